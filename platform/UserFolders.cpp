@@ -1,0 +1,65 @@
+#include "platform/SpecialFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+QString ensured(const QString& path, QFileDevice::Permissions perms = {}) {
+    QDir().mkpath(path);
+    if (perms)
+        QFile::setPermissions(path, perms);
+    return QDir::cleanPath(path);
+}
+
+}  // namespace
+
+namespace SpecialFolders {
+
+QString overrideRoot() {
+    const QString root = qEnvironmentVariable("BELLWICK_HOME");
+    return root.isEmpty() ? QString() : QDir::cleanPath(QDir(root).absolutePath());
+}
+
+QString home() {
+    const QString root = overrideRoot();
+    return root.isEmpty() ? QDir::homePath() : root;
+}
+
+QString applicationSupport() {
+    const QString root = overrideRoot();
+    if (!root.isEmpty())
+        return ensured(root + "/.local/share/Bellwick");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return ensured(data + "/Bellwick");
+}
+
+QString documents() {
+    const QString root = overrideRoot();
+    if (!root.isEmpty())
+        return ensured(root + "/Documents");
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir::cleanPath(docs.isEmpty() ? QDir::homePath() + "/Documents" : docs);
+}
+
+QString temporary() {
+    const QString root = overrideRoot();
+    if (!root.isEmpty())
+        return ensured(root + "/tmp");
+    return QDir::cleanPath(QDir::tempPath());
+}
+
+QString runtime() {
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString root = overrideRoot();
+    if (!root.isEmpty())
+        return ensured(root + "/run", ownerOnly);
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QDir(xdg).exists())
+        return QDir::cleanPath(xdg);
+    return ensured(QDir::tempPath() + "/bellwick-" + qEnvironmentVariable("USER", "user"), ownerOnly);
+}
+
+}  // namespace SpecialFolders

@@ -1,0 +1,11 @@
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+
+namespace TestHome {
+
+QString path() {
+    return QDir::cleanPath(qEnvironmentVariable("BELLWICK_HOME"));
+}
+
+}  // namespace TestHome

@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+// Every desktop test process runs headless with its own empty home folder, so
+// no test can touch the user's real files or see another test's leftovers.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir home(QDir::tempPath() + "/bellwick-test-XXXXXX");
+    if (!home.isValid())
+        return 2;
+    qputenv("BELLWICK_HOME", home.path().toUtf8());
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Bellwick");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
