@@ -1,0 +1,71 @@
+#include "platform/Clock.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <mutex>
+
+namespace {
+
+std::mutex& clockMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<const Clock>& installedClock() {
+    static std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>();
+    return clock;
+}
+
+}  // namespace
+
+Clock::~Clock() = default;
+
+std::shared_ptr<const Clock> Clock::current() {
+    std::lock_guard lock(clockMutex());
+    return installedClock();
+}
+
+void Clock::setCurrent(std::shared_ptr<const Clock> clock) {
+    std::lock_guard lock(clockMutex());
+    installedClock() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+}
+
+qint64 SystemClock::nowMSecsSinceEpoch() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
+    return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC));
+}
+
+ManualClock::ManualClock(qint64 msecsSinceEpoch, int offsetSeconds)
+    : m_now(msecsSinceEpoch), m_offset(offsetSeconds) {}
+
+qint64 ManualClock::nowMSecsSinceEpoch() const {
+    return m_now.load();
+}
+
+int ManualClock::localOffsetSecondsAt(qint64) const {
+    return m_offset.load();
+}
+
+void ManualClock::setNow(qint64 msecsSinceEpoch) {
+    m_now.store(msecsSinceEpoch);
+}
+
+void ManualClock::advanceMSecs(qint64 msecs) {
+    m_now.fetch_add(msecs);
+}
+
+void ManualClock::setOffsetSeconds(int offsetSeconds) {
+    m_offset.store(offsetSeconds);
+}
+
+ScopedClock::ScopedClock(std::shared_ptr<const Clock> clock) : m_previous(Clock::current()) {
+    Clock::setCurrent(std::move(clock));
+}
+
+ScopedClock::~ScopedClock() {
+    Clock::setCurrent(m_previous);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+
+// The source of "now" and of the local time zone's offset. The program uses
+// the system clock; tests install a ManualClock so that every date made "for
+// the current moment" is predictable. Safe to call from any thread.
+class Clock {
+public:
+    virtual ~Clock();
+
+    // Milliseconds since 1970-01-01 00:00:00 GMT.
+    virtual qint64 nowMSecsSinceEpoch() const = 0;
+
+    // The local time zone's offset from GMT, in seconds, at the given moment
+    // (seconds since 1970-01-01 00:00:00 GMT).
+    virtual int localOffsetSecondsAt(qint64 secsSinceEpoch) const = 0;
+
+    // The clock in use. Never null.
+    static std::shared_ptr<const Clock> current();
+
+    // Installs a clock; null puts the system clock back.
+    static void setCurrent(std::shared_ptr<const Clock> clock);
+};
+
+// The operating system's clock and time zone.
+class SystemClock : public Clock {
+public:
+    qint64 nowMSecsSinceEpoch() const override;
+    int localOffsetSecondsAt(qint64 secsSinceEpoch) const override;
+};
+
+// A clock for tests: stands still at a set moment, with a fixed offset.
+// Setters may be called while other threads read it.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(qint64 msecsSinceEpoch = 0, int offsetSeconds = 0);
+
+    qint64 nowMSecsSinceEpoch() const override;
+    int localOffsetSecondsAt(qint64 secsSinceEpoch) const override;
+
+    void setNow(qint64 msecsSinceEpoch);
+    void advanceMSecs(qint64 msecs);
+    void setOffsetSeconds(int offsetSeconds);
+
+private:
+    std::atomic<qint64> m_now;
+    std::atomic<int> m_offset;
+};
+
+// Installs a clock for the life of the object, then puts the previous one back.
+class ScopedClock {
+public:
+    explicit ScopedClock(std::shared_ptr<const Clock> clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    std::shared_ptr<const Clock> m_previous;
+};
