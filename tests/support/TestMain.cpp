@@ -1,3 +1,5 @@
+#include "app/App.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Bellwick");
+    // The application object exists for every test, as it does in the
+    // program, but headless and without services: a test that needs a
+    // service or a flag builds its own App, which is current while it lives.
+    App bellwick;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

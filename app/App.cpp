@@ -1,0 +1,119 @@
+#include "app/App.h"
+
+#include "core/bus/cSetCPU.h"
+#include "core/bus/cWaitAndUpdateMenus.h"
+#include "core/diagnostics/CrashLogger.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/DebugMessageDisplay.h"
+#include "core/diagnostics/SyncLogger.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+std::atomic<App*> s_current{nullptr};
+
+}  // namespace
+
+App::App() : m_previous(s_current.exchange(this)) {
+#ifdef BELLWICK_STAGE_CODE
+    m_stageCode.store(BELLWICK_STAGE_CODE);
+#endif
+}
+
+App::~App() {
+    App* expected = this;
+    s_current.compare_exchange_strong(expected, m_previous);
+}
+
+App* App::instance() {
+    return s_current.load();
+}
+
+bool App::Quitting() {
+    const App* app = s_current.load();
+    return !app || app->IsQuiting();
+}
+
+void App::Init(const Options& options) {
+    if (options.createLoggers) {
+        CrashLogger = std::make_shared<::CrashLogger>(QStringLiteral("Bellwick crash report"), true);
+        if (CrashLogger->Exists()) {
+            CrashLogContentsOnAppLaunch = CrashLogger->Read();
+            CrashLogger->Delete();
+            Debug::Warning(QStringLiteral("Bellwick did not properly exit on last run"), 3);
+        }
+    }
+    WaitAndUpdateTimer = std::make_unique<cWaitAndUpdateMenus>();
+    SetAvoidCPU(false);
+    SetCPU = std::make_unique<cSetCPU>();
+    if (options.createLoggers)
+        SyncLogger = std::make_shared<::SyncLogger>();
+}
+
+QString App::GetVersion() const {
+    QString version = QStringLiteral("%1.%2.%3")
+                          .arg(BELLWICK_VERSION_MAJOR)
+                          .arg(BELLWICK_VERSION_MINOR)
+                          .arg(BELLWICK_VERSION_PATCH);
+    if (StageCode() != kFinalStage)
+        version += QStringLiteral(" (Beta %1)").arg(BELLWICK_NON_RELEASE);
+    return version;
+}
+
+void App::UpdateAllWindows() {
+    if (IsQuiting())
+        return;
+    try {
+        Q_EMIT allWindowsUpdateRequested();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("App.UpdateAllWindows"), 3, &e);
+    }
+}
+
+void App::UpdateMenusAndDock() {
+    try {
+        const auto windows = QApplication::topLevelWidgets();
+        for (const QWidget* w : windows) {
+            if (w->isVisible()) {
+                Q_EMIT menusAndDockUpdateRequested();
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("App.UpdateMenusAndDock"), 3, &e);
+    }
+}
+
+void App::UpdateMenusAndDockAfterWait() {
+    if (!IsQuiting() && WaitAndUpdateTimer)
+        WaitAndUpdateTimer->Sleep();
+}
+
+void App::AvoidCPUforX(int seconds) {
+    try {
+        SetAvoidCPU(true);
+        if (SetCPU)
+            SetCPU->SetLowCPUinX(seconds);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("App.AvoidCPUforX"), 3, &e);
+    }
+}
+
+void App::BringToFront() {
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+        }
+    }
+}
+
+bool App::Event_CancelClose() {
+    SetQuiting();
+    if (CrashLogger)
+        CrashLogger->Delete();
+    return false;
+}

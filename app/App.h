@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class Broadcaster;
+class CatKeeper_o;
+class ChangeKeeper;
+class ClientKeeper;
+class CrashLogger;
+class DebugMessageDisplay;
+class DeletedItemsKeeper;
+class DupeAppDetector;
+class Number;
+class Preferences_o;
+class ProjectKeeper_o;
+class Random_o;
+class SyncLogger;
+class cEmployeeKeeper;
+class cSessionKeeper;
+class cSetCPU;
+class cWaitAndUpdateMenus;
+
+// The application object: holds every long-lived service from start-up until
+// the program ends, and the flags the whole program reads. There is one
+// current App, reached with App::instance(); constructing another makes it
+// current until it is destroyed (tests build their own, headless).
+//
+// Construction creates nothing; Init() runs the start-up steps of the
+// services that exist. Services are set on the main thread during Init and
+// only read afterwards, so worker threads may read them. Flags are atomics.
+class App : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFinalStage = 3;
+
+    struct Options {
+        // Create the crash report and sync log files (a second copy of the
+        // program, and most tests, don't).
+        bool createLoggers = true;
+    };
+
+    App();
+    ~App() override;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The current application object, or null.
+    static App* instance();
+    // True when there is no application object or it is quitting: the bus
+    // delivers nothing and warnings are dropped.
+    static bool Quitting();
+
+    // Start-up, in this order: the crash report (reading and deleting one
+    // left by an earlier run), the two timers, the sync log, the session
+    // broadcaster.
+    void Init(const Options& options);
+    void Init() { Init(Options{}); }
+
+    // ---- services (null until Init makes them) ----
+    std::shared_ptr<Preferences_o> Prefs;
+    std::shared_ptr<::ChangeKeeper> ChangeKeeper;
+    std::shared_ptr<DeletedItemsKeeper> DeletedItems;
+    std::shared_ptr<Broadcaster> SessionBroadcaster;
+    std::shared_ptr<CatKeeper_o> CatKeeper;
+    std::shared_ptr<ProjectKeeper_o> ProjectKeeper;
+    std::shared_ptr<cSessionKeeper> SessionKeeper;
+    std::shared_ptr<::ClientKeeper> ClientKeeper;
+    std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
+    std::shared_ptr<::CrashLogger> CrashLogger;
+    std::shared_ptr<::SyncLogger> SyncLogger;
+    std::shared_ptr<Random_o> GetRandom;
+    std::shared_ptr<Number> TimeFormatter;
+    std::unique_ptr<cWaitAndUpdateMenus> WaitAndUpdateTimer;
+    std::unique_ptr<cSetCPU> SetCPU;
+    std::shared_ptr<DupeAppDetector> mDupeAppDetector;
+    // Where a pre-release build shows warnings; may be absent.
+    std::shared_ptr<DebugMessageDisplay> DebugWindow;
+
+    // ---- flags and values ----
+    // Set when quitting begins; never cleared.
+    bool IsQuiting() const { return m_isQuiting.load(); }
+    void SetQuiting() { m_isQuiting.store(true); }
+
+    // The release stage: kFinalStage (3) in a shipped build.
+    int StageCode() const { return m_stageCode.load(); }
+    void SetStageCode(int stage) { m_stageCode.store(stage); }
+
+    // While true, background work (auto-save, the sync timer) holds back.
+    bool AvoidCPU() const { return m_avoidCPU.load(); }
+    void SetAvoidCPU(bool avoid) { m_avoidCPU.store(avoid); }
+
+    // The whole text of a crash report left by the previous run, or "".
+    QString CrashLogContentsOnAppLaunch;
+
+    // ---- operations (main thread) ----
+    // "major.minor.bug", with " (Beta n)" in a pre-release stage.
+    QString GetVersion() const;
+
+    // Has every window refresh its lists and menus (nothing while quitting).
+    // Windows connect to allWindowsUpdateRequested.
+    void UpdateAllWindows();
+    // Rebuilds the status-bar and Dock menus when a window is open.
+    void UpdateMenusAndDock();
+    // Restarts the 200 ms countdown of the delayed menu refresh.
+    void UpdateMenusAndDockAfterWait();
+    // Holds background work back for the given number of seconds.
+    void AvoidCPUforX(int seconds);
+    // Raises and activates the program's visible windows.
+    void BringToFront();
+
+    // The clean quit: sets IsQuiting first, stops the registered worker
+    // threads and deletes the crash report. Returns false (the quit goes on).
+    bool Event_CancelClose();
+
+Q_SIGNALS:
+    void allWindowsUpdateRequested();
+    void menusAndDockUpdateRequested();
+
+private:
+    App* m_previous = nullptr;
+    std::atomic<bool> m_isQuiting{false};
+    std::atomic<int> m_stageCode{kFinalStage};
+    std::atomic<bool> m_avoidCPU{false};
+};

@@ -1,0 +1,71 @@
+#include "core/diagnostics/SyncLogger.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/Date.h"
+#include "platform/RuntimeException.h"
+#include "platform/SpecialFolders.h"
+#include "platform/SystemLog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+SyncLogger::SyncLogger()
+    : m_fileLocation(SpecialFolders::applicationSupport() + QStringLiteral("/Bellwick sync log.txt")) {}
+
+SyncLogger::SyncLogger(QString fileLocation) : m_fileLocation(std::move(fileLocation)) {}
+
+void SyncLogger::Append(const QString& text, bool warning) {
+    QString line = Date::now().SQLDateTime() + QStringLiteral(" ") + text;
+    // The warning is logged before the lock is tried: it comes back here with
+    // its own entry, and must not find its caller holding the lock.
+    if (warning) {
+        Debug::Warning(QStringLiteral("Sync: ") + line, 3, nullptr, false);
+        line = QStringLiteral("Warning: ") + line;
+    } else {
+        Debug::Msg(QStringLiteral("Sync: ") + line);
+    }
+
+    if (!m_lock.tryLock()) {
+        SystemLog::write(SystemLog::kLogFileFailure,
+                         QStringLiteral("Failed to Obtain Critical Section Lock for message: \"") +
+                             line + QStringLiteral("\" in: SyncLogger.Append"));
+        return;
+    }
+    try {
+        if (m_fileLocation.isEmpty()) {
+            SystemLog::write(SystemLog::kLogFileFailure,
+                             QStringLiteral("FAILED TO WRITE SYNC FILE. Path is nil."));
+        } else {
+            QFile file(m_fileLocation);
+            const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+                SystemLog::write(SystemLog::kLogFileFailure, QStringLiteral("IO EXCEPTION WRITING SYNC FILE: "));
+        }
+    } catch (...) {
+        m_lock.unlock();
+        rethrowIfEnding(std::current_exception());
+        SystemLog::write(SystemLog::kLogFileFailure, QStringLiteral("SyncLogger.Append"));
+        return;
+    }
+    m_lock.unlock();
+}
+
+void SyncLogger::Delete() {
+    if (!m_fileLocation.isEmpty())
+        QFile::remove(m_fileLocation);
+}
+
+bool SyncLogger::Exists() const {
+    return !m_fileLocation.isEmpty() && QFileInfo::exists(m_fileLocation);
+}
+
+void SyncLogger::ShowFile() const {
+    if (!Exists()) {
+        QApplication::beep();
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_fileLocation).absolutePath()));
+}

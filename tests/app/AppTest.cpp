@@ -1,0 +1,119 @@
+#include "app/App.h"
+#include "core/diagnostics/CrashLogger.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "platform/SpecialFolders.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+QString crashReportPath() {
+    return SpecialFolders::applicationSupport() + "/Bellwick crash report";
+}
+
+QString readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(App, IsCurrentWhileItLivesAndCountsAsQuittingWhenAbsent) {
+    App* outer = App::instance();
+    ASSERT_NE(outer, nullptr) << "every test process has an application object";
+    {
+        App inner;
+        EXPECT_EQ(App::instance(), &inner);
+        EXPECT_FALSE(App::Quitting());
+        inner.SetQuiting();
+        EXPECT_TRUE(App::Quitting());
+    }
+    EXPECT_EQ(App::instance(), outer);
+    EXPECT_FALSE(App::Quitting());
+}
+
+TEST(App, ACrashReportLeftByTheLastRunIsOfferedAndStartsTheNewReport) {
+    LogCapture logs;
+    writeFile(crashReportPath(), "\n\nEVENT: Store.Save");
+    {
+        App app;
+        app.Init();
+        ASSERT_TRUE(app.CrashLogger && app.SyncLogger && app.WaitAndUpdateTimer && app.SetCPU);
+        EXPECT_EQ(app.CrashLogContentsOnAppLaunch, "\n\nEVENT: Store.Save");
+        EXPECT_EQ(readFile(crashReportPath()),
+                  "\n\nEVENT: Store.Save\n\n\nEVENT: Bellwick did not properly exit on last run");
+
+        EXPECT_FALSE(app.Event_CancelClose());
+        EXPECT_TRUE(app.IsQuiting());
+        EXPECT_FALSE(QFile::exists(crashReportPath())) << "a clean quit deletes the report";
+        Debug::Warning("Store.Save", 4);
+        EXPECT_FALSE(QFile::exists(crashReportPath())) << "nothing re-creates it while quitting";
+    }
+    App next;
+    next.Init();
+    EXPECT_EQ(next.CrashLogContentsOnAppLaunch, "") << "after a clean quit nothing is offered";
+    EXPECT_FALSE(QFile::exists(crashReportPath()));
+}
+
+TEST(App, HeadlessInitWithoutLoggers) {
+    App app;
+    app.Init(App::Options{false});
+    EXPECT_EQ(app.CrashLogger, nullptr);
+    EXPECT_EQ(app.SyncLogger, nullptr);
+    EXPECT_NE(app.WaitAndUpdateTimer, nullptr);
+    EXPECT_FALSE(app.AvoidCPU());
+    Debug::Warning("Headless.Warning", 3);  // sinks that don't exist are skipped
+    EXPECT_TRUE(Debug::WarningHistory().endsWith("EVENT: Headless.Warning\n\n"));
+}
+
+TEST(App, VersionTextByStage) {
+    App app;
+    const QString plain = app.GetVersion();
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(plain).hasMatch()) << plain.toStdString();
+    app.SetStageCode(1);
+    EXPECT_TRUE(app.GetVersion().startsWith(plain + " (Beta ")) << app.GetVersion().toStdString();
+    EXPECT_TRUE(app.GetVersion().endsWith(")"));
+}
+
+TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
+    App app;
+    app.Init(App::Options{false});
+    QWidget window;
+    window.show();
+    QSignalSpy refreshed(&app, &App::menusAndDockUpdateRequested);
+    for (int i = 0; i < 5; ++i) {
+        app.UpdateMenusAndDockAfterWait();
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(refreshed.count(), 0) << "each request pushes the refresh 200 ms further";
+    EXPECT_TRUE(refreshed.wait(1000));
+    QTest::qWait(300);
+    EXPECT_EQ(refreshed.count(), 1) << "a burst ends in one refresh";
+
+    app.AvoidCPUforX(1);
+    EXPECT_TRUE(app.AvoidCPU());
+    QTest::qWait(500);
+    EXPECT_TRUE(app.AvoidCPU());
+    EXPECT_TRUE(waitUntil([&] { return !app.AvoidCPU(); }, 2000));
+
+    app.SetQuiting();
+    app.UpdateMenusAndDockAfterWait();
+    QTest::qWait(300);
+    EXPECT_EQ(refreshed.count(), 1) << "no refresh is asked for while quitting";
+}
