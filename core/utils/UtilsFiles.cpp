@@ -1,0 +1,393 @@
+#include "core/utils/UtilsFiles.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "platform/SpecialFolders.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/files/FileSystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStringConverter>
+
+namespace {
+
+const QString kDemoFileName = QStringLiteral("Bellwick Data Sample.bwd");
+
+FolderItem applicationSupport() {
+    const QString dataFolder = QFileInfo(SpecialFolders::applicationSupport()).path();
+    const FolderItem data(dataFolder);
+    if (!data.exists() || !data.isFolder()) {
+        Debug::Warning("Could not find app support directory", 3);
+        return {};
+    }
+    return Utils::GetOrCreateFolder(data, "Bellwick");
+}
+
+// Lists a folder's entries in name order, hidden ones included.
+QStringList childNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+bool existsOrIsLink(const FolderItem& item) {
+    return item.exists() || item.isSymLink();
+}
+
+// Copies the bytes of source into a new file beside target and renames it
+// over target only after everything was written and synced.
+bool copyContents(const QString& source, const QString& target, QString* error) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QString::number(int(in.error()));
+        return false;
+    }
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = QString::number(int(out.error()));
+        return false;
+    }
+    QByteArray buffer;
+    while (!in.atEnd()) {
+        buffer = in.read(1 << 16);
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        if (out.write(buffer) != buffer.size())
+            break;
+    }
+    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError) {
+        *error = QString::number(int(in.error() != QFileDevice::NoError ? in.error() : out.error()));
+        out.cancelWriting();
+        return false;
+    }
+    // The copy carries the source's date, so a later "is the destination newer"
+    // test compares edits, not copy times.
+    out.flush();
+    out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
+    if (!out.commit()) {
+        *error = QString::number(int(out.error()));
+        return false;
+    }
+    QFile::setPermissions(target, in.permissions());
+    return true;
+}
+
+FolderItem copyTree(const FolderItem& source, const FolderItem& destinationFolder,
+                    const QString& newName, bool overwriteNewer, QSet<QString>& foldersOnPath) {
+    const FolderItem target = destinationFolder.child(newName.isEmpty() ? source.name() : newName);
+    if (!source.isFolder())
+        return Utils::CopyFile(source, target, overwriteNewer) ? target : FolderItem();
+
+    // A link inside the tree that leads back up would copy forever.
+    const QString canonical = QFileInfo(source.nativePath()).canonicalFilePath();
+    if (foldersOnPath.contains(canonical)) {
+        Debug::Warning("Utils.CopyFileorFolder skipped a folder that contains itself: " +
+                           source.nativePath(), 3);
+        return target;
+    }
+    foldersOnPath.insert(canonical);
+
+    // The children are listed before the target is made, so a copy into the
+    // source's own tree never copies itself.
+    const QStringList children = childNames(source.nativePath());
+    if (!target.isFolder())
+        QDir().mkdir(target.nativePath());
+    for (const QString& name : children) {
+        const FolderItem child = source.child(name);
+        if (Utils::Equals(child, target))
+            continue;
+        copyTree(child, target, QString(), overwriteNewer, foldersOnPath);
+    }
+    foldersOnPath.remove(canonical);
+    return target;
+}
+
+int deleteTree(const FolderItem& item, bool continueOnError) {
+    if (item.isNil() || !existsOrIsLink(item))
+        return 0;
+    QList<FolderItem> files;
+    QList<FolderItem> folders;
+    if (item.isFolder() && !item.isSymLink()) {
+        for (const QString& name : childNames(item.nativePath())) {
+            const FolderItem child = item.child(name);
+            if (child.isFolder() && !child.isSymLink())
+                folders << child;
+            else
+                files << child;
+        }
+    }
+    int kept = 0;
+    for (const FolderItem& file : files) {
+        const int code = FileSystem::removeEntry(file.nativePath());
+        if (code != 0) {
+            if (!continueOnError)
+                return code;
+            if (kept == 0)
+                kept = code;
+        }
+    }
+    for (const FolderItem& folder : folders) {
+        const int code = deleteTree(folder, continueOnError);
+        if (code != 0) {
+            if (!continueOnError)
+                return code;
+            if (kept == 0)
+                kept = code;
+        }
+    }
+    if (kept != 0)
+        return kept;
+    return FileSystem::removeEntry(item.nativePath());
+}
+
+}  // namespace
+
+namespace Utils {
+
+FolderItem GetApplicationSupportFolder() {
+    try {
+        return applicationSupport();
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.GetApplicationSupportFolder", 3, &e);
+        return {};
+    }
+}
+
+FolderItem GetApplicationSupportFolderNew() {
+    try {
+        return applicationSupport();
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.GetApplicationSupportFolderNew", 5, &e);
+        return {};
+    }
+}
+
+FolderItem GetAppFolder() {
+    try {
+        const QString dir = QCoreApplication::applicationDirPath();
+        return dir.isEmpty() ? FolderItem() : FolderItem(dir);
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.GetAppFolder", 3, &e);
+        return {};
+    }
+}
+
+FolderItem GetAppResourcesFolder() {
+    try {
+        const QString fromEnv = qEnvironmentVariable("BELLWICK_RESOURCES");
+        if (!fromEnv.isEmpty())
+            return FolderItem(fromEnv);
+        const FolderItem app = GetAppFolder();
+        if (app.isNil())
+            return {};
+        const FolderItem installed = app.parent().child("share").child("bellwick");
+        QList<FolderItem> candidates{installed, app.child("resources")};
+#ifdef BELLWICK_SOURCE_RESOURCES
+        candidates << FolderItem(QStringLiteral(BELLWICK_SOURCE_RESOURCES));
+#endif
+        for (const FolderItem& candidate : candidates)
+            if (candidate.isFolder())
+                return candidate;
+        return installed;
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.GetAppResourcesFolder", 3, &e);
+        return {};
+    }
+}
+
+FolderItem GetDemoFile() {
+    try {
+        const FolderItem inResources = GetAppResourcesFolder().child(kDemoFileName);
+        if (inResources.exists())
+            return inResources;
+        return FolderItem(kDemoFileName);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning("Utils.GetDemoFile", 3);
+        return {};
+    }
+}
+
+FolderItem GetTrashFolder() {
+    const QString root = SpecialFolders::overrideRoot();
+    if (!root.isEmpty())
+        return FolderItem(root + "/.local/share/Trash");
+    return FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash");
+}
+
+FolderItem GetOrCreateFolder(const FolderItem& folder, const QString& name) {
+    try {
+        if (folder.isNil())
+            return {};
+        const FolderItem child = folder.child(name);
+        if (child.exists() && child.isFolder())
+            return child;
+        QDir().mkdir(child.nativePath());
+        if (child.isFolder())
+            return child;
+        Debug::Warning("Unable to create folderitem", 3);
+        return {};
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning("Utils.GetOrCreateFolder", 3);
+        return {};
+    }
+}
+
+bool CopyFile(const FolderItem& source, const FolderItem& destination, bool overwriteNewer) {
+    try {
+        if (destination.isNil())
+            throw NilObjectException("no destination");
+        if (destination.isFolder() && overwriteNewer) {
+            Debug::Warning("Utils.CopyFile NOT SUPPORTED!", 3);
+            return false;
+        }
+        if (source.isNil() || !source.exists()) {
+            Debug::Warning("Utils.CopyFile. Nil passed", 3);
+            return false;
+        }
+        // A folder as destination receives the copy inside it, under the
+        // source's name; the rules for an existing file then apply there.
+        const FolderItem target =
+            destination.isFolder() ? destination.child(source.name()) : destination;
+        if (target.isFolder()) {
+            Debug::Warning("Utils.CopyFile. Copy failed", 3);
+            return false;
+        }
+        if (target.exists() && !overwriteNewer &&
+            target.modificationDate() > source.modificationDate())
+            return false;
+
+        QString error;
+        const bool copied = copyContents(source.nativePath(), target.nativePath(), &error);
+        if (!copied)
+            Debug::Warning("Utils.CopyFile. fromFile error code: " + error, 3);
+        if (copied && target.exists())
+            return true;
+        Debug::Warning("Utils.CopyFile. Copy failed", 3);
+        return false;
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.CopyFile", 3, &e);
+        return false;
+    }
+}
+
+FolderItem CopyFileorFolder(const FolderItem& source, const FolderItem& destinationFolder,
+                            const QString& newName, bool overwriteNewer) {
+    try {
+        if (source.isNil() || destinationFolder.isNil())
+            throw NilObjectException("no source or destination");
+        QSet<QString> foldersOnPath;
+        return copyTree(source, destinationFolder, newName, overwriteNewer, foldersOnPath);
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.CopyFileorFolder", 3, &e);
+        return {};
+    }
+}
+
+int DeleteFileorFolder(const FolderItem& item, bool continueOnError) {
+    try {
+        return deleteTree(item, continueOnError);
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.DeleteFileorFolder", 3, &e);
+        return 0;
+    }
+}
+
+void DeleteButMoveToTrash(const FolderItem& item) {
+    try {
+        if (item.isNil())
+            throw NilObjectException("no item to move to the Trash");
+        QFile::moveToTrash(item.nativePath());
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.DeleteButMoveToTrash", 3, &e);
+    }
+}
+
+void ShowinFinder(const FolderItem& item) {
+    try {
+        DesktopShell& shell = DesktopShell::instance();
+        if (item.isNil() || !item.exists()) {
+            shell.beep();
+            Debug::Warning("Couldn't show file.  Folder doesn't exist", 3);
+            return;
+        }
+        if (item.isFolder()) {
+            shell.openFolder(item.nativePath());
+            return;
+        }
+        if (!shell.revealFile(item.nativePath()))
+            shell.openFolder(item.parent().nativePath());
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.ShowinFinder", 3, &e);
+    }
+}
+
+QString GetExtension(const FolderItem& item) {
+    if (item.isNil())
+        throw NilObjectException("Utils.GetExtension of nil");
+    const QStringList pieces = item.name().split('.');
+    if (pieces.size() == 1)
+        return {};
+    if (pieces.size() == 2 && pieces.first().isEmpty())
+        return {};
+    return "." + pieces.last();
+}
+
+QString NameWithoutExtension(const FolderItem& item) {
+    try {
+        if (item.isNil())
+            throw NilObjectException("Utils.NameWithoutExtension of nil");
+        const QString name = item.name();
+        return name.left(name.length() - GetExtension(item).length());
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.NameWithoutExtension", 3, &e);
+        return {};
+    }
+}
+
+bool Equals(const FolderItem& a, const FolderItem& b) {
+    if (a.isNil() || b.isNil())
+        return a.isNil() && b.isNil();
+    return a.nativePath() == b.nativePath();
+}
+
+FolderItem FolderItemRead(const QString& text) {
+    try {
+        if (text.isEmpty() || text.compare("NIL", Qt::CaseInsensitive) == 0)
+            return {};
+        const QByteArray bytes = QByteArray::fromBase64(
+            text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        auto decoder = QStringDecoder(QStringDecoder::Utf8);
+        const QString path = decoder(bytes);
+        if (bytes.isEmpty() || decoder.hasError() || !path.startsWith('/') || path.contains(QChar(0)))
+            throw UnsupportedFormatException("not a stored location of this system");
+        return FolderItem(path);
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.FolderItemRead", 3, &e);
+        return {};
+    }
+}
+
+QString FolderItemWrite(const FolderItem& item) {
+    try {
+        if (item.isNil())
+            return QStringLiteral("NIL");
+        const QString result = QString::fromLatin1(item.nativePath().toUtf8().toBase64());
+        if (result.length() < 10)
+            Debug::Warning("User data save location was unexpectantly short: " + result, 3);
+        return result;
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.FolderItemWrite", 4, &e);
+        return {};
+    }
+}
+
+}  // namespace Utils

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// What the program asks of the desktop around it: show a folder or a file in
+// the file manager, open a link with the user's handler (mail links
+// included), and sound the beep. The system implementation talks to the
+// desktop over D-Bus and QDesktopServices; tests install a recording stand-in
+// so that nothing is launched. Main thread only.
+class DesktopShell {
+public:
+    virtual ~DesktopShell();
+
+    // Opens the folder in the file manager. False when nothing took it.
+    virtual bool openFolder(const QString& path) = 0;
+    // Shows the file selected in its folder (org.freedesktop.FileManager1
+    // ShowItems). False when no file manager answered; the caller falls back.
+    virtual bool revealFile(const QString& path) = 0;
+    // Opens the link with the desktop's handler for its scheme.
+    virtual bool openUrl(const QUrl& url) = 0;
+    virtual void beep() = 0;
+
+    // The shell in use: the system one unless a test installed another.
+    static DesktopShell& instance();
+    // Installs a shell (not owned); nullptr goes back to the system shell.
+    static void setInstance(DesktopShell* shell);
+};
+
+// Stand-in for tests: records every request and answers as configured.
+class RecordingDesktopShell : public DesktopShell {
+public:
+    bool openFolder(const QString& path) override;
+    bool revealFile(const QString& path) override;
+    bool openUrl(const QUrl& url) override;
+    void beep() override;
+
+    bool revealSucceeds = true;
+    QStringList openedFolders;
+    QStringList revealedFiles;
+    QList<QUrl> openedUrls;
+    int beeps = 0;
+};

@@ -1,0 +1,314 @@
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsFiles.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/files/FileSystem.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void setModified(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// Counts the warnings logged since it was made that contain a text.
+class WarningWatch {
+public:
+    WarningWatch() : m_start(Debug::WarningHistory().size()) {}
+    int count(const QString& text) const { return Debug::WarningHistory().mid(m_start).count(text); }
+    bool any() const { return Debug::WarningHistory().size() > m_start; }
+
+private:
+    qsizetype m_start;
+};
+
+class FilesTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& relative) const { return dir.path() + "/" + relative; }
+    FolderItem item(const QString& relative) const { return FolderItem(path(relative)); }
+};
+
+}  // namespace
+
+TEST(FileNames, ExtensionsFollowTheDotRules) {
+    struct Row { const char* name; const char* extension; const char* without; };
+    const Row rows[] = {
+        {"Notes", "", "Notes"},
+        {".profile", "", ".profile"},
+        {"report.final.rtf", ".rtf", "report.final"},
+        {"Invoice.rtfd", ".rtfd", "Invoice"},
+        {"memo.", ".", "memo"},
+        {"..notes", ".notes", "."},
+    };
+    for (const Row& row : rows) {
+        const FolderItem file("/tmp/x/" + QString::fromUtf8(row.name));
+        EXPECT_EQ(Utils::GetExtension(file), QString::fromUtf8(row.extension)) << row.name;
+        EXPECT_EQ(Utils::NameWithoutExtension(file), QString::fromUtf8(row.without)) << row.name;
+    }
+}
+
+TEST(FileNames, EqualityIsByPathAndLetterCaseCounts) {
+    EXPECT_TRUE(Utils::Equals(FolderItem(), FolderItem()));
+    EXPECT_FALSE(Utils::Equals(FolderItem(), FolderItem("/tmp/a")));
+    EXPECT_FALSE(Utils::Equals(FolderItem("/tmp/a"), FolderItem()));
+    EXPECT_TRUE(Utils::Equals(FolderItem("/tmp/x/../a"), FolderItem("/tmp/a/")));
+    // Two different files on a Linux file system.
+    EXPECT_FALSE(Utils::Equals(FolderItem("/tmp/Report.rtf"), FolderItem("/tmp/report.rtf")));
+}
+
+TEST(StoredLocations, WriteAndReadBack) {
+    EXPECT_EQ(Utils::FolderItemWrite(FolderItem()), "NIL");
+    for (const char* nilText : {"NIL", "nil", ""})
+        EXPECT_TRUE(Utils::FolderItemRead(nilText).isNil()) << nilText;
+
+    const FolderItem odd("/tmp/My \"Invoices\"/$HOME é.rtf");
+    const QString stored = Utils::FolderItemWrite(odd);
+    EXPECT_FALSE(stored.contains('\n'));
+    EXPECT_TRUE(Utils::Equals(Utils::FolderItemRead(stored), odd));
+
+    // Location data from another system (not a UTF-8 absolute path) and
+    // broken Base64 give nil with the read warning.
+    WarningWatch watch;
+    EXPECT_TRUE(Utils::FolderItemRead(QByteArray("\x00\x00\x01\x9e" "book", 8).toBase64()).isNil());
+    EXPECT_TRUE(Utils::FolderItemRead("relative/path").isNil());
+    EXPECT_TRUE(Utils::FolderItemRead("@@not base64@@").isNil());
+    EXPECT_EQ(watch.count("Utils.FolderItemRead"), 3);
+}
+
+TEST(StoredLocations, ShortResultIsStillWrittenWithAWarning) {
+    WarningWatch watch;
+    EXPECT_EQ(Utils::FolderItemWrite(FolderItem("/a")), "L2E=");
+    EXPECT_EQ(watch.count("User data save location was unexpectantly short: L2E="), 1);
+}
+
+TEST(ProgramFolders, ApplicationSupportLiesInTheTestHomeAndIsCreated) {
+    const FolderItem support = Utils::GetApplicationSupportFolder();
+    ASSERT_FALSE(support.isNil());
+    EXPECT_EQ(support.nativePath(), TestHome::path() + "/.local/share/Bellwick");
+    EXPECT_TRUE(support.isFolder());
+    EXPECT_TRUE(Utils::Equals(Utils::GetApplicationSupportFolderNew(), support));
+}
+
+TEST(ProgramFolders, PlainFileInTheWayGivesNil) {
+    QTemporaryDir otherHome;
+    const QByteArray saved = qgetenv("BELLWICK_HOME");
+    qputenv("BELLWICK_HOME", otherHome.path().toUtf8());
+    writeFile(otherHome.path() + "/.local/share/Bellwick", "not a folder");
+    WarningWatch watch;
+    const FolderItem support = Utils::GetApplicationSupportFolder();
+    qputenv("BELLWICK_HOME", saved);
+    EXPECT_TRUE(support.isNil());
+    EXPECT_EQ(watch.count("Unable to create folderitem"), 1);
+    EXPECT_EQ(readFile(otherHome.path() + "/.local/share/Bellwick"), "not a folder");
+}
+
+TEST(ProgramFolders, GetOrCreateFolderOnNilLogsNothing) {
+    WarningWatch watch;
+    EXPECT_TRUE(Utils::GetOrCreateFolder(FolderItem(), "x").isNil());
+    EXPECT_FALSE(watch.any());
+}
+
+TEST(ProgramFolders, DemoFileFallsBackToTheBareName) {
+    const QByteArray saved = qgetenv("BELLWICK_RESOURCES");
+    QTemporaryDir resources;
+    qputenv("BELLWICK_RESOURCES", resources.path().toUtf8());
+    EXPECT_EQ(Utils::GetDemoFile().nativePath(), QDir::current().absoluteFilePath("Bellwick Data Sample.bwd"));
+    writeFile(resources.path() + "/Bellwick Data Sample.bwd", "demo");
+    EXPECT_EQ(Utils::GetDemoFile().nativePath(), resources.path() + "/Bellwick Data Sample.bwd");
+    if (saved.isNull())
+        qunsetenv("BELLWICK_RESOURCES");
+    else
+        qputenv("BELLWICK_RESOURCES", saved);
+}
+
+TEST_F(FilesTest, CopyFileFollowsTheDateAndFolderRules) {
+    const QDateTime base = QDateTime::currentDateTime().addDays(-2);
+    struct Row {
+        const char* name;
+        int destinationAgeSeconds;  // relative to the source; 0 same date
+        bool overwriteNewer;
+        bool expectedResult;
+        const char* expectedContent;
+    };
+    const Row rows[] = {
+        {"newer destination kept", 60, false, false, "old"},
+        {"same date replaced", 0, false, true, "new"},
+        {"older destination replaced", -60, false, true, "new"},
+        {"newer destination overwritten", 60, true, true, "new"},
+    };
+    for (const Row& row : rows) {
+        const QString name = QString::fromUtf8(row.name);
+        writeFile(path(name + "/src"), "new");
+        writeFile(path(name + "/dst"), "old");
+        setModified(path(name + "/src"), base);
+        setModified(path(name + "/dst"), base.addSecs(row.destinationAgeSeconds));
+        EXPECT_EQ(Utils::CopyFile(item(name + "/src"), item(name + "/dst"), row.overwriteNewer),
+                  row.expectedResult) << row.name;
+        EXPECT_EQ(readFile(path(name + "/dst")), row.expectedContent) << row.name;
+    }
+    // The copy keeps the source's date, so copying again is a same-date copy.
+    EXPECT_EQ(item("same date replaced/dst").modificationDate().toSecsSinceEpoch(),
+              base.toSecsSinceEpoch());
+}
+
+TEST_F(FilesTest, CopyFileIntoFoldersAndFromMissingSources) {
+    writeFile(path("src.txt"), "payload");
+    QDir().mkpath(path("folder"));
+    WarningWatch watch;
+    EXPECT_FALSE(Utils::CopyFile(item("src.txt"), item("folder"), true));
+    EXPECT_EQ(watch.count("Utils.CopyFile NOT SUPPORTED!"), 1);
+    EXPECT_FALSE(item("folder/src.txt").exists());
+
+    EXPECT_TRUE(Utils::CopyFile(item("src.txt"), item("folder"), false));
+    EXPECT_EQ(readFile(path("folder/src.txt")), "payload");
+
+    EXPECT_FALSE(Utils::CopyFile(item("missing.txt"), item("dst.txt"), false));
+    EXPECT_EQ(watch.count("Utils.CopyFile. Nil passed"), 1);
+    EXPECT_FALSE(Utils::CopyFile(item("src.txt"), FolderItem(), false));
+    EXPECT_EQ(watch.count("Utils.CopyFile"), 3);  // the two above and the nil destination
+}
+
+// A backup that replaces an older backup must never leave the user with
+// neither: make the disk "fill up" half-way through the copy.
+TEST_F(FilesTest, FailedCopyOverABackupLeavesTheOldBackup) {
+    writeFile(path("data.bwd"), QByteArray(512 * 1024, 'n'));
+    writeFile(path("backups/data.bwd"), "previous backup");
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool copied = Utils::CopyFile(item("data.bwd"), item("backups/data.bwd"), true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(readFile(path("backups/data.bwd")), "previous backup");
+    EXPECT_EQ(QDir(path("backups")).entryList(QDir::Files | QDir::Hidden), QStringList{"data.bwd"})
+        << "no half-written temporary file is left behind";
+
+    // With room again the same copy goes through.
+    EXPECT_TRUE(Utils::CopyFile(item("data.bwd"), item("backups/data.bwd"), true));
+    EXPECT_EQ(readFile(path("backups/data.bwd")).size(), 512 * 1024);
+}
+
+TEST_F(FilesTest, CopyFileorFolderCopiesAWholePackage) {
+    writeFile(path("src/Invoice.rtfd/TXT.rtf"), "text");
+    writeFile(path("src/Invoice.rtfd/images/logo.png"), "png");
+    writeFile(path("src/Invoice.rtfd/.hidden"), "h");
+    // A link back up the tree must not make the copy run forever.
+    QFile::link(path("src/Invoice.rtfd"), path("src/Invoice.rtfd/images/loop"));
+    QDir().mkpath(path("dst"));
+
+    const FolderItem copy = Utils::CopyFileorFolder(item("src/Invoice.rtfd"), item("dst"), "Copy.rtfd", false);
+    EXPECT_EQ(copy.nativePath(), path("dst/Copy.rtfd"));
+    EXPECT_EQ(readFile(path("dst/Copy.rtfd/TXT.rtf")), "text");
+    EXPECT_EQ(readFile(path("dst/Copy.rtfd/images/logo.png")), "png");
+    EXPECT_EQ(readFile(path("dst/Copy.rtfd/.hidden")), "h");
+
+    // A single file under its own name; a failed file copy gives nil.
+    writeFile(path("one.txt"), "1");
+    EXPECT_EQ(Utils::CopyFileorFolder(item("one.txt"), item("dst"), "", false).nativePath(), path("dst/one.txt"));
+    EXPECT_TRUE(Utils::CopyFileorFolder(item("none.txt"), item("dst"), "", false).isNil());
+}
+
+TEST_F(FilesTest, DeleteFileorFolderRemovesATreeButNotWhatLinksPointTo) {
+    writeFile(path("outside/keep.txt"), "keep");
+    writeFile(path("tree/a.txt"), "a");
+    writeFile(path("tree/sub/b.txt"), "b");
+    writeFile(path("tree/sub/deeper/c.txt"), "c");
+    QFile::link(path("outside"), path("tree/sub/link-to-outside"));
+
+    EXPECT_EQ(Utils::DeleteFileorFolder(FolderItem(), false), 0);
+    EXPECT_EQ(Utils::DeleteFileorFolder(item("missing"), false), 0);
+    EXPECT_EQ(Utils::DeleteFileorFolder(item("tree"), false), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("tree")));
+    EXPECT_EQ(readFile(path("outside/keep.txt")), "keep");
+}
+
+TEST_F(FilesTest, DeleteFileorFolderReportsTheFirstFailure) {
+    struct Row { bool continueOnError; bool laterFileStays; };
+    for (const Row row : {Row{false, true}, Row{true, false}}) {
+        const QString root = row.continueOnError ? "continue" : "stop";
+        writeFile(path(root + "/1-locked.txt"), "x");
+        writeFile(path(root + "/2-free.txt"), "x");
+        writeFile(path(root + "/sub/3.txt"), "x");
+        const QString locked = path(root + "/1-locked.txt");
+        FileSystem::setRemoveHook([locked](const QString& p) -> std::optional<int> {
+            if (p == locked)
+                return EACCES;
+            return std::nullopt;
+        });
+        const int code = Utils::DeleteFileorFolder(item(root), row.continueOnError);
+        FileSystem::setRemoveHook({});
+
+        EXPECT_EQ(code, EACCES) << root.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path(root + "/1-locked.txt")));
+        EXPECT_EQ(QFileInfo::exists(path(root + "/2-free.txt")), row.laterFileStays) << root.toStdString();
+        EXPECT_EQ(QFileInfo::exists(path(root + "/sub")), row.laterFileStays) << root.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path(root))) << "the top folder stays when anything failed";
+    }
+}
+
+TEST_F(FilesTest, MoveToTrashUsesTheTrashOfTheHome) {
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (TestHome::path() + "/.local/share").toUtf8());
+    writeFile(path("old draft.rtf"), "draft");
+    Utils::DeleteButMoveToTrash(item("old draft.rtf"));
+    qputenv("XDG_DATA_HOME", saved);
+
+    EXPECT_FALSE(QFileInfo::exists(path("old draft.rtf")));
+    const QString trashed = Utils::GetTrashFolder().nativePath() + "/files/old draft.rtf";
+    EXPECT_EQ(readFile(trashed), "draft");
+}
+
+TEST_F(FilesTest, ShowinFinderRevealsFilesAndOpensFolders) {
+    RecordingDesktopShell shell;
+    DesktopShell::setInstance(&shell);
+    const QString odd = path("it's \"$HOME\" & more.txt");
+    writeFile(odd, "x");
+    QDir().mkpath(path("folder"));
+
+    WarningWatch watch;
+    Utils::ShowinFinder(item("missing.txt"));
+    Utils::ShowinFinder(FolderItem());
+    EXPECT_EQ(shell.beeps, 2);
+    EXPECT_EQ(watch.count("Couldn't show file.  Folder doesn't exist"), 2);
+
+    Utils::ShowinFinder(item("folder"));
+    Utils::ShowinFinder(FolderItem(odd));
+    EXPECT_EQ(shell.openedFolders, QStringList{path("folder")});
+    EXPECT_EQ(shell.revealedFiles, QStringList{odd});
+
+    // No file manager answered: the file's folder is opened instead.
+    shell.revealSucceeds = false;
+    Utils::ShowinFinder(FolderItem(odd));
+    EXPECT_EQ(shell.openedFolders.last(), dir.path());
+    DesktopShell::setInstance(nullptr);
+}
