@@ -278,6 +278,7 @@ TEST_F(FilesTest, DeleteFileorFolderReportsTheFirstFailure) {
 
 TEST_F(FilesTest, MoveToTrashUsesTheTrashOfTheHome) {
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    QDir().mkpath(TestHome::path() + "/.local/share");
     qputenv("XDG_DATA_HOME", (TestHome::path() + "/.local/share").toUtf8());
     writeFile(path("old draft.rtf"), "draft");
     Utils::DeleteButMoveToTrash(item("old draft.rtf"));
