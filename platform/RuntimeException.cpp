@@ -1,5 +1,9 @@
 #include "platform/RuntimeException.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 RuntimeException::RuntimeException(QString message, int errorNumber)
     : m_errorNumber(errorNumber), m_message(std::move(message)), m_what(m_message.toUtf8()) {}
 
@@ -34,4 +38,20 @@ bool isEndingException(const std::exception_ptr& e) {
 void rethrowIfEnding(const std::exception_ptr& e) {
     if (isEndingException(e))
         std::rethrow_exception(e);
+}
+
+void endFromEventLoop(const std::exception_ptr& e) {
+    if (!e)
+        return;
+    try {
+        std::rethrow_exception(e);
+    } catch (const EndException&) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    } catch (const ThreadEndException&) {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() != app->thread())
+            QThread::currentThread()->quit();
+    } catch (...) {
+    }
 }

@@ -97,3 +97,11 @@ bool isEndingException(const std::exception_ptr& e);
 // Rethrows e when it is one of the two ending exceptions; otherwise returns.
 // For `catch (...)` handlers: `catch (...) { rethrowIfEnding(std::current_exception()); ... }`.
 void rethrowIfEnding(const std::exception_ptr& e);
+
+// For handlers at the top of an event-loop callback (a timer's firing, a
+// queued call), where an exception must not escape into Qt: call it with an
+// ending exception that was caught there. EndException asks the application
+// to quit; ThreadEndException quits the current thread's event loop (on the
+// main thread, which cannot end alone, it is dropped). Returns for any other
+// error without doing anything.
+void endFromEventLoop(const std::exception_ptr& e);

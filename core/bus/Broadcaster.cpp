@@ -1,0 +1,248 @@
+#include "core/bus/Broadcaster.h"
+
+#include "app/App.h"
+#include "core/bus/CallLater.h"
+#include "core/bus/Wait.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+
+#include <QUuid>
+
+namespace {
+
+// A fresh key for a post that must not replace any other.
+QString temporaryKey() {
+    return QStringLiteral("temp-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+}  // namespace
+
+Broadcaster::Broadcaster() = default;
+Broadcaster::~Broadcaster() = default;
+
+void Broadcaster::Register(const std::shared_ptr<BroadcastListener>& listener) {
+    try {
+        QMutexLocker lock(&m_lock);
+        if (!m_members.contains(listener))
+            m_members.append(listener);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Broadcaster.Register"), 3, &e);
+    }
+}
+
+void Broadcaster::DeRegister(const BroadcastListener* listener) {
+    try {
+        QMutexLocker lock(&m_lock);
+        for (qsizetype i = 0; i < m_members.size(); ++i) {
+            if (m_members[i].get() == listener) {
+                m_members.removeAt(i);
+                break;
+            }
+        }
+        m_membersRecentlyRemoved.append(listener);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Broadcaster.DeRegister"), 3, &e);
+    }
+}
+
+void Broadcaster::AddToQueue(const QVariant& value, const BroadcastListener* sender, const QString& key) {
+    if (App::Quitting())
+        return;
+    const QString k = key.isEmpty() ? temporaryKey() : key;
+    auto post = std::make_shared<BroadcastData>(value, sender);
+    QMutexLocker lock(&m_lock);
+    if (!m_queuedData.contains(k))
+        m_queuedOrder.append(k);
+    m_queuedData.insert(k, std::move(post));
+}
+
+bool Broadcaster::Broadcast(const QVariant& value, const BroadcastListener* sender, const QString& key) {
+    AddToQueue(value, sender, key);
+    arrangeDelivery();
+    return true;
+}
+
+bool Broadcaster::BroadcastNow(const QVariant& value, const BroadcastListener* sender) {
+    if (App::Quitting())
+        return false;
+    if (!MainThread::isCurrent()) {
+        Debug::Msg(QStringLiteral("BroadcastNow called from a thread. Diverted. "));
+        return Broadcast(value, sender, QString());
+    }
+    return BroadcastThis(value, sender);
+}
+
+void Broadcaster::BroadcastDelete(const QVariant& value) {
+    if (App::Quitting())
+        return;
+    {
+        QMutexLocker lock(&m_lock);
+        m_queuedDeletions.append(value);
+    }
+    if (!MainThread::isCurrent()) {
+        Debug::Msg(QStringLiteral("BroadcastDelete called from a thread. Diverted. "));
+        notifyMeLater(0);
+        return;
+    }
+    ProcessQueue(true);
+}
+
+void Broadcaster::EraseAll() {
+    try {
+        QMutexLocker lock(&m_lock);
+        m_queuedOrder.clear();
+        m_queuedData.clear();
+        m_queuedDeletions.clear();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Broadcaster.EraseAll"), 3, &e);
+    }
+}
+
+void Broadcaster::Freeze(bool frozen) {
+    QMutexLocker lock(&m_lock);
+    m_freeze = frozen;
+}
+
+bool Broadcaster::IsFrozen() const {
+    QMutexLocker lock(&m_lock);
+    return m_freeze;
+}
+
+void Broadcaster::ProcessQueue(bool now) {
+    if (now)
+        ProcessQueueInternal();
+    else
+        notifyMeLater(0);
+}
+
+void Broadcaster::WaitNotification() {
+    if (!IsFrozen()) {
+        ProcessQueueInternal();
+        return;
+    }
+    Debug::Msg(QStringLiteral("Broadcaster frozen. Delayed."));
+    notifyMeLater(100);
+}
+
+void Broadcaster::ProcessQueueInternal() {
+    if (App::Quitting()) {
+        EraseAll();
+        return;
+    }
+    try {
+        QList<QPair<QString, std::shared_ptr<BroadcastData>>> snapshot;
+        {
+            QMutexLocker lock(&m_lock);
+            for (const QString& key : std::as_const(m_queuedOrder))
+                snapshot.append({key, m_queuedData.value(key)});
+        }
+        for (const auto& [key, post] : snapshot) {
+            BroadcastThis(post->Data, post->fromWho);
+            // A newer post made under this key while the older one was being
+            // delivered has replaced it in the table: it stays for the next
+            // step instead of being removed unseen.
+            QMutexLocker lock(&m_lock);
+            if (m_queuedData.value(key) == post) {
+                m_queuedData.remove(key);
+                m_queuedOrder.removeOne(key);
+            }
+        }
+        QList<QVariant> deletions;
+        {
+            QMutexLocker lock(&m_lock);
+            deletions = m_queuedDeletions;
+        }
+        for (const QVariant& value : deletions) {
+            BroadcastThisDeletion(value, nullptr);
+            QMutexLocker lock(&m_lock);
+            m_queuedDeletions.removeOne(value);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, &e);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        rethrowIfEnding(error);
+        Debug::WarningFor(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, error);
+    }
+}
+
+bool Broadcaster::wasRecentlyRemoved(const BroadcastListener* listener) const {
+    QMutexLocker lock(&m_lock);
+    return m_membersRecentlyRemoved.contains(listener);
+}
+
+bool Broadcaster::BroadcastThis(const QVariant& value, const BroadcastListener* sender) {
+    QList<ListenerPtr> order;
+    {
+        QMutexLocker lock(&m_lock);
+        // Session lists see a change after the stores, keepers, menus and
+        // windows that follow the same bus have taken it up.
+        for (const ListenerPtr& l : std::as_const(m_members))
+            if (l && !l->IsSessionList())
+                order.append(l);
+        for (const ListenerPtr& l : std::as_const(m_members))
+            if (l && l->IsSessionList())
+                order.append(l);
+        m_membersRecentlyRemoved.clear();
+    }
+    bool answer = false;
+    for (const ListenerPtr& listener : std::as_const(order)) {
+        if (App::Quitting())
+            return answer;
+        if (wasRecentlyRemoved(listener.get()) || listener.get() == sender)
+            continue;
+        if (listener->ReceiveBC(value))
+            answer = true;
+    }
+    return answer;
+}
+
+void Broadcaster::BroadcastThisDeletion(const QVariant& value, const BroadcastListener* sender) {
+    QList<ListenerPtr> order;
+    {
+        QMutexLocker lock(&m_lock);
+        order = m_members;
+    }
+    for (const ListenerPtr& listener : std::as_const(order)) {
+        if (App::Quitting())
+            return;
+        if (!listener || wasRecentlyRemoved(listener.get()) || listener.get() == sender)
+            continue;
+        listener->ReceiveBCDelete(value);
+    }
+}
+
+int Broadcaster::MemberCount() const {
+    QMutexLocker lock(&m_lock);
+    return int(m_members.size());
+}
+
+QStringList Broadcaster::QueuedKeys() const {
+    QMutexLocker lock(&m_lock);
+    return m_queuedOrder;
+}
+
+int Broadcaster::QueuedDeletionCount() const {
+    QMutexLocker lock(&m_lock);
+    return int(m_queuedDeletions.size());
+}
+
+// The delivery step runs through the deferred-call module; calls for the same
+// bus collapse while they wait. It is essential: it must not be dropped when
+// too many calls pile up, or the posts would wait unseen.
+void Broadcaster::arrangeDelivery() {
+    CallLater::MethodToCall call = [&] {
+        if (auto self = weak_from_this().lock())
+            return CallLater::MethodToCall::of(self, &Broadcaster::WaitNotification);
+        return CallLater::MethodToCall::of(this, &Broadcaster::WaitNotification, aliveToken());
+    }();
+    CallLater::CallMe(call.markEssential());
+}
+
+void Broadcaster::notifyMeLater(int milliseconds) {
+    if (auto self = weak_from_this().lock())
+        Wait::NotifyMe(std::static_pointer_cast<Waiter>(self), milliseconds);
+    else
+        Wait::NotifyMe(static_cast<Waiter*>(this), milliseconds);
+}

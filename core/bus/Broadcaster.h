@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/bus/BroadcastListener.h"
+#include "core/bus/Waiter.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+// One queued post: the value and the listener that sent it (skipped at
+// delivery; identity only, never called).
+struct BroadcastData {
+    BroadcastData(QVariant data, const BroadcastListener* sender)
+        : Data(std::move(data)), fromWho(sender) {}
+    QVariant Data;
+    const BroadcastListener* fromWho = nullptr;
+    QString StackTrace;  // stays empty: the bus records nothing about the poster
+};
+
+// The in-process publish-and-subscribe bus. Owners create one (as a
+// std::shared_ptr, so that a waiting delivery keeps it alive) and let others
+// register. A post is queued under a text key and delivered about 50 ms later
+// on the main thread; a newer post under a waiting key replaces the older
+// one, so a burst of changes to one thing reaches each listener once.
+// Deletions have a queue of their own.
+//
+// Broadcast, BroadcastNow and BroadcastDelete may be called from any thread;
+// listeners are only ever called on the main thread. The queues and lists are
+// guarded, and no guard is held while a listener runs, so a listener may
+// post, register or deregister on the same bus. While the application quits
+// the bus queues nothing and delivers nothing.
+class Broadcaster : public Waiter, public std::enable_shared_from_this<Broadcaster> {
+public:
+    Broadcaster();
+    ~Broadcaster() override;
+
+    // Adds the listener (once); the bus holds it alive while registered.
+    void Register(const std::shared_ptr<BroadcastListener>& listener);
+    // Removes the listener; a delivery pass under way skips it from now on.
+    void DeRegister(const BroadcastListener* listener);
+
+    // Queues the value under the key without arranging a delivery. An empty
+    // key gets a fresh unique one, so such a post never replaces another.
+    void AddToQueue(const QVariant& value, const BroadcastListener* sender, const QString& key);
+
+    // Queues the value and arranges one delivery step; true.
+    bool Broadcast(const QVariant& value, const BroadcastListener* sender, const QString& key);
+
+    // Delivers at once on the main thread (ignoring Freeze) and answers
+    // whether any listener took it up; from a worker thread it is queued
+    // under a fresh key instead (true). False while quitting. Errors raised
+    // by listeners reach the caller.
+    bool BroadcastNow(const QVariant& value, const BroadcastListener* sender);
+
+    // Queues a deletion. On the main thread every waiting post and then every
+    // waiting deletion is delivered at once; from a worker the delivery is
+    // arranged on the main thread.
+    void BroadcastDelete(const QVariant& value);
+
+    // Forgets every waiting post and deletion; listeners stay.
+    void EraseAll();
+
+    // While frozen, deliveries arranged by Broadcast, ProcessQueue(false) and
+    // diverted deletions are put off (retried every 100 ms).
+    void Freeze(bool frozen);
+    bool IsFrozen() const;
+
+    // now: deliver at once on the calling thread (main thread only),
+    // ignoring Freeze; otherwise arrange a delivery on the main thread.
+    void ProcessQueue(bool now);
+
+    // The arranged delivery step (main thread).
+    void WaitNotification() override;
+
+    // The delivery step: every waiting post, then every waiting deletion.
+    // A listener's error ends the step (logged at level 4); what was not
+    // delivered stays queued for the next step.
+    void ProcessQueueInternal();
+
+    // The two delivery passes (main thread). Listeners' errors reach the caller.
+    bool BroadcastThis(const QVariant& value, const BroadcastListener* sender);
+    void BroadcastThisDeletion(const QVariant& value, const BroadcastListener* sender);
+
+    // For tests and diagnostics.
+    int MemberCount() const;
+    QStringList QueuedKeys() const;
+    int QueuedDeletionCount() const;
+
+private:
+    using ListenerPtr = std::shared_ptr<BroadcastListener>;
+    bool wasRecentlyRemoved(const BroadcastListener* listener) const;
+    void arrangeDelivery();
+    void notifyMeLater(int milliseconds);
+
+    mutable QMutex m_lock;
+    bool m_freeze = false;
+    QList<ListenerPtr> m_members;
+    QList<const BroadcastListener*> m_membersRecentlyRemoved;
+    QStringList m_queuedOrder;
+    QHash<QString, std::shared_ptr<BroadcastData>> m_queuedData;
+    QList<QVariant> m_queuedDeletions;
+};

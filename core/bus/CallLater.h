@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
+
+// Calls methods a short time later (about 50 ms) on the main thread, after
+// the code that asked has returned. A call asked for again while it waits is
+// made once. CallMe and CancelCallBack may be called from any thread; the
+// calls are always made on the main thread, outside any lock.
+//
+// When more than 101 different calls pile up, the ordinary ones are dropped
+// and every window is refreshed instead (App::UpdateAllWindows); essential
+// calls (the message bus's deliveries) are still made. A call that fails is
+// logged and the others of its batch still run.
+namespace CallLater {
+
+// A reference to one method without arguments of one object. Two references
+// are equal when they name the same method of the same object, also when made
+// separately.
+class MethodToCall {
+public:
+    // Keeps the object alive while the call waits.
+    template <typename T>
+    static MethodToCall of(std::shared_ptr<T> object, void (T::*method)()) {
+        MethodToCall m(object.get(), method);
+        m.m_keepAlive = object;
+        T* raw = object.get();
+        m.m_call = [raw, method] { (raw->*method)(); };
+        return m;
+    }
+
+    // A QObject: the call is skipped when the object has been destroyed.
+    template <typename T>
+        requires std::is_base_of_v<QObject, T>
+    static MethodToCall of(T* object, void (T::*method)()) {
+        MethodToCall m(object, method);
+        QPointer<T> guarded(object);
+        m.m_call = [guarded, method] {
+            if (guarded)
+                (guarded.data()->*method)();
+        };
+        return m;
+    }
+
+    // Any object whose lifetime a token tells: the call is skipped once the
+    // token has expired.
+    template <typename T>
+    static MethodToCall of(T* object, void (T::*method)(), std::weak_ptr<const void> alive) {
+        MethodToCall m(object, method);
+        m.m_call = [object, method, alive] {
+            if (!alive.expired())
+                (object->*method)();
+        };
+        return m;
+    }
+
+    // Marks the call as one that must never be dropped for the refresh.
+    MethodToCall& markEssential() {
+        m_essential = true;
+        return *this;
+    }
+    bool isEssential() const { return m_essential; }
+
+    void operator()() const { m_call(); }
+
+    friend bool operator==(const MethodToCall& a, const MethodToCall& b) {
+        return a.m_object == b.m_object && a.m_method == b.m_method && a.m_type == b.m_type;
+    }
+
+private:
+    template <typename T>
+    MethodToCall(const T* object, void (T::*method)())
+        : m_object(object),
+          m_method(reinterpret_cast<const char*>(&method), sizeof(method)),
+          m_type(&typeid(T)) {}
+
+    const void* m_object = nullptr;
+    QByteArray m_method;
+    const std::type_info* m_type = nullptr;
+    std::function<void()> m_call;
+    std::shared_ptr<const void> m_keepAlive;
+    bool m_essential = false;
+};
+
+// The most calls made one by one in a firing; beyond it the refresh stands in.
+constexpr int kMostWaitingCalls = 101;
+
+void CallMe(const MethodToCall& call);
+void CancelCallBack(const MethodToCall& call);
+
+// The firing of the timer: makes the waiting calls (main thread).
+void ProcessQueue();
+
+// How many calls wait (for tests and diagnostics).
+int WaitingCount();
+
+}  // namespace CallLater

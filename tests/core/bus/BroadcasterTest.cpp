@@ -1,0 +1,289 @@
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QMutex>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records what reaches it and on which thread; hooks let a test act from
+// inside a delivery.
+class Recorder : public BroadcastListener {
+public:
+    explicit Recorder(QString name, bool sessionList = false, QStringList* log = nullptr)
+        : name(std::move(name)), sessionList(sessionList), log(log) {}
+
+    bool ReceiveBC(const QVariant& value) override {
+        got << value.toString();
+        allOnMain = allOnMain && MainThread::isCurrent();
+        if (log)
+            *log << name + ":" + value.toString();
+        if (onReceive)
+            onReceive(value);
+        return answer;
+    }
+    void ReceiveBCDelete(const QVariant& value) override {
+        deleted << value.toString();
+        if (log)
+            *log << name + ":deleted " + value.toString();
+    }
+    bool IsSessionList() const override { return sessionList; }
+
+    QString name;
+    bool sessionList;
+    QStringList* log;
+    QStringList got, deleted;
+    bool answer = false;
+    bool allOnMain = true;
+    std::function<void(const QVariant&)> onReceive;
+};
+
+void settle(int ms = 150) {
+    waitUntil([] { return false; }, ms);
+}
+
+class BroadcasterTest : public ::testing::Test {
+protected:
+    App app;
+    std::shared_ptr<Broadcaster> bus = std::make_shared<Broadcaster>();
+    QStringList log;
+    std::shared_ptr<Recorder> a = std::make_shared<Recorder>("a", false, &log);
+    std::shared_ptr<Recorder> b = std::make_shared<Recorder>("b", false, &log);
+};
+
+}  // namespace
+
+TEST_F(BroadcasterTest, PostsFromWorkerThreadsCollapseByKeyAndReachEachListenerOnceOnTheMainThread) {
+    bus->Register(a);
+    bus->Register(b);
+    constexpr int kThreads = 4;
+    constexpr int kPostsEach = 200;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([this, t] {
+            for (int n = 1; n <= kPostsEach; ++n)
+                bus->Broadcast(QStringLiteral("T%1=%2").arg(t).arg(n), nullptr, QStringLiteral("T%1").arg(t));
+        });
+    // The main thread runs no events while it joins, so every post waits for
+    // the same delivery step.
+    for (auto& w : workers)
+        w.join();
+    EXPECT_TRUE(waitUntil([&] { return b->got.size() == kThreads; }));
+    settle();
+    for (const auto& listener : {a, b}) {
+        SCOPED_TRACE(listener->name.toStdString());
+        QStringList expected;
+        for (int t = 0; t < kThreads; ++t)
+            expected << QStringLiteral("T%1=%2").arg(t).arg(kPostsEach);
+        QStringList got = listener->got;
+        got.sort();
+        EXPECT_EQ(got, expected) << "one delivery per key, carrying the newest value";
+        EXPECT_TRUE(listener->allOnMain);
+    }
+    EXPECT_TRUE(bus->QueuedKeys().isEmpty());
+}
+
+TEST_F(BroadcasterTest, KeysSendersAndListenerOrder) {
+    const struct {
+        const char* name;
+        bool aIsSessionList;
+        std::function<void(Broadcaster&, Recorder* a, Recorder* b)> post;
+        QStringList expected;
+    } rows[] = {
+        {"a newer post under a waiting key replaces the older, sender skipped", false,
+         [](Broadcaster& bus, Recorder* a, Recorder*) {
+             bus.Broadcast(QStringLiteral("first"), nullptr, QStringLiteral("S-1"));
+             bus.Broadcast(QStringLiteral("second"), a, QStringLiteral("S-1"));
+         },
+         {"b:second"}},
+        {"posts under empty keys never replace each other", false,
+         [](Broadcaster& bus, Recorder*, Recorder*) {
+             bus.Broadcast(QStringLiteral("one"), nullptr, QString());
+             bus.Broadcast(QStringLiteral("two"), nullptr, QString());
+         },
+         {"a:one", "b:one", "a:two", "b:two"}},
+        {"distinct keys go out in the order they were first posted", false,
+         [](Broadcaster& bus, Recorder*, Recorder*) {
+             bus.Broadcast(QStringLiteral("x1"), nullptr, QStringLiteral("X"));
+             bus.Broadcast(QStringLiteral("y"), nullptr, QStringLiteral("Y"));
+             bus.Broadcast(QStringLiteral("x2"), nullptr, QStringLiteral("X"));
+         },
+         {"a:x2", "b:x2", "a:y", "b:y"}},
+        {"a session list registered first hears after the others", true,
+         [](Broadcaster& bus, Recorder*, Recorder*) { bus.Broadcast(QStringLiteral("v"), nullptr, QStringLiteral("K")); },
+         {"b:v", "a:v"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.clear();
+        auto bus = std::make_shared<Broadcaster>();
+        auto a = std::make_shared<Recorder>("a", row.aIsSessionList, &log);
+        auto b = std::make_shared<Recorder>("b", false, &log);
+        bus->Register(a);
+        bus->Register(b);
+        bus->Register(a);  // registering twice changes nothing
+        row.post(*bus, a.get(), b.get());
+        EXPECT_TRUE(waitUntil([&] { return log.size() >= row.expected.size(); }));
+        settle();
+        EXPECT_EQ(log, row.expected);
+    }
+}
+
+TEST_F(BroadcasterTest, ListenersThatDeregisterOrRegisterDuringADelivery) {
+    auto c = std::make_shared<Recorder>("c", false, &log);
+    auto late = std::make_shared<Recorder>("late", false, &log);
+    bus->Register(a);
+    bus->Register(b);
+    bus->Register(c);
+    a->onReceive = [&](const QVariant&) {
+        bus->DeRegister(a.get());  // itself
+        bus->DeRegister(b.get());  // a listener still to come in this pass
+        bus->Register(late);       // joins after this pass
+    };
+    bus->Broadcast(QStringLiteral("1"), nullptr, QStringLiteral("K"));
+    EXPECT_TRUE(waitUntil([&] { return c->got.size() == 1; }));
+    settle();
+    EXPECT_EQ(log, (QStringList{"a:1", "c:1"}));
+
+    log.clear();
+    bus->Broadcast(QStringLiteral("2"), nullptr, QStringLiteral("K"));
+    EXPECT_TRUE(waitUntil([&] { return late->got.size() == 1; }));
+    EXPECT_EQ(log, (QStringList{"c:2", "late:2"}));
+    EXPECT_EQ(bus->MemberCount(), 2);
+}
+
+TEST_F(BroadcasterTest, ANewerPostMadeWhileTheOlderIsDeliveredIsNotLost) {
+    bus->Register(a);
+    bus->Register(b);
+    bool posted = false;
+    a->onReceive = [&](const QVariant& v) {
+        if (v.toString() == "old" && !posted) {
+            posted = true;
+            bus->Broadcast(QStringLiteral("new"), nullptr, QStringLiteral("S-1"));
+        }
+    };
+    bus->Broadcast(QStringLiteral("old"), nullptr, QStringLiteral("S-1"));
+    EXPECT_TRUE(waitUntil([&] { return b->got.size() == 2; }));
+    EXPECT_EQ(b->got, (QStringList{"old", "new"}));
+    EXPECT_TRUE(bus->QueuedKeys().isEmpty());
+}
+
+TEST_F(BroadcasterTest, NothingIsQueuedOrDeliveredWhileQuitting) {
+    bus->Register(a);
+    bus->Broadcast(QStringLiteral("waiting"), nullptr, QStringLiteral("K"));
+    app.SetQuiting();
+    EXPECT_TRUE(bus->Broadcast(QStringLiteral("late"), nullptr, QStringLiteral("L")));
+    EXPECT_FALSE(bus->BroadcastNow(QStringLiteral("now"), nullptr));
+    bus->BroadcastDelete(QStringLiteral("gone"));
+    settle(200);
+    EXPECT_TRUE(a->got.isEmpty());
+    EXPECT_TRUE(a->deleted.isEmpty());
+    EXPECT_TRUE(bus->QueuedKeys().isEmpty()) << "the delivery step only empties the queues";
+    EXPECT_EQ(bus->QueuedDeletionCount(), 0);
+}
+
+TEST_F(BroadcasterTest, AQuitDuringAPassStopsBeforeTheNextListener) {
+    bus->Register(a);
+    bus->Register(b);
+    a->onReceive = [&](const QVariant&) { app.SetQuiting(); };
+    bus->Broadcast(QStringLiteral("v"), nullptr, QStringLiteral("K"));
+    EXPECT_TRUE(waitUntil([&] { return a->got.size() == 1; }));
+    settle();
+    EXPECT_TRUE(b->got.isEmpty());
+}
+
+TEST_F(BroadcasterTest, BroadcastNowAnswersOnTheMainThreadAndIsDivertedFromAWorker) {
+    bus->Register(a);
+    bus->Register(b);
+    EXPECT_FALSE(bus->BroadcastNow(QStringLiteral("now"), nullptr)) << "nobody answered true";
+    EXPECT_EQ(log, (QStringList{"a:now", "b:now"})) << "delivered before returning";
+    b->answer = true;
+    EXPECT_TRUE(bus->BroadcastNow(QStringLiteral("again"), nullptr));
+
+    log.clear();
+    LogCapture logs;
+    bool answer = false;
+    std::thread worker([&] { answer = bus->BroadcastNow(QStringLiteral("from worker"), nullptr); });
+    worker.join();
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(log.isEmpty()) << "nothing reaches a listener on the worker";
+    EXPECT_TRUE(waitUntil([&] { return log.size() == 2; }));
+    EXPECT_TRUE(a->allOnMain && b->allOnMain);
+    EXPECT_TRUE(logs.msgs().contains("BroadcastNow called from a thread. Diverted. "));
+}
+
+TEST_F(BroadcasterTest, DeletionsComeAfterTheWaitingPosts) {
+    bus->Register(a);
+    bus->Broadcast(QStringLiteral("p1"), nullptr, QStringLiteral("K1"));
+    bus->Broadcast(QStringLiteral("p2"), nullptr, QStringLiteral("K2"));
+    bus->BroadcastDelete(QStringLiteral("d"));
+    EXPECT_EQ(log, (QStringList{"a:p1", "a:p2", "a:deleted d"})) << "on the main thread, at once";
+
+    log.clear();
+    std::thread worker([&] { bus->BroadcastDelete(QStringLiteral("w")); });
+    worker.join();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return log.size() == 1; }));
+    EXPECT_EQ(log, QStringList{"a:deleted w"});
+}
+
+TEST_F(BroadcasterTest, AFrozenBusHoldsDeliveriesBackUntilThawed) {
+    LogCapture logs;
+    bus->Register(a);
+    bus->Freeze(true);
+    bus->Broadcast(QStringLiteral("held"), nullptr, QStringLiteral("K"));
+    settle(250);
+    EXPECT_TRUE(a->got.isEmpty());
+    EXPECT_TRUE(logs.msgs().contains("Broadcaster frozen. Delayed."));
+
+    bus->ProcessQueue(true);
+    EXPECT_EQ(a->got, QStringList{"held"}) << "an immediate step ignores the freeze";
+
+    bus->Broadcast(QStringLiteral("after"), nullptr, QStringLiteral("K"));
+    settle(150);
+    EXPECT_EQ(a->got.size(), 1);
+    bus->Freeze(false);
+    EXPECT_TRUE(waitUntil([&] { return a->got.size() == 2; }, 1000)) << "the retry delivers once thawed";
+}
+
+TEST_F(BroadcasterTest, AFailingListenerIsLoggedAndThePostGoesOutAgainAtTheNextStep) {
+    LogCapture logs;
+    bus->Register(a);
+    bus->Register(b);
+    int failures = 1;
+    a->onReceive = [&](const QVariant&) {
+        if (failures-- > 0)
+            throw KeyNotFoundException("deliberate", 5);
+    };
+    bus->Broadcast(QStringLiteral("first"), nullptr, QStringLiteral("K1"));
+    bus->Broadcast(QStringLiteral("second"), nullptr, QStringLiteral("K2"));
+    EXPECT_TRUE(waitUntil([&] { return !logs.debugLog().isEmpty(); }));
+    settle();
+    EXPECT_TRUE(logs.debugLog()[0].startsWith("WARNING: Broadcaster.ProcessQueueInternal\n(5) Description: deliberate"));
+    EXPECT_EQ(log, QStringList{"a:first"});
+    EXPECT_EQ(bus->QueuedKeys(), (QStringList{"K1", "K2"})) << "the failed post and the rest stay queued";
+
+    bus->Broadcast(QStringLiteral("third"), nullptr, QStringLiteral("K3"));
+    EXPECT_TRUE(waitUntil([&] { return b->got.size() == 3; }));
+    EXPECT_EQ(log, (QStringList{"a:first", "a:first", "b:first", "a:second", "b:second", "a:third", "b:third"}));
+}
+
+TEST_F(BroadcasterTest, EraseAllForgetsWaitingPostsButKeepsListeners) {
+    bus->Register(a);
+    bus->Broadcast(QStringLiteral("forgotten"), nullptr, QStringLiteral("K"));
+    bus->EraseAll();
+    settle();
+    EXPECT_TRUE(a->got.isEmpty());
+    bus->Broadcast(QStringLiteral("kept"), nullptr, QStringLiteral("K"));
+    EXPECT_TRUE(waitUntil([&] { return a->got == QStringList{"kept"}; }));
+}

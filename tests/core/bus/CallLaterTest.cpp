@@ -1,0 +1,194 @@
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/bus/CallLater.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using CallLater::MethodToCall;
+
+namespace {
+
+// Records the order in which the calls of all counters are made.
+std::vector<int>* g_order = nullptr;
+
+class Counter : public QObject {
+public:
+    explicit Counter(int id = 0) : id(id) {}
+    void Run() {
+        ++runs;
+        onMain = MainThread::isCurrent();
+        if (g_order)
+            g_order->push_back(id);
+        if (again-- > 0)
+            CallLater::CallMe(MethodToCall::of(this, &Counter::Run));
+    }
+    void Fail() {
+        ++runs;
+        throw OutOfBoundsException("deliberate", 7);
+    }
+    int id;
+    int runs = 0;
+    int again = 0;
+    bool onMain = false;
+};
+
+void settle(int ms = 200) {
+    waitUntil([] { return false; }, ms);
+}
+
+}  // namespace
+
+TEST(CallLater, DuplicatesCollapseWhateverTheFormOfTheReference) {
+    auto shared = std::make_shared<Counter>();
+    Counter qobject;
+    auto tokened = std::make_shared<Counter>();
+    std::shared_ptr<const int> token = std::make_shared<const int>(0);
+
+    const struct {
+        const char* name;
+        std::function<MethodToCall()> make;
+        Counter* counter;
+    } rows[] = {
+        {"kept alive by the reference", [&] { return MethodToCall::of(shared, &Counter::Run); }, shared.get()},
+        {"a QObject guarded by a pointer", [&] { return MethodToCall::of(&qobject, &Counter::Run); }, &qobject},
+        {"guarded by a token", [&] { return MethodToCall::of(tokened.get(), &Counter::Run, std::weak_ptr<const void>(token)); }, tokened.get()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const MethodToCall a = row.make();
+        const MethodToCall b = row.make();
+        EXPECT_TRUE(a == b) << "separately made references to one method of one object are equal";
+        CallLater::CallMe(a);
+        CallLater::CallMe(b);
+        CallLater::CallMe(a);
+        EXPECT_EQ(CallLater::WaitingCount(), 1);
+        EXPECT_TRUE(waitUntil([&] { return row.counter->runs > 0; }));
+        settle(120);
+        EXPECT_EQ(row.counter->runs, 1);
+        EXPECT_TRUE(row.counter->onMain);
+    }
+    EXPECT_FALSE(MethodToCall::of(&qobject, &Counter::Run) == MethodToCall::of(&qobject, &Counter::Fail));
+}
+
+TEST(CallLater, RequestsFromWorkerThreadsRunOnceOnTheMainThread) {
+    auto counter = std::make_shared<Counter>();
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([counter] {
+            for (int n = 0; n < 100; ++n)
+                CallLater::CallMe(MethodToCall::of(counter, &Counter::Run));
+        });
+    for (auto& w : workers)
+        w.join();
+    EXPECT_TRUE(waitUntil([&] { return counter->runs > 0; }));
+    settle(120);
+    EXPECT_EQ(counter->runs, 1);
+    EXPECT_TRUE(counter->onMain);
+}
+
+TEST(CallLater, UpToTheLimitEveryCallRunsInOrderBeyondItWindowsAreRefreshed) {
+    const struct {
+        const char* name;
+        int calls;  // waiting calls, the bus's delivery among them
+        bool refreshed;
+    } rows[] = {
+        {"101 waiting calls all run", CallLater::kMostWaitingCalls, false},
+        {"102 waiting calls give way to one refresh", CallLater::kMostWaitingCalls + 1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        App app;
+        LogCapture logs;
+        QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+        std::vector<std::unique_ptr<Counter>> counters;
+        std::vector<int> order;
+        g_order = &order;
+        const int ordinary = row.calls - 1;
+        for (int i = 0; i < ordinary; ++i) {
+            counters.push_back(std::make_unique<Counter>(i));
+            CallLater::CallMe(MethodToCall::of(counters.back().get(), &Counter::Run));
+        }
+        // A bus delivery asked for among them is never dropped.
+        auto bus = std::make_shared<Broadcaster>();
+        int delivered = 0;
+        bus->Register(std::make_shared<FunctionListener>([&](const QVariant&) { ++delivered; return true; }));
+        bus->Broadcast(QStringLiteral("value"), nullptr, QStringLiteral("key"));
+        EXPECT_EQ(CallLater::WaitingCount(), row.calls);
+
+        EXPECT_TRUE(waitUntil([&] { return delivered > 0; }));
+        settle(120);
+        g_order = nullptr;
+        EXPECT_EQ(delivered, 1);
+        EXPECT_EQ(CallLater::WaitingCount(), 0);
+        if (row.refreshed) {
+            EXPECT_TRUE(order.empty()) << "none of the ordinary calls is made";
+            EXPECT_EQ(refreshes.count(), 1);
+            EXPECT_TRUE(logs.msgs().contains("Too many changes to call. Just refreshing window."));
+        } else {
+            std::vector<int> expected(ordinary);
+            for (int i = 0; i < ordinary; ++i)
+                expected[i] = i;
+            EXPECT_EQ(order, expected);
+            EXPECT_EQ(refreshes.count(), 0);
+        }
+    }
+}
+
+TEST(CallLater, ACallThatAsksForItselfRunsAgainInALaterFiring) {
+    Counter counter;
+    counter.again = 2;
+    CallLater::CallMe(MethodToCall::of(&counter, &Counter::Run));
+    EXPECT_TRUE(waitUntil([&] { return counter.runs == 3; }));
+    settle(150);
+    EXPECT_EQ(counter.runs, 3);
+}
+
+TEST(CallLater, CancelledCallsAreNotMade) {
+    LogCapture logs;
+    Counter cancelled, kept, neverAsked;
+    CallLater::CallMe(MethodToCall::of(&cancelled, &Counter::Run));
+    CallLater::CallMe(MethodToCall::of(&kept, &Counter::Run));
+    CallLater::CancelCallBack(MethodToCall::of(&cancelled, &Counter::Run));
+    CallLater::CancelCallBack(MethodToCall::of(&neverAsked, &Counter::Run));
+    EXPECT_TRUE(waitUntil([&] { return kept.runs == 1; }));
+    EXPECT_EQ(cancelled.runs, 0);
+    EXPECT_TRUE(logs.debugLog().isEmpty()) << "cancelling a call that does not wait logs nothing";
+}
+
+TEST(CallLater, AFailedCallIsLoggedAndTheRestOfTheBatchStillRuns) {
+    LogCapture logs;
+    Counter before, failing, after;
+    CallLater::CallMe(MethodToCall::of(&before, &Counter::Run));
+    CallLater::CallMe(MethodToCall::of(&failing, &Counter::Fail));
+    CallLater::CallMe(MethodToCall::of(&after, &Counter::Run));
+    EXPECT_TRUE(waitUntil([&] { return after.runs == 1; }, 2000));
+    EXPECT_EQ(before.runs, 1);
+    EXPECT_EQ(failing.runs, 1);
+    EXPECT_EQ(CallLater::WaitingCount(), 0);
+    ASSERT_EQ(logs.debugLog().size(), 1);
+    EXPECT_TRUE(logs.debugLog()[0].startsWith(
+        "EVENT: CallLater.ProcessQueue\n(7) Description: deliberate\n Type: OutOfBoundsException"));
+}
+
+TEST(CallLater, ACallOnADestroyedObjectIsSkipped) {
+    auto counter = std::make_unique<Counter>();
+    CallLater::CallMe(MethodToCall::of(counter.get(), &Counter::Run));
+    counter.reset();
+    Counter other;
+    CallLater::CallMe(MethodToCall::of(&other, &Counter::Run));
+    EXPECT_TRUE(waitUntil([&] { return other.runs == 1; }));
+    EXPECT_EQ(CallLater::WaitingCount(), 0);
+}

@@ -1,0 +1,119 @@
+#include "core/bus/Wait.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <thread>
+
+namespace {
+
+class Sleeper : public Waiter {
+public:
+    void WaitNotification() override {
+        ++calls;
+        onMain = MainThread::isCurrent();
+        elapsedAtCall = clock.elapsed();
+        if (fail) {
+            fail = false;
+            throw TypeMismatchException("deliberate");
+        }
+        if (askAgain-- > 0)
+            Wait::NotifyMe(this, 10);
+    }
+    QElapsedTimer clock;
+    int calls = 0;
+    int askAgain = 0;
+    bool fail = false;
+    bool onMain = false;
+    qint64 elapsedAtCall = -1;
+};
+
+void settle(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+}  // namespace
+
+TEST(Wait, ASecondRequestRestartsTheFirstTimerWithItsOwnDelay) {
+    Sleeper w;
+    w.clock.start();
+    Wait::NotifyMe(&w, 100);
+    settle(50);
+    Wait::NotifyMe(&w, 0);
+    EXPECT_EQ(Wait::TimerCount(), 1) << "one timer per waiter";
+    EXPECT_TRUE(waitUntil([&] { return w.calls > 0; }));
+    settle(150);
+    EXPECT_EQ(w.calls, 1);
+    EXPECT_GE(w.elapsedAtCall, 140) << "the countdown started over with the first period";
+    EXPECT_EQ(Wait::TimerCount(), 0);
+}
+
+TEST(Wait, TwoWaitersGetATimerEachAndBothAreRemoved) {
+    Sleeper a, b;
+    Wait::NotifyMe(&a, 10);
+    Wait::NotifyMe(&b, 20);
+    EXPECT_EQ(Wait::TimerCount(), 2);
+    EXPECT_TRUE(waitUntil([&] { return a.calls == 1 && b.calls == 1; }));
+    settle(50);
+    EXPECT_EQ(a.calls + b.calls, 2);
+    EXPECT_EQ(Wait::TimerCount(), 0);
+}
+
+TEST(Wait, NoWaiterGivesAWarningAndNoTimer) {
+    LogCapture logs;
+    Wait::NotifyMe(static_cast<Waiter*>(nullptr), 10);
+    EXPECT_EQ(logs.debugLog(), QStringList{"EVENT: Wait.NotifyMe given nil object"});
+    EXPECT_EQ(Wait::TimerCount(), 0);
+}
+
+TEST(Wait, AFailingWaiterKeepsItsTimerAndIsCalledAgainOnTheNextRequest) {
+    LogCapture logs;
+    Sleeper w;
+    w.fail = true;
+    Wait::NotifyMe(&w, 5);
+    EXPECT_TRUE(waitUntil([&] { return w.calls == 1; }));
+    settle(20);
+    ASSERT_FALSE(logs.debugLog().isEmpty());
+    EXPECT_TRUE(logs.debugLog()[0].startsWith("EVENT: cWaitTimer.Action\n(0) Description: deliberate"));
+    EXPECT_EQ(Wait::TimerCount(), 1) << "the timer stays listed, idle";
+    Wait::NotifyMe(&w, 5);
+    EXPECT_TRUE(waitUntil([&] { return w.calls == 2; }));
+    settle(20);
+    EXPECT_EQ(Wait::TimerCount(), 0);
+}
+
+TEST(Wait, RequestsFromAWorkerAreNotifiedOnTheMainThread) {
+    auto w = std::make_shared<Sleeper>();
+    std::thread worker([w] { Wait::NotifyMe(w, 0); });
+    worker.join();
+    EXPECT_TRUE(waitUntil([&] { return w->calls == 1; }));
+    EXPECT_TRUE(w->onMain);
+}
+
+TEST(Wait, AWaiterAskingAgainFromItsNotificationIsNotifiedAgain) {
+    Sleeper w;
+    w.askAgain = 2;
+    Wait::NotifyMe(&w, 5);
+    EXPECT_TRUE(waitUntil([&] { return w.calls == 3; }));
+    settle(50);
+    EXPECT_EQ(w.calls, 3);
+    EXPECT_EQ(Wait::TimerCount(), 0);
+}
+
+TEST(Wait, ADestroyedWaiterIsNotCalled) {
+    auto gone = std::make_unique<Sleeper>();
+    Wait::NotifyMe(gone.get(), 5);
+    gone.reset();
+    Sleeper other;
+    Wait::NotifyMe(&other, 20);
+    EXPECT_TRUE(waitUntil([&] { return other.calls == 1; }));
+    settle(20);
+    EXPECT_EQ(Wait::TimerCount(), 0);
+}
