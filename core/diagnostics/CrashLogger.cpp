@@ -1,20 +1,21 @@
 #include "core/diagnostics/CrashLogger.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsFiles.h"
+#include "platform/desktop/DesktopShell.h"
 #include "platform/RuntimeException.h"
 #include "platform/SpecialFolders.h"
 
-#include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QUrl>
 
-CrashLogger::CrashLogger(const QString& name, bool inApplicationSupport)
-    : m_fileLocation((inApplicationSupport ? SpecialFolders::applicationSupport()
-                                           : SpecialFolders::temporary()) +
-                     QLatin1Char('/') + name) {}
+CrashLogger::CrashLogger(const QString& name, bool inApplicationSupport) {
+    const FolderItem folder = inApplicationSupport ? Utils::GetApplicationSupportFolderNew()
+                                                   : FolderItem(SpecialFolders::temporary());
+    if (!folder.isNil())
+        m_fileLocation = folder.child(name).nativePath();
+}
 
 CrashLogger::CrashLogger(QString fileLocation) : m_fileLocation(std::move(fileLocation)) {}
 
@@ -77,8 +78,8 @@ bool CrashLogger::Exists() const {
 
 void CrashLogger::ShowFile() const {
     if (!Exists()) {
-        QApplication::beep();
+        DesktopShell::instance().beep();
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_fileLocation).absolutePath()));
+    Utils::ShowinFinder(FolderItem(m_fileLocation));
 }

@@ -1,19 +1,23 @@
 #include "core/diagnostics/SyncLogger.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsFiles.h"
+#include "platform/desktop/DesktopShell.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
 #include "platform/SpecialFolders.h"
 #include "platform/SystemLog.h"
 
-#include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
-SyncLogger::SyncLogger()
-    : m_fileLocation(SpecialFolders::applicationSupport() + QStringLiteral("/Bellwick sync log.txt")) {}
+// Without an application-support folder the location stays empty and every
+// line is reported to the system log instead.
+SyncLogger::SyncLogger() {
+    const FolderItem folder = Utils::GetApplicationSupportFolderNew();
+    if (!folder.isNil())
+        m_fileLocation = folder.child(QStringLiteral("Bellwick sync log.txt")).nativePath();
+}
 
 SyncLogger::SyncLogger(QString fileLocation) : m_fileLocation(std::move(fileLocation)) {}
 
@@ -64,8 +68,8 @@ bool SyncLogger::Exists() const {
 
 void SyncLogger::ShowFile() const {
     if (!Exists()) {
-        QApplication::beep();
+        DesktopShell::instance().beep();
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_fileLocation).absolutePath()));
+    Utils::ShowinFinder(FolderItem(m_fileLocation));
 }
