@@ -1,0 +1,40 @@
+#include "core/utils/UtilsMail.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SystemVersion.h"
+#include "platform/RuntimeException.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace Utils {
+
+QString SupportAddress() {
+    return QString::fromUtf8(BELLWICK_SUPPORT_ADDRESS);
+}
+
+QString GetMailURL(const QString& subject, const QString& body) {
+    try {
+        const App* app = App::instance();
+        if (!app)
+            throw NilObjectException("no application object for the version text");
+        const QString subjectLine = (subject + ' ' + app->GetVersion() + ' ' + GetSysVersion()).trimmed();
+        return "mailto:" + SupportAddress() +
+               "?subject=" + QString::fromLatin1(QUrl::toPercentEncoding(subjectLine)) +
+               "&body=" + QString::fromLatin1(QUrl::toPercentEncoding(body));
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.GetMailURL", 3, &e);
+        return {};
+    }
+}
+
+bool CheckValidEmailAddress(const QString& address) {
+    static const QRegularExpression rule(
+        QStringLiteral(R"(\A[a-z0-9!#$%&'*+/=?^_`{|}~-]+(\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
+                       R"(@([a-z0-9]([a-z0-9-]*[a-z0-9])?\.)+[a-z0-9]([a-z0-9-]*[a-z0-9])?\z)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return rule.match(address).hasMatch();
+}
+
+}  // namespace Utils
