@@ -1,0 +1,416 @@
+#include "core/utils/UtilsDates.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsPrefs.h"
+#include "platform/Clock.h"
+#include "platform/RuntimeException.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace Utils {
+
+namespace {
+
+constexpr qint64 kDay = 86400;
+
+// The given time of day on the date's own calendar day, same offset.
+Date atTimeOfDay(const Date& date, int hour, int minute, int second) {
+    return Date::fromFields(date.Year(), date.Month(), date.Day(), hour, minute, second, date.GMTOffset());
+}
+
+// The local zone's offset, in seconds, in force at a wall-clock time given as
+// seconds since 1970-01-01 00:00:00 on that wall clock.
+int localOffsetAtWallClock(qint64 wall) {
+    const auto clock = Clock::current();
+    int offset = clock->localOffsetSecondsAt(wall);
+    offset = clock->localOffsetSecondsAt(wall - offset);
+    return clock->localOffsetSecondsAt(wall - offset);
+}
+
+int offsetSeconds(const Date& date) {
+    return int(std::lround(date.GMTOffset() * 3600.0));
+}
+
+// Seconds since 1970 GMT of the date's moment. A date on the local wall clock
+// (carrying today's local offset, as values made for "now" and then moved do,
+// or the offset of its own date) is read with the offset in force on its own
+// date; any other offset was set on purpose and is kept.
+double unixSecondsOf(const Date& date) {
+    const double wall = date.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
+    const int atDate = localOffsetAtWallClock(qint64(std::floor(wall)));
+    const int own = offsetSeconds(date);
+    const int today = offsetSeconds(Date::now());
+    if (own == today || own == atDate)
+        return wall - atDate;
+    return wall - own;
+}
+
+// The hours of the local zone's standard offset in the year of a moment: the
+// smaller of the offsets of mid-January and mid-July, which serves both
+// hemispheres.
+int standardOffsetSeconds(qint64 secsSinceEpoch) {
+    const auto clock = Clock::current();
+    const int year = QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC).date().year();
+    const qint64 jan = QDateTime(QDate(year, 1, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 jul = QDateTime(QDate(year, 7, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    return std::min(clock->localOffsetSecondsAt(jan), clock->localOffsetSecondsAt(jul));
+}
+
+// Daylight saving at midnight at the start of the date's day, local zone.
+bool daylightAtDayStart(const Date& date) {
+    const Date midnight = Date::fromFields(date.Year(), date.Month(), date.Day(), 0, 0, 0, 0);
+    const qint64 wall = qint64(midnight.TotalSeconds()) - Date::kSecondsFrom1904To1970;
+    const qint64 moment = wall - localOffsetAtWallClock(wall);
+    return Clock::current()->localOffsetSecondsAt(moment) > standardOffsetSeconds(moment);
+}
+
+// Removes the weekday (and the separator after it) from a date pattern.
+QString withoutWeekday(QString pattern) {
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
+    pattern.remove(weekday);
+    return pattern.trimmed();
+}
+
+// A time pattern without the time zone, which would name the wrong zone here.
+QString withoutZone(QString pattern) {
+    static const QRegularExpression zone(QStringLiteral("\\s*\\(?t+\\)?"));
+    pattern.remove(zone);
+    return pattern.trimmed();
+}
+
+QString datePattern(const QLocale& locale, DateStyle style) {
+    switch (style) {
+    case DateStyle::None:
+        return {};
+    case DateStyle::Short:
+        return locale.dateFormat(QLocale::ShortFormat);
+    case DateStyle::Medium: {
+        QString p = withoutWeekday(locale.dateFormat(QLocale::LongFormat));
+        p.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+        return p;
+    }
+    case DateStyle::Long:
+        return withoutWeekday(locale.dateFormat(QLocale::LongFormat));
+    case DateStyle::Full:
+        return locale.dateFormat(QLocale::LongFormat);
+    }
+    return {};
+}
+
+QString timePattern(const QLocale& locale, DateStyle style) {
+    switch (style) {
+    case DateStyle::None:
+        return {};
+    case DateStyle::Short:
+        return locale.timeFormat(QLocale::ShortFormat);
+    case DateStyle::Medium:
+    case DateStyle::Long:
+    case DateStyle::Full:
+        return withoutZone(locale.timeFormat(QLocale::LongFormat));
+    }
+    return {};
+}
+
+// Writes the day-half markers as "AM" and "PM". Only whole markers are
+// touched, so names such as "Samstag" or "samedi" keep their letters.
+QString normaliseDayHalf(QString text) {
+    static const QRegularExpression am(
+        QStringLiteral("(?<![\\p{L}\\p{N}])a\\.?\\s?m\\.?(?![\\p{L}\\p{N}])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression pm(
+        QStringLiteral("(?<![\\p{L}\\p{N}])p\\.?\\s?m\\.?(?![\\p{L}\\p{N}])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    text.replace(am, QStringLiteral("AM"));
+    text.replace(pm, QStringLiteral("PM"));
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- bounds
+
+Date GetDayStart(const Date& date) {
+    return atTimeOfDay(date, 0, 0, 0);
+}
+
+std::optional<Date> GetDayStart(const std::optional<Date>& date) {
+    if (!date)
+        return std::nullopt;
+    return GetDayStart(*date);
+}
+
+Date GetDayEnd(const Date& date) {
+    return atTimeOfDay(date, 23, 59, 59);
+}
+
+std::optional<Date> GetDayEnd(const std::optional<Date>& date) {
+    if (!date)
+        return std::nullopt;
+    return GetDayEnd(*date);
+}
+
+int GetDaysSinceWeekStart(const Date& date, int weekStartDay) {
+    int d = date.DayOfWeek() - weekStartDay;
+    if (d < 0)
+        d += 7;
+    return d;
+}
+
+int GetDaysSinceWeekStart(const Date& date) {
+    return GetDaysSinceWeekStart(date, PrefWeekStartDay());
+}
+
+Date GetWeekStartDay(const Date& date, int weekStartDay) {
+    Date start = date;
+    start.SetTotalSeconds(date.TotalSeconds() - double(GetDaysSinceWeekStart(date, weekStartDay) * kDay));
+    return atTimeOfDay(start, 0, 0, 0);
+}
+
+Date GetWeekStartDay(const Date& date) {
+    return GetWeekStartDay(date, PrefWeekStartDay());
+}
+
+Date GetWeekEndDay(const Date& date, int weekStartDay) {
+    Date end = GetWeekStartDay(date, weekStartDay);
+    end.SetTotalSeconds(end.TotalSeconds() + double(6 * kDay));
+    return atTimeOfDay(end, 23, 59, 59);
+}
+
+Date GetWeekEndDay(const Date& date) {
+    return GetWeekEndDay(date, PrefWeekStartDay());
+}
+
+Date GetMonthStartDay(const Date& date) {
+    return Date::fromFields(date.Year(), date.Month(), 1, 0, 0, 0, date.GMTOffset());
+}
+
+Date GetMonthEndDate(const Date& date) {
+    // Day 0 of the next month is the last day of this one; no day of the
+    // next month is ever passed through, so 31 January stays in January.
+    return Date::fromFields(date.Year(), date.Month() + 1, 0, 23, 59, 59, date.GMTOffset());
+}
+
+Date GetYearStartDay(const Date& date) {
+    return Date::fromFields(date.Year(), 1, 1, 0, 0, 0, date.GMTOffset());
+}
+
+Date GetYearEndDay(const Date& date) {
+    return Date::fromFields(date.Year(), 12, 31, 23, 59, 59, date.GMTOffset());
+}
+
+Date GetRecentLowDate() {
+    Date low = GetMonthStartDay(Date::now());
+    low.SetMonth(low.Month() - 3);
+    return low;
+}
+
+Date GetRecentHighDate() {
+    return GetMonthEndDate(Date::now());
+}
+
+Date GetZeroDate() {
+    return Date::fromTotalSeconds(0, Date::now().GMTOffset());
+}
+
+Date GetHighDate() {
+    const Date now = Date::now();
+    const int daysOfMonthBefore = QDate(now.Year(), now.Month(), 1).addDays(-1).day();
+    return Date::fromFields(2500, 12, daysOfMonthBefore, 0, 0, 0, now.GMTOffset());
+}
+
+// ---------------------------------------------------------------- arithmetic
+
+Date CopyDate(const Date& date) {
+    return date;
+}
+
+std::optional<Date> CopyDate(const std::optional<Date>& date) {
+    return date;
+}
+
+void SubtractDays(Date& date, int days) {
+    date.SetTotalSeconds(date.TotalSeconds() - double(qint64(days) * kDay));
+}
+
+// ---------------------------------------------------------------- texts
+
+QString GetMonthStr(int month, bool shortForm) {
+    static const char* const shortNames[] = {"Dec", "Jan", "Feb", "Mar", "Apr", "May", "June",
+                                             "July", "Aug", "Sep", "Oct", "Nov", "Dec", "Jan"};
+    static const char* const longNames[] = {"December", "January", "February", "March", "April",
+                                            "May",      "June",    "July",     "August", "September",
+                                            "October",  "November", "December", "January"};
+    if (month < 0 || month > 13)
+        return QStringLiteral("MONTH PARSE ERROR");
+    return QString::fromLatin1(shortForm ? shortNames[month] : longNames[month]);
+}
+
+QString GetDayofWeek(int day, bool shortForm) {
+    static const char* const shortNames[] = {"Sun", "Mon", "Tues", "Wed", "Thurs", "Fri", "Sat"};
+    static const char* const longNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+    if (day < 1 || day > 7)
+        return QString();
+    return QString::fromLatin1(shortForm ? shortNames[day - 1] : longNames[day - 1]);
+}
+
+QString DayOfTheYear(const Date& date, bool withWeekday, bool shortWeekday, bool showRelativeDates) {
+    try {
+        const Date now = Date::now();
+        if (showRelativeDates && date.Year() == now.Year()) {
+            if (date.DayOfYear() == now.DayOfYear())
+                return QStringLiteral("Today");
+            if (date.DayOfYear() == now.DayOfYear() - 1)
+                return QStringLiteral("Yesterday");
+        }
+        QString weekday;
+        if (withWeekday && date.Year() == now.Year())
+            weekday = GetDayofWeek(date.DayOfWeek(), shortWeekday);
+        QString label;
+        if (QLocale().name().toLower() == QLatin1String("en_us"))
+            label = weekday + u' ' + GetMonthStr(date.Month(), true) + u' ' + QString::number(date.Day());
+        else
+            label = weekday + u' ' + QString::number(date.Day()) + u' ' + GetMonthStr(date.Month(), true);
+        if (date.Year() != now.Year())
+            label += u' ' + QString::number(date.Year());
+        return label.trimmed();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Utils.DayOfTheYear"), 3, &e);
+        return ShortDateWorking(date);
+    }
+}
+
+QString DayOfTheYear(const Date& date, bool withWeekday, bool shortWeekday) {
+    return DayOfTheYear(date, withWeekday, shortWeekday, PrefShowRelativeDates());
+}
+
+QString WeekofTheYear(const std::optional<Date>& date, const std::optional<Date>& lowBound,
+                      const std::optional<Date>& highBound, int weekStartDay) {
+    if (!date)
+        throw InvalidArgumentException(QStringLiteral("WeekofTheYear needs a date"));
+    // The week's days are compared as whole days: its first day from 00:00:00
+    // and its last day to 23:59:59, so the label does not depend on the time of
+    // day of the call.
+    Date first = GetWeekStartDay(*date, weekStartDay);
+    Date last = GetWeekEndDay(*date, weekStartDay);
+    bool partial = false;
+    if (lowBound && first < *lowBound) {
+        first = *lowBound;
+        partial = true;
+    }
+    if (highBound && last > *highBound) {
+        last = *highBound;
+        partial = true;
+    }
+    QString label = GetMonthStr(first.Month(), true) + u' ' + QString::number(first.Day()) +
+                    QStringLiteral(" - ") + GetMonthStr(last.Month(), true) + u' ' +
+                    QString::number(last.Day());
+    if (partial)
+        label += QStringLiteral(" (partial)");
+    return label;
+}
+
+QString WeekofTheYear(const std::optional<Date>& date, const std::optional<Date>& lowBound,
+                      const std::optional<Date>& highBound) {
+    return WeekofTheYear(date, lowBound, highBound, PrefWeekStartDay());
+}
+
+QString DateToStringBase(const Date& date, DateStyle dateStyle, DateStyle timeStyle) {
+    // The wall-clock fields are shown as they are: the value is formatted as
+    // if it were GMT, so no zone rule can move it.
+    const qint64 secs = qint64(std::floor(date.TotalSeconds())) - Date::kSecondsFrom1904To1970;
+    const QDateTime asUtc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+    const QLocale locale;
+    QStringList parts;
+    const QString dp = datePattern(locale, dateStyle);
+    if (!dp.isEmpty())
+        parts << locale.toString(asUtc.date(), dp);
+    const QString tp = timePattern(locale, timeStyle);
+    if (!tp.isEmpty())
+        parts << locale.toString(asUtc.time(), tp);
+    return normaliseDayHalf(parts.join(u' '));
+}
+
+QString ShortDateWorking(const Date& date) {
+    return DateToStringBase(date, DateStyle::Short, DateStyle::None);
+}
+
+QString LongDateWorking(const Date& date) {
+    return DateToStringBase(date, DateStyle::Full, DateStyle::None);
+}
+
+QString ShortTimeWorking(const Date& date) {
+    return DateToStringBase(date, DateStyle::None, DateStyle::Short);
+}
+
+QString LongTimeWorking(const Date& date) {
+    return DateToStringBase(date, DateStyle::None, DateStyle::Medium);
+}
+
+// ---------------------------------------------------------------- conversions
+
+quint64 GetUnixTimeFromDate(const Date& date) {
+    const double secs = unixSecondsOf(date);
+    if (secs < 0)
+        return 0;
+    return quint64(secs);
+}
+
+Date GetDateFromUnixTime(quint64 secondsSince1970) {
+    const auto secs = qint64(std::min<quint64>(secondsSince1970, quint64(std::numeric_limits<qint64>::max() / 2)));
+    const int offset = Clock::current()->localOffsetSecondsAt(secs);
+    return Date::fromUnixSeconds(double(secs), offset / 3600.0);
+}
+
+QString SQLDateTimeAsGMT(const Date& date) {
+    return Date::fromUnixSeconds(std::floor(unixSecondsOf(date)), 0.0).SQLDateTime();
+}
+
+Date GetDateFromDateTime(const QDateTime& dateTime) {
+    // The value's own fields, placed on the local wall clock.
+    const QDate day = dateTime.date();
+    const QTime time = dateTime.time();
+    const Date wall = Date::fromFields(day.year(), day.month(), day.day(), time.hour(), time.minute(),
+                                       time.second(), 0);
+    const qint64 wallSecs = qint64(wall.TotalSeconds()) - Date::kSecondsFrom1904To1970;
+    return Date::fromTotalSeconds(wall.TotalSeconds(), localOffsetAtWallClock(wallSecs) / 3600.0);
+}
+
+double GetGMTOffset() {
+    return Date::now().GMTOffset();
+}
+
+// ---------------------------------------------------------------- daylight saving
+
+bool isDaylightSavings(const Date& date) {
+    try {
+        return daylightAtDayStart(date);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Utils.isDaylightSavings"), 3, &e);
+        return false;
+    }
+}
+
+std::optional<Date> AdjustDateForDaylightSavings(const Date& date, bool reverse) {
+    try {
+        const Date today = Date::now();
+        if (date.Year() == today.Year() && date.Month() == today.Month() && date.Day() == today.Day())
+            return date;
+        int h = (isDaylightSavings(today) ? 1 : 0) - (isDaylightSavings(date) ? 1 : 0);
+        if (reverse)
+            h = -h;
+        Date moved = date;
+        moved.SetTotalSeconds(date.TotalSeconds() + double(h * 3600));
+        return moved;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Utils.AdjustDateForDaylightSavings"), 3, &e);
+        return std::nullopt;
+    }
+}
+
+}  // namespace Utils

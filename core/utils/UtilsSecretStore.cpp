@@ -1,0 +1,155 @@
+#include "core/utils/UtilsSecretStore.h"
+
+#include "platform/SpecialFolders.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+
+namespace {
+
+// The Secret Service's secret: (session, parameters, value, content type).
+struct Secret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument& operator<<(QDBusArgument& arg, const Secret& s) {
+    arg.beginStructure();
+    arg << s.session << s.parameters << s.value << s.contentType;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, Secret& s) {
+    arg.beginStructure();
+    arg >> s.session >> s.parameters >> s.value >> s.contentType;
+    arg.endStructure();
+    return arg;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Secret)
+
+namespace Utils::SecretStore {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.secrets");
+const QString kServicePath = QStringLiteral("/org/freedesktop/secrets");
+const QString kDefaultCollection = QStringLiteral("/org/freedesktop/secrets/aliases/default");
+constexpr int kTimeoutMs = 3000;
+
+using Attributes = QMap<QString, QString>;
+
+Attributes keyAttributes() {
+    return {{QStringLiteral("application"), QStringLiteral("Bellwick")},
+            {QStringLiteral("purpose"), QStringLiteral("stored-secrets-key")}};
+}
+
+void registerTypes() {
+    static const bool once = [] {
+        qDBusRegisterMetaType<Secret>();
+        qDBusRegisterMetaType<Attributes>();
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+// A plain (unencrypted transport) session with the service; closed by the destructor.
+class Session {
+public:
+    explicit Session(QDBusInterface& service) {
+        QDBusMessage reply = service.call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
+                                          QVariant::fromValue(QDBusVariant(QString())));
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2)
+            path = qvariant_cast<QDBusObjectPath>(reply.arguments().at(1));
+    }
+    ~Session() {
+        if (valid()) {
+            QDBusInterface session(kService, path.path(), QStringLiteral("org.freedesktop.Secret.Session"),
+                                   QDBusConnection::sessionBus());
+            session.call(QDBus::NoBlock, QStringLiteral("Close"));
+        }
+    }
+    bool valid() const { return !path.path().isEmpty() && path.path() != QLatin1String("/"); }
+    QDBusObjectPath path;
+};
+
+}  // namespace
+
+bool Available() {
+    if (!SpecialFolders::overrideRoot().isEmpty())
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    return bus.interface()->isServiceRegistered(kService).value();
+}
+
+std::optional<QString> ReadKeyText() {
+    if (!Available())
+        return std::nullopt;
+    registerTypes();
+    QDBusInterface service(kService, kServicePath, QStringLiteral("org.freedesktop.Secret.Service"),
+                           QDBusConnection::sessionBus());
+    service.setTimeout(kTimeoutMs);
+    Session session(service);
+    if (!session.valid())
+        return std::nullopt;
+    QDBusMessage found = service.call(QStringLiteral("SearchItems"), QVariant::fromValue(keyAttributes()));
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty())
+        return std::nullopt;
+    const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(0));
+    for (const QDBusObjectPath& itemPath : unlocked) {
+        QDBusInterface item(kService, itemPath.path(), QStringLiteral("org.freedesktop.Secret.Item"),
+                            QDBusConnection::sessionBus());
+        item.setTimeout(kTimeoutMs);
+        QDBusMessage reply = item.call(QStringLiteral("GetSecret"), QVariant::fromValue(session.path));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            continue;
+        const Secret secret = qdbus_cast<Secret>(reply.arguments().at(0));
+        const QString text = QString::fromUtf8(secret.value).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return std::nullopt;
+}
+
+bool StoreKeyText(const QString& keyText) {
+    if (!Available())
+        return false;
+    registerTypes();
+    QDBusInterface service(kService, kServicePath, QStringLiteral("org.freedesktop.Secret.Service"),
+                           QDBusConnection::sessionBus());
+    service.setTimeout(kTimeoutMs);
+    Session session(service);
+    if (!session.valid())
+        return false;
+    QDBusInterface collection(kService, kDefaultCollection, QStringLiteral("org.freedesktop.Secret.Collection"),
+                              QDBusConnection::sessionBus());
+    collection.setTimeout(kTimeoutMs);
+    QVariantMap properties;
+    properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Label"),
+                      QStringLiteral("Bellwick key of stored secrets"));
+    properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Attributes"),
+                      QVariant::fromValue(keyAttributes()));
+    Secret secret{session.path, QByteArray(), keyText.toUtf8(), QStringLiteral("text/plain")};
+    QDBusMessage reply = collection.call(QStringLiteral("CreateItem"), properties,
+                                         QVariant::fromValue(secret), true);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return false;
+    // A prompt other than "/" means the collection is locked; no key was kept.
+    const auto prompt = qvariant_cast<QDBusObjectPath>(reply.arguments().at(1));
+    return prompt.path() == QLatin1String("/");
+}
+
+}  // namespace Utils::SecretStore

@@ -1,0 +1,122 @@
+#include "core/utils/UtilsText.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+
+#include <iterator>
+
+namespace Utils {
+
+namespace {
+
+bool isGremlin(char32_t c) {
+    return c < 32 && c != 9 && c != 10 && c != 13;
+}
+
+template <class Table>
+QVariant findKey(const Table& table, const QVariant& value) {
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        if (ValuesEqual(it.value(), value))
+            return it.key();
+    }
+    return QString();
+}
+
+template <class Table>
+QVariant valueAt(const Table& table, qsizetype position) {
+    try {
+        if (position < 0 || position >= table.size())
+            throw OutOfBoundsException(
+                QStringLiteral("Position %1 of a table of %2 entries").arg(position).arg(table.size()));
+        return std::next(table.constBegin(), position).value();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Utils.GetValue"), 3, &e);
+        return QString();
+    }
+}
+
+}  // namespace
+
+QString UserInputRemoveGremlins(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    // Working on code points keeps every non-ASCII character whole, exactly as
+    // dropping only the low control bytes of the UTF-8 form does.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!isGremlin(c.unicode()))
+            out += c;
+    }
+    return out;
+}
+
+void UserInputRemoveWhiteSpace(QString& text) {
+    try {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        text.replace(u'\r', u' ');
+        text.replace(u'\n', u' ');
+        text.replace(QChar(0x00A0), u' ');
+        text = text.trimmed();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Utils.UserInputRemoveWhiteSpace"), 3, &e);
+    }
+}
+
+QString UserInputCleanWhitespaceAndGremlins(const QString& text) {
+    QString result = text;
+    try {
+        result = UserInputRemoveGremlins(result);
+        UserInputRemoveWhiteSpace(result);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Utils.UserInputCleanWhitespaceAndGremlins"), 3, &e);
+    }
+    return result;
+}
+
+QString UserInputConvertEncoding(const QString& text) {
+    return QString::fromUtf8(text.toUtf8());
+}
+
+bool Equals(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseSensitive) == 0;
+}
+
+QString QuotedString(const QString& text) {
+    QString inner = text;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QString Truncate(const QString& text, qsizetype count) {
+    if (count <= 0)
+        return text;
+    if (count >= text.size())
+        return QString();
+    return text.left(text.size() - count);
+}
+
+bool ValuesEqual(const QVariant& a, const QVariant& b) {
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    return a == b;
+}
+
+QVariant FindDictKey(const QVariantMap& table, const QVariant& value) {
+    return findKey(table, value);
+}
+
+QVariant FindDictKey(const QVariantHash& table, const QVariant& value) {
+    return findKey(table, value);
+}
+
+QVariant GetValue(const QVariantMap& table, qsizetype position) {
+    return valueAt(table, position);
+}
+
+QVariant GetValue(const QVariantHash& table, qsizetype position) {
+    return valueAt(table, position);
+}
+
+}  // namespace Utils

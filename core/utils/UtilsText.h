@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantHash>
+#include <QVariantMap>
+
+// Cleaning of names the user types, and small text and table helpers.
+// Pure functions; any thread.
+namespace Utils {
+
+// Removes gremlins (below), then cleans white space (below). A failure is
+// logged as "Utils.UserInputCleanWhitespaceAndGremlins" and the text is
+// returned as far as the cleaning got.
+QString UserInputCleanWhitespaceAndGremlins(const QString& text);
+
+// Drops the control characters U+0000-U+0008, U+000B, U+000C and U+000E-U+001F
+// (the bytes 0-8, 11, 12 and 14-31 of the UTF-8 form); tab, line feed,
+// carriage return, DEL and every non-ASCII character stay.
+QString UserInputRemoveGremlins(const QString& text);
+
+// In place: every line ending (CR LF, CR, LF) and every non-breaking space
+// becomes one space, then white space is trimmed from both ends. Inner runs of
+// spaces and inner tabs stay.
+void UserInputRemoveWhiteSpace(QString& text);
+
+// The text as it will be written in UTF-8: characters that UTF-8 cannot hold
+// (unpaired surrogates) become U+FFFD; everything else is unchanged.
+QString UserInputConvertEncoding(const QString& text);
+
+// Equality with letter case taken into account (the program's ordinary text
+// comparison ignores it).
+bool Equals(const QString& a, const QString& b);
+
+// The text between double quotes, with every inner double quote doubled.
+QString QuotedString(const QString& text);
+
+// The text without its last `count` characters; "" when count >= length.
+QString Truncate(const QString& text, qsizetype count);
+
+// The program's general comparison of two values: texts ignore letter case,
+// other values compare as QVariant does.
+bool ValuesEqual(const QVariant& a, const QVariant& b);
+
+// The first key (in the table's own order) whose value equals `value`
+// (ValuesEqual); an empty text when none does or the table is empty.
+QVariant FindDictKey(const QVariantMap& table, const QVariant& value);
+QVariant FindDictKey(const QVariantHash& table, const QVariant& value);
+
+// The value under the key at `position` (from 0, in the table's own order).
+// A position outside the table is logged as "Utils.GetValue" (level 3) and
+// gives an empty text.
+QVariant GetValue(const QVariantMap& table, qsizetype position);
+QVariant GetValue(const QVariantHash& table, qsizetype position);
+
+}  // namespace Utils

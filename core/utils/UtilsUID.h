@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class ALCalendarEvent;
+
+// Identifiers of records, keyless bus posts and calendar links. Any thread.
+namespace Utils {
+
+// A new identifier: prefix, "-" and an upper-case hyphenated 36-character UUID
+// ("S-1B4E28BA-2FA1-11D2-883F-0016D3CCA427"); the UUID alone for an empty
+// prefix. The prefix is used unchanged. Never fails towards the caller: when
+// no sound UUID can be made it logs the reason and returns GetUID_OLD(prefix).
+QString GetUID(const QString& prefix);
+
+// The older identifier form, kept as GetUID's fallback: "BW", prefix, the
+// program's short version, the local date and time (YYYY-MM-DDHHMMSS), "-",
+// the MAC address of the default network interface (12 hex digits, or nothing),
+// "-" and a per-run sequence number (1 for the first call); spaces and ":"
+// removed. On failure "BW" and a random number below 1,000,000.
+QString GetUID_OLD(const QString& prefix);
+
+// The identity text of a calendar event: its start and end as GMT SQL
+// date-times, its notes, its title and its calendar's title, joined without
+// separator. Throws when the event or its calendar is missing.
+QString GetEventHash(const ALCalendarEvent& event);
+
+namespace detail {
+// Replaces the UUID source for tests: it returns the UUID text in braces, or
+// "" for a generator that failed. An empty function restores the real one.
+void SetUuidSourceForTests(std::function<QString()> source);
+}  // namespace detail
+
+}  // namespace Utils

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <atomic>
+
+// The data-file module: the state of the working document.
+namespace File {
+
+// True while a data file is loaded. Read on any thread without a lock.
+inline std::atomic<bool> FileLoaded{false};
+
+}  // namespace File

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way the program writes a user's file: a new temporary file beside
+// the target (created exclusively), the data written and flushed to disk, the
+// temporary renamed over the target, the folder flushed. At no moment is the
+// target missing or partly written: it is the old file until the rename and
+// the new one after it. Any thread; two writers of one target must not run at
+// once (the later rename wins).
+namespace SafeFileWriter {
+
+// Writes `data` to `path` as above. New files get `mode` (less the umask);
+// an existing target keeps its permissions. On failure returns false, leaves
+// the target as it was, removes the temporary file and, when `error` is given,
+// says which step failed.
+bool Write(const QString& path, const QByteArray& data, QString* error = nullptr, int mode = 0644);
+
+namespace detail {
+// Failure injection for tests: the write fails at this step as if the disk
+// were full or the process killed. Cleared with Step::None.
+enum class Step { None, WriteData, Rename };
+void FailAtStepForTests(Step step);
+}  // namespace detail
+
+}  // namespace SafeFileWriter
