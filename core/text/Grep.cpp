@@ -101,6 +101,17 @@ void InstantiateRegEx() {
     s.instantiated = true;
 }
 
+namespace detail {
+
+void ForgetForTests() {
+    State& s = state();
+    QMutexLocker locker(&s.lock);
+    s.instantiated = false;
+    s.haveMatch = false;
+}
+
+}  // namespace detail
+
 QString Find(const QString& target, const QString& pattern, int subExpression, bool greedy,
              bool dotMatchesAll) {
     State& s = state();

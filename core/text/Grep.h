@@ -44,4 +44,9 @@ bool RegExReplace(QString& target, const QString& pattern, const QString& replac
 // Makes a fresh shared expression and an empty last match.
 void InstantiateRegEx();
 
+namespace detail {
+// Tests: back to the state at launch, with no shared expression.
+void ForgetForTests();
+}  // namespace detail
+
 }  // namespace Grep

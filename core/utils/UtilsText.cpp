@@ -76,7 +76,17 @@ QString UserInputCleanWhitespaceAndGremlins(const QString& text) {
 }
 
 QString UserInputConvertEncoding(const QString& text) {
-    return QString::fromUtf8(text.toUtf8());
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate()) {
+            ++i;  // a whole pair
+            continue;
+        }
+        if (c.isSurrogate())
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
 }
 
 bool Equals(const QString& a, const QString& b) {

@@ -1,0 +1,71 @@
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(UtilsText, CleaningTypedNames) {
+    const struct {
+        const char* name;
+        QString typed;
+        QString gremlinsRemoved;
+        QString cleaned;
+    } cases[] = {
+        {"tab stays", "two\twords", "two\twords", "two\twords"},
+        {"bell and escape go", QString("a\x07" "b\x1b" "c"), "abc", "abc"},
+        {"NUL goes", QString::fromUtf16(u"a\u0000b", 3), "ab", "ab"},
+        {"non-ASCII and DEL stay", QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac\x7f"),
+         QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac\x7f"), QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac\x7f")},
+        {"CR LF becomes one space, ends trimmed", " first\r\nsecond ", " first\r\nsecond ", "first second"},
+        {"two LF become two spaces", "a\n\nb", "a\n\nb", "a  b"},
+        {"CR alone", "a\rb", "a\rb", "a b"},
+        {"non-breaking space", QString::fromUtf16(u"a\u00A0b"), QString::fromUtf16(u"a\u00A0b"), "a b"},
+        {"form feed goes without a space", "a\x0c" "b", "ab", "ab"},
+        {"only white space and gremlins", " \x0b\t\r\n\x01 ", " \t\r\n ", ""},
+        {"empty", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utils::UserInputRemoveGremlins(c.typed), c.gremlinsRemoved);
+        EXPECT_EQ(Utils::UserInputCleanWhitespaceAndGremlins(c.typed), c.cleaned);
+    }
+}
+
+TEST(UtilsText, SmallTextHelpers) {
+    EXPECT_FALSE(Utils::Equals("Alpha", "alpha"));
+    EXPECT_TRUE(Utils::Equals("", ""));
+    EXPECT_TRUE(Utils::Equals("Alpha", "Alpha"));
+
+    EXPECT_EQ(Utils::QuotedString("abc"), "\"abc\"");
+    EXPECT_EQ(Utils::QuotedString("say \"hi\""), "\"say \"\"hi\"\"\"");
+
+    EXPECT_EQ(Utils::Truncate("9:30 AM", 2), "9:30 ");
+    EXPECT_EQ(Utils::Truncate("ab", 5), "");
+    EXPECT_EQ(Utils::Truncate("ab", 0), "ab");
+
+    const QString lone = QString(QChar(0xD800)) + "x";
+    EXPECT_EQ(Utils::UserInputConvertEncoding(lone), QString(QChar(0xFFFD)) + "x");
+    EXPECT_EQ(Utils::UserInputConvertEncoding("plain"), "plain");
+}
+
+TEST(UtilsText, TableLookups) {
+    App app;
+    const QString before = Debug::WarningHistory();
+    QVariantMap calendars{{"k1", "Work"}, {"k2", "Home"}, {"k3", 7}};
+
+    EXPECT_EQ(Utils::FindDictKey(calendars, "home").toString(), "k2");  // letter case ignored
+    EXPECT_EQ(Utils::FindDictKey(calendars, 7).toString(), "k3");
+    EXPECT_EQ(Utils::FindDictKey(calendars, "Nowhere").toString(), "");
+    EXPECT_EQ(Utils::FindDictKey(QVariantMap(), "Work").toString(), "");
+    EXPECT_EQ(Debug::WarningHistory(), before) << "a missing value is no error";
+
+    EXPECT_EQ(Utils::GetValue(calendars, 0).toString(), "Work");
+    EXPECT_EQ(Utils::GetValue(calendars, 2).toInt(), 7);
+    EXPECT_EQ(Utils::GetValue(calendars, 3).toString(), "");
+    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).startsWith("EVENT: Utils.GetValue\n"));
+}
+
+}  // namespace
