@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+class QTreeWidget;
+
+// Helpers for lists with columns (QTreeWidget with top-level rows). A row's
+// tag is the data of column 0 under kRowTagRole; a cell's tag is its data
+// under kCellTagRole; a check-box cell is one with a check state. Main thread.
+namespace Utils {
+
+constexpr int kCellTagRole = Qt::UserRole;
+constexpr int kRowTagRole = Qt::UserRole + 1;
+
+// x of the column's left edge: the sum of the shown widths of the columns
+// before it; 0 for column 0 or less and after an unexpected error (logged).
+int ColumnLeft(const QTreeWidget* list, int column);
+
+// True when the text of the cell, measured in the list's font at rowTextSize,
+// is at least as wide as the number at the start of the column's entry in the
+// comma-separated column-width specification ("85", "30%", "*" gives 0).
+// False for a cell that is not there (logged).
+bool isColumnCompressed(const QTreeWidget* list, const QString& columnWidths, int rowTextSize,
+                        int column, int row);
+
+// Moves the one selected row one place down (or to the bottom) / up (or to
+// the top), with its row tag, cell tags and texts or check states, and keeps
+// it selected. Beeps and changes nothing without exactly one selected row or
+// when the row cannot move that way.
+void MoveSelectionDown(QTreeWidget* list, bool toBottom);
+void MoveSelectionUp(QTreeWidget* list, bool toTop);
+
+}  // namespace Utils
