@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SystemVersion.h"
 #include "platform/RuntimeException.h"
+#include "storage/preferences/Preferences_o.h"
 #include "ui/controls/Number.h"
 
 #include <cmath>
@@ -46,6 +47,18 @@ QString GetMenuIconTitle(const QString& name, double seconds, const MenuLetSetti
         Debug::Warning("Utils.GetMenuIconTitle: " + RuntimeExceptionPlus::typeOfException(e), 3);
         return {};
     }
+}
+
+QString GetMenuIconTitle(const QString& name, double seconds) {
+    MenuLetSettings settings;
+    const App* app = App::instance();
+    if (const Preferences_o* prefs = app ? app->Prefs.get() : nullptr) {
+        settings.showName = prefs->MenuLetShowName.load();
+        settings.nameMaxLengthEnabled = prefs->MenuLetNameMaxLengthEnabled.load();
+        settings.nameMaxLength = prefs->MenuLetNameMaxLength.load();
+        settings.showTime = prefs->MenuLetShowTime.load();
+    }
+    return GetMenuIconTitle(name, seconds, settings);
 }
 
 QString MenuFriendlyName(const QString& text) {

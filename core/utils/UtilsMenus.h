@@ -27,6 +27,9 @@ int GetMenuHeightOffset();
 // "" after an unexpected error (logged).
 QString GetMenuIconTitle(const QString& name, double seconds, const MenuLetSettings& settings);
 
+// The same with the settings of App.Prefs (defaults without preferences).
+QString GetMenuIconTitle(const QString& name, double seconds);
+
 // Doubles every "&" so that a menu shows the name as written.
 QString MenuFriendlyName(const QString& text);
 

@@ -1,8 +1,10 @@
+#include "app/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDrawing.h"
 #include "core/utils/UtilsLists.h"
 #include "core/utils/UtilsMenus.h"
 #include "platform/desktop/DesktopShell.h"
+#include "storage/preferences/Preferences_o.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,16 @@ TEST(MenuHelpers, StatusItemTitle) {
     const qsizetype before = Debug::WarningHistory().size();
     EXPECT_EQ(Utils::GetMenuIconTitle("x", 1e300, {}), "");
     EXPECT_TRUE(Debug::WarningHistory().mid(before).contains("Utils.GetMenuIconTitle: OutOfBoundsException"));
+}
+
+TEST(MenuHelpers, StatusItemTitleReadsThePreferences) {
+    App app;
+    EXPECT_EQ(Utils::GetMenuIconTitle("Example Project", 1000), "Example Project 0:16") << "defaults";
+    app.Prefs = std::make_shared<Preferences_o>();
+    app.Prefs->MenuLetNameMaxLength = 7;
+    EXPECT_EQ(Utils::GetMenuIconTitle("Example Project", 1000), "Example... 0:16");
+    app.Prefs->MenuLetShowName = false;
+    EXPECT_EQ(Utils::GetMenuIconTitle("Example Project", 1000), "0:16");
 }
 
 TEST(MenuHelpers, AmpersandsShowAsWritten) {
