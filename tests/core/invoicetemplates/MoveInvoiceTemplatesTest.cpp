@@ -17,6 +17,7 @@ void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& mo
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+    f.flush();
     if (modified.isValid())
         f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
