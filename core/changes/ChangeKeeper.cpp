@@ -1,0 +1,258 @@
+#include "core/changes/ChangeKeeper.h"
+
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeSnapshotSource.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "storage/preferences/Preferences_o.h"
+
+#include <QDeadlineTimer>
+#include <QSemaphore>
+#include <QThread>
+
+namespace {
+
+// Records handed to the main thread in one step of the bulk announcement.
+constexpr qsizetype kBatch = 250;
+
+bool namedLike(const SyncableDataPtr& item, const char* placeholder) {
+    return item->SyncName().compare(QLatin1String(placeholder), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+ChangeKeeper::ChangeKeeper() : mBroadcaster(std::make_shared<Broadcaster>()) {}
+
+ChangeKeeper::~ChangeKeeper() = default;
+
+void ChangeKeeper::AddChangedItem(const SyncableDataPtr& item, bool updateForCloud, const BroadcastListener* sender,
+                                  bool evenWithoutFile, bool now) {
+    if (!item)
+        return;
+    if (!File::FileLoaded.load() && !evenWithoutFile)
+        return;
+    if (!updateForCloud)
+        return;
+    try {
+        if (item->SyncKind() == SyncableKind::Session && item->SyncInvisible())
+            return;
+        const QString uid = item->GetUID();
+        if (uid.isEmpty()) {
+            Debug::Warning(QStringLiteral("ChangeKeeper.AddChangedItem nil UID"), 3);
+            return;
+        }
+        if (item->SyncKind() == SyncableKind::Project && namedLike(item, "No Project"))
+            return;
+        if (item->SyncKind() == SyncableKind::Category && namedLike(item, "No Category"))
+            return;
+        const QVariant value = QVariant::fromValue(item);
+        if (now)
+            mBroadcaster->BroadcastNow(value, sender);
+        else
+            mBroadcaster->Broadcast(value, sender, uid);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ChangeKeeper.AddChangedItem"), 3, &e);
+    }
+}
+
+void ChangeKeeper::BroadcastToMe(const std::shared_ptr<BroadcastListener>& listener) {
+    try {
+        if (!listener)
+            throw NilObjectException(QStringLiteral("No listener to register"));
+        mBroadcaster->Register(listener);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ChangeKeeper.BroadcastToMe"), 3, &e);
+    }
+}
+
+void ChangeKeeper::DeregisterBroadcasting(const BroadcastListener* listener) {
+    mBroadcaster->DeRegister(listener);
+}
+
+void ChangeKeeper::EraseAll() {
+    mBroadcaster->EraseAll();
+}
+
+void ChangeKeeper::PreloadBroadcastAllData(ChangeSnapshotSource& stores) {
+    // Each list replaces the old one as soon as it is read, so a failing
+    // store query leaves the lists read before it replaced.
+    auto categories = stores.GetAllCategories();
+    {
+        QMutexLocker locker(&mSnapshotLock);
+        mSnapshot.categories = categories;
+    }
+    auto projects = stores.GetAllProjects();
+    {
+        QMutexLocker locker(&mSnapshotLock);
+        mSnapshot.projects = projects;
+    }
+    auto sessions = stores.GetAllSessions();
+    {
+        QMutexLocker locker(&mSnapshotLock);
+        mSnapshot.sessions = sessions;
+    }
+    auto clients = stores.GetAllClients();
+    QMutexLocker locker(&mSnapshotLock);
+    mSnapshot.clients = clients;
+}
+
+void ChangeKeeper::PreloadBroadcastAllData_AvailableCategories(ChangeSnapshotSource& stores) {
+    try {
+        const SyncableDataPtr current = stores.GetCurrentEmployee();
+        const QList<SyncableDataPtr> sessions = stores.GetAllSessions();
+        for (const SyncableDataPtr& session : sessions) {
+            if (!session || stores.EmployeeOf(session) == current)
+                continue;
+            if (SyncableDataPtr pair = stores.GetProjectAvailableCategory(session)) {
+                QMutexLocker locker(&mSnapshotLock);
+                mSnapshot.projectAvailableCategories.append(pair);
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ChangeKeeper.PreloadBroadcastAllData_AvailableCategories"), 3, &e);
+    }
+}
+
+void ChangeKeeper::onMainThread(const std::function<void(ChangeKeeper&)>& fn) {
+    if (MainThread::isCurrent()) {
+        fn(*this);
+        return;
+    }
+    const std::weak_ptr<ChangeKeeper> weak = weak_from_this();
+    if (weak.expired())
+        throw RuntimeException(QStringLiteral("The change keeper is not held by the application"));
+    auto done = std::make_shared<QSemaphore>();
+    auto error = std::make_shared<std::exception_ptr>();
+    MainThread::post([weak, fn, done, error] {
+        if (auto self = weak.lock()) {
+            try {
+                fn(*self);
+            } catch (...) {
+                *error = std::current_exception();
+            }
+        }
+        done->release();
+    });
+    // The main thread may be waiting for this thread to end (at quit); never
+    // wait for it then.
+    while (!done->tryAcquire(1, 50)) {
+        if (App::Quitting())
+            throw RuntimeException(QStringLiteral("The program is quitting"));
+    }
+    if (*error)
+        std::rethrow_exception(*error);
+}
+
+int ChangeKeeper::announce(const QList<SyncableDataPtr>& items, bool sessions) {
+    auto missed = std::make_shared<int>(0);
+    onMainThread([items, sessions, missed](ChangeKeeper& self) {
+        for (const SyncableDataPtr& item : items) {
+            if (!item)
+                continue;
+            if (sessions && item->SyncKind() != SyncableKind::Session)
+                throw TypeMismatchException(QStringLiteral("An entry of the sessions to announce is no session"));
+            if (!File::FileLoaded.load()) {
+                ++*missed;
+                continue;
+            }
+            self.AddChangedItem(item, true, nullptr, false, false);
+        }
+    });
+    return *missed;
+}
+
+void ChangeKeeper::pause(int milliseconds, bool mayYieldOnly) {
+    if (MainThread::isCurrent() || mayYieldOnly) {
+        QThread::yieldCurrentThread();
+        return;
+    }
+    // Sleeps in short slices so that a quit does not wait for the rest.
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (App::Quitting())
+            throw RuntimeException(QStringLiteral("The program is quitting"));
+        QThread::msleep(std::min<qint64>(50, std::max<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+void ChangeKeeper::BroadcastPreloaded() {
+    try {
+        Snapshot snapshot;
+        Pauses pauses;
+        {
+            QMutexLocker locker(&mSnapshotLock);
+            snapshot = mSnapshot;
+            pauses = mPauses;
+        }
+        int missed = announce(snapshot.clients, false);
+        missed += announce(snapshot.categories, false);
+        pause(pauses.betweenKindsMs, false);
+        missed += announce(snapshot.projects, false);
+        missed += announce(snapshot.projectAvailableCategories, false);
+        pause(pauses.betweenKindsMs, false);
+
+        // Sessions go in batches that end exactly where a rest is due.
+        int count = 0;
+        const int perRest = std::max(1, pauses.sessionsPerRest + 1);
+        for (qsizetype i = 0; i < snapshot.sessions.size();) {
+            const qsizetype take = std::min({kBatch, qsizetype(perRest - count), snapshot.sessions.size() - i});
+            missed += announce(snapshot.sessions.mid(i, take), true);
+            i += take;
+            count += int(take);
+            if (count >= perRest) {
+                count = 0;
+                Debug::Msg(QStringLiteral("Sleeping"));
+                pause(pauses.sessionRestMs, MainThread::isCurrent());
+                Debug::Msg(QStringLiteral("Resuming..."));
+            }
+        }
+        if (missed > 0)
+            throw IOException(QStringLiteral("The data file closed before %1 records were announced").arg(missed));
+
+        {
+            // A sign-in that took a new snapshot meanwhile keeps it.
+            QMutexLocker locker(&mSnapshotLock);
+            if (mSnapshot.clients == snapshot.clients && mSnapshot.categories == snapshot.categories &&
+                mSnapshot.projects == snapshot.projects &&
+                mSnapshot.projectAvailableCategories == snapshot.projectAvailableCategories &&
+                mSnapshot.sessions == snapshot.sessions)
+                mSnapshot = Snapshot();
+        }
+        onMainThread([](ChangeKeeper&) {
+            App* app = App::instance();
+            if (app && app->Prefs && app->Prefs->DontSaveUserLoggedIn.load()) {
+                app->Prefs->DontSaveUserLoggedIn = false;
+                app->Prefs->Write();
+            }
+        });
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ChangeKeeper.BroadcastPreloaded"), 5, &e);
+    }
+}
+
+void ChangeKeeper::StartBroadcastPreloaded() {
+    auto self = shared_from_this();
+    QThread* thread = QThread::create([self] {
+        try {
+            self->BroadcastPreloaded();
+        } catch (const EndingException&) {
+            // Ends this thread only.
+        }
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::LowPriority);
+}
+
+void ChangeKeeper::SetPauses(const Pauses& pauses) {
+    QMutexLocker locker(&mSnapshotLock);
+    mPauses = pauses;
+}
+
+QList<int> ChangeKeeper::SnapshotSizes() const {
+    QMutexLocker locker(&mSnapshotLock);
+    return {int(mSnapshot.clients.size()), int(mSnapshot.categories.size()), int(mSnapshot.projects.size()),
+            int(mSnapshot.projectAvailableCategories.size()), int(mSnapshot.sessions.size())};
+}
