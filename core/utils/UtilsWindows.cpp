@@ -1,0 +1,195 @@
+#include "core/utils/UtilsWindows.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "platform/SystemLog.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+bool g_alreadyHere = false;
+
+QList<QRect> screenAreas() {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->geometry();
+    return areas;
+}
+
+QScreen* screenAt(int index) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return index >= 0 && index < screens.size() ? screens[index] : nullptr;
+}
+
+void requireWindow(const QWidget* window) {
+    if (!window)
+        throw NilObjectException("no window");
+}
+
+}  // namespace
+
+namespace Utils {
+
+int GetTitleHeight(const QWidget* window) {
+    try {
+        requireWindow(window);
+        return window->frameGeometry().height() - window->geometry().height();
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.GetTitleHeight", 3, &e);
+        return 22;
+    }
+}
+
+int TitleBarPlusMenuHeight(const QWidget* window) {
+    return GetTitleHeight(window);
+}
+
+int TrueTopXPlatform(const QWidget* window) {
+    requireWindow(window);
+    return window->geometry().top() - GetTitleHeight(window);
+}
+
+int MyScreenIndex(const QRect& content, const QList<QRect>& screens, bool testRight) {
+    if (screens.size() <= 1)
+        return 0;
+    const int x = testRight ? content.x() + content.width() : content.x();
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect& s = screens[i];
+        if (s.x() < x && content.x() + content.width() < s.x() + s.width() && s.y() < content.y() &&
+            content.y() + content.height() < s.y() + s.height())
+            return i;
+    }
+    return 0;
+}
+
+QScreen* GetMyScreen(const QWidget* window, bool testRight) {
+    requireWindow(window);
+    QScreen* screen = screenAt(MyScreenIndex(window->geometry(), screenAreas(), testRight));
+    if (!screen)
+        SystemLog::debug("Utils.GetMyScreen nil screen");
+    return screen;
+}
+
+QScreen* GetMyScreenEx(const QWidget* control) {
+    requireWindow(control);
+    return GetMyScreen(control->window(), false);
+}
+
+int ScreenIndexHolding(const QPoint& point, const QList<QRect>& screens) {
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect& s = screens[i];
+        if (s.x() <= point.x() && point.x() <= s.x() + s.width() && s.y() <= point.y() &&
+            point.y() <= s.y() + s.height())
+            return i;
+    }
+    return -1;
+}
+
+QScreen* Screen(const QWidget* window) {
+    try {
+        requireWindow(window);
+        const QPoint corner = window->geometry().topLeft();
+        const int index = ScreenIndexHolding(corner, screenAreas());
+        if (index < 0) {
+            Debug::Msg(QStringLiteral("Utils.Screen Couldn't find a screen for %1, %2").arg(corner.x()).arg(corner.y()));
+            return nullptr;
+        }
+        return screenAt(index);
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.Screen", 3, &e);
+        return nullptr;
+    }
+}
+
+QRect KeptFrame(const QRect& frame, const QRect& content, int titleHeight, const QRect& available,
+                bool shrinkToFit) {
+    QRect kept = frame;
+    const int frameTop = content.y() - titleHeight;
+    if (shrinkToFit && available.width() < content.width())
+        kept.setWidth(available.width() - 10);
+    if (shrinkToFit && available.height() < content.height())
+        kept.setHeight(available.height() - 10);
+    // A title bar at or below the bottom of the usable area cannot be grabbed:
+    // lift the window until its title bar lies 15 points inside.
+    const int availableBottom = available.y() + available.height();
+    if (frameTop > availableBottom - 15)
+        kept.moveTop(availableBottom - 15 - titleHeight);
+    if (frameTop + 5 < available.y())
+        kept.moveTop(available.y() + titleHeight);
+    if (available.x() + available.width() < frame.x() + frame.width())
+        kept.moveLeft(available.x() + available.width() - kept.width() - 10);
+    if (frame.x() < available.x())
+        kept.moveLeft(available.x() + 10);
+    return kept;
+}
+
+void KeepWindowOnScreen(QWidget* window, bool shrinkToFit) {
+    if (g_alreadyHere)
+        return;
+    g_alreadyHere = true;
+    struct Guard {
+        ~Guard() { g_alreadyHere = false; }
+    } guard;
+    requireWindow(window);
+    const int titleHeight = TitleBarPlusMenuHeight(window);
+    const QScreen* screen = GetMyScreen(window, false);
+    if (!screen)
+        throw NilObjectException("no screen for the window");
+    const QRect frame = window->frameGeometry();
+    const QRect content = window->geometry();
+    const QRect kept = KeptFrame(frame, content, titleHeight, screen->availableGeometry(), shrinkToFit);
+    // Position (of the frame) and size (of the content) together.
+    const QSize decoration = frame.size() - content.size();
+    window->setGeometry(QRect(kept.topLeft() + (content.topLeft() - frame.topLeft()),
+                              kept.size() - decoration));
+}
+
+void AlignTo(QWidget* window, const QWidget* other) {
+    requireWindow(window);
+    requireWindow(other);
+    const QRect otherFrame = other->frameGeometry();
+    const int titleHeight = window->geometry().top() - window->frameGeometry().top();
+    // move() places the frame: it starts where the other frame ends.
+    window->move(otherFrame.x() + otherFrame.width(), other->geometry().top() - titleHeight);
+}
+
+void SmoothResize(QWidget* window, int width, int height, int /*steps*/) {
+    requireWindow(window);
+    window->resize(width < 1 ? window->width() : width, height < 1 ? window->height() : height);
+    window->update();
+}
+
+QWidget* GetFrontWindow(bool documentsOnly) {
+    auto qualifies = [documentsOnly](const QWidget* w) {
+        return w && w->isWindow() && w->isVisible() &&
+               (!documentsOnly || w->windowType() == Qt::Window);
+    };
+    QWidget* active = QApplication::activeWindow();
+    if (qualifies(active))
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qualifies(w))
+            return w;
+    return nullptr;
+}
+
+bool isFrontMostApplication() {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void ClearFocusFixed(QWidget* window) {
+    try {
+        requireWindow(window);
+        if (QWidget* focused = window->focusWidget())
+            focused->clearFocus();
+        window->setFocus();
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.ClearFocusFixed", 3, &e);
+    }
+}
+
+}  // namespace Utils
