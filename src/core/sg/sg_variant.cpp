@@ -2,20 +2,12 @@
 
 #include "sg/sg_context.h"
 #include "sg/sg_malloc.h"
+#include "sg/sg_misc_utils.h"
 #include "sg/sg_str_utils.h"
 #include "sg/sg_varray.h"
 #include "sg/sg_vhash.h"
 
 #include <cstring>
-
-// Integral and inside the signed 64-bit range: truncating and converting back
-// gives the same double (NaN and 2^63 do not).
-static bool sg_variant__double_fits_in_int64(double d)
-{
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
-        return false;
-    return (double)(SG_int64)d == d;
-}
 
 const char* sg_variant__type_name(SG_uint16 type)
 {
@@ -111,7 +103,7 @@ void SG_variant__get__int64_or_double(SG_context* pCtx, const SG_variant* pv, SG
         *pResult = pv->value.val_int64;
         return;
     }
-    if (pv->type == SG_VARTYPE_DOUBLE && sg_variant__double_fits_in_int64(pv->value.val_double))
+    if (pv->type == SG_VARTYPE_DOUBLE && SG_double__fits_in_int64(pv->value.val_double))
     {
         *pResult = (SG_int64)pv->value.val_double;
         return;

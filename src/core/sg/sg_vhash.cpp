@@ -2,6 +2,7 @@
 
 #include "sg/sg_context.h"
 #include "sg/sg_malloc.h"
+#include "sg/sg_misc_utils.h"
 #include "sg/sg_strpool.h"
 #include "sg/sg_varpool.h"
 #include "sg/sg_varray.h"
@@ -11,15 +12,6 @@
 
 #define SG_VHASH_DEFAULT_CHUNK 1600
 
-static inline bool sg_vhash__fits_in_int32(SG_int64 v)
-{
-    return v >= INT32_MIN && v <= INT32_MAX;
-}
-
-static inline bool sg_vhash__fits_in_uint32(SG_int64 v)
-{
-    return v >= 0 && v <= (SG_int64)UINT32_MAX;
-}
 #define SG_VHASH_CHUNK_PER_PAIR 200
 
 // ---------------------------------------------------------------------------
@@ -743,7 +735,7 @@ void SG_vhash__get__int32(SG_context* pCtx, const SG_vhash* pvh, const char* psz
     SG_int64 v = 0;
     SG_NULLARGCHECK_RETURN(pResult);
     SG_ERR_CHECK_RETURN(SG_vhash__get__int64(pCtx, pvh, psz_key, &v));
-    if (!sg_vhash__fits_in_int32(v))
+    if (!SG_int64__fits_in_int32(v))
         SG_ERR_THROW_RETURN(SG_ERR_INTEGER_OVERFLOW);
     *pResult = (SG_int32)v;
 }
@@ -757,7 +749,7 @@ void SG_vhash__check__int32(SG_context* pCtx, const SG_vhash* pvh, const char* p
     if (!pv)
         return;
     SG_ERR_CHECK_RETURN(SG_variant__get__int64(pCtx, pv, &v));
-    if (!sg_vhash__fits_in_int32(v))
+    if (!SG_int64__fits_in_int32(v))
         SG_ERR_THROW_RETURN(SG_ERR_INTEGER_OVERFLOW);
     *pResult = (SG_int32)v;
 }
@@ -767,7 +759,7 @@ void SG_vhash__get__uint32(SG_context* pCtx, const SG_vhash* pvh, const char* ps
     SG_int64 v = 0;
     SG_NULLARGCHECK_RETURN(pResult);
     SG_ERR_CHECK_RETURN(SG_vhash__get__int64(pCtx, pvh, psz_key, &v));
-    if (!sg_vhash__fits_in_uint32(v))
+    if (!SG_int64__fits_in_uint32(v))
         SG_ERR_THROW_RETURN(SG_ERR_INTEGER_OVERFLOW);
     *pResult = (SG_uint32)v;
 }
@@ -959,7 +951,7 @@ void SG_vhash__get_nth_pair__int32(SG_context* pCtx, const SG_vhash* pvh, SG_uin
     SG_int64 v = 0;
     SG_ERR_CHECK_RETURN(SG_vhash__get_nth_pair(pCtx, pvh, n, &pszKey, &pv));
     SG_ERR_CHECK_RETURN(SG_variant__get__int64(pCtx, pv, &v));
-    if (!sg_vhash__fits_in_int32(v))
+    if (!SG_int64__fits_in_int32(v))
         SG_ERR_THROW_RETURN(SG_ERR_INTEGER_OVERFLOW);
     if (ppsz_key)
         *ppsz_key = pszKey;
