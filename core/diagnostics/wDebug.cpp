@@ -1,6 +1,7 @@
 #include "core/diagnostics/wDebug.h"
 
 #include "app/App.h"
+#include "core/bus/CallLater.h"
 #include "core/utils/UtilsMail.h"
 #include "platform/SystemLog.h"
 #include "platform/desktop/DesktopShell.h"
@@ -126,12 +127,10 @@ void wDebug::DisplayMessage(const QString& text, bool warning) {
         if (warning)
             m_warningWaiting = true;
         m_textWaitingToBeDisplayed += time + ": " + text + "\n";
-        // One display step shows a whole burst of lines.
-        if (m_stepRequested)
-            return;
-        m_stepRequested = true;
         lock.unlock();
-        QMetaObject::invokeMethod(this, "WaitNotification", Qt::QueuedConnection);
+        // A step already waiting is not asked for twice: one step shows a
+        // whole burst of lines.
+        CallLater::CallMe(CallLater::MethodToCall::of(this, &wDebug::WaitNotification));
     } catch (const std::exception& e) {
         SystemLog::debug("wDebug.DisplayMessage " + QString::fromUtf8(e.what()));
     }
@@ -142,7 +141,6 @@ void wDebug::WaitNotification() {
     bool warning = false;
     {
         QMutexLocker lock(&m_lock);
-        m_stepRequested = false;
         if (App::Quitting() || m_closing.load())
             return;
         text.swap(m_textWaitingToBeDisplayed);
@@ -184,6 +182,7 @@ void wDebug::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closing.store(true);
+    CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &wDebug::WaitNotification));
     event->accept();
 }
 

@@ -28,8 +28,9 @@ public:
     void Init();
     // Queues one line (any thread). Dropped while paused or quitting.
     void DisplayMessage(const QString& text, bool warning) override;
-    // The display step: shows the pending text (main thread).
-    Q_INVOKABLE void WaitNotification();
+    // The display step, asked for through CallLater: shows the pending text
+    // (main thread).
+    void WaitNotification();
 
     bool Paused() const { return m_paused.load(); }
 
@@ -63,7 +64,6 @@ private:
     QMutex m_lock;
     QString m_textWaitingToBeDisplayed;
     bool m_warningWaiting = false;
-    bool m_stepRequested = false;
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_closing{false};
     bool m_placed = false;

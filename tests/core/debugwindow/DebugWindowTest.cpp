@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "core/bus/CallLater.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/wDebug.h"
 #include "platform/desktop/DesktopShell.h"
@@ -32,7 +33,8 @@ protected:
         app.DebugWindow.reset();
         DesktopShell::setInstance(nullptr);
     }
-    void settle() { QCoreApplication::processEvents(); }
+    // The display step comes through the deferred calls, about 50 ms later.
+    void settle() { QTest::qWait(150); }
 
     App app;
     RecordingDesktopShell shell;
@@ -89,6 +91,7 @@ TEST_F(DebugWindow, BurstFromAWorkerThreadIsShownInOrderByOneStep) {
     });
     worker.join();
     EXPECT_TRUE(window->taMessages()->toPlainText().isEmpty()) << "nothing is shown off the main thread";
+    EXPECT_EQ(CallLater::WaitingCount(), 1) << "one display step for the whole burst";
     settle();
     const QString shown = window->taMessages()->toPlainText();
     qsizetype at = 0;
