@@ -1,0 +1,166 @@
+#include "core/changes/DeletedItemsKeeper.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/ImportStyle.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+// The number written at the start of a value read from the file; 0 when the
+// value does not start with one (as "NIL" past the end of the file).
+double numberValue(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][-+]?\\d+)?)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+}  // namespace
+
+DeletedItemsKeeper::DeletedItemsKeeper() = default;
+
+void DeletedItemsKeeper::AddItem(const QString& uid, const std::optional<Date>& moment) {
+    const Date when = moment ? *moment : Date::now();
+    QMutexLocker locker(&mLock);
+    mIDList.insert(uid, when);
+}
+
+bool DeletedItemsKeeper::HaveUID(const QString& uid) const {
+    QMutexLocker locker(&mLock);
+    return mIDList.contains(uid);
+}
+
+void DeletedItemsKeeper::RemoveUIDFromList(const QString& uid) {
+    bool removed;
+    {
+        QMutexLocker locker(&mLock);
+        removed = mIDList.remove(uid) > 0;
+    }
+    if (removed)
+        Debug::Msg(QStringLiteral("Removed UID from deleted list: ") + uid);
+}
+
+void DeletedItemsKeeper::ChangeUID(const QString& oldUid, const QString& newUid) {
+    QMutexLocker locker(&mLock);
+    const auto it = mIDList.constFind(oldUid);
+    if (it == mIDList.constEnd())
+        return;
+    const Date moment = it.value();
+    mIDList.remove(oldUid);
+    mIDList.insert(newUid, moment);
+}
+
+void DeletedItemsKeeper::SetLastModified(const QString& uid, const Date& moment) {
+    {
+        QMutexLocker locker(&mLock);
+        const auto it = mIDList.find(uid);
+        if (it != mIDList.end()) {
+            it.value() = moment;
+            return;
+        }
+    }
+    Debug::Warning(QStringLiteral("DeletedItemsKeeper.SetLastModified didnt find ID ") + uid, 3);
+}
+
+void DeletedItemsKeeper::EraseAll() {
+    QMutexLocker locker(&mLock);
+    mIDList.clear();
+}
+
+std::optional<QMap<QString, Date>> DeletedItemsKeeper::Get(const Date& since) const {
+    QMutexLocker locker(&mLock);
+    QMap<QString, Date> result;
+    for (auto it = mIDList.constBegin(); it != mIDList.constEnd(); ++it) {
+        if (it.value() >= since)
+            result.insert(it.key(), it.value());
+    }
+    return result;
+}
+
+std::optional<Date> DeletedItemsKeeper::GetDateChanged(const QString& uid) const {
+    {
+        QMutexLocker locker(&mLock);
+        const auto it = mIDList.constFind(uid);
+        if (it != mIDList.constEnd())
+            return it.value();
+    }
+    Debug::Warning(QStringLiteral("DeletedItemsKeeper.GetDateChanged couldn't find a date for UID ") + uid, 3);
+    return std::nullopt;
+}
+
+int DeletedItemsKeeper::Count() const {
+    QMutexLocker locker(&mLock);
+    return int(mIDList.size());
+}
+
+bool DeletedItemsKeeper::Write(DiskIO& writer) const {
+    try {
+        // A copy taken first: an entry added meanwhile is not written and does
+        // not disturb the writing.
+        QMap<QString, Date> entries;
+        {
+            QMutexLocker locker(&mLock);
+            entries = mIDList;
+        }
+        writer.Append(QStringLiteral("###Recently Deleted Items:"), false);
+        writer.Append(int(entries.size()), false);
+        writer.Append(QStringLiteral("###########"), false);
+        writer.Append(QStringLiteral("###UID of deleted object"), false);
+        writer.Append(QStringLiteral("###Date of deletion"), false);
+        writer.Append(QStringLiteral("###########"), false);
+        for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+            writer.Append(it.key(), false);
+            writer.Append(it.value().TotalSeconds(), false);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("DeletedItemsKeeper.Write"), 3, &e);
+        return false;
+    }
+}
+
+bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const ImportStyle& importStyle) {
+    if (fileFormatVersion < kFirstFormatVersion)
+        return true;
+    try {
+        const double count = std::trunc(numberValue(reader.Get(true)));
+        if (count > 99999 || count < 0) {
+            Debug::Warning(QStringLiteral("Bad number of sync keys detected"), 3);
+            return false;
+        }
+        const Date now = Date::now();
+        const Date cutoff = Date::fromTotalSeconds(now.TotalSeconds() - double(kKeepSeconds), now.GMTOffset());
+        LiveRecordCheck live;
+        {
+            QMutexLocker locker(&mLock);
+            live = mLiveRecord;
+        }
+        for (int i = 0; i < int(count); ++i) {
+            const QString uid = reader.Get(true);
+            const Date moment = Date::fromTotalSeconds(numberValue(reader.Get(true)), now.GMTOffset());
+            if (importStyle.IsMerge())
+                continue;
+            if (moment < cutoff)
+                continue;
+            if (live && live(uid)) {
+                Debug::Msg(QStringLiteral("Read deleted item but already have item so ignored: ") + uid);
+                continue;
+            }
+            QMutexLocker locker(&mLock);
+            mIDList.insert(uid, moment);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("DeletedItemsKeeper.Read"), 3, &e);
+        return false;
+    }
+}
+
+void DeletedItemsKeeper::SetLiveRecordCheck(LiveRecordCheck check) {
+    QMutexLocker locker(&mLock);
+    mLiveRecord = std::move(check);
+}
