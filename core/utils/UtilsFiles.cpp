@@ -15,6 +15,9 @@
 #include <QStandardPaths>
 #include <QStringConverter>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kDemoFileName = QStringLiteral("Bellwick Data Sample.bwd");
@@ -76,6 +79,12 @@ bool copyContents(const QString& source, const QString& target, QString* error) 
         return false;
     }
     QFile::setPermissions(target, in.permissions());
+    // The rename itself reaches the disk only with its folder.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 
