@@ -1,0 +1,219 @@
+#include "SgTest.h"
+
+#include "sg/sg_time.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// Puts the process in a fixed time zone for one test and restores it after.
+class ScopedTz {
+public:
+    explicit ScopedTz(const char* tz)
+    {
+        const char* old = getenv("TZ");
+        m_hadOld = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTz()
+    {
+        if (m_hadOld)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadOld = false;
+    std::string m_old;
+};
+
+class TimeTest : public SgTest {};
+
+const SG_int64 k1994 = 784111777000LL;  // 1994-11-06 08:49:37 UTC
+
+TEST_F(TimeTest, HttpDateFormatAndParse)
+{
+    char buf[64];
+    SG_time__formatRFC850(pCtx, k1994, buf, sizeof(buf));
+    EXPECT_STREQ(buf, "Sun, 06 Nov 1994 08:49:37 GMT");
+    SG_int64 t = 0;
+    SG_time__parseRFC850(pCtx, buf, &t);
+    EXPECT_EQ(t, k1994);
+    EXPECT_NO_SG_ERR();
+
+    SG_time__formatRFC850(pCtx, k1994, buf, 20);
+    EXPECT_EQ(takeErr(), SG_ERR_BUFFERTOOSMALL);
+    EXPECT_STREQ(buf, "");
+
+    for (const char* bad : {"Sun, 06 Nov 1994 08:49:37 UTC", "Sun, 06 nov 1994 08:49:37 GMT",
+                            "Sun, 06 Nov 1994 08:49 GMT", "Sun, 06 Nov 1994", ""}) {
+        SG_int64 u = 42;
+        SG_time__parseRFC850(pCtx, bad, &u);
+        EXPECT_EQ(takeErr(), SG_ERR_ARGUMENT_OUT_OF_RANGE) << bad;
+        EXPECT_EQ(u, 42);
+    }
+}
+
+TEST_F(TimeTest, MktimeUtcTable)
+{
+    struct Row {
+        int y, mo, d, h, mi, s;
+        SG_int64 expected;
+    } rows[] = {
+        {1970, 1, 1, 0, 0, 0, 0},
+        {1969, 12, 31, 23, 59, 59, -1000},
+        {2023, 2, 30, 0, 0, 0, -1000},           // no such day
+        {2024, 2, 29, 12, 0, 0, 1709208000000LL},  // leap day
+        {2023, 2, 29, 12, 0, 0, -1000},
+        {1994, 11, 6, 8, 49, 37, k1994},
+        {2106, 2, 7, 6, 28, 15, 4294967295000LL},  // the last second of the range
+        {2106, 2, 7, 6, 29, 0, -1000},
+        {2024, 13, 1, 0, 0, 0, -1000},
+        {2024, 1, 1, 24, 0, 0, -1000},
+    };
+    for (const Row& r : rows) {
+        SG_int64 t = 7;
+        SG_time__mktime__utc(pCtx, r.y, r.mo, r.d, r.h, r.mi, r.s, &t);
+        EXPECT_NO_SG_ERR();
+        EXPECT_EQ(t, r.expected) << r.y << "-" << r.mo << "-" << r.d << " " << r.h << ":" << r.mi << ":" << r.s;
+    }
+}
+
+TEST_F(TimeTest, LogFormsUtcAndLocal)
+{
+    char buf[SG_TIME_FORMAT_LENGTH + 1];
+    SG_time__format_utc__i64(pCtx, 0, buf, sizeof(buf));
+    EXPECT_STREQ(buf, "1970/01/01 00:00:00.000 +0000");
+    EXPECT_EQ(strlen(buf), 29u);
+    SG_time__format_utc__i64(pCtx, k1994 + 45, buf, sizeof(buf));
+    EXPECT_STREQ(buf, "1994/11/06 08:49:37.045 +0000");
+    SG_time__format_utc__i64(pCtx, 0, buf, SG_TIME_FORMAT_LENGTH);
+    EXPECT_EQ(description(), "lenBuf is invalid: (lenBuf >= SG_TIME_FORMAT_LENGTH+1) is false.");
+    SG_context__err_reset(pCtx);
+
+    struct Row {
+        const char* tz;
+        const char* expected;
+    } rows[] = {
+        {"UTC0", "1994/11/06 08:49:37.000 +0000"},
+        {"<-0330>3:30", "1994/11/06 05:19:37.000 -0330"},
+        {"<-0030>0:30", "1994/11/06 08:19:37.000 -0030"},
+        {"<+0545>-5:45", "1994/11/06 14:34:37.000 +0545"},
+    };
+    for (const Row& r : rows) {
+        ScopedTz tz(r.tz);
+        SG_time__format_local__i64(pCtx, k1994, buf, sizeof(buf));
+        EXPECT_NO_SG_ERR();
+        EXPECT_STREQ(buf, r.expected) << r.tz;
+    }
+}
+
+TEST_F(TimeTest, DecodeUtcAndLocalOffsets)
+{
+    ScopedTz tz("CET-1CEST,M3.5.0,M10.5.0/3");
+    SG_time t;
+    SG_time__decode(pCtx, k1994 + 5, &t);
+    EXPECT_EQ(t.year, 1994);
+    EXPECT_EQ(t.month, 11);
+    EXPECT_EQ(t.mday, 6);
+    EXPECT_EQ(t.wday, 0);
+    EXPECT_EQ(t.msec, 5);
+    EXPECT_EQ(t.offsetUTC, 0);
+    const SG_int64 summer = 1719835200000LL;  // 2024-07-01 12:00:00 UTC
+    SG_time__decode__local(pCtx, summer, &t);
+    EXPECT_EQ(t.offsetUTC, 7200);
+    EXPECT_EQ(t.hour, 14);
+    SG_time__decode__local(pCtx, k1994, &t);
+    EXPECT_EQ(t.offsetUTC, 3600);
+    SG_time__decode(pCtx, -1500, &t);
+    EXPECT_EQ(t.sec, 59);
+    EXPECT_EQ(t.msec, -500) << "seconds are split off toward zero";
+    EXPECT_NO_SG_ERR();
+}
+
+TEST_F(TimeTest, InformalLocalDatesUnderAFixedZone)
+{
+    ScopedTz tz("<-0330>3:30");
+    const SG_int64 midnight = 1709609400000LL;  // 2024-03-05 00:00 at -03:30
+    struct Row {
+        const char* text;
+        bool endOfDay;
+        SG_error err;
+        SG_int64 expected;
+    } rows[] = {
+        {"2024-03-05", false, SG_ERR_OK, midnight},
+        {"2024-03-05", true, SG_ERR_OK, midnight + 86399999},
+        {"2024/03/05 13:45:10", false, SG_ERR_OK, midnight + (13 * 3600 + 45 * 60 + 10) * 1000LL},
+        {"2024/03/05 13:45:10", true, SG_ERR_OK, midnight + (13 * 3600 + 45 * 60 + 10) * 1000LL + 999},
+        {"2024-03-05 00:00:00 trailing words", false, SG_ERR_OK, midnight},
+        {"2024-02-29", false, SG_ERR_OK, midnight - 5 * 86400000LL},
+        {"2023-02-30", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2023-02-29", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2024-04-31", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2024-13-01", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2024-00-10", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2024-03-05 25:00:00", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2024-03-05 12:60:00", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2024-03", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2024-03-05 13:45", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"2024-03-05 1:2:3:4", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"", false, SG_ERR_DATE_PARSING_ERROR, 0},
+        {"99999999999-01-01", false, SG_ERR_INT_PARSE, 0},
+    };
+    for (const Row& r : rows) {
+        SG_int64 t = 123;
+        SG_time__parse__informal__local(pCtx, r.text, &t, r.endOfDay);
+        EXPECT_EQ(takeErr(), r.err) << r.text;
+        EXPECT_EQ(t, r.err == SG_ERR_OK ? r.expected : 123) << r.text;
+    }
+
+    // Before 1970: no error, the out value untouched.
+    SG_int64 t = 123;
+    SG_time__parse__informal__local(pCtx, "1960-01-01", &t, false);
+    EXPECT_NO_SG_ERR();
+    EXPECT_EQ(t, 123);
+
+    SG_time__mktime__local(pCtx, 2024, 3, 5, 0, 0, 0, &t);
+    EXPECT_EQ(t, midnight);
+}
+
+TEST_F(TimeTest, FixedPositionDateFields)
+{
+    SG_int32 y = 0, m = 0, d = 0;
+    SG_time__parse__yyyy_mm_dd(pCtx, "2024-03-05", &y, &m, &d);
+    EXPECT_NO_SG_ERR();
+    EXPECT_EQ(y, 2024);
+    EXPECT_EQ(m, 3);
+    EXPECT_EQ(d, 5);
+    // Heap copy of exactly the text: reading past it would be caught.
+    std::unique_ptr<char[]> shortText(new char[8]);
+    memcpy(shortText.get(), "2024-03", 8);
+    SG_time__parse__yyyy_mm_dd(pCtx, shortText.get(), &y, &m, &d);
+    EXPECT_EQ(err(), SG_ERR_DATE_PARSING_ERROR);
+}
+
+TEST_F(TimeTest, ClockReadsNow)
+{
+    SG_int64 ours = 0;
+    SG_time__get_milliseconds_since_1970_utc(pCtx, &ours);
+    SG_int64 sys = (SG_int64)time(nullptr) * 1000;
+    EXPECT_NEAR((double)ours, (double)sys, 2000.0);
+    SG_int64 other = 0;
+    EXPECT_EQ(SG_time__get_milliseconds_since_1970_utc__err(&other), SG_ERR_OK);
+    EXPECT_GE(other, ours);
+    SG_time now;
+    SG_time__local_time(pCtx, &now);
+    EXPECT_GE(now.year, 2024);
+    EXPECT_NO_SG_ERR();
+}
+
+} // namespace
