@@ -1,3 +1,5 @@
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "core/utils/UtilsWindows.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +102,30 @@ TEST(WindowPlacement, FrontWindowAndFocus) {
     field->setFocus();
     Utils::ClearFocusFixed(&document);
     EXPECT_FALSE(field->hasFocus());
+}
+
+TEST(WindowExtensionsTest, FreezeStopsRedrawingUntilUnfrozen) {
+    QWidget window;
+    window.show();
+    WindowExtensions::FreezeUpdate(&window);
+    EXPECT_FALSE(window.updatesEnabled());
+    WindowExtensions::UnfreezeUpdate(&window);
+    EXPECT_TRUE(window.updatesEnabled());
+    EXPECT_FALSE(WindowExtensions::IsMinimized(&window));
+    window.showMinimized();
+    EXPECT_TRUE(WindowExtensions::IsMinimized(&window));
+    WindowExtensions::FreezeUpdate(nullptr);
+    EXPECT_FALSE(WindowExtensions::IsMinimized(nullptr));
+}
+
+TEST(WindowExtensionsTest, ButtonTellsItsWindowOnceWhenFirstShown) {
+    QWidget window;
+    auto* button = new PushButtonAutoAdjust("OK", &window);
+    int opened = 0;
+    QObject::connect(button, &PushButtonAutoAdjust::Event_Open, [&opened] { ++opened; });
+    EXPECT_EQ(opened, 0);
+    window.show();
+    window.hide();
+    window.show();
+    EXPECT_EQ(opened, 1);
 }
