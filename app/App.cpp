@@ -2,10 +2,13 @@
 
 #include "core/bus/cSetCPU.h"
 #include "core/bus/cWaitAndUpdateMenus.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/DebugMessageDisplay.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/text/Random_o.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -37,6 +40,7 @@ bool App::Quitting() {
 }
 
 void App::Init(const Options& options) {
+    GetRandom = std::make_shared<Random_o>();
     if (options.createLoggers) {
         CrashLogger = std::make_shared<::CrashLogger>(QStringLiteral("Bellwick crash report"), true);
         if (CrashLogger->Exists()) {
@@ -50,6 +54,8 @@ void App::Init(const Options& options) {
     SetCPU = std::make_unique<cSetCPU>();
     if (options.createLoggers)
         SyncLogger = std::make_shared<::SyncLogger>();
+    ChangeKeeper = std::make_shared<::ChangeKeeper>();
+    DeletedItems = std::make_shared<DeletedItemsKeeper>();
 }
 
 QString App::GetVersion() const {

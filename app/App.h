@@ -54,9 +54,10 @@ public:
     // delivers nothing and warnings are dropped.
     static bool Quitting();
 
-    // Start-up, in this order: the crash report (reading and deleting one
-    // left by an earlier run), the two timers, the sync log, the session
-    // broadcaster.
+    // Start-up, in this order: the random generator, the crash report
+    // (reading and deleting one left by an earlier run), the two timers, the
+    // sync log, the session broadcaster, the change keeper and the
+    // deleted-items registry.
     void Init(const Options& options);
     void Init() { Init(Options{}); }
 
