@@ -5,6 +5,10 @@
 #include "sg/sg_fsobj.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <pthread.h>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,6 +172,38 @@ TEST_F(FileTest, FailedCloseStillReleasesTheRecord)
     SG_file__close(pCtx, &f);
     EXPECT_EQ(err(), SG_ERR_ERRNO(EBADF));
     EXPECT_EQ(f, nullptr);
+}
+
+void onSignal(int) {}
+
+TEST_F(FileTest, ReadInterruptedBySignalIsRetried)
+{
+    // A handler without SA_RESTART makes a blocked read() fail with EINTR;
+    // the file layer must retry it and return the byte that arrives later.
+    struct sigaction sa = {}, old = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    ASSERT_EQ(sigaction(SIGUSR1, &sa, &old), 0);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    SG_alloc1(pCtx, f);
+    f->fd = fds[0];
+
+    pthread_t reader = pthread_self();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pthread_kill(reader, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(write(fds[1], "x", 1), 1);
+    });
+    SG_byte b = 0;
+    SG_file__read(pCtx, f, 1, &b, nullptr);
+    writer.join();
+    EXPECT_NO_SG_ERR();
+    EXPECT_EQ(b, 'x');
+    close(fds[1]);
+    sigaction(SIGUSR1, &old, nullptr);
 }
 
 TEST_F(FileTest, LocksExcludeEachOther)
