@@ -288,6 +288,23 @@ TEST_F(ChangeKeeperTest, BulkAnnouncementOnAWorkerThread) {
     EXPECT_EQ(newWarnings(), "");
 }
 
+TEST_F(ChangeKeeperTest, SignInStartsTheBulkAnnouncementOnItsOwnThread) {
+    FakeStores stores;
+    stores.projects = {record(SyncableKind::Project, "P-1")};
+    stores.addSession("S-1", true);
+    keeper->PreloadBroadcastAllData(stores);
+    keeper->SetPauses({1, 1, 2000});
+    prefs().DontSaveUserLoggedIn = true;
+    keeper->StartBroadcastPreloaded();
+    ASSERT_TRUE(waitUntil([&] { return prefs().writes.load() == 1 && busIsEmpty(); }, 30000));
+    EXPECT_EQ(heardBy(cloudHeard, "P-1"), 1);
+    EXPECT_EQ(heardBy(cloudHeard, "S-1"), 1);
+    EXPECT_FALSE(prefs().DontSaveUserLoggedIn.load());
+    EXPECT_EQ(keeper->SnapshotSizes(), QList<int>({0, 0, 0, 0, 0}));
+    // Let the finished thread delete itself before the keeper goes.
+    waitUntil([] { return false; }, 100);
+}
+
 TEST_F(ChangeKeeperTest, BulkAnnouncementWithNothingToSay) {
     keeper->SetPauses({1, 1, 2000});
     keeper->BroadcastPreloaded();  // on the main thread: pauses only yield
