@@ -49,6 +49,7 @@ void opensslOnce(unsigned char* digest)
 void BM_Sha1_Ours(benchmark::State& state)
 {
     char hex[41];
+    buffer();  // fill the input before timing starts
     for (auto _ : state) {
         oursOnce(hex);
         benchmark::DoNotOptimize(hex);
@@ -59,6 +60,7 @@ void BM_Sha1_Ours(benchmark::State& state)
 void BM_Sha1_OpenSSL(benchmark::State& state)
 {
     unsigned char digest[SHA_DIGEST_LENGTH];
+    buffer();
     for (auto _ : state) {
         opensslOnce(digest);
         benchmark::DoNotOptimize(digest);
@@ -73,6 +75,7 @@ void BM_Sha1_RatioToOpenSSL(benchmark::State& state)
     char hex[41];
     unsigned char digest[SHA_DIGEST_LENGTH];
     double ours = 0, theirs = 0;
+    buffer();
     for (auto _ : state) {
         auto t0 = clock::now();
         oursOnce(hex);
