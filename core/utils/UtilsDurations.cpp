@@ -284,16 +284,27 @@ QString GetTimeSeparator() {
     return QStringLiteral(":");
 }
 
+namespace {
+// Every thread that fills the cache stores the same character.
+std::atomic<char16_t> gDecimalPoint{0};
+}  // namespace
+
 QString GetDecimalPoint() {
-    // Every thread that fills the cache stores the same character.
-    static std::atomic<char16_t> cached{0};
-    char16_t c = cached.load();
+    char16_t c = gDecimalPoint.load();
     if (c == 0) {
         const QString sample = QLocale().toString(1.2, 'f', 1);
         c = sample.size() > 1 ? sample.at(1).unicode() : u'.';
-        cached.store(c);
+        gDecimalPoint.store(c);
     }
     return QString(QChar(c));
 }
+
+namespace detail {
+
+void ForgetDecimalPointForTests() {
+    gDecimalPoint.store(0);
+}
+
+}  // namespace detail
 
 }  // namespace Utils

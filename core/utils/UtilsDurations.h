@@ -46,4 +46,9 @@ QString GetTimeSeparator();
 // The decimal point of the user's number format, cached for the run.
 QString GetDecimalPoint();
 
+namespace detail {
+// Tests: empties the decimal-point cache, as at launch.
+void ForgetDecimalPointForTests();
+}  // namespace detail
+
 }  // namespace Utils

@@ -49,6 +49,39 @@ QString lineText(const QVariant& value) {
 
 }  // namespace
 
+DiskIO::DiskIO() = default;
+DiskIO::~DiskIO() = default;
+DiskIO::DiskIO(DiskIO&& other) noexcept = default;
+DiskIO& DiskIO::operator=(DiskIO&& other) noexcept = default;
+
+bool DiskIO::Open(const QString& path) {
+    Close();
+    auto file = std::make_unique<QFile>(path);
+    if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
+        return false;
+    mFile = std::move(file);
+    return true;
+}
+
+void DiskIO::Close() {
+    mFile.reset();
+}
+
+std::optional<QString> DiskIO::nextFileLine() {
+    if (!mFile || mFile->atEnd())
+        return std::nullopt;
+    QByteArray line = mFile->readLine();
+    // Lines end in LF, CR LF or a lone CR; a lone CR ends the line early.
+    const qsizetype cr = line.indexOf('\r');
+    if (cr >= 0 && cr + 1 < line.size() && line.at(cr + 1) != '\n') {
+        mFile->seek(mFile->pos() - (line.size() - cr - 1));
+        line.truncate(cr);
+    }
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
 void DiskIO::Append(const QVariant& value, bool encodeLineEndings) {
     QString text = lineText(value);
     if (encodeLineEndings)
@@ -59,11 +92,22 @@ void DiskIO::Append(const QVariant& value, bool encodeLineEndings) {
 }
 
 QString DiskIO::Get(bool decodeLineEndings) {
-    while (mPosition < mLines.size() && mLines.at(mPosition).startsWith(QLatin1String("###")))
-        ++mPosition;
-    if (mPosition >= mLines.size())
-        return kPastEnd;
-    QString text = mLines.at(mPosition++);
+    QString text;
+    if (mLines.isEmpty() && mFile) {
+        std::optional<QString> line;
+        do {
+            line = nextFileLine();
+        } while (line && line->startsWith(QLatin1String("###")));
+        if (!line)
+            return kPastEnd;
+        text = *line;
+    } else {
+        while (mPosition < mLines.size() && mLines.at(mPosition).startsWith(QLatin1String("###")))
+            ++mPosition;
+        if (mPosition >= mLines.size())
+            return kPastEnd;
+        text = mLines.at(mPosition++);
+    }
     if (text == kEmptyLine)
         return QString();
     if (decodeLineEndings)

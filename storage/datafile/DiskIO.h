@@ -4,6 +4,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+#include <optional>
+
+class QFile;
+
 // The data file's line store: an ordered list of values in memory with a read
 // position, filled by appending or by reading a file, written to a file as a
 // whole. In the data file every value is one line. One DiskIO serves one read
@@ -20,11 +25,26 @@ public:
     // numbers without a fraction); Booleans as "True"/"False".
     void Append(const QVariant& value, bool encodeLineEndings);
 
+    DiskIO();
+    ~DiskIO();
+    DiskIO(const DiskIO&) = delete;
+    DiskIO& operator=(const DiskIO&) = delete;
+    DiskIO(DiskIO&& other) noexcept;
+    DiskIO& operator=(DiskIO&& other) noexcept;
+
     // The value at the read position, moving past it. Lines beginning "###"
     // are comments and skipped; "[EMPTY_LINE]" reads as ""; with
     // decodeLineEndings the text passes through mLineEndings::Decode (with
-    // break marks as BreakMarks says); past the last line: "NIL".
+    // break marks as BreakMarks says); past the last line: "NIL". When no
+    // lines were loaded and a file is open (Open), the next line is read
+    // straight from that file.
     QString Get(bool decodeLineEndings);
+
+    // Opens a UTF-8 text file for reading line by line through Get, without
+    // loading it whole. False when it is missing or unreadable.
+    bool Open(const QString& path);
+    // Closes the open file (also done by the destructor).
+    void Close();
 
     // Joins all lines with "\n" and writes them to the file through the safe
     // writer. False (and a warning kept out of the log files) for a missing
@@ -45,6 +65,10 @@ public:
     void SetReadPosition(qsizetype position) { mPosition = position; }
 
 private:
+    // The next raw line of the open file, or none at its end.
+    std::optional<QString> nextFileLine();
+
     QStringList mLines;
     qsizetype mPosition = 0;
+    std::unique_ptr<QFile> mFile;
 };

@@ -212,10 +212,15 @@ TEST(UtilsDurations, RegionalSettings) {
 }
 
 TEST(UtilsDurations, DecimalPointIsReadOnceForTheRun) {
-    const QString first = Utils::GetDecimalPoint();
-    ASSERT_EQ(first.size(), 1);
-    ScopedLocale locale(first == "," ? "en_US" : "de_DE");
-    EXPECT_EQ(Utils::GetDecimalPoint(), first);
+    Utils::detail::ForgetDecimalPointForTests();
+    {
+        ScopedLocale locale("de_DE");
+        EXPECT_EQ(Utils::GetDecimalPoint(), ",");
+    }
+    ScopedLocale locale("en_US");
+    EXPECT_EQ(Utils::GetDecimalPoint(), ",") << "a change of the number format is not seen during the run";
+    Utils::detail::ForgetDecimalPointForTests();
+    EXPECT_EQ(Utils::GetDecimalPoint(), ".");
 }
 
 }  // namespace

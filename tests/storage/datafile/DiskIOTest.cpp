@@ -89,6 +89,20 @@ TEST(DiskIO, WriteAllAndReadAll) {
     EXPECT_FALSE(DiskIO().ReadAll(dir.filePath("missing"), true));
 }
 
+TEST(DiskIO, ReadsLineByLineFromAnOpenFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.bwd");
+    ASSERT_TRUE(writeBytes(path, "###header\r\nfirst\r\n[EMPTY_LINE]\rnote^rline\n###comment\nlast"));
+    DiskIO io;
+    EXPECT_FALSE(io.Open(dir.filePath("missing")));
+    ASSERT_TRUE(io.Open(path));
+    EXPECT_EQ(io.Get(true), "first");
+    EXPECT_EQ(io.Get(true), "");
+    EXPECT_EQ(io.Get(true), "note\nline");
+    EXPECT_EQ(io.Get(false), "last");
+    EXPECT_EQ(io.Get(true), "NIL");
+}
+
 TEST(DiskIO, WriteAllRefusesNothingToWriteAndKeepsFailuresOutOfTheLogFiles) {
     App app;
     QTemporaryDir dir;
