@@ -52,7 +52,9 @@ bool isLegalUTF8(const UTF8* source, int length)
             return false;
         [[fallthrough]];
     case 2:
-        if ((a = (*--srcptr)) > 0xBF)
+        // Every continuation byte is 0x80-0xBF, also after the leads whose
+        // second byte has a narrower range (0xED 0x04 0x80 is not legal).
+        if ((a = (*--srcptr)) < 0x80 || a > 0xBF)
             return false;
         switch (*source)
         {
@@ -73,8 +75,7 @@ bool isLegalUTF8(const UTF8* source, int length)
                 return false;
             break;
         default:
-            if (a < 0x80)
-                return false;
+            break;
         }
         [[fallthrough]];
     case 1:

@@ -70,10 +70,34 @@ TEST(UtfConvert, LegalUtf8Sequences)
         {{0x80}, false},                   // continuation byte
         {{0xC1, 0x81}, false},             // overlong two-byte form
         {{0xF8, 0x88, 0x80, 0x80, 0x80}, false},
+        // Found by fuzzing: a second byte below 0x80 after the leads 0xED and
+        // 0xF4 passed, and decoded to a wrong value.
+        {{0xED, 0x04, 0x80}, false},
+        {{0xF4, 0x04, 0x80, 0x80}, false},
+        {{0xE0, 0x04, 0x80}, false},
     };
     for (const Row& r : rows)
         EXPECT_EQ(isLegalUTF8Sequence(r.bytes.data(), r.bytes.data() + r.bytes.size()), r.legal)
             << "first byte " << (int)r.bytes[0];
+}
+
+TEST(UtfConvert, FuzzFindingsAreRefused)
+{
+    struct Row {
+        const char* name;
+        std::vector<UTF8> in;
+    };
+    const Row rows[] = {
+        {"continuation below 0x80 after 0xED", {0x26, 0xED, 0x04, 0x80, 0xED, 0x5B, 0xA0, 0x00}},
+    };
+    for (const Row& r : rows) {
+        std::vector<UTF16> out(32);
+        const UTF8* s = r.in.data();
+        UTF16* d = out.data();
+        EXPECT_EQ(ConvertUTF8toUTF16(&s, r.in.data() + r.in.size(), &d, out.data() + out.size(), strictConversion),
+                  sourceIllegal) << r.name;
+        EXPECT_EQ(s, r.in.data() + 1) << r.name << ": stops at the illegal sequence";
+    }
 }
 
 TEST(UtfConvert, RoundTripsThroughAllThreeForms)

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the sync helper's fuzz targets with clang (libFuzzer, ASan, UBSan) in
+# their own build folder and runs each for a short, bounded time over its seed
+# corpus. Exits non-zero when a target finds a crash; the input that caused it
+# is kept under the build folder's artifacts/ and printed.
+#
+#   scripts/run-fuzz.sh                 # every target, 10 seconds each
+#   FUZZ_SECONDS=60 scripts/run-fuzz.sh json vcdiff
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${FUZZ_BUILD:-$root/build-fuzz}"
+seconds="${FUZZ_SECONDS:-10}"
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(json vcdiff utf zlib)
+
+cc="$(command -v clang-14 || command -v clang || true)"
+cxx="$(command -v clang++-14 || command -v clang++ || true)"
+if [ -z "$cc" ] || [ -z "$cxx" ]; then
+  echo "run-fuzz: clang is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 1
+fi
+
+cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+cmake --build "$build" -j "${FUZZ_JOBS:-4}" --target $(printf 'fuzz_%s ' "${targets[@]}")
+
+mkdir -p "$build/artifacts"
+status=0
+for t in "${targets[@]}"; do
+  # New inputs go to a scratch corpus, so the seeds in the repository stay as they are.
+  work="$build/corpus/$t"
+  mkdir -p "$work"
+  echo "== fuzz_$t for ${seconds}s"
+  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+      -artifact_prefix="$build/artifacts/${t}-" "$work" "$root/fuzz/corpus/$t" >"$build/fuzz_$t.log" 2>&1; then
+    echo "fuzz_$t FAILED; see $build/fuzz_$t.log" >&2
+    tail -n 40 "$build/fuzz_$t.log" >&2
+    ls -1 "$build/artifacts/${t}-"* 2>/dev/null >&2 || true
+    status=1
+  else
+    grep -E '^#[0-9]+.*(DONE|pulse)' "$build/fuzz_$t.log" | tail -n 1 || true
+  fi
+done
+exit $status
