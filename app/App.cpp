@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "core/bus/Broadcaster.h"
 #include "core/bus/cSetCPU.h"
 #include "core/bus/cWaitAndUpdateMenus.h"
 #include "core/changes/ChangeKeeper.h"
@@ -8,6 +9,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/DebugMessageDisplay.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/diagnostics/ThreadKeeper.h"
 #include "core/text/Random_o.h"
 
 #include <QApplication>
@@ -54,6 +56,7 @@ void App::Init(const Options& options) {
     SetCPU = std::make_unique<cSetCPU>();
     if (options.createLoggers)
         SyncLogger = std::make_shared<::SyncLogger>();
+    SessionBroadcaster = std::make_shared<Broadcaster>();
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
     DeletedItems = std::make_shared<DeletedItemsKeeper>();
 }
@@ -119,6 +122,10 @@ void App::BringToFront() {
 
 bool App::Event_CancelClose() {
     SetQuiting();
+    // Workers finish the step they are in and let go of their locks; none is
+    // killed. A worker that does not end in time is left to the process exit.
+    ThreadKeeper::StopThreads();
+    ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
     if (CrashLogger)
         CrashLogger->Delete();
     return false;

@@ -36,6 +36,8 @@ class App : public QObject {
     Q_OBJECT
 public:
     static constexpr int kFinalStage = 3;
+    // How long a quit waits for the worker threads to end.
+    static constexpr int kThreadStopTimeoutMs = 5000;
 
     struct Options {
         // Create the crash report and sync log files (a second copy of the
@@ -57,7 +59,7 @@ public:
     // Start-up, in this order: the random generator, the crash report
     // (reading and deleting one left by an earlier run), the two timers, the
     // sync log, the session broadcaster, the change keeper and the
-    // deleted-items registry.
+    // deleted-items registry. Main thread.
     void Init(const Options& options);
     void Init() { Init(Options{}); }
 
@@ -113,8 +115,9 @@ public:
     // Raises and activates the program's visible windows.
     void BringToFront();
 
-    // The clean quit: sets IsQuiting first, stops the registered worker
-    // threads and deletes the crash report. Returns false (the quit goes on).
+    // The clean quit: sets IsQuiting first, asks the registered worker
+    // threads to stop and waits for them (with a time-out), then deletes the
+    // crash report. Returns false (the quit goes on).
     bool Event_CancelClose();
 
 Q_SIGNALS:

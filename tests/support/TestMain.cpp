@@ -5,6 +5,18 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+// Sanitizer settings of every test process, whoever starts it (ctest, a
+// debugger, a developer running one binary). The environment still wins.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=1:abort_on_error=0";
+}
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" BELLWICK_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+extern "C" const char* __ubsan_default_options() {
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
 // Every desktop test process runs headless with its own empty home folder, so
 // no test can touch the user's real files or see another test's leftovers.
 int main(int argc, char** argv) {

@@ -1,0 +1,227 @@
+#include "core/diagnostics/ThreadKeeper.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+
+#include <QDeadlineTimer>
+#include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// A re-entrant lock that knows its holder, so that a release by a thread that
+// does not hold it is refused instead of corrupting the lock.
+class HeldLock {
+public:
+    void enter() {
+        const Qt::HANDLE me = QThread::currentThreadId();
+        QMutexLocker lock(&m_mutex);
+        if (m_owner == me) {
+            ++m_depth;
+            return;
+        }
+        while (m_owner)
+            m_free.wait(&m_mutex);
+        m_owner = me;
+        m_depth = 1;
+    }
+
+    // False when the calling thread does not hold the lock.
+    bool leave() {
+        const Qt::HANDLE me = QThread::currentThreadId();
+        QMutexLocker lock(&m_mutex);
+        if (m_owner != me)
+            return false;
+        if (--m_depth == 0) {
+            m_owner = nullptr;
+            m_free.wakeOne();
+        }
+        return true;
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_free;
+    Qt::HANDLE m_owner = nullptr;
+    int m_depth = 0;
+};
+
+// Guards the registry and the two lock slots; never held while a lock is
+// awaited or a thread is asked to end.
+QMutex& guard() {
+    static QMutex m;
+    return m;
+}
+
+QWaitCondition& registryChanged() {
+    static QWaitCondition c;
+    return c;
+}
+
+QList<QPointer<QThread>>& activeThreads() {
+    static QList<QPointer<QThread>> list;
+    return list;
+}
+
+std::shared_ptr<HeldLock>& fileActivity() {
+    static std::shared_ptr<HeldLock> lock;
+    return lock;
+}
+
+std::shared_ptr<HeldLock>& calendarLock() {
+    static std::shared_ptr<HeldLock> lock;
+    return lock;
+}
+
+std::atomic<bool> g_abort{false};
+
+QThread* orCurrent(QThread* thread) {
+    return thread ? thread : QThread::currentThread();
+}
+
+// The lock in the slot, made on first use (once, even when two threads ask
+// at the same moment).
+std::shared_ptr<HeldLock> lockIn(std::shared_ptr<HeldLock>& slot) {
+    QMutexLocker lock(&guard());
+    if (!slot)
+        slot = std::make_shared<HeldLock>();
+    return slot;
+}
+
+std::shared_ptr<HeldLock> existingLockIn(std::shared_ptr<HeldLock>& slot) {
+    QMutexLocker lock(&guard());
+    return slot;
+}
+
+}  // namespace
+
+namespace ThreadKeeper {
+
+void RegisterThread(QThread* thread) {
+    QMutexLocker lock(&guard());
+    activeThreads().append(QPointer<QThread>(orCurrent(thread)));
+    registryChanged().wakeAll();
+}
+
+void DeregisterThread(QThread* thread) {
+    QThread* const target = orCurrent(thread);
+    {
+        QMutexLocker lock(&guard());
+        for (qsizetype i = 0; i < activeThreads().size(); ++i) {
+            if (activeThreads()[i].data() == target) {
+                activeThreads().removeAt(i);
+                registryChanged().wakeAll();
+                return;
+            }
+        }
+    }
+    Debug::Warning(QStringLiteral("ThreadKeeper.DeregisterThread received unregisted thread"), 3);
+}
+
+void StopThreads() {
+    g_abort.store(true);
+    QList<QPointer<QThread>> threads;
+    {
+        QMutexLocker lock(&guard());
+        threads = activeThreads();
+    }
+    for (const QPointer<QThread>& thread : std::as_const(threads))
+        if (thread)
+            thread->requestInterruption();
+}
+
+bool WaitForThreads(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker lock(&guard());
+    while (true) {
+        // Entries whose thread object is gone can't deregister any more.
+        activeThreads().removeIf([](const QPointer<QThread>& t) { return t.isNull(); });
+        if (activeThreads().isEmpty())
+            return true;
+        if (!registryChanged().wait(&guard(), deadline))
+            return activeThreads().isEmpty();
+    }
+}
+
+void RestartThreads() {
+    g_abort.store(false);
+}
+
+bool ShouldAbort() {
+    return g_abort.load() || QThread::currentThread()->isInterruptionRequested();
+}
+
+void FileActivityFirmLock() {
+    try {
+        lockIn(fileActivity())->enter();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ThreadKeeper.FileActivityFirmLock"), 3, &e);
+    }
+}
+
+void FileActivityRelease() {
+    try {
+        const auto lock = existingLockIn(fileActivity());
+        if (!lock)
+            throw NilObjectException(QStringLiteral("The file-activity lock was never entered"));
+        if (!lock->leave())
+            throw RuntimeException(QStringLiteral("The file-activity lock is not held by this thread"));
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ThreadKeeper.FileActivityRelease"), 3, &e);
+    }
+}
+
+void StartCalendarIntegration() {
+    if (g_abort.load()) {
+        Debug::Msg(QStringLiteral("StartCalendarIntegrating aborted"));
+        return;
+    }
+    lockIn(calendarLock())->enter();
+}
+
+void StopCalendarIntegration() {
+    try {
+        if (!existingLockIn(calendarLock()))
+            Debug::Warning(QStringLiteral("Wierd nil in StopCalendarIntegration."), 3);
+        // A thread that was refused the lock during a stop releases it too;
+        // the lock is then left as it is.
+        lockIn(calendarLock())->leave();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ThreadKeeper.StopCalendarIntegration"), 3, &e);
+    }
+}
+
+QString GetCurrentThreadID() {
+    if (MainThread::isCurrent())
+        return QStringLiteral("Main thread");
+    return QString::number(qint64(::gettid()));
+}
+
+void EraseAll(int waitTimeoutMs) {
+    // Give the stopped threads the time to finish the step they are in and
+    // let go of their locks before the locks are forgotten.
+    StopThreads();
+    WaitForThreads(waitTimeoutMs);
+    QMutexLocker lock(&guard());
+    fileActivity().reset();
+    calendarLock().reset();
+    activeThreads().clear();
+    registryChanged().wakeAll();
+    g_abort.store(false);
+}
+
+int RegisteredCount() {
+    QMutexLocker lock(&guard());
+    return int(activeThreads().size());
+}
+
+}  // namespace ThreadKeeper

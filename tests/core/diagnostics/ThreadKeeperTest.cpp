@@ -1,0 +1,174 @@
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class ThreadKeeperTest : public ::testing::Test {
+protected:
+    void SetUp() override { ThreadKeeper::EraseAll(0); }
+    void TearDown() override { ThreadKeeper::EraseAll(0); }
+};
+
+// True when another thread can take the file-activity lock within the time.
+bool fileLockFreeForOthers(std::chrono::milliseconds within = 500ms) {
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        ThreadKeeper::FileActivityFirmLock();
+        entered = true;
+        ThreadKeeper::FileActivityRelease();
+    });
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (!entered && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    const bool result = entered;
+    if (!result) {
+        other.detach();  // it enters once the lock is freed by the caller
+        return false;
+    }
+    other.join();
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ThreadKeeperTest, RegistryEntries) {
+    LogCapture logs;
+    QThread* main = QThread::currentThread();
+
+    ThreadKeeper::StopThreads();
+    EXPECT_TRUE(ThreadKeeper::ShouldAbort()) << "a stop with no threads only raises the flag";
+    EXPECT_EQ(ThreadKeeper::RegisteredCount(), 0);
+    ThreadKeeper::RestartThreads();
+    EXPECT_FALSE(ThreadKeeper::ShouldAbort());
+
+    ThreadKeeper::RegisterThread(main);
+    ThreadKeeper::RegisterThread(main);
+    ThreadKeeper::DeregisterThread(main);
+    EXPECT_EQ(ThreadKeeper::RegisteredCount(), 1) << "one of two entries is removed";
+    ThreadKeeper::DeregisterThread(main);
+    EXPECT_EQ(ThreadKeeper::RegisteredCount(), 0);
+    EXPECT_TRUE(logs.debugLog().isEmpty());
+
+    ThreadKeeper::DeregisterThread(main);
+    EXPECT_EQ(logs.debugLog(), QStringList{"EVENT: ThreadKeeper.DeregisterThread received unregisted thread"});
+    EXPECT_EQ(ThreadKeeper::RegisteredCount(), 0);
+}
+
+TEST_F(ThreadKeeperTest, WorkersStopWhenAskedAndAreWaitedFor) {
+    std::atomic<int> running{0};
+    std::atomic<int> steps{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back([&] {
+            ThreadKeeper::RegisterThread();
+            ++running;
+            while (!ThreadKeeper::ShouldAbort()) {
+                ThreadKeeper::FileActivityFirmLock();
+                ++steps;
+                std::this_thread::sleep_for(1ms);
+                ThreadKeeper::FileActivityRelease();
+            }
+            ThreadKeeper::DeregisterThread();
+            --running;
+        });
+    while (running < 3 || steps < 10)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(ThreadKeeper::RegisteredCount(), 3);
+
+    ThreadKeeper::StopThreads();
+    EXPECT_TRUE(ThreadKeeper::WaitForThreads(5000));
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(ThreadKeeper::RegisteredCount(), 0);
+    for (auto& w : workers)
+        w.join();
+    EXPECT_TRUE(fileLockFreeForOthers()) << "every worker let go of the lock on its way out";
+}
+
+TEST_F(ThreadKeeperTest, AThreadThatDoesNotEndInTimeIsNotKilledAndItsLockIsNoObstacleAfterErase) {
+    std::atomic<bool> holding{false};
+    std::atomic<bool> letGo{false};
+    std::atomic<bool> ended{false};
+    std::thread stubborn([&] {
+        ThreadKeeper::RegisterThread();
+        ThreadKeeper::FileActivityFirmLock();
+        holding = true;
+        while (!letGo)  // ignores the stop request
+            std::this_thread::sleep_for(1ms);
+        ended = true;
+    });
+    while (!holding)
+        std::this_thread::sleep_for(1ms);
+
+    ThreadKeeper::StopThreads();
+    EXPECT_FALSE(ThreadKeeper::WaitForThreads(100));
+    EXPECT_FALSE(ended) << "nothing kills a thread";
+    EXPECT_FALSE(fileLockFreeForOthers(50ms)) << "the lock is still held before the erase";
+
+    ThreadKeeper::EraseAll(100);
+    EXPECT_FALSE(ThreadKeeper::ShouldAbort());
+    EXPECT_EQ(ThreadKeeper::RegisteredCount(), 0);
+    EXPECT_TRUE(fileLockFreeForOthers()) << "a fresh lock after the erase";
+
+    letGo = true;
+    stubborn.join();
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(ThreadKeeperTest, FileActivityLockIsReentrantAndReleasesAreChecked) {
+    LogCapture logs;
+    ThreadKeeper::FileActivityRelease();
+    ASSERT_EQ(logs.debugLog().size(), 1);
+    EXPECT_TRUE(logs.debugLog()[0].startsWith("EVENT: ThreadKeeper.FileActivityRelease\n(0) Description: "));
+
+    ThreadKeeper::FileActivityFirmLock();
+    ThreadKeeper::FileActivityFirmLock();  // nested: does not block
+    ThreadKeeper::FileActivityRelease();
+    EXPECT_FALSE(fileLockFreeForOthers(50ms)) << "still held once";
+    ThreadKeeper::FileActivityRelease();
+    EXPECT_TRUE(fileLockFreeForOthers());
+}
+
+TEST_F(ThreadKeeperTest, CalendarLockIsRefusedDuringAStop) {
+    LogCapture logs;
+    ThreadKeeper::StopThreads();
+    std::thread refused([] {
+        ThreadKeeper::StartCalendarIntegration();
+        ThreadKeeper::StopCalendarIntegration();
+    });
+    refused.join();
+    EXPECT_TRUE(logs.msgs().contains("StartCalendarIntegrating aborted"));
+    EXPECT_TRUE(logs.debugLog().contains("EVENT: Wierd nil in StopCalendarIntegration."));
+
+    ThreadKeeper::RestartThreads();
+    std::atomic<bool> entered{false};
+    std::thread later([&] {
+        ThreadKeeper::StartCalendarIntegration();
+        entered = true;
+        ThreadKeeper::StopCalendarIntegration();
+    });
+    later.join();
+    EXPECT_TRUE(entered) << "the lock stayed free and usable";
+}
+
+TEST_F(ThreadKeeperTest, ThreadIdentifiers) {
+    EXPECT_EQ(ThreadKeeper::GetCurrentThreadID(), "Main thread");
+    QString fromWorker;
+    std::thread worker([&] { fromWorker = ThreadKeeper::GetCurrentThreadID(); });
+    worker.join();
+    bool numeric = false;
+    EXPECT_GT(fromWorker.toLongLong(&numeric), 0);
+    EXPECT_TRUE(numeric) << fromWorker.toStdString();
+}
