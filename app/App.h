@@ -12,6 +12,7 @@ class ChangeKeeper;
 class ClientKeeper;
 class CrashLogger;
 class DebugMessageDisplay;
+class DravikBase;
 class DeletedItemsKeeper;
 class DupeAppDetector;
 class Number;
@@ -73,6 +74,8 @@ public:
     std::shared_ptr<cSessionKeeper> SessionKeeper;
     std::shared_ptr<::ClientKeeper> ClientKeeper;
     std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
+    // The cloud sync controller; null before it is created.
+    std::shared_ptr<DravikBase> Dravik;
     std::shared_ptr<::CrashLogger> CrashLogger;
     std::shared_ptr<::SyncLogger> SyncLogger;
     std::shared_ptr<Random_o> GetRandom;

@@ -2,14 +2,22 @@
 
 #include "platform/files/FolderItem.h"
 
+#include <QString>
+
 #include <atomic>
+#include <cstdint>
+#include <memory>
+
+class Category;
 
 // The settings object held in App.Prefs. This holds the settings the shared
-// helpers and the change keeper read and set; the preferences subsystem adds
-// the rest and the reading and writing of the preferences file. Settings are
-// atomics: worker threads read them.
+// helpers, the change keeper and the records read and set; the preferences
+// subsystem adds the rest and the reading and writing of the preferences
+// file. Settings are atomics: worker threads read them. Texts, file
+// references and the operations are main thread only.
 class Preferences_o {
 public:
+    Preferences_o();
     virtual ~Preferences_o();
 
     // First day of the week for week bounds and labels, 1 = Sunday .. 7 =
@@ -36,6 +44,47 @@ public:
     // True once the invoice templates were put into the application-support
     // folder (Utils::MoveInvoiceTemplates); start-up runs the move while false.
     std::atomic<bool> InvoiceTemplatesHaveBeenMoved2{false};
+
+    // What starting or resuming a timer does to the current member's other
+    // timers: 0 leaves them, 1 pauses them, 2 stops them.
+    std::atomic<int64_t> StopOthers{2};
+    // Rounding mode "none", "up", "down" or "nearest" (letter case ignored);
+    // increment and minimum rounded duration in minutes; RoundWhenUnder "up"
+    // raises durations under one increment to the increment (FixBounds keeps
+    // RoundIncrMinimum in step with it).
+    QString Rounding = QStringLiteral("down");
+    std::atomic<int64_t> RoundIncr{1};
+    std::atomic<int64_t> RoundIncrMinimum{0};
+    QString RoundWhenUnder = QStringLiteral("down");
+    // Timer sounds off.
+    std::atomic<bool> Mute{false};
+    // Cloud sync switched on.
+    std::atomic<bool> WinPrefSyncCloud{false};
+    // UID of the default category of new projects; empty for "No Category".
+    QString DefaultCategoryUID;
+    // Place in the project colour palette of the colour given out last; -1
+    // before the first.
+    std::atomic<int64_t> LastProjectColorIndex{-1};
+    // The user's name and initials as set; see GetUserName.
+    QString UserName;
+    QString UserInitials;
+
+    // Puts settings that older files stored in other forms into range:
+    // "dont" becomes "none", and the minimum rounded duration follows the
+    // rounding-under choice.
+    void FixBounds();
+
+    // The default category chosen by the user, else the category store's
+    // "No Category". nullptr only when there is no category store.
+    std::shared_ptr<Category> GetDefaultCat();
+    void SetDefaultCat(const std::shared_ptr<Category>& cat);
+
+    // The user's name (the name of the local team member who uses this copy);
+    // when none is set, the login name. Initials made from it when unset.
+    QString GetUserName() const;
+    QString GetUserInitials() const;
+    // Sets both when either differs (letter case ignored). Writes no file.
+    void SetUserName(const QString& name, const QString& initials);
 
     // Writes the preferences file. The file writer comes with the preferences
     // subsystem; until then nothing is written.

@@ -1,0 +1,294 @@
+#include "model/category/CatKeeper_o.h"
+
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+
+namespace {
+const QString kNoCategory = QStringLiteral("No Category");
+
+bool isNoCategoryName(const QString& name) {
+    return name.compare(kNoCategory, Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+CatKeeper_o::CatKeeper_o() {
+    GlobalCats.assign(1, nullptr);
+    myBroadcaster = std::make_shared<Broadcaster>();
+}
+
+CatKeeper_o::~CatKeeper_o() {
+    if (App* app = App::instance()) {
+        if (app->Dravik && app->Dravik->MyBroadcaster)
+            app->Dravik->MyBroadcaster->DeRegister(this);
+    }
+}
+
+void CatKeeper_o::Register() {
+    if (App* app = App::instance()) {
+        if (app->Dravik && app->Dravik->MyBroadcaster)
+            app->Dravik->MyBroadcaster->Register(shared_from_this());
+    }
+}
+
+void CatKeeper_o::insert(const std::shared_ptr<Category>& cat) {
+    const QString uid = cat->UID();
+    const auto held = GlobalCatsDict.value(uid);
+    if (held) {
+        for (auto& entry : GlobalCats) {
+            if (entry == held) {
+                if (held != cat)
+                    Debug::Warning(QStringLiteral("CatKeeper_o.AddNewCategory replaced a category "
+                                                  "of the same UID: ") + uid, 3);
+                entry = cat;
+                GlobalCatsDict.insert(uid, cat);
+                return;
+            }
+        }
+    }
+    GlobalCats.push_back(cat);
+    GlobalCatsDict.insert(uid, cat);
+}
+
+void CatKeeper_o::AddNewCategory(const std::shared_ptr<Category>& cat, bool updateForCloud) {
+    try {
+        if (!cat)
+            return;
+        App* app = App::instance();
+        if (app && app->DeletedItems)
+            app->DeletedItems->RemoveUIDFromList(cat->UID());
+        insert(cat);
+        if (app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(cat, updateForCloud, this, false, false);
+        if (isNoCategoryName(cat->Name()) && cat != GetNoCategory()) {
+            Debug::Msg(QStringLiteral("Adding a new No Category. Replacing old No Category"));
+            const auto old = GetNoCategory();
+            if (!DeleteCategory(old, cat))
+                Debug::Warning(
+                    QStringLiteral("CatKeeper_o.AddNewCategory failed to delete old no category"), 3);
+            NoCategory = cat;
+        }
+        Update();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.AddNewCategory"), 3, &e);
+    }
+}
+
+bool CatKeeper_o::CategoryInUse(const std::shared_ptr<Category>& cat) {
+    try {
+        App* app = App::instance();
+        if (!app)
+            return false;
+        if (app->SessionKeeper) {
+            for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+                if (s->CategoryField() == cat && !s->Invisible())
+                    return true;
+            }
+        }
+        if (app->ProjectKeeper) {
+            for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
+                if (p->DefaultCategory() == cat)
+                    return true;
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.CategoryInUse"), 3, &e);
+    }
+    return false;
+}
+
+bool CatKeeper_o::DeleteCategory(const std::shared_ptr<Category>& cat,
+                                 const std::shared_ptr<Category>& replacement) {
+    try {
+        if (!cat) {
+            Debug::Warning(QStringLiteral("CatKeeper_o.DeleteCategory got nil category"), 3);
+            return false;
+        }
+        if (CountCats() < 2 && !replacement) {
+            Debug::Warning(QStringLiteral("Tried to delete last category. Denied"), 2);
+            return false;
+        }
+        if (replacement == cat) {
+            Debug::Warning(QStringLiteral("CatKeeper_o.DeleteCategory deleted category and "
+                                          "replacement were the same"), 2);
+            return false;
+        }
+        auto it = std::find(GlobalCats.begin() + 1, GlobalCats.end(), cat);
+        if (it == GlobalCats.end()) {
+            Debug::Warning(QStringLiteral("Category was previously removed."), 3);
+            return false;
+        }
+        GlobalCats.erase(it);
+        const QString uid = cat->UID();
+        if (GlobalCatsDict.value(uid) == cat)
+            GlobalCatsDict.remove(uid);
+
+        App* app = App::instance();
+        if (app && app->DeletedItems)
+            app->DeletedItems->AddItem(uid, std::nullopt);
+        cat->WillBeDeleted();
+
+        if (replacement && app && app->SessionKeeper) {
+            for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+                if (s->CategoryField() == cat)
+                    s->SetTheCategory(replacement);
+            }
+        }
+        if (app && app->ProjectKeeper) {
+            for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
+                if (p->DefaultCategoryField() == cat)
+                    p->SetDefaultCategory(replacement);
+                // Reading fills an empty default from the preferences.
+                if (!p->DefaultCategory())
+                    p->SetDefaultCategory(GetNoCategory());
+            }
+        }
+        if (replacement) {
+            if (!isNoCategoryName(cat->Name()))
+                Debug::SyncLog(cat->Name() + QLatin1Char(' ') + uid + QStringLiteral(" replaced with ") +
+                                   replacement->Name() + QLatin1Char(' ') + replacement->UID(),
+                               1);
+            ReplacedCategories.insert(uid, replacement->UID());
+            if (app && app->ChangeKeeper)
+                app->ChangeKeeper->AddChangedItem(cat, true, nullptr, true, false);
+        }
+        Update();
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.DeleteCategory"), 3, &e);
+        return false;
+    }
+}
+
+void CatKeeper_o::EraseAll() {
+    for (const auto& cat : GlobalCats) {
+        if (cat)
+            cat->Kill();
+    }
+    GlobalCats.assign(1, nullptr);
+    GlobalCatsDict.clear();
+    if (myBroadcaster)
+        myBroadcaster->EraseAll();
+    myBroadcaster = std::make_shared<Broadcaster>();
+    NoCategory.reset();
+}
+
+std::shared_ptr<Category> CatKeeper_o::GetNoCategory() {
+    try {
+        if (NoCategory && !NoCategory->Deleted())
+            return NoCategory;
+        auto cat = Category::make(kNoCategory, Currency(), 0, QString());
+        cat->Freeze = true;
+        cat->SetMenuOrder(0);
+        cat->Freeze = false;
+        NoCategory = cat;
+        AddNewCategory(cat, true);
+        cat->Update(true);
+        return NoCategory;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.GetNoCategory"), 3, &e);
+        return nullptr;
+    }
+}
+
+std::vector<std::shared_ptr<Session>> CatKeeper_o::GetSessionsWithThisCategory(
+    const std::shared_ptr<Category>& cat) {
+    std::vector<std::shared_ptr<Session>> result;
+    try {
+        App* app = App::instance();
+        if (app && app->SessionKeeper) {
+            for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+                if (s->CategoryField() == cat)
+                    result.push_back(s);
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.GetSessionsWithThisCategory"), 3, &e);
+        result.clear();
+    }
+    return result;
+}
+
+void CatKeeper_o::ReplaceCats(const std::vector<std::shared_ptr<Category>>& cats) {
+    try {
+        GlobalCats.assign(1, nullptr);
+        GlobalCatsDict.clear();
+        for (const auto& cat : cats) {
+            if (cat)
+                insert(cat);
+        }
+        Update();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.ReplaceCats"), 3, &e);
+    }
+}
+
+void CatKeeper_o::Subscribe(const std::shared_ptr<BroadcastListener>& listener) {
+    myBroadcaster->Register(listener);
+}
+
+void CatKeeper_o::Unsubscribe(const BroadcastListener* listener) {
+    myBroadcaster->DeRegister(listener);
+}
+
+void CatKeeper_o::Update() {
+    if (!File::FileLoaded)
+        return;
+    myBroadcaster->Broadcast(QVariant::fromValue(shared_from_this()), this,
+                           QStringLiteral("UpdateFromCategoryKeeper"));
+}
+
+std::shared_ptr<Category> CatKeeper_o::FindCategory(const QString& name, bool exact,
+                                                    const std::shared_ptr<Category>& skip) {
+    try {
+        const auto cs = exact ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        for (size_t i = 1; i < GlobalCats.size(); ++i) {
+            const auto& cat = GlobalCats[i];
+            if (cat && cat != skip && cat->Name().compare(name, cs) == 0)
+                return cat;
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.FindCategory"), 3, &e);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Category> CatKeeper_o::FindCategoryByUID(const QString& uid) const {
+    if (uid.isEmpty())
+        return nullptr;
+    if (auto cat = GlobalCatsDict.value(uid))
+        return cat;
+    // UIDs compare without regard to letter case.
+    for (auto it = GlobalCatsDict.cbegin(); it != GlobalCatsDict.cend(); ++it) {
+        if (it.key().compare(uid, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Category> CatKeeper_o::FindReplacementCategory(const QString& uid) const {
+    for (auto it = ReplacedCategories.cbegin(); it != ReplacedCategories.cend(); ++it) {
+        if (it.key().compare(uid, Qt::CaseInsensitive) == 0)
+            return FindCategoryByUID(it.value());
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Category>> CatKeeper_o::GetAll() const {
+    return std::vector<std::shared_ptr<Category>>(GlobalCats.begin() + 1, GlobalCats.end());
+}
+
+bool CatKeeper_o::ReceiveBC(const QVariant&) {
+    return false;
+}
+
+void CatKeeper_o::ReceiveBCDelete(const QVariant&) {}

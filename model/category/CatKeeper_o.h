@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/bus/BroadcastListener.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class Broadcaster;
+class Category;
+class Session;
+
+// The one store of the categories of the open data file, with the fallback
+// category "No Category" that every session without a category reads as.
+//
+// GlobalCats keeps an empty element 0 and the categories from index 1, so its
+// last index is the number of categories; GlobalCatsDict holds the same
+// categories by UID. Both always hold exactly the same records: a category
+// added under a UID the store already holds takes the older record's place
+// in both.
+//
+// Main thread only. Posts "UpdateFromCategoryKeeper" on its own bus when its
+// membership changes while a data file is loaded.
+class CatKeeper_o : public BroadcastListener, public std::enable_shared_from_this<CatKeeper_o> {
+public:
+    CatKeeper_o();
+    ~CatKeeper_o() override;
+    // Registers the store on the sync controller's bus for incoming rows.
+    // Call once the store is owned by a shared_ptr.
+    void Register();
+
+    // Adds the category at the end (or in place of a record of the same UID),
+    // takes its UID off the deleted-items registry and records the change.
+    // A second "No Category" replaces the store's own, which is deleted in
+    // its favour.
+    void AddNewCategory(const std::shared_ptr<Category>& cat, bool updateForCloud);
+    // True when a visible session or a live project's default uses it.
+    bool CategoryInUse(const std::shared_ptr<Category>& cat);
+    // Deletes the category; with a replacement its sessions and the projects
+    // that had it as default move to the replacement. False when refused.
+    bool DeleteCategory(const std::shared_ptr<Category>& cat,
+                        const std::shared_ptr<Category>& replacement);
+    // Kills every category and empties the store (ReplacedCategories stays).
+    void EraseAll();
+    // The store's "No Category", created (and recorded) when missing or deleted.
+    std::shared_ptr<Category> GetNoCategory();
+    // Every session of the session store, invisible ones included, booked to it.
+    std::vector<std::shared_ptr<Session>> GetSessionsWithThisCategory(
+        const std::shared_ptr<Category>& cat);
+    // Replaces the whole list by the given categories, in their order.
+    void ReplaceCats(const std::vector<std::shared_ptr<Category>>& cats);
+    void Subscribe(const std::shared_ptr<BroadcastListener>& listener);
+    void Unsubscribe(const BroadcastListener* listener);
+    // Posts the change notice while a data file is loaded.
+    void Update();
+
+    // Lookups.
+    int CountCats() const { return int(GlobalCats.size()) - 1; }
+    // The first category (in store order) whose name equals name, ignoring
+    // letter case unless exact, other than skip; nullptr when none.
+    std::shared_ptr<Category> FindCategory(const QString& name, bool exact,
+                                           const std::shared_ptr<Category>& skip = nullptr);
+    std::shared_ptr<Category> FindCategoryByUID(const QString& uid) const;
+    // The category that replaced the deleted category of that UID, or nullptr.
+    std::shared_ptr<Category> FindReplacementCategory(const QString& uid) const;
+    // The categories from index 1 on.
+    std::vector<std::shared_ptr<Category>> GetAll() const;
+
+    // Incoming cloud rows for categories are not applied yet: both answer
+    // that they did not handle the value.
+    bool ReceiveBC(const QVariant& value) override;
+    void ReceiveBCDelete(const QVariant& value) override;
+
+    std::vector<std::shared_ptr<Category>> GlobalCats;
+    QHash<QString, std::shared_ptr<Category>> GlobalCatsDict;
+    std::shared_ptr<Broadcaster> myBroadcaster;
+    std::shared_ptr<Category> NoCategory;
+    QHash<QString, QString> ReplacedCategories;
+
+private:
+    // Appends, or puts the category in the place of the record that already
+    // holds its UID; keeps list and dictionary in step.
+    void insert(const std::shared_ptr<Category>& cat);
+};

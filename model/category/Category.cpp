@@ -1,0 +1,174 @@
+#include "model/category/Category.h"
+
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsUID.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+
+Category::Category() {
+    Freeze = true;
+    OnRegularMenu = true;
+    mMenuOrder = 99999;
+    SetDividerFollows(false);
+    SetTheColor(0);
+    mLastModified = Date::now();
+    Freeze = false;
+    UpdateForCloud = true;
+    AllowedToShowRates = true;
+}
+
+std::shared_ptr<Category> Category::make(const QString& name, Currency rate, uint32_t color,
+                                         const QString& uid) {
+    auto cat = std::make_shared<Category>();
+    cat->Freeze = true;
+    cat->mUID = uid.isEmpty() ? Utils::GetUID(QStringLiteral("C")) : uid;
+    cat->mName = name;
+    cat->mRate = rate.toDouble();
+    cat->SetTheColor(color);
+    cat->mMenuOrder = 99999;
+    cat->SetDividerFollows(false);
+    cat->UpdateForCloud = true;
+    cat->AllowedToShowRates = true;
+    cat->Freeze = false;
+    cat->wasModified();
+    return cat;
+}
+
+bool Category::IsNoCategory() const {
+    return mName.compare(QStringLiteral("No Category"), Qt::CaseInsensitive) == 0;
+}
+
+void Category::SetArchived(bool value) {
+    if (value == mArchived)
+        return;
+    mArchived = value;
+    if (File::FileLoaded && !IsNoCategory())
+        wasModified();
+}
+
+void Category::SetDividerFollows(bool value) {
+    if (value == mDividerFollows)
+        return;
+    mDividerFollows = value;
+    wasModified();
+}
+
+void Category::SetMenuOrder(int64_t value) {
+    if (value == mMenuOrder)
+        return;
+    mMenuOrder = value;
+    wasModified();
+}
+
+void Category::SetName(const QString& value) {
+    if (value.compare(mName, Qt::CaseSensitive) == 0)
+        return;
+    if (!mName.isEmpty())
+        ClearCache();
+    mName = value;
+    wasModified();
+}
+
+void Category::SetRate(Currency value) {
+    const double d = value.toDouble();
+    if (d == mRate)
+        return;
+    mRate = d;
+    wasModified();
+}
+
+void Category::SetTheColor(uint32_t value) {
+    if (value == mtheColor)
+        return;
+    mtheColor = value;
+    wasModified();
+}
+
+QString Category::UID() {
+    if (mUID.isEmpty()) {
+        Debug::Msg(QStringLiteral("Category.UID.Get had a nil ID"));
+        mUID = Utils::GetUID(QStringLiteral("C"));
+    }
+    return mUID;
+}
+
+std::shared_ptr<DataToFromSync> Category::SyncExport() {
+    // The category's cloud row is not built yet; with no row the outbound
+    // writer writes nothing for it.
+    return nullptr;
+}
+
+void Category::SyncImport(const std::shared_ptr<DataToFromSync>&) {
+    throw UnsupportedOperationException(QStringLiteral("Category rows are not imported yet"));
+}
+
+void Category::Update(bool force) {
+    if (!File::FileLoaded && !force)
+        return;
+    if (App* app = App::instance()) {
+        if (app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(shared_from_this(), UpdateForCloud, nullptr, force,
+                                              false);
+    }
+    // Windows that list categories rebuild on the store's change notice; no
+    // such window exists apart from the store's own listeners.
+}
+
+void Category::wasModified() {
+    if (Freeze)
+        return;
+    mLastModified = Date::now();
+    Update(false);
+}
+
+void Category::WillBeDeleted() {
+    mDeleted = true;
+    wasModified();
+}
+
+void Category::ClearCache() {
+    App* app = App::instance();
+    if (!app || !app->CatKeeper)
+        return;
+    const auto sessions = app->CatKeeper->GetSessionsWithThisCategory(shared_from_this());
+    for (const auto& s : sessions)
+        s->RowIdentifierCache.clear();
+}
+
+void Category::SetPermissions() {
+    try {
+        App* app = App::instance();
+        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        if (!dravik || !dravik->HasDB()) {
+            AllowedToShowRates = true;
+            return;
+        }
+        QString dbError;
+        const QStringList projects = dravik->TeamProjectsOfferingCategory(UID(), &dbError);
+        if (!dbError.isEmpty()) {
+            Debug::Warning(QStringLiteral("Category.SetPermissions DB error: ") + dbError, 4);
+            AllowedToShowRates = true;
+            return;
+        }
+        for (const QString& projectGuid : projects) {
+            if (projectGuid.isEmpty())
+                continue;
+            const auto permissions = dravik->GetProjectPermissions(projectGuid);
+            if (!permissions)
+                continue;
+            if (!permissions->seeRates) {
+                AllowedToShowRates = false;
+                return;
+            }
+        }
+        AllowedToShowRates = true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Category.SetPermissions"), 3, &e);
+        AllowedToShowRates = true;
+    }
+}

@@ -1,0 +1,126 @@
+#include "model/employee/cEmployee.h"
+
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsUID.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "storage/preferences/Preferences_o.h"
+
+std::shared_ptr<cEmployee> cEmployee::makeLocal(const QString& fullName, const QString& initials) {
+    auto member = std::make_shared<cEmployee>();
+    App* app = App::instance();
+    if (app && app->Prefs && app->Prefs->WinPrefSyncCloud)
+        Debug::Warning(QStringLiteral("Trying to create local employee with cloud sync on"), 5);
+    member->FullName = fullName;
+    member->mInitials = initials;
+    member->SetUID(QString());
+    return member;
+}
+
+QString cEmployee::GetName() const {
+    if (isLocalEmployee())
+        return FullName;
+    if (FirstName.isEmpty() && LastName.isEmpty())
+        return FullName;
+    return FirstName + QLatin1Char(' ') + LastName;
+}
+
+bool cEmployee::isLocalEmployee() const {
+    return UID.left(6).compare(QStringLiteral("local."), Qt::CaseInsensitive) == 0;
+}
+
+QString cEmployee::Initials() {
+    if (!mInitials.isEmpty())
+        return mInitials;
+    mInitials = cEmployeeKeeper::CreateInitials(FullName);
+    return mInitials;
+}
+
+namespace {
+bool isCurrentUser(const cEmployee* member) {
+    App* app = App::instance();
+    if (!app || !app->EmployeeKeeper)
+        return false;
+    return app->EmployeeKeeper->CurrentEmployeeIfKnown().get() == member;
+}
+}  // namespace
+
+void cEmployee::SetInitials(const QString& value) {
+    if (value.isEmpty() && !mInitials.isEmpty())
+        return;
+    mInitials = value.trimmed();
+    if (isCurrentUser(this)) {
+        App* app = App::instance();
+        if (app->Prefs)
+            app->Prefs->SetUserName(FullName, mInitials);
+    }
+}
+
+void cEmployee::Rename(const QString& newName, const QString& newInitials, bool split) {
+    if (FullName.compare(newName, Qt::CaseInsensitive) == 0 &&
+        Initials().compare(newInitials, Qt::CaseInsensitive) == 0)
+        return;
+    const QString name = newName.left(100);
+    if (isCurrentUser(this)) {
+        App* app = App::instance();
+        if (app->Prefs)
+            app->Prefs->SetUserName(name, newInitials);
+    }
+    Freeze = true;
+    FullName = name;
+    SetInitials(newInitials);
+    Freeze = false;
+    if (split) {
+        const int blank = FullName.indexOf(QLatin1Char(' '));
+        if (blank < 0) {
+            FirstName = FullName;
+            LastName.clear();
+        } else {
+            FirstName = FullName.left(blank);
+            LastName = FullName.mid(blank + 1);
+        }
+    }
+    Update();
+}
+
+void cEmployee::SetUID(const QString& newUID) {
+    if (!UID.isEmpty() && UID.compare(newUID, Qt::CaseInsensitive) == 0)
+        return;
+    const QString oldUID = UID;
+    UID = newUID.isEmpty() ? Utils::GetUID(QStringLiteral("local.")) : newUID;
+    if (oldUID.isEmpty())
+        return;
+    // The session lists of open main windows follow the change through the
+    // team-member store's notice.
+    App* app = App::instance();
+    if (app && app->EmployeeKeeper)
+        app->EmployeeKeeper->EmployeeIDChanged(oldUID, UID);
+    Update();
+}
+
+void cEmployee::ConvertToCloud(int64_t cloudUserId) {
+    if (!isLocalEmployee()) {
+        Debug::Warning(QStringLiteral("cEmployee.ConvertToCloud is already cloud"), 3);
+        return;
+    }
+    SetUID(QString::number(cloudUserId));
+}
+
+void cEmployee::Update() {
+    if (Freeze)
+        return;
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
+        app->ChangeKeeper->AddChangedItem(shared_from_this(), !isLocalEmployee(), nullptr, false,
+                                          false);
+}
+
+std::shared_ptr<DataToFromSync> cEmployee::SyncExport() {
+    return nullptr;
+}
+
+void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>&) {
+    throw UnsupportedOperationException(QStringLiteral("Employee rows are not imported yet"));
+}

@@ -1,0 +1,87 @@
+#include "model/money/Currency.h"
+
+#include <cmath>
+#include <limits>
+
+Currency Currency::fromDouble(double value) {
+    if (std::isnan(value))
+        return Currency();
+    const double scaled = std::round(value * double(kScale));  // half away from zero
+    // 2^63 is exactly representable as a double; anything at or beyond it clamps.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (scaled >= kLimit)
+        return fromRaw(std::numeric_limits<int64_t>::max());
+    if (scaled < -kLimit)
+        return fromRaw(std::numeric_limits<int64_t>::min());
+    return fromRaw(int64_t(scaled));
+}
+
+int64_t Currency::toCentsRounded() const {
+    const int64_t q = mValue / 100;
+    const int64_t r = mValue % 100;
+    if (r >= 50)
+        return q + 1;
+    if (r <= -50)
+        return q - 1;
+    return q;
+}
+
+Currency Currency::times(double factor) const {
+    return fromDouble(toDouble() * factor);
+}
+
+QString Currency::toString() const {
+    const bool negative = mValue < 0;
+    // Work in unsigned so that the most negative value has a magnitude too.
+    const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(mValue) : uint64_t(mValue);
+    const uint64_t units = magnitude / kScale;
+    uint64_t frac = magnitude % kScale;
+    QString text = negative ? QStringLiteral("-") : QString();
+    text += QString::number(units);
+    if (frac != 0) {
+        QString digits = QString::number(frac).rightJustified(4, QLatin1Char('0'));
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
+        text += QLatin1Char('.') + digits;
+    }
+    return text;
+}
+
+bool Currency::parse(const QString& input, Currency* out) {
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return false;
+    int pos = 0;
+    bool negative = false;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
+        negative = text[0] == QLatin1Char('-');
+        pos = 1;
+    }
+    uint64_t units = 0;
+    int unitDigits = 0;
+    for (; pos < text.size() && text[pos].isDigit(); ++pos, ++unitDigits) {
+        units = units * 10 + uint64_t(text[pos].digitValue());
+        if (units > uint64_t(std::numeric_limits<int64_t>::max() / kScale))
+            return false;
+    }
+    uint64_t frac = 0;
+    int fracDigits = 0;
+    bool roundUp = false;
+    if (pos < text.size() && text[pos] == QLatin1Char('.')) {
+        ++pos;
+        for (; pos < text.size() && text[pos].isDigit(); ++pos, ++fracDigits) {
+            const int d = text[pos].digitValue();
+            if (fracDigits < 4)
+                frac = frac * 10 + uint64_t(d);
+            else if (fracDigits == 4)
+                roundUp = d >= 5;
+        }
+    }
+    if (pos != text.size() || (unitDigits == 0 && fracDigits == 0))
+        return false;
+    for (int i = fracDigits; i < 4; ++i)
+        frac *= 10;
+    int64_t raw = int64_t(units) * kScale + int64_t(frac) + (roundUp ? 1 : 0);
+    *out = fromRaw(negative ? -raw : raw);
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// A money amount: a signed 64-bit count of ten-thousandths of the money unit,
+// the fixed-point form in which rates, expense amounts, budgets and totals are
+// held. Never a double in storage; doubles only enter or leave through the
+// explicit conversions below, which round half away from zero.
+class Currency {
+public:
+    static constexpr int64_t kScale = 10000;
+
+    constexpr Currency() = default;
+
+    // From a raw count of ten-thousandths.
+    static constexpr Currency fromRaw(int64_t tenThousandths) {
+        Currency c;
+        c.mValue = tenThousandths;
+        return c;
+    }
+    static constexpr Currency fromUnits(int64_t units) { return fromRaw(units * kScale); }
+    // From a whole number of hundredths (cents), as the cloud rows carry money.
+    static constexpr Currency fromCents(int64_t cents) { return fromRaw(cents * 100); }
+    // Rounds to the nearest ten-thousandth, an exact half away from zero.
+    // Values outside the representable range clamp to its ends; NaN gives 0.
+    static Currency fromDouble(double value);
+
+    // Reads "12", "-3.5", "0.1234", ".5" (a point as decimal separator, no
+    // grouping). More than four decimals are rounded half away from zero.
+    // Gives false (and leaves *out alone) for anything else.
+    static bool parse(const QString& text, Currency* out);
+
+    constexpr int64_t raw() const { return mValue; }
+    double toDouble() const { return double(mValue) / double(kScale); }
+    // The amount in whole hundredths, rounded half away from zero.
+    int64_t toCentsRounded() const;
+
+    // Shortest exact text: "0", "12.5", "-0.0001". parse() reads it back.
+    QString toString() const;
+
+    // The amount rounded to the cent (half away from zero).
+    Currency roundedToCents() const { return fromCents(toCentsRounded()); }
+
+    // Multiplies by a floating-point factor (hours, percentages), rounding the
+    // result to a ten-thousandth.
+    Currency times(double factor) const;
+
+    constexpr Currency operator+(Currency o) const { return fromRaw(mValue + o.mValue); }
+    constexpr Currency operator-(Currency o) const { return fromRaw(mValue - o.mValue); }
+    constexpr Currency operator-() const { return fromRaw(-mValue); }
+    constexpr Currency operator*(int64_t n) const { return fromRaw(mValue * n); }
+    Currency& operator+=(Currency o) { mValue += o.mValue; return *this; }
+    Currency& operator-=(Currency o) { mValue -= o.mValue; return *this; }
+    constexpr auto operator<=>(const Currency&) const = default;
+
+private:
+    int64_t mValue = 0;
+};

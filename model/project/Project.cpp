@@ -1,0 +1,409 @@
+#include "model/project/Project.h"
+
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "core/utils/UtilsUID.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/Contact.h"
+#include "model/project/ProjectColors.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "storage/preferences/Preferences_o.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <QRegularExpression>
+
+namespace {
+void syncLog(const QString& text) {
+    App* app = App::instance();
+    if (app && app->SyncLogger)
+        app->SyncLogger->Append(text, false);
+}
+}  // namespace
+
+Project::Project() {
+    Sessions.assign(1, nullptr);
+    FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+    InitDefaults();
+}
+
+Project::Project(const QString& name, const QString& uid) {
+    Sessions.assign(1, nullptr);
+    FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+    mName = name;  // frozen: the setter would only store
+    if (!uid.isEmpty())
+        mUID = uid;
+    InitDefaults();
+}
+
+Project::~Project() = default;
+
+void Project::InitDefaults() {
+    Contact = std::make_shared<::Contact>();
+    Contact->TaxRate = -1.0;
+    Contact->TaxRate2 = -1.0;
+    Created = Date::now();
+    LastModified = Date::now();
+    SetMenuOrder(99999);
+    SetMenuFavorite(true);
+    SetArchived(false);
+    BillingStyle = 1;
+    DiscountStyle = 0;
+    UpdateForCloud = true;
+    mIconColor = ProjectColors::GetNextProjectColor();
+    mGroup_id = 0;
+    AllowedToSeeMoney = true;
+    AllowedToSeeOthers = true;
+}
+
+// ---------------------------------------------------------------------------
+// Identity and change
+
+QString Project::UID() {
+    if (mUID.isEmpty())
+        mUID = Utils::GetUID(QStringLiteral("P"));
+    return mUID;
+}
+
+void Project::SetUID(const QString& uid) {
+    mUID = uid;
+    Debug::Msg(mName + QStringLiteral(" changed UID"));
+}
+
+QString Project::GetNameWithoutJobNumber() const {
+    QString name = mName;
+    static const QRegularExpression bracketed(QStringLiteral("\\[(.*?)\\]"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const auto match = bracketed.match(name);
+    if (match.hasMatch())
+        name.remove(match.capturedStart(), match.capturedLength());
+    return name.trimmed();
+}
+
+void Project::JustModified(bool now) {
+    if (Freeze)
+        return;
+    LastModified = Date::now();
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
+        app->ChangeKeeper->AddChangedItem(shared_from_this(), UpdateForCloud, nullptr, false, now);
+}
+
+void Project::Update(bool force) {
+    try {
+        if (!File::FileLoaded && !force)
+            return;
+        if (Freeze && !force)
+            return;
+        App* app = App::instance();
+        if (app && app->ProjectKeeper)
+            app->ProjectKeeper->Update();
+        if (app && app->ChangeKeeper) {
+            if (force) {
+                const bool remembered = UpdateForCloud;
+                UpdateForCloud = true;
+                try {
+                    app->ChangeKeeper->AddChangedItem(shared_from_this(), true, nullptr, true,
+                                                      false);
+                } catch (...) {
+                    UpdateForCloud = remembered;
+                    throw;
+                }
+                UpdateForCloud = remembered;
+            } else {
+                app->ChangeKeeper->AddChangedItem(shared_from_this(), UpdateForCloud, nullptr,
+                                                  false, false);
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.Update"), 3, &e);
+    }
+}
+
+void Project::changed() {
+    JustModified(false);
+    Update(false);
+}
+
+void Project::ClearCache() {
+    for (const auto& s : GetAllSessions()) {
+        if (s)
+            s->RowIdentifierCache.clear();
+    }
+}
+
+bool Project::AmProjectOwner() {
+    App* app = App::instance();
+    DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+    if (!dravik || !dravik->HasDB())
+        return false;
+    if (!dravik->isInternetAvailable() || !dravik->isLoggedIn())
+        return false;
+    const int64_t owner = dravik->GetProjectOwnerByProjectGuid(UID());
+    return owner != 0 && owner == dravik->CurrentUserID;
+}
+
+bool Project::IsShared() {
+    try {
+        App* app = App::instance();
+        return app && app->ProjectKeeper && app->ProjectKeeper->IsShared(UID());
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.IsShared"), 3, &e);
+        return false;
+    }
+}
+
+void Project::DeleteMe(bool updateForCloud) {
+    if (mDeleted)
+        return;
+    UpdateForCloud = updateForCloud;
+    SetDeleted(true);
+    RemoveCalendar();
+    misTiming = false;
+    mIsPaused = false;
+    // Each deletion takes the session out of Sessions, so walk a copy.
+    const auto copy = Sessions;
+    for (const auto& s : copy) {
+        if (s)
+            s->Delete(false, nullptr, true, false);
+    }
+    Sessions.clear();
+    SessionsTiming.clear();
+    mClient.reset();
+    mDefaultCategory.reset();
+    Contact.reset();
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
+        app->ChangeKeeper->AddChangedItem(shared_from_this(), UpdateForCloud, nullptr, false, false);
+    syncLog(QStringLiteral("Deleted ") + mName + QLatin1Char(' ') + UID());
+}
+
+void Project::Kill() {
+    mClient.reset();
+    mDefaultCategory.reset();
+    Sessions.clear();
+    SessionsTiming.clear();
+    Killed = true;
+}
+
+bool Project::CheckDupes(const QString& uid) const {
+    int count = 0;
+    for (size_t i = 1; i < Sessions.size(); ++i) {
+        if (Sessions[i] && Sessions[i]->UID.compare(uid, Qt::CaseInsensitive) == 0)
+            ++count;
+    }
+    return count > 1;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void Project::SetArchived(bool value) {
+    if (value == mArchived)
+        return;
+    mArchived = value;
+    if (!File::FileLoaded)
+        return;
+    ClearCache();
+    if (value) {
+        if (mName.compare(QStringLiteral("Temporary project"), Qt::CaseInsensitive) != 0)
+            syncLog(QStringLiteral("Project archived: ") + mName + QLatin1Char(' ') + UID());
+    } else {
+        App* app = App::instance();
+        if (app && app->ProjectKeeper)
+            app->ProjectKeeper->JustUnarchived(shared_from_this());
+        syncLog(QStringLiteral("Project UNarchived: ") + mName + QLatin1Char(' ') + UID());
+    }
+    changed();
+}
+
+void Project::SetBudgetedHours(double value) {
+    if (value == mBudgetedHours)
+        return;
+    mBudgetedHours = value;
+    changed();
+}
+
+void Project::SetBudgetedMoney(Currency value) {
+    if (value == mBudgetedMoney)
+        return;
+    mBudgetedMoney = value;
+    changed();
+}
+
+void Project::SetClient(const std::shared_ptr<::Client>& client) {
+    if (client == mClient)
+        return;
+    mClient = client;
+    if (client) {
+        if (client->Contact)
+            Contact = client->Contact;
+        else
+            client->Contact = Contact;
+    }
+    ClearCache();
+    changed();
+}
+
+std::shared_ptr<Category> Project::DefaultCategory() {
+    if (!mDefaultCategory) {
+        App* app = App::instance();
+        if (app && app->Prefs)
+            SetDefaultCategory(app->Prefs->GetDefaultCat());
+    }
+    return mDefaultCategory;
+}
+
+void Project::SetDefaultCategory(const std::shared_ptr<Category>& category) {
+    if (category == mDefaultCategory)
+        return;
+    mDefaultCategory = category;
+    CategoryGUIDForExport.clear();
+    if (File::FileLoaded)
+        JustModified(false);
+}
+
+void Project::SetDeleted(bool value) {
+    mDeleted = value;
+    ClearCache();
+    changed();
+}
+
+void Project::SetdividerFollows(bool value) {
+    if (value == mdividerFollows)
+        return;
+    mdividerFollows = value;
+    ClearCache();
+    changed();
+}
+
+void Project::SetGroup_id(int64_t value) {
+    if (value == mGroup_id)
+        return;
+    if (mGroup_id != 0)
+        Debug::Msg(QStringLiteral("Project ") + mName + QStringLiteral(" assigned zgroup_id of ") +
+                   QString::number(value) + QStringLiteral(" but already had ") +
+                   QString::number(mGroup_id));
+    mGroup_id = value;
+    JustModified(false);
+}
+
+void Project::SetHourlyRate(double value) {
+    if (value == mHourlyRate)
+        return;
+    mHourlyRate = value;
+    JustModified(false);
+}
+
+void Project::SetiCalName(const QString& value) {
+    if (value.compare(miCalName, Qt::CaseInsensitive) == 0)
+        return;
+    miCalName = value;
+    JustModified(false);
+}
+
+void Project::SetiCalRead(bool value) {
+    if (value == miCalRead)
+        return;
+    miCalRead = value;
+    JustModified(false);
+}
+
+void Project::SetiCalReadAll(bool value) {
+    if (value == miCalReadAll)
+        return;
+    miCalReadAll = value;
+    JustModified(false);
+}
+
+void Project::SetiCalWrite(bool value) {
+    if (value == miCalWrite)
+        return;
+    miCalWrite = value;
+    JustModified(false);
+}
+
+void Project::SetIconColor(uint32_t value) {
+    if (value == mIconColor)
+        return;
+    mIconColor = value;
+    changed();
+}
+
+void Project::SetJobNumber(const QString& value) {
+    if (value.compare(mJobNumber, Qt::CaseSensitive) == 0)
+        return;
+    mJobNumber = value;
+    JustModified(false);
+}
+
+void Project::SetMenuFavorite(bool value) {
+    if (value == mMenuFavorite)
+        return;
+    mMenuFavorite = value;
+    changed();
+}
+
+void Project::SetMenuOrder(int64_t value) {
+    if (value == mMenuOrder)
+        return;
+    mMenuOrder = value;
+    ClearCache();
+    if (value < 99999 && !mArchived) {
+        App* app = App::instance();
+        if (app && app->ProjectKeeper)
+            app->ProjectKeeper->ProjectListIsUserSorted = true;
+    }
+    changed();
+}
+
+void Project::SetName(const QString& value) {
+    if (value.compare(mName, Qt::CaseSensitive) == 0)
+        return;
+    if (!mName.isEmpty())
+        ClearCache();
+    mName = value;
+    if (!Freeze)
+        changed();
+}
+
+void Project::SetNotes(const QString& value) {
+    if (value.compare(mNotes, Qt::CaseSensitive) == 0)
+        return;
+    mNotes = value;
+    JustModified(false);
+}
+
+// ---------------------------------------------------------------------------
+// Calendar
+
+void Project::UpdateCalendarWithSession(const std::shared_ptr<Session>& session) {
+    try {
+        if (!CalendarBound || !miCalWrite || !session)
+            return;
+        // The calendar link picks up sessions marked for writing.
+        session->iCalNeedUpdate = true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.UpdateCalendarWithSession"), 3, &e);
+    }
+}
+
+void Project::RemoveCalendar() {
+    miCalWrite = false;
+    miCalRead = false;
+    CalendarBound = false;
+}
+
+std::shared_ptr<DataToFromSync> Project::SyncExport() {
+    return nullptr;
+}
+
+void Project::SyncImport(const std::shared_ptr<DataToFromSync>&) {
+    throw UnsupportedOperationException(QStringLiteral("Project rows are not imported yet"));
+}

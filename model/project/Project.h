@@ -1,0 +1,220 @@
+#pragma once
+
+#include "core/changes/SyncableData.h"
+#include "model/money/Currency.h"
+#include "platform/Date.h"
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Category;
+class Client;
+class Expense;
+class Session;
+class cEmployee;
+struct Contact;
+
+// A project: what work is timed against. Holds its settings (name, job
+// number, notes, colour, menu place, budget, billing contact and client,
+// default category, member rates, calendar binding, team group) and the list
+// of its sessions and expenses.
+//
+// Sessions keeps an empty element 0 while the project lives, so its last
+// index is the number of sessions; DeleteMe and Kill empty it completely.
+// SessionsTiming lists the running and paused sessions from index 0.
+//
+// Setters that change a value stamp the project (LastModified, change keeper)
+// and, for what menus and lists show, announce it to the project store.
+// While Freeze is set they only store. Main thread only.
+class Project : public SyncableData, public std::enable_shared_from_this<Project> {
+public:
+    // A project with the defaults and no name.
+    Project();
+    // A named project; an empty uid leaves the UID to be made on first read.
+    Project(const QString& name, const QString& uid);
+    ~Project() override;
+
+    // ---- identity and change ----
+    QString GetUID() override { return UID(); }
+    QString UID();
+    // Stores without comparing; logs name + " changed UID"; records nothing.
+    void SetUID(const QString& uid);
+    QString GetName() const { return mName; }
+    // The name without its first bracketed part, trimmed.
+    QString GetNameWithoutJobNumber() const;
+    Date GetLastModified() const { return LastModified; }
+    // Unless frozen: stamps LastModified now and records the project.
+    void JustModified(bool now);
+    // Announces the project: the store posts its change notice, and the
+    // change keeper records it (forced: even unloaded, with the cloud flag on).
+    void Update(bool force);
+    // Empties the cached list rows of every session of the project.
+    void ClearCache();
+    bool AmProjectOwner();
+    bool IsShared();
+    // Deletes the sessions and marks the project deleted.
+    void DeleteMe(bool updateForCloud);
+    // Lets go of client, default category and sessions (the store's erase).
+    void Kill();
+
+    // ---- properties ----
+    bool Archived() const { return mArchived; }
+    void SetArchived(bool value);
+    double BudgetedHours() const { return mBudgetedHours; }
+    void SetBudgetedHours(double value);
+    Currency BudgetedMoney() const { return mBudgetedMoney; }
+    void SetBudgetedMoney(Currency value);
+    std::shared_ptr<::Client> Client() const { return mClient; }
+    void SetClient(const std::shared_ptr<::Client>& client);
+    // Fills an empty default from the preferences (stamping while a file is
+    // loaded) and returns it.
+    std::shared_ptr<Category> DefaultCategory();
+    std::shared_ptr<Category> DefaultCategoryField() const { return mDefaultCategory; }
+    void SetDefaultCategory(const std::shared_ptr<Category>& category);
+    bool Deleted() const { return mDeleted; }
+    void SetDeleted(bool value);
+    bool dividerFollows() const { return mdividerFollows; }
+    void SetdividerFollows(bool value);
+    int64_t Group_id() const { return mGroup_id; }
+    void SetGroup_id(int64_t value);
+    double HourlyRate() const { return mHourlyRate; }
+    void SetHourlyRate(double value);
+    const QString& iCalName() const { return miCalName; }
+    void SetiCalName(const QString& value);
+    bool iCalRead() const { return miCalRead; }
+    void SetiCalRead(bool value);
+    bool iCalReadAll() const { return miCalReadAll; }
+    void SetiCalReadAll(bool value);
+    bool iCalWrite() const { return miCalWrite; }
+    void SetiCalWrite(bool value);
+    uint32_t IconColor() const { return mIconColor; }
+    void SetIconColor(uint32_t value);
+    bool isPaused() const { return mIsPaused; }
+    bool isTiming() const { return misTiming; }
+    const QString& JobNumber() const { return mJobNumber; }
+    // Case-sensitive: a change of letter case alone is a change.
+    void SetJobNumber(const QString& value);
+    bool MenuFavorite() const { return mMenuFavorite; }
+    void SetMenuFavorite(bool value);
+    int64_t MenuOrder() const { return mMenuOrder; }
+    void SetMenuOrder(int64_t value);
+    const QString& Name() const { return mName; }
+    // Case-sensitive: a change of letter case alone is a rename.
+    void SetName(const QString& value);
+    const QString& Notes() const { return mNotes; }
+    // Case-sensitive: a change of letter case alone is a change.
+    void SetNotes(const QString& value);
+
+    // ---- sessions ----
+    // Makes a new session (or expense) in the project; nullptr after an error.
+    std::shared_ptr<Session> AddSession(const Date& start, int64_t durationSeconds,
+                                        const QString& comment,
+                                        const std::shared_ptr<Category>& category, double money,
+                                        double rate, const QString& uid, bool update,
+                                        bool updateCalendar,
+                                        const std::shared_ptr<cEmployee>& member, bool ticked,
+                                        const QString& calEventUID, bool madeInBW, bool expense);
+    std::shared_ptr<Expense> AddExpense(const Date& start, int64_t durationSeconds,
+                                        const QString& comment,
+                                        const std::shared_ptr<Category>& category, double money,
+                                        double rate, const QString& uid, bool update,
+                                        bool updateCalendar,
+                                        const std::shared_ptr<cEmployee>& member, bool ticked,
+                                        const QString& calEventUID, bool madeInBW);
+    // Adds an existing session to the lists (once).
+    void AddSession(const std::shared_ptr<Session>& session, bool addToRecent);
+    // Copies (or, with move, moves) the session of that UID into this
+    // project. A move builds the copy first and deletes the original only
+    // once the copy exists, so a failure leaves the original in place.
+    std::shared_ptr<Session> CopySession(const QString& uid, bool move, bool skipWhenAlreadyHere,
+                                         bool makeExpense);
+    std::shared_ptr<Session> CreateInvisibleEmptySession();
+    std::vector<std::shared_ptr<Session>> GetAllSessions() const;
+    std::shared_ptr<Session> GetLastSession(const std::shared_ptr<cEmployee>& member) const;
+    std::shared_ptr<Session> GetTimingSession() const;
+    // Total rounded time in seconds.
+    double GetTotal() const;
+    int64_t GetUboundSessions() const { return int64_t(Sessions.size()) - 1; }
+    bool HaveSession(const std::shared_ptr<Session>& session) const;
+    // The member's rate on this project; -1 when the project sets none.
+    Currency GetEmployeeRate(const std::shared_ptr<cEmployee>& member) const;
+    // Stores a member's rate (kept by e-mail address) and stamps the project.
+    void SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase);
+    bool CheckDupes(const QString& uid) const;
+
+    // ---- timing state ----
+    void RemoveSession(const std::shared_ptr<Session>& session);
+    void SessionDidStart(const std::shared_ptr<Session>& session);
+    void SessionDidResume(const std::shared_ptr<Session>& session);
+    void SessionDidPause(const std::shared_ptr<Session>& session);
+    void SessionDidStop(const std::shared_ptr<Session>& session);
+    void UpdateTimingStatus();
+
+    // ---- calendar ----
+    // Hands the session to the bound calendar when the project writes to one.
+    void UpdateCalendarWithSession(const std::shared_ptr<Session>& session);
+    // Drops the calendar binding (the calendar name stays).
+    void RemoveCalendar();
+    bool HasCalendar() const { return CalendarBound; }
+
+    // ---- SyncableData: the project's cloud row is not built yet (no row) ----
+    std::shared_ptr<DataToFromSync> SyncExport() override;
+    void SyncImport(const std::shared_ptr<DataToFromSync>& row) override;
+    SyncableKind SyncKind() const override { return SyncableKind::Project; }
+    QString SyncName() const override { return mName; }
+
+    // ---- plain fields ----
+    bool AllowedToSeeMoney = true;
+    bool AllowedToSeeOthers = true;
+    double BillingDiscountPercent = 0;
+    int64_t BillingStyle = 1;
+    bool CalendarBound = false;
+    QString CalendarKey;
+    std::optional<Date> CalLastRead;
+    bool ConstructionInProgress = false;
+    std::shared_ptr<::Contact> Contact;
+    Date Created;
+    int64_t DiscountStyle = 0;
+    // Member e-mail (lower case) to rate; absent until the first rate is set.
+    std::optional<QHash<QString, Currency>> EmployeeRates;
+    bool Freeze = false;
+    bool Killed = false;
+    Date LastModified;
+    std::vector<std::shared_ptr<Session>> Sessions;
+    std::vector<std::shared_ptr<Session>> SessionsTiming;
+    bool SyncImportInProgress = false;
+    bool UpdateForCloud = true;
+
+private:
+    void InitDefaults();
+    // Stamp, then announce.
+    void changed();
+
+    bool mArchived = false;
+    double mBudgetedHours = 0;
+    Currency mBudgetedMoney;
+    std::shared_ptr<::Client> mClient;
+    std::shared_ptr<Category> mDefaultCategory;
+    QString CategoryGUIDForExport;
+    bool mDeleted = false;
+    bool mdividerFollows = false;
+    int64_t mGroup_id = 0;
+    double mHourlyRate = 0;
+    QString miCalName;
+    bool miCalRead = false;
+    bool miCalReadAll = false;
+    bool miCalWrite = false;
+    uint32_t mIconColor = 0;
+    bool mIsPaused = false;
+    bool misTiming = false;
+    QString mJobNumber;
+    bool mMenuFavorite = true;
+    int64_t mMenuOrder = 99999;
+    QString mName;
+    QString mNotes;
+    QString mUID;
+};

@@ -1,0 +1,328 @@
+// A project's sessions and expenses: how they join the project, are found
+// again, total up, and which of them are timing or paused.
+#include "model/project/Project.h"
+
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/session/Expense.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+
+std::shared_ptr<Session> Project::AddSession(const Date& start, int64_t durationSeconds,
+                                             const QString& comment,
+                                             const std::shared_ptr<Category>& category,
+                                             double money, double rate, const QString& uid,
+                                             bool update, bool updateCalendar,
+                                             const std::shared_ptr<cEmployee>& member, bool ticked,
+                                             const QString& calEventUID, bool madeInBW,
+                                             bool expense) {
+    try {
+        App* app = App::instance();
+        std::shared_ptr<cEmployee> who = member;
+        if (!who && app && app->EmployeeKeeper)
+            who = app->EmployeeKeeper->GetCurrentEmployee();
+        auto self = shared_from_this();
+        std::shared_ptr<Session> session =
+            expense ? std::shared_ptr<Session>(Expense::Create(self, uid, false))
+                    : Session::Create(self, uid, false);
+        std::shared_ptr<Category> cat = category ? category : DefaultCategory();
+        double theRate = rate;
+        if (theRate == 0 && cat)
+            theRate = cat->Rate().toDouble();
+        const QString sessionUID = session->GetUID();
+        session->SetiCalUID(calEventUID);
+        session->SetMadeinBW(madeInBW);
+        session->Init(start, durationSeconds, comment, cat, money, theRate, who, sessionUID, update,
+                      updateCalendar, ticked);
+        UpdateTimingStatus();
+        if (update)
+            session->Update(updateCalendar, false, std::nullopt, false);
+        if (app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(session, session->UpdateForCloud(), nullptr, false,
+                                              false);
+        return session;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.AddSession"), 3, &e);
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Expense> Project::AddExpense(const Date& start, int64_t durationSeconds,
+                                             const QString& comment,
+                                             const std::shared_ptr<Category>& category,
+                                             double money, double rate, const QString& uid,
+                                             bool update, bool updateCalendar,
+                                             const std::shared_ptr<cEmployee>& member, bool ticked,
+                                             const QString& calEventUID, bool madeInBW) {
+    return std::dynamic_pointer_cast<Expense>(AddSession(start, durationSeconds, comment, category,
+                                                         money, rate, uid, update, updateCalendar,
+                                                         member, ticked, calEventUID, madeInBW,
+                                                         true));
+}
+
+void Project::AddSession(const std::shared_ptr<Session>& session, bool addToRecent) {
+    try {
+        if (!session || HaveSession(session))
+            return;
+        Sessions.push_back(session);
+        if (session->IsTiming()) {
+            SessionsTiming.push_back(session);
+            misTiming = true;
+            mIsPaused = false;
+            UpdateTimingStatus();
+        } else if (session->IsPaused()) {
+            SessionsTiming.push_back(session);
+            if (!misTiming)
+                mIsPaused = true;
+            UpdateTimingStatus();
+        }
+        // Recent projects are kept by the global menus; nothing to move here
+        // until they exist.
+        Q_UNUSED(addToRecent);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.AddSession"), 3, &e);
+    }
+}
+
+std::shared_ptr<Session> Project::CopySession(const QString& uid, bool move,
+                                              bool skipWhenAlreadyHere, bool makeExpense) {
+    try {
+        App* app = App::instance();
+        cSessionKeeper* store = app ? app->SessionKeeper.get() : nullptr;
+        std::shared_ptr<Session> source = store ? store->GetSession(uid) : nullptr;
+        if (!source && store)
+            source = store->GetDeletedSession(uid);
+        if (source && skipWhenAlreadyHere && HaveSession(source))
+            return nullptr;
+        if (!source) {
+            Debug::Warning(QStringLiteral("No session found upon drag!"), 3);
+            return nullptr;
+        }
+        Debug::Msg(QStringLiteral("Received ") + source->Comment());
+
+        const Date start = Date::fromTotalSeconds(source->TheDate().TotalSeconds(),
+                                                  source->TheDate().GMTOffset());
+        const int64_t duration = source->GetTimeUnrounded();
+        const QString comment = source->Comment();
+        const auto category = source->TheCategory();
+        const double money = source->ExpenseAmount().toDouble();
+        const double rate = source->StoredRate().toDouble();
+        const auto member = source->Employee();
+        const bool ticked = source->Ticked();
+        const bool asExpense = source->IsExpense() || makeExpense;
+
+        // The copy is built under a UID of its own first: the original is
+        // deleted only once the copy exists, and the copy then takes over the
+        // original's UID. A failure on the way leaves the original in place.
+        auto copy = AddSession(start, duration, comment, category, money, rate, QString(), true,
+                               true, member, ticked, QString(), true, asExpense);
+        if (!copy)
+            return nullptr;
+        copy->SetMadeinBW(source->MadeinBW());
+        {
+            FreezeGuard frozen(copy->Freeze);
+            copy->SetExpenseIncludesTax(source->ExpenseIncludesTax());
+            copy->SetDoNotRound(source->DoNotRound());
+        }
+        if (move) {
+            const QString sourceUID = source->UID;
+            try {
+                source->Delete(true, nullptr, true, false);
+            } catch (const std::exception&) {
+                // The original stays; take the half-made copy away again.
+                copy->Delete(true, nullptr, true, false);
+                throw;
+            }
+            const QString copyUID = copy->UID;
+            copy->UID = sourceUID;
+            if (store)
+                store->ChangeID(copy, copyUID);
+            // The copy replaces the deleted original under its UID.
+            copy->Update(true, false, std::nullopt, false);
+        }
+        return copy;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.CopySession"), 4, &e);
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Session> Project::CreateInvisibleEmptySession() {
+    auto session = Session::Create(shared_from_this(), QString(), true);
+    {
+        FreezeGuard frozen(session->Freeze, FreezeGuard::OnExit::Clear);
+        session->SetTheCategory(DefaultCategory());
+    }
+    App* app = App::instance();
+    if (app && app->SessionKeeper && app->SessionKeeper->GetSession(session->UID) != session)
+        Debug::Warning(QStringLiteral("Project.CreateInvisibleEmptySession ack!"), 3);
+    return session;
+}
+
+std::vector<std::shared_ptr<Session>> Project::GetAllSessions() const {
+    if (Sessions.size() <= 1)
+        return {};
+    return std::vector<std::shared_ptr<Session>>(Sessions.begin() + 1, Sessions.end());
+}
+
+std::shared_ptr<Session> Project::GetLastSession(const std::shared_ptr<cEmployee>& member) const {
+    if (Sessions.size() <= 1)
+        return nullptr;
+    if (!member)
+        return Sessions.back();
+    for (size_t i = Sessions.size() - 1; i >= 1; --i) {
+        if (!Sessions[i])
+            throw NilObjectException(QStringLiteral("Project:GetLastSession"));
+        if (Sessions[i]->Employee() == member)
+            return Sessions[i];
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Session> Project::GetTimingSession() const {
+    try {
+        if (SessionsTiming.empty())
+            return nullptr;
+        for (const auto& s : SessionsTiming) {
+            if (s && s->IsTiming() && !s->IsPaused()) {
+                if (s->Deleted()) {
+                    Debug::Warning(QStringLiteral("Project.GetTimingSession deleted"), 3);
+                    continue;
+                }
+                return s;
+            }
+        }
+        for (const auto& s : SessionsTiming) {
+            if (s && s->IsPaused()) {
+                if (s->Deleted()) {
+                    Debug::Warning(QStringLiteral("Project.GetTimingSession deleted"), 3);
+                    continue;
+                }
+                return s;
+            }
+        }
+        Debug::Msg(QStringLiteral("Project couldn't find a timing session."));
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.GetTimingSession"), 3, &e);
+    }
+    return nullptr;
+}
+
+double Project::GetTotal() const {
+    int64_t total = 0;
+    for (size_t i = 1; i < Sessions.size(); ++i) {
+        if (!Sessions[i])
+            throw NilObjectException(QStringLiteral("Project:GetTotal"));
+        total += Sessions[i]->GetTimeRounded();
+    }
+    return double(total);
+}
+
+bool Project::HaveSession(const std::shared_ptr<Session>& session) const {
+    return std::find(Sessions.begin(), Sessions.end(), session) != Sessions.end();
+}
+
+Currency Project::GetEmployeeRate(const std::shared_ptr<cEmployee>& member) const {
+    try {
+        if (!EmployeeRates || !member)
+            return Currency::fromUnits(-1);
+        const auto it = EmployeeRates->constFind(member->Email.toLower());
+        if (it == EmployeeRates->constEnd())
+            return Currency::fromUnits(-1);
+        return it.value();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.GetEmployeeRate"), 3, &e);
+        return Currency();
+    }
+}
+
+void Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase) {
+    if (!EmployeeRates)
+        EmployeeRates.emplace();
+    EmployeeRates->insert(email.toLower(), rate);
+    // The team rates in the local sync database are written by cloud sharing;
+    // with no database open there is nothing more to store.
+    Q_UNUSED(alsoInDatabase);
+    JustModified(false);
+}
+
+// ---------------------------------------------------------------------------
+// Timing state
+
+void Project::RemoveSession(const std::shared_ptr<Session>& session) {
+    try {
+        auto it = std::find(Sessions.begin(), Sessions.end(), session);
+        if (it == Sessions.end() || !session) {
+            Debug::Msg(QStringLiteral("Failed to find session in project to remove. (This is normal "
+                                      "during a cut and paste and file clearing .) ") +
+                       (session ? session->Comment() : QString()));
+            return;
+        }
+        Sessions.erase(it);
+        std::erase(SessionsTiming, session);
+        UpdateTimingStatus();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.RemoveSession"), 3, &e);
+    }
+}
+
+namespace {
+void addOnce(std::vector<std::shared_ptr<Session>>& list, const std::shared_ptr<Session>& s) {
+    if (std::find(list.begin(), list.end(), s) == list.end())
+        list.push_back(s);
+}
+}  // namespace
+
+void Project::SessionDidStart(const std::shared_ptr<Session>& session) {
+    try {
+        addOnce(SessionsTiming, session);
+        UpdateTimingStatus();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SessionDidStart"), 3, &e);
+    }
+}
+
+void Project::SessionDidResume(const std::shared_ptr<Session>& session) {
+    try {
+        addOnce(SessionsTiming, session);
+        UpdateTimingStatus();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SessionDidResume"), 3, &e);
+    }
+}
+
+void Project::SessionDidPause(const std::shared_ptr<Session>& session) {
+    try {
+        addOnce(SessionsTiming, session);
+        UpdateTimingStatus();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SessionDidPause"), 3, &e);
+    }
+}
+
+void Project::SessionDidStop(const std::shared_ptr<Session>& session) {
+    try {
+        auto it = std::find(SessionsTiming.begin(), SessionsTiming.end(), session);
+        if (it != SessionsTiming.end())
+            SessionsTiming.erase(it);
+        UpdateTimingStatus();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SessionDidStop"), 3, &e);
+    }
+}
+
+void Project::UpdateTimingStatus() {
+    try {
+        const auto current = GetTimingSession();
+        misTiming = current ? current->IsTiming() : false;
+        mIsPaused = current ? current->IsPaused() : false;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.UpdateTimingStatus"), 3, &e);
+    }
+}

@@ -1,0 +1,29 @@
+#include "model/session/Expense.h"
+
+#include "app/App.h"
+#include "model/project/Project.h"
+#include "model/stores/cEmployeeKeeper.h"
+
+std::shared_ptr<Expense> Expense::Create(const std::shared_ptr<Project>& project, const QString& uid,
+                                         bool invisible) {
+    return createAs<Expense>(project, uid, invisible);
+}
+
+Currency Expense::GetMoney(bool, bool expenseMoney) {
+    if (!expenseMoney)
+        return Currency();
+    const auto project = myProject();
+    if (project && project->AllowedToSeeMoney)
+        return ExpenseAmount();
+    App* app = App::instance();
+    const auto current = (app && app->EmployeeKeeper) ? app->EmployeeKeeper->GetCurrentEmployee()
+                                                      : nullptr;
+    if (current && Employee() == current)
+        return ExpenseAmount();
+    return Currency();
+}
+
+void Expense::SetMoney(double amount) {
+    SetExpenseAmount(Currency::fromDouble(amount));
+    Update(true, false, std::nullopt, false);
+}

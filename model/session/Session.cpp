@@ -1,0 +1,466 @@
+#include "model/session/Session.h"
+
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "core/utils/UtilsUID.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/FreezeGuard.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+// A last-modified moment further ahead than this is taken for a wrong clock.
+constexpr double kLastModifiedFutureLimit = 2592000.0;  // 30 days
+
+void syncLog(const QString& text) {
+    App* app = App::instance();
+    if (app && app->SyncLogger)
+        app->SyncLogger->Append(text, false);
+}
+}  // namespace
+
+Session::Session() = default;
+
+Session::~Session() {
+    Kill();
+}
+
+std::shared_ptr<Session> Session::Create(const std::shared_ptr<Project>& project, const QString& uid,
+                                         bool invisible) {
+    return createAs<Session>(project, uid, invisible);
+}
+
+void Session::construct(const std::shared_ptr<Project>& project, const QString& uid,
+                        bool invisible) {
+    FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+    mInvisible = invisible;
+    mmyProject = project;
+    InitDefaults();
+    UID = uid.isEmpty() ? Utils::GetUID(QStringLiteral("S")) : uid;
+    mUpdateForCloud = true;
+
+    App* app = App::instance();
+    cSessionKeeper* store = app ? app->SessionKeeper.get() : nullptr;
+    if (store && !store->AddSession(shared_from_this())) {
+        Debug::Warning(QStringLiteral("Session.Constructor couldn't add session to sessionkeeper"), 3);
+        // Half-built: not in the store, so it must not be in the project either.
+        mmyProject.reset();
+        throw RuntimeException(
+            QStringLiteral("Session.Constructor couldn't add session to sessionkeeper"));
+    }
+    if (project)
+        project->AddSession(shared_from_this(), false);
+    if (store && store->GetSession(UID).get() != this)
+        Debug::Warning(QStringLiteral("Session.Constructor ack!"), 3);
+}
+
+void Session::InitDefaults() {
+    MyBroadcaster = std::make_shared<Broadcaster>();
+    RowIdentifierCache.clear();
+    SetLastModified(Date::now());
+    iCalNeedUpdate = false;
+    Sequence = 0;
+    mMadeinBW = true;
+    SetExpenseIncludesTax(false);
+    SetTheDate(Date::now());
+    ActiveTimerStartTime.reset();
+    TimerStartedRemotely = false;
+    SetDoNotRound(true);
+    App* app = App::instance();
+    std::shared_ptr<cEmployee> current =
+        (app && app->EmployeeKeeper) ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+    SetEmployeeField(current);
+    if (!mEmployee) {
+        Debug::Warning(QStringLiteral("Session.InitDefaults No current user!"), 3);
+        // Without a team member nothing read from here on can be trusted: the
+        // program quits at once (the data file on disk stays as it was).
+        if (app && app->EmployeeKeeper) {
+            qCritical("Bellwick was unable to correctly read your database and must quit now.");
+            app->SetQuiting();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                      Qt::QueuedConnection);
+        }
+    }
+    LastUpdatedCalendar = Date::fromTotalSeconds(0, 0);
+}
+
+void Session::Init(const Date& start, int64_t durationSeconds, const QString& notes,
+                   const std::shared_ptr<Category>& category, double expense, double rate,
+                   const std::shared_ptr<cEmployee>& member, const QString& uid, bool post,
+                   bool updateCalendar, bool ticked) {
+    {
+        FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+        SetTheDate(start);
+        SetComment(notes);
+        SetTheCategory(category);
+        SetExpenseAmount(Currency::fromDouble(expense));
+        SetRate(Currency::fromDouble(rate));
+        SetDurationNotIncludingRunningTimer(durationSeconds);
+        SetTicked(ticked);
+        SetEmployeeField(member);
+        if (updateCalendar)
+            UpdateCalendar(true);
+        if (!UID.isEmpty() && !uid.isEmpty() && UID != uid)
+            Debug::Warning(QStringLiteral("Session.Init is setting a UID on a session but the "
+                                          "session already has a different UID"),
+                           5);
+        if (UID.isEmpty())
+            UID = uid.isEmpty() ? Utils::GetUID(QStringLiteral("S")) : uid;
+    }
+    if (post)
+        Update(false, false, std::nullopt, false);
+}
+
+QString Session::GetUID() {
+    if (UID.isEmpty()) {
+        if (!mInvisible)
+            Debug::Warning(QStringLiteral("Session.GetUID had nil UID"), 3);
+        UID = Utils::GetUID(QStringLiteral("S"));
+    }
+    return UID;
+}
+
+void Session::ChangeGUID() {
+    const QString oldUID = UID;
+    UID = Utils::GetUID(QStringLiteral("S"));
+    App* app = App::instance();
+    if (app && app->SessionKeeper)
+        app->SessionKeeper->ChangeID(shared_from_this(), oldUID);
+}
+
+uint32_t Session::GetCatColor() {
+    const auto cat = TheCategory();
+    if (!cat)
+        throw NilObjectException(QStringLiteral("Session:GetCatColor"));
+    return cat->theColor();
+}
+
+void Session::Kill() {
+    try {
+        Freeze = true;
+        Killed = true;
+        mUpdateForCloud = false;
+        if (MyBroadcaster) {
+            MyBroadcaster->EraseAll();
+            MyBroadcaster.reset();
+        }
+        mmyProject.reset();
+        mTheCategory.reset();
+        mEmployee.reset();
+        stopUpdateTimer();
+    } catch (const std::exception&) {
+        // Letting go must not fail; nothing to report.
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Change propagation
+
+void Session::Update(bool updateCalendar, bool calendarNow, const std::optional<Date>& lastModified,
+                     bool forced) {
+    if (Freeze && !forced)
+        return;
+    try {
+        RowIdentifierCache.clear();
+        if (lastModified)
+            SetLastModified(lastModified);
+        else
+            SetLastModifiedToNow(std::nullopt);
+        App* app = App::instance();
+        auto self = shared_from_this();
+        if (File::FileLoaded && !Freeze) {
+            if (app && app->SessionBroadcaster)
+                app->SessionBroadcaster->Broadcast(QVariant::fromValue(self), nullptr, UID);
+            NeedsPriorityUpdate = false;
+            if (MyBroadcaster)
+                MyBroadcaster->Broadcast(QVariant::fromValue(self), nullptr, UID);
+            if (updateCalendar)
+                UpdateCalendar(calendarNow);
+        }
+        if (app && app->ChangeKeeper) {
+            if (forced) {
+                const bool remembered = mUpdateForCloud;
+                mUpdateForCloud = true;
+                try {
+                    app->ChangeKeeper->AddChangedItem(self, true, nullptr, true, false);
+                } catch (...) {
+                    mUpdateForCloud = remembered;
+                    throw;
+                }
+                mUpdateForCloud = remembered;
+            } else {
+                app->ChangeKeeper->AddChangedItem(self, mUpdateForCloud, nullptr, false, false);
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.Update"), 3, &e);
+    }
+}
+
+Date Session::GetLastModified() {
+    if (!mLastModified) {
+        Debug::Warning(QStringLiteral("Session.GetLastModified had nil last modified"), 3);
+        mLastModified = Date::now();
+    }
+    return *mLastModified;
+}
+
+void Session::SetLastModified(const std::optional<Date>& moment) {
+    if (moment == mLastModified)
+        return;
+    if (mLastModified && !moment)
+        throw NilObjectException(QStringLiteral("Session.LastModified set to nil"));
+    std::optional<Date> value = moment;
+    const Date now = Date::now();
+    if (value && value->UnixSeconds() - now.UnixSeconds() > kLastModifiedFutureLimit) {
+        Debug::Warning(QStringLiteral("Session.LastModified.Set Last modified was attempted to be "
+                                      "set to ") + value->SQLDateTime(),
+                       3);
+        value = now;
+    }
+    mLastModified = value;
+}
+
+void Session::SetLastModifiedToNow(const std::optional<Date>& moment) {
+    SetLastModified(moment ? moment : std::optional<Date>(Date::now()));
+}
+
+void Session::Subscribe(const std::shared_ptr<BroadcastListener>& listener) {
+    if (!MyBroadcaster) {
+        Debug::Warning(QStringLiteral("Session.Subscribe"), 3);
+        return;
+    }
+    MyBroadcaster->Register(listener);
+}
+
+void Session::Unsubscribe(const BroadcastListener* listener) {
+    if (!MyBroadcaster) {
+        Debug::Warning(QStringLiteral("Session.Unsubscribe"), 3);
+        return;
+    }
+    MyBroadcaster->DeRegister(listener);
+}
+
+void Session::Delete(bool updateCalendar, const BroadcastListener* sender, bool forCloud,
+                     bool delayCloudSync) {
+    if (mDeleted)
+        return;
+    try {
+        auto self = shared_from_this();
+        mDeleted = true;
+        mUpdateForCloud = forCloud;
+        if (delayCloudSync)
+            DelayCloudSync = true;
+        App* app = App::instance();
+        if (app && app->DeletedItems)
+            app->DeletedItems->AddItem(UID, std::nullopt);
+        Debug::Msg(QStringLiteral("Deleting session ") + mComment + QLatin1Char(' ') + GetUID() +
+                   QStringLiteral(" Invisible: ") +
+                   (mInvisible ? QStringLiteral("True") : QStringLiteral("False")));
+        StopTiming(true, false);
+        stopUpdateTimer();
+        if (updateCalendar && !mInvisible) {
+            ++Sequence;
+            if (mmyProject)
+                mmyProject->UpdateCalendarWithSession(self);
+        }
+        if (mmyProject)
+            mmyProject->RemoveSession(self);
+        if (app && app->SessionKeeper && !app->SessionKeeper->EraseSession(UID))
+            Debug::Msg(QStringLiteral("Session failed to remove from sessionkeeper. ") + UID);
+        if (app && app->SessionBroadcaster)
+            app->SessionBroadcaster->BroadcastDelete(QVariant::fromValue(self));
+        if (MyBroadcaster)
+            MyBroadcaster->BroadcastDelete(QVariant::fromValue(self));
+        if (app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(self, mUpdateForCloud, sender, true, false);
+        if (!mInvisible)
+            syncLog(QStringLiteral("Deleted session ") + UID);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.Delete"), 4, &e);
+        throw;
+    }
+}
+
+void Session::UnDelete() {
+    try {
+        if (!mDeleted) {
+            Debug::Warning(QStringLiteral("Undelete called but wasn't deleted. (Session)"), 3);
+            return;
+        }
+        mDeleted = false;
+        App* app = App::instance();
+        if (app && app->SessionKeeper)
+            app->SessionKeeper->UnEraseSession(shared_from_this());
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.UnDelete"), 3, &e);
+    }
+}
+
+void Session::PerformAction() {
+    if (App::Quitting())
+        return;
+    if (UpdateTimer)
+        UpdateTimer->setInterval(60000);
+    mUpdateForCloud = false;
+    Update(false, false, std::nullopt, false);
+    mUpdateForCloud = true;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void Session::SetTheDate(const std::optional<Date>& date) {
+    if (!date) {
+        Debug::Warning(QStringLiteral("Session.SetDate given nil date"), 3);
+        return;
+    }
+    if (mTheDate == *date && mTheDate.GMTOffset() == date->GMTOffset())
+        return;
+    mTheDate = *date;
+    RowIdentifierCache.clear();
+    Update(true, false, std::nullopt, false);
+}
+
+void Session::SetComment(const QString& notes) {
+    QString value = notes;
+    while (value.startsWith(QStringLiteral("###")))
+        value.remove(0, 3);
+    if (value.compare(mComment, Qt::CaseSensitive) == 0)
+        return;
+    mComment = value;
+    RowIdentifierCache.clear();
+    Update(true, false, std::nullopt, false);
+}
+
+std::shared_ptr<Category> Session::TheCategory() {
+    if (!mTheCategory) {
+        App* app = App::instance();
+        if (app && app->CatKeeper)
+            mTheCategory = app->CatKeeper->GetNoCategory();
+    }
+    return mTheCategory;
+}
+
+void Session::SetTheCategory(const std::shared_ptr<Category>& category) {
+    if (Killed)
+        return;
+    if (category == mTheCategory && category && mRate == category->Rate())
+        return;
+    if (mDeleted) {
+        Debug::Warning(QStringLiteral("Session.TheCategory.Set already deleted"), 3);
+        return;
+    }
+    mTheCategory = category;
+    UpdateRate();
+    RowIdentifierCache.clear();
+    if (!Freeze)
+        Update(true, false, std::nullopt, false);
+}
+
+void Session::SetEmployeeField(const std::shared_ptr<cEmployee>& member) {
+    if (member == mEmployee)
+        return;
+    mEmployee = member;
+    UpdateRate();
+    RowIdentifierCache.clear();
+    Update(false, false, std::nullopt, false);
+}
+
+void Session::SetTicked(bool ticked) {
+    if (ticked == mTicked)
+        return;
+    mTicked = ticked;
+    RowIdentifierCache.clear();
+    Update(true, false, std::nullopt, false);
+}
+
+void Session::SetDurationNotIncludingRunningTimer(int64_t seconds) {
+    if (seconds == mDurationNotIncludingRunningTimer)
+        return;
+    mDurationNotIncludingRunningTimer = seconds;
+    Update(false, false, std::nullopt, false);
+}
+
+void Session::SetDoNotRound(bool value) {
+    if (value == mDoNotRound)
+        return;
+    mDoNotRound = value;
+    Update(true, false, std::nullopt, false);
+}
+
+void Session::SetRate(Currency rate) {
+    if (rate == mRate)
+        return;
+    mRate = rate;
+    Update(false, false, std::nullopt, false);
+}
+
+void Session::SetExpenseAmount(Currency amount) {
+    if (amount == mExpense)
+        return;
+    mExpense = amount;
+    Update(true, false, std::nullopt, false);
+}
+
+void Session::SetExpenseIncludesTax(bool value) {
+    if (value == mExpenseIncludesTax)
+        return;
+    mExpenseIncludesTax = value;
+    Update(false, false, std::nullopt, false);
+}
+
+void Session::SetProject(const std::shared_ptr<Project>& project, bool addToRecent) {
+    if (mDeleted) {
+        Debug::Warning(QStringLiteral("Session.SetProject already deleted"), 3);
+        return;
+    }
+    if (project == mmyProject)
+        return;
+    auto self = shared_from_this();
+    const auto old = mmyProject;
+    if (old)
+        old->RemoveSession(self);
+    mmyProject = project;
+    if (project)
+        project->AddSession(self, addToRecent && old != nullptr && !mInvisible);
+    UpdateRate();
+    RowIdentifierCache.clear();
+    Update(true, false, std::nullopt, false);
+}
+
+void Session::SetProjectForced(const std::shared_ptr<Project>& project) {
+    if (mDeleted)
+        return;
+    mmyProject = project;
+}
+
+void Session::UpdateCalendar(bool now) {
+    Q_UNUSED(now);
+    if (mInvisible || App::Quitting())
+        return;
+    // The calendar link writes pending events; without a bound calendar the
+    // mark is all that happens.
+    iCalNeedUpdate = true;
+    CalendarChangesQueued = true;
+}
+
+std::shared_ptr<DataToFromSync> Session::SyncExport() {
+    return nullptr;
+}
+
+void Session::SyncImport(const std::shared_ptr<DataToFromSync>&) {
+    throw UnsupportedOperationException(QStringLiteral("Session rows are not imported yet"));
+}

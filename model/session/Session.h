@@ -1,0 +1,232 @@
+#pragma once
+
+#include "core/changes/SyncableData.h"
+#include "model/money/Currency.h"
+#include "platform/Date.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class Broadcaster;
+class BroadcastListener;
+class Category;
+class Project;
+class QTimer;
+class cEmployee;
+
+// One piece of work by one team member, booked to a project and a category:
+// a start, a duration, notes, a rate, a ticked mark and a running-timer state.
+// An Expense is a session that carries an amount.
+//
+// Every live session is held by the session store under its UID and, when it
+// has a project, in that project's Sessions list. Every change ends in
+// Update(), which stamps LastModified, posts the session (keyed by its UID) on
+// App::SessionBroadcaster and on its own MyBroadcaster, and hands it to the
+// change keeper for auto-save and the cloud. The session and its project hold
+// each other; Kill() breaks that cycle (the stores kill what they erase).
+//
+// Main thread only. Operations that change several fields hold Freeze for
+// their duration and always give it back, also when they fail.
+class Session : public SyncableData, public std::enable_shared_from_this<Session> {
+public:
+    // The project constructor: a new session in the store and, when a project
+    // is given, in that project. An empty uid makes a new one ("S-" and a
+    // GUID). Throws RuntimeException when the store keeps another session of
+    // that UID (one modified at the same moment or later).
+    static std::shared_ptr<Session> Create(const std::shared_ptr<Project>& project,
+                                           const QString& uid, bool invisible);
+    ~Session() override;
+
+    // Fills a session made by Create; posts once at the end when asked.
+    void Init(const Date& start, int64_t durationSeconds, const QString& notes,
+              const std::shared_ptr<Category>& category, double expense, double rate,
+              const std::shared_ptr<cEmployee>& member, const QString& uid, bool post,
+              bool updateCalendar, bool ticked);
+    void InitDefaults();
+    // The UID, made when empty (with a warning for a visible session).
+    QString GetUID() override;
+    // A new UID, re-keyed in the session store.
+    void ChangeGUID();
+    uint32_t GetCatColor();
+    bool GetTicked() const { return mTicked; }
+    // Lets go of project, category, member, bus and timer; stays frozen.
+    void Kill();
+
+    // ---- change propagation ----
+    // Stamps LastModified (lastModified, or now), posts the session when a
+    // data file is loaded and it is not frozen, asks for a calendar write when
+    // told, and records the change (forced: even frozen or without a file,
+    // with the cloud flag on for this one record).
+    void Update(bool updateCalendar, bool calendarNow, const std::optional<Date>& lastModified,
+                bool forced);
+    Date GetLastModified();
+    // Refuses nil over a stored date (NilObjectException); clamps moments more
+    // than 30 days ahead to now with a warning.
+    void SetLastModified(const std::optional<Date>& moment);
+    void SetLastModifiedToNow(const std::optional<Date>& moment);
+    const std::optional<Date>& LastModified() const { return mLastModified; }
+    void Subscribe(const std::shared_ptr<BroadcastListener>& listener);
+    void Unsubscribe(const BroadcastListener* listener);
+    // Marks the session deleted, stops its timer, takes it out of its project
+    // and the store, announces the deletion on both buses and records it.
+    void Delete(bool updateCalendar, const BroadcastListener* sender, bool forCloud,
+                bool delayCloudSync);
+    // Brings a deleted session back into the store and its project.
+    void UnDelete();
+    // The minute timer's tick: a post that is no cloud change.
+    void PerformAction();
+
+    // ---- timer ----
+    void StartTiming(bool remote);
+    void Pause(bool local, bool quiet);
+    void Resume(bool local, bool quiet);
+    void StopTiming(bool local, bool quiet);
+    void ResetActiveTimer(bool clear);
+    int64_t GetActiveTimerDuration();
+    int GetTimingState() const;
+    bool IsTiming() const { return Timing; }
+    bool IsPaused() const { return Paused; }
+    bool isStopped() const { return !Timing && !Paused; }
+    void WakeUpFromSleep();
+    // Milliseconds until the minute timer's next tick, -1 without a timer.
+    int MinuteTimerInterval() const;
+
+    // ---- durations, rate and money ----
+    int64_t GetTimeUnrounded();
+    int64_t GetTimeRounded();
+    virtual int64_t GetTimeDisplay();
+    Date GetEndTimeRounded();
+    Date GetEndTimeUnrounded();
+    Currency GetEmployeeRate();
+    void UpdateRate();
+    virtual Currency GetMoney(bool timeMoney, bool expenseMoney);
+    virtual void SetMoney(double amount);
+    void RemoveLastRound();
+    void SetLastRound(int64_t seconds);
+
+    // ---- properties ----
+    const Date& TheDate() const { return mTheDate; }
+    void SetTheDate(const std::optional<Date>& date);
+    Date EndTime() { return GetEndTimeRounded(); }
+    const QString& Comment() const { return mComment; }
+    // Leading "###" is removed (it would read as a comment line in the data
+    // file). Case-sensitive: a change of letter case alone is a change.
+    void SetComment(const QString& notes);
+    std::shared_ptr<Project> myProject() const { return mmyProject; }
+    // The stored category; "No Category" of the store (stored, not posted)
+    // when none is set.
+    std::shared_ptr<Category> TheCategory();
+    std::shared_ptr<Category> CategoryField() const { return mTheCategory; }
+    void SetTheCategory(const std::shared_ptr<Category>& category);
+    std::shared_ptr<cEmployee> Employee() const { return mEmployee; }
+    void SetEmployeeField(const std::shared_ptr<cEmployee>& member);
+    bool Ticked() const { return mTicked; }
+    void SetTicked(bool ticked);
+    int64_t DurationNotIncludingRunningTimer() const { return mDurationNotIncludingRunningTimer; }
+    void SetDurationNotIncludingRunningTimer(int64_t seconds);
+    bool DoNotRound() const { return mDoNotRound; }
+    void SetDoNotRound(bool value);
+    // The stored rate, or 0 when the project hides money or the category
+    // hides rates.
+    Currency Rate() const;
+    Currency StoredRate() const { return mRate; }
+    void SetRate(Currency rate);
+    Currency ExpenseAmount() const { return mExpense; }
+    void SetExpenseAmount(Currency amount);
+    bool ExpenseIncludesTax() const { return mExpenseIncludesTax; }
+    void SetExpenseIncludesTax(bool value);
+    bool MadeinBW() const { return mMadeinBW; }
+    void SetMadeinBW(bool value) { mMadeinBW = value; }
+    const QString& iCalUID() const { return miCalUID; }
+    void SetiCalUID(const QString& uid) { miCalUID = uid; }
+    bool Deleted() const { return mDeleted; }
+    bool Invisible() const { return mInvisible; }
+    void SetInvisible(bool value) { mInvisible = value; }
+    bool UpdateForCloud() const { return mUpdateForCloud; }
+    void SetUpdateForCloud(bool value) { mUpdateForCloud = value; }
+
+    // Moves the session to another project (refused when deleted); with
+    // addToRecent the new project is put first among the recent projects.
+    void SetProject(const std::shared_ptr<Project>& project, bool addToRecent);
+    // Replaces the project reference only.
+    void SetProjectForced(const std::shared_ptr<Project>& project);
+
+    // Asks for the calendar event to be written: marks it pending for the
+    // calendar link. Nothing for an invisible session or while quitting.
+    void UpdateCalendar(bool now);
+
+    virtual bool IsExpense() const { return false; }
+
+    // SyncableData: the session's cloud row is not built yet (no row).
+    std::shared_ptr<DataToFromSync> SyncExport() override;
+    void SyncImport(const std::shared_ptr<DataToFromSync>& row) override;
+    SyncableKind SyncKind() const override { return SyncableKind::Session; }
+    bool SyncInvisible() const override { return mInvisible; }
+
+    // ---- plain fields ----
+    QString UID;
+    bool Freeze = false;
+    bool Killed = false;
+    bool ConstructionInProgress = false;
+    bool SyncImportInProgress = false;
+    bool DelayCloudSync = false;
+    bool NeedsPriorityUpdate = false;
+    std::shared_ptr<Broadcaster> MyBroadcaster;
+    QHash<QString, QVariant> RowIdentifierCache;
+    bool Timing = false;
+    bool Paused = false;
+    std::optional<Date> ActiveTimerStartTime;
+    bool TimerStartedRemotely = false;
+    int64_t LastRoundAmount = 0;
+    int64_t Sequence = 0;
+    bool iCalNeedUpdate = false;
+    bool CalendarChangesQueued = false;
+    QString CalEventHash;
+    std::optional<Date> CalEventLastStartDateWrote;
+    std::optional<Date> CalEventLastEndDateWrote;
+    Date LastUpdatedCalendar;
+    std::optional<Date> AwayWindowLastClosed;
+
+protected:
+    Session();
+    // The body of the project constructor, run once the object is owned.
+    void construct(const std::shared_ptr<Project>& project, const QString& uid, bool invisible);
+    template <class T>
+    static std::shared_ptr<T> createAs(const std::shared_ptr<Project>& project, const QString& uid,
+                                       bool invisible);
+
+private:
+    void startUpdateTimer();
+    void stopUpdateTimer();
+
+    Date mTheDate;
+    QString mComment;
+    std::shared_ptr<Project> mmyProject;
+    std::shared_ptr<Category> mTheCategory;
+    std::shared_ptr<cEmployee> mEmployee;
+    bool mTicked = false;
+    int64_t mDurationNotIncludingRunningTimer = 0;
+    bool mDoNotRound = true;
+    Currency mRate;
+    Currency mExpense;
+    bool mExpenseIncludesTax = false;
+    QString miCalUID;
+    bool mMadeinBW = true;
+    std::optional<Date> mLastModified;
+    bool mDeleted = false;
+    bool mInvisible = false;
+    bool mUpdateForCloud = false;
+    std::unique_ptr<QTimer> UpdateTimer;
+};
+
+template <class T>
+std::shared_ptr<T> Session::createAs(const std::shared_ptr<Project>& project, const QString& uid,
+                                     bool invisible) {
+    std::shared_ptr<T> session(new T());
+    session->construct(project, uid, invisible);
+    return session;
+}

@@ -1,0 +1,136 @@
+// Durations, rounding, rate and money of a session. Durations are whole
+// seconds; rounding is applied each time a duration is read, never stored.
+#include "model/session/Session.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "storage/preferences/Preferences_o.h"
+
+#include <QApplication>
+#include <cmath>
+
+int64_t Session::GetTimeUnrounded() {
+    const int64_t d = mDurationNotIncludingRunningTimer + GetActiveTimerDuration();
+    if (d < 0) {
+        Debug::Warning(QStringLiteral("Session.GetTimeUnrounded Duration was ") + QString::number(d) +
+                           QLatin1Char(' ') + mComment,
+                       3);
+        return 0;
+    }
+    return d;
+}
+
+int64_t Session::GetTimeRounded() {
+    const int64_t u = GetTimeUnrounded();
+    if (mDoNotRound)
+        return u / 60 * 60;
+    App* app = App::instance();
+    static const Preferences_o defaults;
+    const Preferences_o& prefs = (app && app->Prefs) ? *app->Prefs : defaults;
+    const QString mode = prefs.Rounding.toLower();
+    const int64_t increment = prefs.RoundIncr;
+    const int64_t minimum = prefs.RoundIncrMinimum;
+    if (mode != QLatin1String("none") && u < minimum * 60)
+        return minimum * 60;
+    const double t = double(increment) * 60.0;
+    if (t <= 0)
+        return u;  // no usable increment: nothing to round to
+    const double q = double(u) / t;
+    double rounded;
+    if (mode == QLatin1String("up"))
+        rounded = std::ceil(q) * t;
+    else if (mode == QLatin1String("down"))
+        rounded = std::floor(q) * t;
+    else if (mode == QLatin1String("nearest"))
+        rounded = std::floor(q + 0.5) * t;
+    else
+        return u;
+    return int64_t(std::trunc(rounded));
+}
+
+int64_t Session::GetTimeDisplay() {
+    if (mInvisible)
+        return 0;
+    if (Timing || Paused)
+        return GetTimeUnrounded() / 60 * 60;
+    return GetTimeRounded() / 60 * 60;
+}
+
+Date Session::GetEndTimeRounded() {
+    Date end = mTheDate;
+    end.SetTotalSeconds(end.TotalSeconds() + double(GetTimeRounded()));
+    return end;
+}
+
+Date Session::GetEndTimeUnrounded() {
+    Date end = mTheDate;
+    end.SetTotalSeconds(end.TotalSeconds() + double(GetTimeUnrounded()));
+    return end;
+}
+
+Currency Session::GetEmployeeRate() {
+    try {
+        if (!mmyProject || !mEmployee)
+            return Currency::fromUnits(-1);
+        App* app = App::instance();
+        if (app && app->ProjectKeeper && app->ProjectKeeper->NoProjectIfAny() == mmyProject)
+            return Currency::fromUnits(-1);
+        return mmyProject->GetEmployeeRate(mEmployee);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.GetEmployeeRate"), 3, &e);
+        return Currency::fromUnits(-1);
+    }
+}
+
+void Session::UpdateRate() {
+    const Currency memberRate = GetEmployeeRate();
+    if (memberRate >= Currency())
+        SetRate(memberRate);
+    else if (mTheCategory)
+        SetRate(mTheCategory->Rate());
+    else
+        SetRate(Currency());
+}
+
+Currency Session::Rate() const {
+    if (mmyProject && !mmyProject->AllowedToSeeMoney)
+        return Currency();
+    if (mTheCategory && !mTheCategory->AllowedToShowRates)
+        return Currency();
+    return mRate;
+}
+
+Currency Session::GetMoney(bool timeMoney, bool expenseMoney) {
+    Q_UNUSED(expenseMoney);
+    try {
+        if (!timeMoney)
+            return Currency();
+        // Hours of displayed minutes times the rate, to the cent.
+        const int64_t seconds = GetTimeDisplay();
+        const Currency amount = Rate().times(double(seconds) / 3600.0);
+        return amount.roundedToCents();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.GetMoney"), 3, &e);
+        return Currency();
+    }
+}
+
+void Session::SetMoney(double) {
+    QApplication::beep();
+    Debug::Msg(QStringLiteral("WARNING; SETMONEY CALLED FOR A SESSION"));
+}
+
+void Session::RemoveLastRound() {
+    if (LastRoundAmount != 0)
+        SetDoNotRound(false);
+    SetDurationNotIncludingRunningTimer(mDurationNotIncludingRunningTimer - LastRoundAmount);
+    LastRoundAmount = 0;
+}
+
+void Session::SetLastRound(int64_t seconds) {
+    LastRoundAmount = seconds;
+    RemoveLastRound();
+}

@@ -1,0 +1,234 @@
+// The running timer of a session: stopped, timing or paused, with the running
+// interval held apart from the stored duration.
+#include "model/session/Session.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "model/project/Project.h"
+#include "model/session/FreezeGuard.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+
+#include <QTimer>
+#include <cmath>
+
+namespace {
+void syncLog(const QString& text) {
+    App* app = App::instance();
+    if (app && app->SyncLogger)
+        app->SyncLogger->Append(text, false);
+}
+
+// Project name, two blanks, notes, a blank and the UID: the tail of the
+// timer lines of the sync log.
+QString timerLogText(Session& s) {
+    const auto project = s.myProject();
+    return (project ? project->Name() : QString()) + QStringLiteral("  ") + s.Comment() +
+           QLatin1Char(' ') + s.GetUID();
+}
+
+cSessionKeeper* sessionStore() {
+    App* app = App::instance();
+    return app ? app->SessionKeeper.get() : nullptr;
+}
+}  // namespace
+
+int64_t Session::GetActiveTimerDuration() {
+    try {
+        if (!Timing || !ActiveTimerStartTime)
+            return 0;
+        const double seconds = Date::now().UnixSeconds() - ActiveTimerStartTime->UnixSeconds();
+        return int64_t(std::trunc(seconds));
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.GetActiveTimerDuration"), 3, &e);
+        return 0;
+    }
+}
+
+int Session::GetTimingState() const {
+    if (Paused)
+        return 2;
+    return Timing ? 1 : 0;
+}
+
+
+void Session::StartTiming(bool remote) {
+    try {
+        if (Paused) {
+            Resume(!remote, false);
+            return;
+        }
+        if (Timing)
+            return;
+        mDoNotRound = true;
+        Timing = true;
+        Paused = false;
+        auto self = shared_from_this();
+        if (remote) {
+            syncLog(QStringLiteral("Remote timer starting: ") + timerLogText(*this));
+        } else {
+            ResetActiveTimer(false);
+            if (auto* store = sessionStore())
+                store->StopOthers(self);
+        }
+        if (mmyProject)
+            mmyProject->SessionDidStart(self);
+        if (auto* store = sessionStore())
+            store->SessionStartedLater(self);
+        startUpdateTimer();
+        Update(true, false, std::nullopt, false);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.StartTiming"), 3, &e);
+    }
+}
+
+void Session::Pause(bool local, bool quiet) {
+    Q_UNUSED(quiet);
+    if (Paused)
+        return;
+    try {
+        auto self = shared_from_this();
+        {
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+            if (File::FileLoaded)
+                syncLog((local ? QStringLiteral("Stopped paused locally: ")
+                               : QStringLiteral("Stopped paused remotely: ")) +
+                        timerLogText(*this));
+            if (local)
+                ResetActiveTimer(true);
+            Paused = true;
+            Timing = false;
+            TimerStartedRemotely = false;
+            stopUpdateTimer();
+            if (mmyProject)
+                mmyProject->SessionDidPause(self);
+            if (auto* store = sessionStore())
+                store->SessionStopped(self);
+        }
+        Update(false, false, std::nullopt, false);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.Pause"), 3, &e);
+    }
+}
+
+void Session::Resume(bool local, bool quiet) {
+    Q_UNUSED(quiet);
+    if (Timing)
+        return;
+    try {
+        auto self = shared_from_this();
+        const bool wasPaused = Paused;
+        Paused = false;
+        Timing = true;
+        if (local)
+            ResetActiveTimer(false);
+        if (auto* store = sessionStore())
+            store->StopOthers(self);
+        SetDurationNotIncludingRunningTimer(mDurationNotIncludingRunningTimer - LastRoundAmount);
+        LastRoundAmount = 0;
+        mDoNotRound = true;
+        startUpdateTimer();
+        if (mmyProject) {
+            if (wasPaused)
+                mmyProject->SessionDidResume(self);
+            else
+                mmyProject->SessionDidStart(self);
+        }
+        Update(false, false, std::nullopt, false);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.Resume"), 3, &e);
+    }
+}
+
+void Session::StopTiming(bool local, bool quiet) {
+    Q_UNUSED(quiet);
+    if (!Timing && !Paused)
+        return;
+    try {
+        auto self = shared_from_this();
+        {
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
+            stopUpdateTimer();
+            if (local) {
+                ResetActiveTimer(true);
+            } else {
+                ActiveTimerStartTime.reset();
+                syncLog(QStringLiteral("Stopped timer remotely: ") + timerLogText(*this));
+            }
+            Timing = false;
+            Paused = false;
+            if (mmyProject)
+                mmyProject->SessionDidStop(self);
+            TimerStartedRemotely = false;
+            SetDoNotRound(false);
+        }
+        if (auto* store = sessionStore())
+            store->SessionStopped(self);
+        Update(local, false, std::nullopt, false);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.StopTiming"), 3, &e);
+    }
+}
+
+void Session::ResetActiveTimer(bool clear) {
+    try {
+        if (!Timing)
+            return;
+        SetDurationNotIncludingRunningTimer(mDurationNotIncludingRunningTimer +
+                                            GetActiveTimerDuration());
+        if (mDurationNotIncludingRunningTimer < 0)
+            SetDurationNotIncludingRunningTimer(0);
+        if (clear)
+            ActiveTimerStartTime.reset();
+        else
+            ActiveTimerStartTime = Date::now();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.ResetActiveTimer"), 3, &e);
+    }
+}
+
+void Session::WakeUpFromSleep() {
+    try {
+        if (!Timing)
+            return;
+        const bool remembered = mUpdateForCloud;
+        mUpdateForCloud = false;
+        Update(true, false, std::nullopt, false);
+        mUpdateForCloud = remembered;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.WakeUpFromSleep"), 3, &e);
+    }
+}
+
+void Session::startUpdateTimer() {
+    try {
+        if (!UpdateTimer) {
+            UpdateTimer = std::make_unique<QTimer>();
+            UpdateTimer->setInterval(60000);
+            std::weak_ptr<Session> weak = weak_from_this();
+            QObject::connect(UpdateTimer.get(), &QTimer::timeout, [weak] {
+                if (auto s = weak.lock())
+                    s->PerformAction();
+            });
+        }
+        const int64_t d = GetTimeUnrounded();
+        const int64_t untilNextMinute = (d + 59) / 60 * 60 - d;
+        UpdateTimer->setSingleShot(false);
+        UpdateTimer->start(int(untilNextMinute * 1000));
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.StartUpdateTimer"), 3, &e);
+    }
+}
+
+void Session::stopUpdateTimer() {
+    if (UpdateTimer) {
+        UpdateTimer->stop();
+        UpdateTimer.reset();
+    }
+}
+
+int Session::MinuteTimerInterval() const {
+    return UpdateTimer && UpdateTimer->isActive() ? UpdateTimer->interval() : -1;
+}

@@ -1,0 +1,58 @@
+#include "model/money/Currency.h"
+
+#include <gtest/gtest.h>
+
+TEST(Currency, TextRoundTripsAndRejectsGarbage) {
+    struct Row {
+        const char* text;
+        bool ok;
+        int64_t raw;
+        const char* printed;
+    };
+    const Row rows[] = {
+        {"12", true, 120000, "12"},
+        {"-3.5", true, -35000, "-3.5"},
+        {"0.1234", true, 1234, "0.1234"},
+        {".5", true, 5000, "0.5"},
+        {"0.00005", true, 1, "0.0001"},       // fifth decimal rounds half up
+        {"-0.00005", true, -1, "-0.0001"},    // ... and half away from zero
+        {"0.00004", true, 0, "0"},
+        {" 7.25 ", true, 72500, "7.25"},
+        {"", false, 0, nullptr},
+        {"abc", false, 0, nullptr},
+        {"1,5", false, 0, nullptr},
+        {"-", false, 0, nullptr},
+        {"1.2.3", false, 0, nullptr},
+        {"99999999999999999999", false, 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Currency c = Currency::fromRaw(42);
+        ASSERT_EQ(Currency::parse(QString::fromLatin1(row.text), &c), row.ok);
+        if (!row.ok) {
+            EXPECT_EQ(c.raw(), 42) << "a failed parse leaves the value alone";
+            continue;
+        }
+        EXPECT_EQ(c.raw(), row.raw);
+        EXPECT_EQ(c.toString(), QString::fromLatin1(row.printed));
+        Currency back;
+        ASSERT_TRUE(Currency::parse(c.toString(), &back));
+        EXPECT_EQ(back, c);
+    }
+}
+
+TEST(Currency, DoublesRoundHalfAwayFromZeroAndCentsRound) {
+    EXPECT_EQ(Currency::fromDouble(0.5).raw(), 5000);
+    EXPECT_EQ(Currency::fromDouble(0.00005).raw(), 1);
+    EXPECT_EQ(Currency::fromDouble(-0.00005).raw(), -1);
+    EXPECT_EQ(Currency::fromDouble(12.3456).raw(), 123456);
+    EXPECT_EQ(Currency::fromDouble(std::nan("")).raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(1e30).raw(), std::numeric_limits<int64_t>::max());
+
+    // 420 s at 100.00 an hour is 11.6666..., to the cent 11.67
+    const Currency money = Currency::fromUnits(100).times(420.0 / 3600.0).roundedToCents();
+    EXPECT_EQ(money, Currency::fromCents(1167));
+    EXPECT_EQ(Currency::fromRaw(-50).toCentsRounded(), -1);
+    EXPECT_EQ(Currency::fromRaw(-49).toCentsRounded(), 0);
+    EXPECT_EQ(Currency::fromRaw(std::numeric_limits<int64_t>::min()).toString().left(1), "-");
+}
