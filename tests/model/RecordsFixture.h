@@ -104,7 +104,7 @@ public:
     // Delivers everything waiting on the session bus and the change keeper's bus.
     void flush() {
         app->SessionBroadcaster->ProcessQueue(true);
-        app->ChangeKeeper->Broadcaster->ProcessQueue(true);
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         app->ProjectKeeper->myBroadcaster->ProcessQueue(true);
     }
     void clearRecorders() {
