@@ -1,0 +1,122 @@
+// Copying and moving sessions between projects.
+
+#include "RecordsFixture.h"
+
+#include "core/utils/UtilsUID.h"
+
+class CopySession : public RecordsFixture {
+public:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        design = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
+        from = newProject(QStringLiteral("From"));
+        to = newProject(QStringLiteral("To"));
+        source = newSession(from, 1234, QStringLiteral("drawings"), design);
+        source->SetTicked(true);
+        source->SetRate(Currency::fromCents(9950));
+        source->SetDoNotRound(false);
+    }
+    void TearDown() override {
+        Utils::detail::SetUuidSourceForTests({});
+        RecordsFixture::TearDown();
+    }
+    void expectSameWork(const std::shared_ptr<Session>& copy) {
+        EXPECT_EQ(copy->TheDate(), source->TheDate());
+        EXPECT_EQ(copy->DurationNotIncludingRunningTimer(), 1234);
+        EXPECT_EQ(copy->Comment(), "drawings");
+        EXPECT_EQ(copy->CategoryField(), design);
+        EXPECT_EQ(copy->StoredRate(), Currency::fromCents(9950));
+        EXPECT_EQ(copy->Employee(), source->Employee());
+        EXPECT_TRUE(copy->Ticked());
+        EXPECT_FALSE(copy->DoNotRound());
+        EXPECT_EQ(copy->myProject(), to);
+        EXPECT_TRUE(to->HaveSession(copy));
+    }
+
+    std::shared_ptr<Category> design;
+    std::shared_ptr<Project> from, to;
+    std::shared_ptr<Session> source;
+};
+
+TEST_F(CopySession, CopyLeavesTheOriginal) {
+    auto copy = to->CopySession(source->UID, false, false, false);
+    ASSERT_TRUE(copy);
+    expectSameWork(copy);
+    EXPECT_NE(copy->UID, source->UID);
+    EXPECT_FALSE(source->Deleted());
+    EXPECT_TRUE(from->HaveSession(source));
+    EXPECT_FALSE(copy->IsExpense());
+}
+
+TEST_F(CopySession, MoveHandsTheUIDToTheCopy) {
+    const QString uid = source->UID;
+    clearRecorders();
+    auto copy = to->CopySession(uid, true, false, false);
+    flush();
+    ASSERT_TRUE(copy);
+    expectSameWork(copy);
+    EXPECT_EQ(copy->UID, uid);
+    EXPECT_TRUE(source->Deleted());
+    EXPECT_FALSE(from->HaveSession(source));
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid), copy);
+    EXPECT_EQ(app->SessionKeeper->GetDeletedSession(uid), nullptr);
+    EXPECT_FALSE(app->DeletedItems->HaveUID(uid)) << "the UID lives on in the copy";
+    EXPECT_TRUE(onBus.deleted.contains(uid));
+    EXPECT_TRUE(onBus.posted.contains(uid));
+    EXPECT_TRUE(recorded.posted.contains(uid));
+    EXPECT_GT(copy->GetLastModified(), Date::fromUnixSeconds(0, 0));
+}
+
+TEST_F(CopySession, AMoveThatCannotBuildItsCopyLeavesTheOriginalInPlace) {
+    // Every new UID comes out the same, and a session already holds it: the
+    // store refuses the copy.
+    Utils::detail::SetUuidSourceForTests(
+        [] { return QStringLiteral("{11111111-2222-3333-4444-555555555555}"); });
+    auto blocker = Session::Create(nullptr, QString(), false);
+    ASSERT_EQ(blocker->UID, "S-11111111-2222-3333-4444-555555555555");
+
+    const QString uid = source->UID;
+    const int before = int(to->GetUboundSessions());
+    EXPECT_EQ(to->CopySession(uid, true, false, false), nullptr);
+    EXPECT_FALSE(source->Deleted());
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid), source);
+    EXPECT_TRUE(from->HaveSession(source));
+    EXPECT_FALSE(app->DeletedItems->HaveUID(uid));
+    EXPECT_EQ(to->GetUboundSessions(), before) << "no half-made copy stays behind";
+    EXPECT_FALSE(source->Freeze);
+}
+
+TEST_F(CopySession, SkipsAndMisses) {
+    auto here = newSession(to, 60, QStringLiteral("here"));
+    EXPECT_EQ(to->CopySession(here->UID, false, true, false), nullptr);
+    EXPECT_EQ(to->GetUboundSessions(), 2);
+
+    LogCapture log;
+    EXPECT_EQ(to->CopySession(QStringLiteral("S-NOBODY"), true, false, false), nullptr);
+    EXPECT_TRUE(log.debugLog().join('\n').contains("No session found upon drag!"));
+}
+
+TEST_F(CopySession, ExpensesStayExpenses) {
+    auto lunch = from->AddExpense(Date::now(), 0, QStringLiteral("lunch"), design, 12.5, 0,
+                                  QString(), true, false, nullptr, false, QString(), true);
+    lunch->SetExpenseIncludesTax(true);
+    auto copy = to->CopySession(lunch->UID, false, false, false);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->IsExpense());
+    EXPECT_EQ(copy->ExpenseAmount(), Currency::fromCents(1250));
+    EXPECT_TRUE(copy->ExpenseIncludesTax());
+
+    auto asExpense = to->CopySession(source->UID, false, false, true);
+    ASSERT_TRUE(asExpense);
+    EXPECT_TRUE(asExpense->IsExpense());
+}
+
+TEST_F(CopySession, ADeletedSessionCanBeMovedBack) {
+    const QString uid = source->UID;
+    source->Delete(true, nullptr, true, false);
+    auto back = to->CopySession(uid, true, false, false);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->UID, uid);
+    EXPECT_EQ(app->SessionKeeper->GetSession(uid), back);
+    EXPECT_FALSE(app->DeletedItems->HaveUID(uid));
+}

@@ -1,0 +1,261 @@
+// A session's construction, identity, deletion and restoring, its timer's
+// bookkeeping in its project, and the Freeze flag given back on every way out.
+
+#include "RecordsFixture.h"
+
+#include "core/utils/UtilsUID.h"
+#include "model/session/FreezeGuard.h"
+
+class SessionLifecycle : public RecordsFixture {};
+
+TEST_F(SessionLifecycle, NewSessionDefaults) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto s = Session::Create(p, QString(), false);
+    EXPECT_TRUE(s->UID.startsWith("S-"));
+    EXPECT_TRUE(s->DoNotRound());
+    EXPECT_TRUE(s->MadeinBW());
+    EXPECT_EQ(s->Sequence, 0);
+    EXPECT_TRUE(s->UpdateForCloud());
+    EXPECT_FALSE(s->Freeze);
+    EXPECT_EQ(s->CategoryField(), nullptr);
+    EXPECT_EQ(s->Employee(), me());
+    EXPECT_EQ(s->TheDate(), Date::now());
+    EXPECT_EQ(s->GetLastModified(), Date::now());
+    EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s);
+    EXPECT_TRUE(p->HaveSession(s));
+    EXPECT_EQ(s->myProject(), p);
+
+    auto loose = Session::Create(nullptr, QStringLiteral("given-uid"), false);
+    EXPECT_EQ(loose->UID, "given-uid");
+    EXPECT_EQ(app->SessionKeeper->GetSession("given-uid"), loose);
+    EXPECT_EQ(loose->myProject(), nullptr);
+}
+
+TEST_F(SessionLifecycle, ASecondSessionOfOneUIDReplacesAnOlderOneOnly) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto first = Session::Create(p, QStringLiteral("S-SAME"), false);
+
+    // Modified at the same second: the newcomer is refused and leaves no trace.
+    EXPECT_THROW(Session::Create(p, QStringLiteral("S-SAME"), false), RuntimeException);
+    EXPECT_EQ(app->SessionKeeper->GetSession("S-SAME"), first);
+    EXPECT_EQ(p->GetUboundSessions(), 2) << "placeholder and first only";
+
+    advance(60);
+    auto second = Session::Create(p, QStringLiteral("S-SAME"), false);
+    EXPECT_EQ(app->SessionKeeper->GetSession("S-SAME"), second);
+    EXPECT_TRUE(first->Deleted());
+    EXPECT_FALSE(p->HaveSession(first));
+    EXPECT_TRUE(p->HaveSession(second));
+    EXPECT_FALSE(app->DeletedItems->HaveUID("S-SAME"))
+        << "the UID lives on in the newer session, so it is not registered as deleted";
+}
+
+TEST_F(SessionLifecycle, DeleteAndUnDelete) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto s = newSession(p, 600, QStringLiteral("notes"));
+    s->StartTiming(false);
+    advance(120);
+    const Date modifiedAtStart = s->GetLastModified();
+    clearRecorders();
+
+    s->Delete(true, nullptr, true, false);
+    flush();
+    EXPECT_TRUE(s->Deleted());
+    EXPECT_FALSE(s->IsTiming()) << "a timing session is stopped first";
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 720);
+    EXPECT_EQ(s->Sequence, 1);
+    EXPECT_EQ(s->myProject(), p) << "the session still names its project";
+    EXPECT_FALSE(p->HaveSession(s));
+    EXPECT_FALSE(p->isTiming());
+    EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), nullptr);
+    EXPECT_EQ(app->SessionKeeper->GetDeletedSession(s->UID), s);
+    EXPECT_TRUE(app->DeletedItems->HaveUID(s->UID));
+    EXPECT_TRUE(onBus.deleted.contains(s->UID));
+    EXPECT_TRUE(syncLogText().contains("Deleted session " + s->UID));
+    EXPECT_GT(s->GetLastModified(), modifiedAtStart) << "stopping the timer posted it";
+    const Date afterDelete = s->GetLastModified();
+
+    advance(10);
+    s->Delete(true, nullptr, true, false);
+    EXPECT_EQ(s->Sequence, 1) << "a second delete does nothing";
+
+    clearRecorders();
+    s->UnDelete();
+    flush();
+    EXPECT_FALSE(s->Deleted());
+    EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s);
+    EXPECT_TRUE(p->HaveSession(s));
+    EXPECT_FALSE(app->DeletedItems->HaveUID(s->UID));
+    EXPECT_TRUE(onBus.posted.isEmpty() && recorded.posted.isEmpty()) << "undelete posts nothing";
+    EXPECT_EQ(s->GetLastModified(), afterDelete);
+
+    LogCapture log;
+    s->UnDelete();
+    EXPECT_TRUE(log.debugLog().join('\n').contains("Undelete called but wasn't deleted. (Session)"));
+}
+
+TEST_F(SessionLifecycle, DeletingAnInvisibleSessionLeavesCalendarAndSyncLogAlone) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto hidden = p->CreateInvisibleEmptySession();
+    hidden->Delete(true, nullptr, true, true);
+    EXPECT_EQ(hidden->Sequence, 0);
+    EXPECT_FALSE(hidden->iCalNeedUpdate);
+    EXPECT_TRUE(hidden->DelayCloudSync);
+    EXPECT_FALSE(syncLogText().contains(hidden->UID));
+    EXPECT_FALSE(p->HaveSession(hidden));
+}
+
+TEST_F(SessionLifecycle, ChangeGUIDAndKill) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto s = newSession(p, 60);
+    const QString old = s->UID;
+    s->ChangeGUID();
+    EXPECT_NE(s->UID, old);
+    EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s);
+    EXPECT_EQ(app->SessionKeeper->GetSession(old), nullptr);
+
+    s->StartTiming(false);
+    s->Kill();
+    EXPECT_TRUE(s->Killed && s->Freeze);
+    EXPECT_EQ(s->myProject(), nullptr);
+    EXPECT_EQ(s->CategoryField(), nullptr);
+    EXPECT_EQ(s->Employee(), nullptr);
+    EXPECT_EQ(s->MyBroadcaster, nullptr);
+    EXPECT_EQ(s->MinuteTimerInterval(), -1);
+    s->SetTheCategory(app->CatKeeper->GetNoCategory());
+    EXPECT_EQ(s->CategoryField(), nullptr) << "a killed session ignores category changes";
+}
+
+TEST_F(SessionLifecycle, InitPostsOnceAfterThawing) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto s = Session::Create(p, QString(), false);
+    clearRecorders();
+    const QString before = s->UID;
+    LogCapture log;
+    s->Init(Date::now(), 90, QStringLiteral("n"), nullptr, 0, 0, me(), QStringLiteral("S-OTHER"),
+            false, false, true);
+    flush();
+    EXPECT_TRUE(onBus.posted.isEmpty()) << "no post asked";
+    EXPECT_EQ(s->UID, before) << "the session's own UID wins";
+    EXPECT_TRUE(log.debugLog().join('\n').contains("Session.Init is setting a UID"));
+    EXPECT_TRUE(s->Ticked());
+    EXPECT_FALSE(s->Freeze);
+    s->Init(Date::now(), 120, QStringLiteral("m"), nullptr, 0, 0, me(), QString(), true, false,
+            false);
+    flush();
+    EXPECT_EQ(onBus.posted.count(s->UID), 1);
+}
+
+TEST_F(SessionLifecycle, FreezeIsGivenBackOnEveryWayOut) {
+    bool flag = false;
+    try {
+        FreezeGuard frozen(flag);
+        EXPECT_TRUE(flag);
+        throw RuntimeException(QStringLiteral("part-way"));
+    } catch (const RuntimeException&) {
+    }
+    EXPECT_FALSE(flag) << "restored after a failure";
+    flag = true;
+    {
+        FreezeGuard frozen(flag, FreezeGuard::OnExit::Clear);
+    }
+    EXPECT_FALSE(flag) << "cleared whatever it was";
+
+    // A construction that fails hands back no frozen half-built session: the
+    // existing one of that UID is untouched and still posts.
+    auto p = newProject(QStringLiteral("Acme"));
+    auto kept = Session::Create(p, QStringLiteral("S-KEPT"), false);
+    EXPECT_THROW(Session::Create(p, QStringLiteral("S-KEPT"), false), RuntimeException);
+    EXPECT_FALSE(kept->Freeze);
+
+    // Pause ends unfrozen, stop puts back what it found.
+    auto s = newSession(p, 60);
+    s->StartTiming(false);
+    s->Freeze = true;
+    s->Pause(true, false);
+    EXPECT_FALSE(s->Freeze);
+    s->Freeze = true;
+    s->StopTiming(true, false);
+    EXPECT_TRUE(s->Freeze);
+    s->Freeze = false;
+}
+
+TEST_F(SessionLifecycle, TimingStateOfTheProject) {
+    app->Prefs->StopOthers = 0;
+    auto p = newProject(QStringLiteral("Acme"));
+    auto first = newSession(p, 0, QStringLiteral("first"));
+    auto second = newSession(p, 0, QStringLiteral("second"));
+    first->Pause(true, false);
+    second->StartTiming(false);
+    second->StartTiming(false);
+    ASSERT_EQ(p->SessionsTiming.size(), 2u) << "starting twice lists a session once";
+    EXPECT_TRUE(p->isTiming());
+    EXPECT_FALSE(p->isPaused());
+    EXPECT_EQ(p->GetTimingSession(), second) << "running wins over paused";
+
+    second->StopTiming(true, false);
+    EXPECT_FALSE(p->isTiming());
+    EXPECT_TRUE(p->isPaused()) << "the paused one is left";
+    EXPECT_EQ(app->SessionKeeper->GetTimingAndPausedSessions(),
+              std::vector<std::shared_ptr<Session>>{first});
+
+    LogCapture log;
+    p->RemoveSession(second);
+    p->RemoveSession(second);
+    EXPECT_TRUE(log.msgs().contains("Failed to find session in project to remove. (This is normal "
+                                    "during a cut and paste and file clearing .) second"));
+    p->RemoveSession(first);
+    EXPECT_TRUE(p->SessionsTiming.empty());
+    EXPECT_FALSE(p->isTiming() || p->isPaused());
+}
+
+TEST_F(SessionLifecycle, StartingStopsOrPausesTheMembersOtherTimersByPreference) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto colleague = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob"), QString());
+    auto mine1 = newSession(p, 0, QStringLiteral("m1"));
+    auto mine2 = newSession(p, 0, QStringLiteral("m2"));
+    auto theirs = p->AddSession(Date::now(), 0, QStringLiteral("t"), nullptr, 0, 0, QString(), true,
+                                false, colleague, false, QString(), true, false);
+    app->Prefs->StopOthers = 0;
+    mine1->StartTiming(false);
+    theirs->StartTiming(false);
+
+    app->Prefs->StopOthers = 1;
+    mine2->StartTiming(false);
+    EXPECT_TRUE(mine1->IsPaused());
+    EXPECT_TRUE(theirs->IsTiming()) << "other members' timers are left alone";
+
+    app->Prefs->StopOthers = 2;
+    mine1->Resume(true, false);
+    EXPECT_TRUE(mine2->isStopped());
+    EXPECT_TRUE(mine1->IsTiming());
+
+    app->Prefs->StopOthers = 3;
+    LogCapture log;
+    mine2->StartTiming(false);
+    EXPECT_TRUE(mine1->IsTiming());
+    EXPECT_TRUE(log.debugLog().join('\n').contains("cSessionKeeper.StopOthers??"));
+}
+
+TEST_F(SessionLifecycle, TimerFoldsTheRunningIntervalAndTicksOnWholeMinutes) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto s = newSession(p, 65);
+    s->StartTiming(false);
+    EXPECT_EQ(s->MinuteTimerInterval(), 55000) << "first tick when the duration reaches 2 min";
+    advance(30);
+    EXPECT_EQ(s->GetTimeUnrounded(), 95);
+    EXPECT_EQ(s->GetTimeDisplay(), 60) << "a timing session shows whole minutes, unrounded";
+    s->PerformAction();
+    EXPECT_EQ(s->MinuteTimerInterval(), 60000);
+    s->Pause(true, false);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 95);
+    EXPECT_FALSE(s->ActiveTimerStartTime.has_value());
+    EXPECT_EQ(s->MinuteTimerInterval(), -1);
+    s->LastRoundAmount = 35;
+    s->Resume(true, false);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 60) << "resume takes an old rounding out";
+    EXPECT_TRUE(s->DoNotRound());
+    s->StopTiming(true, false);
+    EXPECT_FALSE(s->DoNotRound()) << "a stopped timer is rounded from now on";
+    EXPECT_TRUE(s->isStopped());
+}
