@@ -19,6 +19,7 @@ class Number;
 class Preferences_o;
 class ProjectKeeper_o;
 class Random_o;
+class RecentProjects;
 class SyncLogger;
 class cEmployeeKeeper;
 class cSessionKeeper;
@@ -76,6 +77,8 @@ public:
     std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
     // The cloud sync controller; null before it is created.
     std::shared_ptr<DravikBase> Dravik;
+    // The projects timed most recently, for the quick-start menus.
+    std::shared_ptr<::RecentProjects> RecentProjects;
     std::shared_ptr<::CrashLogger> CrashLogger;
     std::shared_ptr<::SyncLogger> SyncLogger;
     std::shared_ptr<Random_o> GetRandom;

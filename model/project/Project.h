@@ -191,6 +191,8 @@ public:
 
 private:
     void InitDefaults();
+    // Puts the project first among the recent projects and posts the list.
+    void putFirstInRecentProjects();
     // Stamp, then announce.
     void changed();
 

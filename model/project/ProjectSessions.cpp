@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "integrations/globalmenus/RecentProjects.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/session/Expense.h"
@@ -82,9 +83,14 @@ void Project::AddSession(const std::shared_ptr<Session>& session, bool addToRece
                 mIsPaused = true;
             UpdateTimingStatus();
         }
-        // Recent projects are kept by the global menus; nothing to move here
-        // until they exist.
-        Q_UNUSED(addToRecent);
+        if (addToRecent) {
+            App* app = App::instance();
+            const auto current = app && app->EmployeeKeeper
+                                     ? app->EmployeeKeeper->GetCurrentEmployee()
+                                     : nullptr;
+            if (current && session->Employee() == current && app->RecentProjects)
+                app->RecentProjects->AddProject(shared_from_this());
+        }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.AddSession"), 3, &e);
     }
@@ -279,9 +285,18 @@ void addOnce(std::vector<std::shared_ptr<Session>>& list, const std::shared_ptr<
 }
 }  // namespace
 
+void Project::putFirstInRecentProjects() {
+    App* app = App::instance();
+    if (app && app->RecentProjects) {
+        app->RecentProjects->AddProject(shared_from_this());
+        app->RecentProjects->Update();
+    }
+}
+
 void Project::SessionDidStart(const std::shared_ptr<Session>& session) {
     try {
         addOnce(SessionsTiming, session);
+        putFirstInRecentProjects();
         UpdateTimingStatus();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.SessionDidStart"), 3, &e);
@@ -291,6 +306,7 @@ void Project::SessionDidStart(const std::shared_ptr<Session>& session) {
 void Project::SessionDidResume(const std::shared_ptr<Session>& session) {
     try {
         addOnce(SessionsTiming, session);
+        putFirstInRecentProjects();
         UpdateTimingStatus();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.SessionDidResume"), 3, &e);

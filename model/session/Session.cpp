@@ -5,6 +5,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "core/utils/UtilsUID.h"
 #include "model/category/CatKeeper_o.h"
@@ -87,7 +88,9 @@ void Session::InitDefaults() {
         // Without a team member nothing read from here on can be trusted: the
         // program quits at once (the data file on disk stays as it was).
         if (app && app->EmployeeKeeper) {
-            qCritical("Bellwick was unable to correctly read your database and must quit now.");
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(
+                QStringLiteral("Bellwick was unable to correctly read your database and must quit "
+                               "now."));
             app->SetQuiting();
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                       Qt::QueuedConnection);

@@ -76,6 +76,14 @@ void ProjectKeeper_o::AddNewProject(const std::shared_ptr<Project>& project, boo
 void ProjectKeeper_o::Delete(const std::shared_ptr<Project>& project) {
     if (!project)
         return;
+    // There is always a project to time against.
+    const auto live = GetAllProjects();
+    const auto regular = std::count_if(live.begin(), live.end(), [](const auto& p) {
+        return p->Name().compare(kNoProject, Qt::CaseInsensitive) != 0;
+    });
+    if (regular <= 1 && project->Name().compare(kNoProject, Qt::CaseInsensitive) != 0)
+        AddNewProject(std::make_shared<Project>(QStringLiteral("Untitled Project"), QString()), true,
+                      false);
     project->DeleteMe(true);
     App* app = App::instance();
     if (app && app->DeletedItems)

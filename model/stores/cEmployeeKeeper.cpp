@@ -109,6 +109,19 @@ void cEmployeeKeeper::Add(const std::shared_ptr<cEmployee>& member) {
     mMembers.push_back(member);
 }
 
+void cEmployeeKeeper::ConvertLocalEmployeeToCloud(int64_t cloudUserId) {
+    App* app = App::instance();
+    const QString name = (app && app->Prefs) ? app->Prefs->GetUserName() : QString();
+    auto member = GetEmployeeByName(name);
+    if (!member || !member->isLocalEmployee()) {
+        Debug::Msg(QStringLiteral("No local user to convert"));
+        return;
+    }
+    Remove(member);
+    member->ConvertToCloud(cloudUserId);
+    Add(member);
+}
+
 void cEmployeeKeeper::Remove(const std::shared_ptr<cEmployee>& member) {
     std::erase(mMembers, member);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     // nullptr while cloud sync is on.
     std::shared_ptr<cEmployee> CreateNewEmployeeLocal(const QString& name, const QString& initials);
     void Add(const std::shared_ptr<cEmployee>& member);
+    // At cloud sign-in: the local member named by the preferences' user name
+    // becomes the cloud member of that id (re-keyed under its new UID).
+    void ConvertLocalEmployeeToCloud(int64_t cloudUserId);
     void Remove(const std::shared_ptr<cEmployee>& member);
 
     // Cleans both texts (surplus whitespace, control characters) and renames

@@ -9,6 +9,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "integrations/globalmenus/RecentProjects.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
@@ -68,6 +69,7 @@ public:
         app->CatKeeper->Register();
         app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
         app->SessionKeeper = std::make_shared<cSessionKeeper>();
+        app->RecentProjects = std::make_shared<RecentProjects>();
         File::FileLoaded = true;
 
         sessionListener = std::make_shared<FunctionListener>(
@@ -106,6 +108,8 @@ public:
         app->SessionBroadcaster->ProcessQueue(true);
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         app->ProjectKeeper->myBroadcaster->ProcessQueue(true);
+        app->RecentProjects->MyBroadcaster->ProcessQueue(true);
+        app->CatKeeper->myBroadcaster->ProcessQueue(true);
     }
     void clearRecorders() {
         flush();

@@ -259,3 +259,47 @@ TEST_F(SessionLifecycle, TimerFoldsTheRunningIntervalAndTicksOnWholeMinutes) {
     EXPECT_FALSE(s->DoNotRound()) << "a stopped timer is rounded from now on";
     EXPECT_TRUE(s->isStopped());
 }
+
+TEST_F(SessionLifecycle, StartingOrResumingPutsTheProjectFirstAmongTheRecent) {
+    app->Prefs->StopOthers = 0;
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto beta = newProject(QStringLiteral("Beta"));
+    auto fav = newProject(QStringLiteral("Favourite"));
+    app->RecentProjects->FavoriteProjects = QStringList{QStringLiteral("FAVOURITE")};
+    int posts = 0;
+    auto listener = std::make_shared<FunctionListener>([&](const QVariant&) { return ++posts, true; });
+    app->RecentProjects->MyBroadcaster->Register(listener);
+    using List = std::vector<std::shared_ptr<Project>>;
+
+    auto a = newSession(acme, 0);
+    auto b = newSession(beta, 0);
+    a->StartTiming(false);
+    b->StartTiming(false);
+    EXPECT_EQ(app->RecentProjects->GetProjects(), (List{beta, acme}));
+    a->Pause(true, false);
+    EXPECT_EQ(app->RecentProjects->GetProjects(), (List{beta, acme})) << "pausing moves nothing";
+    a->Resume(true, false);
+    EXPECT_EQ(app->RecentProjects->GetProjects(), (List{acme, beta}));
+
+    app->RecentProjects->MyBroadcaster->ProcessQueue(true);
+    posts = 0;
+    newSession(fav, 0)->StartTiming(false);
+    app->RecentProjects->MyBroadcaster->ProcessQueue(true);
+    EXPECT_EQ(app->RecentProjects->GetProjects(), (List{acme, beta})) << "favourites stay apart";
+    EXPECT_EQ(posts, 1) << "the list is posted all the same";
+
+    // A session the current member moves in puts its project first too.
+    auto moved = newSession(acme, 60);
+    moved->SetProject(beta, true);
+    EXPECT_EQ(app->RecentProjects->GetProjects().front(), beta);
+}
+
+TEST_F(SessionLifecycle, DeletingTheLastProjectLeavesAnUntitledOne) {
+    auto only = newProject(QStringLiteral("Only"));
+    app->ProjectKeeper->GetNoProject();
+    app->ProjectKeeper->Delete(only);
+    EXPECT_TRUE(only->Deleted());
+    EXPECT_TRUE(app->DeletedItems->HaveUID(only->UID()));
+    EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(only->UID()), nullptr);
+    ASSERT_TRUE(app->ProjectKeeper->FindProjectByName(QStringLiteral("Untitled Project")));
+}

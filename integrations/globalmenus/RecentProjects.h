@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class Broadcaster;
+class Project;
+
+// The projects timed most recently, newest first, for the quick-start menus.
+// Favourite projects are listed apart and never join this list. Held by
+// App::RecentProjects. Main thread only.
+class RecentProjects : public std::enable_shared_from_this<RecentProjects> {
+public:
+    RecentProjects();
+
+    // Unless the project's name is one of FavoriteProjects (letter case
+    // ignored): moves it to the front of the list.
+    void AddProject(const std::shared_ptr<Project>& project);
+    // Posts the list itself on MyBroadcaster under "RECENT_PROJECTS".
+    void Update();
+
+    // The list, newest first; projects that are gone are left out.
+    std::vector<std::shared_ptr<Project>> GetProjects() const;
+
+    // Names of the favourite projects, which the menus show on their own.
+    QStringList FavoriteProjects;
+    std::shared_ptr<Broadcaster> MyBroadcaster;
+
+private:
+    std::vector<std::weak_ptr<Project>> mProjects;
+};
