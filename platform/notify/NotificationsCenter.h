@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The clocks of the timing reminders: the reminder that a timer is running
+// and the reminder that nothing is timing count from the moments kept here.
+// Starting, pausing and stopping a timer resets both. Main thread only.
+class NotificationsCenter {
+public:
+    // Both reminders count from now (the installed Clock).
+    static void ResetLastShown();
+    // Milliseconds since 1970 GMT of the last reset, 0 before the first.
+    static qint64 LastShownTiming();
+    static qint64 LastShownNotTiming();
+};
