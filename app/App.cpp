@@ -11,6 +11,7 @@
 #include "core/diagnostics/SyncLogger.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/text/Random_o.h"
+#include "storage/datafile/File.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -72,7 +73,7 @@ QString App::GetVersion() const {
 }
 
 void App::UpdateAllWindows() {
-    if (IsQuiting())
+    if (IsQuiting() || !File::FileLoaded)
         return;
     try {
         Q_EMIT allWindowsUpdateRequested();

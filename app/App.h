@@ -109,7 +109,8 @@ public:
     // "major.minor.bug", with " (Beta n)" in a pre-release stage.
     QString GetVersion() const;
 
-    // Has every window refresh its lists and menus (nothing while quitting).
+    // Has every window refresh its lists and menus (nothing while quitting or
+    // with no data file loaded).
     // Windows connect to allWindowsUpdateRequested.
     void UpdateAllWindows();
     // Rebuilds the status-bar and Dock menus when a window is open.

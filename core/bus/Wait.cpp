@@ -4,6 +4,7 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 
@@ -82,7 +83,7 @@ int TimerCount() {
 
 }  // namespace Wait
 
-cWaitTimer::cWaitTimer() {
+cWaitTimer::cWaitTimer() : QTimer(QCoreApplication::instance()) {
     setSingleShot(true);
     connect(this, &QTimer::timeout, this, &cWaitTimer::Event_Action);
 }

@@ -3,6 +3,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "platform/SpecialFolders.h"
+#include "storage/datafile/File.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
@@ -116,4 +117,29 @@ TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
     app.UpdateMenusAndDockAfterWait();
     QTest::qWait(300);
     EXPECT_EQ(refreshed.count(), 1) << "no refresh is asked for while quitting";
+}
+
+TEST(App, WindowsAreRefreshedOnlyWithADataFileAndNotWhileQuitting) {
+    App app;
+    QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+    const struct {
+        const char* name;
+        bool fileLoaded;
+        bool quitting;
+        int expected;
+    } rows[] = {
+        {"no data file loaded", false, false, 0},
+        {"a data file loaded", true, false, 1},
+        {"quitting", true, true, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        refreshes.clear();
+        File::FileLoaded = row.fileLoaded;
+        if (row.quitting)
+            app.SetQuiting();
+        app.UpdateAllWindows();
+        EXPECT_EQ(refreshes.count(), row.expected);
+    }
+    File::FileLoaded = false;
 }

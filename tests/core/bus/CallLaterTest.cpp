@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
@@ -111,6 +112,7 @@ TEST(CallLater, UpToTheLimitEveryCallRunsInOrderBeyondItWindowsAreRefreshed) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         App app;
+        File::FileLoaded = true;  // windows are refreshed only with a data file open
         LogCapture logs;
         QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
         std::vector<std::unique_ptr<Counter>> counters;
@@ -131,6 +133,7 @@ TEST(CallLater, UpToTheLimitEveryCallRunsInOrderBeyondItWindowsAreRefreshed) {
         EXPECT_TRUE(waitUntil([&] { return delivered > 0; }));
         settle(120);
         g_order = nullptr;
+        File::FileLoaded = false;
         EXPECT_EQ(delivered, 1);
         EXPECT_EQ(CallLater::WaitingCount(), 0);
         if (row.refreshed) {
