@@ -1,4 +1,7 @@
 #include "app/App.h"
+#include "core/diagnostics/DupeAppDetector.h"
+#include "core/diagnostics/wDebug.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
 #include "platform/RuntimeException.h"
 
 #include <QApplication>
@@ -12,6 +15,32 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Bellwick");
 
     App bellwick;
+    // The debug window exists from the start, hidden; only a pre-release
+    // build ever shows it.
+    auto debugWindow = std::make_shared<wDebug>();
+    debugWindow->Init();
+    bellwick.DebugWindow = debugWindow;
+
+    // Only one copy works on the user's data: a second copy hands the
+    // document it was started with (or a request to come to the front) to
+    // the first one and quits without starting anything or saving.
+    DupeAppDetector::Actions actions;
+    actions.bringToFront = [&bellwick] { bellwick.BringToFront(); };
+    actions.showHiddenWindows = NotificationMinimize::NotificationAreaShowAll;
+    actions.quitWithoutSaving = [&bellwick, &app] {
+        bellwick.SetQuiting();
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    bellwick.mDupeAppDetector = std::make_shared<DupeAppDetector>(actions);
+    if (bellwick.mDupeAppDetector->WeAreADupeApp()) {
+        const QStringList documents = app.arguments().mid(1);
+        if (documents.isEmpty())
+            bellwick.mDupeAppDetector->AppLaunchWithNewDocument();
+        else
+            bellwick.mDupeAppDetector->AppLaunchWithOpenDocument(FolderItem(documents.first()));
+        return app.exec();
+    }
+
     bellwick.Init();
     // Closing the last window (or any other quit) is the clean quit.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&bellwick] { bellwick.Event_CancelClose(); });
