@@ -226,3 +226,41 @@ TEST_F(SingleInstance, DupeThatCannotReachTheFirstCopyQuits) {
         "Couldn't communicate with other Bellwick currently running. Please close one of the two copies"));
     delete first;
 }
+
+// The real program: while one Bellwick runs, a second one started with a
+// document hands it over and ends by itself, without starting its services.
+TEST(SingleInstanceProgram, SecondBellwickEndsWhileTheFirstRuns) {
+    const QString program = QStringLiteral(BELLWICK_BINARY_DIR) + "/Bellwick";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BELLWICK_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QProcess first;
+    QProcessEnvironment firstEnv = env;
+    firstEnv.insert("BELLWICK_QUIT_AFTER_MS", "60000");
+    first.setProcessEnvironment(firstEnv);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(program);
+    ASSERT_TRUE(first.waitForStarted());
+    const QString socket = home.path() + "/run/BellwickSocket";
+    ASSERT_TRUE(runUntil([&] { return QFileInfo::exists(socket); }, 30000)) << "the first copy listens";
+
+    const QString document = home.path() + "/Hours.bwd";
+    writeFile(document, "###Created by Bellwick\n");
+    QProcess second;
+    QProcessEnvironment secondEnv = env;
+    secondEnv.insert("BELLWICK_QUIT_AFTER_MS", "60000");  // it must end long before this
+    second.setProcessEnvironment(secondEnv);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, {document});
+    ASSERT_TRUE(second.waitForFinished(30000)) << "the second copy ended by itself";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(QFileInfo(document).size(), qint64(strlen("###Created by Bellwick\n"))) << "nothing was saved";
+
+    first.kill();
+    first.waitForFinished(10000);
+}
