@@ -1,26 +1,80 @@
-// VCDIFF decoder: the first two bytes give the source length (the source is
-// a fixed pattern), the rest is the delta. Any delta decodes or fails cleanly
-// and never writes past the output buffer.
+// VCDIFF decoder: any delta decodes or fails cleanly and never writes past the
+// output buffer. The first byte picks the form of the input:
+//  - even: the next two bytes give the source length (the source is a fixed
+//    pattern) and the rest is the delta, taken as it is;
+//  - odd: the input describes one well-framed window (source and target
+//    sizes, section lengths, then the section bytes), so that the fuzzer
+//    spends its time in the instructions rather than in the framing checks.
 #include "sg/sg.h"
 #include "sg/sg_vcdiff.h"
 
 #include <vector>
 
+static void varint(std::vector<SG_byte>& out, SG_uint64 v)
+{
+    SG_byte tmp[10];
+    int n = 0;
+    tmp[n++] = (SG_byte)(v & 0x7f);
+    for (v >>= 7; v; v >>= 7)
+        tmp[n++] = (SG_byte)(0x80 | (v & 0x7f));
+    while (n)
+        out.push_back(tmp[--n]);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > (1u << 20))
+    if (size < 3 || size > (1u << 20))
         return 0;
     SG_context* pCtx = NULL;
     if (SG_context__alloc(&pCtx) != SG_ERR_OK)
         return 0;
-    size_t lenSource = ((size_t)data[0] << 8) | data[1];
+
+    size_t lenSource = 0;
+    std::vector<SG_byte> delta;
+    if (data[0] & 1)
+    {
+        if (size < 8)
+        {
+            SG_context__free(pCtx);
+            return 0;
+        }
+        SG_uint32 S = data[1];
+        SG_uint32 T = ((SG_uint32)data[2] << 8) | data[3];
+        SG_uint32 lenData = data[4], lenInst = data[5];
+        const uint8_t* rest = data + 6;
+        size_t lenRest = size - 6;
+        if (lenData > lenRest)
+            lenData = (SG_uint32)lenRest;
+        if (lenInst > lenRest - lenData)
+            lenInst = (SG_uint32)(lenRest - lenData);
+        SG_uint32 lenAddr = (SG_uint32)(lenRest - lenData - lenInst);
+        lenSource = S + (data[0] >> 1); // sometimes longer than the segment
+        std::vector<SG_byte> body;
+        varint(body, T);
+        body.push_back(0);
+        varint(body, lenData);
+        varint(body, lenInst);
+        varint(body, lenAddr);
+        body.insert(body.end(), rest, rest + lenRest);
+        delta = {0xD6, 0xC3, 0xC4, 0, 0, 0x01};
+        varint(delta, S);
+        varint(delta, 0);
+        varint(delta, body.size());
+        delta.insert(delta.end(), body.begin(), body.end());
+    }
+    else
+    {
+        lenSource = ((size_t)data[1] << 8) | data[2];
+        delta.assign(data + 3, data + size);
+    }
+
     std::vector<SG_byte> source(lenSource);
     for (size_t i = 0; i < lenSource; i++)
         source[i] = (SG_byte)(i * 31 + 7);
     std::vector<SG_byte> out(1u << 16);
     SG_uint32 written = 0;
     SG_vcdiff__undeltify__in_memory(pCtx, source.data(), (SG_uint32)lenSource, out.data(), (SG_uint32)out.size(),
-                                    data + 2, (SG_uint32)(size - 2), &written);
+                                    delta.data(), (SG_uint32)delta.size(), &written);
     if (!SG_context__has_err(pCtx) && written > out.size())
         __builtin_trap();
     SG_context__free(pCtx);
