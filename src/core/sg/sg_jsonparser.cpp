@@ -13,6 +13,7 @@
 #include "sg/sg_vhash.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <stdlib.h>
@@ -238,7 +239,20 @@ static void sg_jsonparser__flush(SG_context* pCtx, SG_jsonparser* jc)
                 // Beyond the range of a double: infinity or zero with its sign,
                 // as the C library gives them, read in the "C" locale.
                 static locale_t s_cLocale = newlocale(LC_NUMERIC_MASK, "C", (locale_t)0);
-                v.val_double = strtod_l(first, NULL, s_cLocale);
+                if (s_cLocale)
+                    v.val_double = strtod_l(first, NULL, s_cLocale);
+                else
+                {
+                    // No locale object: a negative exponent means the value
+                    // underflowed, anything else that it overflowed.
+                    const char* e = (const char*)memchr(first, 'e', (size_t)(last - first));
+                    if (!e)
+                        e = (const char*)memchr(first, 'E', (size_t)(last - first));
+                    bool tiny = e && e + 1 < last && e[1] == '-';
+                    v.val_double = tiny ? 0.0 : HUGE_VAL;
+                    if (*first == '-')
+                        v.val_double = -v.val_double;
+                }
             }
             else if (res.ec != std::errc())
                 SG_ERR_THROW_RETURN(SG_ERR_JSONPARSER_SYNTAX);

@@ -8,10 +8,13 @@
 #include "sg/sg_vhash.h"
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unistd.h>
 
 #if __has_include(<nlohmann/json.hpp>)
 #include <nlohmann/json.hpp>
@@ -470,26 +473,52 @@ TEST_F(JsonWriter, VariantIntegersBeyond32BitsTravelAsText)
     SG_varray__free(pCtx, arr);
 }
 
+// Switches LC_NUMERIC to a region with a decimal comma: an installed one, or
+// one compiled into a scratch folder from the system's locale sources.
+bool switchToCommaLocale(std::string* pScratch)
+{
+    if (setlocale(LC_NUMERIC, "de_DE.UTF-8") || setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        return true;
+    char tmpl[] = "/tmp/bwsync-locale-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return false;
+    *pScratch = tmpl;
+    std::string cmd = "localedef -i de_DE -f UTF-8 '" + *pScratch + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (system(cmd.c_str()) != 0)
+        return false;
+    setenv("LOCPATH", pScratch->c_str(), 1);
+    return setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
 TEST_F(JsonWriter, NumberTextsDoNotDependOnTheLocale)
 {
-    // A region with a decimal comma, where one is installed.
     const char* old = setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
-    bool switched = setlocale(LC_NUMERIC, "de_DE.UTF-8") || setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    std::string scratch;
+    bool switched = switchToCommaLocale(&scratch);
+    char probe[32];
+    snprintf(probe, sizeof(probe), "%.2f", 2.25);
     SG_jsonwriter__alloc(pCtx, &w, out);
     SG_jsonwriter__write_start_array(pCtx, w);
     SG_jsonwriter__write_element__double(pCtx, w, 2.25);
+    SG_jsonwriter__write_element__double(pCtx, w, 1e-9);
     SG_jsonwriter__write_end_array(pCtx, w);
     SG_varray* back = nullptr;
-    SG_varray__alloc__from_json__sz(pCtx, &back, "[2.25, 1e999]");
+    SG_varray__alloc__from_json__sz(pCtx, &back, "[2.25, 1e999, -1.5e-999]");
     setlocale(LC_NUMERIC, saved.c_str());
+    unsetenv("LOCPATH");
+    if (!scratch.empty())
+        (void)system(("rm -rf '" + scratch + "'").c_str());
     ASSERT_NO_SG_ERR();
-    EXPECT_EQ(text(), "[2.250000]");
+    EXPECT_EQ(text(), "[2.250000,1e-09]");
     EXPECT_EQ(back->aItems[0]->value.val_double, 2.25);
     EXPECT_TRUE(std::isinf(back->aItems[1]->value.val_double));
+    EXPECT_EQ(back->aItems[2]->value.val_double, 0.0);
+    EXPECT_TRUE(std::signbit(back->aItems[2]->value.val_double));
     SG_varray__free(pCtx, back);
     if (!switched)
-        GTEST_LOG_(INFO) << "no comma locale installed; checked in the C locale only";
+        GTEST_SKIP() << "no locale with a decimal comma could be installed or built";
+    EXPECT_STREQ(probe, "2,25") << "the comma locale was really in force";
 }
 
 } // namespace
