@@ -29,9 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    SG_context* pCtx = NULL;
-    if (SG_context__alloc(&pCtx) != SG_ERR_OK)
+    // One context for the whole run (it is over half a megabyte); each input
+    // starts from a clean state.
+    static SG_context* pCtx = NULL;
+    if (!pCtx && SG_context__alloc(&pCtx) != SG_ERR_OK)
         return 0;
+    SG_context__err_reset(pCtx);
 
     for (int fix = 0; fix < 2; fix++)
     {
@@ -72,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SG_vhash__free(pCtx, pvh);
         SG_varray__free(pCtx, pva);
     }
-    SG_context__free(pCtx);
+    SG_context__err_reset(pCtx);
     return 0;
 }

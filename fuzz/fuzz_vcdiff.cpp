@@ -25,19 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3 || size > (1u << 20))
         return 0;
-    SG_context* pCtx = NULL;
-    if (SG_context__alloc(&pCtx) != SG_ERR_OK)
+    // One context for the whole run (it is over half a megabyte); each input
+    // starts from a clean state.
+    static SG_context* pCtx = NULL;
+    if (!pCtx && SG_context__alloc(&pCtx) != SG_ERR_OK)
         return 0;
+    SG_context__err_reset(pCtx);
 
     size_t lenSource = 0;
     std::vector<SG_byte> delta;
     if (data[0] & 1)
     {
         if (size < 8)
-        {
-            SG_context__free(pCtx);
             return 0;
-        }
         SG_uint32 S = data[1];
         SG_uint32 T = ((SG_uint32)data[2] << 8) | data[3];
         SG_uint32 lenData = data[4], lenInst = data[5];
@@ -77,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                     delta.data(), (SG_uint32)delta.size(), &written);
     if (!SG_context__has_err(pCtx) && written > out.size())
         __builtin_trap();
-    SG_context__free(pCtx);
+    SG_context__err_reset(pCtx);
     return 0;
 }

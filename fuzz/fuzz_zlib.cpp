@@ -18,9 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 16))
         return 0;
-    SG_context* pCtx = NULL;
-    if (SG_context__alloc(&pCtx) != SG_ERR_OK)
+    // One context for the whole run (it is over half a megabyte); each input
+    // starts from a clean state.
+    static SG_context* pCtx = NULL;
+    if (!pCtx && SG_context__alloc(&pCtx) != SG_ERR_OK)
         return 0;
+    SG_context__err_reset(pCtx);
 
     // Arbitrary bytes as a compressed stream, in memory.
     std::vector<SG_byte> out(1u << 16);
@@ -53,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         unlink(dst.c_str());
         unlink(src.c_str());
     }
-    SG_context__free(pCtx);
+    SG_context__err_reset(pCtx);
     return 0;
 }

@@ -288,6 +288,8 @@ TEST_F(Json, LeniencesAndEdgesThatAreAccepted)
     EXPECT_EQ(pva->aItems[1]->value.val_double, 250.0);
     ASSERT_EQ(parse("/* c */[1,/* between */2/**/]/* after */"), SG_ERR_OK);
     EXPECT_EQ(compact(), "[1,2]");
+    ASSERT_EQ(parse("{/*a*/\"k\"/*b*/:/*c*/1.5/*d*/,/*e*/\"l\":{/**/}/*f*/}"), SG_ERR_OK);
+    EXPECT_EQ(compact(), "{\"k\":1.500000,\"l\":{}}");
     ASSERT_EQ(parse(std::string(127, '[') + std::string(127, ']')), SG_ERR_OK) << "127 levels";
     ASSERT_EQ(parse("[12345678901234567890]"), SG_ERR_OK) << "20 digits wrap";
     EXPECT_EQ(pva->aItems[0]->value.val_int64, (SG_int64)(12345678901234567890ull));
