@@ -26,11 +26,12 @@ CatKeeper_o::CatKeeper_o() {
     myBroadcaster = std::make_shared<Broadcaster>();
 }
 
-CatKeeper_o::~CatKeeper_o() {
-    if (App* app = App::instance()) {
-        if (app->Dravik && app->Dravik->MyBroadcaster)
-            app->Dravik->MyBroadcaster->DeRegister(this);
-    }
+CatKeeper_o::~CatKeeper_o() = default;
+
+std::shared_ptr<CatKeeper_o> CatKeeper_o::Create() {
+    auto store = std::make_shared<CatKeeper_o>();
+    store->Register();
+    return store;
 }
 
 void CatKeeper_o::Register() {

@@ -24,10 +24,13 @@ class Session;
 // membership changes while a data file is loaded.
 class CatKeeper_o : public BroadcastListener, public std::enable_shared_from_this<CatKeeper_o> {
 public:
+    // A new store, registered on the cloud sync controller's bus (App::Dravik,
+    // which must exist first) for incoming category rows. The bus keeps the
+    // store alive while it is registered.
+    static std::shared_ptr<CatKeeper_o> Create();
     CatKeeper_o();
     ~CatKeeper_o() override;
-    // Registers the store on the sync controller's bus for incoming rows.
-    // Call once the store is owned by a shared_ptr.
+    // Registers the store on the sync controller's bus (Create does).
     void Register();
 
     // Adds the category at the end (or in place of a record of the same UID),

@@ -3,6 +3,8 @@
 
 #include "RecordsFixture.h"
 
+#include "model/stores/StoreSnapshotSource.h"
+
 class CategoryStore : public RecordsFixture {
 public:
     CatKeeper_o& store() { return *app->CatKeeper; }
@@ -214,4 +216,28 @@ TEST_F(CategoryStore, CategoryRecordChanges) {
 
     blank->SetPermissions();
     EXPECT_TRUE(blank->AllowedToShowRates) << "with no local sync database rates are shown";
+}
+
+TEST_F(CategoryStore, TheBulkAnnouncementReadsEveryLiveRecordOfTheStores) {
+    auto design = newCategory(QStringLiteral("Design"), Currency());
+    auto old = newCategory(QStringLiteral("Old"), Currency());
+    old->SetArchived(true);
+    auto p = newProject(QStringLiteral("Acme"));
+    auto gone = newProject(QStringLiteral("Gone"));
+    app->ProjectKeeper->Delete(gone);
+    auto s = newSession(p, 60);
+
+    StoreSnapshotSource stores;
+    QStringList categories, projects;
+    for (const auto& c : stores.GetAllCategories())
+        categories << c->GetUID();
+    for (const auto& x : stores.GetAllProjects())
+        projects << x->GetUID();
+    EXPECT_TRUE(categories.contains(design->UID()));
+    EXPECT_FALSE(categories.contains(old->UID())) << "archived categories are left out";
+    EXPECT_TRUE(projects.contains(p->UID()));
+    EXPECT_FALSE(projects.contains(gone->UID())) << "deleted projects are left out";
+    EXPECT_EQ(stores.GetAllSessions().size(), 2) << "the session and the project's placeholder";
+    EXPECT_EQ(stores.EmployeeOf(s), me());
+    EXPECT_EQ(stores.GetCurrentEmployee(), me());
 }

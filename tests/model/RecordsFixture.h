@@ -65,8 +65,7 @@ public:
                       QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
         app->SyncLogger = std::make_shared<SyncLogger>(syncLogPath);
         app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-        app->CatKeeper = std::make_shared<CatKeeper_o>();
-        app->CatKeeper->Register();
+        app->CatKeeper = CatKeeper_o::Create();
         app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
         app->SessionKeeper = std::make_shared<cSessionKeeper>();
         app->RecentProjects = std::make_shared<RecentProjects>();

@@ -1,0 +1,61 @@
+#include "model/stores/StoreSnapshotSource.h"
+
+#include "app/App.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+
+QList<SyncableDataPtr> StoreSnapshotSource::GetAllCategories() {
+    QList<SyncableDataPtr> result;
+    App* app = App::instance();
+    if (app && app->CatKeeper) {
+        for (const auto& c : app->CatKeeper->GetAll()) {
+            if (!c->Archived())
+                result << c;
+        }
+    }
+    return result;
+}
+
+QList<SyncableDataPtr> StoreSnapshotSource::GetAllProjects() {
+    QList<SyncableDataPtr> result;
+    App* app = App::instance();
+    if (app && app->ProjectKeeper) {
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            result << p;
+    }
+    return result;
+}
+
+QList<SyncableDataPtr> StoreSnapshotSource::GetAllSessions() {
+    QList<SyncableDataPtr> result;
+    App* app = App::instance();
+    if (app && app->SessionKeeper) {
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            result << s;
+    }
+    return result;
+}
+
+QList<SyncableDataPtr> StoreSnapshotSource::GetAllClients() {
+    return {};
+}
+
+SyncableDataPtr StoreSnapshotSource::GetCurrentEmployee() {
+    App* app = App::instance();
+    return app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+}
+
+SyncableDataPtr StoreSnapshotSource::EmployeeOf(const SyncableDataPtr& session) {
+    const auto s = std::dynamic_pointer_cast<Session>(session);
+    return s ? s->Employee() : nullptr;
+}
+
+SyncableDataPtr StoreSnapshotSource::GetProjectAvailableCategory(const SyncableDataPtr&) {
+    return nullptr;
+}
