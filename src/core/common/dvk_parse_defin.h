@@ -319,3 +319,24 @@ void dvk_schema__set_host_defval(SG_context* pCtx, dvk_schema* psk, const char* 
                                  const char* psz);
 void dvk_schema__get_host_defval(SG_context* pCtx, dvk_schema* psk, const char* psz_tbl_id, const char* psz_col_id,
                                  const char** ppsz);
+
+// ---- SQL Server texts (no caller in the sync client) ----
+void dvk_schema__get_mssql_col_type_name(SG_context* pCtx, dvk_schema* psk, const char* psz_tbl_id,
+                                         const char* psz_col_id, const char** ppsz);
+SG_bool dvk_schema__is_mssql_spatial_col_type(const char* psz_type);
+void dvk_schema__get_converted_col_name(SG_context* pCtx, dvk_schema* psk, const char* psz_tbl_id,
+                                        const char* psz_col_name, const char* psz_qualifier, SG_string** ppstr);
+void dvk_schema__get_pk_col_names_converted(SG_context* pCtx, dvk_schema* psk, const char* psz_tbl_id,
+                                            const char* psz_qualifier, SG_string** ppstr);
+void _dvk_schema_add_converted_col(SG_context* pCtx, dvk_schema* psk, const char* psz_tbl_id, const char* psz_col_id,
+                                   SG_vhash* pvh);
+void dvk_schema__get_converted_col_names_as_vhash(SG_context* pCtx, dvk_schema* psk, const char* psz_tbl_id,
+                                                  SG_int32 b_include_unprepared, SG_vhash** ppvh);
+void dvk_schema__get_on_pk_col_names(SG_context* pCtx, dvk_schema* psk, const char* psz_tbl_id,
+                                     const char* psz_left, const char* psz_right, SG_int32 left_mode,
+                                     SG_int32 right_mode, SG_string** ppstr);
+void dvk_schema__get_pvh_col_names_comma_separated_and_qualified(SG_context* pCtx, SG_int32 mode, dvk_schema* psk,
+                                                                 const char* psz_tbl_id, SG_vhash* pvh_names,
+                                                                 const char* psz_skip, const char* psz_qualifier,
+                                                                 SG_int32 b_cast_by_value, SG_int32 b_host_type,
+                                                                 SG_string** ppstr);
