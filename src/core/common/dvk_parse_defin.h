@@ -18,7 +18,7 @@
 #pragma once
 
 #include "sg/sg_defines.h"
-typedef struct _SG_nullhash SG_nullhash;
+#include "sg/sg_nullhash.h"
 #include "sg/sg_string.h"
 #include "sg/sg_strpool.h"
 #include "sg/sg_varray.h"

@@ -622,4 +622,158 @@ TEST_F(SchemaModel, DiffOfTwoSchemas)
     EXPECT_EQ(strings(pCtx, only1), (V{"t1", "t2", "t3"}));
 }
 
+TEST_F(SchemaModel, LiteSchemaTextIsExact)
+{
+    SG_nullhash* set = nullptr;
+    SG_nullhash__alloc(pCtx, &set);
+    SG_string* pstr = nullptr;
+    dvk_schema__lite(pCtx, psk, set, &pstr);
+    EXPECT_EQ(take(pstr), "{\"compat_level\":1,\"tbls\":{}}");
+    SG_nullhash__add(pCtx, set, "t2");
+    SG_nullhash__add(pCtx, set, "t1");
+    dvk_schema__lite(pCtx, psk, set, &pstr);
+    EXPECT_EQ(take(pstr),
+              "{\"compat_level\":1,\"tbls\":{\"t2\":{\"txid\":11,\"cols\":{\"c1\":{\"name\":\"id\"},\"c2\":{\"name\":"
+              "\"client\"},\"c3\":{\"name\":\"started\"},\"c4\":{\"name\":\"it's \\\"odd\\\"\"}}},\"t1\":{\"txid\":10,"
+              "\"cols\":{\"c1\":{\"name\":\"id\"},\"c2\":{\"name\":\"name\"},\"c3\":{\"name\":\"rate\"}}}}}");
+    SG_nullhash__add(pCtx, set, "t9");
+    pstr = nullptr;
+    dvk_schema__lite(pCtx, psk, set, &pstr);
+    EXPECT_EQ(takeErr(), SG_ERR_UNSPECIFIED);
+    EXPECT_EQ(pstr, nullptr);
+    SG_nullhash__free(pCtx, set);
+
+    psk2 = load("{\"tbls\":{\"x\":{\"name\":\"x\"}}}");
+    SG_nullhash__alloc(pCtx, &set);
+    SG_nullhash__add(pCtx, set, "x");
+    dvk_schema__lite(pCtx, psk2, set, &pstr);
+    EXPECT_EQ(take(pstr), "{\"compat_level\":1,\"tbls\":{\"x\":{\"txid\":0,\"cols\":{}}}}");
+    SG_nullhash__free(pCtx, set);
+
+    SG_vhash* pvh = nullptr;
+    SG_vhash__alloc__from_json__sz(pCtx, &pvh, "{\"compat_level\":1,\"tbls\":{\"t\":{\"txid\":4,\"cols\":{\"a\":{\"name\":\"A\"}}}}}");
+    SG_uint32 n = 0;
+    dvk_schema_lite__count_tbls(pCtx, pvh, &n);
+    EXPECT_EQ(n, 1u);
+    SG_int64 txid = 0;
+    dvk_schema_lite__get_tbl_txid(pCtx, pvh, "t", &txid);
+    EXPECT_EQ(txid, 4);
+    const char* psz = nullptr;
+    dvk_schema_lite__get_col_name(pCtx, pvh, "t", "a", &psz);
+    EXPECT_STREQ(psz, "A");
+    EXPECT_NO_SG_ERR();
+    dvk_schema_lite__get_tbl_txid(pCtx, pvh, "T", &txid);
+    EXPECT_EQ(takeErr(), SG_ERR_VHASH_KEYNOTFOUND) << "the lite readers match ids exactly";
+    SG_vhash__free(pCtx, pvh);
+}
+
+
+TEST_F(SchemaModel, ReferenceOrdering)
+{
+    struct Case
+    {
+        const char* json;
+        V order; // empty: a circular dependency
+    } cases[] = {
+        {R"J({"tbls":{"items":{"cols":{"o":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"orders"}}}},
+                     "orders":{"cols":{"c":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"customers"}}}},
+                     "customers":{"cols":{}}}})J",
+         {"customers", "orders", "items"}},
+        {R"J({"tbls":{"a":{"foreignkeys":{"k":{"ref_tbl_id":"c","name":"k","cols":{}}}},"b":{},"c":{}}})J",
+         {"b", "c", "a"}},
+        {R"J({"tbls":{"s":{"cols":{"p":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"S"}}}}}})J", {"s"}},
+        {R"J({"tbls":{"a":{"cols":{"x":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"b"}}}},
+                     "b":{"cols":{"x":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"a"}}}}}})J",
+         {}},
+        {R"J({"tbls":{"a":{"cols":{"x":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"b"}},
+                                  "y":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"c"}}}},
+                     "b":{"cols":{"x":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"a"}}}},
+                     "c":{}}})J",
+         {}},
+        {R"J({"tbls":{"a":{"cols":{"x":{"type":{"name":"sint64"},"fk":{"ref_tbl_id":"B"}}}},"b":{}}})J", {}},
+        {R"J({"tbls":{}})J", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        dvk_schema__nullfree(pCtx, &psk2);
+        psk2 = load(c.json);
+        SG_uint32 n = 0;
+        dvk_schema__count_tbls(pCtx, psk2, &n);
+        SG_varray* pva = nullptr;
+        dvk_schema__sort_by_references(pCtx, psk2, &pva);
+        if (c.order.empty() && n > 0)
+        {
+            EXPECT_EQ(err(), SG_ERR_SERVER_MISCONFIGURATION);
+            EXPECT_EQ(description(), "Foreign key constraints create a circular dependency among tables.");
+            EXPECT_EQ(pva, nullptr);
+            SG_context__err_reset(pCtx);
+        }
+        else
+        {
+            EXPECT_NO_SG_ERR();
+            EXPECT_EQ(strings(pCtx, pva), c.order);
+        }
+    }
+}
+
+
+TEST_F(SchemaModel, FindersOfReferences)
+{
+    SG_vhash* pvh = nullptr;
+    SG_string* pstr = nullptr;
+    dvk_schema__find_singlecol_references_to(pCtx, psk, "t1", nullptr, &pvh);
+    ASSERT_NE(pvh, nullptr);
+    SG_string__alloc(pCtx, &pstr);
+    SG_vhash__to_json(pCtx, pvh, pstr);
+    EXPECT_EQ(take(pstr), "{\"t2\":{\"c2\":\"c1\"}}");
+    SG_VHASH_NULLFREE(pCtx, pvh);
+
+    dvk_schema__find_multicol_references_to(pCtx, psk, "t2", &pvh);
+    SG_string__alloc(pCtx, &pstr);
+    SG_vhash__to_json(pCtx, pvh, pstr);
+    EXPECT_EQ(take(pstr), "{\"fk1\":{\"tbl\":\"t3\",\"cols\":{\"c1\":\"c1\"}}}");
+    SG_VHASH_NULLFREE(pCtx, pvh);
+
+    SG_int32 has = -1;
+    dvk_schema__does_tbl_have_fk_constraint_with_delete_action(pCtx, psk, "t2", &has);
+    EXPECT_EQ(has, 1);
+    dvk_schema__does_tbl_have_fk_constraint_with_delete_action(pCtx, psk, "t1", &has);
+    EXPECT_EQ(has, 0);
+
+    SG_varray* pva = nullptr;
+    SG_uint32 count = 9;
+    dvk_schema__list_fk_constraints(pCtx, psk, "t3", nullptr, 1, &pva, &count);
+    ASSERT_NO_SG_ERR();
+    EXPECT_EQ(count, 1u);
+    SG_string__alloc(pCtx, &pstr);
+    SG_varray__to_json(pCtx, pva, pstr);
+    EXPECT_EQ(take(pstr), "[{\"name\":\"fk_proj\",\"on-delete\":\"SET NULL\",\"tbl\":\"t2\",\"cols-from\":[\"proj\"],"
+                          "\"cols-to\":[\"id\"],\"defvals\":[]}]");
+    SG_varray__free(pCtx, pva);
+    dvk_schema__list_fk_constraints(pCtx, psk, "t3", nullptr, 2, &pva, &count);
+    EXPECT_EQ(pva, nullptr);
+    EXPECT_EQ(count, 0u);
+
+    dvk_schema__find_references_to_tbl(pCtx, psk, "t2", 0, 0, &pva, &count);
+    EXPECT_EQ(count, 1u);
+    SG_string__alloc(pCtx, &pstr);
+    SG_varray__to_json(pCtx, pva, pstr);
+    EXPECT_EQ(take(pstr), "[{\"name\":\"fk_proj\",\"tbl\":\"t3\",\"on-up\":true,\"cols-from\":[\"proj\"],\"cols-to\":["
+                          "\"id\"]}]");
+    SG_varray__free(pCtx, pva);
+
+    SG_nullhash* pnh = nullptr;
+    dvk_schema__list_tbls_referenced_by(pCtx, psk, "t3", &pnh);
+    ASSERT_NE(pnh, nullptr);
+    const char* psz = nullptr;
+    SG_nullhash__get_nth(pCtx, pnh, 0, &psz);
+    EXPECT_STREQ(psz, "t2");
+    SG_nullhash__free(pCtx, pnh);
+    pnh = nullptr;
+    dvk_schema__find_tbls_with_references_to(pCtx, psk, "t3", &pnh);
+    EXPECT_EQ(pnh, nullptr);
+    EXPECT_NO_SG_ERR();
+}
+
 } // namespace
