@@ -152,10 +152,7 @@ void DupeAppDetector::acceptConnections() {
             if (buffer->size() > kMaxMessageBytes)
                 peer->abort();
         });
-        connect(peer, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
-            if (error != QLocalSocket::PeerClosedError)
-                noteSocketError();
-        });
+        connect(peer, &QLocalSocket::errorOccurred, this, &DupeAppDetector::Event_Error);
         // A message is everything the dupe wrote before it hung up.
         connect(peer, &QLocalSocket::disconnected, this, [this, peer, buffer] {
             if (peer->bytesAvailable() > 0)
@@ -172,8 +169,11 @@ void DupeAppDetector::acceptConnections() {
     }
 }
 
-void DupeAppDetector::noteSocketError() {
+void DupeAppDetector::Event_Error(QLocalSocket::LocalSocketError error) {
     try {
+        // A dupe hanging up after its message is how every hand-over ends.
+        if (error == QLocalSocket::PeerClosedError)
+            return;
         ++m_errors;
         if (m_errors > 50)
             Debug::Warning("Network access difficulty.", 3);

@@ -2,6 +2,7 @@
 
 #include "platform/files/FolderItem.h"
 
+#include <QLocalSocket>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class QLocalServer;
-class QLocalSocket;
 
 // Makes sure only one copy of the program works on the user's data. The first
 // copy holds an exclusive lock on "BellwickSocket.lock" and listens on the
@@ -59,7 +59,10 @@ public:
     // The deferred step of the two launch calls.
     void WaitNotification();
 
-    // Socket errors seen (connections that broke, not those that ended).
+    // A socket error of a connection from another copy. Counted, except the
+    // normal end of a connection; from the 51st on each one is logged as
+    // "Network access difficulty.".
+    void Event_Error(QLocalSocket::LocalSocketError error);
     int Errors() const { return m_errors; }
     const QString& socketPath() const { return m_socketPath; }
 
@@ -71,7 +74,6 @@ private:
     void construct(const QString& folder);
     void acceptConnections();
     void handleMessage(const QByteArray& message);
-    void noteSocketError();
 
     Actions m_actions;
     QString m_socketPath;

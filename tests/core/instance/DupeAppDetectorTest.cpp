@@ -202,6 +202,22 @@ TEST_F(SingleInstance, LockDoesNotDependOnTheApplicationSupportFolder) {
     qputenv("BELLWICK_HOME", saved);
 }
 
+TEST_F(SingleInstance, RepeatedSocketErrorsAreReportedFromThe51stOn) {
+    Recorder first;
+    DupeAppDetector detector(first.actions(), folder());
+    auto difficulties = [] { return Debug::WarningHistory().count("Network access difficulty."); };
+    const qsizetype before = difficulties();
+    for (int i = 0; i < 50; ++i)
+        detector.Event_Error(QLocalSocket::SocketTimeoutError);
+    detector.Event_Error(QLocalSocket::PeerClosedError);
+    EXPECT_EQ(difficulties(), before) << "50 errors, and a normal hang-up is no error";
+    detector.Event_Error(QLocalSocket::ConnectionError);
+    EXPECT_EQ(difficulties(), before + 1);
+    detector.Event_Error(QLocalSocket::UnknownSocketError);
+    EXPECT_EQ(difficulties(), before + 2);
+    EXPECT_EQ(detector.Errors(), 52);
+}
+
 TEST_F(SingleInstance, StaleSocketOfACrashedCopyIsReplaced) {
     writeFile(folder() + "/BellwickSocket", "left behind");
     Recorder first;
