@@ -9,7 +9,10 @@
 #include "model/session/FreezeGuard.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
+#include "platform/notify/NotificationsCenter.h"
+#include "platform/sound/Sounds.h"
 #include "storage/datafile/File.h"
+#include "storage/preferences/Preferences_o.h"
 
 #include <QTimer>
 #include <cmath>
@@ -27,6 +30,12 @@ QString timerLogText(Session& s) {
     const auto project = s.myProject();
     return (project ? project->Name() : QString()) + QStringLiteral("  ") + s.Comment() +
            QLatin1Char(' ') + s.GetUID();
+}
+
+// Plays a timer sound unless the user muted them.
+void timerSound(TimerSound sound) {
+    App* app = App::instance();
+    Sounds::Play(sound, app && app->Prefs && app->Prefs->Mute.load());
 }
 
 cSessionKeeper* sessionStore() {
@@ -72,6 +81,9 @@ void Session::StartTiming(bool remote) {
             ResetActiveTimer(false);
             if (auto* store = sessionStore())
                 store->StopOthers(self);
+            // The others' pause or stop sounds were asked for first.
+            timerSound(TimerSound::Start);
+            NotificationsCenter::ResetLastShown();
         }
         if (mmyProject)
             mmyProject->SessionDidStart(self);
@@ -85,13 +97,16 @@ void Session::StartTiming(bool remote) {
 }
 
 void Session::Pause(bool local, bool quiet) {
-    Q_UNUSED(quiet);
     if (Paused)
         return;
     try {
         auto self = shared_from_this();
         {
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+            if (!quiet) {
+                timerSound(TimerSound::Pause);
+                NotificationsCenter::ResetLastShown();
+            }
             if (File::FileLoaded)
                 syncLog((local ? QStringLiteral("Stopped paused locally: ")
                                : QStringLiteral("Stopped paused remotely: ")) +
@@ -114,7 +129,6 @@ void Session::Pause(bool local, bool quiet) {
 }
 
 void Session::Resume(bool local, bool quiet) {
-    Q_UNUSED(quiet);
     if (Timing)
         return;
     try {
@@ -126,6 +140,9 @@ void Session::Resume(bool local, bool quiet) {
             ResetActiveTimer(false);
         if (auto* store = sessionStore())
             store->StopOthers(self);
+        // A resume never resets the reminder clocks.
+        if (!quiet)
+            timerSound(TimerSound::Resume);
         SetDurationNotIncludingRunningTimer(mDurationNotIncludingRunningTimer - LastRoundAmount);
         LastRoundAmount = 0;
         mDoNotRound = true;
@@ -143,13 +160,16 @@ void Session::Resume(bool local, bool quiet) {
 }
 
 void Session::StopTiming(bool local, bool quiet) {
-    Q_UNUSED(quiet);
     if (!Timing && !Paused)
         return;
     try {
         auto self = shared_from_this();
         {
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
+            if (!quiet) {
+                timerSound(TimerSound::Stop);
+                NotificationsCenter::ResetLastShown();
+            }
             stopUpdateTimer();
             if (local) {
                 ResetActiveTimer(true);

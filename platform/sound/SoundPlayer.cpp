@@ -116,7 +116,7 @@ bool DesktopSoundPlayer::isPlaying(TimerSound sound) const {
 // ---------------------------------------------------------------------------
 
 void RecordingSoundPlayer::play(TimerSound sound) {
-    played.append(sound);
+    played.push_back(sound);
     mPlaying[size_t(index(sound))] = soundsLast;
 }
 

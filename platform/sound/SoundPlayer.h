@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QProcess;
 
@@ -69,7 +70,7 @@ public:
     void finishAll();
 
     // Every sound asked for, in order.
-    QList<TimerSound> played;
+    std::vector<TimerSound> played;
     // Whether a started sound keeps playing until finish(); off, each sound
     // is over at once.
     bool soundsLast = false;

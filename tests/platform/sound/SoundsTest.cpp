@@ -19,10 +19,10 @@ protected:
 TEST_F(SoundsTest, PlaysUnlessMutedOrTheSameSoundStillPlays) {
     player.soundsLast = true;
     Sounds::PlayStartSound(true);
-    EXPECT_TRUE(player.played.isEmpty()) << "muted";
+    EXPECT_TRUE(player.played.empty()) << "muted";
 
     Sounds::PlayStartSound(false);
-    ASSERT_EQ(player.played, QList<TimerSound>{TimerSound::Start});
+    ASSERT_EQ(player.played, std::vector<TimerSound>{TimerSound::Start});
     Sounds::PlayStartSound(false);
     EXPECT_EQ(player.played.size(), 1) << "a sound still playing is not started again";
 
@@ -35,18 +35,18 @@ TEST_F(SoundsTest, ASoundAskedForWhileAnotherPlaysComesAfterIt) {
     player.soundsLast = true;
     Sounds::PlayStopSound(false);
     Sounds::PlayStartSound(false);
-    ASSERT_EQ(player.played, QList<TimerSound>{TimerSound::Stop}) << "the start waits";
+    ASSERT_EQ(player.played, std::vector<TimerSound>{TimerSound::Stop}) << "the start waits";
 
     // Still playing at the first retry: the start waits again.
     QTest::qWait(Sounds::kRetryDelayMs + 100);
-    EXPECT_EQ(player.played, QList<TimerSound>{TimerSound::Stop});
+    EXPECT_EQ(player.played, std::vector<TimerSound>{TimerSound::Stop});
 
     player.finish(TimerSound::Stop);
     QElapsedTimer waited;
     waited.start();
     while (player.played.size() < 2 && waited.elapsed() < 3 * Sounds::kRetryDelayMs)
         QTest::qWait(50);
-    EXPECT_EQ(player.played, (QList<TimerSound>{TimerSound::Stop, TimerSound::Start}));
+    EXPECT_EQ(player.played, (std::vector<TimerSound>{TimerSound::Stop, TimerSound::Start}));
 }
 
 TEST(DesktopSoundPlayer, FallsBackToTheBeepWithoutASoundProgram) {
