@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
+#include "platform/Date.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Broadcaster;
@@ -69,6 +72,23 @@ public:
     std::shared_ptr<Category> FindReplacementCategory(const QString& uid) const;
     // The categories from index 1 on.
     std::vector<std::shared_ptr<Category>> GetAll() const;
+    // The categories in store order from index 0, archived ones only when
+    // asked for.
+    std::vector<std::shared_ptr<Category>> GetAll(bool includeArchived) const;
+    // Refills list with an empty element 0 and, from index 1, every category
+    // that is not archived and was modified at or after since (all of them
+    // without a date): what a paired device has not seen yet.
+    void GetAll(std::vector<std::shared_ptr<Category>>& list, const std::optional<Date>& since) const;
+    // Refills names with "" at index 0 and, from index 1, the category names
+    // for a menu: archived ones only when asked for, and "---" after every
+    // category whose divider follows, also after an archived one left out.
+    void GetCatList(QStringList& names, bool includeArchived) const;
+    // As GetAll(includeArchived).
+    std::vector<std::shared_ptr<Category>> GetCatListByCategory(bool includeArchived) const;
+    // Puts the list into menu order: by MenuOrder as a number, then by name
+    // (letter case ignored), categories of equal keys keeping their order.
+    // The UID dictionary is untouched and nothing is posted.
+    void ReorderCategoriesByMenuOrder();
 
     // Incoming cloud rows for categories are not applied yet: both answer
     // that they did not handle the value.

@@ -338,14 +338,20 @@ void Session::SetTheDate(const std::optional<Date>& date) {
 }
 
 void Session::SetComment(const QString& notes) {
-    QString value = notes;
-    while (value.startsWith(QStringLiteral("###")))
-        value.remove(0, 3);
-    if (value.compare(mComment, Qt::CaseSensitive) == 0)
+    // The text as passed in is compared: "###" in front of the current notes
+    // still posts, though the notes stay the same.
+    if (notes.compare(mComment, Qt::CaseSensitive) == 0)
         return;
-    mComment = value;
-    RowIdentifierCache.clear();
-    Update(true, false, std::nullopt, false);
+    try {
+        QString value = notes;
+        while (value.startsWith(QStringLiteral("###")))
+            value.remove(0, 3);
+        mComment = value;
+        RowIdentifierCache.clear();
+        Update(true, false, std::nullopt, false);
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.Comment.Set"), 4, &e);
+    }
 }
 
 std::shared_ptr<Category> Session::TheCategory() {
@@ -360,22 +366,35 @@ std::shared_ptr<Category> Session::TheCategory() {
 void Session::SetTheCategory(const std::shared_ptr<Category>& category) {
     if (Killed)
         return;
-    if (category == mTheCategory && category && mRate == category->Rate())
+    // The same category still goes on when the session's rate is not the
+    // category's (its rate was edited, or a member's rate applies).
+    const auto current = TheCategory();
+    if (category == current && current && mRate == current->Rate())
         return;
     if (mDeleted) {
         Debug::Warning(QStringLiteral("Session.TheCategory.Set already deleted"), 3);
         return;
     }
-    mTheCategory = category;
-    UpdateRate();
-    RowIdentifierCache.clear();
-    if (!Freeze)
-        Update(true, false, std::nullopt, false);
+    try {
+        {
+            // One post for the whole change: the rate's own post is held.
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
+            mTheCategory = category;
+            UpdateRate();
+            RowIdentifierCache.clear();
+        }
+        if (!Freeze)
+            Update(true, false, std::nullopt, false);
+    } catch (const RuntimeException&) {
+        // A failed rate lookup leaves the category set; nothing to report.
+    }
 }
 
 void Session::SetEmployeeField(const std::shared_ptr<cEmployee>& member) {
     if (member == mEmployee)
         return;
+    if (!member)
+        Debug::Warning(QStringLiteral("Session.Employee.Set set to nil"), 3);
     mEmployee = member;
     UpdateRate();
     RowIdentifierCache.clear();
@@ -425,29 +444,66 @@ void Session::SetExpenseIncludesTax(bool value) {
     Update(false, false, std::nullopt, false);
 }
 
-void Session::SetProject(const std::shared_ptr<Project>& project, bool addToRecent) {
+void Session::SetProject(const std::shared_ptr<Project>& project, bool applyRule) {
+    if (project == mmyProject)
+        return;
     if (mDeleted) {
         Debug::Warning(QStringLiteral("Session.SetProject already deleted"), 3);
         return;
     }
-    if (project == mmyProject)
+    try {
+        auto self = shared_from_this();
+        if (applyRule)
+            SetProject_ChangeCategory(project);
+        const auto old = mmyProject;
+        if (old) {
+            // The event leaves the old project's calendar now; the new
+            // project's calendar gets an event of its own.
+            ++Sequence;
+            mDeleted = true;
+            UpdateCalendar(true);
+            mDeleted = false;
+            miCalUID.clear();
+        }
+        const bool recent = old != nullptr && !mInvisible;
+        if (old)
+            old->RemoveSession(self);
+        mmyProject = project;
+        RowIdentifierCache.clear();
+        if (project)
+            project->AddSession(self, recent);
+        UpdateRate();
+        Update(true, false, std::nullopt, false);
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.SetProject"), 3, &e);
+    }
+}
+
+void Session::SetProject_ChangeCategory(const std::shared_ptr<Project>& newProject) {
+    if (!newProject)
         return;
-    auto self = shared_from_this();
-    const auto old = mmyProject;
-    if (old)
-        old->RemoveSession(self);
-    mmyProject = project;
-    if (project)
-        project->AddSession(self, addToRecent && old != nullptr && !mInvisible);
-    UpdateRate();
-    RowIdentifierCache.clear();
-    Update(true, false, std::nullopt, false);
+    App* app = App::instance();
+    const auto noCategory = app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
+    const auto n = newProject->DefaultCategory();
+    if (n == noCategory)
+        return;
+    if (!mmyProject)
+        throw NilObjectException(QStringLiteral("Session.SetProject_ChangeCategory"));
+    const auto c = TheCategory();
+    const auto o = mmyProject->DefaultCategory();
+    if (c == o || c == noCategory)
+        SetTheCategory(n);
 }
 
 void Session::SetProjectForced(const std::shared_ptr<Project>& project) {
-    if (mDeleted)
+    if (project == mmyProject)
         return;
+    if (mDeleted) {
+        Debug::Warning(QStringLiteral("Session.SetProjectForced already deleted"), 3);
+        return;
+    }
     mmyProject = project;
+    RowIdentifierCache.clear();
 }
 
 void Session::UpdateCalendar(bool now) {

@@ -15,6 +15,7 @@ class Broadcaster;
 class BroadcastListener;
 class Category;
 class Project;
+class ProjectAvailableCategory;
 class QTimer;
 class cEmployee;
 
@@ -107,6 +108,67 @@ public:
     virtual void SetMoney(double amount);
     void RemoveLastRound();
     void SetLastRound(int64_t seconds);
+    // An expense's amount becomes 0; a plain session's duration becomes 0.
+    void SetTimeMoneyToZero();
+    // The start's day label (date wanted), else its time of day, with " - "
+    // and the rounded end when the end is wanted; one-digit hours are padded
+    // with two blanks so that lists line up. "" on failure.
+    QString GetDateString(bool dateWanted, bool endWanted);
+
+    // ---- editing: start ----
+    // Moving the start never changes the duration; the end moves with it.
+    // The month calendar's callback: as SetTheDate.
+    void SetDate(const std::optional<Date>& date);
+    // The start takes the day, month and year of date and keeps its time of
+    // day. The three are set together, so a day the start's own month lacks
+    // (the 31st while the start lies in April) never spills into the month
+    // after. Nothing for none.
+    void SetDateButNotTime(const std::optional<Date>& date);
+    // Moves the start by the given seconds (negative moves back).
+    void AdjustDate(int64_t seconds);
+    // The start's hour becomes seconds / 3600 (read on a 12-hour clock as the
+    // user's format shows hours: an afternoon start stays in the afternoon);
+    // minute and second stay.
+    void SetHoursforDate(int64_t seconds);
+    // The start's minute becomes seconds / 60; 60 or more carries on into
+    // later hours.
+    void SetMinutesforDate(int64_t seconds);
+    // Flips morning and afternoon of the start (onEnd false) or of the end.
+    void AdjustAmPm(bool onEnd);
+
+    // ---- editing: duration and end ----
+    // Changing the duration never moves the start. A running interval is
+    // first folded into the stored duration.
+    // The duration grows by seconds (shrinks when negative), never below 0;
+    // the session is no longer rounded. The Boolean is not used.
+    void AdjustTime(int64_t seconds, bool unused = false);
+    void AdjustEndTime(int64_t seconds);
+    // The stored duration becomes seconds (nothing when it already is);
+    // recorded as a change without a post of its own.
+    void SetTime(int64_t seconds);
+    // Replaces the whole hours (SetHours) or the part below one hour
+    // (SetMinutes) of the unrounded duration.
+    void SetHours(int64_t seconds);
+    void SetMinutes(int64_t seconds);
+    // The duration becomes end - start; an end before the start gives 0,
+    // never a negative duration. Nothing for none.
+    void SetEndTime(const std::optional<Date>& end);
+
+    // ---- editing: team member, notes, tick, away window ----
+    // SetEmployeeField when the member differs, then one more post.
+    void SetEmployee(const std::shared_ptr<cEmployee>& member);
+    // The session list's tick: SetTicked when it differs, then one more post
+    // without a calendar update.
+    void SetTickedAndRepost(bool ticked);
+    // Records when the away window of this session was closed; stamps
+    // LastModified unless frozen; no post, no change record.
+    void SetAwayWindowLastClosed(const std::optional<Date>& moment);
+    // The month calendar's other callback: nothing for a session.
+    void CalendarWindowWasClosed(bool) {}
+    // The project and category pair this session offers for the cloud, or
+    // nullptr for invisible, deleted, killed or importing sessions and for
+    // "No Project" / "No Category".
+    std::shared_ptr<ProjectAvailableCategory> GetProjectAvailableCategory();
 
     // ---- properties ----
     const Date& TheDate() const { return mTheDate; }
@@ -149,10 +211,13 @@ public:
     bool UpdateForCloud() const { return mUpdateForCloud; }
     void SetUpdateForCloud(bool value) { mUpdateForCloud = value; }
 
-    // Moves the session to another project (refused when deleted); with
-    // addToRecent the new project is put first among the recent projects.
-    void SetProject(const std::shared_ptr<Project>& project, bool addToRecent);
-    // Replaces the project reference only.
+    // Moves the session to another project (refused when deleted). With
+    // applyRule the category follows the new project's default when the
+    // session had the old project's default or "No Category". A session that
+    // had a project and is visible puts the new project first among the
+    // recent projects. Its calendar event leaves the old project's calendar.
+    void SetProject(const std::shared_ptr<Project>& project, bool applyRule);
+    // Replaces the project reference only (refused when deleted).
     void SetProjectForced(const std::shared_ptr<Project>& project);
 
     // Asks for the calendar event to be written: marks it pending for the
@@ -201,6 +266,8 @@ protected:
 
 private:
     void startUpdateTimer();
+    // The category rule of SetProject, run while the old project is set.
+    void SetProject_ChangeCategory(const std::shared_ptr<Project>& newProject);
     void stopUpdateTimer();
 
     Date mTheDate;

@@ -4,9 +4,11 @@
 
 #include "app/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
 #include "storage/preferences/Preferences_o.h"
 
 #include <QApplication>
@@ -133,4 +135,37 @@ void Session::RemoveLastRound() {
 void Session::SetLastRound(int64_t seconds) {
     LastRoundAmount = seconds;
     RemoveLastRound();
+}
+
+void Session::SetTimeMoneyToZero() {
+    if (IsExpense())
+        SetMoney(0);
+    else
+        SetTime(0);
+}
+
+QString Session::GetDateString(bool dateWanted, bool endWanted) {
+    try {
+        if (dateWanted)
+            return Utils::DayOfTheYear(mTheDate, true, true);
+        const QString start = Utils::ShortTimeWorking(mTheDate);
+        const QString separator = start.contains(QLatin1Char('.')) ? QStringLiteral(".")
+                                                                   : QStringLiteral(":");
+        if (!endWanted)
+            return start;
+        // Positions count from 1, 0 when absent: "9:05" has its separator at
+        // 2, "10:05" at 3. A one-digit hour is padded so that lists line up.
+        QString result = start;
+        if (start.indexOf(separator) + 1 < 3)
+            result += QStringLiteral("  ");
+        result += QStringLiteral(" - ");
+        const QString end = Utils::ShortTimeWorking(EndTime());
+        if (end.indexOf(separator) + 1 < 3)
+            result += QStringLiteral("  ");
+        result += end;
+        return result;
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.GetDateString"), 3, &e);
+        return QString();
+    }
 }

@@ -1,0 +1,195 @@
+// Editing a session's start, duration and end. The start and the stored
+// duration are the two quantities held; the end is always derived from them,
+// so moving the start moves the end with it, and changing the duration never
+// moves the start.
+#include "model/session/Session.h"
+
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDurations.h"
+#include "model/category/Category.h"
+#include "model/category/ProjectAvailableCategory.h"
+#include "model/project/Project.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/DesktopShell.h"
+
+#include <cmath>
+
+namespace {
+constexpr int64_t kHour = 3600;
+constexpr int64_t kHalfDay = 43200;
+constexpr int64_t kDay = 86400;
+}  // namespace
+
+void Session::SetDate(const std::optional<Date>& date) {
+    SetTheDate(date);
+}
+
+void Session::SetDateButNotTime(const std::optional<Date>& date) {
+    if (!date)
+        return;
+    try {
+        // Day, month and year at once: assigned one by one, a day the start's
+        // own month lacks would carry into the next month before the month
+        // is set.
+        mTheDate = Date::fromFields(date->Year(), date->Month(), date->Day(), mTheDate.Hour(),
+                                    mTheDate.Minute(), mTheDate.Second(), mTheDate.GMTOffset());
+        RowIdentifierCache.clear();
+        Update(true, false, std::nullopt, false);
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.SetDateButNotTime"), 3, &e);
+    }
+}
+
+void Session::AdjustDate(int64_t seconds) {
+    try {
+        mTheDate.SetTotalSeconds(mTheDate.TotalSeconds() + double(seconds));
+        RowIdentifierCache.clear();
+        Update(true, false, std::nullopt, false);
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.AdjustDate"), 3, &e);
+    }
+}
+
+void Session::SetHoursforDate(int64_t seconds) {
+    try {
+        int64_t h = seconds / kHour;
+        const int64_t d = mTheDate.Hour();
+        if (!Utils::is24HourTime()) {
+            // Typing into an hour field that already holds a digit gives two
+            // digits; the last one is the hour meant.
+            if (h > 12)
+                h %= 10;
+            if (d >= 12 && h < 12)
+                h += 12;
+        } else if (h > 24) {
+            h %= 10;
+        }
+        AdjustDate((h - d) * kHour);
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.SetHoursforDate"), 3, &e);
+    }
+}
+
+void Session::SetMinutesforDate(int64_t seconds) {
+    try {
+        const double m = double(seconds) / 60.0;
+        const int o = mTheDate.Minute();
+        Debug::Msg(QStringLiteral("Date Minutes changing to : ") + QString::number(m) +
+                   QStringLiteral(" minutes"));
+        Debug::Msg(QStringLiteral("Old minutes : ") + QString::number(o));
+        Debug::Msg(QStringLiteral("Adjusting minutes by  : ") + QString::number(m - o));
+        AdjustDate(int64_t(std::trunc((m - o) * 60.0)));
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.SetMinutesforDate"), 4, &e);
+    }
+}
+
+void Session::AdjustAmPm(bool onEnd) {
+    try {
+        if (!onEnd) {
+            AdjustDate(mTheDate.Hour() <= 11 ? kHalfDay : -kHalfDay);
+        } else {
+            const int h = EndTime().Hour();
+            AdjustTime(h <= 11 ? kHalfDay : -kHalfDay, false);
+        }
+        // A flip that makes the session a day or longer meant the other half
+        // of the same day.
+        const double unrounded = GetEndTimeUnrounded().TotalSeconds() - mTheDate.TotalSeconds();
+        if (unrounded >= double(kDay))
+            AdjustTime(-kDay, false);
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.AdjustAmPm"), 3, &e);
+        DesktopShell::instance().beep();
+    }
+}
+
+void Session::AdjustTime(int64_t seconds, bool) {
+    try {
+        ResetActiveTimer(false);
+        int64_t d = mDurationNotIncludingRunningTimer + seconds;
+        if (d < 0)
+            d = 0;
+        SetDurationNotIncludingRunningTimer(d);
+        // A duration set by hand is the user's: rounding no longer applies.
+        mDoNotRound = true;
+        Update(true, false, std::nullopt, false);
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.AdjustTime"), 3, &e);
+    }
+}
+
+void Session::AdjustEndTime(int64_t seconds) {
+    AdjustTime(seconds, false);
+}
+
+void Session::SetTime(int64_t seconds) {
+    if (seconds == mDurationNotIncludingRunningTimer)
+        return;
+    ResetActiveTimer(false);
+    SetDurationNotIncludingRunningTimer(seconds);
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
+        app->ChangeKeeper->AddChangedItem(shared_from_this(), mUpdateForCloud, nullptr, false, false);
+}
+
+void Session::SetHours(int64_t seconds) {
+    const int64_t u = GetTimeUnrounded();
+    AdjustTime(seconds - (u - u % kHour), false);
+}
+
+void Session::SetMinutes(int64_t seconds) {
+    const int64_t u = GetTimeUnrounded();
+    AdjustTime(seconds - u % kHour, false);
+}
+
+void Session::SetEndTime(const std::optional<Date>& end) {
+    if (!end)
+        return;
+    // An end before the start would make a negative duration, which no list,
+    // total or invoice can show: it is read as an end at the start.
+    const int64_t d = int64_t(std::trunc(end->TotalSeconds() - mTheDate.TotalSeconds()));
+    SetTime(d < 0 ? 0 : d);
+    Update(true, false, std::nullopt, false);
+}
+
+void Session::SetEmployee(const std::shared_ptr<cEmployee>& member) {
+    if (member == mEmployee)
+        return;
+    SetEmployeeField(member);
+    Update(false, false, std::nullopt, false);
+}
+
+void Session::SetTickedAndRepost(bool ticked) {
+    if (ticked == mTicked)
+        return;
+    SetTicked(ticked);
+    Update(false, false, std::nullopt, false);
+}
+
+void Session::SetAwayWindowLastClosed(const std::optional<Date>& moment) {
+    if (moment == AwayWindowLastClosed &&
+        (!moment || moment->GMTOffset() == AwayWindowLastClosed->GMTOffset()))
+        return;
+    AwayWindowLastClosed = moment;
+    if (!Freeze)
+        SetLastModifiedToNow(std::nullopt);
+}
+
+std::shared_ptr<ProjectAvailableCategory> Session::GetProjectAvailableCategory() {
+    try {
+        if (SyncImportInProgress || mInvisible || !mmyProject || Killed || mDeleted)
+            return nullptr;
+        if (mmyProject->Name().compare(QStringLiteral("No project"), Qt::CaseInsensitive) == 0)
+            return nullptr;
+        const auto category = TheCategory();
+        if (!category ||
+            category->Name().compare(QStringLiteral("No Category"), Qt::CaseInsensitive) == 0)
+            return nullptr;
+        return std::make_shared<ProjectAvailableCategory>(mmyProject, category);
+    } catch (const RuntimeException& e) {
+        Debug::Warning(QStringLiteral("Session.GetProjectAvailableCategory"), 3, &e);
+        return nullptr;
+    }
+}
