@@ -40,23 +40,46 @@ enum : SG_uint8
 struct ClassTable
 {
     SG_uint8 c[256];
+    constexpr void set(const char* chars, SG_uint8 cls)
+    {
+        for (; *chars; chars++)
+            c[(unsigned char)*chars] = cls;
+    }
     constexpr ClassTable() : c()
     {
         for (int i = 0; i < 256; i++)
             c[i] = i < 32 ? C_ERR : C_ETC;
-        c[' '] = C_SPACE;
-        c['\t'] = c['\n'] = c['\r'] = C_WHITE;
-        c['{'] = C_LCURB; c['}'] = C_RCURB; c['['] = C_LSQRB; c[']'] = C_RSQRB;
-        c[':'] = C_COLON; c[','] = C_COMMA; c['"'] = C_QUOTE; c['\\'] = C_BACKS; c['/'] = C_SLASH;
-        c['+'] = C_PLUS; c['-'] = C_MINUS; c['.'] = C_POINT; c['*'] = C_STAR;
-        c['0'] = C_ZERO;
-        for (int d = '1'; d <= '9'; d++)
-            c[d] = C_DIGIT;
-        c['a'] = C_LOW_A; c['b'] = C_LOW_B; c['c'] = C_LOW_C; c['d'] = C_LOW_D; c['e'] = C_LOW_E;
-        c['f'] = C_LOW_F; c['l'] = C_LOW_L; c['n'] = C_LOW_N; c['r'] = C_LOW_R; c['s'] = C_LOW_S;
-        c['t'] = C_LOW_T; c['u'] = C_LOW_U;
-        c['A'] = c['B'] = c['C'] = c['D'] = c['F'] = C_ABCDF;
-        c['E'] = C_E;
+        set(" ", C_SPACE);
+        set("\t\n\r", C_WHITE);
+        set("{", C_LCURB);
+        set("}", C_RCURB);
+        set("[", C_LSQRB);
+        set("]", C_RSQRB);
+        set(":", C_COLON);
+        set(",", C_COMMA);
+        set("\"", C_QUOTE);
+        set("\\", C_BACKS);
+        set("/", C_SLASH);
+        set("+", C_PLUS);
+        set("-", C_MINUS);
+        set(".", C_POINT);
+        set("*", C_STAR);
+        set("0", C_ZERO);
+        set("123456789", C_DIGIT);
+        set("a", C_LOW_A);
+        set("b", C_LOW_B);
+        set("c", C_LOW_C);
+        set("d", C_LOW_D);
+        set("e", C_LOW_E);
+        set("f", C_LOW_F);
+        set("l", C_LOW_L);
+        set("n", C_LOW_N);
+        set("r", C_LOW_R);
+        set("s", C_LOW_S);
+        set("t", C_LOW_T);
+        set("u", C_LOW_U);
+        set("ABCDF", C_ABCDF);
+        set("E", C_E);
     }
 };
 constexpr ClassTable ascii_class;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -203,7 +204,7 @@ TEST_F(Json, ParserAgreesWithAWellKeptLibrary)
 {
     for (const RoundTripRow& row : kRoundTrips) {
         if (strstr(row.doc, "-9223372036854775808") || strstr(row.doc, "9223372036854775807"))
-            continue; // the oracle keeps these as unsigned or double; compared below
+            continue; // the oracle keeps these as unsigned; see Int64LimitsReadExactly
         SCOPED_TRACE(row.name);
         ASSERT_EQ(parse(row.doc), SG_ERR_OK);
         SG_variant top {};
@@ -211,11 +212,68 @@ TEST_F(Json, ParserAgreesWithAWellKeptLibrary)
         if (pvh) top.value.pvh = pvh; else top.value.pva = pva;
         EXPECT_EQ(toOracle(&top), nlohmann::json::parse(row.doc));
     }
+}
+
+// Random documents written by the oracle must read back as the oracle's values.
+nlohmann::json randomValue(uint32_t& x, int depth)
+{
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    static const char* const pieces[] = {"a", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\"", "\\", "/",
+                                         "\t", "\n", "\x01", "\x1f", " ", "key", "\x7f"};
+    switch (next() % (depth > 4 ? 5 : 7)) {
+    case 0: return nullptr;
+    case 1: return (next() & 1) != 0;
+    case 2: return (int64_t)(((uint64_t)next() << 32) | next()) >> (next() % 64);
+    case 3: return std::ldexp((double)(int32_t)next(), (int)(next() % 200) - 100);
+    case 4: {
+        std::string s;
+        for (uint32_t n = next() % 6; n > 0; n--)
+            s += pieces[next() % (sizeof(pieces) / sizeof(pieces[0]))];
+        return s;
+    }
+    case 5: {
+        nlohmann::json a = nlohmann::json::array();
+        for (uint32_t n = next() % 5; n > 0; n--)
+            a.push_back(randomValue(x, depth + 1));
+        return a;
+    }
+    default: {
+        nlohmann::json o = nlohmann::json::object();
+        for (uint32_t n = next() % 5; n > 0; n--)
+            o["k" + std::to_string(next() % 100) + pieces[next() % 4]] = randomValue(x, depth + 1);
+        return o;
+    }
+    }
+}
+
+TEST_F(Json, RandomDocumentsReadAsTheOracleWroteThem)
+{
+    uint32_t x = 2463534242u;
+    for (int i = 0; i < 300; i++) {
+        nlohmann::json doc = (i & 1) ? nlohmann::json::array({randomValue(x, 0), randomValue(x, 0)})
+                                     : nlohmann::json::object({{"a", randomValue(x, 0)}, {"b", randomValue(x, 0)}});
+        std::string text = doc.dump();
+        ASSERT_EQ(parse(text), SG_ERR_OK) << text << "\n" << description();
+        SG_variant top {};
+        top.type = pvh ? SG_VARTYPE_VHASH : SG_VARTYPE_VARRAY;
+        if (pvh) top.value.pvh = pvh; else top.value.pva = pva;
+        ASSERT_EQ(toOracle(&top), doc) << text;
+    }
+}
+
+#endif
+
+TEST_F(Json, Int64LimitsReadExactly)
+{
     ASSERT_EQ(parse("[9223372036854775807,-9223372036854775808]"), SG_ERR_OK);
     EXPECT_EQ(pva->aItems[0]->value.val_int64, std::numeric_limits<SG_int64>::max());
     EXPECT_EQ(pva->aItems[1]->value.val_int64, std::numeric_limits<SG_int64>::min());
 }
-#endif
 
 struct MalformedRow {
     const char* name;
