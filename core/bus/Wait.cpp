@@ -84,6 +84,8 @@ int TimerCount() {
 }  // namespace Wait
 
 cWaitTimer::cWaitTimer() : QTimer(QCoreApplication::instance()) {
+    // Delays are short and callers count on them: no coarse-timer slack.
+    setTimerType(Qt::PreciseTimer);
     setSingleShot(true);
     connect(this, &QTimer::timeout, this, &cWaitTimer::Event_Action);
 }

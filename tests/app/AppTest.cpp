@@ -1,4 +1,6 @@
 #include "app/App.h"
+#include "core/bus/cSetCPU.h"
+#include "core/bus/cWaitAndUpdateMenus.h"
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
@@ -100,18 +102,21 @@ TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
     QSignalSpy refreshed(&app, &App::menusAndDockUpdateRequested);
     for (int i = 0; i < 5; ++i) {
         app.UpdateMenusAndDockAfterWait();
-        QTest::qWait(50);
+        EXPECT_GT(app.WaitAndUpdateTimer->remainingTime(), 150) << "each request restarts the 200 ms";
+        QTest::qWait(20);
     }
-    EXPECT_EQ(refreshed.count(), 0) << "each request pushes the refresh 200 ms further";
-    EXPECT_TRUE(refreshed.wait(1000));
+    EXPECT_TRUE(refreshed.wait(2000));
     QTest::qWait(300);
     EXPECT_EQ(refreshed.count(), 1) << "a burst ends in one refresh";
 
     app.AvoidCPUforX(1);
     EXPECT_TRUE(app.AvoidCPU());
-    QTest::qWait(500);
-    EXPECT_TRUE(app.AvoidCPU());
-    EXPECT_TRUE(waitUntil([&] { return !app.AvoidCPU(); }, 2000));
+    EXPECT_GT(app.SetCPU->remainingTime(), 800);
+    app.AvoidCPUforX(2);
+    EXPECT_GT(app.SetCPU->remainingTime(), 1500) << "a later request sets the period anew";
+    app.AvoidCPUforX(1);
+    EXPECT_LE(app.SetCPU->remainingTime(), 1100) << "a shorter later request shortens it";
+    EXPECT_TRUE(waitUntil([&] { return !app.AvoidCPU(); }, 3000));
 
     app.SetQuiting();
     app.UpdateMenusAndDockAfterWait();

@@ -278,6 +278,18 @@ TEST_F(BroadcasterTest, AFailingListenerIsLoggedAndThePostGoesOutAgainAtTheNextS
     EXPECT_EQ(log, (QStringList{"a:first", "a:first", "b:first", "a:second", "b:second", "a:third", "b:third"}));
 }
 
+TEST_F(BroadcasterTest, AListenerBackAfterDeregisteringMissesDeletionsUntilTheNextPostPass) {
+    bus->Register(a);
+    bus->DeRegister(a.get());
+    bus->Register(a);
+    bus->BroadcastDelete(QStringLiteral("d1"));
+    EXPECT_TRUE(a->deleted.isEmpty());
+    bus->BroadcastNow(QStringLiteral("p"), nullptr);
+    bus->BroadcastDelete(QStringLiteral("d2"));
+    EXPECT_EQ(a->got, QStringList{"p"});
+    EXPECT_EQ(a->deleted, QStringList{"d2"});
+}
+
 TEST_F(BroadcasterTest, EraseAllForgetsWaitingPostsButKeepsListeners) {
     bus->Register(a);
     bus->Broadcast(QStringLiteral("forgotten"), nullptr, QStringLiteral("K"));

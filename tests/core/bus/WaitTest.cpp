@@ -44,14 +44,15 @@ void settle(int ms) {
 TEST(Wait, ASecondRequestRestartsTheFirstTimerWithItsOwnDelay) {
     Sleeper w;
     w.clock.start();
-    Wait::NotifyMe(&w, 100);
+    Wait::NotifyMe(&w, 300);
     settle(50);
+    const qint64 secondRequest = w.clock.elapsed();
     Wait::NotifyMe(&w, 0);
     EXPECT_EQ(Wait::TimerCount(), 1) << "one timer per waiter";
     EXPECT_TRUE(waitUntil([&] { return w.calls > 0; }));
     settle(150);
     EXPECT_EQ(w.calls, 1);
-    EXPECT_GE(w.elapsedAtCall, 140) << "the countdown started over with the first period";
+    EXPECT_GE(w.elapsedAtCall - secondRequest, 295) << "the countdown started over with the first period";
     EXPECT_EQ(Wait::TimerCount(), 0);
 }
 

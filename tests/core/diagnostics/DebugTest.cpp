@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -235,4 +237,37 @@ TEST_F(DebugTest, CrashReportKeepsEarlierTextsAfterAFailedWrite) {
     QDir(dir.path()).mkdir("no-such-folder");
     blocked.Append("\n\nsecond");
     EXPECT_EQ(readFile(blocked.FileLocation()), "\n\nfirst\n\n\nsecond");
+}
+
+TEST_F(DebugTest, WarningsFromManyThreadsAreAllKeptAndSyncLinesAreWholeOrReportedDropped) {
+    constexpr int kThreads = 6;
+    constexpr int kEach = 60;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([t] {
+            for (int n = 0; n < kEach; ++n)
+                Debug::Warning(QStringLiteral("Worker%1.Step%2").arg(t).arg(n), 3);
+        });
+    for (auto& w : workers)
+        w.join();
+
+    const QString history = newHistory();
+    const QStringList dropped = logs.systemLog(SystemLog::kLogFileFailure);
+    const QString sync = syncFile();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int n = 0; n < kEach; ++n) {
+            const QString entry = QStringLiteral("EVENT: Worker%1.Step%2").arg(t).arg(n);
+            ASSERT_TRUE(history.contains(entry + "\n\n")) << entry.toStdString();
+            ASSERT_TRUE(crashFile().contains("\n\n" + entry + "\n") || crashFile().endsWith("\n\n" + entry));
+            // A line that found the sync log busy is not written but reported.
+            const QString line = QString(kNow) + " " + entry;
+            const bool written = sync.contains(line + "\n");
+            const bool reported = dropped.contains("Failed to Obtain Critical Section Lock for message: \"" + line +
+                                                   "\" in: SyncLogger.Append");
+            ASSERT_TRUE(written != reported) << entry.toStdString();
+        }
+    }
+    EXPECT_EQ(history.count("EVENT: "), kThreads * kEach);
+    for (const QString& line : sync.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(QString(kNow) + " EVENT: Worker")) << "no line is torn: " << line.toStdString();
 }

@@ -81,8 +81,8 @@ TEST_F(ThreadKeeperTest, WorkersStopWhenAskedAndAreWaitedFor) {
                 std::this_thread::sleep_for(1ms);
                 ThreadKeeper::FileActivityRelease();
             }
+            --running;  // its work is done before it leaves the registry
             ThreadKeeper::DeregisterThread();
-            --running;
         });
     while (running < 3 || steps < 10)
         std::this_thread::sleep_for(1ms);
