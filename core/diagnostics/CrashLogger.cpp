@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 CrashLogger::CrashLogger(const QString& name, bool inApplicationSupport) {
     const FolderItem folder = inApplicationSupport ? Utils::GetApplicationSupportFolderNew()
@@ -22,8 +21,8 @@ CrashLogger::CrashLogger(QString fileLocation) : m_fileLocation(std::move(fileLo
 void CrashLogger::Append(const QString& text) {
     QMutexLocker lock(&m_lock);
     try {
-        m_saver.append(text);
-        if (!writeAll())
+        m_saver.Append(text, false);
+        if (!m_saver.WriteAll(m_fileLocation))
             Debug::Msg(QStringLiteral("FAILED TO WRITE TO TEMPORARY FOLDER FOR CRASH LOGGER"));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -31,39 +30,16 @@ void CrashLogger::Append(const QString& text) {
     }
 }
 
-// Writes through a temporary file beside the report and renames it over the
-// report, so a crash mid-write leaves the old report, never half a new one.
-bool CrashLogger::writeAll() {
-    const QString joined = m_saver.join(QLatin1Char('\n'));
-    if (m_fileLocation.isEmpty() || joined.trimmed().isEmpty())
-        return false;
-    QSaveFile file(m_fileLocation);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = joined.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 QString CrashLogger::Read() {
     QMutexLocker lock(&m_lock);
     if (!Exists())
         return {};
-    QFile file(m_fileLocation);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!m_saver.ReadAll(m_fileLocation, false, 0)) {
         lock.unlock();
         Debug::Warning(QStringLiteral("CrashLogger.Read failed to read but file is present"), 3);
         return {};
     }
-    QString text = QString::fromUtf8(file.readAll());
-    m_saver.append(text);
-    // Values of the line store come back with their line-break escapes undone.
-    text.replace(QStringLiteral("^r"), QStringLiteral("\n"));
-    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-    return text;
+    return m_saver.Get(true);
 }
 
 void CrashLogger::Delete() {

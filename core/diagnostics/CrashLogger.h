@@ -1,8 +1,9 @@
 #pragma once
 
+#include "storage/datafile/DiskIO.h"
+
 #include <QMutex>
 #include <QString>
-#include <QStringList>
 
 // Keeps the crash report: every warning logged since launch (after the text
 // of a report left by the previous run, when one was found), rewritten whole
@@ -35,9 +36,9 @@ public:
     const QString& FileLocation() const { return m_fileLocation; }
 
 private:
-    bool writeAll();
-
     QString m_fileLocation;
-    QStringList m_saver;
+    // This run's texts in order (an earlier run's report first, when one was
+    // read); nothing is ever removed, so every rewrite holds them all.
+    DiskIO m_saver;
     QMutex m_lock;
 };
