@@ -7,6 +7,7 @@
 #include "sg/sg_malloc.h"
 #include "sg/sg_string.h"
 #include "sg/sg_misc_utils.h"
+#include "sg/sg_vhash.h"
 
 namespace {
 
@@ -312,3 +313,33 @@ fail:
     SG_NULLFREE(pCtx, p_data);
 }
 
+void sg_vhash_to_base64zlib(SG_context* pCtx, const SG_vhash* pvh, char** ppsz)
+{
+    SG_string* pstr = NULL;
+    SG_NULLARGCHECK(pvh);
+    SG_ERR_CHECK(SG_string__alloc(pCtx, &pstr));
+    SG_ERR_CHECK(SG_vhash__to_json(pCtx, pvh, pstr));
+    // The terminating NUL is part of the data, so the reader gets a C string.
+    SG_ERR_CHECK(sg_to_base64zlib(pCtx, (const SG_byte*)SG_string__sz(pstr), SG_string__length_in_bytes(pstr) + 1,
+                                  ppsz));
+fail:
+    SG_STRING_NULLFREE(pCtx, pstr);
+}
+
+void sg_vhash_from_base64zlib(SG_context* pCtx, const char* psz, SG_vhash** ppvh)
+{
+    SG_byte* p_data = NULL;
+    SG_uint32 len = 0;
+    SG_vhash* pvh = NULL;
+
+    SG_NULLARGCHECK(ppvh);
+    SG_ERR_CHECK(sg_from_base64zlib(pCtx, psz, &p_data, &len));
+    if (len == 0 || p_data[len - 1] != 0)
+        SG_ERR_THROW2(SG_ERR_INVALIDARG, "base64zlib map text does not end in its NUL");
+    SG_ERR_CHECK(SG_vhash__alloc__from_json__sz(pCtx, &pvh, (const char*)p_data));
+    *ppvh = pvh;
+    pvh = NULL;
+fail:
+    SG_NULLFREE(pCtx, p_data);
+    SG_VHASH_NULLFREE(pCtx, pvh);
+}

@@ -5,6 +5,8 @@
 
 #include "sg/sg_defines.h"
 
+typedef struct _SG_vhash SG_vhash;
+
 
 // ---- streaming coder (no context; the caller provides large enough buffers) ----
 struct base64_encodestate
@@ -51,3 +53,7 @@ void sg_to_base64zlib(SG_context* pCtx, const SG_byte* p, SG_uint32 len, char** 
 // length its header gives. A text too short to hold the header, or whose data
 // inflates to another length than the header gives, is refused.
 void sg_from_base64zlib(SG_context* pCtx, const char* p, SG_byte** pp_data, SG_uint32* p_len);
+// A map as the base64-with-zlib form of its compact JSON text (with its NUL),
+// and back; the pairs keep their order.
+void sg_vhash_to_base64zlib(SG_context* pCtx, const SG_vhash* pvh, char** ppsz);
+void sg_vhash_from_base64zlib(SG_context* pCtx, const char* psz, SG_vhash** ppvh);

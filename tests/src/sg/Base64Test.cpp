@@ -2,6 +2,7 @@
 
 #include "sg/sg_base64.h"
 #include "sg/sg_misc_utils.h"
+#include "sg/sg_vhash.h"
 
 #include <random>
 #include <string>
@@ -146,6 +147,41 @@ TEST_F(Base64, ZlibFormRefusesTextsThatDisagreeWithTheirHeader)
     sg_to_base64zlib(pCtx, big.data(), (SG_uint32)big.size(), &psz);
     EXPECT_EQ(takeErr(), SG_ERR_LIMIT_EXCEEDED) << "the length field has 24 bits";
     EXPECT_EQ(psz, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Base64, MapsRoundTripInOrder)
+{
+    SG_vhash* pvh = nullptr;
+    SG_vhash__alloc__from_json__sz(pCtx, &pvh, "{\"z\":1,\"a\":[true,null,\"x\"],\"m\":{\"k\":-2.5}}");
+    ASSERT_NO_SG_ERR();
+    char* psz = nullptr;
+    sg_vhash_to_base64zlib(pCtx, pvh, &psz);
+    ASSERT_NO_SG_ERR();
+    SG_vhash* back = nullptr;
+    sg_vhash_from_base64zlib(pCtx, psz, &back);
+    ASSERT_NO_SG_ERR();
+    SG_string* a = nullptr;
+    SG_string* b = nullptr;
+    SG_string__alloc(pCtx, &a);
+    SG_string__alloc(pCtx, &b);
+    SG_vhash__to_json(pCtx, pvh, a);
+    SG_vhash__to_json(pCtx, back, b);
+    EXPECT_STREQ(SG_string__sz(b), SG_string__sz(a));
+    SG_string__free(pCtx, a);
+    SG_string__free(pCtx, b);
+    SG_vhash__free(pCtx, back);
+    SG_vhash__free(pCtx, pvh);
+    _sg_free(pCtx, psz);
+
+    // Data without its terminating NUL is no map text.
+    sg_to_base64zlib(pCtx, (const SG_byte*)"{}", 2, &psz);
+    sg_vhash_from_base64zlib(pCtx, psz, &back);
+    EXPECT_EQ(takeErr(), SG_ERR_INVALIDARG);
+    _sg_free(pCtx, psz);
 }
 
 } // namespace
