@@ -12,7 +12,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-10}"
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(json vcdiff utf zlib)
+[ ${#targets[@]} -eq 0 ] && targets=(json vcdiff utf zlib schema)
 
 cc="$(command -v clang-14 || command -v clang || true)"
 cxx="$(command -v clang++-14 || command -v clang++ || true)"

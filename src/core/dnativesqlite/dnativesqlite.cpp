@@ -1,10 +1,10 @@
 #include "dnativesqlite/dnativesqlite.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "sg/sg_context.h"
+#include "sg/sg_file.h"
+#include "sg/sg_fsobj.h"
 
 namespace {
 
@@ -14,24 +14,6 @@ constexpr int k_blob_chunk = 16384;
 
 char g_description[128] = "Native SQLite ";
 constexpr size_t k_description_prefix = 14;
-
-// Writes all of buf or fails; a short write that makes progress is continued.
-bool write_all(int fd, const unsigned char* buf, size_t len)
-{
-    while (len > 0)
-    {
-        ssize_t n = ::write(fd, buf, len);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        buf += n;
-        len -= (size_t)n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -114,26 +96,32 @@ int my_loop_stmt_to_stmt(sqlite3_stmt* from, sqlite3_stmt* to, int* p_rc_from, i
     return rc;
 }
 
+// The two blob members work on files through the library's file layer with a
+// private error context; its details are dropped, since the table's members
+// report only SQLite result codes (1 for any file failure).
 int my_fetch_blob_into_file(sqlite3* db, const char* psz_path, const char* psz_tbl, const char* psz_col, int64_t rowid)
 {
-    sqlite3_blob* blob = nullptr;
-    int fd = -1;
+    SG_context* pCtx = NULL;
+    sqlite3_blob* blob = NULL;
+    SG_file* pFile = NULL;
     int result = 0;
     unsigned char buf[k_blob_chunk];
 
-    int rc = sqlite3_blob_open(db, "main", psz_tbl, psz_col, (sqlite3_int64)rowid, 0, &blob);
-    if (rc != SQLITE_OK)
+    if (SG_context__alloc(&pCtx) != SG_ERR_OK || !pCtx)
+        return SQLITE_NOMEM;
     {
-        result = rc;
-        goto fail;
-    }
-    {
+        int rc = sqlite3_blob_open(db, "main", psz_tbl, psz_col, (sqlite3_int64)rowid, 0, &blob);
+        if (rc != SQLITE_OK)
+        {
+            result = rc;
+            goto done;
+        }
         int len = sqlite3_blob_bytes(blob);
-        fd = ::open(psz_path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0)
+        SG_file__open(pCtx, psz_path, SG_FILE_WRONLY | SG_FILE_CREATE_NEW, 0644, &pFile);
+        if (SG_context__has_err(pCtx))
         {
             result = 1;
-            goto fail;
+            goto done;
         }
         for (int off = 0; off < len;)
         {
@@ -142,65 +130,73 @@ int my_fetch_blob_into_file(sqlite3* db, const char* psz_path, const char* psz_t
             if (rc != SQLITE_OK)
             {
                 result = rc;
-                goto fail;
+                goto done;
             }
-            if (!write_all(fd, buf, (size_t)want))
+            SG_file__write(pCtx, pFile, (SG_uint32)want, buf, NULL);
+            if (SG_context__has_err(pCtx))
             {
                 result = 1;
-                goto fail;
+                goto done;
             }
             off += want;
         }
+        SG_file__close(pCtx, &pFile);
+        if (SG_context__has_err(pCtx))
+            result = 1;
     }
 
-fail:
-    if (fd >= 0 && ::close(fd) != 0 && result == 0)
-        result = 1;
+done:
+    if (pFile)
+    {
+        SG_context__push_level(pCtx);
+        SG_file__close(pCtx, &pFile);
+        SG_context__pop_level(pCtx);
+    }
     if (blob)
         sqlite3_blob_close(blob);
+    SG_context__free(pCtx);
     return result;
 }
 
 int my_insert_blob_from_file(sqlite3* db, const char* psz_path, const char* psz_tbl, const char* psz_col, int64_t rowid)
 {
-    sqlite3_blob* blob = nullptr;
-    int fd = -1;
+    SG_context* pCtx = NULL;
+    sqlite3_blob* blob = NULL;
+    SG_file* pFile = NULL;
+    SG_uint64 len = 0;
     int result = 0;
     unsigned char buf[k_blob_chunk];
-    struct stat st;
-    int64_t len = 0;
 
-    if (::stat(psz_path, &st) != 0 || !S_ISREG(st.st_mode))
+    if (SG_context__alloc(&pCtx) != SG_ERR_OK || !pCtx)
+        return SQLITE_NOMEM;
     {
-        result = 1;
-        goto fail;
-    }
-    len = (int64_t)st.st_size;
-    {
+        SG_fsobj__length(pCtx, psz_path, &len, NULL);
+        if (SG_context__has_err(pCtx))
+        {
+            result = 1;
+            goto done;
+        }
         int rc = sqlite3_blob_open(db, "main", psz_tbl, psz_col, (sqlite3_int64)rowid, 1, &blob);
         if (rc != SQLITE_OK)
         {
             result = rc;
-            goto fail;
+            goto done;
         }
-        fd = ::open(psz_path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        SG_file__open(pCtx, psz_path, SG_FILE_RDONLY | SG_FILE_OPEN_EXISTING, 0, &pFile);
+        if (SG_context__has_err(pCtx))
         {
             result = 1;
-            goto fail;
+            goto done;
         }
-        if (len == 0)
-            goto fail;
-        for (int64_t off = 0; off < len;)
+        for (SG_uint64 off = 0; off < len;)
         {
-            int64_t want = len - off < k_blob_chunk ? len - off : k_blob_chunk;
-            ssize_t got = ::read(fd, buf, (size_t)want);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
+            SG_uint32 want = (SG_uint32)(len - off < (SG_uint64)k_blob_chunk ? len - off : (SG_uint64)k_blob_chunk);
+            SG_uint32 got = 0;
+            SG_file__read(pCtx, pFile, want, buf, &got);
+            if (SG_context__has_err(pCtx) || got == 0)
             {
                 result = 1;
-                goto fail;
+                goto done;
             }
             // sqlite3_blob_write refuses to write past the cell's size, which
             // catches a file that grew since its size was taken.
@@ -208,21 +204,26 @@ int my_insert_blob_from_file(sqlite3* db, const char* psz_path, const char* psz_
             if (rc != SQLITE_OK)
             {
                 result = rc;
-                goto fail;
+                goto done;
             }
             off += got;
         }
     }
 
-fail:
-    if (fd >= 0)
-        ::close(fd);
+done:
+    if (pFile)
+    {
+        SG_context__push_level(pCtx);
+        SG_file__close(pCtx, &pFile);
+        SG_context__pop_level(pCtx);
+    }
     if (blob)
     {
         int rc = sqlite3_blob_close(blob);
         if (result == 0 && rc != SQLITE_OK)
             result = rc;
     }
+    SG_context__free(pCtx);
     return result;
 }
 
