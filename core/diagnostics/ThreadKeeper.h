@@ -61,4 +61,30 @@ void EraseAll(int waitTimeoutMs = 5000);
 // How many entries the registry holds (tests and diagnostics).
 int RegisteredCount();
 
+// Scopes for workers, so that every way out (normal end, abort, exception)
+// deregisters and releases.
+class Registration {
+public:
+    Registration() { RegisterThread(); }
+    ~Registration() { DeregisterThread(); }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+};
+
+class FileActivityScope {
+public:
+    FileActivityScope() { FileActivityFirmLock(); }
+    ~FileActivityScope() { FileActivityRelease(); }
+    FileActivityScope(const FileActivityScope&) = delete;
+    FileActivityScope& operator=(const FileActivityScope&) = delete;
+};
+
+class CalendarIntegrationScope {
+public:
+    CalendarIntegrationScope() { StartCalendarIntegration(); }
+    ~CalendarIntegrationScope() { StopCalendarIntegration(); }
+    CalendarIntegrationScope(const CalendarIntegrationScope&) = delete;
+    CalendarIntegrationScope& operator=(const CalendarIntegrationScope&) = delete;
+};
+
 }  // namespace ThreadKeeper

@@ -73,16 +73,14 @@ TEST_F(ThreadKeeperTest, WorkersStopWhenAskedAndAreWaitedFor) {
     std::vector<std::thread> workers;
     for (int i = 0; i < 3; ++i)
         workers.emplace_back([&] {
-            ThreadKeeper::RegisterThread();
+            ThreadKeeper::Registration registered;
             ++running;
             while (!ThreadKeeper::ShouldAbort()) {
-                ThreadKeeper::FileActivityFirmLock();
+                ThreadKeeper::FileActivityScope locked;
                 ++steps;
                 std::this_thread::sleep_for(1ms);
-                ThreadKeeper::FileActivityRelease();
             }
             --running;  // its work is done before it leaves the registry
-            ThreadKeeper::DeregisterThread();
         });
     while (running < 3 || steps < 10)
         std::this_thread::sleep_for(1ms);
