@@ -1,0 +1,330 @@
+// The editing operations of a session as a table: each row starts from a
+// fresh session, applies one edit and checks start, stored duration, the
+// rounding exemption and whether the session was posted.
+#include "tests/model/RecordsFixture.h"
+
+#include "core/changes/DataToFromSync.h"
+#include "model/category/ProjectAvailableCategory.h"
+
+#include <QLocale>
+
+#include <functional>
+
+namespace {
+
+struct Moment {
+    int y, mo, d, h, mi, s;
+};
+
+Date at(const Moment& m) {
+    return Date::fromLocalFields(m.y, m.mo, m.d, m.h, m.mi, m.s);
+}
+
+class Editing : public RecordsFixture {
+protected:
+    void TearDown() override {
+        QLocale::setDefault(QLocale::system());
+        RecordsFixture::TearDown();
+    }
+    std::shared_ptr<Session> sessionAt(const Moment& start, int64_t seconds) {
+        auto p = newProject(QStringLiteral("Acme"));
+        auto s = p->AddSession(at(start), seconds, QStringLiteral("notes"), nullptr, 0, 0, QString(), true, false,
+                               nullptr, false, QString(), true, false);
+        s->SetDoNotRound(false);
+        return s;
+    }
+};
+
+enum class Clock12 { Either, TwelveHour, TwentyFourHour };
+
+struct Edit {
+    const char* row;
+    Moment start;
+    int64_t duration;
+    Clock12 clock;
+    std::function<void(Session&)> apply;
+    Moment startAfter;
+    int64_t durationAfter;
+    bool roundingExempt;  // DoNotRound afterwards
+    bool posts;
+};
+
+}  // namespace
+
+TEST_F(Editing, StartAndDurationEdits) {
+    const Moment m1430{2026, 3, 10, 14, 30, 0};
+    const auto h = [](int64_t hours) { return hours * 3600; };
+    const Edit table[] = {
+        // ---- the start moves, the duration stays
+        {"set the date", m1430, 3600, Clock12::Either,
+         [](Session& s) { s.SetDate(Date::fromLocalFields(2026, 2, 1, 8, 0, 0)); }, {2026, 2, 1, 8, 0, 0}, 3600,
+         false, true},
+        {"set the same moment: no post", m1430, 3600, Clock12::Either,
+         [&](Session& s) { s.SetDate(at(m1430)); }, m1430, 3600, false, false},
+        {"set no date: refused", m1430, 3600, Clock12::Either, [](Session& s) { s.SetDate(std::nullopt); }, m1430,
+         3600, false, false},
+        {"day 31 on a start in April lands on May 31", {2026, 4, 10, 14, 30, 0}, 3600, Clock12::Either,
+         [](Session& s) { s.SetDateButNotTime(Date::fromLocalFields(2026, 5, 31, 3, 0, 0)); },
+         {2026, 5, 31, 14, 30, 0}, 3600, false, true},
+        {"day 30 on a start in February lands on March 30", {2026, 2, 10, 9, 0, 0}, 3600, Clock12::Either,
+         [](Session& s) { s.SetDateButNotTime(Date::fromLocalFields(2026, 3, 30, 23, 0, 0)); },
+         {2026, 3, 30, 9, 0, 0}, 3600, false, true},
+        {"date without time: none changes nothing", m1430, 3600, Clock12::Either,
+         [](Session& s) { s.SetDateButNotTime(std::nullopt); }, m1430, 3600, false, false},
+        {"move the start back an hour", m1430, 3600, Clock12::Either, [](Session& s) { s.AdjustDate(-3600); },
+         {2026, 3, 10, 13, 30, 0}, 3600, false, true},
+        {"12-hour: hour 3 in the afternoon", m1430, 3600, Clock12::TwelveHour,
+         [&](Session& s) { s.SetHoursforDate(h(3)); }, {2026, 3, 10, 15, 30, 0}, 3600, false, true},
+        {"12-hour: typed 13 reads as 3", m1430, 3600, Clock12::TwelveHour,
+         [&](Session& s) { s.SetHoursforDate(h(13)); }, {2026, 3, 10, 15, 30, 0}, 3600, false, true},
+        {"12-hour: 12 in the morning gives noon", {2026, 3, 10, 9, 15, 0}, 3600, Clock12::TwelveHour,
+         [&](Session& s) { s.SetHoursforDate(h(12)); }, {2026, 3, 10, 12, 15, 0}, 3600, false, true},
+        {"24-hour: hour 24 is midnight of the next day", {2026, 3, 10, 22, 0, 0}, 3600, Clock12::TwentyFourHour,
+         [&](Session& s) { s.SetHoursforDate(h(24)); }, {2026, 3, 11, 0, 0, 0}, 3600, false, true},
+        {"24-hour: typed 25 reads as 5", {2026, 3, 10, 22, 0, 0}, 3600, Clock12::TwentyFourHour,
+         [&](Session& s) { s.SetHoursforDate(h(25)); }, {2026, 3, 10, 5, 0, 0}, 3600, false, true},
+        {"start minute 45", {2026, 3, 10, 10, 20, 30}, 3600, Clock12::Either,
+         [](Session& s) { s.SetMinutesforDate(45 * 60); }, {2026, 3, 10, 10, 45, 30}, 3600, false, true},
+        {"AM/PM of a morning start", {2026, 3, 10, 9, 0, 0}, 3600, Clock12::Either,
+         [](Session& s) { s.AdjustAmPm(false); }, {2026, 3, 10, 21, 0, 0}, 3600, false, true},
+        {"AM/PM of an evening start", {2026, 3, 10, 21, 0, 0}, 3600, Clock12::Either,
+         [](Session& s) { s.AdjustAmPm(false); }, {2026, 3, 10, 9, 0, 0}, 3600, false, true},
+        // ---- the duration changes, the start stays
+        {"AM/PM of an afternoon end below 12 hours leaves 0", {2026, 3, 10, 13, 0, 0}, 3600, Clock12::Either,
+         [](Session& s) { s.AdjustAmPm(true); }, {2026, 3, 10, 13, 0, 0}, 0, true, true},
+        {"AM/PM of an end next morning: one day taken off", {2026, 3, 10, 13, 0, 0}, h(13), Clock12::Either,
+         [](Session& s) { s.AdjustAmPm(true); }, {2026, 3, 10, 13, 0, 0}, h(1), true, true},
+        {"shorten past zero", m1430, 3600, Clock12::Either, [](Session& s) { s.AdjustTime(-99999); }, m1430, 0,
+         true, true},
+        {"move the end later", m1430, 3600, Clock12::Either, [](Session& s) { s.AdjustEndTime(600); }, m1430, 4200,
+         true, true},
+        {"replace the whole hours", m1430, 12310, Clock12::Either, [&](Session& s) { s.SetHours(h(2)); }, m1430,
+         8710, true, true},
+        {"replace the minutes", m1430, 12310, Clock12::Either, [](Session& s) { s.SetMinutes(600); }, m1430, 11400,
+         true, true},
+        {"set the duration", m1430, 3600, Clock12::Either, [](Session& s) { s.SetTime(5400); }, m1430, 5400, false,
+         true},
+        {"set the same duration: nothing", m1430, 3600, Clock12::Either, [](Session& s) { s.SetTime(3600); },
+         m1430, 3600, false, false},
+        {"set the end", m1430, 3600, Clock12::Either,
+         [](Session& s) { s.SetEndTime(Date::fromLocalFields(2026, 3, 10, 16, 0, 0)); }, m1430, 5400, false, true},
+        {"an end before the start gives 0, never less", m1430, 3600, Clock12::Either,
+         [](Session& s) { s.SetEndTime(Date::fromLocalFields(2026, 3, 10, 14, 29, 0)); }, m1430, 0, false, true},
+        {"no end: nothing", m1430, 3600, Clock12::Either, [](Session& s) { s.SetEndTime(std::nullopt); }, m1430,
+         3600, false, false},
+    };
+    for (const Edit& e : table) {
+        SCOPED_TRACE(e.row);
+        if (e.clock == Clock12::TwelveHour)
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        else if (e.clock == Clock12::TwentyFourHour)
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        auto s = sessionAt(e.start, e.duration);
+        clearRecorders();
+        const int64_t gap = int64_t(s->GetEndTimeUnrounded().TotalSeconds() - s->TheDate().TotalSeconds());
+        ASSERT_EQ(gap, e.duration);
+
+        e.apply(*s);
+        flush();
+
+        EXPECT_EQ(s->TheDate(), at(e.startAfter)) << s->TheDate().SQLDateTime().toStdString();
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), e.durationAfter);
+        EXPECT_EQ(int64_t(s->GetEndTimeUnrounded().TotalSeconds() - s->TheDate().TotalSeconds()), e.durationAfter)
+            << "the end follows start and duration";
+        EXPECT_EQ(s->DoNotRound(), e.roundingExempt);
+        EXPECT_EQ(recorded.posted.contains(s->UID), e.posts);
+        QLocale::setDefault(QLocale::system());
+    }
+}
+
+TEST_F(Editing, DurationEditsOfATimingSessionFoldTheRunningIntervalFirst) {
+    auto s = sessionAt({2026, 3, 10, 9, 0, 0}, 600);
+    s->StartTiming(false);
+    advance(120);
+    s->SetTime(600);
+    EXPECT_EQ(s->GetActiveTimerDuration(), 120) << "the same stored value changes nothing";
+    s->AdjustTime(60);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 780);
+    EXPECT_EQ(s->GetActiveTimerDuration(), 0) << "the running interval restarts now";
+    advance(30);
+    EXPECT_EQ(s->GetTimeUnrounded(), 810);
+    s->StopTiming(true, true);
+}
+
+TEST_F(Editing, MovingToAnotherProjectAppliesTheCategoryRule) {
+    auto noCategory = app->CatKeeper->GetNoCategory();
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
+    auto writing = newCategory(QStringLiteral("Writing"), Currency::fromUnits(60));
+    auto chosen = newCategory(QStringLiteral("Chosen"), Currency::fromUnits(40));
+    struct Row {
+        const char* row;
+        std::shared_ptr<Category> sessionCategory;
+        std::shared_ptr<Category> newDefault;
+        std::shared_ptr<Category> after;
+    };
+    const Row rows[] = {
+        {"new default \"No Category\": unchanged", design, noCategory, design},
+        {"the old project's default follows", design, writing, writing},
+        {"\"No Category\" takes the new default", noCategory, writing, writing},
+        {"a category the user chose stays", chosen, writing, chosen},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        auto from = newProject(QStringLiteral("From"));
+        from->SetDefaultCategory(design);
+        auto to = newProject(QStringLiteral("To"));
+        to->SetDefaultCategory(r.newDefault);
+        auto s = from->AddSession(Date::now(), 60, QStringLiteral("n"), r.sessionCategory, 0, 0, QString(), true,
+                                  false, nullptr, false, QString(), true, false);
+        s->SetTheCategory(r.sessionCategory);
+        clearRecorders();
+        s->SetProject(to, true);
+        flush();
+        EXPECT_EQ(s->myProject(), to);
+        EXPECT_EQ(s->TheCategory(), r.after);
+        EXPECT_EQ(s->StoredRate(), r.after->Rate()) << "the rate follows";
+        EXPECT_EQ(std::count(from->Sessions.begin(), from->Sessions.end(), s), 0);
+        EXPECT_EQ(std::count(to->Sessions.begin(), to->Sessions.end(), s), 1);
+        EXPECT_TRUE(onBus.posted.contains(s->UID));
+    }
+
+    // Without the rule the category stays; the same project does nothing.
+    auto a = newProject(QStringLiteral("A"));
+    a->SetDefaultCategory(design);
+    auto b = newProject(QStringLiteral("B"));
+    b->SetDefaultCategory(writing);
+    auto s = a->AddSession(Date::now(), 60, QStringLiteral("n"), design, 0, 0, QString(), true, false, nullptr,
+                           false, QString(), true, false);
+    s->SetTheCategory(design);
+    s->SetProject(b, false);
+    EXPECT_EQ(s->TheCategory(), design);
+    clearRecorders();
+    s->SetProject(b, true);
+    flush();
+    EXPECT_TRUE(onBus.posted.isEmpty()) << "same project: no rule, no post";
+
+    // A calendar event leaves with the old project: the new one gets its own.
+    s->SetiCalUID(QStringLiteral("event-1"));
+    const int64_t sequence = s->Sequence;
+    s->SetProject(a, false);
+    EXPECT_TRUE(s->iCalUID().isEmpty());
+    EXPECT_EQ(s->Sequence, sequence + 1);
+    EXPECT_FALSE(s->Deleted());
+
+    // A deleted session refuses both kinds of move.
+    s->Delete(false, nullptr, true, false);
+    LogCapture log;
+    s->SetProject(b, true);
+    s->SetProjectForced(b);
+    EXPECT_EQ(s->myProject(), a);
+    const QString warnings = log.debugLog().join('\n');
+    EXPECT_TRUE(warnings.contains("Session.SetProject already deleted"));
+    EXPECT_TRUE(warnings.contains("Session.SetProjectForced already deleted"));
+}
+
+TEST_F(Editing, CategoryChangesPostOnceAndFrozenSessionsStoreQuietly) {
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
+    auto s = sessionAt({2026, 3, 10, 9, 0, 0}, 600);
+    s->SetTheCategory(design);
+    clearRecorders();
+    s->SetTheCategory(design);
+    flush();
+    EXPECT_TRUE(onBus.posted.isEmpty()) << "same category, same rate";
+
+    design->SetRate(Currency::fromUnits(90));
+    s->SetTheCategory(design);
+    EXPECT_EQ(s->StoredRate(), Currency::fromUnits(90)) << "an edited category rate is taken on";
+
+    auto other = newCategory(QStringLiteral("Other"), Currency::fromUnits(10));
+    clearRecorders();
+    s->Freeze = true;
+    s->SetTheCategory(other);
+    s->Freeze = false;
+    flush();
+    EXPECT_EQ(s->TheCategory(), other);
+    EXPECT_EQ(s->StoredRate(), Currency::fromUnits(10));
+    EXPECT_TRUE(onBus.posted.isEmpty()) << "frozen: stored, not posted";
+}
+
+TEST_F(Editing, NotesTickMemberAndAwayWindow) {
+    auto s = sessionAt({2026, 3, 10, 9, 0, 0}, 600);
+    struct Row {
+        const char* row;
+        QString typed;
+        QString stored;
+        bool posts;
+    };
+    const Row rows[] = {
+        {"six hash signs go entirely", QStringLiteral("######word"), QStringLiteral("word"), true},
+        {"five leave two", QStringLiteral("#####x"), QStringLiteral("##x"), true},
+        {"a change of letter case is a change", QStringLiteral("##X"), QStringLiteral("##X"), true},
+        {"the same text: nothing", QStringLiteral("##X"), QStringLiteral("##X"), false},
+        {"\"###\" in front of the same notes still posts", QStringLiteral("#####X"), QStringLiteral("##X"), true},
+        {"exactly \"###\" empties", QStringLiteral("###"), QString(), true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        clearRecorders();
+        s->SetComment(r.typed);
+        flush();
+        EXPECT_EQ(s->Comment(), r.stored);
+        EXPECT_EQ(onBus.posted.contains(s->UID), r.posts);
+    }
+
+    clearRecorders();
+    s->SetTickedAndRepost(true);
+    flush();
+    EXPECT_TRUE(s->Ticked());
+    EXPECT_TRUE(onBus.posted.contains(s->UID));
+    clearRecorders();
+    s->SetTickedAndRepost(true);
+    flush();
+    EXPECT_TRUE(onBus.posted.isEmpty()) << "already ticked";
+
+    LogCapture log;
+    s->SetEmployeeField(nullptr);
+    EXPECT_EQ(s->Employee(), nullptr);
+    EXPECT_TRUE(log.debugLog().join('\n').contains("Session.Employee.Set set to nil"));
+    s->SetEmployee(me());
+    EXPECT_EQ(s->Employee(), me());
+
+    const Date before = s->GetLastModified();
+    advance(60);
+    s->Freeze = true;
+    s->SetAwayWindowLastClosed(Date::now());
+    EXPECT_EQ(s->GetLastModified(), before) << "frozen: no stamp";
+    s->Freeze = false;
+    advance(60);
+    clearRecorders();
+    s->SetAwayWindowLastClosed(Date::now());
+    flush();
+    EXPECT_EQ(s->GetLastModified(), Date::now());
+    EXPECT_TRUE(onBus.posted.isEmpty()) << "stamped, not posted";
+}
+
+TEST_F(Editing, ProjectCategoryPairsForTheCloud) {
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto s = acme->AddSession(Date::now(), 60, QStringLiteral("n"), design, 0, 0, QString(), true, false, nullptr,
+                              false, QString(), true, false);
+    s->SetTheCategory(design);
+    auto pair = s->GetProjectAvailableCategory();
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->Project, acme);
+    EXPECT_EQ(pair->Category, design);
+    EXPECT_FALSE(pair->Deleted);
+    EXPECT_EQ(pair->GetUID(), acme->UID() + design->UID());
+    auto row = pair->SyncExport();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Kind, QStringLiteral("PROJECT_AVAILABLE_CATEGORIES"));
+    EXPECT_EQ(row->GetPublicDataElement(QStringLiteral("category_guid")).toString(), design->UID());
+
+    s->SetTheCategory(app->CatKeeper->GetNoCategory());
+    EXPECT_EQ(s->GetProjectAvailableCategory(), nullptr) << "\"No Category\"";
+    s->SetTheCategory(design);
+    s->SetProject(app->ProjectKeeper->GetNoProject(), false);
+    EXPECT_EQ(s->GetProjectAvailableCategory(), nullptr) << "\"No Project\"";
+    s->SetProject(acme, false);
+    s->SetInvisible(true);
+    EXPECT_EQ(s->GetProjectAvailableCategory(), nullptr) << "invisible";
+}
