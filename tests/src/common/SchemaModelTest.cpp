@@ -776,4 +776,61 @@ TEST_F(SchemaModel, FindersOfReferences)
     EXPECT_NO_SG_ERR();
 }
 
+
+TEST_F(SchemaModel, ReferencesToOneColumnAndDeleteDefaults)
+{
+    psk2 = load(R"J({"tbls":{
+        "p":{"name":"p","cols":{"id":{"name":"id","type":{"name":"identity"}},
+                                "k2":{"name":"k2","type":{"name":"sint32"}}}},
+        "c":{"name":"c","cols":{"a":{"name":"a","type":{"name":"sint64"},"defval":{"expr":"7"},
+                                     "fk":{"ref_tbl_id":"p","ref_col_id":"id","name":"fa","on_delete":"SET DEFAULT"}},
+                                "b":{"name":"b","type":{"name":"sint64"}},
+                                "n":{"name":"n","type":{"name":"sint64"},"fk":{"ref_tbl_id":"p"}}},
+             "foreignkeys":{"fk2":{"ref_tbl_id":"p","name":"f2","on_delete":"no action","on_update":"NO ACTION",
+                                   "cols":{"b":"id","a":"k2"}}}}}})J");
+    SG_vhash* pvh = nullptr;
+    dvk_schema__find_references_to_col(pCtx, psk2, "p", "id", &pvh);
+    ASSERT_NO_SG_ERR();
+    SG_string* pstr = nullptr;
+    SG_string__alloc(pCtx, &pstr);
+    SG_vhash__to_json(pCtx, pvh, pstr);
+    EXPECT_EQ(take(pstr), "{\"c\":{\"a\":\"id\",\"b\":\"id\"}}");
+    SG_VHASH_NULLFREE(pCtx, pvh);
+
+    // Without a column, a key that names no referenced column cannot be listed.
+    dvk_schema__find_singlecol_references_to(pCtx, psk2, "p", nullptr, &pvh);
+    EXPECT_EQ(takeErr(), SG_ERR_INVALIDARG);
+    EXPECT_EQ(pvh, nullptr);
+
+    SG_varray* pva = nullptr;
+    SG_uint32 count = 0;
+    dvk_schema__list_fk_constraints(pCtx, psk2, "c", "p", 1, &pva, &count);
+    ASSERT_NO_SG_ERR();
+    EXPECT_EQ(count, 1u) << "\"no action\" in lower case is no delete action";
+    SG_string__alloc(pCtx, &pstr);
+    SG_varray__to_json(pCtx, pva, pstr);
+    EXPECT_EQ(take(pstr), "[{\"name\":\"fa\",\"on-delete\":\"SET DEFAULT\",\"tbl\":\"p\",\"cols-from\":[\"a\"],"
+                          "\"cols-to\":[\"id\"],\"defvals\":[\"7\"]}]");
+    SG_varray__free(pCtx, pva);
+
+    // The whole schema object copies into a map under "schema".
+    SG_vhash* target = nullptr;
+    SG_vhash__alloc__from_json__sz(pCtx, &target, "{\"schema\":1,\"keep\":true}");
+    dvk_schema__copy_into_vhash(pCtx, psk2, target, SG_TRUE);
+    SG_vhash* copy = nullptr;
+    SG_vhash__get__vhash(pCtx, target, "schema", &copy);
+    dvk_schema* psk3 = nullptr;
+    SG_vhash* copy2 = nullptr;
+    SG_vhash__alloc__copy(pCtx, &copy2, copy);
+    dvk_schema__alloc__vhash(pCtx, &copy2, nullptr, &psk3);
+    EXPECT_EQ(copy2, nullptr) << "the object takes the map over";
+    SG_uint32 n = 0;
+    dvk_schema__count_tbls(pCtx, psk3, &n);
+    EXPECT_EQ(n, 2u);
+    dvk_schema__nullfree(pCtx, &psk3);
+    EXPECT_EQ(psk3, nullptr);
+    SG_vhash__free(pCtx, target);
+    EXPECT_NO_SG_ERR();
+}
+
 } // namespace

@@ -166,3 +166,97 @@ TEST_F(VcdiffEncoder, LargeTargetIsCutIntoWindowsAndFilesWork)
 }
 
 } // namespace
+
+namespace {
+
+// Reads one VCDIFF integer at *pos.
+uint64_t read_number(const Bytes& d, size_t* pos)
+{
+    uint64_t v = 0;
+    for (;;)
+    {
+        SG_byte b = d.at((*pos)++);
+        v = (v << 7) | (b & 0x7f);
+        if (!(b & 0x80))
+            return v;
+    }
+}
+
+struct Window
+{
+    uint64_t S, pos, T;
+    Bytes data, inst, addr;
+};
+
+std::vector<Window> windows_of(const Bytes& d)
+{
+    std::vector<Window> out;
+    size_t p = 5;
+    while (p < d.size())
+    {
+        Window w;
+        EXPECT_EQ(d[p++], 0x01);
+        w.S = read_number(d, &p);
+        w.pos = read_number(d, &p);
+        uint64_t len_delta = read_number(d, &p);
+        size_t start = p;
+        w.T = read_number(d, &p);
+        p++; // delta indicator
+        uint64_t ld = read_number(d, &p), li = read_number(d, &p), la = read_number(d, &p);
+        w.data.assign(d.begin() + p, d.begin() + p + ld);
+        p += ld;
+        w.inst.assign(d.begin() + p, d.begin() + p + li);
+        p += li;
+        w.addr.assign(d.begin() + p, d.begin() + p + la);
+        p += la;
+        EXPECT_EQ(p - start, len_delta) << "the length of the delta encoding";
+        out.push_back(w);
+    }
+    return out;
+}
+
+TEST_F(VcdiffEncoder, PairsAndCacheModes)
+{
+    Bytes source(100);
+    for (size_t i = 0; i < source.size(); i++)
+        source[i] = (SG_byte)(i + 1);
+    Bytes src_run(source.begin() + 10, source.begin() + 15); // 5 bytes
+
+    // ADD 2 followed by COPY 5 from address 10 (NEAR 0 mode): one paired opcode.
+    Bytes target = {0xF0, 0xF1};
+    target.insert(target.end(), src_run.begin(), src_run.end());
+    auto w = windows_of(deltify(source, target));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].data, (Bytes{0xF0, 0xF1}));
+    EXPECT_EQ(w[0].inst, (Bytes{163 + 12 * 2 + 3 + 1}));
+    EXPECT_EQ(w[0].addr, (Bytes{10}));
+
+    // The same address again comes from the SAME cache with one byte.
+    target = src_run;
+    target.push_back(0xF2);
+    target.insert(target.end(), src_run.begin(), src_run.end());
+    w = windows_of(deltify(source, target));
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].inst, (Bytes{19 + 16 * 2 + 2, 2, 19 + 16 * 6 + 2}));
+    EXPECT_EQ(w[0].addr, (Bytes{10, 10}));
+}
+
+TEST_F(VcdiffEncoder, WindowsFollowTheTargetThroughTheSource)
+{
+    std::mt19937 rng(5);
+    Bytes source = random_bytes(rng, 200000, 256);
+    Bytes target = random_bytes(rng, 300000, 256);
+    auto w = windows_of(deltify(source, target));
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0].T, 131072u);
+    EXPECT_EQ(w[1].T, 131072u);
+    EXPECT_EQ(w[2].T, 37856u);
+    EXPECT_EQ(w[0].pos, 0u);
+    EXPECT_EQ(w[0].S, 131072u);
+    EXPECT_EQ(w[1].pos, 131072u);
+    EXPECT_EQ(w[1].S, 68928u);
+    EXPECT_EQ(w[2].pos, 0u);
+    EXPECT_EQ(w[2].S, 131072u);
+}
+
+} // namespace
