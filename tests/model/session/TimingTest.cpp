@@ -5,6 +5,8 @@
 #include "platform/notify/NotificationsCenter.h"
 #include "platform/sound/SoundPlayer.h"
 
+#include <QTest>
+
 #include <algorithm>
 
 namespace {
@@ -291,4 +293,39 @@ TEST_F(Timing, ARemoteStartAheadOfThisClockNeverGivesANegativeDuration) {
     }
     s->ResetActiveTimer(true);
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 0) << "folding stores 0, not -200";
+}
+
+TEST_F(Timing, TheMinuteTimerTicksOnWholeMinutesWithoutACloudChange) {
+    auto s = sessionIn(State::Stopped);
+    s->SetDurationNotIncludingRunningTimer(120);
+    s->StartTiming(false);
+    EXPECT_EQ(s->MinuteTimerInterval(), 0) << "already a whole minute: the first tick is due at once";
+    clearRecorders();
+    QTest::qWait(20);  // the real timer fires
+    flush();
+    EXPECT_EQ(s->MinuteTimerInterval(), 60000) << "then every minute";
+    EXPECT_TRUE(onBus.posted.contains(s->UID)) << "the tick re-posts the session";
+    EXPECT_FALSE(recorded.posted.contains(s->UID)) << "a tick is no change for the cloud";
+    EXPECT_TRUE(s->UpdateForCloud()) << "and the cloud flag is given back";
+
+    // Waking from sleep refreshes a timing session the same way; a paused
+    // one ignores it.
+    clearRecorders();
+    s->WakeUpFromSleep();
+    flush();
+    EXPECT_TRUE(onBus.posted.contains(s->UID));
+    EXPECT_FALSE(recorded.posted.contains(s->UID));
+    s->Pause(true, true);
+    clearRecorders();
+    s->WakeUpFromSleep();
+    flush();
+    EXPECT_TRUE(onBus.posted.isEmpty());
+
+    // No ticks while the program quits.
+    s->Resume(true, true);
+    const Date stamped = s->GetLastModified();
+    advance(60);
+    app->SetQuiting();
+    s->PerformAction();
+    EXPECT_EQ(s->GetLastModified(), stamped) << "not even stamped";
 }
