@@ -67,6 +67,7 @@ SG_uint32 oursOnce(SG_context* pCtx)
 
 void BM_JsonParse_Ours(benchmark::State& state)
 {
+    (void)document(); // built outside the timing
     SG_context* pCtx = nullptr;
     SG_context__alloc(&pCtx);
     for (auto _ : state)
@@ -87,6 +88,7 @@ size_t theirsOnce()
 
 void BM_JsonParse_Nlohmann(benchmark::State& state)
 {
+    (void)document();
     for (auto _ : state)
         benchmark::DoNotOptimize(theirsOnce());
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)document().size());
@@ -97,6 +99,7 @@ BENCHMARK(BM_JsonParse_Nlohmann)->Unit(benchmark::kMillisecond);
 void BM_JsonParse_RatioToNlohmann(benchmark::State& state)
 {
     using clock = std::chrono::steady_clock;
+    (void)document();
     SG_context* pCtx = nullptr;
     SG_context__alloc(&pCtx);
     double ours = 0, theirs = 0;
