@@ -24,6 +24,7 @@ run: build
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
+	@bash scripts/run-fuzz.sh
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
 
 clean:

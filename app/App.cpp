@@ -11,6 +11,13 @@
 #include "core/diagnostics/SyncLogger.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/text/Random_o.h"
+#include "integrations/globalmenus/RecentProjects.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "storage/preferences/Preferences_o.h"
+#include "sync/cloud/DravikBase.h"
 #include "storage/datafile/File.h"
 
 #include <QApplication>
@@ -57,9 +64,27 @@ void App::Init(const Options& options) {
     SetCPU = std::make_unique<cSetCPU>();
     if (options.createLoggers)
         SyncLogger = std::make_shared<::SyncLogger>();
-    SessionBroadcaster = std::make_shared<Broadcaster>();
+    // The settings come first, not last: the stores read them while they are
+    // made, and nothing may find them missing once start-up has begun.
+    if (!Prefs)
+        Prefs = std::make_shared<Preferences_o>();
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
+    Dravik = std::make_shared<DravikBase>();
+    SessionBroadcaster = std::make_shared<Broadcaster>();
+    EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
+    CatKeeper = CatKeeper_o::Create();
+    ProjectKeeper = std::make_shared<ProjectKeeper_o>();
+    SessionKeeper = std::make_shared<cSessionKeeper>();
     DeletedItems = std::make_shared<DeletedItemsKeeper>();
+    // A UID that a live record holds must never be registered as deleted.
+    DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return HoldsLiveRecord(uid); });
+    RecentProjects = std::make_shared<::RecentProjects>();
+}
+
+bool App::HoldsLiveRecord(const QString& uid) const {
+    return (ProjectKeeper && ProjectKeeper->FindProjectByUID(uid)) ||
+           (CatKeeper && CatKeeper->FindCategoryByUID(uid)) ||
+           (SessionKeeper && SessionKeeper->GetSession(uid));
 }
 
 QString App::GetVersion() const {

@@ -60,10 +60,16 @@ public:
 
     // Start-up, in this order: the random generator, the crash report
     // (reading and deleting one left by an earlier run), the two timers, the
-    // sync log, the session broadcaster, the change keeper and the
-    // deleted-items registry. Main thread.
+    // sync log, the settings (unless already set), the change keeper, the
+    // sync controller, the session broadcaster, the stores of team members,
+    // categories, projects and sessions, the deleted-items registry (which
+    // asks the stores whether a UID is live) and recent projects. Main thread.
     void Init(const Options& options);
     void Init() { Init(Options{}); }
+
+    // True when a project, category or session of the stores holds the UID.
+    // Main thread.
+    bool HoldsLiveRecord(const QString& uid) const;
 
     // ---- services (null until Init makes them) ----
     std::shared_ptr<Preferences_o> Prefs;

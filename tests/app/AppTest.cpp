@@ -4,6 +4,10 @@
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "platform/SpecialFolders.h"
 #include "storage/datafile/File.h"
 #include "tests/support/LogCapture.h"
@@ -147,4 +151,21 @@ TEST(App, WindowsAreRefreshedOnlyWithADataFileAndNotWhileQuitting) {
         EXPECT_EQ(refreshes.count(), row.expected);
     }
     File::FileLoaded = false;
+}
+
+TEST(App, InitMakesEveryStoreAndTheRegistryAsksThemForLiveRecords) {
+    App app;
+    app.Init(App::Options{false});
+    ASSERT_TRUE(app.Prefs && app.ChangeKeeper && app.Dravik && app.SessionBroadcaster);
+    ASSERT_TRUE(app.EmployeeKeeper && app.CatKeeper && app.ProjectKeeper && app.SessionKeeper);
+    ASSERT_TRUE(app.DeletedItems && app.RecentProjects);
+
+    const QString noCategory = app.CatKeeper->GetNoCategory()->GetUID();
+    const QString noProject = app.ProjectKeeper->GetNoProject()->GetUID();
+    EXPECT_TRUE(app.HoldsLiveRecord(noCategory));
+    EXPECT_TRUE(app.HoldsLiveRecord(noProject));
+    EXPECT_FALSE(app.HoldsLiveRecord("P-00000000-0000-0000-0000-000000000000"));
+
+    app.CatKeeper->EraseAll();
+    app.ProjectKeeper->EraseAll();
 }
