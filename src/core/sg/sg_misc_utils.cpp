@@ -1,4 +1,5 @@
 #include "sg/sg_misc_utils.h"
+#include "sg/sg_stable_sort.h"
 
 #include "sg/sg_context.h"
 #include "sg/sg_error.h"
@@ -83,18 +84,8 @@ void SG_sleep_ms(SG_int32 ms)
         req = rem;
 }
 
-struct sg_qsort_closure {
-    SG_context* pCtx;
-    void* pUserData;
-    SG_qsort_compare_function pfn;
-};
-
-static int _my_qsort_interlude(const void* pA, const void* pB, void* pClosure)
-{
-    sg_qsort_closure* c = (sg_qsort_closure*)pClosure;
-    return c->pfn(c->pCtx, pA, pB, c->pUserData);
-}
-
+// A stable merge sort rather than qsort_r: glibc's qsort is neither stable nor
+// safe with comparisons that are not a strict weak order (NaN).
 void SG_qsort(SG_context* pCtx, void* pBase, size_t count, size_t elementSize,
               SG_qsort_compare_function pfnCompare, void* pUserData)
 {
@@ -102,8 +93,9 @@ void SG_qsort(SG_context* pCtx, void* pBase, size_t count, size_t elementSize,
     if (count < 2)
         return;
     SG_NULLARGCHECK_RETURN(pBase);
-    sg_qsort_closure c = {pCtx, pUserData, pfnCompare};
-    qsort_r(pBase, count, elementSize, _my_qsort_interlude, &c);
+    if (count > 0xffffffffu || elementSize > 0xffffffffu)
+        SG_ERR_THROW2_RETURN(SG_ERR_LIMIT_EXCEEDED, "too many elements to sort");
+    SG_stable_sort(pCtx, pBase, (SG_uint32)count, (SG_uint32)elementSize, pfnCompare, pUserData);
 }
 
 int SG_end_of_main(SG_context* pCtx)

@@ -234,7 +234,8 @@ static void sg_vcdiff_window__reset(sg_vcdiff_window* pw)
     pw->len_addr = 0;
 }
 
-static void sg_vcdiff__read_window(SG_context* pCtx, SG_readstream* pstrm, sg_vcdiff_window* pw, SG_uint32 maxWindow)
+static void sg_vcdiff__read_window(SG_context* pCtx, SG_readstream* pstrm, sg_vcdiff_window* pw, SG_uint32 maxWindow,
+                                   SG_bool* pbEndOfDelta)
 {
     SG_byte winIndicator = 0;
     SG_byte deltaIndicator = 0;
@@ -247,8 +248,10 @@ static void sg_vcdiff__read_window(SG_context* pCtx, SG_readstream* pstrm, sg_vc
     {
         SG_context__err_reset(pCtx);
         pw->len_target_window = 0;
+        *pbEndOfDelta = SG_TRUE;
         return;
     }
+    *pbEndOfDelta = SG_FALSE;
     SG_ERR_CHECK_RETURN_CURRENT;
     // Only source windows without a checksum or any other extension.
     if (winIndicator != VCD_SOURCE)
@@ -454,13 +457,23 @@ void SG_vcdiff__undeltify__chunk(SG_context* pCtx, sg_vcdiff_decoder* pd, const 
     SG_NULLARGCHECK_RETURN(ppData);
     SG_NULLARGCHECK_RETURN(piLen);
 
-    sg_vcdiff_window__reset(&pd->window);
-    SG_ERR_CHECK_RETURN(sg_vcdiff__read_window(pCtx, pd->pstrmDelta, &pd->window, SG_VCDIFF_MAX_WINDOW));
-    if (pd->window.len_target_window == 0)
+    // Only the end of the delta ends decoding: a window that makes no bytes
+    // is passed over, so the windows after it are not silently dropped.
+    for (;;)
     {
-        *ppData = NULL;
-        *piLen = 0;
-        return;
+        SG_bool bEnd = SG_FALSE;
+        sg_vcdiff_window__reset(&pd->window);
+        SG_ERR_CHECK_RETURN(sg_vcdiff__read_window(pCtx, pd->pstrmDelta, &pd->window, SG_VCDIFF_MAX_WINDOW, &bEnd));
+        if (bEnd)
+        {
+            *ppData = NULL;
+            *piLen = 0;
+            return;
+        }
+        if (pd->window.len_target_window != 0)
+            break;
+        if (pd->window.len_data || pd->window.len_inst || pd->window.len_addr)
+            SG_ERR_THROW2_RETURN(SG_ERR_VCDIFF_INVALID, "VCDIFF window of no bytes carries instructions");
     }
     SG_ERR_CHECK_RETURN(sg_vcdiff_decoder__apply(pCtx, pd));
     *ppData = pd->window.p_window_buffer + pd->window.len_source_segment;

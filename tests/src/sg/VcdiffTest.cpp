@@ -320,7 +320,7 @@ TEST_F(Vcdiff, MalformedAndUnsupportedDeltasAreRefused)
     EXPECT_EQ(decode(source, delta({window()}), out, 3), SG_ERR_BUFFERTOOSMALL) << "output buffer too small";
 }
 
-TEST_F(Vcdiff, WindowWithTargetSizeZeroEndsDecoding)
+TEST_F(Vcdiff, WindowOfNoBytesIsPassedOverNotTheEnd)
 {
     Window add;
     add.T = 2;
@@ -329,7 +329,12 @@ TEST_F(Vcdiff, WindowWithTargetSizeZeroEndsDecoding)
     Window empty;
     Bytes out;
     ASSERT_EQ(decode({}, delta({add, empty, add}), out), SG_ERR_OK);
-    EXPECT_EQ(std::string(out.begin(), out.end()), "ok");
+    EXPECT_EQ(std::string(out.begin(), out.end()), "okok") << "the windows after an empty one are kept";
+
+    Window emptyWithInstructions;
+    emptyWithInstructions.data = str("x");
+    emptyWithInstructions.inst = {ADD(1)};
+    EXPECT_EQ(decode({}, delta({add, emptyWithInstructions}), out), SG_ERR_VCDIFF_INVALID);
 }
 
 class VcdiffFiles : public Vcdiff {
