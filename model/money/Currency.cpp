@@ -57,11 +57,15 @@ bool Currency::parse(const QString& input, Currency* out) {
         negative = text[0] == QLatin1Char('-');
         pos = 1;
     }
+    // The magnitude is built in unsigned arithmetic and checked against the
+    // largest one the sign allows (the negative end reaches one further).
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : uint64_t(std::numeric_limits<int64_t>::max());
     uint64_t units = 0;
     int unitDigits = 0;
     for (; pos < text.size() && text[pos].isDigit(); ++pos, ++unitDigits) {
         units = units * 10 + uint64_t(text[pos].digitValue());
-        if (units > uint64_t(std::numeric_limits<int64_t>::max() / kScale))
+        if (units > limit / kScale)
             return false;
     }
     uint64_t frac = 0;
@@ -81,7 +85,13 @@ bool Currency::parse(const QString& input, Currency* out) {
         return false;
     for (int i = fracDigits; i < 4; ++i)
         frac *= 10;
-    int64_t raw = int64_t(units) * kScale + int64_t(frac) + (roundUp ? 1 : 0);
-    *out = fromRaw(negative ? -raw : raw);
+    // units <= limit / kScale, so units * kScale cannot wrap; the fraction
+    // (with its rounding) may still carry the total past the limit.
+    const uint64_t whole = units * uint64_t(kScale);
+    const uint64_t part = frac + (roundUp ? 1 : 0);
+    if (part > limit - whole)
+        return false;
+    const uint64_t magnitude = whole + part;
+    *out = fromRaw(negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude));
     return true;
 }

@@ -28,7 +28,8 @@ public:
 
     // Reads "12", "-3.5", "0.1234", ".5" (a point as decimal separator, no
     // grouping). More than four decimals are rounded half away from zero.
-    // Gives false (and leaves *out alone) for anything else.
+    // Gives false (and leaves *out alone) for anything else and for amounts
+    // beyond the range of raw().
     static bool parse(const QString& text, Currency* out);
 
     constexpr int64_t raw() const { return mValue; }

@@ -24,6 +24,15 @@ TEST(Currency, TextRoundTripsAndRejectsGarbage) {
         {"-", false, 0, nullptr},
         {"1.2.3", false, 0, nullptr},
         {"99999999999999999999", false, 0, nullptr},
+        // the ends of the range read back exactly; one ten-thousandth beyond
+        // either end (also by rounding a fifth decimal) is refused
+        {"922337203685477.5807", true, INT64_MAX, "922337203685477.5807"},
+        {"-922337203685477.5808", true, INT64_MIN, "-922337203685477.5808"},
+        {"922337203685477.5808", false, 0, nullptr},
+        {"922337203685477.9999", false, 0, nullptr},
+        {"922337203685477.58075", false, 0, nullptr},
+        {"-922337203685477.58085", false, 0, nullptr},
+        {"922337203685478", false, 0, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
