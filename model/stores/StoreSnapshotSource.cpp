@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/category/ProjectAvailableCategory.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -56,6 +57,7 @@ SyncableDataPtr StoreSnapshotSource::EmployeeOf(const SyncableDataPtr& session) 
     return s ? s->Employee() : nullptr;
 }
 
-SyncableDataPtr StoreSnapshotSource::GetProjectAvailableCategory(const SyncableDataPtr&) {
-    return nullptr;
+SyncableDataPtr StoreSnapshotSource::GetProjectAvailableCategory(const SyncableDataPtr& session) {
+    const auto s = std::dynamic_pointer_cast<Session>(session);
+    return s ? s->GetProjectAvailableCategory() : nullptr;
 }

@@ -14,6 +14,7 @@ public:
     QList<SyncableDataPtr> GetAllClients() override;
     SyncableDataPtr GetCurrentEmployee() override;
     SyncableDataPtr EmployeeOf(const SyncableDataPtr& session) override;
-    // Project-category pairs are not recorded yet: always null.
+    // The session's own pair (Session::GetProjectAvailableCategory); null for
+    // anything that is not a session.
     SyncableDataPtr GetProjectAvailableCategory(const SyncableDataPtr& session) override;
 };

@@ -3,6 +3,7 @@
 
 #include "RecordsFixture.h"
 
+#include "model/category/ProjectAvailableCategory.h"
 #include "model/stores/StoreSnapshotSource.h"
 
 class CategoryStore : public RecordsFixture {
@@ -240,4 +241,33 @@ TEST_F(CategoryStore, TheBulkAnnouncementReadsEveryLiveRecordOfTheStores) {
     EXPECT_EQ(stores.GetAllSessions().size(), 2) << "the session and the project's placeholder";
     EXPECT_EQ(stores.EmployeeOf(s), me());
     EXPECT_EQ(stores.GetCurrentEmployee(), me());
+}
+
+TEST_F(CategoryStore, TheBulkAnnouncementCollectsTheProjectCategoryPairsOfColleaguesSessions) {
+    auto design = newCategory(QStringLiteral("Design"), Currency());
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto colleague = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob"), QString());
+    auto theirs = newSession(acme, 60, QStringLiteral("theirs"), design);
+    theirs->SetEmployee(colleague);
+    auto theirsUncategorised = newSession(acme, 60, QStringLiteral("loose"),
+                                          app->CatKeeper->GetNoCategory());
+    theirsUncategorised->SetEmployee(colleague);
+    auto theirsNoProject = newSession(app->ProjectKeeper->GetNoProject(), 60,
+                                      QStringLiteral("nowhere"), design);
+    theirsNoProject->SetEmployee(colleague);
+    newSession(acme, 60, QStringLiteral("mine"), design);
+
+    StoreSnapshotSource stores;
+    const auto pair = std::dynamic_pointer_cast<ProjectAvailableCategory>(
+        stores.GetProjectAvailableCategory(theirs));
+    ASSERT_TRUE(pair) << "a live session in a real project and category offers its pair";
+    EXPECT_EQ(pair->Project, acme);
+    EXPECT_EQ(pair->Category, design);
+    EXPECT_EQ(stores.GetProjectAvailableCategory(theirsUncategorised), nullptr);
+    EXPECT_EQ(stores.GetProjectAvailableCategory(theirsNoProject), nullptr);
+    EXPECT_EQ(stores.GetProjectAvailableCategory(acme), nullptr) << "a project is no session";
+
+    app->ChangeKeeper->PreloadBroadcastAllData_AvailableCategories(stores);
+    EXPECT_EQ(app->ChangeKeeper->SnapshotSizes().value(3), 1)
+        << "one pair: the colleague's Acme/Design session";
 }
