@@ -13,6 +13,10 @@
 #include <set>
 
 bool cSessionKeeper::AddSession(const std::shared_ptr<Session>& session) {
+    if (!session) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.AddSession was given no session"), 3);
+        return false;
+    }
     const QString uid = session->GetUID();
     App* app = App::instance();
     if (app && app->DeletedItems)
@@ -48,17 +52,22 @@ std::shared_ptr<Session> cSessionKeeper::GetDeletedSession(const QString& uid) c
     return mRecentlyDeleted.value(uid);
 }
 
-void cSessionKeeper::ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID) {
-    if (previousUID.isEmpty())
-        return;
-    if (!mSessions.remove(previousUID))
+bool cSessionKeeper::ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID) {
+    if (!session || previousUID.isEmpty())
+        return false;
+    if (!mSessions.contains(previousUID))
         throw KeyNotFoundException(QStringLiteral("Sessionkeeper.ChangeID"));
-    if (mSessions.contains(session->UID) && mSessions.value(session->UID) != session) {
+    // Checked before the old key goes: a session taken out and then refused
+    // would be in no store at all and never saved again.
+    const auto other = mSessions.value(session->UID);
+    if (other && other != session) {
         Debug::Warning(
             QStringLiteral("Tried to do Sessionkeeper.Change ID but duplicate session found."), 3);
-        return;
+        session->UID = previousUID;
+        return false;
     }
-    AddSession(session);
+    mSessions.remove(previousUID);
+    return AddSession(session);
 }
 
 bool cSessionKeeper::EraseSession(const QString& uid) {

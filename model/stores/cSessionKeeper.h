@@ -16,12 +16,16 @@ class cSessionKeeper {
 public:
     // Stores the session under its UID and takes the UID off the deleted
     // lists. Another session of that UID is replaced when it was modified
-    // earlier (it is deleted) and kept otherwise (false).
+    // earlier (it is deleted) and kept otherwise (false). False for none.
     bool AddSession(const std::shared_ptr<Session>& session);
     std::shared_ptr<Session> GetSession(const QString& uid) const;
     std::shared_ptr<Session> GetDeletedSession(const QString& uid) const;
-    // Re-keys a session whose UID changed from previousUID.
-    void ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID);
+    // Re-keys a session whose UID changed from previousUID. When another
+    // session already holds the new UID nothing moves: the session gets
+    // previousUID back, stays stored under it, and the result is false
+    // (with a warning). Throws KeyNotFoundException when nothing is stored
+    // under previousUID.
+    bool ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID);
     // Moves the session of that UID to the recently deleted.
     bool EraseSession(const QString& uid);
     // Brings a deleted session back into the store and its project.

@@ -1,8 +1,9 @@
 #pragma once
 
 // A headless App with the stores, buses and change tracking the records use,
-// a clock that stands still until a test moves it, and recorders of what
-// reaches the session bus and the change keeper's listeners.
+// a clock that stands still until a test moves it, a sound player that only
+// records (no desktop player is started, no retry is left pending), and
+// recorders of what reaches the session bus and the change keeper's listeners.
 
 #include "app/App.h"
 #include "core/bus/Broadcaster.h"
@@ -21,6 +22,7 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
+#include "platform/sound/SoundPlayer.h"
 #include "storage/datafile/File.h"
 #include "storage/preferences/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
@@ -139,6 +141,10 @@ public:
     }
     std::shared_ptr<cEmployee> me() { return app->EmployeeKeeper->GetCurrentEmployee(); }
 
+    // Installed before SetUp and put back after TearDown: timer sounds of
+    // every records test land here.
+    RecordingSoundPlayer sounds;
+    ScopedSoundPlayer installedSounds{&sounds};
     std::shared_ptr<ManualClock> clock;
     std::optional<ScopedClock> scopedClock;
     std::unique_ptr<App> app;

@@ -126,6 +126,25 @@ TEST_F(SessionLifecycle, ChangeGUIDAndKill) {
     EXPECT_EQ(s->CategoryField(), nullptr) << "a killed session ignores category changes";
 }
 
+TEST_F(SessionLifecycle, ReKeyingOntoAnotherSessionsUIDKeepsBothStored) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto a = newSession(p, 60, QStringLiteral("a"));
+    auto b = newSession(p, 60, QStringLiteral("b"));
+    const QString oldA = a->UID;
+    a->UID = b->UID;
+    LogCapture log;
+    EXPECT_FALSE(app->SessionKeeper->ChangeID(a, oldA));
+    EXPECT_TRUE(log.debugLog().join('\n').contains(
+        "Tried to do Sessionkeeper.Change ID but duplicate session found."));
+    EXPECT_EQ(a->UID, oldA) << "the refused session keeps its own UID";
+    EXPECT_EQ(app->SessionKeeper->GetSession(oldA), a) << "and stays in the store to be saved";
+    EXPECT_EQ(app->SessionKeeper->GetSession(b->UID), b);
+    const auto all = app->SessionKeeper->GetAllSessions();
+    EXPECT_NE(std::find(all.begin(), all.end(), a), all.end());
+
+    EXPECT_FALSE(app->SessionKeeper->AddSession(nullptr));
+}
+
 TEST_F(SessionLifecycle, InitPostsOnceAfterThawing) {
     auto p = newProject(QStringLiteral("Acme"));
     auto s = Session::Create(p, QString(), false);
@@ -258,6 +277,9 @@ TEST_F(SessionLifecycle, TimerFoldsTheRunningIntervalAndTicksOnWholeMinutes) {
     s->StopTiming(true, false);
     EXPECT_FALSE(s->DoNotRound()) << "a stopped timer is rounded from now on";
     EXPECT_TRUE(s->isStopped());
+    const std::vector<TimerSound> heard{TimerSound::Start, TimerSound::Pause, TimerSound::Resume,
+                                        TimerSound::Stop};
+    EXPECT_EQ(sounds.played, heard) << "the fixture's recording player hears the timer";
 }
 
 TEST_F(SessionLifecycle, StartingOrResumingPutsTheProjectFirstAmongTheRecent) {
