@@ -4,6 +4,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -12,14 +13,6 @@
 #include "model/stores/cSessionKeeper.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
-
-namespace {
-const QString kNoCategory = QStringLiteral("No Category");
-
-bool isNoCategoryName(const QString& name) {
-    return name.compare(kNoCategory, Qt::CaseInsensitive) == 0;
-}
-}  // namespace
 
 CatKeeper_o::CatKeeper_o() {
     GlobalCats.assign(1, nullptr);
@@ -70,7 +63,7 @@ void CatKeeper_o::AddNewCategory(const std::shared_ptr<Category>& cat, bool upda
         insert(cat);
         if (app && app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(cat, updateForCloud, this, false, false);
-        if (isNoCategoryName(cat->Name()) && cat != GetNoCategory()) {
+        if (PlaceholderNames::IsNoCategory(cat->Name()) && cat != GetNoCategory()) {
             Debug::Msg(QStringLiteral("Adding a new No Category. Replacing old No Category"));
             const auto old = GetNoCategory();
             if (!DeleteCategory(old, cat))
@@ -154,7 +147,7 @@ bool CatKeeper_o::DeleteCategory(const std::shared_ptr<Category>& cat,
             }
         }
         if (replacement) {
-            if (!isNoCategoryName(cat->Name()))
+            if (!PlaceholderNames::IsNoCategory(cat->Name()))
                 Debug::SyncLog(cat->Name() + QLatin1Char(' ') + uid + QStringLiteral(" replaced with ") +
                                    replacement->Name() + QLatin1Char(' ') + replacement->UID(),
                                1);
@@ -187,7 +180,7 @@ std::shared_ptr<Category> CatKeeper_o::GetNoCategory() {
     try {
         if (NoCategory && !NoCategory->Deleted())
             return NoCategory;
-        auto cat = Category::make(kNoCategory, Currency(), 0, QString());
+        auto cat = Category::make(PlaceholderNames::NoCategory(), Currency(), 0, QString());
         cat->Freeze = true;
         cat->SetMenuOrder(0);
         cat->Freeze = false;

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "core/changes/ChangeKeeper.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
 #include "model/category/CatKeeper_o.h"
@@ -28,7 +29,7 @@ std::shared_ptr<Category> Category::make(const QString& name, Currency rate, uin
     cat->Freeze = true;
     cat->mUID = uid.isEmpty() ? Utils::GetUID(QStringLiteral("C")) : uid;
     cat->mName = name;
-    cat->mRate = rate.toDouble();
+    cat->mRate = rate;
     cat->SetTheColor(color);
     cat->mMenuOrder = 99999;
     cat->SetDividerFollows(false);
@@ -40,7 +41,7 @@ std::shared_ptr<Category> Category::make(const QString& name, Currency rate, uin
 }
 
 bool Category::IsNoCategory() const {
-    return mName.compare(QStringLiteral("No Category"), Qt::CaseInsensitive) == 0;
+    return PlaceholderNames::IsNoCategory(mName);
 }
 
 void Category::SetArchived(bool value) {
@@ -75,10 +76,9 @@ void Category::SetName(const QString& value) {
 }
 
 void Category::SetRate(Currency value) {
-    const double d = value.toDouble();
-    if (d == mRate)
+    if (value == mRate)
         return;
-    mRate = d;
+    mRate = value;
     wasModified();
 }
 

@@ -39,10 +39,10 @@ public:
     const QString& Name() const { return mName; }
     // Case-sensitive: a change of letter case alone is a rename.
     void SetName(const QString& value);
-    Currency Rate() const { return Currency::fromDouble(mRate); }
+    Currency Rate() const { return mRate; }
     void SetRate(Currency value);
-    double RawRate() const { return mRate; }
-    void SetRawRate(double value) { mRate = value; }  // the data-file reader stores straight in
+    // The data-file reader stores straight in, recording nothing.
+    void SetRawRate(Currency value) { mRate = value; }
     uint32_t theColor() const { return mtheColor; }
     void SetTheColor(uint32_t value);
     // Makes a UID when empty (logs "Category.UID.Get had a nil ID").
@@ -89,7 +89,7 @@ private:
     Date mLastModified;
     int64_t mMenuOrder = 99999;
     QString mName;
-    double mRate = 0;
+    Currency mRate;
     uint32_t mtheColor = 0;
     QString mUID;
 };

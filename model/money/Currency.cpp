@@ -26,8 +26,23 @@ int64_t Currency::toCentsRounded() const {
     return q;
 }
 
-Currency Currency::times(double factor) const {
-    return fromDouble(toDouble() * factor);
+std::optional<Currency> Currency::forSeconds(int64_t seconds, int64_t step) const {
+    if (step < 1)
+        return std::nullopt;
+    // rate * seconds / 3600 ten-thousandths, in whole steps. The product of
+    // two 64-bit numbers always fits in 128 bits, so nothing is lost before
+    // the one rounding.
+    const __int128 product = __int128(mValue) * seconds;
+    const __int128 divisor = __int128(3600) * step;
+    __int128 quotient = product / divisor;
+    const __int128 remainder = product % divisor;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= divisor)
+        quotient += product < 0 ? -1 : 1;
+    const __int128 result = quotient * step;
+    if (result > std::numeric_limits<int64_t>::max() ||
+        result < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    return fromRaw(int64_t(result));
 }
 
 QString Currency::toString() const {

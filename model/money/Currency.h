@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // A money amount: a signed 64-bit count of ten-thousandths of the money unit,
 // the fixed-point form in which rates, expense amounts, budgets and totals are
@@ -43,9 +44,11 @@ public:
     // The amount rounded to the cent (half away from zero).
     Currency roundedToCents() const { return fromCents(toCentsRounded()); }
 
-    // Multiplies by a floating-point factor (hours, percentages), rounding the
-    // result to a ten-thousandth.
-    Currency times(double factor) const;
+    // The money for `seconds` of work at this amount per hour, rounded half
+    // away from zero once, to a whole multiple of `step` ten-thousandths (1:
+    // to the ten-thousandth, 100: to the cent). Exact integer arithmetic;
+    // nothing when the result lies beyond the range of raw() or step < 1.
+    std::optional<Currency> forSeconds(int64_t seconds, int64_t step = 1) const;
 
     constexpr Currency operator+(Currency o) const { return fromRaw(mValue + o.mValue); }
     constexpr Currency operator-(Currency o) const { return fromRaw(mValue - o.mValue); }

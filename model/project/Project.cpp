@@ -3,8 +3,8 @@
 #include "app/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
-#include "core/diagnostics/SyncLogger.h"
 #include "core/utils/UtilsUID.h"
+#include "model/RecordSyncLog.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
@@ -18,14 +18,6 @@
 #include "sync/cloud/DravikBase.h"
 
 #include <QRegularExpression>
-
-namespace {
-void syncLog(const QString& text) {
-    App* app = App::instance();
-    if (app && app->SyncLogger)
-        app->SyncLogger->Append(text, false);
-}
-}  // namespace
 
 Project::Project() {
     Sessions.assign(1, nullptr);
@@ -181,7 +173,7 @@ void Project::DeleteMe(bool updateForCloud) {
     App* app = App::instance();
     if (app && app->ChangeKeeper)
         app->ChangeKeeper->AddChangedItem(shared_from_this(), UpdateForCloud, nullptr, false, false);
-    syncLog(QStringLiteral("Deleted ") + mName + QLatin1Char(' ') + UID());
+    RecordSyncLog::Append(QStringLiteral("Deleted ") + mName + QLatin1Char(' ') + UID());
 }
 
 void Project::Kill() {
@@ -213,12 +205,14 @@ void Project::SetArchived(bool value) {
     ClearCache();
     if (value) {
         if (mName.compare(QStringLiteral("Temporary project"), Qt::CaseInsensitive) != 0)
-            syncLog(QStringLiteral("Project archived: ") + mName + QLatin1Char(' ') + UID());
+            RecordSyncLog::Append(QStringLiteral("Project archived: ") + mName + QLatin1Char(' ') +
+                                  UID());
     } else {
         App* app = App::instance();
         if (app && app->ProjectKeeper)
             app->ProjectKeeper->JustUnarchived(shared_from_this());
-        syncLog(QStringLiteral("Project UNarchived: ") + mName + QLatin1Char(' ') + UID());
+        RecordSyncLog::Append(QStringLiteral("Project UNarchived: ") + mName + QLatin1Char(' ') +
+                              UID());
     }
     changed();
 }
@@ -294,7 +288,7 @@ void Project::SetGroup_id(int64_t value) {
     JustModified(false);
 }
 
-void Project::SetHourlyRate(double value) {
+void Project::SetHourlyRate(Currency value) {
     if (value == mHourlyRate)
         return;
     mHourlyRate = value;

@@ -81,8 +81,8 @@ public:
     void SetdividerFollows(bool value);
     int64_t Group_id() const { return mGroup_id; }
     void SetGroup_id(int64_t value);
-    double HourlyRate() const { return mHourlyRate; }
-    void SetHourlyRate(double value);
+    Currency HourlyRate() const { return mHourlyRate; }
+    void SetHourlyRate(Currency value);
     const QString& iCalName() const { return miCalName; }
     void SetiCalName(const QString& value);
     bool iCalRead() const { return miCalRead; }
@@ -113,15 +113,15 @@ public:
     // Makes a new session (or expense) in the project; nullptr after an error.
     std::shared_ptr<Session> AddSession(const Date& start, int64_t durationSeconds,
                                         const QString& comment,
-                                        const std::shared_ptr<Category>& category, double money,
-                                        double rate, const QString& uid, bool update,
+                                        const std::shared_ptr<Category>& category, Currency money,
+                                        Currency rate, const QString& uid, bool update,
                                         bool updateCalendar,
                                         const std::shared_ptr<cEmployee>& member, bool ticked,
                                         const QString& calEventUID, bool madeInBW, bool expense);
     std::shared_ptr<Expense> AddExpense(const Date& start, int64_t durationSeconds,
                                         const QString& comment,
-                                        const std::shared_ptr<Category>& category, double money,
-                                        double rate, const QString& uid, bool update,
+                                        const std::shared_ptr<Category>& category, Currency money,
+                                        Currency rate, const QString& uid, bool update,
                                         bool updateCalendar,
                                         const std::shared_ptr<cEmployee>& member, bool ticked,
                                         const QString& calEventUID, bool madeInBW);
@@ -205,7 +205,7 @@ private:
     bool mDeleted = false;
     bool mdividerFollows = false;
     int64_t mGroup_id = 0;
-    double mHourlyRate = 0;
+    Currency mHourlyRate;
     QString miCalName;
     bool miCalRead = false;
     bool miCalReadAll = false;

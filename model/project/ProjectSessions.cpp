@@ -18,7 +18,7 @@
 std::shared_ptr<Session> Project::AddSession(const Date& start, int64_t durationSeconds,
                                              const QString& comment,
                                              const std::shared_ptr<Category>& category,
-                                             double money, double rate, const QString& uid,
+                                             Currency money, Currency rate, const QString& uid,
                                              bool update, bool updateCalendar,
                                              const std::shared_ptr<cEmployee>& member, bool ticked,
                                              const QString& calEventUID, bool madeInBW,
@@ -33,9 +33,9 @@ std::shared_ptr<Session> Project::AddSession(const Date& start, int64_t duration
             expense ? std::shared_ptr<Session>(Expense::Create(self, uid, false))
                     : Session::Create(self, uid, false);
         std::shared_ptr<Category> cat = category ? category : DefaultCategory();
-        double theRate = rate;
-        if (theRate == 0 && cat)
-            theRate = cat->Rate().toDouble();
+        Currency theRate = rate;
+        if (theRate == Currency() && cat)
+            theRate = cat->Rate();
         const QString sessionUID = session->GetUID();
         session->SetiCalUID(calEventUID);
         session->SetMadeinBW(madeInBW);
@@ -57,7 +57,7 @@ std::shared_ptr<Session> Project::AddSession(const Date& start, int64_t duration
 std::shared_ptr<Expense> Project::AddExpense(const Date& start, int64_t durationSeconds,
                                              const QString& comment,
                                              const std::shared_ptr<Category>& category,
-                                             double money, double rate, const QString& uid,
+                                             Currency money, Currency rate, const QString& uid,
                                              bool update, bool updateCalendar,
                                              const std::shared_ptr<cEmployee>& member, bool ticked,
                                              const QString& calEventUID, bool madeInBW) {
@@ -117,8 +117,8 @@ std::shared_ptr<Session> Project::CopySession(const QString& uid, bool move,
         const int64_t duration = source->GetTimeUnrounded();
         const QString comment = source->Comment();
         const auto category = source->TheCategory();
-        const double money = source->ExpenseAmount().toDouble();
-        const double rate = source->StoredRate().toDouble();
+        const Currency money = source->ExpenseAmount();
+        const Currency rate = source->StoredRate();
         const auto member = source->Employee();
         const bool ticked = source->Ticked();
         const bool asExpense = source->IsExpense() || makeExpense;

@@ -23,7 +23,7 @@ Currency Expense::GetMoney(bool, bool expenseMoney) {
     return Currency();
 }
 
-void Expense::SetMoney(double amount) {
-    SetExpenseAmount(Currency::fromDouble(amount));
+void Expense::SetMoney(Currency amount) {
+    SetExpenseAmount(amount);
     Update(true, false, std::nullopt, false);
 }

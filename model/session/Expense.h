@@ -17,7 +17,7 @@ public:
     // Always 0.
     int64_t GetTimeDisplay() override { return 0; }
     // Sets the amount, then posts with a calendar update (also when unchanged).
-    void SetMoney(double amount) override;
+    void SetMoney(Currency amount) override;
     bool IsExpense() const override { return true; }
 
 protected:

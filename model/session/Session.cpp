@@ -6,8 +6,8 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
-#include "core/diagnostics/SyncLogger.h"
 #include "core/utils/UtilsUID.h"
+#include "model/RecordSyncLog.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
@@ -24,12 +24,6 @@
 namespace {
 // A last-modified moment further ahead than this is taken for a wrong clock.
 constexpr double kLastModifiedFutureLimit = 2592000.0;  // 30 days
-
-void syncLog(const QString& text) {
-    App* app = App::instance();
-    if (app && app->SyncLogger)
-        app->SyncLogger->Append(text, false);
-}
 }  // namespace
 
 Session::Session() = default;
@@ -100,7 +94,7 @@ void Session::InitDefaults() {
 }
 
 void Session::Init(const Date& start, int64_t durationSeconds, const QString& notes,
-                   const std::shared_ptr<Category>& category, double expense, double rate,
+                   const std::shared_ptr<Category>& category, Currency expense, Currency rate,
                    const std::shared_ptr<cEmployee>& member, const QString& uid, bool post,
                    bool updateCalendar, bool ticked) {
     {
@@ -108,8 +102,8 @@ void Session::Init(const Date& start, int64_t durationSeconds, const QString& no
         SetTheDate(start);
         SetComment(notes);
         SetTheCategory(category);
-        SetExpenseAmount(Currency::fromDouble(expense));
-        SetRate(Currency::fromDouble(rate));
+        SetExpenseAmount(expense);
+        SetRate(rate);
         SetDurationNotIncludingRunningTimer(durationSeconds);
         SetTicked(ticked);
         SetEmployeeField(member);
@@ -290,7 +284,7 @@ void Session::Delete(bool updateCalendar, const BroadcastListener* sender, bool 
         if (app && app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(self, mUpdateForCloud, sender, true, false);
         if (!mInvisible)
-            syncLog(QStringLiteral("Deleted session ") + UID);
+            RecordSyncLog::Append(QStringLiteral("Deleted session ") + UID);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.Delete"), 4, &e);
         throw;

@@ -44,7 +44,7 @@ public:
 
     // Fills a session made by Create; posts once at the end when asked.
     void Init(const Date& start, int64_t durationSeconds, const QString& notes,
-              const std::shared_ptr<Category>& category, double expense, double rate,
+              const std::shared_ptr<Category>& category, Currency expense, Currency rate,
               const std::shared_ptr<cEmployee>& member, const QString& uid, bool post,
               bool updateCalendar, bool ticked);
     void InitDefaults();
@@ -105,7 +105,7 @@ public:
     Currency GetEmployeeRate();
     void UpdateRate();
     virtual Currency GetMoney(bool timeMoney, bool expenseMoney);
-    virtual void SetMoney(double amount);
+    virtual void SetMoney(Currency amount);
     void RemoveLastRound();
     void SetLastRound(int64_t seconds);
     // An expense's amount becomes 0; a plain session's duration becomes 0.

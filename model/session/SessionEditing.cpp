@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "core/changes/ChangeKeeper.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDurations.h"
 #include "model/category/Category.h"
@@ -181,11 +182,10 @@ std::shared_ptr<ProjectAvailableCategory> Session::GetProjectAvailableCategory()
     try {
         if (SyncImportInProgress || mInvisible || !mmyProject || Killed || mDeleted)
             return nullptr;
-        if (mmyProject->Name().compare(QStringLiteral("No project"), Qt::CaseInsensitive) == 0)
+        if (PlaceholderNames::IsNoProject(mmyProject->Name()))
             return nullptr;
         const auto category = TheCategory();
-        if (!category ||
-            category->Name().compare(QStringLiteral("No Category"), Qt::CaseInsensitive) == 0)
+        if (!category || PlaceholderNames::IsNoCategory(category->Name()))
             return nullptr;
         return std::make_shared<ProjectAvailableCategory>(mmyProject, category);
     } catch (const RuntimeException& e) {

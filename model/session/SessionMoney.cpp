@@ -110,17 +110,22 @@ Currency Session::GetMoney(bool timeMoney, bool expenseMoney) {
     try {
         if (!timeMoney)
             return Currency();
-        // Hours of displayed minutes times the rate, to the cent.
+        // Hours of displayed minutes times the rate, rounded once to the cent.
         const int64_t seconds = GetTimeDisplay();
-        const Currency amount = Rate().times(double(seconds) / 3600.0);
-        return amount.roundedToCents();
+        const std::optional<Currency> amount = Rate().forSeconds(seconds, 100);
+        if (!amount) {
+            Debug::Warning(
+                QStringLiteral("Session.GetMoney is beyond the largest amount ") + mComment, 3);
+            return Currency();
+        }
+        return *amount;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.GetMoney"), 3, &e);
         return Currency();
     }
 }
 
-void Session::SetMoney(double) {
+void Session::SetMoney(Currency) {
     QApplication::beep();
     Debug::Msg(QStringLiteral("WARNING; SETMONEY CALLED FOR A SESSION"));
 }
@@ -139,7 +144,7 @@ void Session::SetLastRound(int64_t seconds) {
 
 void Session::SetTimeMoneyToZero() {
     if (IsExpense())
-        SetMoney(0);
+        SetMoney(Currency());
     else
         SetTime(0);
 }

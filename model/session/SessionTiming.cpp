@@ -4,7 +4,7 @@
 
 #include "app/App.h"
 #include "core/diagnostics/Debug.h"
-#include "core/diagnostics/SyncLogger.h"
+#include "model/RecordSyncLog.h"
 #include "model/project/Project.h"
 #include "model/session/FreezeGuard.h"
 #include "model/stores/cSessionKeeper.h"
@@ -18,12 +18,6 @@
 #include <cmath>
 
 namespace {
-void syncLog(const QString& text) {
-    App* app = App::instance();
-    if (app && app->SyncLogger)
-        app->SyncLogger->Append(text, false);
-}
-
 // Project name, two blanks, notes, a blank and the UID: the tail of the
 // timer lines of the sync log.
 QString timerLogText(Session& s) {
@@ -76,7 +70,7 @@ void Session::StartTiming(bool remote) {
         Paused = false;
         auto self = shared_from_this();
         if (remote) {
-            syncLog(QStringLiteral("Remote timer starting: ") + timerLogText(*this));
+            RecordSyncLog::Append(QStringLiteral("Remote timer starting: ") + timerLogText(*this));
         } else {
             ResetActiveTimer(false);
             if (auto* store = sessionStore())
@@ -108,7 +102,7 @@ void Session::Pause(bool local, bool quiet) {
                 NotificationsCenter::ResetLastShown();
             }
             if (File::FileLoaded)
-                syncLog((local ? QStringLiteral("Stopped paused locally: ")
+                RecordSyncLog::Append((local ? QStringLiteral("Stopped paused locally: ")
                                : QStringLiteral("Stopped paused remotely: ")) +
                         timerLogText(*this));
             if (local)
@@ -175,7 +169,8 @@ void Session::StopTiming(bool local, bool quiet) {
                 ResetActiveTimer(true);
             } else {
                 ActiveTimerStartTime.reset();
-                syncLog(QStringLiteral("Stopped timer remotely: ") + timerLogText(*this));
+                RecordSyncLog::Append(QStringLiteral("Stopped timer remotely: ") +
+                                      timerLogText(*this));
             }
             Timing = false;
             Paused = false;

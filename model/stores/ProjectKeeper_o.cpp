@@ -4,25 +4,22 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
-namespace {
-const QString kNoProject = QStringLiteral("No Project");
-}
-
 ProjectKeeper_o::ProjectKeeper_o() : myBroadcaster(std::make_shared<Broadcaster>()) {}
 
 std::shared_ptr<Project> ProjectKeeper_o::NoProjectIfAny() const {
-    return FindProjectByName(kNoProject);
+    return FindProjectByName(PlaceholderNames::NoProject());
 }
 
 std::shared_ptr<Project> ProjectKeeper_o::GetNoProject() {
     if (auto p = NoProjectIfAny())
         return p;
-    auto p = std::make_shared<Project>(kNoProject, QString());
+    auto p = std::make_shared<Project>(PlaceholderNames::NoProject(), QString());
     {
         p->Freeze = true;
         p->SetMenuOrder(0);
@@ -79,9 +76,9 @@ void ProjectKeeper_o::Delete(const std::shared_ptr<Project>& project) {
     // There is always a project to time against.
     const auto live = GetAllProjects();
     const auto regular = std::count_if(live.begin(), live.end(), [](const auto& p) {
-        return p->Name().compare(kNoProject, Qt::CaseInsensitive) != 0;
+        return !PlaceholderNames::IsNoProject(p->Name());
     });
-    if (regular <= 1 && project->Name().compare(kNoProject, Qt::CaseInsensitive) != 0)
+    if (regular <= 1 && !PlaceholderNames::IsNoProject(project->Name()))
         AddNewProject(std::make_shared<Project>(QStringLiteral("Untitled Project"), QString()), true,
                       false);
     project->DeleteMe(true);

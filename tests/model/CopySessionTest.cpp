@@ -97,7 +97,7 @@ TEST_F(CopySession, SkipsAndMisses) {
 }
 
 TEST_F(CopySession, ExpensesStayExpenses) {
-    auto lunch = from->AddExpense(Date::now(), 0, QStringLiteral("lunch"), design, 12.5, 0,
+    auto lunch = from->AddExpense(Date::now(), 0, QStringLiteral("lunch"), design, Currency::fromCents(1250), Currency(),
                                   QString(), true, false, nullptr, false, QString(), true);
     lunch->SetExpenseIncludesTax(true);
     auto copy = to->CopySession(lunch->UID, false, false, false);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 TEST(Currency, TextRoundTripsAndRejectsGarbage) {
     struct Row {
         const char* text;
@@ -58,10 +61,42 @@ TEST(Currency, DoublesRoundHalfAwayFromZeroAndCentsRound) {
     EXPECT_EQ(Currency::fromDouble(std::nan("")).raw(), 0);
     EXPECT_EQ(Currency::fromDouble(1e30).raw(), std::numeric_limits<int64_t>::max());
 
-    // 420 s at 100.00 an hour is 11.6666..., to the cent 11.67
-    const Currency money = Currency::fromUnits(100).times(420.0 / 3600.0).roundedToCents();
-    EXPECT_EQ(money, Currency::fromCents(1167));
     EXPECT_EQ(Currency::fromRaw(-50).toCentsRounded(), -1);
     EXPECT_EQ(Currency::fromRaw(-49).toCentsRounded(), 0);
     EXPECT_EQ(Currency::fromRaw(std::numeric_limits<int64_t>::min()).toString().left(1), "-");
+}
+
+TEST(Currency, AnHourlyRateTimesSecondsIsExactAndRoundsOnce) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Row {
+        const char* row;
+        int64_t rateRaw;  // ten-thousandths per hour
+        int64_t seconds;
+        int64_t step;
+        std::optional<int64_t> raw;
+    };
+    const Row rows[] = {
+        {"420 s at 100.00 is 11.666..., to the cent", 1000000, 420, 100, 116700},
+        {"... and to the ten-thousandth", 1000000, 420, 1, 116667},
+        {"a negative rate rounds half away from zero", -1000, 180, 100, -100},
+        {"0.00495 rounds once, down to no cent (not 0.0050, then 0.01)", 99, 1800, 100, 0},
+        {"beyond the reach of a double's 53 bits, still exact", 90071992547409933, 3600, 1,
+         90071992547409933},
+        {"the largest amount for one hour", kMax, 3600, 1, kMax},
+        {"the smallest amount for one hour", kMin, 3600, 1, kMin},
+        {"no time, no money", kMax, 0, 100, 0},
+        {"two hours of the largest rate overflow", kMax, 7200, 1, std::nullopt},
+        {"the largest amount to the cent rounds down", kMax, 3600, 100, kMax - 7},
+        {"rounding up to a whole unit past the largest overflows", kMax, 3600, 10000, std::nullopt},
+        {"a step below one is refused", 10000, 3600, 0, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        const std::optional<Currency> money = Currency::fromRaw(r.rateRaw).forSeconds(r.seconds, r.step);
+        ASSERT_EQ(money.has_value(), r.raw.has_value());
+        if (money) {
+            EXPECT_EQ(money->raw(), *r.raw);
+        }
+    }
 }

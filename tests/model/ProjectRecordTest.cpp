@@ -98,7 +98,7 @@ TEST_F(ProjectRecord, SettersStampRecordAndAnnounceAsTheyShould) {
         {"budget", [&] { p->SetBudgetedMoney(Currency::fromUnits(500)); }, {}, true, true, false},
         {"menu order", [&] { p->SetMenuOrder(3); }, {}, true, true, true},
         {"divider", [&] { p->SetdividerFollows(true); }, {}, true, true, true},
-        {"hourly rate", [&] { p->SetHourlyRate(12.5); }, {}, true, false, false},
+        {"hourly rate", [&] { p->SetHourlyRate(Currency::fromCents(1250)); }, {}, true, false, false},
         {"group id", [&] { p->SetGroup_id(42); }, {}, true, false, false},
         {"deleted flag set to its own value", [&] { p->SetDeleted(false); }, {}, true, true, true},
         {"UID", [&] { p->SetUID(p->UID()); }, {}, false, false, false},
@@ -202,7 +202,7 @@ TEST_F(ProjectRecord, DefaultCategoryIsFilledFromThePreferencesOnFirstRead) {
     auto s = newSession(p, 60);
     EXPECT_EQ(s->CategoryField(), design);
     EXPECT_EQ(s->Rate(), Currency::fromUnits(80));
-    auto half = p->AddSession(Date::now(), 60, QStringLiteral("x"), nullptr, 0, 0.5, QString(), true,
+    auto half = p->AddSession(Date::now(), 60, QStringLiteral("x"), nullptr, Currency(), Currency::fromCents(50), QString(), true,
                               false, nullptr, false, QString(), true, false);
     EXPECT_EQ(half->Rate(), Currency::fromCents(50)) << "a rate given is kept";
     EXPECT_EQ(half->Employee(), me()) << "no member given: the current one";

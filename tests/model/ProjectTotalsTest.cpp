@@ -24,11 +24,11 @@ public:
         a = newSession(project, 449, QStringLiteral("a"), design);   // rounds to 0
         b = newSession(project, 450, QStringLiteral("b"), design);   // rounds to 900
         c = newSession(project, 3700, QStringLiteral("c"), support); // exempt: 3660
-        d = project->AddSession(Date::now(), 1800, QStringLiteral("d"), support, 0, 0, QString(),
+        d = project->AddSession(Date::now(), 1800, QStringLiteral("d"), support, Currency(), Currency(), QString(),
                                 true, false, colleague, false, QString(), true, false);
-        lunch = project->AddExpense(Date::now(), 3600, QStringLiteral("lunch"), support, 12.5, 0,
+        lunch = project->AddExpense(Date::now(), 3600, QStringLiteral("lunch"), support, Currency::fromCents(1250), Currency(),
                                     QString(), true, false, nullptr, false, QString(), true);
-        taxi = project->AddExpense(Date::now(), 0, QStringLiteral("taxi"), support, 40, 0,
+        taxi = project->AddExpense(Date::now(), 0, QStringLiteral("taxi"), support, Currency::fromUnits(40), Currency(),
                                    QString(), true, false, colleague, false, QString(), true);
         for (const auto& s : {a, b, d, std::shared_ptr<Session>(lunch), std::shared_ptr<Session>(taxi)})
             s->SetDoNotRound(false);
@@ -74,7 +74,7 @@ TEST_F(ProjectTotals, RatesComeFromTheMemberOnTheProjectElseTheCategory) {
     // A session of "No Project" never takes a member rate.
     auto none = app->ProjectKeeper->GetNoProject();
     none->SetEmployeeRateByEmail(QStringLiteral("bob@example.org"), Currency::fromUnits(1), false);
-    auto s = none->AddSession(Date::now(), 60, QStringLiteral("x"), support, 0, 0, QString(), true,
+    auto s = none->AddSession(Date::now(), 60, QStringLiteral("x"), support, Currency(), Currency(), QString(), true,
                               false, colleague, false, QString(), true, false);
     EXPECT_EQ(s->Rate(), Currency::fromUnits(60));
 }
@@ -122,14 +122,14 @@ TEST_F(ProjectTotals, HiddenMoneyShowsOnlyTheMembersOwnExpenses) {
 
 TEST_F(ProjectTotals, ExpenseSetMoneyPostsEvenWhenUnchangedAndSetMoneyOnASessionChangesNothing) {
     clearRecorders();
-    lunch->SetMoney(12.5);
+    lunch->SetMoney(Currency::fromCents(1250));
     flush();
     EXPECT_EQ(lunch->ExpenseAmount(), Currency::fromCents(1250));
     EXPECT_EQ(onBus.posted.count(lunch->UID), 1);
     EXPECT_EQ(lunch->iCalNeedUpdate, true) << "posted with a calendar update";
 
     clearRecorders();
-    b->SetMoney(99);
+    b->SetMoney(Currency::fromUnits(99));
     flush();
     EXPECT_EQ(b->ExpenseAmount(), Currency());
     EXPECT_EQ(b->DurationNotIncludingRunningTimer(), 450);

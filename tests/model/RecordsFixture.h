@@ -132,7 +132,7 @@ public:
     std::shared_ptr<Session> newSession(const std::shared_ptr<Project>& p, int64_t seconds,
                                         const QString& notes = QStringLiteral("work"),
                                         const std::shared_ptr<Category>& cat = nullptr) {
-        return p->AddSession(Date::now(), seconds, notes, cat, 0, 0, QString(), true, false,
+        return p->AddSession(Date::now(), seconds, notes, cat, Currency(), Currency(), QString(), true, false,
                              nullptr, false, QString(), true, false);
     }
     QString syncLogText() const {

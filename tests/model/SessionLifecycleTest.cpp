@@ -151,7 +151,7 @@ TEST_F(SessionLifecycle, InitPostsOnceAfterThawing) {
     clearRecorders();
     const QString before = s->UID;
     LogCapture log;
-    s->Init(Date::now(), 90, QStringLiteral("n"), nullptr, 0, 0, me(), QStringLiteral("S-OTHER"),
+    s->Init(Date::now(), 90, QStringLiteral("n"), nullptr, Currency(), Currency(), me(), QStringLiteral("S-OTHER"),
             false, false, true);
     flush();
     EXPECT_TRUE(onBus.posted.isEmpty()) << "no post asked";
@@ -159,7 +159,7 @@ TEST_F(SessionLifecycle, InitPostsOnceAfterThawing) {
     EXPECT_TRUE(log.debugLog().join('\n').contains("Session.Init is setting a UID"));
     EXPECT_TRUE(s->Ticked());
     EXPECT_FALSE(s->Freeze);
-    s->Init(Date::now(), 120, QStringLiteral("m"), nullptr, 0, 0, me(), QString(), true, false,
+    s->Init(Date::now(), 120, QStringLiteral("m"), nullptr, Currency(), Currency(), me(), QString(), true, false,
             false);
     flush();
     EXPECT_EQ(onBus.posted.count(s->UID), 1);
@@ -233,7 +233,7 @@ TEST_F(SessionLifecycle, StartingStopsOrPausesTheMembersOtherTimersByPreference)
     auto colleague = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob"), QString());
     auto mine1 = newSession(p, 0, QStringLiteral("m1"));
     auto mine2 = newSession(p, 0, QStringLiteral("m2"));
-    auto theirs = p->AddSession(Date::now(), 0, QStringLiteral("t"), nullptr, 0, 0, QString(), true,
+    auto theirs = p->AddSession(Date::now(), 0, QStringLiteral("t"), nullptr, Currency(), Currency(), QString(), true,
                                 false, colleague, false, QString(), true, false);
     app->Prefs->StopOthers = 0;
     mine1->StartTiming(false);

@@ -28,7 +28,7 @@ protected:
     }
     std::shared_ptr<Session> sessionAt(const Moment& start, int64_t seconds) {
         auto p = newProject(QStringLiteral("Acme"));
-        auto s = p->AddSession(at(start), seconds, QStringLiteral("notes"), nullptr, 0, 0, QString(), true, false,
+        auto s = p->AddSession(at(start), seconds, QStringLiteral("notes"), nullptr, Currency(), Currency(), QString(), true, false,
                                nullptr, false, QString(), true, false);
         s->SetDoNotRound(false);
         return s;
@@ -174,7 +174,7 @@ TEST_F(Editing, MovingToAnotherProjectAppliesTheCategoryRule) {
         from->SetDefaultCategory(design);
         auto to = newProject(QStringLiteral("To"));
         to->SetDefaultCategory(r.newDefault);
-        auto s = from->AddSession(Date::now(), 60, QStringLiteral("n"), r.sessionCategory, 0, 0, QString(), true,
+        auto s = from->AddSession(Date::now(), 60, QStringLiteral("n"), r.sessionCategory, Currency(), Currency(), QString(), true,
                                   false, nullptr, false, QString(), true, false);
         s->SetTheCategory(r.sessionCategory);
         clearRecorders();
@@ -193,7 +193,7 @@ TEST_F(Editing, MovingToAnotherProjectAppliesTheCategoryRule) {
     a->SetDefaultCategory(design);
     auto b = newProject(QStringLiteral("B"));
     b->SetDefaultCategory(writing);
-    auto s = a->AddSession(Date::now(), 60, QStringLiteral("n"), design, 0, 0, QString(), true, false, nullptr,
+    auto s = a->AddSession(Date::now(), 60, QStringLiteral("n"), design, Currency(), Currency(), QString(), true, false, nullptr,
                            false, QString(), true, false);
     s->SetTheCategory(design);
     s->SetProject(b, false);
@@ -305,7 +305,7 @@ TEST_F(Editing, NotesTickMemberAndAwayWindow) {
 TEST_F(Editing, ProjectCategoryPairsForTheCloud) {
     auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
     auto acme = newProject(QStringLiteral("Acme"));
-    auto s = acme->AddSession(Date::now(), 60, QStringLiteral("n"), design, 0, 0, QString(), true, false, nullptr,
+    auto s = acme->AddSession(Date::now(), 60, QStringLiteral("n"), design, Currency(), Currency(), QString(), true, false, nullptr,
                               false, QString(), true, false);
     s->SetTheCategory(design);
     auto pair = s->GetProjectAvailableCategory();

@@ -14,7 +14,7 @@ protected:
     std::shared_ptr<Session> p_session(const std::shared_ptr<Project>& project,
                                        const std::shared_ptr<Category>& category,
                                        const std::shared_ptr<cEmployee>& member) {
-        auto s = project->AddSession(Date::now(), 3600, QStringLiteral("work"), nullptr, 0, 0, QString(), true,
+        auto s = project->AddSession(Date::now(), 3600, QStringLiteral("work"), nullptr, Currency(), Currency(), QString(), true,
                                      false, member, false, QString(), true, false);
         if (!member)
             s->SetEmployee(nullptr);  // made for the current member otherwise
@@ -53,7 +53,7 @@ TEST_F(Money, TimeMoneyIsDisplayedHoursTimesTheRateToTheCent) {
         app->Prefs->Rounding = QString::fromLatin1(r.mode);
         app->Prefs->RoundIncr = r.increment;
         app->Prefs->RoundIncrMinimum = 0;
-        auto s = p->AddSession(Date::now(), r.stored, QStringLiteral("work"), nullptr, 0, r.rate, QString(), true,
+        auto s = p->AddSession(Date::now(), r.stored, QStringLiteral("work"), nullptr, Currency(), units(r.rate), QString(), true,
                                false, nullptr, false, QString(), true, false);
         s->SetDoNotRound(r.exempt);
         EXPECT_EQ(s->GetTimeDisplay(), r.displayed);
@@ -63,11 +63,30 @@ TEST_F(Money, TimeMoneyIsDisplayedHoursTimesTheRateToTheCent) {
     }
 }
 
+TEST_F(Money, RatesAndMoneyStayExactBeyondWhatADoubleHolds) {
+    // 9007199254740.9933 an hour: more digits than a double keeps.
+    const Currency rate = Currency::fromRaw(90071992547409933);
+    auto huge = newCategory(QStringLiteral("Huge"), rate);
+    EXPECT_EQ(huge->Rate(), rate);
+    auto p = newProject(QStringLiteral("Acme"));
+    auto s = p->AddSession(Date::now(), 3600, QStringLiteral("work"), huge, Currency(), Currency(), QString(),
+                           true, false, nullptr, false, QString(), true, false);
+    s->SetDoNotRound(true);
+    EXPECT_EQ(s->StoredRate(), rate) << "taken from the category unchanged";
+    EXPECT_EQ(s->GetMoney(true, true), Currency::fromRaw(90071992547409900)) << "one hour, to the cent";
+
+    s->SetRate(Currency::fromRaw(std::numeric_limits<int64_t>::max()));
+    s->SetTime(7200);
+    LogCapture log;
+    EXPECT_EQ(s->GetMoney(true, true), Currency()) << "an amount beyond the range is no amount";
+    EXPECT_TRUE(log.debugLog().join('\n').contains("Session.GetMoney is beyond the largest amount"));
+}
+
 TEST_F(Money, ARunningTimerShowsAndBillsWholeMinutesUnroundedUntilItStops) {
     app->Prefs->Rounding = QStringLiteral("up");
     app->Prefs->RoundIncr = 15;
     auto p = newProject(QStringLiteral("Acme"));
-    auto s = p->AddSession(Date::now(), 0, QStringLiteral("work"), nullptr, 0, 75, QString(), true, false,
+    auto s = p->AddSession(Date::now(), 0, QStringLiteral("work"), nullptr, Currency(), Currency::fromUnits(75), QString(), true, false,
                            nullptr, false, QString(), true, false);
     s->StartTiming(false);
     advance(6059);
@@ -154,7 +173,7 @@ TEST_F(Money, ExpensesShowTheirAmountWithOrWithoutTax) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
         p->AllowedToSeeMoney = r.projectShowsMoney;
-        auto e = p->AddExpense(Date::now(), 3600, QStringLiteral("train"), hidden, 12.50, 0, QString(), true,
+        auto e = p->AddExpense(Date::now(), 3600, QStringLiteral("train"), hidden, Currency::fromCents(1250), Currency(), QString(), true,
                                false, r.mine ? me() : colleague, false, QString(), true);
         ASSERT_TRUE(e);
         e->SetExpenseIncludesTax(r.includesTax);
@@ -168,13 +187,13 @@ TEST_F(Money, ExpensesShowTheirAmountWithOrWithoutTax) {
 
 TEST_F(Money, SettingMoneyAndTimeToZero) {
     auto p = newProject(QStringLiteral("Acme"));
-    auto e = p->AddExpense(Date::now(), 600, QStringLiteral("taxi"), nullptr, 40, 0, QString(), true, false,
+    auto e = p->AddExpense(Date::now(), 600, QStringLiteral("taxi"), nullptr, Currency::fromUnits(40), Currency(), QString(), true, false,
                            nullptr, false, QString(), true);
     e->SetTimeMoneyToZero();
     EXPECT_EQ(e->ExpenseAmount(), Currency());
     EXPECT_EQ(e->DurationNotIncludingRunningTimer(), 600) << "an expense keeps its duration";
 
-    auto s = p->AddSession(Date::now(), 600, QStringLiteral("work"), nullptr, 0, 60, QString(), true, false,
+    auto s = p->AddSession(Date::now(), 600, QStringLiteral("work"), nullptr, Currency(), Currency::fromUnits(60), QString(), true, false,
                            nullptr, false, QString(), true, false);
     s->SetTimeMoneyToZero();
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 0);
@@ -183,7 +202,7 @@ TEST_F(Money, SettingMoneyAndTimeToZero) {
     DesktopShell::setInstance(&shell);
     LogCapture log;
     s->SetDurationNotIncludingRunningTimer(600);
-    s->SetMoney(99);
+    s->SetMoney(Currency::fromUnits(99));
     DesktopShell::setInstance(nullptr);
     EXPECT_EQ(s->ExpenseAmount(), Currency()) << "a plain session carries no amount";
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 600);
@@ -193,7 +212,7 @@ TEST_F(Money, SettingMoneyAndTimeToZero) {
 TEST_F(Money, StartAndEndTextsLineUpOneDigitHours) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto p = newProject(QStringLiteral("Acme"));
-    auto s = p->AddSession(Date::fromLocalFields(2026, 3, 10, 9, 5), 4500, QStringLiteral("work"), nullptr, 0, 0,
+    auto s = p->AddSession(Date::fromLocalFields(2026, 3, 10, 9, 5), 4500, QStringLiteral("work"), nullptr, Currency(), Currency(),
                            QString(), true, false, nullptr, false, QString(), true, false);
     s->SetDoNotRound(true);
     EXPECT_EQ(s->GetDateString(false, false), QStringLiteral("09:05"));

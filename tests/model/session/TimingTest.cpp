@@ -200,7 +200,7 @@ TEST_F(Timing, OthersAreStoppedOrPausedByPreferenceBeforeTheStartSounds) {
         auto p = newProject(QStringLiteral("Acme"));
         auto running = newSession(p, 0, QStringLiteral("running"));
         auto paused = newSession(p, 0, QStringLiteral("paused"));
-        auto theirs = p->AddSession(Date::now(), 0, QStringLiteral("theirs"), nullptr, 0, 0, QString(), true,
+        auto theirs = p->AddSession(Date::now(), 0, QStringLiteral("theirs"), nullptr, Currency(), Currency(), QString(), true,
                                     false, colleague, false, QString(), true, false);
         auto starting = newSession(p, 0, QStringLiteral("starting"));
         running->StartTiming(false);

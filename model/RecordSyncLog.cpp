@@ -1,0 +1,14 @@
+#include "model/RecordSyncLog.h"
+
+#include "app/App.h"
+#include "core/diagnostics/SyncLogger.h"
+
+namespace RecordSyncLog {
+
+void Append(const QString& text) {
+    App* app = App::instance();
+    if (app && app->SyncLogger)
+        app->SyncLogger->Append(text, false);
+}
+
+}  // namespace RecordSyncLog
