@@ -157,6 +157,12 @@ struct ParseRow {
     const char* description;  // when err is not OK; nullptr = don't care
 };
 
+// Names a row by its parser and input, so a failing row reads as such in test listings.
+void PrintTo(const ParseRow& row, std::ostream* os)
+{
+    *os << row.parser << " \"" << (row.input ? row.input : "(null)") << "\"";
+}
+
 class IntParse : public SgTest, public ::testing::WithParamInterface<ParseRow> {};
 
 TEST_P(IntParse, Row)
