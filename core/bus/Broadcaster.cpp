@@ -18,6 +18,44 @@ QString temporaryKey() {
 
 }  // namespace
 
+class Broadcaster::PassDepth {
+public:
+    // A post pass that is the outermost starts the removed list afresh; a
+    // deletion pass never does, so a listener removed and registered again
+    // misses deletions until the next post pass.
+    PassDepth(Broadcaster& bus, bool postPass) : m_bus(bus) {
+        QMutexLocker lock(&m_bus.m_lock);
+        if (m_bus.m_passDepth++ == 0 && postPass)
+            m_bus.m_membersRecentlyRemoved.clear();
+    }
+    ~PassDepth() {
+        QMutexLocker lock(&m_bus.m_lock);
+        --m_bus.m_passDepth;
+    }
+    PassDepth(const PassDepth&) = delete;
+    PassDepth& operator=(const PassDepth&) = delete;
+
+private:
+    Broadcaster& m_bus;
+};
+
+class Broadcaster::DeliveryMark {
+public:
+    // The entry was added to m_inDelivery under the lock by the caller; the
+    // mark takes it out again, also when a listener's error ends the step.
+    DeliveryMark(Broadcaster& bus, const void* entry) : m_bus(bus), m_entry(entry) {}
+    ~DeliveryMark() {
+        QMutexLocker lock(&m_bus.m_lock);
+        m_bus.m_inDelivery.removeOne(m_entry);
+    }
+    DeliveryMark(const DeliveryMark&) = delete;
+    DeliveryMark& operator=(const DeliveryMark&) = delete;
+
+private:
+    Broadcaster& m_bus;
+    const void* m_entry;
+};
+
 Broadcaster::Broadcaster() = default;
 Broadcaster::~Broadcaster() = default;
 
@@ -78,7 +116,7 @@ void Broadcaster::BroadcastDelete(const QVariant& value) {
         return;
     {
         QMutexLocker lock(&m_lock);
-        m_queuedDeletions.append(value);
+        m_queuedDeletions.append(std::make_shared<const QVariant>(value));
     }
     if (!MainThread::isCurrent()) {
         Debug::Msg(QStringLiteral("BroadcastDelete called from a thread. Diverted. "));
@@ -138,6 +176,15 @@ void Broadcaster::ProcessQueueInternal() {
                 snapshot.append({key, m_queuedData.value(key)});
         }
         for (const auto& [key, post] : snapshot) {
+            {
+                QMutexLocker lock(&m_lock);
+                // A step nested in a listener's call may have delivered this
+                // post already, or an outer step is delivering it right now.
+                if (m_queuedData.value(key) != post || m_inDelivery.contains(post.get()))
+                    continue;
+                m_inDelivery.append(post.get());
+            }
+            const DeliveryMark marked(*this, post.get());
             BroadcastThis(post->Data, post->fromWho);
             // A newer post made under this key while the older one was being
             // delivered has replaced it in the table: it stays for the next
@@ -148,15 +195,22 @@ void Broadcaster::ProcessQueueInternal() {
                 m_queuedOrder.removeOne(key);
             }
         }
-        QList<QVariant> deletions;
+        QList<DeletionPtr> deletions;
         {
             QMutexLocker lock(&m_lock);
             deletions = m_queuedDeletions;
         }
-        for (const QVariant& value : deletions) {
-            BroadcastThisDeletion(value, nullptr);
+        for (const DeletionPtr& deletion : std::as_const(deletions)) {
+            {
+                QMutexLocker lock(&m_lock);
+                if (!m_queuedDeletions.contains(deletion) || m_inDelivery.contains(deletion.get()))
+                    continue;
+                m_inDelivery.append(deletion.get());
+            }
+            const DeliveryMark marked(*this, deletion.get());
+            BroadcastThisDeletion(*deletion, nullptr);
             QMutexLocker lock(&m_lock);
-            m_queuedDeletions.removeOne(value);
+            m_queuedDeletions.removeOne(deletion);
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, &e);
@@ -173,6 +227,7 @@ bool Broadcaster::wasRecentlyRemoved(const BroadcastListener* listener) const {
 }
 
 bool Broadcaster::BroadcastThis(const QVariant& value, const BroadcastListener* sender) {
+    const PassDepth pass(*this, true);
     QList<ListenerPtr> order;
     {
         QMutexLocker lock(&m_lock);
@@ -184,7 +239,6 @@ bool Broadcaster::BroadcastThis(const QVariant& value, const BroadcastListener* 
         for (const ListenerPtr& l : std::as_const(m_members))
             if (l && l->IsSessionList())
                 order.append(l);
-        m_membersRecentlyRemoved.clear();
     }
     bool answer = false;
     for (const ListenerPtr& listener : std::as_const(order)) {
@@ -199,6 +253,7 @@ bool Broadcaster::BroadcastThis(const QVariant& value, const BroadcastListener* 
 }
 
 void Broadcaster::BroadcastThisDeletion(const QVariant& value, const BroadcastListener* sender) {
+    const PassDepth pass(*this, false);
     QList<ListenerPtr> order;
     {
         QMutexLocker lock(&m_lock);

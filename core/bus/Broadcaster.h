@@ -79,7 +79,11 @@ public:
 
     // The delivery step: every waiting post, then every waiting deletion.
     // A listener's error ends the step (logged at level 4); what was not
-    // delivered stays queued for the next step.
+    // delivered stays queued for the next step. A step started by a listener
+    // while another step delivers (a deletion posted, or BroadcastNow, on the
+    // main thread) delivers only what is still queued and not being
+    // delivered; the outer step then skips what the nested one took out of
+    // the queues. So each post and deletion reaches each listener once.
     void ProcessQueueInternal();
 
     // The two delivery passes (main thread). Listeners' errors reach the caller.
@@ -93,6 +97,12 @@ public:
 
 private:
     using ListenerPtr = std::shared_ptr<BroadcastListener>;
+    // A queued deletion; its identity tells two equal values apart.
+    using DeletionPtr = std::shared_ptr<const QVariant>;
+    // Counts a delivery pass as under way for its lifetime.
+    class PassDepth;
+    // Marks a queued post or deletion as being delivered for its lifetime.
+    class DeliveryMark;
     bool wasRecentlyRemoved(const BroadcastListener* listener) const;
     void arrangeDelivery();
     void notifyMeLater(int milliseconds);
@@ -100,8 +110,16 @@ private:
     mutable QMutex m_lock;
     bool m_freeze = false;
     QList<ListenerPtr> m_members;
+    // Listeners removed since the outermost delivery pass began; a pass
+    // skips them even though its copy of the members still holds them.
     QList<const BroadcastListener*> m_membersRecentlyRemoved;
+    // How many delivery passes are under way; only the outermost one starts
+    // the removed list afresh.
+    int m_passDepth = 0;
     QStringList m_queuedOrder;
     QHash<QString, std::shared_ptr<BroadcastData>> m_queuedData;
-    QList<QVariant> m_queuedDeletions;
+    QList<DeletionPtr> m_queuedDeletions;
+    // What a delivery step is handing out right now; a nested step leaves it
+    // to that step.
+    QList<const void*> m_inDelivery;
 };

@@ -4,6 +4,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeSnapshotSource.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
@@ -22,6 +23,14 @@ bool namedLike(const SyncableDataPtr& item, const char* placeholder) {
     return item->SyncName().compare(QLatin1String(placeholder), Qt::CaseInsensitive) == 0;
 }
 
+// A worker of the bulk announcement ends its work when a quit or an erase of
+// the data asks the registered threads to stop. It never looks at the
+// application object itself: that may be gone once the quit is over.
+void stopIfAsked() {
+    if (!MainThread::isCurrent() && ThreadKeeper::ShouldAbort())
+        throw RuntimeException(QStringLiteral("The bulk announcement was asked to stop"));
+}
+
 }  // namespace
 
 ChangeKeeper::ChangeKeeper() : mBroadcaster(std::make_shared<Broadcaster>()) {}
@@ -30,13 +39,23 @@ ChangeKeeper::~ChangeKeeper() = default;
 
 void ChangeKeeper::AddChangedItem(const SyncableDataPtr& item, bool updateForCloud, const BroadcastListener* sender,
                                   bool evenWithoutFile, bool now) {
-    if (!item)
-        return;
-    if (!File::FileLoaded.load() && !evenWithoutFile)
-        return;
-    if (!updateForCloud)
+    if (!item || !updateForCloud)
         return;
     try {
+        if (!MainThread::isCurrent()) {
+            // The record is read below (and a first GetUID may even give it a
+            // UID): that is main-thread work, so a worker's call is handed over.
+            const std::weak_ptr<ChangeKeeper> weak = weak_from_this();
+            if (weak.expired())
+                throw RuntimeException(QStringLiteral("The change keeper is not held by the application"));
+            MainThread::post([weak, item, updateForCloud, sender, evenWithoutFile, now] {
+                if (auto self = weak.lock())
+                    self->AddChangedItem(item, updateForCloud, sender, evenWithoutFile, now);
+            });
+            return;
+        }
+        if (!File::FileLoaded.load() && !evenWithoutFile)
+            return;
         if (item->SyncKind() == SyncableKind::Session && item->SyncInvisible())
             return;
         const QString uid = item->GetUID();
@@ -138,10 +157,8 @@ void ChangeKeeper::onMainThread(const std::function<void(ChangeKeeper&)>& fn) {
     });
     // The main thread may be waiting for this thread to end (at quit); never
     // wait for it then.
-    while (!done->tryAcquire(1, 50)) {
-        if (App::Quitting())
-            throw RuntimeException(QStringLiteral("The program is quitting"));
-    }
+    while (!done->tryAcquire(1, 50))
+        stopIfAsked();
     if (*error)
         std::rethrow_exception(*error);
 }
@@ -172,34 +189,39 @@ void ChangeKeeper::pause(int milliseconds, bool mayYieldOnly) {
     // Sleeps in short slices so that a quit does not wait for the rest.
     const QDeadlineTimer deadline(milliseconds);
     while (!deadline.hasExpired()) {
-        if (App::Quitting())
-            throw RuntimeException(QStringLiteral("The program is quitting"));
+        stopIfAsked();
         QThread::msleep(std::min<qint64>(50, std::max<qint64>(1, deadline.remainingTime())));
     }
 }
 
 void ChangeKeeper::BroadcastPreloaded() {
+    // The worker's copy of the snapshot may become the last holder of records
+    // that the stores dropped meanwhile; records are released on the main
+    // thread only, so the lists are emptied there (in the last step, or by a
+    // hand-over when the announcement ends early).
+    auto snapshot = std::make_shared<Snapshot>();
     try {
-        Snapshot snapshot;
+        stopIfAsked();
         Pauses pauses;
         {
             QMutexLocker locker(&mSnapshotLock);
-            snapshot = mSnapshot;
+            *snapshot = mSnapshot;
             pauses = mPauses;
         }
-        int missed = announce(snapshot.clients, false);
-        missed += announce(snapshot.categories, false);
+        int missed = announce(snapshot->clients, false);
+        missed += announce(snapshot->categories, false);
         pause(pauses.betweenKindsMs, false);
-        missed += announce(snapshot.projects, false);
-        missed += announce(snapshot.projectAvailableCategories, false);
+        missed += announce(snapshot->projects, false);
+        missed += announce(snapshot->projectAvailableCategories, false);
         pause(pauses.betweenKindsMs, false);
 
         // Sessions go in batches that end exactly where a rest is due.
         int count = 0;
         const int perRest = std::max(1, pauses.sessionsPerRest + 1);
-        for (qsizetype i = 0; i < snapshot.sessions.size();) {
-            const qsizetype take = std::min({kBatch, qsizetype(perRest - count), snapshot.sessions.size() - i});
-            missed += announce(snapshot.sessions.mid(i, take), true);
+        const QList<SyncableDataPtr>& sessions = snapshot->sessions;
+        for (qsizetype i = 0; i < sessions.size();) {
+            const qsizetype take = std::min({kBatch, qsizetype(perRest - count), sessions.size() - i});
+            missed += announce(sessions.mid(i, take), true);
             i += take;
             count += int(take);
             if (count >= perRest) {
@@ -212,16 +234,18 @@ void ChangeKeeper::BroadcastPreloaded() {
         if (missed > 0)
             throw IOException(QStringLiteral("The data file closed before %1 records were announced").arg(missed));
 
-        {
-            // A sign-in that took a new snapshot meanwhile keeps it.
-            QMutexLocker locker(&mSnapshotLock);
-            if (mSnapshot.clients == snapshot.clients && mSnapshot.categories == snapshot.categories &&
-                mSnapshot.projects == snapshot.projects &&
-                mSnapshot.projectAvailableCategories == snapshot.projectAvailableCategories &&
-                mSnapshot.sessions == snapshot.sessions)
-                mSnapshot = Snapshot();
-        }
-        onMainThread([](ChangeKeeper&) {
+        onMainThread([snapshot](ChangeKeeper& self) {
+            {
+                // A sign-in that took a new snapshot meanwhile keeps it.
+                QMutexLocker locker(&self.mSnapshotLock);
+                const Snapshot& kept = self.mSnapshot;
+                if (kept.clients == snapshot->clients && kept.categories == snapshot->categories &&
+                    kept.projects == snapshot->projects &&
+                    kept.projectAvailableCategories == snapshot->projectAvailableCategories &&
+                    kept.sessions == snapshot->sessions)
+                    self.mSnapshot = Snapshot();
+            }
+            *snapshot = Snapshot();
             App* app = App::instance();
             if (app && app->Prefs && app->Prefs->DontSaveUserLoggedIn.load()) {
                 app->Prefs->DontSaveUserLoggedIn = false;
@@ -231,19 +255,32 @@ void ChangeKeeper::BroadcastPreloaded() {
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ChangeKeeper.BroadcastPreloaded"), 5, &e);
     }
+    // Never read here: a step still queued may empty it on the main thread
+    // at this very moment. Emptying it twice does no harm.
+    MainThread::runOrPost([snapshot = std::move(snapshot)] { *snapshot = Snapshot(); });
 }
 
-void ChangeKeeper::StartBroadcastPreloaded() {
-    auto self = shared_from_this();
-    QThread* thread = QThread::create([self] {
+QPointer<QThread> ChangeKeeper::StartBroadcastPreloaded() {
+    const std::weak_ptr<ChangeKeeper> weak = shared_from_this();
+    QThread* thread = QThread::create([weak] {
+        // Registered, so that a quit asks it to stop and waits for it.
+        ThreadKeeper::Registration registered;
+        std::shared_ptr<ChangeKeeper> self = weak.lock();
+        if (!self)
+            return;
         try {
             self->BroadcastPreloaded();
         } catch (const EndingException&) {
             // Ends this thread only.
         }
+        // Should the application have let go of the keeper meanwhile, it
+        // (and what it holds) goes on the main thread, not here.
+        MainThread::post([self = std::move(self)] {});
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QPointer<QThread> started(thread);
     thread->start(QThread::LowPriority);
+    return started;
 }
 
 void ChangeKeeper::SetPauses(const Pauses& pauses) {

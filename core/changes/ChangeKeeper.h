@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPointer>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -11,7 +13,6 @@
 class BroadcastListener;
 class Broadcaster;
 class ChangeSnapshotSource;
-class QThread;
 
 // The one entry point for record changes that concern the data file and the
 // cloud. A changed record is handed to AddChangedItem, which drops what must
@@ -31,7 +32,9 @@ class QThread;
 // the saved preferences keep cloud sync off until a full announcement.
 //
 // Held in App.ChangeKeeper as a std::shared_ptr (the bulk announcement's
-// steps hold it weakly). AddChangedItem may be called on any thread.
+// steps hold it weakly). AddChangedItem reads the record, so it works on the
+// main thread only: a call from a worker is handed to the main thread by a
+// queued invocation and takes effect there later.
 class ChangeKeeper : public std::enable_shared_from_this<ChangeKeeper> {
 public:
     // Throttles of the bulk announcement; tests shorten them.
@@ -73,15 +76,20 @@ public:
 
     // Announces the snapshot: clients, categories, a pause, projects and
     // project-category pairs, a pause, sessions with a rest after every 2001;
-    // then empties the snapshot and, when DontSaveUserLoggedIn is set, clears
-    // it and writes the preferences. On a worker thread pauses sleep; on the
-    // main thread they yield. Errors are logged at level 5 and leave the
-    // snapshot and the preference as they are.
+    // then, on the main thread, empties the snapshot and, when
+    // DontSaveUserLoggedIn is set, clears it and writes the preferences. On a
+    // worker thread pauses sleep, and a stop asked of the registered threads
+    // (ThreadKeeper::ShouldAbort) ends the work at the next step or pause; on
+    // the main thread pauses yield. Errors are logged at level 5 and leave the
+    // snapshot and the preference as they are. The worker's copy of the
+    // records is always let go on the main thread.
     void BroadcastPreloaded();
 
-    // Starts a low-priority worker thread that runs BroadcastPreloaded once;
-    // the thread deletes itself when done. Main thread.
-    void StartBroadcastPreloaded();
+    // Starts a low-priority worker thread that runs BroadcastPreloaded once.
+    // The thread is registered with ThreadKeeper, so a quit asks it to stop
+    // and waits for it; it deletes itself when done, which clears the pointer
+    // returned. Main thread.
+    QPointer<QThread> StartBroadcastPreloaded();
 
     // The keeper's bus (for tests and diagnostics).
     const std::shared_ptr<Broadcaster>& GetBroadcaster() const { return mBroadcaster; }

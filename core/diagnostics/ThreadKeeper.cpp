@@ -180,20 +180,23 @@ void FileActivityRelease() {
     }
 }
 
-void StartCalendarIntegration() {
+bool StartCalendarIntegration() {
     if (g_abort.load()) {
         Debug::Msg(QStringLiteral("StartCalendarIntegrating aborted"));
-        return;
+        return false;
     }
     lockIn(calendarLock())->enter();
+    return true;
 }
 
 void StopCalendarIntegration() {
     try {
         if (!existingLockIn(calendarLock()))
             Debug::Warning(QStringLiteral("Wierd nil in StopCalendarIntegration."), 3);
-        // A thread that was refused the lock during a stop releases it too;
-        // the lock is then left as it is.
+        // A thread that does not hold the lock is refused by leave(), so a
+        // stray release can't free another thread's hold. (A thread that
+        // holds it and releases once too often would drop its own outer hold:
+        // callers release only after an entry that answered true.)
         lockIn(calendarLock())->leave();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ThreadKeeper.StopCalendarIntegration"), 3, &e);

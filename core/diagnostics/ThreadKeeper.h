@@ -44,9 +44,11 @@ void FileActivityFirmLock();
 // Leaves it; a thread that does not hold it gets a logged warning.
 void FileActivityRelease();
 
-// Enters the calendar lock, unless a stop is in force (then returns without it).
-void StartCalendarIntegration();
-// Leaves the calendar lock; a thread that does not hold it changes nothing.
+// Enters the calendar lock and answers true, unless a stop is in force: then
+// it returns false without the lock, and the caller must not release it.
+bool StartCalendarIntegration();
+// Leaves the calendar lock once; a thread that does not hold it changes
+// nothing. Call it only after a StartCalendarIntegration that answered true.
 void StopCalendarIntegration();
 
 // "Main thread" on the main thread, else the system's numeric thread id.
@@ -79,12 +81,23 @@ public:
     FileActivityScope& operator=(const FileActivityScope&) = delete;
 };
 
+// Holds the calendar lock for its lifetime when it could take it. A scope that
+// was refused (a stop is in force) releases nothing on its way out, so a
+// refused scope nested in one that holds the lock leaves that hold intact.
+// Work that needs the lock checks held() first.
 class CalendarIntegrationScope {
 public:
-    CalendarIntegrationScope() { StartCalendarIntegration(); }
-    ~CalendarIntegrationScope() { StopCalendarIntegration(); }
+    CalendarIntegrationScope() : m_held(StartCalendarIntegration()) {}
+    ~CalendarIntegrationScope() {
+        if (m_held)
+            StopCalendarIntegration();
+    }
+    bool held() const { return m_held; }
     CalendarIntegrationScope(const CalendarIntegrationScope&) = delete;
     CalendarIntegrationScope& operator=(const CalendarIntegrationScope&) = delete;
+
+private:
+    const bool m_held;
 };
 
 }  // namespace ThreadKeeper

@@ -104,12 +104,17 @@ TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
     QWidget window;
     window.show();
     QSignalSpy refreshed(&app, &App::menusAndDockUpdateRequested);
+    // The burst runs no events, so the countdown can't end between two
+    // requests however slowly this runs; the requests together take longer
+    // than one countdown, so only restarts keep it from having run out.
     for (int i = 0; i < 5; ++i) {
         app.UpdateMenusAndDockAfterWait();
         EXPECT_GT(app.WaitAndUpdateTimer->remainingTime(), 150) << "each request restarts the 200 ms";
-        QTest::qWait(20);
+        QTest::qSleep(60);
     }
-    EXPECT_TRUE(refreshed.wait(2000));
+    EXPECT_EQ(refreshed.count(), 0);
+    EXPECT_TRUE(refreshed.wait(10000));
+    EXPECT_FALSE(app.WaitAndUpdateTimer->isActive()) << "nothing else is due";
     QTest::qWait(300);
     EXPECT_EQ(refreshed.count(), 1) << "a burst ends in one refresh";
 

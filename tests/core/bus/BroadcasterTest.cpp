@@ -28,14 +28,17 @@ public:
         allOnMain = allOnMain && MainThread::isCurrent();
         if (log)
             *log << name + ":" + value.toString();
-        if (onReceive)
-            onReceive(value);
+        // A copy, so that a hook may clear itself.
+        if (const auto hook = onReceive)
+            hook(value);
         return answer;
     }
     void ReceiveBCDelete(const QVariant& value) override {
         deleted << value.toString();
         if (log)
             *log << name + ":deleted " + value.toString();
+        if (const auto hook = onDelete)
+            hook(value);
     }
     bool IsSessionList() const override { return sessionList; }
 
@@ -46,6 +49,7 @@ public:
     bool answer = false;
     bool allOnMain = true;
     std::function<void(const QVariant&)> onReceive;
+    std::function<void(const QVariant&)> onDelete;
 };
 
 void settle(int ms = 150) {
@@ -176,6 +180,87 @@ TEST_F(BroadcasterTest, ANewerPostMadeWhileTheOlderIsDeliveredIsNotLost) {
     EXPECT_TRUE(waitUntil([&] { return b->got.size() == 2; }));
     EXPECT_EQ(b->got, (QStringList{"old", "new"}));
     EXPECT_TRUE(bus->QueuedKeys().isEmpty());
+}
+
+TEST_F(BroadcasterTest, ADeliveryStepStartedByAListenerHandsEachPostAndDeletionOutOnce) {
+    // Each row hooks listener a (once) and then posts; every listener must
+    // hear each post and each deletion exactly once, whatever the nesting.
+    const struct {
+        const char* name;
+        std::function<void(Broadcaster&, Recorder& a, Recorder& b)> hook;
+        std::function<void(Broadcaster&)> post;
+        QStringList aGot, aDeleted, bGot, bDeleted;
+    } rows[] = {
+        {"a deletion posted on the main thread while a waiting post is delivered",
+         [](Broadcaster& bus, Recorder& a, Recorder&) {
+             a.onReceive = [&bus, &a](const QVariant& v) {
+                 if (v.toString() == "p1") {
+                     a.onReceive = nullptr;
+                     bus.BroadcastDelete(QStringLiteral("d"));
+                 }
+             };
+         },
+         [](Broadcaster& bus) {
+             bus.Broadcast(QStringLiteral("p1"), nullptr, QStringLiteral("K1"));
+             bus.Broadcast(QStringLiteral("p2"), nullptr, QStringLiteral("K2"));
+         },
+         {"p1", "p2"}, {"d"}, {"p1", "p2"}, {"d"}},
+        {"an immediate post while a waiting post is delivered",
+         [](Broadcaster& bus, Recorder& a, Recorder&) {
+             a.onReceive = [&bus, &a](const QVariant& v) {
+                 if (v.toString() == "p1") {
+                     a.onReceive = nullptr;
+                     bus.BroadcastNow(QStringLiteral("now"), nullptr);
+                 }
+             };
+         },
+         [](Broadcaster& bus) {
+             bus.Broadcast(QStringLiteral("p1"), nullptr, QStringLiteral("K1"));
+             bus.Broadcast(QStringLiteral("p2"), nullptr, QStringLiteral("K2"));
+         },
+         {"now", "p1", "p2"}, {}, {"now", "p1", "p2"}, {}},
+        {"a deletion posted while a deletion is delivered",
+         [](Broadcaster& bus, Recorder& a, Recorder&) {
+             a.onDelete = [&bus, &a](const QVariant&) {
+                 a.onDelete = nullptr;
+                 bus.BroadcastDelete(QStringLiteral("d2"));
+             };
+         },
+         [](Broadcaster& bus) { bus.BroadcastDelete(QStringLiteral("d1")); },
+         {}, {"d1", "d2"}, {}, {"d1", "d2"}},
+        {"a listener removed before a nested immediate post is not called in the outer pass",
+         [](Broadcaster& bus, Recorder& a, Recorder& b) {
+             a.onReceive = [&bus, &a, &b](const QVariant&) {
+                 a.onReceive = nullptr;
+                 bus.DeRegister(&b);
+                 bus.BroadcastNow(QStringLiteral("inner"), &a);
+             };
+         },
+         [](Broadcaster& bus) { bus.BroadcastNow(QStringLiteral("x"), nullptr); },
+         {"x"}, {}, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto bus = std::make_shared<Broadcaster>();
+        auto a = std::make_shared<Recorder>("a");
+        auto b = std::make_shared<Recorder>("b");
+        bus->Register(a);
+        bus->Register(b);
+        row.hook(*bus, *a, *b);
+        row.post(*bus);
+        const qsizetype expected =
+            row.aGot.size() + row.aDeleted.size() + row.bGot.size() + row.bDeleted.size();
+        ASSERT_TRUE(waitUntil([&] {
+            return bus->QueuedKeys().isEmpty() && bus->QueuedDeletionCount() == 0 &&
+                   a->got.size() + a->deleted.size() + b->got.size() + b->deleted.size() >= expected;
+        }, 10000));
+        for (QStringList* heard : {&a->got, &a->deleted, &b->got, &b->deleted})
+            heard->sort();
+        EXPECT_EQ(a->got, row.aGot);
+        EXPECT_EQ(a->deleted, row.aDeleted);
+        EXPECT_EQ(b->got, row.bGot);
+        EXPECT_EQ(b->deleted, row.bDeleted);
+    }
 }
 
 TEST_F(BroadcasterTest, NothingIsQueuedOrDeliveredWhileQuitting) {

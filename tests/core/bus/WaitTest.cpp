@@ -35,22 +35,19 @@ public:
     qint64 elapsedAtCall = -1;
 };
 
-void settle(int ms) {
-    waitUntil([] { return false; }, ms);
-}
-
 }  // namespace
 
 TEST(Wait, ASecondRequestRestartsTheFirstTimerWithItsOwnDelay) {
     Sleeper w;
     w.clock.start();
     Wait::NotifyMe(&w, 300);
-    settle(50);
+    // No events run meanwhile, so the first countdown can't fire before the
+    // second request, however long this takes.
+    QTest::qSleep(50);
     const qint64 secondRequest = w.clock.elapsed();
     Wait::NotifyMe(&w, 0);
     EXPECT_EQ(Wait::TimerCount(), 1) << "one timer per waiter";
-    EXPECT_TRUE(waitUntil([&] { return w.calls > 0; }));
-    settle(150);
+    EXPECT_TRUE(waitUntil([&] { return w.calls > 0 && Wait::TimerCount() == 0; }, 10000));
     EXPECT_EQ(w.calls, 1);
     EXPECT_GE(w.elapsedAtCall - secondRequest, 295) << "the countdown started over with the first period";
     EXPECT_EQ(Wait::TimerCount(), 0);
@@ -61,8 +58,8 @@ TEST(Wait, TwoWaitersGetATimerEachAndBothAreRemoved) {
     Wait::NotifyMe(&a, 10);
     Wait::NotifyMe(&b, 20);
     EXPECT_EQ(Wait::TimerCount(), 2);
-    EXPECT_TRUE(waitUntil([&] { return a.calls == 1 && b.calls == 1; }));
-    settle(50);
+    // Once no timer is listed, no further call can come.
+    EXPECT_TRUE(waitUntil([&] { return a.calls == 1 && b.calls == 1 && Wait::TimerCount() == 0; }, 10000));
     EXPECT_EQ(a.calls + b.calls, 2);
     EXPECT_EQ(Wait::TimerCount(), 0);
 }
@@ -79,15 +76,13 @@ TEST(Wait, AFailingWaiterKeepsItsTimerAndIsCalledAgainOnTheNextRequest) {
     Sleeper w;
     w.fail = true;
     Wait::NotifyMe(&w, 5);
-    EXPECT_TRUE(waitUntil([&] { return w.calls == 1; }));
-    settle(20);
+    EXPECT_TRUE(waitUntil([&] { return w.calls == 1; }, 10000));
     ASSERT_FALSE(logs.debugLog().isEmpty());
     EXPECT_TRUE(logs.debugLog()[0].startsWith("EVENT: cWaitTimer.Action\n(0) Description: deliberate"));
     EXPECT_EQ(Wait::TimerCount(), 1) << "the timer stays listed, idle";
     Wait::NotifyMe(&w, 5);
-    EXPECT_TRUE(waitUntil([&] { return w.calls == 2; }));
-    settle(20);
-    EXPECT_EQ(Wait::TimerCount(), 0);
+    EXPECT_TRUE(waitUntil([&] { return w.calls == 2 && Wait::TimerCount() == 0; }, 10000));
+    EXPECT_EQ(w.calls, 2);
 }
 
 TEST(Wait, RequestsFromAWorkerAreNotifiedOnTheMainThread) {
@@ -102,8 +97,7 @@ TEST(Wait, AWaiterAskingAgainFromItsNotificationIsNotifiedAgain) {
     Sleeper w;
     w.askAgain = 2;
     Wait::NotifyMe(&w, 5);
-    EXPECT_TRUE(waitUntil([&] { return w.calls == 3; }));
-    settle(50);
+    EXPECT_TRUE(waitUntil([&] { return w.calls >= 3 && Wait::TimerCount() == 0; }, 10000));
     EXPECT_EQ(w.calls, 3);
     EXPECT_EQ(Wait::TimerCount(), 0);
 }
@@ -114,7 +108,6 @@ TEST(Wait, ADestroyedWaiterIsNotCalled) {
     gone.reset();
     Sleeper other;
     Wait::NotifyMe(&other, 20);
-    EXPECT_TRUE(waitUntil([&] { return other.calls == 1; }));
-    settle(20);
-    EXPECT_EQ(Wait::TimerCount(), 0);
+    EXPECT_TRUE(waitUntil([&] { return other.calls == 1 && Wait::TimerCount() == 0; }, 10000));
+    EXPECT_EQ(other.calls, 1);
 }

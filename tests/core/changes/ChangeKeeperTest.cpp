@@ -5,6 +5,7 @@
 #include "core/changes/ChangeSnapshotSource.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
 #include "storage/preferences/Preferences_o.h"
@@ -20,15 +21,20 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
-// A record as the change keeper sees it. Every read of it notes whether it
-// happened on the main thread.
+// A record as the change keeper sees it. Every read of it, and its end, note
+// whether they happened on the main thread.
 class FakeRecord : public SyncableData {
 public:
     FakeRecord(SyncableKind kind, QString uid, QString name = {}, bool invisible = false)
         : kind(kind), uid(std::move(uid)), name(std::move(name)), invisible(invisible) {}
+    ~FakeRecord() override {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            destroyedOffMainThread = true;
+    }
     QString GetUID() override {
         noteThread();
         if (onRead)
@@ -54,6 +60,7 @@ public:
     bool invisible;
     std::function<void()> onRead;
     static inline std::atomic<bool> readOffMainThread{false};
+    static inline std::atomic<bool> destroyedOffMainThread{false};
 };
 
 SyncableDataPtr record(SyncableKind kind, const QString& uid, const QString& name = {}, bool invisible = false) {
@@ -88,6 +95,7 @@ protected:
         keeper->BroadcastToMe(autoSave);
         keeper->BroadcastToMe(cloud);
         FakeRecord::readOffMainThread = false;
+        FakeRecord::destroyedOffMainThread = false;
     }
     void TearDown() override { File::FileLoaded = false; }
 
@@ -199,6 +207,17 @@ TEST_F(ChangeKeeperTest, EraseAllDropsWaitingChangesOnly) {
     EXPECT_EQ(heardBy(autoSaveHeard, "S-e"), 1);
 }
 
+TEST_F(ChangeKeeperTest, AChangeFromAWorkerIsReadAndAnnouncedOnTheMainThread) {
+    const auto session = record(SyncableKind::Session, "S-worker");
+    std::thread worker([&] { keeper->AddChangedItem(session, true, nullptr, false, false); });
+    worker.join();
+    EXPECT_FALSE(FakeRecord::readOffMainThread.load()) << "the worker read the record";
+    ASSERT_TRUE(waitUntil([&] { return heardBy(cloudHeard, "S-worker") == 1 && busIsEmpty(); }, 10000));
+    EXPECT_EQ(heardBy(autoSaveHeard, "S-worker"), 1);
+    EXPECT_FALSE(FakeRecord::readOffMainThread.load());
+    EXPECT_FALSE(cloudHeard->offMainThread);
+}
+
 TEST_F(ChangeKeeperTest, AListenerErrorIsLogged) {
     auto failing = std::make_shared<FunctionListener>([](const QVariant&) -> bool {
         throw RuntimeException(QStringLiteral("listener failed"));
@@ -295,14 +314,60 @@ TEST_F(ChangeKeeperTest, SignInStartsTheBulkAnnouncementOnItsOwnThread) {
     keeper->PreloadBroadcastAllData(stores);
     keeper->SetPauses({1, 1, 2000});
     prefs().DontSaveUserLoggedIn = true;
-    keeper->StartBroadcastPreloaded();
+    const QPointer<QThread> thread = keeper->StartBroadcastPreloaded();
     ASSERT_TRUE(waitUntil([&] { return prefs().writes.load() == 1 && busIsEmpty(); }, 30000));
     EXPECT_EQ(heardBy(cloudHeard, "P-1"), 1);
     EXPECT_EQ(heardBy(cloudHeard, "S-1"), 1);
     EXPECT_FALSE(prefs().DontSaveUserLoggedIn.load());
     EXPECT_EQ(keeper->SnapshotSizes(), QList<int>({0, 0, 0, 0, 0}));
-    // Let the finished thread delete itself before the keeper goes.
-    waitUntil([] { return false; }, 100);
+    // The finished thread leaves the registry and deletes itself.
+    EXPECT_TRUE(waitUntil([&] { return thread.isNull(); }, 10000));
+    EXPECT_EQ(ThreadKeeper::RegisteredCount(), 0);
+}
+
+TEST_F(ChangeKeeperTest, AQuitStopsTheBulkAnnouncementAndWaitsForIt) {
+    FakeStores stores;
+    stores.projects = {record(SyncableKind::Project, "P-1")};
+    stores.addSession("S-1", true);
+    keeper->PreloadBroadcastAllData(stores);
+    keeper->SetPauses({600000, 1, 2000});  // it would rest for ten minutes after the categories
+    prefs().DontSaveUserLoggedIn = true;
+    const QPointer<QThread> thread = keeper->StartBroadcastPreloaded();
+    ASSERT_TRUE(waitUntil([] { return ThreadKeeper::RegisteredCount() == 1; }, 10000))
+        << "the announcement's thread is registered";
+
+    ThreadKeeper::StopThreads();  // what a quit does before it waits
+    EXPECT_TRUE(ThreadKeeper::WaitForThreads(10000)) << "the thread stops at its pause and deregisters";
+    EXPECT_TRUE(waitUntil([&] { return thread.isNull(); }, 10000));
+    EXPECT_EQ(heardBy(cloudHeard, "S-1"), 0) << "nothing after the stop";
+    EXPECT_TRUE(newWarnings().startsWith("WARNING: ChangeKeeper.BroadcastPreloaded\n")) << newWarnings().toStdString();
+    EXPECT_EQ(keeper->SnapshotSizes(), QList<int>({0, 0, 1, 0, 1})) << "the snapshot is kept for another try";
+    EXPECT_TRUE(prefs().DontSaveUserLoggedIn.load());
+    ThreadKeeper::RestartThreads();
+}
+
+TEST_F(ChangeKeeperTest, TheWorkersCopyOfTheRecordsIsLetGoOnTheMainThread) {
+    std::weak_ptr<SyncableData> watched;
+    {
+        FakeStores stores;
+        stores.addSession("S-only-in-the-snapshot", true);
+        watched = stores.sessions.first();
+        keeper->PreloadBroadcastAllData(stores);
+    }
+    keeper->SetPauses({1, 1, 2000});
+    std::atomic<bool> finished{false};
+    QThread* worker = QThread::create([&] {
+        keeper->BroadcastPreloaded();
+        finished = true;
+    });
+    worker->start();
+    // The last step empties the keeper's snapshot; the worker's copy was then
+    // the last holder of the record.
+    ASSERT_TRUE(waitUntil([&] { return finished.load() && watched.expired(); }, 30000));
+    worker->wait();
+    delete worker;
+    EXPECT_EQ(heardBy(cloudHeard, "S-only-in-the-snapshot"), 1);
+    EXPECT_FALSE(FakeRecord::destroyedOffMainThread.load()) << "a record was destroyed on the worker";
 }
 
 TEST_F(ChangeKeeperTest, BulkAnnouncementWithNothingToSay) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -22,24 +23,43 @@ protected:
     void TearDown() override { ThreadKeeper::EraseAll(0); }
 };
 
-// True when another thread can take the file-activity lock within the time.
-bool fileLockFreeForOthers(std::chrono::milliseconds within = 500ms) {
-    std::atomic<bool> entered{false};
-    std::thread other([&] {
-        ThreadKeeper::FileActivityFirmLock();
-        entered = true;
-        ThreadKeeper::FileActivityRelease();
-    });
+// Starts a thread that takes a lock through take(entered) and lets go of it
+// again; true when it got in within the time. A long time only bounds a
+// failure; a short one suits a check that others are kept out. The flag is
+// shared with the thread: one still waiting when this returns (it gets in
+// once the lock is freed, or waits until the process ends) refers to nothing
+// of this call.
+template <typename Take>
+bool anotherThreadGetsIn(Take take, std::chrono::milliseconds within) {
+    auto entered = std::make_shared<std::atomic<bool>>(false);
+    std::thread other([entered, take] { take(*entered); });
     const auto until = std::chrono::steady_clock::now() + within;
-    while (!entered && std::chrono::steady_clock::now() < until)
+    while (!*entered && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(1ms);
-    const bool result = entered;
-    if (!result) {
-        other.detach();  // it enters once the lock is freed by the caller
-        return false;
-    }
-    other.join();
-    return true;
+    const bool result = *entered;
+    if (result)
+        other.join();
+    else
+        other.detach();
+    return result;
+}
+
+bool fileLockFreeForOthers(std::chrono::milliseconds within = 10s) {
+    return anotherThreadGetsIn(
+        [](std::atomic<bool>& entered) {
+            ThreadKeeper::FileActivityScope locked;
+            entered = true;
+        },
+        within);
+}
+
+bool calendarLockFreeForOthers(std::chrono::milliseconds within = 10s) {
+    return anotherThreadGetsIn(
+        [](std::atomic<bool>& entered) {
+            ThreadKeeper::CalendarIntegrationScope locked;
+            entered = locked.held();
+        },
+        within);
 }
 
 }  // namespace
@@ -142,11 +162,13 @@ TEST_F(ThreadKeeperTest, FileActivityLockIsReentrantAndReleasesAreChecked) {
 TEST_F(ThreadKeeperTest, CalendarLockIsRefusedDuringAStop) {
     LogCapture logs;
     ThreadKeeper::StopThreads();
-    std::thread refused([] {
-        ThreadKeeper::StartCalendarIntegration();
+    bool answer = true;
+    std::thread refused([&] {
+        answer = ThreadKeeper::StartCalendarIntegration();
         ThreadKeeper::StopCalendarIntegration();
     });
     refused.join();
+    EXPECT_FALSE(answer);
     EXPECT_TRUE(logs.msgs().contains("StartCalendarIntegrating aborted"));
     EXPECT_TRUE(logs.debugLog().contains("EVENT: Wierd nil in StopCalendarIntegration."));
 
@@ -159,6 +181,28 @@ TEST_F(ThreadKeeperTest, CalendarLockIsRefusedDuringAStop) {
     });
     later.join();
     EXPECT_TRUE(entered) << "the lock stayed free and usable";
+}
+
+TEST_F(ThreadKeeperTest, ARefusedNestedCalendarScopeLeavesTheOuterHoldIntact) {
+    LogCapture logs;
+    {
+        ThreadKeeper::CalendarIntegrationScope outer;
+        ASSERT_TRUE(outer.held());
+        {
+            ThreadKeeper::CalendarIntegrationScope nested;  // re-entrant for its holder
+            EXPECT_TRUE(nested.held());
+        }
+        EXPECT_FALSE(calendarLockFreeForOthers(200ms)) << "a held nested scope gives back only its own entry";
+
+        ThreadKeeper::StopThreads();  // a quit begins while the outer scope runs
+        {
+            ThreadKeeper::CalendarIntegrationScope refused;
+            EXPECT_FALSE(refused.held());
+        }
+        ThreadKeeper::RestartThreads();
+        EXPECT_FALSE(calendarLockFreeForOthers(200ms)) << "the refused scope released the outer hold";
+    }
+    EXPECT_TRUE(calendarLockFreeForOthers()) << "free once the outer scope ends";
 }
 
 TEST_F(ThreadKeeperTest, ThreadIdentifiers) {
