@@ -6,6 +6,7 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
 #include "storage/preferences/Preferences_o.h"
@@ -32,7 +33,8 @@ public:
     FakeRecord(SyncableKind kind, QString uid, QString name = {}, bool invisible = false)
         : kind(kind), uid(std::move(uid)), name(std::move(name)), invisible(invisible) {}
     ~FakeRecord() override {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        // (The application object may be gone when the last ones go.)
+        if (!MainThread::isCurrent())
             destroyedOffMainThread = true;
     }
     QString GetUID() override {
@@ -350,7 +352,9 @@ TEST_F(ChangeKeeperTest, TheWorkersCopyOfTheRecordsIsLetGoOnTheMainThread) {
     std::weak_ptr<SyncableData> watched;
     {
         FakeStores stores;
-        stores.addSession("S-only-in-the-snapshot", true);
+        // An invisible session does not travel, so no waiting post holds it:
+        // the snapshots are its only holders.
+        stores.sessions << record(SyncableKind::Session, "S-invisible", {}, true);
         watched = stores.sessions.first();
         keeper->PreloadBroadcastAllData(stores);
     }
@@ -366,7 +370,7 @@ TEST_F(ChangeKeeperTest, TheWorkersCopyOfTheRecordsIsLetGoOnTheMainThread) {
     ASSERT_TRUE(waitUntil([&] { return finished.load() && watched.expired(); }, 30000));
     worker->wait();
     delete worker;
-    EXPECT_EQ(heardBy(cloudHeard, "S-only-in-the-snapshot"), 1);
+    EXPECT_EQ(keeper->SnapshotSizes(), QList<int>({0, 0, 0, 0, 0}));
     EXPECT_FALSE(FakeRecord::destroyedOffMainThread.load()) << "a record was destroyed on the worker";
 }
 
