@@ -4,7 +4,7 @@
 #include "core/utils/UtilsSecretStore.h"
 #include "platform/RuntimeException.h"
 #include "platform/SpecialFolders.h"
-#include "storage/datafile/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,18 +5,20 @@
 #include "platform/SpecialFolders.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringConverter>
+#include <QUrl>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -41,51 +43,6 @@ QStringList childNames(const QString& folder) {
 
 bool existsOrIsLink(const FolderItem& item) {
     return item.exists() || item.isSymLink();
-}
-
-// Copies the bytes of source into a new file beside target and renames it
-// over target only after everything was written and synced.
-bool copyContents(const QString& source, const QString& target, QString* error) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QString::number(int(in.error()));
-        return false;
-    }
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = QString::number(int(out.error()));
-        return false;
-    }
-    QByteArray buffer;
-    while (!in.atEnd()) {
-        buffer = in.read(1 << 16);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
-            break;
-        if (out.write(buffer) != buffer.size())
-            break;
-    }
-    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError) {
-        *error = QString::number(int(in.error() != QFileDevice::NoError ? in.error() : out.error()));
-        out.cancelWriting();
-        return false;
-    }
-    // The copy carries the source's date, so a later "is the destination newer"
-    // test compares edits, not copy times.
-    out.flush();
-    out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
-    if (!out.commit()) {
-        *error = QString::number(int(out.error()));
-        return false;
-    }
-    QFile::setPermissions(target, in.permissions());
-    // The rename itself reaches the disk only with its folder.
-    const int folder = ::open(QFile::encodeName(QFileInfo(target).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
 }
 
 FolderItem copyTree(const FolderItem& source, const FolderItem& destinationFolder,
@@ -154,6 +111,35 @@ int deleteTree(const FolderItem& item, bool continueOnError) {
     if (kept != 0)
         return kept;
     return FileSystem::removeEntry(item.nativePath());
+}
+
+// Moves the item into a Trash folder laid out as the desktop's is (the item
+// under files/, a note of where it came from and when under info/), under a
+// name not yet taken there. Used for the Trash inside a substitute home, which
+// the desktop's own Trash would not be.
+bool moveIntoTrash(const FolderItem& item, const FolderItem& trash) {
+    const QString files = trash.nativePath() + "/files";
+    const QString info = trash.nativePath() + "/info";
+    if (!QDir().mkpath(files) || !QDir().mkpath(info))
+        return false;
+    const QString base = Utils::NameWithoutExtension(item);
+    const QString extension = item.name().mid(base.size());
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? item.name() : QStringLiteral("%1 %2%3").arg(base).arg(n).arg(extension);
+        // The info file is made first and exclusively: it reserves the name.
+        QFile note(info + "/" + name + ".trashinfo");
+        if (QFileInfo::exists(files + "/" + name) || !note.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+            continue;
+        note.write("[Trash Info]\nPath=" + QUrl::toPercentEncoding(item.nativePath(), "/") + "\nDeletionDate=" +
+                   QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n");
+        note.close();
+        if (::rename(QFile::encodeName(item.nativePath()).constData(),
+                     QFile::encodeName(files + "/" + name).constData()) == 0)
+            return true;
+        note.remove();
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -274,8 +260,9 @@ bool CopyFile(const FolderItem& source, const FolderItem& destination, bool over
             target.modificationDate() > source.modificationDate())
             return false;
 
+        // Written beside the destination and renamed over it only once whole.
         QString error;
-        const bool copied = copyContents(source.nativePath(), target.nativePath(), &error);
+        const bool copied = SafeFileWriter::Copy(source.nativePath(), target.nativePath(), &error);
         if (!copied)
             Debug::Warning("Utils.CopyFile. fromFile error code: " + error, 3);
         if (copied && target.exists())
@@ -310,13 +297,21 @@ int DeleteFileorFolder(const FolderItem& item, bool continueOnError) {
     }
 }
 
-void DeleteButMoveToTrash(const FolderItem& item) {
+bool DeleteButMoveToTrash(const FolderItem& item) {
     try {
         if (item.isNil())
             throw NilObjectException("no item to move to the Trash");
-        QFile::moveToTrash(item.nativePath());
+        if (!existsOrIsLink(item))
+            throw IOException("no such item: " + item.nativePath(), ENOENT);
+        const bool moved = SpecialFolders::overrideRoot().isEmpty()
+                               ? QFile::moveToTrash(item.nativePath())
+                               : moveIntoTrash(item, GetTrashFolder());
+        if (!moved)
+            Debug::Warning("Utils.DeleteButMoveToTrash could not move " + item.nativePath(), 3);
+        return moved;
     } catch (const std::exception& e) {
         Debug::Warning("Utils.DeleteButMoveToTrash", 3, &e);
+        return false;
     }
 }
 

@@ -62,8 +62,10 @@ FolderItem CopyFileorFolder(const FolderItem& source, const FolderItem& destinat
 // can go is deleted, and the item itself stays when anything failed.
 int DeleteFileorFolder(const FolderItem& item, bool continueOnError);
 
-// Moves the item into the user's Trash.
-void DeleteButMoveToTrash(const FolderItem& item);
+// Moves the item into the user's Trash (GetTrashFolder: the one inside the
+// substitute home while BELLWICK_HOME is set). True when it was moved; a
+// failure is logged as "Utils.DeleteButMoveToTrash..." and the item stays.
+bool DeleteButMoveToTrash(const FolderItem& item);
 
 // Shows a folder in the file manager, or a file selected in its folder
 // (falling back to opening its folder). A missing item beeps and logs.

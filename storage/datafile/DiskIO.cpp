@@ -3,7 +3,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/mLineEndings.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QFile>
 

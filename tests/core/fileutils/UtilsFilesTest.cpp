@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <cerrno>
 #include <csignal>
@@ -276,17 +277,43 @@ TEST_F(FilesTest, DeleteFileorFolderReportsTheFirstFailure) {
     }
 }
 
+// Under a substitute home the Trash is the one inside it (never the user's
+// real Trash), laid out as the desktop's: the item under files/ and a note
+// of where it came from under info/. A name already in the Trash is kept.
 TEST_F(FilesTest, MoveToTrashUsesTheTrashOfTheHome) {
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    QDir().mkpath(TestHome::path() + "/.local/share");
-    qputenv("XDG_DATA_HOME", (TestHome::path() + "/.local/share").toUtf8());
-    writeFile(path("old draft.rtf"), "draft");
-    Utils::DeleteButMoveToTrash(item("old draft.rtf"));
-    qputenv("XDG_DATA_HOME", saved);
+    const QString trash = Utils::GetTrashFolder().nativePath();
+    ASSERT_TRUE(trash.startsWith(TestHome::path() + "/"));
+    QDir(trash).removeRecursively();
 
+    writeFile(path("old draft.rtf"), "draft");
+    EXPECT_TRUE(Utils::DeleteButMoveToTrash(item("old draft.rtf")));
     EXPECT_FALSE(QFileInfo::exists(path("old draft.rtf")));
-    const QString trashed = Utils::GetTrashFolder().nativePath() + "/files/old draft.rtf";
-    EXPECT_EQ(readFile(trashed), "draft");
+    EXPECT_EQ(readFile(trash + "/files/old draft.rtf"), "draft");
+    const QByteArray note = readFile(trash + "/info/old draft.rtf.trashinfo");
+    EXPECT_TRUE(note.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(path("old draft.rtf"), "/") + "\n"))
+        << note.toStdString();
+    EXPECT_TRUE(note.contains("\nDeletionDate=")) << note.toStdString();
+
+    writeFile(path("old draft.rtf"), "second draft");
+    writeFile(path("Invoice.rtfd/TXT.rtf"), "folder");
+    EXPECT_TRUE(Utils::DeleteButMoveToTrash(item("old draft.rtf")));
+    EXPECT_TRUE(Utils::DeleteButMoveToTrash(item("Invoice.rtfd")));
+    EXPECT_EQ(readFile(trash + "/files/old draft.rtf"), "draft") << "the first one is kept";
+    EXPECT_EQ(readFile(trash + "/files/old draft 2.rtf"), "second draft");
+    EXPECT_EQ(readFile(trash + "/files/Invoice.rtfd/TXT.rtf"), "folder");
+
+    // Failures are reported and logged; nothing is lost.
+    WarningWatch watch;
+    EXPECT_FALSE(Utils::DeleteButMoveToTrash(FolderItem()));
+    EXPECT_FALSE(Utils::DeleteButMoveToTrash(item("missing.txt")));
+    EXPECT_EQ(watch.count("Utils.DeleteButMoveToTrash"), 2);
+    writeFile(path("kept.txt"), "kept");
+    QDir(trash).removeRecursively();
+    writeFile(trash, "a file where the Trash should be");
+    EXPECT_FALSE(Utils::DeleteButMoveToTrash(item("kept.txt")));
+    EXPECT_EQ(readFile(path("kept.txt")), "kept");
+    EXPECT_EQ(watch.count("Utils.DeleteButMoveToTrash could not move " + path("kept.txt")), 1);
+    QFile::remove(trash);
 }
 
 TEST_F(FilesTest, ShowinFinderRevealsFilesAndOpensFolders) {

@@ -1,7 +1,6 @@
 #include "app/App.h"
 #include "core/diagnostics/Debug.h"
 #include "storage/datafile/DiskIO.h"
-#include "storage/datafile/SafeFileWriter.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 namespace {
 
 QByteArray readBytes(const QString& path) {
@@ -19,11 +16,6 @@ QByteArray readBytes(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
     return f.readAll();
-}
-
-int modeOf(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -114,45 +106,6 @@ TEST(DiskIO, WriteAllRefusesNothingToWriteAndKeepsFailuresOutOfTheLogFiles) {
     some.Append("x", false);
     EXPECT_FALSE(some.WriteAll(""));
     EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).startsWith("EVENT: DiskIO.WriteAll\n"));
-}
-
-struct FailAt {
-    explicit FailAt(SafeFileWriter::detail::Step step) { SafeFileWriter::detail::FailAtStepForTests(step); }
-    ~FailAt() { SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None); }
-};
-
-// A write that fails at any step leaves the old file whole and no
-// temporary file behind; one that succeeds leaves exactly the new file.
-TEST(SafeFileWriter, TheTargetIsTheOldFileOrTheNewOneNeverAMix) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("data.bwd");
-    ASSERT_TRUE(writeBytes(path, "old contents"));
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-
-    for (auto step : {SafeFileWriter::detail::Step::WriteData, SafeFileWriter::detail::Step::Rename}) {
-        SCOPED_TRACE(int(step));
-        FailAt failing(step);
-        QString why;
-        EXPECT_FALSE(SafeFileWriter::Write(path, QByteArray(100000, 'n'), &why));
-        EXPECT_FALSE(why.isEmpty());
-        EXPECT_EQ(readBytes(path), "old contents");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"}));
-    }
-
-    ASSERT_TRUE(SafeFileWriter::Write(path, "new contents"));
-    EXPECT_EQ(readBytes(path), "new contents");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"}));
-    EXPECT_EQ(modeOf(path), 0640) << "a replaced file keeps its permissions";
-
-    EXPECT_FALSE(SafeFileWriter::Write(dir.filePath("no/such/folder/file"), "x"));
-    EXPECT_FALSE(SafeFileWriter::Write("", "x"));
-}
-
-TEST(SafeFileWriter, NewFilesGetTheModeAsked) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("secret");
-    ASSERT_TRUE(SafeFileWriter::Write(path, "k", nullptr, 0600));
-    EXPECT_EQ(modeOf(path), 0600);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 // the target (created exclusively), the data written and flushed to disk, the
 // temporary renamed over the target, the folder flushed. At no moment is the
 // target missing or partly written: it is the old file until the rename and
-// the new one after it. Any thread; two writers of one target must not run at
-// once (the later rename wins).
+// the new one after it. A target that is a symbolic link stays a link: the
+// file it leads to is the one replaced. Any thread; two writers of one target
+// must not run at once (the later rename wins).
 namespace SafeFileWriter {
 
 // Writes `data` to `path` as above. New files get `mode` (less the umask);
@@ -16,6 +17,11 @@ namespace SafeFileWriter {
 // the target as it was, removes the temporary file and, when `error` is given,
 // says which step failed.
 bool Write(const QString& path, const QByteArray& data, QString* error = nullptr, int mode = 0644);
+
+// Copies the file at `source` to `path` the same way, reading it in blocks.
+// The copy gets the source's permissions and modification time, so that a
+// later "which is newer" compares edits, not copy times. Failure as Write.
+bool Copy(const QString& source, const QString& path, QString* error = nullptr);
 
 namespace detail {
 // Failure injection for tests: the write fails at this step as if the disk
