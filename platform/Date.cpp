@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,8 +42,17 @@ void civilFromDays(qint64 z, qint64& y, int& m, int& d) {
     y = yoe + era * 400 + (m <= 2);
 }
 
+// The seconds the fields are read from: converting a double beyond the range
+// of qint64 (or not a number) to an integer is undefined, so the value is held
+// to the range the calendar arithmetic is safe in.
+double readableSeconds(double totalSeconds) {
+    if (std::isnan(totalSeconds))
+        return 0;
+    return std::clamp(totalSeconds, -Date::kMaxAbsTotalSeconds, Date::kMaxAbsTotalSeconds);
+}
+
 qint64 wholeDays(double totalSeconds) {
-    return qint64(std::floor(totalSeconds / double(kSecondsPerDay)));
+    return qint64(std::floor(readableSeconds(totalSeconds) / double(kSecondsPerDay)));
 }
 
 }  // namespace
@@ -85,10 +95,15 @@ Date Date::fromQDateTime(const QDateTime& dateTime) {
                       dateTime.offsetFromUtc() / 3600.0);
 }
 
+bool Date::isSaneTotalSeconds(double totalSeconds) {
+    return std::isfinite(totalSeconds) && std::fabs(totalSeconds) <= kMaxAbsTotalSeconds;
+}
+
 Date::Fields Date::fields() const {
     Fields f{};
-    const double whole = std::floor(m_totalSeconds);
-    f.fraction = m_totalSeconds - whole;
+    const double seconds = readableSeconds(m_totalSeconds);
+    const double whole = std::floor(seconds);
+    f.fraction = seconds - whole;
     const qint64 secs = qint64(whole);
     const qint64 days = floorDiv(secs, kSecondsPerDay);
     const qint64 ofDay = secs - days * kSecondsPerDay;

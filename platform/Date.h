@@ -34,6 +34,12 @@ class Date {
 public:
     // Seconds from 1904-01-01 00:00:00 to 1970-01-01 00:00:00.
     static constexpr qint64 kSecondsFrom1904To1970 = 2082844800;
+    // The widest TotalSeconds the fields are read from (about 317,000 years
+    // either side of 1904). A value beyond it, infinite or not a number reads
+    // as the nearest end of that range (not a number as 1904-01-01); readers
+    // of outside data should refuse such values before they get here.
+    static constexpr double kMaxAbsTotalSeconds = 1e13;
+    static bool isSaneTotalSeconds(double totalSeconds);
 
     // TotalSeconds 0 (1904-01-01 00:00:00) at offset 0. Use Date::now() for
     // "a new date" in the sense of the current moment.

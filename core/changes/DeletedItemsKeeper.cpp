@@ -141,7 +141,14 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
         }
         for (int i = 0; i < int(count); ++i) {
             const QString uid = reader.Get(true);
-            const Date moment = Date::fromTotalSeconds(numberValue(reader.Get(true)), now.GMTOffset());
+            const double seconds = numberValue(reader.Get(true));
+            // A damaged file may hold any number here; one that is no moment
+            // at all is dropped rather than kept as some far-off date.
+            if (!Date::isSaneTotalSeconds(seconds)) {
+                Debug::Msg(QStringLiteral("Deleted item with an impossible date ignored: ") + uid);
+                continue;
+            }
+            const Date moment = Date::fromTotalSeconds(seconds, now.GMTOffset());
             if (importStyle.IsMerge())
                 continue;
             if (moment < cutoff)

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -149,4 +150,39 @@ TEST(Date, ConvertsToAndFromQDateTime) {
     EXPECT_EQ(back.SQLDateTime(), d.SQLDateTime());
     EXPECT_EQ(back.GMTOffset(), -4);
     EXPECT_EQ(back.TotalSeconds(), d.TotalSeconds());
+}
+
+// Values read from outside (a damaged or hostile file) may be anything: the
+// fields of one far out of range are those of the nearest end of the range,
+// never undefined arithmetic, and setting a field on it stays defined too.
+TEST(Date, FieldsOfValuesOutsideTheRangeAreHeldToIt) {
+    const double max = Date::kMaxAbsTotalSeconds;
+    const QString top = Date::fromTotalSeconds(max, 0).SQLDateTime();
+    const QString bottom = Date::fromTotalSeconds(-max, 0).SQLDateTime();
+    const struct {
+        const char* name;
+        double totalSeconds;
+        bool sane;
+        QString fields;
+    } rows[] = {
+        {"an ordinary moment", 3.9e9, true, Date::fromTotalSeconds(3.9e9, 0).SQLDateTime()},
+        {"the top of the range", max, true, top},
+        {"far beyond the top", 1e300, false, top},
+        {"infinity", std::numeric_limits<double>::infinity(), false, top},
+        {"far below the bottom", -1e300, false, bottom},
+        {"minus infinity", -std::numeric_limits<double>::infinity(), false, bottom},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), false, "1904-01-01 00:00:00"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Date::isSaneTotalSeconds(row.totalSeconds), row.sane);
+        Date d = Date::fromTotalSeconds(row.totalSeconds, 0);
+        EXPECT_EQ(d.SQLDateTime(), row.fields);
+        EXPECT_GE(d.DayOfWeek(), 1);
+        EXPECT_LE(d.DayOfWeek(), 7);
+        d.SetMonth(13);
+        EXPECT_TRUE(Date::isSaneTotalSeconds(d.TotalSeconds()) || row.totalSeconds >= max)
+            << "a field set on it gives a readable value again";
+    }
+    EXPECT_NE(top, bottom);
 }

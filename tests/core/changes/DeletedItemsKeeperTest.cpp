@@ -107,6 +107,9 @@ TEST_F(DeletedItemsTest, ReadingRules) {
         {"a moment with a fraction", {"1", "S-1", recent + ".5"}, 18, 0, true, {"S-1"}, ""},
         {"a block cut short drops its entry", {"1", "S-1"}, 18, 0, true, {}, ""},
         {"the later of two entries stands", {"2", "S-1", "3849000000", "S-1", recent}, 18, 0, true, {"S-1"}, ""},
+        {"a moment beyond any date is dropped, the next entry read", {"2", "S-1", "1e300", "S-2", recent}, 18, 0, true, {"S-2"}, ""},
+        {"a moment far before any date is dropped", {"2", "S-1", "-1e300", "S-2", recent}, 18, 0, true, {"S-2"}, ""},
+        {"a moment past what a double holds is dropped", {"2", "S-1", "1e999", "S-2", recent}, 18, 0, true, {"S-2"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
