@@ -17,6 +17,9 @@
 // the application-support folder or, where the desktop runs a Secret Service
 // (and BELLWICK_HOME does not point elsewhere), from that store. The first
 // Encrypt on a system without a key makes a random one and keeps it there.
+// A keyring that holds a key it cannot give now (locked, not answering) is an
+// error, never a reason to make another key: that would strand every secret
+// stored with the first.
 //
 // Neither the texts nor their stored forms are ever logged. Any thread.
 namespace Utils {

@@ -1,5 +1,6 @@
 #include "core/utils/UtilsSecretStore.h"
 
+#include "platform/RuntimeException.h"
 #include "platform/SpecialFolders.h"
 
 #include <QDBusArgument>
@@ -10,6 +11,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QMutex>
 
 namespace {
 
@@ -84,47 +86,60 @@ public:
     QDBusObjectPath path;
 };
 
-}  // namespace
+struct TestService {
+    std::function<KeyLookup()> lookUp;
+    std::function<bool(const QString&)> store;
+};
 
-bool Available() {
-    if (!SpecialFolders::overrideRoot().isEmpty())
-        return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    return bus.interface()->isServiceRegistered(kService).value();
+QMutex& testServiceLock() {
+    static QMutex lock;
+    return lock;
 }
 
-std::optional<QString> ReadKeyText() {
+TestService& testService() {
+    static TestService service;
+    return service;
+}
+
+KeyLookup lookUpInService() {
+    using State = KeyLookup::State;
     if (!Available())
-        return std::nullopt;
+        return {State::Unavailable, {}};
     registerTypes();
     QDBusInterface service(kService, kServicePath, QStringLiteral("org.freedesktop.Secret.Service"),
                            QDBusConnection::sessionBus());
     service.setTimeout(kTimeoutMs);
     Session session(service);
     if (!session.valid())
-        return std::nullopt;
+        return {State::Failed, {}};
     QDBusMessage found = service.call(QStringLiteral("SearchItems"), QVariant::fromValue(keyAttributes()));
-    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty())
-        return std::nullopt;
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() != 2)
+        return {State::Failed, {}};
     const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(0));
+    const auto locked = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(1));
+    bool unreadable = false;
     for (const QDBusObjectPath& itemPath : unlocked) {
         QDBusInterface item(kService, itemPath.path(), QStringLiteral("org.freedesktop.Secret.Item"),
                             QDBusConnection::sessionBus());
         item.setTimeout(kTimeoutMs);
         QDBusMessage reply = item.call(QStringLiteral("GetSecret"), QVariant::fromValue(session.path));
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            unreadable = true;
             continue;
+        }
         const Secret secret = qdbus_cast<Secret>(reply.arguments().at(0));
         const QString text = QString::fromUtf8(secret.value).trimmed();
         if (!text.isEmpty())
-            return text;
+            return {State::Found, text};
     }
-    return std::nullopt;
+    if (!locked.isEmpty())
+        return {State::Locked, {}};
+    if (unreadable)
+        return {State::Failed, {}};
+    return {State::Missing, {}};
 }
 
-bool StoreKeyText(const QString& keyText) {
+bool storeInService(const QString& keyText) {
     if (!Available())
         return false;
     registerTypes();
@@ -151,5 +166,59 @@ bool StoreKeyText(const QString& keyText) {
     const auto prompt = qvariant_cast<QDBusObjectPath>(reply.arguments().at(1));
     return prompt.path() == QLatin1String("/");
 }
+
+}  // namespace
+
+bool Available() {
+    if (!SpecialFolders::overrideRoot().isEmpty())
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    return bus.interface()->isServiceRegistered(kService).value();
+}
+
+KeyLookup LookUpKeyText() {
+    std::function<KeyLookup()> lookUp;
+    {
+        QMutexLocker locker(&testServiceLock());
+        lookUp = testService().lookUp;
+    }
+    return lookUp ? lookUp() : lookUpInService();
+}
+
+std::optional<QString> ReadKeyText() {
+    const KeyLookup found = LookUpKeyText();
+    switch (found.state) {
+    case KeyLookup::State::Found:
+        return found.text;
+    case KeyLookup::State::Unavailable:
+    case KeyLookup::State::Missing:
+        return std::nullopt;
+    case KeyLookup::State::Locked:
+        throw KeyChainException(QStringLiteral("The keyring that holds the key of stored secrets is locked"));
+    case KeyLookup::State::Failed:
+        break;
+    }
+    throw KeyChainException(QStringLiteral("The keyring that holds the key of stored secrets did not answer"));
+}
+
+bool StoreKeyText(const QString& keyText) {
+    std::function<bool(const QString&)> store;
+    {
+        QMutexLocker locker(&testServiceLock());
+        store = testService().store;
+    }
+    return store ? store(keyText) : storeInService(keyText);
+}
+
+namespace detail {
+
+void SetServiceForTests(std::function<KeyLookup()> lookUp, std::function<bool(const QString&)> store) {
+    QMutexLocker locker(&testServiceLock());
+    testService() = {std::move(lookUp), std::move(store)};
+}
+
+}  // namespace detail
 
 }  // namespace Utils::SecretStore

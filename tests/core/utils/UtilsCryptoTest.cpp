@@ -2,6 +2,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "core/utils/UtilsCrypto.h"
+#include "core/utils/UtilsSecretStore.h"
 #include "platform/RuntimeException.h"
 #include "platform/SpecialFolders.h"
 #include "tests/support/LogCapture.h"
@@ -84,6 +85,66 @@ TEST_F(UtilsCryptoTest, NoKeyIsBuiltIn) {
 
     EXPECT_THROW(Utils::SetKeyText("too short"), KeyChainException);
     EXPECT_THROW(Utils::SetKeyText("Q2xvdWRLZXlBbHBoYT+/"), KeyChainException) << "letters and digits only";
+}
+
+// The keyring stands in for the desktop's Secret Service.
+class KeyringTest : public UtilsCryptoTest {
+protected:
+    using Lookup = Utils::SecretStore::KeyLookup;
+    void SetUp() override {
+        UtilsCryptoTest::SetUp();
+        Utils::SecretStore::detail::SetServiceForTests([this] { return answer; },
+                                                       [this](const QString& key) {
+                                                           stored << key;
+                                                           return acceptsKeys;
+                                                       });
+    }
+    void TearDown() override {
+        Utils::SecretStore::detail::SetServiceForTests({}, {});
+        UtilsCryptoTest::TearDown();
+    }
+    Lookup answer;
+    bool acceptsKeys = true;
+    QStringList stored;
+};
+
+// A key in a locked (or silent) keyring must not be replaced by a new one:
+// the new key would go to the setting file, which is read first from then
+// on, and nothing stored with the keyring's key could be read again.
+TEST_F(KeyringTest, ALockedKeyringIsAnErrorNeverANewKey) {
+    answer = {Lookup::State::Found, kKeyA};
+    const QString secret = Utils::Encrypt("in the keyring");
+    EXPECT_FALSE(QFile::exists(keyFile())) << "the keyring's key is used as it is";
+    EXPECT_TRUE(stored.isEmpty());
+
+    for (const auto state : {Lookup::State::Locked, Lookup::State::Failed}) {
+        SCOPED_TRACE(int(state));
+        answer = {state, {}};
+        EXPECT_THROW(Utils::Encrypt("more"), KeyChainException);
+        EXPECT_THROW(Utils::GetKey(), KeyChainException);
+        EXPECT_FALSE(Utils::TryDecrypt(secret).has_value());
+        EXPECT_FALSE(QFile::exists(keyFile())) << "no key was made";
+        EXPECT_TRUE(stored.isEmpty());
+    }
+
+    answer = {Lookup::State::Found, kKeyA};
+    EXPECT_EQ(Utils::TryDecrypt(secret), "in the keyring") << "unlocked, the old secrets open again";
+}
+
+TEST_F(KeyringTest, WithoutAKeyTheNewOneGoesToTheKeyringOrElseTheSetting) {
+    answer = {Lookup::State::Missing, {}};
+    const QString first = Utils::Encrypt("first");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_FALSE(QFile::exists(keyFile()));
+    answer = {Lookup::State::Found, stored.first()};
+    EXPECT_EQ(Utils::Decrypt(first), "first");
+
+    // A keyring that refuses to keep it (it asks for a prompt): the setting file keeps it.
+    answer = {Lookup::State::Missing, {}};
+    acceptsKeys = false;
+    const QString second = Utils::Encrypt("second");
+    EXPECT_TRUE(QFile::exists(keyFile()));
+    EXPECT_EQ(Utils::Decrypt(second), "second");
 }
 
 TEST_F(UtilsCryptoTest, TheTextsNeverReachALog) {
