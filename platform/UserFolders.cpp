@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString ensured(const QString& path, QFileDevice::Permissions perms = {}) {
@@ -59,7 +62,21 @@ QString runtime() {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty() && QDir(xdg).exists())
         return QDir::cleanPath(xdg);
-    return ensured(QDir::tempPath() + "/bellwick-" + qEnvironmentVariable("USER", "user"), ownerOnly);
+    return privateFolder(QDir::tempPath() + "/bellwick-" + qEnvironmentVariable("USER", "user"));
+}
+
+QString privateFolder(const QString& path) {
+    const QByteArray name = QFile::encodeName(QDir::cleanPath(path));
+    const bool made = ::mkdir(name.constData(), 0700) == 0;
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (made || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) &&
+        ((st.st_mode & 07777) == 0700 || ::chmod(name.constData(), 0700) == 0))
+        return QFile::decodeName(name);
+    QByteArray fresh = name + "-XXXXXX";
+    if (::mkdtemp(fresh.data()))
+        return QFile::decodeName(fresh);
+    return {};
 }
 
 }  // namespace SpecialFolders

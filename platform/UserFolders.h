@@ -22,8 +22,18 @@ QString documents();
 QString temporary();
 
 // Folder for runtime objects such as sockets: XDG_RUNTIME_DIR, else a private
-// folder in the temporary folder. Created on demand with mode 0700.
+// folder in the temporary folder (see privateFolder). Created on demand with
+// mode 0700.
 QString runtime();
+
+// A folder only this user can reach, at `path` when possible: `path` itself
+// when it is missing (then made with mode 0700) or a real folder (not a link)
+// of this user that no one else may write to (then narrowed to 0700).
+// Anything else at `path` (another user's folder, a link, a file, a folder
+// others may write to) may be a trap set in a shared folder such as /tmp: a
+// fresh private folder made beside it is returned instead. "" when none can
+// be made.
+QString privateFolder(const QString& path);
 
 // The user's home folder (or the override root).
 QString home();

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -36,7 +37,7 @@ DupeAppDetector::DupeAppDetector(Actions actions, QObject* parent)
     : DupeAppDetector(std::move(actions), QString(), parent) {}
 
 DupeAppDetector::DupeAppDetector(Actions actions, const QString& folder, QObject* parent)
-    : QObject(parent), m_actions(std::move(actions)) {
+    : QObject(parent), m_actions(std::move(actions)), m_allowedPeerUid(uint(::getuid())) {
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &DupeAppDetector::WaitNotification);
     try {
@@ -146,6 +147,11 @@ void DupeAppDetector::WaitNotification() {
 
 void DupeAppDetector::acceptConnections() {
     while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+        if (!peerIsOurUser(peer)) {
+            peer->abort();
+            peer->deleteLater();
+            continue;
+        }
         auto* buffer = new QByteArray;
         connect(peer, &QLocalSocket::readyRead, peer, [peer, buffer] {
             buffer->append(peer->readAll());
@@ -167,6 +173,25 @@ void DupeAppDetector::acceptConnections() {
             handleMessage(message);
         });
     }
+}
+
+// The socket's folder should already keep others out; the kernel's word on
+// who connected makes sure, whatever the folder turned out to be.
+bool DupeAppDetector::peerIsOurUser(QLocalSocket* peer) const {
+    struct ucred cred {};
+    socklen_t size = sizeof cred;
+    if (::getsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) {
+        Debug::Warning("DupeAppDetector: cannot tell who connected (" +
+                           QString::fromLocal8Bit(std::strerror(errno)) + "), connection dropped", 3);
+        return false;
+    }
+    if (uint(cred.uid) != m_allowedPeerUid) {
+        Debug::Warning(QStringLiteral("DupeAppDetector: connection from user %1 (process %2) dropped")
+                           .arg(cred.uid)
+                           .arg(cred.pid), 3);
+        return false;
+    }
+    return true;
 }
 
 void DupeAppDetector::Event_Error(QLocalSocket::LocalSocketError error) {

@@ -20,6 +20,8 @@ class QLocalServer;
 // "?front?", and quits without saving. The kernel frees the lock when the
 // first copy ends, also when it crashes.
 //
+// The first copy talks only to peers of the same user (the kernel's
+// credentials of the connection); any other is dropped and logged.
 // The first copy opens only what a data file can be: an existing, readable,
 // regular file with the ".bwd" extension, named by an absolute path. Anything
 // else is refused and logged. Main thread only.
@@ -65,6 +67,8 @@ public:
     void Event_Error(QLocalSocket::LocalSocketError error);
     int Errors() const { return m_errors; }
     const QString& socketPath() const { return m_socketPath; }
+    // Tests: the user id a peer must have (normally this process's own).
+    void SetAllowedPeerUidForTests(uint uid) { m_allowedPeerUid = uid; }
 
     // Whether a handed-over text names a document this program may open;
     // `why` receives the reason when not.
@@ -74,12 +78,14 @@ private:
     void construct(const QString& folder);
     void acceptConnections();
     void handleMessage(const QByteArray& message);
+    bool peerIsOurUser(QLocalSocket* peer) const;
 
     Actions m_actions;
     QString m_socketPath;
     int m_lockFd = -1;
     bool m_weAreADupeApp = false;
     int m_errors = 0;
+    uint m_allowedPeerUid;
     FolderItem m_documentToOpen;
     QLocalServer* m_server = nullptr;
     QLocalSocket* m_toFirstCopy = nullptr;

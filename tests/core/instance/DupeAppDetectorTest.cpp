@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
 // The second copy is this test program started again with these variables;
 // it runs only SecondCopy.HandsOverAndQuits.
 static const char* kFolderVar = "BELLWICK_TEST_INSTANCE_FOLDER";
@@ -178,6 +180,36 @@ TEST_F(SingleInstance, OnlyReadableDataFilesAreOpened) {
             EXPECT_TRUE(handled) << row.message.left(60).toStdString();
         }
     }
+}
+
+// Only a copy run by the same user may hand anything over; the kernel says
+// who connected. Here the detector is told to expect another user.
+TEST_F(SingleInstance, PeersOfAnotherUserAreDropped) {
+    Recorder first;
+    DupeAppDetector detector(first.actions(), folder());
+    ASSERT_FALSE(detector.WeAreADupeApp());
+    const auto sendFront = [&] {
+        QLocalSocket peer;
+        peer.connectToServer(detector.socketPath());
+        ASSERT_TRUE(peer.waitForConnected(2000));
+        peer.write("?front?");
+        peer.waitForBytesWritten(2000);
+        peer.disconnectFromServer();
+    };
+
+    detector.SetAllowedPeerUidForTests(uint(::getuid()) + 1);
+    const qsizetype before = Debug::WarningHistory().size();
+    sendFront();
+    const QString dropped = QString("DupeAppDetector: connection from user %1").arg(::getuid());
+    EXPECT_TRUE(runUntil([&] { return Debug::WarningHistory().mid(before).contains(dropped); }, 5000))
+        << Debug::WarningHistory().mid(before).toStdString();
+    runUntil([&] { return first.fronts > 0; }, 300);
+    EXPECT_EQ(first.fronts, 0);
+    EXPECT_EQ(first.shown, 0);
+
+    detector.SetAllowedPeerUidForTests(uint(::getuid()));
+    sendFront();
+    EXPECT_TRUE(runUntil([&] { return first.fronts == 1; }, 5000)) << "the same user is heard";
 }
 
 TEST_F(SingleInstance, LockDoesNotDependOnTheApplicationSupportFolder) {
