@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
-#include <optional>
-
 namespace {
 
 int leadingNumber(const QString& entry) {
@@ -35,35 +33,14 @@ void moveSelection(QTreeWidget* list, bool down, bool toEnd) {
         return;
     }
 
-    QTreeWidgetItem* row = list->topLevelItem(i);
-    struct Cell {
-        QVariant tag;
-        std::optional<Qt::CheckState> check;
-        QString text;
-    };
-    QList<Cell> cells;
-    for (int column = 0; column < list->columnCount(); ++column) {
-        Cell cell{row->data(column, Utils::kCellTagRole), std::nullopt, {}};
-        if (row->data(column, Qt::CheckStateRole).isValid())
-            cell.check = row->checkState(column);
-        else
-            cell.text = row->text(column);
-        cells << cell;
-    }
-    const QVariant rowTag = row->data(0, Utils::kRowTagRole);
-    delete list->takeTopLevelItem(i);
-
+    // The row itself moves, so everything it carries (child rows, icons,
+    // fonts, tooltips, any data) goes with it.
+    // A taken row no longer knows whether it was open: ask first.
+    const bool expanded = list->topLevelItem(i)->isExpanded();
+    QTreeWidgetItem* moved = list->takeTopLevelItem(i);
     const int place = down ? (toEnd ? count - 1 : i + 1) : (toEnd ? 0 : i - 1);
-    auto* moved = new QTreeWidgetItem;
     list->insertTopLevelItem(place, moved);
-    moved->setData(0, Utils::kRowTagRole, rowTag);
-    for (int column = 0; column < cells.size(); ++column) {
-        moved->setData(column, Utils::kCellTagRole, cells[column].tag);
-        if (cells[column].check)
-            moved->setCheckState(column, *cells[column].check);
-        else
-            moved->setText(column, cells[column].text);
-    }
+    moved->setExpanded(expanded);
     list->clearSelection();
     list->setCurrentItem(moved);
     moved->setSelected(true);

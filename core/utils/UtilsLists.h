@@ -25,8 +25,8 @@ bool isColumnCompressed(const QTreeWidget* list, const QString& columnWidths, in
                         int column, int row);
 
 // Moves the one selected row one place down (or to the bottom) / up (or to
-// the top), with its row tag, cell tags and texts or check states, and keeps
-// it selected. Beeps and changes nothing without exactly one selected row or
+// the top), the row itself with all it carries (tags, texts, check states,
+// icons, fonts, child rows), and keeps it selected. Beeps and changes nothing without exactly one selected row or
 // when the row cannot move that way.
 void MoveSelectionDown(QTreeWidget* list, bool toBottom);
 void MoveSelectionUp(QTreeWidget* list, bool toTop);

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QTreeWidget>
 
 TEST(MenuHelpers, StatusItemTitle) {
@@ -130,7 +132,20 @@ TEST(ListHelpers, MovingTheSelectedRowCarriesItsTagsAndValues) {
     QWidget window;
     QTreeWidget* list = makeList(&window, 5);
 
-    list->topLevelItem(3)->setSelected(true);
+    // What else a row may carry: child rows (expanded), an icon, a font, a tooltip, other data.
+    QTreeWidgetItem* row3 = list->topLevelItem(3);
+    auto* child = new QTreeWidgetItem(row3, QStringList{"Task 3a"});
+    row3->setToolTip(0, "tip 3");
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    row3->setIcon(0, QIcon(red));
+    QFont bold = row3->font(0);
+    bold.setBold(true);
+    row3->setFont(2, bold);
+    row3->setData(2, Qt::UserRole + 7, "extra");
+    row3->setExpanded(true);
+
+    row3->setSelected(true);
     Utils::MoveSelectionUp(list, true);
     EXPECT_EQ(rowTags(list), (QStringList{"row 3", "row 0", "row 1", "row 2", "row 4"}));
     QTreeWidgetItem* moved = list->topLevelItem(0);
@@ -139,7 +154,14 @@ TEST(ListHelpers, MovingTheSelectedRowCarriesItsTagsAndValues) {
     EXPECT_EQ(moved->data(0, Utils::kCellTagRole).toInt(), 30);
     EXPECT_EQ(moved->checkState(1), Qt::Checked);
     EXPECT_EQ(moved->text(2), "note 3");
-    EXPECT_FALSE(moved->flags() & Qt::ItemIsEditable) << "only values and tags travel";
+    EXPECT_TRUE(moved->flags() & Qt::ItemIsEditable);
+    ASSERT_EQ(moved->childCount(), 1) << "child rows travel with the row";
+    EXPECT_EQ(moved->child(0), child);
+    EXPECT_TRUE(moved->isExpanded());
+    EXPECT_EQ(moved->toolTip(0), "tip 3");
+    EXPECT_FALSE(moved->icon(0).isNull());
+    EXPECT_TRUE(moved->font(2).bold());
+    EXPECT_EQ(moved->data(2, Qt::UserRole + 7).toString(), "extra");
 
     Utils::MoveSelectionDown(list, false);
     EXPECT_EQ(rowTags(list), (QStringList{"row 0", "row 3", "row 1", "row 2", "row 4"}));
