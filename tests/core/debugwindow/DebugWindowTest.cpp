@@ -3,6 +3,8 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/wDebug.h"
 #include "platform/desktop/DesktopShell.h"
+#include "tests/support/TestHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +35,13 @@ protected:
         app.DebugWindow.reset();
         DesktopShell::setInstance(nullptr);
     }
-    // The display step comes through the deferred calls, about 50 ms later.
-    void settle() { QTest::qWait(150); }
+    // The display step comes through the deferred calls, about 50 ms later:
+    // wait until none is waiting any more (a busy machine may take long).
+    void settle() {
+        ASSERT_TRUE(waitUntil([] { return CallLater::WaitingCount() == 0; }, 20000))
+            << "the deferred display step never ran";
+        QCoreApplication::processEvents();  // what the step itself posted (show, layout)
+    }
 
     App app;
     RecordingDesktopShell shell;
@@ -77,10 +84,10 @@ TEST_F(DebugWindow, FirstWarningOfAPreReleaseShowsTheReportRequest) {
     settle();
     EXPECT_EQ(shell.beeps, 1) << "only the first warning of the run beeps";
 
-    // Look at it: the screenshot goes to /tmp for a person to check.
+    // Look at it: the screenshot stays in the test home for a person to check.
     window->resize(393, 358);
     settle();
-    EXPECT_TRUE(window->grab().save("/tmp/bellwick-debug-window.png"));
+    EXPECT_TRUE(window->grab().save(TestHome::path() + "/debug-window.png"));
 }
 
 TEST_F(DebugWindow, BurstFromAWorkerThreadIsShownInOrderByOneStep) {
