@@ -54,6 +54,8 @@ DupeAppDetector::~DupeAppDetector() {
 
 void DupeAppDetector::construct(const QString& folder) {
     m_weAreADupeApp = false;
+    if (folder.isEmpty())
+        throw IOException("no private runtime folder for the instance lock", 0);
     m_socketPath = folder + "/" + kName;
     const QByteArray lockPath = QFile::encodeName(m_socketPath + ".lock");
     m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -86,8 +88,8 @@ void DupeAppDetector::construct(const QString& folder) {
 
 bool DupeAppDetector::AnotherAppExists() {
     try {
-        if (m_lockFd >= 0)
-            return false;  // we hold it
+        if (m_lockFd >= 0 || m_socketPath.isEmpty())
+            return false;  // we hold it, or there is no place for one
         const QByteArray lockPath = QFile::encodeName(m_socketPath + ".lock");
         const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)

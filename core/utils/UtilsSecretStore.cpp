@@ -175,7 +175,11 @@ bool Available() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
-    return bus.interface()->isServiceRegistered(kService).value();
+    if (bus.interface()->isServiceRegistered(kService).value())
+        return true;
+    // A keyring started on first use is there too: taking it for absent would
+    // make a new key beside the one it holds.
+    return bus.interface()->activatableServiceNames().value().contains(kService);
 }
 
 KeyLookup LookUpKeyText() {

@@ -25,7 +25,8 @@ struct KeyLookup {
     QString text;
 };
 
-// True when the service runs and may be used.
+// True when the service runs, or is started by the bus on first use, and may
+// be used.
 bool Available();
 
 // Asks the service for the key kept for the program.
