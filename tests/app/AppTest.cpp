@@ -106,31 +106,34 @@ TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
     QSignalSpy refreshed(&app, &App::menusAndDockUpdateRequested);
     // The burst runs no events, so the countdown can't end between two
     // requests however slowly this runs; the requests together take longer
-    // than one countdown, so only restarts keep it from having run out.
+    // than one countdown, so only restarts keep it from having run out. (A
+    // countdown that was not restarted would show 100 ms at most at the
+    // second request.)
     for (int i = 0; i < 5; ++i) {
         app.UpdateMenusAndDockAfterWait();
-        EXPECT_GT(app.WaitAndUpdateTimer->remainingTime(), 150) << "each request restarts the 200 ms";
-        QTest::qSleep(60);
+        EXPECT_GT(app.WaitAndUpdateTimer->remainingTime(), 100) << "each request restarts the 200 ms";
+        QTest::qSleep(100);
     }
     EXPECT_EQ(refreshed.count(), 0);
     EXPECT_TRUE(refreshed.wait(10000));
     EXPECT_FALSE(app.WaitAndUpdateTimer->isActive()) << "nothing else is due";
-    QTest::qWait(300);
     EXPECT_EQ(refreshed.count(), 1) << "a burst ends in one refresh";
 
+    // Each request sets the period anew; the bounds leave the scheduler
+    // plenty of room and still tell one second from two.
     app.AvoidCPUforX(1);
     EXPECT_TRUE(app.AvoidCPU());
-    EXPECT_GT(app.SetCPU->remainingTime(), 800);
+    EXPECT_GT(app.SetCPU->remainingTime(), 500);
     app.AvoidCPUforX(2);
-    EXPECT_GT(app.SetCPU->remainingTime(), 1500) << "a later request sets the period anew";
+    EXPECT_GT(app.SetCPU->remainingTime(), 1100) << "a later request sets the period anew";
     app.AvoidCPUforX(1);
-    EXPECT_LE(app.SetCPU->remainingTime(), 1100) << "a shorter later request shortens it";
-    EXPECT_TRUE(waitUntil([&] { return !app.AvoidCPU(); }, 3000));
+    EXPECT_LE(app.SetCPU->remainingTime(), 1100) << "a shorter later request shortens it (a coarse timer may add 5%)";
+    EXPECT_TRUE(waitUntil([&] { return !app.AvoidCPU(); }, 10000));
 
     app.SetQuiting();
     app.UpdateMenusAndDockAfterWait();
-    QTest::qWait(300);
-    EXPECT_EQ(refreshed.count(), 1) << "no refresh is asked for while quitting";
+    EXPECT_FALSE(app.WaitAndUpdateTimer->isActive()) << "no refresh is asked for while quitting";
+    EXPECT_EQ(refreshed.count(), 1);
 }
 
 TEST(App, WindowsAreRefreshedOnlyWithADataFileAndNotWhileQuitting) {

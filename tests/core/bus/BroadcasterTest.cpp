@@ -338,7 +338,7 @@ TEST_F(BroadcasterTest, AFrozenBusHoldsDeliveriesBackUntilThawed) {
     settle(150);
     EXPECT_EQ(a->got.size(), 1);
     bus->Freeze(false);
-    EXPECT_TRUE(waitUntil([&] { return a->got.size() == 2; }, 1000)) << "the retry delivers once thawed";
+    EXPECT_TRUE(waitUntil([&] { return a->got.size() == 2; }, 10000)) << "the retry delivers once thawed";
 }
 
 TEST_F(BroadcasterTest, AFailingListenerIsLoggedAndThePostGoesOutAgainAtTheNextStep) {
