@@ -1,4 +1,4 @@
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ QString ensured(const QString& path, QFileDevice::Permissions perms = {}) {
 
 }  // namespace
 
-namespace SpecialFolders {
+namespace UserFolders {
 
 QString overrideRoot() {
     const QString root = qEnvironmentVariable("BELLWICK_HOME");
@@ -79,4 +79,4 @@ QString privateFolder(const QString& path) {
     return {};
 }
 
-}  // namespace SpecialFolders
+}  // namespace UserFolders

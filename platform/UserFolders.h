@@ -7,7 +7,7 @@
 // folder), otherwise the XDG folders of the user. Folders are returned as
 // absolute paths without a trailing slash; nothing is created here except
 // where a function says so. Safe to call from any thread.
-namespace SpecialFolders {
+namespace UserFolders {
 
 // The root that replaces the user's home, or "" when BELLWICK_HOME is unset.
 QString overrideRoot();
@@ -38,4 +38,4 @@ QString privateFolder(const QString& path);
 // The user's home folder (or the override root).
 QString home();
 
-}  // namespace SpecialFolders
+}  // namespace UserFolders

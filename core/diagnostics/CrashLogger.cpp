@@ -4,14 +4,14 @@
 #include "core/utils/UtilsFiles.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/RuntimeException.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 CrashLogger::CrashLogger(const QString& name, bool inApplicationSupport) {
     const FolderItem folder = inApplicationSupport ? Utils::GetApplicationSupportFolderNew()
-                                                   : FolderItem(SpecialFolders::temporary());
+                                                   : FolderItem(UserFolders::temporary());
     if (!folder.isNil())
         m_fileLocation = folder.child(name).nativePath();
 }

@@ -2,7 +2,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,7 +41,7 @@ DupeAppDetector::DupeAppDetector(Actions actions, const QString& folder, QObject
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &DupeAppDetector::WaitNotification);
     try {
-        construct(folder.isEmpty() ? SpecialFolders::runtime() : folder);
+        construct(folder.isEmpty() ? UserFolders::runtime() : folder);
     } catch (const std::exception& e) {
         Debug::Warning("DupeAppDetector.Constructor", 3, &e);
     }

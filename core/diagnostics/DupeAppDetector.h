@@ -40,7 +40,7 @@ public:
     static constexpr int kMaxMessageBytes = 64 * 1024;
 
     // Takes the lock or connects to the copy that holds it, in the runtime
-    // folder (SpecialFolders::runtime()).
+    // folder (UserFolders::runtime()).
     explicit DupeAppDetector(Actions actions, QObject* parent = nullptr);
     // The same in another folder (tests).
     DupeAppDetector(Actions actions, const QString& folder, QObject* parent = nullptr);

@@ -5,7 +5,7 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 #include "platform/SystemLog.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsSecretStore.h"
 #include "platform/RuntimeException.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 #include "platform/files/SafeFileWriter.h"
 
 #include <QCryptographicHash>
@@ -43,7 +43,7 @@ void initGcrypt() {
 }
 
 QString keyFilePath() {
-    return SpecialFolders::applicationSupport() + QStringLiteral("/Secrets Key");
+    return UserFolders::applicationSupport() + QStringLiteral("/Secrets Key");
 }
 
 bool wellFormedKeyText(const QString& text) {
@@ -74,7 +74,7 @@ std::optional<QString> configuredKeyText() {
 
 void writeKeyFile(const QString& keyText) {
     QString why;
-    QDir().mkpath(SpecialFolders::applicationSupport());
+    QDir().mkpath(UserFolders::applicationSupport());
     if (!SafeFileWriter::Write(keyFilePath(), keyText.toLatin1() + '\n', &why, 0600))
         throw KeyChainException(QStringLiteral("The key setting cannot be written: ") + why);
 }

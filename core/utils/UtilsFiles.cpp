@@ -2,7 +2,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/SafeFileWriter.h"
@@ -25,7 +25,7 @@ namespace {
 const QString kDemoFileName = QStringLiteral("Bellwick Data Sample.bwd");
 
 FolderItem applicationSupport() {
-    const QString dataFolder = QFileInfo(SpecialFolders::applicationSupport()).path();
+    const QString dataFolder = QFileInfo(UserFolders::applicationSupport()).path();
     const FolderItem data(dataFolder);
     if (!data.exists() || !data.isFolder()) {
         Debug::Warning("Could not find app support directory", 3);
@@ -211,7 +211,7 @@ FolderItem GetDemoFile() {
 }
 
 FolderItem GetTrashFolder() {
-    const QString root = SpecialFolders::overrideRoot();
+    const QString root = UserFolders::overrideRoot();
     if (!root.isEmpty())
         return FolderItem(root + "/.local/share/Trash");
     return FolderItem(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash");
@@ -303,7 +303,7 @@ bool DeleteButMoveToTrash(const FolderItem& item) {
             throw NilObjectException("no item to move to the Trash");
         if (!existsOrIsLink(item))
             throw IOException("no such item: " + item.nativePath(), ENOENT);
-        const bool moved = SpecialFolders::overrideRoot().isEmpty()
+        const bool moved = UserFolders::overrideRoot().isEmpty()
                                ? QFile::moveToTrash(item.nativePath())
                                : moveIntoTrash(item, GetTrashFolder());
         if (!moved)

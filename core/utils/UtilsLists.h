@@ -19,7 +19,7 @@ int ColumnLeft(const QTreeWidget* list, int column);
 
 // True when the text of the cell, measured in the list's font at rowTextSize,
 // is at least as wide as the number at the start of the column's entry in the
-// comma-separated column-width specification ("85", "30%", "*" gives 0).
+// comma-separated column-width text ("85", "30%", "*" gives 0).
 // False for a cell that is not there (logged).
 bool isColumnCompressed(const QTreeWidget* list, const QString& columnWidths, int rowTextSize,
                         int column, int row);

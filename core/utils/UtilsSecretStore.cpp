@@ -1,7 +1,7 @@
 #include "core/utils/UtilsSecretStore.h"
 
 #include "platform/RuntimeException.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -170,7 +170,7 @@ bool storeInService(const QString& keyText) {
 }  // namespace
 
 bool Available() {
-    if (!SpecialFolders::overrideRoot().isEmpty())
+    if (!UserFolders::overrideRoot().isEmpty())
         return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())

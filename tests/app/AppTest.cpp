@@ -8,7 +8,7 @@
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 #include "storage/datafile/File.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
@@ -25,7 +25,7 @@
 namespace {
 
 QString crashReportPath() {
-    return SpecialFolders::applicationSupport() + "/Bellwick crash report";
+    return UserFolders::applicationSupport() + "/Bellwick crash report";
 }
 
 QString readFile(const QString& path) {

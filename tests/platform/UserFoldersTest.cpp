@@ -1,4 +1,4 @@
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -13,29 +13,29 @@
 
 // Every place the program writes must resolve under the test home, never the
 // real user's folders.
-TEST(SpecialFolders, AllLocationsStayUnderTheOverrideRoot) {
+TEST(UserFolders, AllLocationsStayUnderTheOverrideRoot) {
     const QString root = TestHome::path();
     ASSERT_FALSE(root.isEmpty());
     const struct {
         const char* name;
         QString path;
     } rows[] = {
-        {"application support", SpecialFolders::applicationSupport()},
-        {"documents", SpecialFolders::documents()},
-        {"temporary", SpecialFolders::temporary()},
-        {"runtime", SpecialFolders::runtime()},
-        {"home", SpecialFolders::home()},
+        {"application support", UserFolders::applicationSupport()},
+        {"documents", UserFolders::documents()},
+        {"temporary", UserFolders::temporary()},
+        {"runtime", UserFolders::runtime()},
+        {"home", UserFolders::home()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(row.path == root || row.path.startsWith(root + "/")) << row.path.toStdString();
     }
-    EXPECT_TRUE(SpecialFolders::applicationSupport().endsWith("/Bellwick"));
-    EXPECT_TRUE(QFileInfo(SpecialFolders::applicationSupport()).isDir());
+    EXPECT_TRUE(UserFolders::applicationSupport().endsWith("/Bellwick"));
+    EXPECT_TRUE(QFileInfo(UserFolders::applicationSupport()).isDir());
 }
 
-TEST(SpecialFolders, RuntimeFolderIsPrivateToTheUser) {
-    const QFileInfo info(SpecialFolders::runtime());
+TEST(UserFolders, RuntimeFolderIsPrivateToTheUser) {
+    const QFileInfo info(UserFolders::runtime());
     ASSERT_TRUE(info.isDir());
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -45,7 +45,7 @@ TEST(SpecialFolders, RuntimeFolderIsPrivateToTheUser) {
 // Without XDG_RUNTIME_DIR the runtime folder is a fixed name in the shared
 // temporary folder: whatever someone else put there first must not become
 // the place of the program's lock and socket.
-TEST(SpecialFolders, PrivateFolderNeverTakesOverAForeignOrOpenOne) {
+TEST(UserFolders, PrivateFolderNeverTakesOverAForeignOrOpenOne) {
     QTemporaryDir dir;
     const QString other = dir.filePath("elsewhere");
     ASSERT_TRUE(QDir().mkdir(other));
@@ -90,7 +90,7 @@ TEST(SpecialFolders, PrivateFolderNeverTakesOverAForeignOrOpenOne) {
         SCOPED_TRACE(row.name);
         if (QLatin1String(row.name) == QLatin1String("someone-elses") && !canChown)
             continue;
-        const QString got = SpecialFolders::privateFolder(at(row.name));
+        const QString got = UserFolders::privateFolder(at(row.name));
         ASSERT_FALSE(got.isEmpty());
         EXPECT_EQ(got == at(row.name), row.kept) << got.toStdString();
         struct stat st {};

@@ -4,7 +4,7 @@
 #include "core/utils/UtilsCrypto.h"
 #include "core/utils/UtilsSecretStore.h"
 #include "platform/RuntimeException.h"
-#include "platform/SpecialFolders.h"
+#include "platform/UserFolders.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 
@@ -22,7 +22,7 @@ const QString kKeyA = "Q2xvdWRLZXlBbHBoYTEy";  // 20 Base64 letters and digits
 const QString kKeyB = "T3RoZXJLZXlCZXRhOTg3";
 
 QString keyFile() {
-    return SpecialFolders::applicationSupport() + "/Secrets Key";
+    return UserFolders::applicationSupport() + "/Secrets Key";
 }
 
 class UtilsCryptoTest : public ::testing::Test {
