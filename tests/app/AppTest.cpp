@@ -13,6 +13,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,11 @@
 
 namespace {
 
+using TestFiles::readFile;
+using TestFiles::writeFile;
+
 QString crashReportPath() {
     return UserFolders::applicationSupport() + "/Bellwick crash report";
-}
-
-QString readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@
 
 namespace {
 
-QString readFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing>");
-    return QString::fromUtf8(f.readAll());
-}
+using TestFiles::readFile;
 
 class RecordingWindow : public DebugMessageDisplay {
 public:

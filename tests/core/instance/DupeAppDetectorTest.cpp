@@ -1,5 +1,6 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/DupeAppDetector.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ static const char* kDocumentVar = "BELLWICK_TEST_INSTANCE_DOCUMENT";
 
 namespace {
 
+using TestFiles::writeFile;
+
 struct Recorder {
     QStringList opened;
     int fronts = 0;
@@ -37,12 +40,6 @@ struct Recorder {
         };
     }
 };
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Runs the event loop until done() holds or the time is up.
 bool runUntil(const std::function<bool()>& done, int timeoutMs = 20000) {

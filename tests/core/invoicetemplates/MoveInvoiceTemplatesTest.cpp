@@ -3,6 +3,7 @@
 #include "core/utils/UtilsInvoiceTemplates.h"
 #include "platform/desktop/DesktopShell.h"
 #include "storage/preferences/Preferences_o.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,8 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = {}) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.flush();
-    if (modified.isValid())
-        f.setFileTime(modified, QFileDevice::FileModificationTime);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 // A home, the program's resources and an applications folder of their own.
 class InvoiceTemplates : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "platform/desktop/DesktopShell.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@
 
 namespace {
 
-QString readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<missing>");
-}
+using TestFiles::readFile;
 
 // Each test runs the program's start-up in a home of its own, so that its
 // log files start from nothing.
@@ -77,7 +75,7 @@ TEST_F(LogFiles, CrashReportLifeCycleOverThreeLaunches) {
 
     // The sync log got the first run's warnings; the launch warning of the
     // second run comes before its sync logger exists.
-    const QStringList lines = readFile(syncLog()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(readFile(syncLog())).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << readFile(syncLog()).toStdString();
     const QStringList texts = {"EVENT: Session.Save", "WARNING: Store.Load"};
     for (int i = 0; i < 2; ++i)
@@ -90,7 +88,7 @@ TEST_F(LogFiles, SyncLogLinesAndWarningLines) {
     run.Init();
     run.SyncLogger->Append("Pulled 3 rows", false);
     run.SyncLogger->Append("Upload refused", true);
-    const QStringList lines = readFile(syncLog()).split('\n');
+    const QStringList lines = QString::fromUtf8(readFile(syncLog())).split('\n');
     ASSERT_EQ(lines.size(), 4) << "three lines, each ended by a line end";
     EXPECT_TRUE(QRegularExpression("^" + kStamp + " Pulled 3 rows$").match(lines[0]).hasMatch());
     EXPECT_TRUE(QRegularExpression("^" + kStamp + " EVENT: Sync: " + kStamp + " Upload refused$")

@@ -1,5 +1,6 @@
 #include "platform/files/SafeFileWriter.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
+using TestFiles::readFile;
 
 int modeOf(const QString& path) {
     struct stat st {};
@@ -49,12 +45,12 @@ TEST(SafeFileWriter, TheTargetIsTheOldFileOrTheNewOneNeverAMix) {
         QString why;
         EXPECT_FALSE(SafeFileWriter::Write(path, QByteArray(100000, 'n'), &why));
         EXPECT_FALSE(why.isEmpty());
-        EXPECT_EQ(readBytes(path), "old contents");
+        EXPECT_EQ(readFile(path), "old contents");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"}));
     }
 
     ASSERT_TRUE(SafeFileWriter::Write(path, "new contents"));
-    EXPECT_EQ(readBytes(path), "new contents");
+    EXPECT_EQ(readFile(path), "new contents");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"}));
     EXPECT_EQ(modeOf(path), 0640) << "a replaced file keeps its permissions";
 
@@ -87,18 +83,18 @@ TEST(SafeFileWriter, WritesThroughASymbolicLinkAndKeepsIt) {
         FailAt failing(SafeFileWriter::detail::Step::Rename);
         EXPECT_FALSE(SafeFileWriter::Write(link, "lost"));
     }
-    EXPECT_EQ(readBytes(real), "old");
+    EXPECT_EQ(readFile(real), "old");
     EXPECT_EQ(QDir(dir.filePath("synced")).entryList(QDir::Files), QStringList({"real.bwd"}));
 
     ASSERT_TRUE(SafeFileWriter::Write(link, "new"));
-    EXPECT_EQ(readBytes(real), "new") << "the real file is the one replaced";
+    EXPECT_EQ(readFile(real), "new") << "the real file is the one replaced";
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link is kept";
     EXPECT_EQ(modeOf(real), 0640);
     EXPECT_EQ(QDir(dir.filePath("synced")).entryList(QDir::Files), QStringList({"real.bwd"}))
         << "the temporary file was made beside the real file";
 
     ASSERT_TRUE(SafeFileWriter::Write(linkToLink, "newer"));
-    EXPECT_EQ(readBytes(real), "newer");
+    EXPECT_EQ(readFile(real), "newer");
     EXPECT_TRUE(QFileInfo(linkToLink).isSymLink());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
@@ -123,11 +119,11 @@ TEST(SafeFileWriter, CopyCarriesModeAndDateAndFailsWhole) {
         EXPECT_FALSE(SafeFileWriter::Copy(source, copy, &why));
         EXPECT_FALSE(why.isEmpty());
     }
-    EXPECT_EQ(readBytes(copy), "previous");
+    EXPECT_EQ(readFile(copy), "previous");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"copy.bwd", "source.bwd"}));
 
     ASSERT_TRUE(SafeFileWriter::Copy(source, copy));
-    EXPECT_EQ(readBytes(copy), readBytes(source));
+    EXPECT_EQ(readFile(copy), readFile(source));
     EXPECT_EQ(modeOf(copy), 0600) << "the copy has the source's permissions";
     EXPECT_EQ(QFileInfo(copy).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch());
 
@@ -135,7 +131,7 @@ TEST(SafeFileWriter, CopyCarriesModeAndDateAndFailsWhole) {
     EXPECT_FALSE(SafeFileWriter::Copy(dir.filePath("missing"), copy, &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(SafeFileWriter::Copy(dir.path(), copy, &why)) << "a folder is no file to copy";
-    EXPECT_EQ(readBytes(copy), readBytes(source));
+    EXPECT_EQ(readFile(copy), readFile(source));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/diagnostics/Debug.h"
 #include "storage/datafile/DiskIO.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
-}
+using TestFiles::readFile;
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -62,7 +58,7 @@ TEST(DiskIO, WriteAllAndReadAll) {
     out.Append("first", false);
     out.Append("note with\r\nbreak", true);
     ASSERT_TRUE(out.WriteAll(path));
-    EXPECT_EQ(readBytes(path), "first\nnote with^rbreak");
+    EXPECT_EQ(readFile(path), "first\nnote with^rbreak");
 
     DiskIO in;
     in.Append("kept", false);
