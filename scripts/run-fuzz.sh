@@ -11,6 +11,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-10}"
+# A fixed seed keeps the short runs of the test command repeatable; set FUZZ_SEED=0 for a random one.
+seed="${FUZZ_SEED:-1}"
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(json vcdiff utf zlib schema)
 
@@ -33,7 +35,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   echo "== fuzz_$t for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+      "$build/fuzz_$t" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
       -artifact_prefix="$build/artifacts/${t}-" "$work" "$root/fuzz/corpus/$t" >"$build/fuzz_$t.log" 2>&1; then
     echo "fuzz_$t FAILED; see $build/fuzz_$t.log" >&2
     tail -n 40 "$build/fuzz_$t.log" >&2
