@@ -150,6 +150,32 @@ bool isLegalUTF8Sequence(const UTF8* source, const UTF8* sourceEnd)
     return isLegalUTF8(source, length);
 }
 
+// Reads one code point from UTF-16 at *source, joining a surrogate pair.
+// On failure *source is left where it was.
+static ConversionResult readUTF16(const UTF16** source, const UTF16* sourceEnd, ConversionFlags flags, UTF32* ch)
+{
+    const UTF16* p = *source;
+    UTF32 c = *p++;
+    if (c >= kSurHighStart && c <= kSurHighEnd)
+    {
+        if (p >= sourceEnd)
+            return sourceExhausted;
+        UTF32 c2 = *p;
+        if (c2 >= kSurLowStart && c2 <= kSurLowEnd)
+        {
+            c = ((c - kSurHighStart) << kHalfShift) + (c2 - kSurLowStart) + kHalfBase;
+            ++p;
+        }
+        else if (flags == strictConversion)
+            return sourceIllegal;
+    }
+    else if (flags == strictConversion && c >= kSurLowStart && c <= kSurLowEnd)
+        return sourceIllegal;
+    *source = p;
+    *ch = c;
+    return conversionOK;
+}
+
 ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sourceEnd,
                                     UTF8** targetStart, UTF8* targetEnd, ConversionFlags flags)
 {
@@ -159,37 +185,10 @@ ConversionResult ConvertUTF16toUTF8(const UTF16** sourceStart, const UTF16* sour
     while (source < sourceEnd)
     {
         const UTF16* oldSource = source;
-        UTF32 ch = *source++;
-        if (ch >= kSurHighStart && ch <= kSurHighEnd)
-        {
-            if (source < sourceEnd)
-            {
-                UTF32 ch2 = *source;
-                if (ch2 >= kSurLowStart && ch2 <= kSurLowEnd)
-                {
-                    ch = ((ch - kSurHighStart) << kHalfShift) + (ch2 - kSurLowStart) + kHalfBase;
-                    ++source;
-                }
-                else if (flags == strictConversion)
-                {
-                    source = oldSource;
-                    result = sourceIllegal;
-                    break;
-                }
-            }
-            else
-            {
-                source = oldSource;
-                result = sourceExhausted;
-                break;
-            }
-        }
-        else if (flags == strictConversion && ch >= kSurLowStart && ch <= kSurLowEnd)
-        {
-            source = oldSource;
-            result = sourceIllegal;
+        UTF32 ch = 0;
+        result = readUTF16(&source, sourceEnd, flags, &ch);
+        if (result != conversionOK)
             break;
-        }
         int bytesToWrite = utf8Length(ch);
         if (targetEnd - target < bytesToWrite)
         {
@@ -214,37 +213,10 @@ ConversionResult ConvertUTF16toUTF32(const UTF16** sourceStart, const UTF16* sou
     while (source < sourceEnd)
     {
         const UTF16* oldSource = source;
-        UTF32 ch = *source++;
-        if (ch >= kSurHighStart && ch <= kSurHighEnd)
-        {
-            if (source < sourceEnd)
-            {
-                UTF32 ch2 = *source;
-                if (ch2 >= kSurLowStart && ch2 <= kSurLowEnd)
-                {
-                    ch = ((ch - kSurHighStart) << kHalfShift) + (ch2 - kSurLowStart) + kHalfBase;
-                    ++source;
-                }
-                else if (flags == strictConversion)
-                {
-                    source = oldSource;
-                    result = sourceIllegal;
-                    break;
-                }
-            }
-            else
-            {
-                source = oldSource;
-                result = sourceExhausted;
-                break;
-            }
-        }
-        else if (flags == strictConversion && ch >= kSurLowStart && ch <= kSurLowEnd)
-        {
-            source = oldSource;
-            result = sourceIllegal;
+        UTF32 ch = 0;
+        result = readUTF16(&source, sourceEnd, flags, &ch);
+        if (result != conversionOK)
             break;
-        }
         if (target >= targetEnd)
         {
             source = oldSource;
