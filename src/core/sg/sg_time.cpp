@@ -162,7 +162,7 @@ void SG_time__mktime__local(SG_context* pCtx, SG_int32 year, SG_int32 month, SG_
 
 void SG_time__formatRFC850(SG_context* pCtx, SG_int64 iTime, char* formatted, SG_uint32 lenFormatted)
 {
-    SG_time t;
+    SG_time t = {};
     SG_NULLARGCHECK_RETURN(formatted);
     SG_ERR_CHECK_RETURN(SG_time__decode(pCtx, iTime, &t));
     SG_ERR_CHECK_RETURN(SG_sprintf(pCtx, formatted, lenFormatted, "%s, %02d %s %04d %02d:%02d:%02d GMT",
@@ -198,7 +198,7 @@ void SG_time__parseRFC850(SG_context* pCtx, const char* psz, SG_int64* pTime)
 
 static void sg_time__format_log(SG_context* pCtx, SG_int64 iTime, bool bLocal, char* pBuf, SG_uint32 lenBuf)
 {
-    SG_time t;
+    SG_time t = {};
     SG_NULLARGCHECK_RETURN(pBuf);
     SG_ARGCHECK_RETURN((lenBuf >= SG_TIME_FORMAT_LENGTH+1), lenBuf);
     // A log line shows a moment on the clock face: before 1970 the second is
