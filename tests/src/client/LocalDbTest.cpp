@@ -245,6 +245,23 @@ TEST_F(LocalDb, NothingIsRecordedWhileTheEngineWrites)
     EXPECT_EQ(o.num("SELECT count(*) FROM projects"), 1) << "no cascade while the engine writes";
     ASSERT_EQ(o.exec("DELETE FROM t$v WHERE k = 19; COMMIT"), SQLITE_OK);
 
+    // A row with a server version, updated while the engine writes (as when a
+    // package is applied): no local version, nothing to push back.
+    ASSERT_EQ(o.exec("BEGIN; INSERT INTO t$v (k, v) VALUES (19, 1);"
+                     "INSERT INTO \"z$rv$t1\" (z_rv, rid, txid) VALUES (50, randomblob(16), 3);"
+                     "INSERT INTO \"z$rd$t1\" (rv_add, txid) VALUES (50, 3);"
+                     "INSERT INTO clients (z_rv, id, \"na\"\"me\") VALUES (50, 5, 'S')"),
+              SQLITE_OK) << o.err();
+    const std::string server = housekeeping(o);
+    ASSERT_EQ(o.exec("UPDATE clients SET \"na\"\"me\" = 'T' WHERE id = 5"), SQLITE_OK) << o.err();
+    EXPECT_EQ(housekeeping(o), server) << "update of a server row";
+    EXPECT_EQ(o.num("SELECT z_rv FROM clients WHERE id = 5"), 50);
+    ASSERT_EQ(o.exec("DELETE FROM t$v WHERE k = 19; COMMIT"), SQLITE_OK);
+    // The same update without the key is a local change.
+    ASSERT_EQ(o.exec("UPDATE clients SET \"na\"\"me\" = 'U' WHERE id = 5"), SQLITE_OK) << o.err();
+    EXPECT_NE(o.num("SELECT z_rv FROM clients WHERE id = 5"), 50);
+    EXPECT_EQ(o.num("SELECT count(*) FROM \"z$old$t1\" WHERE z_rv = 50"), 1);
+
     // Without the key, the cascade runs and the project's deletion is recorded.
     ASSERT_EQ(o.exec("INSERT INTO clients (id, \"na\"\"me\") VALUES (7, 'C')"), SQLITE_OK) << o.err();
     ASSERT_EQ(o.exec("INSERT INTO projects (client, title) VALUES (7, 'R')"), SQLITE_OK) << o.err();
