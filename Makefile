@@ -1,6 +1,10 @@
 # make run   installs what is missing, builds Bellwick and starts it
 # make test  installs what is missing, builds with sanitizers and runs every test
 JOBS ?= $(shell nproc)
+# clang: its precompiled headers load lazily, so a file pays only for the
+# declarations it uses (GCC's are read whole into every compile). The fuzz
+# targets need clang too.
+COMPILERS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 BUILD ?= build
 TEST_BUILD ?= build-test
 
@@ -10,7 +14,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -23,7 +27,7 @@ run: build
 
 # Each phase prints its wall and CPU time (scripts/phase.sh).
 test: deps
-	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
+	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
 	@bash scripts/phase.sh build cmake --build $(TEST_BUILD) -j $(JOBS)
 	@bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen bash ../scripts/phase.sh tests ctest -j $(JOBS) --output-on-failure --timeout 300

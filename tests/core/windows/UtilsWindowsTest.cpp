@@ -38,7 +38,7 @@ TEST(ScreenChoice, PointOnAnEdgeBelongsToTheScreen) {
 TEST(KeepOnScreen, FramesArePulledBackIntoTheAvailableArea) {
     const QRect available(0, 25, 1440, 875);  // below a 25-point menu bar
     const int title = 22;
-    auto frameOf = [title](QRect content) {
+    auto frameOf = [](QRect content) {
         return QRect(content.x(), content.y() - title, content.width(), content.height() + title);
     };
     struct Row { const char* why; QRect content; bool shrink; QRect expected; };
