@@ -239,7 +239,11 @@ std::vector<std::shared_ptr<Session>> cSessionKeeper::GetTimingAndPausedSessions
         App* app = App::instance();
         if (!app || !app->ProjectKeeper)
             return result;
-        for (const auto& p : app->ProjectKeeper->GetTimingandPausedProjects()) {
+        // Every project, archived ones too: a timer left running in a project
+        // that was archived since must still be found and stopped.
+        for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
+            if (!p->isTiming() && !p->isPaused())
+                continue;
             for (const auto& s : p->SessionsTiming) {
                 if (s && (s->IsTiming() || s->IsPaused()))
                     result.push_back(s);

@@ -77,7 +77,7 @@ public:
     // member's last session, else none.
     std::optional<Date> GetDateLastSessionStopped() const;
     // The timing and paused sessions of every member, from the timing lists
-    // of the projects that are timing or paused.
+    // of the projects (archived ones included) that are timing or paused.
     std::vector<std::shared_ptr<Session>> GetTimingAndPausedSessions() const;
     bool HaveVisibleSessions() const;
     // The first session whose notes are longer than limit characters.
