@@ -53,8 +53,8 @@ public:
     // previousUID the session is stored under its new UID.
     bool ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID);
     // The session's calendar UID changed from previousCalUID: the new one
-    // leads to it. The old one keeps leading to the session (an erased
-    // session's event is still recognised) unless previousCalUID is empty.
+    // leads to it, the old one no longer does. (Erasing a session keeps its
+    // entry, so an erased session's event is still recognised.)
     void ChangeCalUID(const std::shared_ptr<Session>& session, const QString& previousCalUID);
     // Moves the session of that UID to the recently deleted (true, also when
     // it was there already); false when no session of the UID is stored.

@@ -226,3 +226,24 @@ TEST_F(SessionStore, LongNotesAreCountedInCharacters) {
     newSession(p, 60);
     EXPECT_TRUE(store().HaveVisibleSessions());
 }
+
+TEST_F(SessionStore, AProjectKeepsItsSessionsInOrderAcrossRemovals) {
+    auto p = newProject(QStringLiteral("Acme"));
+    const auto hidden = p->Sessions[1];
+    std::vector<std::shared_ptr<Session>> s;
+    for (int i = 0; i < 5; ++i)
+        s.push_back(newSession(p, 60, QString::number(i)));
+    s[1]->Delete(true, nullptr, true, false);
+    s[3]->Delete(true, nullptr, true, false);
+    p->RemoveSession(s[3]);  // again: not there any more
+    auto later = newSession(p, 60, QStringLiteral("later"));
+    using V = std::vector<std::shared_ptr<Session>>;
+    EXPECT_EQ(V(p->Sessions.begin(), p->Sessions.end()), (V{nullptr, hidden, s[0], s[2], s[4], later}))
+        << "element 0 stays empty; the rest keep the order they joined in";
+    EXPECT_EQ(p->GetUboundSessions(), 5);
+    EXPECT_FALSE(p->HaveSession(s[1]));
+    EXPECT_TRUE(p->HaveSession(s[4]));
+    EXPECT_FALSE(p->HaveSession(nullptr));
+    s[1]->UnDelete();
+    EXPECT_EQ(p->Sessions.back(), s[1]) << "a restored session joins at the end";
+}
