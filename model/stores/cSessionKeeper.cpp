@@ -3,6 +3,9 @@
 #include "app/App.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/category/Category.h"
+#include "sync/cloud/DravikBase.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -257,6 +260,23 @@ std::vector<std::shared_ptr<Session>> cSessionKeeper::GetTimingAndPausedSessions
         Debug::Warning(QStringLiteral("cSessionKeeper.GetTimingAndPausedSessions"), 3, &e);
     }
     return result;
+}
+
+QString cSessionKeeper::FindSession(const Date& date, const std::shared_ptr<Project>& project,
+                                   const std::shared_ptr<Category>& category, Currency expense,
+                                   const QString& notes, const QString& leaveOut) const {
+    try {
+        App* app = App::instance();
+        if (!app || !app->Dravik)
+            return QString();
+        if (!project || !category)
+            throw NilObjectException(QStringLiteral("cSessionKeeper.FindSession"));
+        return app->Dravik->FindSession(Utils::GetUnixTimeFromDate(date), project->UID(),
+                                        category->GetUID(), expense.toCentsRounded(), notes, leaveOut);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.FindSession"), 3, &e);
+        return QString();
+    }
 }
 
 bool cSessionKeeper::HaveVisibleSessions() const {

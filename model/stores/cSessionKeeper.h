@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/money/Currency.h"
 #include "platform/Date.h"
 
 #include <QHash>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class Category;
+class Project;
 class Session;
 
 // The store of all sessions: the live ones by UID, the ones erased during
@@ -80,6 +83,12 @@ public:
     // of the projects (archived ones included) that are timing or paused.
     std::vector<std::shared_ptr<Session>> GetTimingAndPausedSessions() const;
     bool HaveVisibleSessions() const;
+    // The UID of a session row of the local sync database that matches (so a
+    // calendar event is not imported twice); "" when none, when no database
+    // is open or on failure.
+    QString FindSession(const Date& date, const std::shared_ptr<Project>& project,
+                        const std::shared_ptr<Category>& category, Currency expense,
+                        const QString& notes, const QString& leaveOut) const;
     // The first session whose notes are longer than limit characters.
     std::shared_ptr<Session> HaveLongSession(int64_t limit) const;
 

@@ -247,3 +247,17 @@ TEST_F(SessionStore, AProjectKeepsItsSessionsInOrderAcrossRemovals) {
     s[1]->UnDelete();
     EXPECT_EQ(p->Sessions.back(), s[1]) << "a restored session joins at the end";
 }
+
+TEST_F(SessionStore, FindingASessionRowWithoutASyncDatabase) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto cat = newCategory(QStringLiteral("Design"), Currency());
+    auto s = newSession(p, 60, QStringLiteral("notes"), cat);
+    EXPECT_EQ(store().FindSession(s->TheDate(), p, cat, Currency(), "notes", QString()), "")
+        << "no database open";
+    LogCapture log;
+    EXPECT_EQ(store().FindSession(s->TheDate(), nullptr, cat, Currency(), "notes", QString()), "");
+    EXPECT_TRUE(log.debugLog().join('\n').contains("cSessionKeeper.FindSession"));
+    app->Dravik.reset();
+    EXPECT_EQ(store().FindSession(s->TheDate(), nullptr, nullptr, Currency(), "", QString()), "")
+        << "no sync controller";
+}
