@@ -13,6 +13,7 @@
 #include "core/text/Random_o.h"
 #include "integrations/globalmenus/RecentProjects.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -78,13 +79,15 @@ void App::Init(const Options& options) {
     DeletedItems = std::make_shared<DeletedItemsKeeper>();
     // A UID that a live record holds must never be registered as deleted.
     DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return HoldsLiveRecord(uid); });
+    ClientKeeper = std::make_shared<::ClientKeeper>();
     RecentProjects = std::make_shared<::RecentProjects>();
 }
 
 bool App::HoldsLiveRecord(const QString& uid) const {
     return (ProjectKeeper && ProjectKeeper->FindProjectByUID(uid)) ||
            (CatKeeper && CatKeeper->FindCategoryByUID(uid)) ||
-           (SessionKeeper && SessionKeeper->GetSession(uid));
+           (SessionKeeper && SessionKeeper->GetSession(uid)) ||
+           (ClientKeeper && ClientKeeper->Get(uid));
 }
 
 QString App::GetVersion() const {

@@ -63,11 +63,13 @@ public:
     // sync log, the settings (unless already set), the change keeper, the
     // sync controller, the session broadcaster, the stores of team members,
     // categories, projects and sessions, the deleted-items registry (which
-    // asks the stores whether a UID is live) and recent projects. Main thread.
+    // asks the stores whether a UID is live), the client store and recent
+    // projects. Main thread.
     void Init(const Options& options);
     void Init() { Init(Options{}); }
 
-    // True when a project, category or session of the stores holds the UID.
+    // True when a project, category, session or client of the stores holds
+    // the UID.
     // Main thread.
     bool HoldsLiveRecord(const QString& uid) const;
 

@@ -1,9 +1,144 @@
 #include "model/client/Client.h"
 
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/File.h"
 
-QString Client::GetUID() {
-    if (UID.isEmpty())
-        UID = Utils::GetUID(QStringLiteral("CL"));
-    return UID;
+const QString Client::kReservedLine = QStringLiteral("Reserved");
+const QString Client::kEndLine = QStringLiteral("########");
+
+namespace {
+// A stored value never begins with "###": the reader would skip it as a
+// comment and read every later value one line off.
+QString storable(QString value) {
+    while (value.startsWith(QStringLiteral("###")))
+        value.remove(0, 3);
+    return value;
+}
+}  // namespace
+
+Client::Client() = default;
+
+Client::Client(const QString& name) : mName(name) {}
+
+Client::~Client() = default;
+
+QString Client::UID() {
+    if (mUID.isEmpty())
+        mUID = Utils::GetUID(QStringLiteral("CL"));
+    return mUID;
+}
+
+void Client::SetName(const QString& name) {
+    if (name.compare(mName, Qt::CaseSensitive) == 0)
+        return;
+    if (!mName.isEmpty())
+        ClearCache();
+    mName = name;
+    App* app = App::instance();
+    if (app && app->ClientKeeper)
+        app->ClientKeeper->ClientRenamed(*this);
+    JustModified();
+}
+
+void Client::JustModified() {
+    if (Freeze || !File::FileLoaded)
+        return;
+    App* app = App::instance();
+    auto self = weak_from_this().lock();
+    if (app && app->ChangeKeeper && self)
+        app->ChangeKeeper->AddChangedItem(self, UpdateForCloud, nullptr, false, false);
+}
+
+void Client::ClearCache() {
+    App* app = App::instance();
+    if (!app || !app->ClientKeeper)
+        return;
+    for (const auto& p : app->ClientKeeper->GetProjectsFromClient(weak_from_this().lock(), false,
+                                                                   false))
+        p->ClearCache();
+}
+
+void Client::Delete() {
+    Deleted = true;
+    App* app = App::instance();
+    if (app && app->DeletedItems)
+        app->DeletedItems->AddItem(UID(), std::nullopt);
+    JustModified();
+}
+
+void Client::Write(DiskIO& writer) {
+    writer.Append(storable(UID()), true);
+    writer.Append(storable(mName), true);
+    for (int i = 0; i < 8; ++i)
+        writer.Append(kReservedLine, false);
+    writer.Append(kEndLine, false);
+}
+
+void Client::Read(DiskIO& reader) {
+    mUID = reader.Get(true);
+    SetName(reader.Get(true));
+    for (int i = 0; i < 8; ++i)
+        reader.Get(true);
+}
+
+std::shared_ptr<DataToFromSync> Client::SyncExport() {
+    if (Killed)
+        return nullptr;
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Client"), false);
+    row->OriginalObject = shared_from_this();
+    row->Deleted = Deleted;
+    row->ForCloud = UpdateForCloud;
+    row->AddDataPublic(QStringLiteral("guid"), UID());
+    row->AddDataPublic(QStringLiteral("name"), mName.left(kRowNameLength));
+    return row;
+}
+
+void Client::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
+    Freeze = true;
+    try {
+        if (!row || row->Kind.compare(QStringLiteral("Client"), Qt::CaseInsensitive) != 0) {
+            Debug::Warning(QStringLiteral("Client.SyncImport got bad data"), 3);
+            throw RuntimeException(QStringLiteral("Client.SyncImport got bad data"));
+        }
+        const auto data = row->GetPublicData();
+        for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+            SyncImportReadElement(it.key(), it.value());
+        if (UID().isEmpty() || mName.isEmpty()) {
+            Debug::Warning(QStringLiteral("Client.SyncImport failed to import client with ID of ") +
+                               UID() + mName,
+                           3);
+            throw RuntimeException(QStringLiteral("Client had a nil UID or name and failed to "
+                                                  "import  ") +
+                                   UID() + mName);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Client.SyncImport"), 4, &e);
+    }
+    Freeze = false;
+}
+
+void Client::SyncImportReadElement(const QString& key, const QVariant& value) {
+    if (key.compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0) {
+        const QString name = value.toString();
+        if (name.isEmpty())
+            throw RuntimeException(
+                QStringLiteral("Nil name on incoming sync for client with ID of ") + UID());
+        SetName(name);
+    } else if (key.compare(QStringLiteral("guid"), Qt::CaseInsensitive) == 0) {
+        const QString uid = value.toString();
+        if (uid.compare(mUID, Qt::CaseInsensitive) != 0) {
+            if (!mUID.isEmpty())
+                Debug::Warning(QStringLiteral("Client.SyncImportReadElement is changing UID"), 4);
+            mUID = uid;
+        }
+    }
 }

@@ -82,6 +82,9 @@ void cEmployee::Rename(const QString& newName, const QString& newInitials, bool 
             LastName = FullName.mid(blank + 1);
         }
     }
+    App* app = App::instance();
+    if (app && app->EmployeeKeeper)
+        app->EmployeeKeeper->MemberKeysChanged();
     Update();
 }
 

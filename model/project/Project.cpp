@@ -118,6 +118,13 @@ void Project::Update(bool force) {
     }
 }
 
+void Project::keysChanged() {
+    // The store finds projects by name and job number through its indexes.
+    App* app = App::instance();
+    if (app && app->ProjectKeeper)
+        app->ProjectKeeper->ProjectKeysChanged(*this);
+}
+
 void Project::changed() {
     JustModified(false);
     Update(false);
@@ -334,6 +341,7 @@ void Project::SetJobNumber(const QString& value) {
     if (value.compare(mJobNumber, Qt::CaseSensitive) == 0)
         return;
     mJobNumber = value;
+    keysChanged();
     JustModified(false);
 }
 
@@ -363,6 +371,7 @@ void Project::SetName(const QString& value) {
     if (!mName.isEmpty())
         ClearCache();
     mName = value;
+    keysChanged();
     if (!Freeze)
         changed();
 }

@@ -2,6 +2,7 @@
 
 #include "core/changes/SyncableData.h"
 #include "model/money/Currency.h"
+#include "model/project/SessionList.h"
 #include "platform/Date.h"
 
 #include <QHash>
@@ -184,7 +185,7 @@ public:
     bool Freeze = false;
     bool Killed = false;
     Date LastModified;
-    std::vector<std::shared_ptr<Session>> Sessions;
+    SessionList Sessions;
     std::vector<std::shared_ptr<Session>> SessionsTiming;
     bool SyncImportInProgress = false;
     bool UpdateForCloud = true;
@@ -195,6 +196,8 @@ private:
     void putFirstInRecentProjects();
     // Stamp, then announce.
     void changed();
+    // Name or job number changed: tells the project store.
+    void keysChanged();
 
     bool mArchived = false;
     double mBudgetedHours = 0;

@@ -231,7 +231,7 @@ double Project::GetTotal() const {
 }
 
 bool Project::HaveSession(const std::shared_ptr<Session>& session) const {
-    return std::find(Sessions.begin(), Sessions.end(), session) != Sessions.end();
+    return Sessions.contains(session.get());
 }
 
 Currency Project::GetEmployeeRate(const std::shared_ptr<cEmployee>& member) const {
@@ -263,14 +263,12 @@ void Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool a
 
 void Project::RemoveSession(const std::shared_ptr<Session>& session) {
     try {
-        auto it = std::find(Sessions.begin(), Sessions.end(), session);
-        if (it == Sessions.end() || !session) {
+        if (!session || !Sessions.remove(session.get())) {
             Debug::Msg(QStringLiteral("Failed to find session in project to remove. (This is normal "
                                       "during a cut and paste and file clearing .) ") +
                        (session ? session->Comment() : QString()));
             return;
         }
-        Sessions.erase(it);
         std::erase(SessionsTiming, session);
         UpdateTimingStatus();
     } catch (const std::exception& e) {

@@ -204,7 +204,8 @@ public:
     bool MadeinBW() const { return mMadeinBW; }
     void SetMadeinBW(bool value) { mMadeinBW = value; }
     const QString& iCalUID() const { return miCalUID; }
-    void SetiCalUID(const QString& uid) { miCalUID = uid; }
+    // A new calendar UID is entered in the session store's calendar index.
+    void SetiCalUID(const QString& uid);
     bool Deleted() const { return mDeleted; }
     bool Invisible() const { return mInvisible; }
     void SetInvisible(bool value) { mInvisible = value; }

@@ -12,6 +12,7 @@
 #include "model/category/Category.h"
 #include "model/category/ProjectAvailableCategory.h"
 #include "model/project/Project.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
 
@@ -192,4 +193,15 @@ std::shared_ptr<ProjectAvailableCategory> Session::GetProjectAvailableCategory()
         Debug::Warning(QStringLiteral("Session.GetProjectAvailableCategory"), 3, &e);
         return nullptr;
     }
+}
+
+void Session::SetiCalUID(const QString& uid) {
+    if (uid == miCalUID)
+        return;
+    const QString previous = miCalUID;
+    miCalUID = uid;
+    App* app = App::instance();
+    auto self = weak_from_this().lock();
+    if (app && app->SessionKeeper && self && !Killed)
+        app->SessionKeeper->ChangeCalUID(self, previous);
 }

@@ -7,87 +7,207 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
+#include <algorithm>
+
 ProjectKeeper_o::ProjectKeeper_o() : myBroadcaster(std::make_shared<Broadcaster>()) {}
 
-std::shared_ptr<Project> ProjectKeeper_o::NoProjectIfAny() const {
-    return FindProjectByName(PlaceholderNames::NoProject());
+ProjectKeeper_o::~ProjectKeeper_o() = default;
+
+// ---------------------------------------------------------------------------
+// Indexes
+
+void ProjectKeeper_o::insertInBucket(Buckets& buckets, const QString& key,
+                                     const std::shared_ptr<Project>& project) {
+    auto& bucket = buckets[key];
+    const quint64 joined = mJoined.value(project.get());
+    // Kept in the order of joining: "the first added" is the bucket's front.
+    auto at = std::find_if(bucket.begin(), bucket.end(), [&](const std::shared_ptr<Project>& p) {
+        return mJoined.value(p.get()) > joined;
+    });
+    bucket.insert(at, project);
 }
 
-std::shared_ptr<Project> ProjectKeeper_o::GetNoProject() {
-    if (auto p = NoProjectIfAny())
-        return p;
-    auto p = std::make_shared<Project>(PlaceholderNames::NoProject(), QString());
-    {
-        p->Freeze = true;
-        p->SetMenuOrder(0);
-        p->SetIconColor(0x343434);
-        p->Freeze = false;
+void ProjectKeeper_o::removeFromBucket(Buckets& buckets, const QString& key,
+                                       const Project* project) {
+    auto it = buckets.find(key);
+    if (it == buckets.end())
+        return;
+    std::erase_if(it.value(), [project](const auto& p) { return p.get() == project; });
+    if (it.value().empty())
+        buckets.erase(it);
+}
+
+void ProjectKeeper_o::index(const std::shared_ptr<Project>& project) {
+    Project* p = project.get();
+    if (!mJoined.contains(p))
+        mJoined.insert(p, mNextJoin++);
+    const QString name = nameKey(project->Name());
+    const QString job = project->JobNumber().toCaseFolded();
+    insertInBucket(mByName, name, project);
+    if (!job.isEmpty())
+        insertInBucket(mByJobNumber, job, project);
+    mIndexedKeys.insert(p, {name, job});
+}
+
+void ProjectKeeper_o::unindex(const Project* project) {
+    const auto keys = mIndexedKeys.take(project);
+    removeFromBucket(mByName, keys.first, project);
+    removeFromBucket(mByJobNumber, keys.second, project);
+    mJoined.remove(project);
+}
+
+void ProjectKeeper_o::ProjectKeysChanged(Project& project) {
+    const auto it = mIndexedKeys.constFind(&project);
+    if (it == mIndexedKeys.constEnd())
+        return;  // not held here
+    Project* p = &project;
+    const auto shared = p->shared_from_this();
+    const QString name = nameKey(project.Name());
+    const QString job = project.JobNumber().toCaseFolded();
+    const auto [oldName, oldJob] = it.value();
+    if (name != oldName) {
+        removeFromBucket(mByName, oldName, p);
+        insertInBucket(mByName, name, shared);
     }
-    AddNewProject(p, p->UpdateForCloud, false);
-    return p;
-}
-
-std::shared_ptr<Project> ProjectKeeper_o::FindProjectByUID(const QString& uid) const {
-    if (uid.isEmpty())
-        return nullptr;
-    if (auto p = mByUID.value(uid))
-        return p;
-    for (const auto& p : mProjects) {
-        if (p->UID().compare(uid, Qt::CaseInsensitive) == 0)
-            return p;
+    if (job != oldJob) {
+        removeFromBucket(mByJobNumber, oldJob, p);
+        if (!job.isEmpty())
+            insertInBucket(mByJobNumber, job, shared);
     }
-    return nullptr;
+    mIndexedKeys.insert(p, {name, job});
 }
 
-std::shared_ptr<Project> ProjectKeeper_o::FindProjectByName(const QString& name) const {
-    for (const auto& p : mProjects) {
-        if (!p->Deleted() && p->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return p;
-    }
-    return nullptr;
-}
+// ---------------------------------------------------------------------------
+// Adding, re-keying, deleting
 
-void ProjectKeeper_o::AddNewProject(const std::shared_ptr<Project>& project, bool updateForCloud,
+void ProjectKeeper_o::AddNewProject(const std::shared_ptr<Project>& project, bool skipMenus,
                                     bool evenWithoutFile) {
     if (!project)
         return;
-    const QString uid = project->UID();
-    if (const auto held = mByUID.value(uid); held && held != project)
-        std::erase(mProjects, held);  // one project per UID in list and dictionary
-    if (std::find(mProjects.begin(), mProjects.end(), project) == mProjects.end())
-        mProjects.push_back(project);
-    mByUID.insert(uid, project);
     App* app = App::instance();
+    const QString uid = project->UID();
     if (app && app->DeletedItems)
         app->DeletedItems->RemoveUIDFromList(uid);
+    // One project per UID, in the list and the dictionary alike.
+    if (const auto other = mByUID.value(uidKey(uid)); other && other != project) {
+        unindex(other.get());
+        std::erase(mProjects, other);
+    }
+    if (!mJoined.contains(project.get())) {
+        mProjects.push_back(project);
+        index(project);
+    }
+    mByUID.insert(uidKey(uid), project);
     if (project->GetUboundSessions() < 1)
         project->CreateInvisibleEmptySession();
     if (app && app->ChangeKeeper)
-        app->ChangeKeeper->AddChangedItem(project, updateForCloud, nullptr, evenWithoutFile, false);
+        app->ChangeKeeper->AddChangedItem(project, project->UpdateForCloud, nullptr,
+                                          evenWithoutFile, false);
+    if (!skipMenus) {
+        const MenuEntry entry{project->Name(), uid};
+        onMainThread([entry](ProjectKeeper_o& store) {
+            QMutexLocker lock(&store.mMenuLock);
+            store.mMenu.push_back(entry);
+            store.mFavoritesMenu.push_back(entry);
+        });
+        if (File::FileLoaded)
+            ReorderMenuByMenuOrder();
+    }
     Update();
 }
 
-void ProjectKeeper_o::Delete(const std::shared_ptr<Project>& project) {
+bool ProjectKeeper_o::ChangeProjectUID(const std::shared_ptr<Project>& project,
+                                       const QString& newUID) {
+    try {
+        if (!project || newUID.isEmpty())
+            return false;
+        const QString oldUID = project->UID();
+        const auto holder = mByUID.value(uidKey(newUID));
+        if (mByUID.value(uidKey(oldUID)) != project || (holder && holder != project)) {
+            // Taking a UID another project holds would drop that project from
+            // the index; one not held here has nothing to re-key.
+            Debug::Warning(QStringLiteral("ProjectKeeper_o.ChangeProjectUID refused: ") + oldUID +
+                               QStringLiteral(" to ") + newUID,
+                           5);
+            return false;
+        }
+        App* app = App::instance();
+        if (app && app->DeletedItems)
+            app->DeletedItems->ChangeUID(oldUID, newUID);
+        mByUID.remove(uidKey(oldUID));
+        project->SetUID(newUID);
+        mByUID.insert(uidKey(newUID), project);
+        QMutexLocker lock(&mMenuLock);
+        for (NameList* names : {&mMenu, &mFavoritesMenu, &mArchiveMenu, &mExtrasMenu}) {
+            for (MenuEntry& e : *names) {
+                if (!e.uid.isEmpty() && uidKey(e.uid) == uidKey(oldUID))
+                    e.uid = newUID;
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.ChangeProjectUID"), 5, &e);
+        return false;
+    }
+}
+
+void ProjectKeeper_o::CreateSampleProject() {
+    auto none = GetNoProject();
+    if (none && !FindProjectByUID(none->UID()))
+        AddNewProject(none, false, true);
+}
+
+bool ProjectKeeper_o::Delete(const std::shared_ptr<Project>& project,
+                             const std::optional<Date>& date, bool updateForCloud,
+                             const std::shared_ptr<Project>& replacement) {
     if (!project)
-        return;
-    // There is always a project to time against.
-    const auto live = GetAllProjects();
-    const auto regular = std::count_if(live.begin(), live.end(), [](const auto& p) {
-        return !PlaceholderNames::IsNoProject(p->Name());
-    });
-    if (regular <= 1 && !PlaceholderNames::IsNoProject(project->Name()))
-        AddNewProject(std::make_shared<Project>(QStringLiteral("Untitled Project"), QString()), true,
-                      false);
-    project->DeleteMe(true);
-    App* app = App::instance();
-    if (app && app->DeletedItems)
-        app->DeletedItems->AddItem(project->UID(), std::nullopt);
-    std::erase(mProjects, project);
-    mByUID.remove(project->UID());
-    Update();
+        return false;
+    try {
+        // There is always a project to time against.
+        if (GetRegularProjects().size() <= 1 && !project->Archived()) {
+            const auto none = GetNoProject();
+            if (none == project) {
+                auto untitled =
+                    std::make_shared<Project>(QStringLiteral("Untitled Project"), QString());
+                untitled->SetMenuOrder(0);
+                AddNewProject(untitled, false, true);
+            }
+        }
+        project->DeleteMe(updateForCloud);
+        App* app = App::instance();
+        if (app && app->DeletedItems)
+            app->DeletedItems->AddItem(project->UID(), date);
+        RemoveProjectFromMenus(project);
+        if (std::find(mProjects.begin(), mProjects.end(), project) == mProjects.end()) {
+            Debug::Warning(QStringLiteral("Project to delete was already removed. ") +
+                               project->UID() + QLatin1Char(' ') + project->GetName(),
+                           3);
+        } else {
+            std::erase(mProjects, project);
+            unindex(project.get());
+        }
+        if (mByUID.value(uidKey(project->UID())) == project)
+            mByUID.remove(uidKey(project->UID()));
+        if (replacement)
+            mReplacedProjects.insert(uidKey(project->UID()), replacement->UID());
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.Delete"), 4, &e);
+        return false;
+    }
+}
+
+void ProjectKeeper_o::DeleteByName(const QString& name) {
+    if (const auto p = FindProject(name))
+        Delete(p, std::nullopt, true, nullptr);
+    else
+        Debug::Warning(QStringLiteral("Couldn't find ") + name +
+                           QStringLiteral(" to delete. (ProjectKeeper.DeleteThis)"),
+                       3);
 }
 
 void ProjectKeeper_o::EraseAll() {
@@ -95,15 +215,194 @@ void ProjectKeeper_o::EraseAll() {
         p->Kill();
     mProjects.clear();
     mByUID.clear();
+    mByName.clear();
+    mByJobNumber.clear();
+    mJoined.clear();
+    mIndexedKeys.clear();
+    QMutexLocker lock(&mMenuLock);
+    mMenu.clear();
+    mFavoritesMenu.clear();
+    mArchiveMenu.clear();
+    mExtrasMenu.clear();
 }
 
-std::vector<std::shared_ptr<Project>> ProjectKeeper_o::GetAllProjects() const {
-    std::vector<std::shared_ptr<Project>> result;
+void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
+                                    const std::shared_ptr<Project>& merge) {
+    try {
+        if (!keep || !merge || keep == merge)
+            return;
+        App* app = App::instance();
+        for (const auto& s : merge->GetAllSessions()) {
+            if (!s)
+                continue;
+            s->Freeze = true;
+            try {
+                s->SetProject(keep, false);
+            } catch (...) {
+                s->Freeze = false;
+                throw;
+            }
+            s->Freeze = false;
+            if (app && app->ChangeKeeper)
+                app->ChangeKeeper->AddChangedItem(s, true, nullptr, true, false);
+        }
+        if (Delete(merge, std::nullopt, true, keep)) {
+            if (app && app->ChangeKeeper)
+                app->ChangeKeeper->AddChangedItem(merge, true, nullptr, true, false);
+        } else {
+            Debug::Warning(QStringLiteral("ProjectKeeper_o.MergeProjects failed to delete ") +
+                               merge->UID(),
+                           4);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.MergeProjects"), 4, &e);
+    }
+}
+
+bool ProjectKeeper_o::RenameProject(const std::shared_ptr<Project>& project,
+                                    const QString& newName) {
+    try {
+        if (!project)
+            return false;
+        const QString oldName = project->Name();
+        project->SetName(newName);
+        const QString uid = project->UID();
+        const auto rename = [oldName, newName, uid](ProjectKeeper_o& store) {
+            QMutexLocker lock(&store.mMenuLock);
+            for (NameList* names : {&store.mMenu, &store.mArchiveMenu, &store.mFavoritesMenu,
+                                    &store.mExtrasMenu}) {
+                // The project's own entry; one made before it was known goes
+                // by its name.
+                auto it = std::find_if(names->begin(), names->end(), [&](const MenuEntry& e) {
+                    return !e.uid.isEmpty() && uidKey(e.uid) == uidKey(uid);
+                });
+                if (it == names->end())
+                    it = std::find_if(names->begin(), names->end(), [&](const MenuEntry& e) {
+                        return e.uid.isEmpty() && e.name != kDivider && sameName(e.name, oldName);
+                    });
+                if (it != names->end())
+                    *it = {newName, uid};
+            }
+        };
+        onMainThread(rename);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.RenameProject"), 4, &e);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+std::shared_ptr<Project> ProjectKeeper_o::FindProject(const QString& name, bool exact,
+                                                      const std::shared_ptr<Project>& passOver) const {
+    try {
+        const auto it = mByName.constFind(nameKey(name));
+        if (it == mByName.constEnd())
+            return nullptr;
+        for (const auto& p : it.value()) {
+            if (p == passOver || p->Deleted())
+                continue;
+            if (exact && p->GetName() != name)
+                continue;
+            return p;
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.FindProject"), 3, &e);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::FindProjectByJobNumber(const QString& jobNumber) const {
+    if (jobNumber.isEmpty())
+        return nullptr;
+    const auto it = mByJobNumber.constFind(jobNumber.toCaseFolded());
+    if (it != mByJobNumber.constEnd() && !it.value().empty())
+        return it.value().front();
+    Debug::Msg(QStringLiteral("Failed to find project by job number ") + jobNumber);
+    return nullptr;
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::FindProjectByNameOrUID(const QString& name,
+                                                                 const QString& uid) const {
+    if (auto p = FindProject(name))
+        return p;
+    return FindProjectByUID(uid);
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::FindProjectByUID(const QString& uid) const {
+    if (uid.isEmpty())
+        return nullptr;
+    return mByUID.value(uidKey(uid));
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::FindReplacementProject(const QString& uid) const {
+    const auto it = mReplacedProjects.constFind(uidKey(uid));
+    return it == mReplacedProjects.constEnd() ? nullptr : FindProjectByUID(it.value());
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetAllProjects() const {
+    return GetAllProjects(std::nullopt);
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetAllProjects(const std::optional<Date>& since) const {
+    ProjectList result;
     for (const auto& p : mProjects) {
-        if (!p->Deleted())
-            result.push_back(p);
+        if (p->Deleted())
+            continue;
+        if (since && p->LastModified < *since)
+            continue;
+        result.push_back(p);
     }
     return result;
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::GetAProject() {
+    try {
+        for (const auto& p : mProjects) {
+            if (!p->Deleted() && !p->Archived())
+                return p;
+        }
+        for (const auto& p : mProjects) {
+            if (!p->Deleted())
+                return p;
+        }
+        Debug::Msg(QStringLiteral("No Projects found in GetAProject"));
+        return GetNoProject();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.GetAProject"), 4, &e);
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::NoProjectIfAny() const {
+    return FindProject(PlaceholderNames::NoProject());
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::GetNoProject() {
+    try {
+        if (auto p = NoProjectIfAny())
+            return p;
+        auto p = std::make_shared<Project>(PlaceholderNames::NoProject(), QString());
+        p->Freeze = true;
+        p->SetMenuOrder(0);
+        p->SetIconColor(0x343434);
+        p->Freeze = false;
+        AddNewProject(p, false, true);
+        return p;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.GetNoProject"), 3, &e);
+        return nullptr;
+    }
+}
+
+bool ProjectKeeper_o::SessionExistsInAnyProject(const std::shared_ptr<Session>& session) const {
+    for (const auto& p : GetAllProjects()) {
+        if (p->HaveSession(session))
+            return true;
+    }
+    return false;
 }
 
 bool ProjectKeeper_o::IsShared(const QString& projectUID) const {

@@ -1,36 +1,101 @@
 #pragma once
 
+#include "platform/Date.h"
+
 #include <QHash>
+#include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Broadcaster;
 class Project;
+class Session;
 
-// The store of all projects, in list order and by UID, with the placeholder
-// project "No Project". Posts "UpdateFromProjectKeeper" on its own bus when
-// projects change while a data file is loaded. Main thread only.
+// The store of all projects, in the order they were added, with hash indexes
+// by UID, by name and by job number (both without regard to letter case), so
+// no lookup walks the projects. Keeps "No Project" (made on first demand),
+// the successors of merged projects, and the four name lists behind the
+// project menus. Posts itself under "UpdateFromProjectKeeper" on its own bus
+// when projects change while a data file is loaded.
+//
+// Projects and the store are main-thread only. The name lists are guarded
+// and change on the main thread only: a change asked for on another thread is
+// handed to the main thread, and one that answers whether it added an entry
+// is refused there (false, with a warning).
 class ProjectKeeper_o : public std::enable_shared_from_this<ProjectKeeper_o> {
 public:
-    ProjectKeeper_o();
+    using ProjectList = std::vector<std::shared_ptr<Project>>;
 
+    // The four name lists behind the project menus.
+    enum class MenuKind { Regular, Favorites, Archive, Extras };
+    static const QString kDivider;  // "---"
+
+    ProjectKeeper_o();
+    ~ProjectKeeper_o();
+
+    // ---- the store ----
+    // Adds the project (a project of the same UID is replaced), takes its UID
+    // off the deleted-items registry, gives it an invisible empty session when
+    // it has none and records it for the cloud by its own UpdateForCloud.
+    // Unless skipMenus, its name joins the regular and favourite menus, which
+    // are rebuilt by menu order while a data file is loaded.
+    void AddNewProject(const std::shared_ptr<Project>& project, bool skipMenus,
+                       bool evenWithoutFile);
+    // Gives a held project another UID; a deletion date of the old UID moves
+    // with it. Refused (false, a warning) when another project holds the new
+    // UID or the project is not held under its old one.
+    bool ChangeProjectUID(const std::shared_ptr<Project>& project, const QString& newUID);
+    // Makes sure "No Project" exists.
+    void CreateSampleProject();
+    // Deletes the project with its sessions, registers its UID as deleted at
+    // the date (now when none), takes it out of the menus and the store, and
+    // remembers the replacement as its successor. Deleting the last regular
+    // project makes sure "No Project" exists; deleting "No Project" then
+    // leaves "Untitled Project". True.
+    bool Delete(const std::shared_ptr<Project>& project, const std::optional<Date>& date = {},
+                bool updateForCloud = true, const std::shared_ptr<Project>& replacement = nullptr);
+    // Deletes the project of that name; a warning when there is none.
+    void DeleteByName(const QString& name);
+    // Kills every project and empties the store and the name lists. The
+    // successors of merged projects are kept.
+    void EraseAll();
+
+    // By name: exact compares every character; otherwise both names are
+    // trimmed and letter case is ignored. The first added match that is not
+    // passOver; projects marked deleted are passed over.
+    std::shared_ptr<Project> FindProject(const QString& name, bool exact = false,
+                                         const std::shared_ptr<Project>& passOver = nullptr) const;
+    std::shared_ptr<Project> FindProjectByName(const QString& name) const { return FindProject(name); }
+    // Letter case ignored, nothing trimmed; none for an empty job number.
+    std::shared_ptr<Project> FindProjectByJobNumber(const QString& jobNumber) const;
+    std::shared_ptr<Project> FindProjectByNameOrUID(const QString& name, const QString& uid) const;
+    std::shared_ptr<Project> FindProjectByUID(const QString& uid) const;
+    // The project that took the place of a merged project of that UID (one
+    // step), when it is still held.
+    std::shared_ptr<Project> FindReplacementProject(const QString& uid) const;
+    // The projects not marked deleted, in the store's order; with a date only
+    // those modified at or after it.
+    ProjectList GetAllProjects() const;
+    ProjectList GetAllProjects(const std::optional<Date>& since) const;
+    // The first project neither deleted nor archived, else the first not
+    // deleted, else "No Project".
+    std::shared_ptr<Project> GetAProject();
     // "No Project", created (menu order 0, colour 0x343434) when missing.
     std::shared_ptr<Project> GetNoProject();
     // "No Project" when the store has one, without creating it.
     std::shared_ptr<Project> NoProjectIfAny() const;
-    std::shared_ptr<Project> FindProjectByUID(const QString& uid) const;
-    std::shared_ptr<Project> FindProjectByName(const QString& name) const;
-    // Adds the project, takes its UID off the deleted-items registry, gives
-    // it an invisible empty session when it has none, and records it.
-    void AddNewProject(const std::shared_ptr<Project>& project, bool updateForCloud,
-                       bool evenWithoutFile);
-    // Deletes the project with its sessions and takes it out of the store.
-    void Delete(const std::shared_ptr<Project>& project);
-    // Kills every project and empties the store.
-    void EraseAll();
-    // The projects that are not deleted, in list order.
-    std::vector<std::shared_ptr<Project>> GetAllProjects() const;
+    // The number of projects held, deleted ones included.
+    int64_t GetNumberofProjects() const { return int64_t(mProjects.size()); }
+    // Moves every session of merge to keep (categories kept) and deletes
+    // merge with keep as its successor.
+    void MergeProjects(const std::shared_ptr<Project>& keep, const std::shared_ptr<Project>& merge);
+    // Renames the project and its entries in the name lists; false for none.
+    bool RenameProject(const std::shared_ptr<Project>& project, const QString& newName);
+    bool SessionExistsInAnyProject(const std::shared_ptr<Session>& session) const;
     // True when the project of that UID has team members in the cloud.
     bool IsShared(const QString& projectUID) const;
     // Paired devices start their next sync from the beginning; none are
@@ -38,11 +103,119 @@ public:
     void JustUnarchived(const std::shared_ptr<Project>& project);
     // Posts the change notice while a data file is loaded.
     void Update();
+    // A held project's name or job number changed: its index entries follow.
+    // Called by the project's setters.
+    void ProjectKeysChanged(Project& project);
+
+    // ---- project lists (new lists, no placeholder) ----
+    // Not deleted, not archived, not an entry of the extras menu; with a
+    // date only those modified at or after it. Store order.
+    ProjectList GetRegularProjects(const std::optional<Date>& since = {}) const;
+    ProjectList GetRegularProjectsSortedByMenuOrder() const;
+    ProjectList GetArchivedProjects() const;
+    ProjectList GetArchivedProjectsSortedByMenuOrder() const;
+    // Regular favourites, in menu order.
+    ProjectList GetFavoriteProjects() const;
+    // Every project not deleted, the last modified first.
+    ProjectList GetProjectsSortedByLastModified() const;
+    // Regular projects with a running (not paused) timer.
+    ProjectList GetTimingProjects() const;
+    // Regular projects with a running or paused timer.
+    ProjectList GetTimingandPausedProjects() const;
+    // Sorts by MenuOrder as a number, then by name without regard to letter
+    // case; equal keys keep their order.
+    static void SortByMenuOrder(ProjectList& projects);
+
+    // ---- name lists (position 0 of every list is an empty placeholder) ----
+    // The caller's list is cut back to its position 0 and filled: the regular
+    // projects' names in menu order with "---" after each whose divider
+    // follows.
+    void GetMenu(QStringList& list) const;
+    // "---" and the extras entries; nothing when there are none.
+    void GetExtrasMenu(QStringList& list) const;
+    // A stored list, placeholder included.
+    QStringList GetNameList(MenuKind kind) const;
+    bool IsInMenu(const QString& name) const;
+    // Position (1..N) of the name in the regular menu; -99 when absent.
+    int64_t FindMenuPosition(const QString& name) const;
+    // Appends the project's name to the regular menu, tied to the project.
+    void MenuAdd(const std::shared_ptr<Project>& project);
+    // "---" always; a name unless the regular menu has it already.
+    bool MenuAdd(const QString& name);
+    // A name unless listed; "---" unless the list ends in one.
+    bool MenuArchiveAdd(const QString& name);
+    // Appends to the favourites menu (as the data file lists them).
+    bool MenuFavoritesAdd(const QString& name);
+    // A name on neither the extras nor the regular menu.
+    bool MenuAddExtra(const QString& name);
+    // Adds name + suffix (and today's date when that is taken) to the regular
+    // menu and answers it.
+    QString MenuAddWithSuffix(const QString& name, const QString& suffix);
+    // The project of that name gets menu order 100000, 100001, ... (counted
+    // over the whole run), so it sorts after every ordered project.
+    void PutExtrasItemAtEndOfRegularMenus(const QString& name);
+    // Takes the project's own entries out of the four lists (an entry tied to
+    // another project of the same name stays) and posts the change notice.
+    void RemoveProjectFromMenus(const std::shared_ptr<Project>& project);
+    // Rebuilds the regular and favourite lists from the projects' menu order,
+    // favourite flags and dividers.
+    void ReorderMenuByMenuOrder();
+    // Replace a whole list with the caller's entries 1..N, as given.
+    void SetMenu(const QStringList& list);
+    void SetFavoritesMenu(const QStringList& list);
+    void SetArchiveMenu(const QStringList& list);
 
     bool ProjectListIsUserSorted = false;
     std::shared_ptr<Broadcaster> myBroadcaster;
 
 private:
-    std::vector<std::shared_ptr<Project>> mProjects;
+    // One entry of a name list: a divider, or a name tied to the project it
+    // was made for (by UID; empty when no project of the name was known).
+    struct MenuEntry {
+        QString name;
+        QString uid;
+    };
+    using NameList = std::vector<MenuEntry>;
+
+    static QString uidKey(const QString& uid) { return uid.toCaseFolded(); }
+    static QString nameKey(const QString& name) { return name.trimmed().toCaseFolded(); }
+    static bool sameName(const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+
+    void index(const std::shared_ptr<Project>& project);
+    void unindex(const Project* project);
+    using Buckets = QHash<QString, ProjectList>;
+    void insertInBucket(Buckets& buckets, const QString& key,
+                        const std::shared_ptr<Project>& project);
+    static void removeFromBucket(Buckets& buckets, const QString& key, const Project* project);
+
+    NameList& list(MenuKind kind);
+    const NameList& list(MenuKind kind) const;
+    static bool hasName(const NameList& names, const QString& name);
+    // A project of that name not yet tied to an entry of the list.
+    QString tieFor(const NameList& names, const QString& name) const;
+    bool isExtra(const Project& project) const;
+    // Runs a change of the name lists now on the main thread; from another
+    // thread hands it over and answers false.
+    bool onMainThread(std::function<void(ProjectKeeper_o&)> change);
+    // True (with a warning) when called off the main thread.
+    bool refusedOffMainThread(const QString& what) const;
+
+    ProjectList mProjects;
     QHash<QString, std::shared_ptr<Project>> mByUID;
+    Buckets mByName;
+    Buckets mByJobNumber;
+    // Order of joining (for "the first added") and the keys each is indexed under.
+    QHash<const Project*, quint64> mJoined;
+    QHash<const Project*, std::pair<QString, QString>> mIndexedKeys;
+    quint64 mNextJoin = 0;
+    // Merged project's UID (folded) to its successor's UID.
+    QHash<QString, QString> mReplacedProjects;
+
+    mutable QRecursiveMutex mMenuLock;
+    NameList mMenu;
+    NameList mFavoritesMenu;
+    NameList mArchiveMenu;
+    NameList mExtrasMenu;
 };

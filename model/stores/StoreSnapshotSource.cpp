@@ -4,6 +4,8 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/category/ProjectAvailableCategory.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -44,7 +46,13 @@ QList<SyncableDataPtr> StoreSnapshotSource::GetAllSessions() {
 }
 
 QList<SyncableDataPtr> StoreSnapshotSource::GetAllClients() {
-    return {};
+    QList<SyncableDataPtr> result;
+    App* app = App::instance();
+    if (app && app->ClientKeeper) {
+        for (const auto& c : app->ClientKeeper->GetAll())
+            result << c;
+    }
+    return result;
 }
 
 SyncableDataPtr StoreSnapshotSource::GetCurrentEmployee() {

@@ -10,7 +10,6 @@ public:
     QList<SyncableDataPtr> GetAllCategories() override;
     QList<SyncableDataPtr> GetAllProjects() override;
     QList<SyncableDataPtr> GetAllSessions() override;
-    // There is no client store yet: no clients.
     QList<SyncableDataPtr> GetAllClients() override;
     SyncableDataPtr GetCurrentEmployee() override;
     SyncableDataPtr EmployeeOf(const SyncableDataPtr& session) override;

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 QString cEmployeeKeeper::CreateInitials(const QString& name) {
     QString initials;
     for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -51,32 +53,59 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::GetCurrentEmployee() {
     return found;
 }
 
-std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByName(const QString& name) const {
-    for (const auto& m : mMembers) {
-        if (m->GetName().compare(name, Qt::CaseInsensitive) == 0)
+namespace {
+QString nameOf(const cEmployee& m) {
+    return m.GetName();
+}
+QString uidOf(const cEmployee& m) {
+    return m.UID;
+}
+QString emailOf(const cEmployee& m) {
+    return m.Email;
+}
+}  // namespace
+
+void cEmployeeKeeper::indexMember(const std::shared_ptr<cEmployee>& member) const {
+    mByUID[key(member->UID)].push_back(member);
+    mByName[key(member->GetName())].push_back(member);
+    if (!member->Email.isEmpty())
+        mByEmail[key(member->Email)].push_back(member);
+}
+
+void cEmployeeKeeper::rebuildIndexesIfStale() const {
+    if (!mIndexStale)
+        return;
+    mByUID.clear();
+    mByName.clear();
+    mByEmail.clear();
+    for (const auto& m : mMembers)
+        indexMember(m);
+    mIndexStale = false;
+}
+
+std::shared_ptr<cEmployee> cEmployeeKeeper::lookUp(const Index& index, const QString& text,
+                                                   QString (*keyOf)(const cEmployee&)) const {
+    rebuildIndexesIfStale();
+    const auto it = index.constFind(key(text));
+    if (it == index.constEnd())
+        return nullptr;
+    for (const auto& m : it.value()) {
+        if (keyOf(*m).compare(text, Qt::CaseInsensitive) == 0)
             return m;
     }
     return nullptr;
+}
+
+std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByName(const QString& name) const {
+    return lookUp(mByName, name, nameOf);
 }
 
 std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByUID(const QString& uid) const {
-    if (uid.isEmpty())
-        return nullptr;
-    for (const auto& m : mMembers) {
-        if (m->UID.compare(uid, Qt::CaseInsensitive) == 0)
-            return m;
-    }
-    return nullptr;
+    return uid.isEmpty() ? nullptr : lookUp(mByUID, uid, uidOf);
 }
 
 std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByEmail(const QString& email) const {
-    if (email.isEmpty())
-        return nullptr;
-    for (const auto& m : mMembers) {
-        if (m->Email.compare(email, Qt::CaseInsensitive) == 0)
-            return m;
-    }
-    return nullptr;
+    return email.isEmpty() ? nullptr : lookUp(mByEmail, email, emailOf);
 }
 
 std::shared_ptr<cEmployee> cEmployeeKeeper::CreateNewEmployeeLocal(const QString& name,
@@ -97,16 +126,18 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::CreateNewEmployeeLocal(const QString
 void cEmployeeKeeper::Add(const std::shared_ptr<cEmployee>& member) {
     if (!member)
         return;
-    for (auto& m : mMembers) {
-        if (m == member)
-            return;
+    const auto held = GetEmployeeByUID(member->UID);
+    if (held == member)
+        return;
+    if (held) {
         // One member per UID: a newer record of the same UID takes the place.
-        if (m->UID.compare(member->UID, Qt::CaseInsensitive) == 0) {
-            m = member;
-            return;
-        }
+        std::replace(mMembers.begin(), mMembers.end(), held, member);
+        mIndexStale = true;
+        return;
     }
     mMembers.push_back(member);
+    if (!mIndexStale)
+        indexMember(member);
 }
 
 void cEmployeeKeeper::ConvertLocalEmployeeToCloud(int64_t cloudUserId) {
@@ -123,7 +154,8 @@ void cEmployeeKeeper::ConvertLocalEmployeeToCloud(int64_t cloudUserId) {
 }
 
 void cEmployeeKeeper::Remove(const std::shared_ptr<cEmployee>& member) {
-    std::erase(mMembers, member);
+    if (std::erase(mMembers, member) > 0)
+        mIndexStale = true;
 }
 
 namespace {
@@ -159,6 +191,10 @@ void cEmployeeKeeper::EraseAll() {
     for (const auto& m : mMembers)
         m->Kill();
     mMembers.clear();
+    mByUID.clear();
+    mByName.clear();
+    mByEmail.clear();
+    mIndexStale = false;
     mCurrent.reset();
 }
 
@@ -173,6 +209,7 @@ void cEmployeeKeeper::RemoveUIDChangeObserver(int token) {
 }
 
 void cEmployeeKeeper::EmployeeIDChanged(const QString& oldUID, const QString& newUID) {
+    mIndexStale = true;
     const auto observers = mObservers;
     for (const auto& [token, observer] : observers)
         observer(oldUID, newUID);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -8,8 +9,11 @@
 
 class cEmployee;
 
-// The store of team members, keyed by UID, and the one who uses this copy of
-// the program. Main thread only.
+// The store of team members, and the one who uses this copy of the program.
+// Members are found by UID, display name and e-mail address (letter case
+// ignored) through hash indexes. Whoever changes a held member's name, UID
+// or address other than through cEmployee::Rename and SetUID calls
+// MemberKeysChanged. Main thread only.
 class cEmployeeKeeper {
 public:
     // The first character of each blank-separated word, in order, as typed.
@@ -45,6 +49,9 @@ public:
 
     // Kills every member and empties the store.
     void EraseAll();
+    // A held member's name, UID or e-mail address changed: the indexes are
+    // rebuilt before the next lookup.
+    void MemberKeysChanged() { mIndexStale = true; }
 
     // Who follows a member's change of UID (the session lists of main
     // windows). Called with the old and the new UID.
@@ -54,7 +61,19 @@ public:
     void EmployeeIDChanged(const QString& oldUID, const QString& newUID);
 
 private:
+    using Index = QHash<QString, std::vector<std::shared_ptr<cEmployee>>>;
+    static QString key(const QString& text) { return text.toCaseFolded(); }
+    void indexMember(const std::shared_ptr<cEmployee>& member) const;
+    void rebuildIndexesIfStale() const;
+    // The first member of the bucket whose key (as keyOf gives it) is still text.
+    std::shared_ptr<cEmployee> lookUp(const Index& index, const QString& text,
+                                      QString (*keyOf)(const cEmployee&)) const;
+
     std::vector<std::shared_ptr<cEmployee>> mMembers;
+    mutable Index mByUID;
+    mutable Index mByName;
+    mutable Index mByEmail;
+    mutable bool mIndexStale = false;
     std::weak_ptr<cEmployee> mCurrent;
     std::vector<std::pair<int, UIDChangeObserver>> mObservers;
     int mNextToken = 1;

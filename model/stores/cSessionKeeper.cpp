@@ -3,6 +3,9 @@
 #include "app/App.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/category/Category.h"
+#include "sync/cloud/DravikBase.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -10,7 +13,26 @@
 #include "platform/RuntimeException.h"
 #include "storage/preferences/Preferences_o.h"
 
-#include <set>
+#include <QCoreApplication>
+#include <QTimer>
+
+cSessionKeeper::TimerHost::~TimerHost() = default;
+
+namespace {
+DeletedItemsKeeper* deletedItems() {
+    App* app = App::instance();
+    return app ? app->DeletedItems.get() : nullptr;
+}
+
+std::shared_ptr<cEmployee> currentMember() {
+    App* app = App::instance();
+    return app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+}
+
+// A latest end may lie this far ahead of now (a session just started with a
+// rounded-up end); anything later is taken for a wrong date.
+constexpr double kFutureLimitSeconds = 3500;
+}  // namespace
 
 bool cSessionKeeper::AddSession(const std::shared_ptr<Session>& session) {
     if (!session) {
@@ -18,91 +40,133 @@ bool cSessionKeeper::AddSession(const std::shared_ptr<Session>& session) {
         return false;
     }
     const QString uid = session->GetUID();
-    App* app = App::instance();
-    if (app && app->DeletedItems)
-        app->DeletedItems->RemoveUIDFromList(uid);
-    mRecentlyDeleted.remove(uid);
-    const auto held = mSessions.value(uid);
-    if (!held) {
-        mSessions.insert(uid, session);
-        if (!session->iCalUID().isEmpty())
-            mCalendarUIDs.insert(session->iCalUID(), uid);
-        return true;
-    }
+    const QString k = key(uid);
+    if (auto* deleted = deletedItems())
+        deleted->RemoveUIDFromList(uid);
+    mRecentlyDeleted.remove(k);
+    const auto held = mSessions.value(k);
     if (held == session)
         return true;
-    if (held->GetLastModified() < session->GetLastModified()) {
-        held->Delete(true, nullptr, true, false);
-        // Deleting the older one registered the UID as deleted; the UID lives
-        // on in the newer session, so it must not stay listed.
-        if (app && app->DeletedItems)
-            app->DeletedItems->RemoveUIDFromList(uid);
-        mRecentlyDeleted.remove(uid);
-        mSessions.insert(uid, session);
+    if (held) {
+        if (!(held->GetLastModified() < session->GetLastModified()))
+            return false;
+        // The older copy leaves its project and the store. Its UID and its
+        // calendar event live on in the newer copy, so the deletion touches
+        // neither the calendar nor the cloud; the lists still hear that the
+        // old object is gone.
+        const Date ownDate = session->GetLastModified();
+        held->Delete(false, nullptr, false, false);
+        if (auto* deleted = deletedItems())
+            deleted->RemoveUIDFromList(uid);
+        mRecentlyDeleted.remove(k);
+        mSessions.insert(k, session);
+        if (!session->iCalUID().isEmpty())
+            mMapCalUidToUid.insert(key(session->iCalUID()), uid);
+        // Announced with its own date: a copy that arrives is no newer for
+        // having arrived.
+        session->Update(true, false, ownDate, false);
         return true;
     }
-    return false;
+    mSessions.insert(k, session);
+    if (!session->iCalUID().isEmpty())
+        mMapCalUidToUid.insert(key(session->iCalUID()), uid);
+    return true;
 }
 
 std::shared_ptr<Session> cSessionKeeper::GetSession(const QString& uid) const {
-    return mSessions.value(uid);
+    return mSessions.value(key(uid));
 }
 
 std::shared_ptr<Session> cSessionKeeper::GetDeletedSession(const QString& uid) const {
-    return mRecentlyDeleted.value(uid);
+    return mRecentlyDeleted.value(key(uid));
+}
+
+std::shared_ptr<Session> cSessionKeeper::GetSessionbyCalUID(const QString& calUID) const {
+    if (calUID.isEmpty())
+        return nullptr;
+    const auto it = mMapCalUidToUid.constFind(key(calUID));
+    if (it == mMapCalUidToUid.constEnd())
+        return nullptr;
+    if (auto live = GetSession(it.value()))
+        return live;
+    return GetDeletedSession(it.value());
 }
 
 bool cSessionKeeper::ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID) {
     if (!session || previousUID.isEmpty())
         return false;
-    if (!mSessions.contains(previousUID))
-        throw KeyNotFoundException(QStringLiteral("Sessionkeeper.ChangeID"));
+    const QString previous = key(previousUID);
+    const auto stored = mSessions.value(previous);
+    if (stored && stored != session) {
+        // Another session holds the old key: it is not ours to move.
+        Debug::Msg(QStringLiteral("Key not in the dictionary"));
+        return AddSession(session);
+    }
+    if (!stored)
+        Debug::Msg(QStringLiteral("Key not in the dictionary"));
     // Checked before the old key goes: a session taken out and then refused
-    // would be in no store at all and never saved again.
-    const auto other = mSessions.value(session->UID);
+    // would be in no store at all.
+    const auto other = mSessions.value(key(session->UID));
     if (other && other != session) {
         Debug::Warning(
             QStringLiteral("Tried to do Sessionkeeper.Change ID but duplicate session found."), 3);
         session->UID = previousUID;
+        if (!stored)
+            AddSession(session);
         return false;
     }
-    mSessions.remove(previousUID);
+    mSessions.remove(previous);
     return AddSession(session);
 }
 
+void cSessionKeeper::ChangeCalUID(const std::shared_ptr<Session>& session,
+                                  const QString& previousCalUID) {
+    if (!session)
+        return;
+    if (!previousCalUID.isEmpty() && !mMapCalUidToUid.remove(key(previousCalUID)))
+        Debug::Msg(QStringLiteral("cSessionKeeper.ChangeCalUIDKey not in the dictionary"));
+    if (!session->iCalUID().isEmpty())
+        mMapCalUidToUid.insert(key(session->iCalUID()), session->GetUID());
+}
+
 bool cSessionKeeper::EraseSession(const QString& uid) {
-    if (mRecentlyDeleted.contains(uid)) {
+    const QString k = key(uid);
+    if (mRecentlyDeleted.contains(k)) {
         Debug::Msg(QStringLiteral("cSessionKeeper.EraseSession has already deleted this session. ") +
                    uid);
-        App* app = App::instance();
-        if (app && app->DeletedItems && !app->DeletedItems->HaveUID(uid)) {
+        auto* deleted = deletedItems();
+        if (deleted && !deleted->HaveUID(uid)) {
             Debug::Warning(QStringLiteral("cSessionKeeper.EraseSession but app.DeletedItems doesn't "
                                           "know about it!"),
                            3);
-            app->DeletedItems->AddItem(uid, std::nullopt);
+            deleted->AddItem(uid, std::nullopt);
         }
         return true;
     }
-    const auto held = mSessions.value(uid);
+    const auto held = mSessions.value(k);
     if (!held) {
         Debug::Msg(QStringLiteral("cSessionKeeper.EraseSession session not present ") + uid);
         return false;
     }
-    mSessions.remove(uid);
-    mRecentlyDeleted.insert(uid, held);
+    mSessions.remove(k);
+    mRecentlyDeleted.insert(k, held);
     return true;
 }
 
 void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
     try {
+        if (!session)
+            throw NilObjectException(QStringLiteral("cSessionKeeper.UnEraseSession"));
         const QString uid = session->GetUID();
-        mRecentlyDeleted.remove(uid);
-        App* app = App::instance();
-        if (app && app->DeletedItems)
-            app->DeletedItems->RemoveUIDFromList(uid);
+        if (!mRecentlyDeleted.remove(key(uid)))
+            throw KeyNotFoundException(QStringLiteral("cSessionKeeper.UnEraseSession"));
+        if (auto* deleted = deletedItems())
+            deleted->RemoveUIDFromList(uid);
         AddSession(session);
-        if (const auto project = session->myProject())
-            project->AddSession(session, false);
+        const auto project = session->myProject();
+        if (!project)
+            throw NilObjectException(QStringLiteral("cSessionKeeper.UnEraseSession no project"));
+        project->AddSession(session, false);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.UnEraseSession"), 3, &e);
     }
@@ -110,16 +174,22 @@ void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
 
 void cSessionKeeper::EraseAll() {
     const auto all = mSessions.values() + mRecentlyDeleted.values();
-    for (const auto& s : all)
-        s->Kill();
+    for (const auto& s : all) {
+        if (s)
+            s->Kill();
+    }
     mSessions.clear();
     mRecentlyDeleted.clear();
-    mCalendarUIDs.clear();
+    mMapCalUidToUid.clear();
 }
 
 void cSessionKeeper::ClearCache() {
-    for (const auto& s : std::as_const(mSessions))
-        s->RowIdentifierCache.clear();
+    try {
+        for (const auto& s : GetAllSessions())
+            s->RowIdentifierCache.clear();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.ClearCache"), 3, &e);
+    }
 }
 
 std::vector<std::shared_ptr<Session>> cSessionKeeper::GetAllSessions() const {
@@ -130,45 +200,135 @@ std::vector<std::shared_ptr<Session>> cSessionKeeper::GetAllSessions() const {
     return all;
 }
 
+std::shared_ptr<Session> cSessionKeeper::GetLastSession(bool currentMemberOnly) const {
+    try {
+        const double limit = Date::now().UnixSeconds() + kFutureLimitSeconds;
+        const auto current = currentMember();
+        std::shared_ptr<Session> best;
+        double bestEnd = 0;
+        for (const auto& s : GetAllSessions()) {
+            const double end = s->GetEndTimeRounded().UnixSeconds();
+            if (best && !(end > bestEnd))
+                continue;
+            if (end > limit || s->Invisible())
+                continue;
+            if (currentMemberOnly && s->Employee() != current)
+                continue;
+            best = s;
+            bestEnd = end;
+        }
+        return best;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.GetLastSession"), 3, &e);
+        return nullptr;
+    }
+}
+
+std::optional<Date> cSessionKeeper::GetDateLastSessionStopped() const {
+    try {
+        if (DateLastSessionStopped)
+            return DateLastSessionStopped;
+        if (const auto last = GetLastSession(true))
+            return last->GetEndTimeUnrounded();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.GetDateLastSessionStopped"), 3, &e);
+    }
+    return std::nullopt;
+}
+
 std::vector<std::shared_ptr<Session>> cSessionKeeper::GetTimingAndPausedSessions() const {
     std::vector<std::shared_ptr<Session>> result;
-    App* app = App::instance();
-    if (!app || !app->ProjectKeeper)
-        return result;
-    for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
-        if (!p->isTiming() && !p->isPaused())
-            continue;
-        for (const auto& s : p->SessionsTiming) {
-            if (s && std::find(result.begin(), result.end(), s) == result.end())
-                result.push_back(s);
+    try {
+        App* app = App::instance();
+        if (!app || !app->ProjectKeeper)
+            return result;
+        // Every project, archived ones too: a timer left running in a project
+        // that was archived since must still be found and stopped.
+        for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
+            if (!p->isTiming() && !p->isPaused())
+                continue;
+            for (const auto& s : p->SessionsTiming) {
+                if (s && (s->IsTiming() || s->IsPaused()))
+                    result.push_back(s);
+                else
+                    Debug::Warning(QStringLiteral("cSessionKeeper.GetTimingAndPausedSessions thought "
+                                                  "session was timing but it wasn't"),
+                                   3);
+            }
         }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.GetTimingAndPausedSessions"), 3, &e);
     }
     return result;
 }
 
+QString cSessionKeeper::FindSession(const Date& date, const std::shared_ptr<Project>& project,
+                                   const std::shared_ptr<Category>& category, Currency expense,
+                                   const QString& notes, const QString& leaveOut) const {
+    try {
+        App* app = App::instance();
+        if (!app || !app->Dravik)
+            return QString();
+        if (!project || !category)
+            throw NilObjectException(QStringLiteral("cSessionKeeper.FindSession"));
+        return app->Dravik->FindSession(Utils::GetUnixTimeFromDate(date), project->UID(),
+                                        category->GetUID(), expense.toCentsRounded(), notes, leaveOut);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.FindSession"), 3, &e);
+        return QString();
+    }
+}
+
+bool cSessionKeeper::HaveVisibleSessions() const {
+    for (const auto& s : mSessions) {
+        if (!s->Invisible())
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Session> cSessionKeeper::HaveLongSession(int64_t limit) const {
+    for (const auto& s : GetAllSessions()) {
+        // Characters, not UTF-16 units: a pair of surrogates is one.
+        const QString& notes = s->Comment();
+        int64_t characters = notes.size();
+        for (const QChar c : notes) {
+            if (c.isLowSurrogate())
+                --characters;
+        }
+        if (characters > limit)
+            return s;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Running timers
+
 void cSessionKeeper::StopOthers(const std::shared_ptr<Session>& starting) {
     try {
         App* app = App::instance();
-        const int64_t mode = (app && app->Prefs) ? app->Prefs->StopOthers.load() : 2;
-        if (mode == 0)
+        auto mode = [app] { return (app && app->Prefs) ? app->Prefs->StopOthers.load() : 2; };
+        if (mode() == 0)
             return;
-        if (mode > 2 || mode < 0) {
+        if (mode() > 2) {
             Debug::Warning(QStringLiteral("cSessionKeeper.StopOthers??"), 3);
             return;
         }
-        const auto current = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee()
-                                                        : nullptr;
+        if (mode() < 0)
+            return;
+        // A list taken now: stopping takes sessions out of the projects' lists.
         for (const auto& s : GetTimingAndPausedSessions()) {
-            if (s == starting || s->Employee() != current)
+            if (s == starting || s->Employee() != currentMember())
                 continue;
             if (!s->IsTiming() && !s->IsPaused()) {
                 Debug::Warning(
                     QStringLiteral("cSessionKeeper.StopOthers got a non timing/paused session"), 3);
                 continue;
             }
-            if (mode == 1)
+            if (mode() == 1)
                 s->Pause(true, false);
-            else
+            if (mode() == 2)
                 s->StopTiming(true, false);
         }
     } catch (const std::exception& e) {
@@ -176,16 +336,42 @@ void cSessionKeeper::StopOthers(const std::shared_ptr<Session>& starting) {
     }
 }
 
-void cSessionKeeper::SessionStartedLater(const std::shared_ptr<Session>&) {
-    // No main window exists to bring the started session into view.
+void cSessionKeeper::SessionStartedLater(const std::shared_ptr<Session>& session) {
+    if (!QCoreApplication::instance() || !session)
+        return;
+    // The store is looked up when the call runs: the one in App then.
+    QTimer::singleShot(kSessionStartedDelayMs, QCoreApplication::instance(), [session] {
+        App* app = App::instance();
+        if (app && app->SessionKeeper)
+            app->SessionKeeper->SessionStarted(session);
+    });
+}
+
+void cSessionKeeper::SessionStarted(const std::shared_ptr<Session>& session) {
+    try {
+        if (!session)
+            throw NilObjectException(QStringLiteral("cSessionKeeper.SessionStarted"));
+        if (session->Employee() != currentMember() || !mTimerHosts)
+            return;
+        const auto hosts = mTimerHosts();
+        for (const TimerHost* host : hosts) {
+            if (host && host->CurrentSession() == session)
+                return;
+        }
+        for (TimerHost* host : hosts) {
+            if (host && host->MainAreaShowingNothingTiming()) {
+                host->StartTiming(session);
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.SessionStarted"), 3, &e);
+    }
 }
 
 void cSessionKeeper::SessionStopped(const std::shared_ptr<Session>& session) {
     try {
-        App* app = App::instance();
-        const auto current = app && app->EmployeeKeeper ? app->EmployeeKeeper->CurrentEmployeeIfKnown()
-                                                        : nullptr;
-        if (session && current && session->Employee() == current)
+        if (session && session->Employee() == currentMember())
             DateLastSessionStopped = Date::now();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.SessionStopped"), 3, &e);

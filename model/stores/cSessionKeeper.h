@@ -1,55 +1,117 @@
 #pragma once
 
+#include "model/money/Currency.h"
 #include "platform/Date.h"
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class Category;
+class Project;
 class Session;
 
-// The store of all sessions by UID, with the recently deleted ones kept apart
-// so that they can be restored. Main thread only.
+// The store of all sessions: the live ones by UID, the ones erased during
+// this run (so a delete can be undone and an erased session still be
+// recognised), and calendar event UIDs to session UIDs. Every lookup is one
+// hash lookup; UIDs and calendar UIDs match without regard to letter case.
+// Also keeps the current member's running timers in order (StopOthers,
+// SessionStopped, SessionStarted). Main thread only.
 class cSessionKeeper {
 public:
-    // Stores the session under its UID and takes the UID off the deleted
-    // lists. Another session of that UID is replaced when it was modified
-    // earlier (it is deleted) and kept otherwise (false). False for none.
+    // What a main window offers the hand-over of a timer started elsewhere.
+    class TimerHost {
+    public:
+        virtual ~TimerHost();
+        virtual std::shared_ptr<Session> CurrentSession() const = 0;
+        virtual bool MainAreaShowingNothingTiming() const = 0;
+        virtual void StartTiming(const std::shared_ptr<Session>& session) = 0;
+    };
+    // The open main windows, frontmost first; set by the windows' layer.
+    using TimerHostsProvider = std::function<std::vector<TimerHost*>()>;
+
+    // How long after a start the hand-over to a main window runs.
+    static constexpr int kSessionStartedDelayMs = 200;
+
+    // Stores the session under its UID and takes the UID off both deletion
+    // registries. True when this very session is stored under the UID
+    // afterwards. Another copy of the UID is replaced when the offered one was
+    // modified strictly later: the older copy leaves its project and the
+    // store quietly (its calendar event and the UID live on in the newer
+    // copy, so neither is deleted), and the newer copy keeps its own
+    // last-modified date. Otherwise the stored copy stays (false). False for
+    // none.
     bool AddSession(const std::shared_ptr<Session>& session);
     std::shared_ptr<Session> GetSession(const QString& uid) const;
     std::shared_ptr<Session> GetDeletedSession(const QString& uid) const;
-    // Re-keys a session whose UID changed from previousUID. When another
-    // session already holds the new UID nothing moves: the session gets
-    // previousUID back, stays stored under it, and the result is false
-    // (with a warning). Throws KeyNotFoundException when nothing is stored
-    // under previousUID.
+    // The session of a calendar event, live or erased during this run.
+    std::shared_ptr<Session> GetSessionbyCalUID(const QString& calUID) const;
+    // Re-keys a session whose UID changed from previousUID. A session is
+    // never dropped from the store: when another session already holds the
+    // new UID nothing moves, the session gets previousUID back and stays
+    // stored under it (false, with a warning); when nothing was stored under
+    // previousUID the session is stored under its new UID.
     bool ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID);
-    // Moves the session of that UID to the recently deleted.
+    // The session's calendar UID changed from previousCalUID: the new one
+    // leads to it, the old one no longer does. (Erasing a session keeps its
+    // entry, so an erased session's event is still recognised.)
+    void ChangeCalUID(const std::shared_ptr<Session>& session, const QString& previousCalUID);
+    // Moves the session of that UID to the recently deleted (true, also when
+    // it was there already); false when no session of the UID is stored.
     bool EraseSession(const QString& uid);
-    // Brings a deleted session back into the store and its project.
+    // Brings an erased session back into the store and its project; nothing
+    // (a warning) for a session that was not erased.
     void UnEraseSession(const std::shared_ptr<Session>& session);
-    // Kills every session and empties the store.
+    // Kills every session and empties the store; DateLastSessionStopped stays.
     void EraseAll();
+    // Empties every stored session's cached list rows.
     void ClearCache();
-    // Every stored session, in no particular order.
+    // Every stored session, taken when called.
     std::vector<std::shared_ptr<Session>> GetAllSessions() const;
-    // The sessions that are timing or paused, from the projects' timing lists.
+    int64_t GetSessionCount() const { return mSessions.size(); }
+    // The visible session with the latest rounded end no more than 3500 s
+    // from now; only the current member's with currentMemberOnly. Ties go to
+    // the first met.
+    std::shared_ptr<Session> GetLastSession(bool currentMemberOnly) const;
+    // The remembered stop moment, else the unrounded end of the current
+    // member's last session, else none.
+    std::optional<Date> GetDateLastSessionStopped() const;
+    // The timing and paused sessions of every member, from the timing lists
+    // of the projects (archived ones included) that are timing or paused.
     std::vector<std::shared_ptr<Session>> GetTimingAndPausedSessions() const;
+    bool HaveVisibleSessions() const;
+    // The UID of a session row of the local sync database that matches (so a
+    // calendar event is not imported twice); "" when none, when no database
+    // is open or on failure.
+    QString FindSession(const Date& date, const std::shared_ptr<Project>& project,
+                        const std::shared_ptr<Category>& category, Currency expense,
+                        const QString& notes, const QString& leaveOut) const;
+    // The first session whose notes are longer than limit characters.
+    std::shared_ptr<Session> HaveLongSession(int64_t limit) const;
+
     // Pauses (1) or stops (2) the current member's other timers, by the
     // preference StopOthers, when a session starts or resumes.
     void StopOthers(const std::shared_ptr<Session>& starting);
-    // A started session is shown in a main window shortly after the start;
-    // main windows listen for it. Nothing is shown without one.
+    // Asks for SessionStarted kSessionStartedDelayMs later on the main thread.
     void SessionStartedLater(const std::shared_ptr<Session>& session);
-    // Records when the current member's session last stopped.
+    // The first main window showing nothing takes the current member's
+    // started session, unless a window shows it already.
+    void SessionStarted(const std::shared_ptr<Session>& session);
+    // Records when the current member's session last paused or stopped.
     void SessionStopped(const std::shared_ptr<Session>& session);
+    void SetTimerHosts(TimerHostsProvider provider) { mTimerHosts = std::move(provider); }
 
     std::optional<Date> DateLastSessionStopped;
 
 private:
+    static QString key(const QString& uid) { return uid.toCaseFolded(); }
+
     QHash<QString, std::shared_ptr<Session>> mSessions;
     QHash<QString, std::shared_ptr<Session>> mRecentlyDeleted;
-    QHash<QString, QString> mCalendarUIDs;
+    // Calendar UID (folded) to session UID.
+    QHash<QString, QString> mMapCalUidToUid;
+    TimerHostsProvider mTimerHosts;
 };

@@ -26,6 +26,11 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString&)
     return {};
 }
 
+QString DravikBase::FindSession(quint64, const QString&, const QString&, qint64, const QString&,
+                               const QString&) const {
+    return QString();
+}
+
 QStringList DravikBase::TeamProjectsOfferingCategory(const QString&, QString* dbError) const {
     if (dbError)
         dbError->clear();

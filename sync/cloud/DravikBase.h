@@ -45,6 +45,11 @@ public:
     std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const;
     // Team rows of the project; empty without a database or rows.
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID) const;
+    // The UID of a session row with that date (seconds since 1970), project,
+    // category, expense (none or this amount) and notes, other than leaveOut;
+    // "" when there is none or no database is open.
+    QString FindSession(quint64 unixDate, const QString& projectUID, const QString& categoryUID,
+                        qint64 expenseCents, const QString& notes, const QString& leaveOut) const;
     // UIDs of the team projects (zgroup_id set) that offer the category. A
     // database error is given in *dbError.
     QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;

@@ -13,6 +13,8 @@
 #include "integrations/globalmenus/RecentProjects.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
@@ -70,6 +72,7 @@ public:
         app->CatKeeper = CatKeeper_o::Create();
         app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
         app->SessionKeeper = std::make_shared<cSessionKeeper>();
+        app->ClientKeeper = std::make_shared<ClientKeeper>();
         app->RecentProjects = std::make_shared<RecentProjects>();
         File::FileLoaded = true;
 
@@ -95,6 +98,7 @@ public:
     void TearDown() override {
         flush();
         app->SessionKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
         app->ProjectKeeper->EraseAll();
         app->CatKeeper->EraseAll();
         app->EmployeeKeeper->EraseAll();

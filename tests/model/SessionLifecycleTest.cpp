@@ -316,12 +316,11 @@ TEST_F(SessionLifecycle, StartingOrResumingPutsTheProjectFirstAmongTheRecent) {
     EXPECT_EQ(app->RecentProjects->GetProjects().front(), beta);
 }
 
-TEST_F(SessionLifecycle, DeletingTheLastProjectLeavesAnUntitledOne) {
+TEST_F(SessionLifecycle, DeletingTheLastProjectLeavesNoProject) {
     auto only = newProject(QStringLiteral("Only"));
-    app->ProjectKeeper->GetNoProject();
     app->ProjectKeeper->Delete(only);
     EXPECT_TRUE(only->Deleted());
     EXPECT_TRUE(app->DeletedItems->HaveUID(only->UID()));
     EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(only->UID()), nullptr);
-    ASSERT_TRUE(app->ProjectKeeper->FindProjectByName(QStringLiteral("Untitled Project")));
+    ASSERT_TRUE(app->ProjectKeeper->NoProjectIfAny());
 }

@@ -1,0 +1,134 @@
+// Adding sessions to one project and finding each again by UID, at 50,000 and
+// at 100,000 sessions, through the records and stores the program uses. The
+// "growth" counter is the time at 100,000 divided by the time at 50,000
+// (linear work gives about 2; the target is at most 2.3). Deleting every
+// session is measured the same way ("delete_growth"). Run it in a Release
+// build: build-rel/bench/bench_SessionStoreBench --benchmark_filter=Growth
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "storage/datafile/File.h"
+#include "storage/preferences/Preferences_o.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The services the records reach, as App::Init makes them, without log files
+// or windows.
+std::unique_ptr<App> makeApp() {
+    auto app = std::make_unique<App>();
+    app->Prefs = std::make_shared<Preferences_o>();
+    app->Prefs->UserName = QStringLiteral("Bench");
+    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
+    app->Dravik = std::make_shared<DravikBase>();
+    app->SessionBroadcaster = std::make_shared<Broadcaster>();
+    app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
+    app->CatKeeper = CatKeeper_o::Create();
+    app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
+    app->SessionKeeper = std::make_shared<cSessionKeeper>();
+    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
+    app->ClientKeeper = std::make_shared<ClientKeeper>();
+    return app;
+}
+
+struct Timings {
+    double addAndFind = 0;
+    double deleteAll = 0;
+};
+
+// n sessions added to one project and each found by its UID in the store and
+// in the project; then every session deleted, the first added first.
+Timings runOnce(int n) {
+    using clock = std::chrono::steady_clock;
+    auto app = makeApp();
+    auto project = std::make_shared<Project>(QStringLiteral("Bench"), QString());
+    app->ProjectKeeper->AddNewProject(project, true, true);
+    std::vector<std::shared_ptr<Session>> sessions;
+    sessions.reserve(size_t(n));
+    const Date start = Date::now();
+
+    const auto t0 = clock::now();
+    for (int i = 0; i < n; ++i)
+        sessions.push_back(project->AddSession(start, 60, QString(), nullptr, Currency(), Currency(),
+                                               QString(), false, false, nullptr, false, QString(),
+                                               true, false));
+    size_t found = 0;
+    for (const auto& s : sessions) {
+        const auto held = app->SessionKeeper->GetSession(s->UID);
+        found += (held == s && project->HaveSession(held)) ? 1 : 0;
+    }
+    const auto t1 = clock::now();
+    for (const auto& s : sessions)
+        s->Delete(false, nullptr, false, false);
+    const auto t2 = clock::now();
+
+    if (found != size_t(n) || project->GetUboundSessions() != 1)
+        throw std::runtime_error("the store lost sessions");
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    return {std::chrono::duration<double>(t1 - t0).count(),
+            std::chrono::duration<double>(t2 - t1).count()};
+}
+
+void BM_AddAndFindSessions(benchmark::State& state) {
+    const int n = int(state.range(0));
+    double seconds = 0;
+    for (auto _ : state)
+        seconds += runOnce(n).addAndFind;
+    state.counters["sessions"] = n;
+    state.counters["us_per_session"] = seconds * 1e6 / (double(n) * double(state.iterations()));
+}
+BENCHMARK(BM_AddAndFindSessions)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both sizes in each iteration, alternating, so both see the same machine
+// load; each size's fastest run counts, which a busy machine disturbs least.
+void BM_GrowthFrom50kTo100k(benchmark::State& state) {
+    const double none = std::numeric_limits<double>::max();
+    double add50 = none, add100 = none, del50 = none, del100 = none;
+    for (auto _ : state) {
+        const Timings half = runOnce(50000);
+        const Timings full = runOnce(100000);
+        add50 = std::min(add50, half.addAndFind);
+        add100 = std::min(add100, full.addAndFind);
+        del50 = std::min(del50, half.deleteAll);
+        del100 = std::min(del100, full.deleteAll);
+    }
+    state.counters["growth"] = add100 / add50;
+    state.counters["delete_growth"] = del100 / del50;
+}
+BENCHMARK(BM_GrowthFrom50kTo100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The records live on the main thread of a Qt program, under a throwaway
+    // home so that nothing touches the user's folders.
+    QTemporaryDir home;
+    qputenv("BELLWICK_HOME", home.path().toUtf8());
+    QCoreApplication qapp(argc, argv);
+    File::FileLoaded = false;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

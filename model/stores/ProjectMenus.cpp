@@ -1,0 +1,395 @@
+// The project store's lists of projects and the four name lists behind the
+// project menus (regular, favourites, archive, extras).
+#include "model/stores/ProjectKeeper_o.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/project/Project.h"
+#include "platform/MainThread.h"
+
+#include <algorithm>
+#include <atomic>
+
+const QString ProjectKeeper_o::kDivider = QStringLiteral("---");
+
+namespace {
+// Projects moved behind the ordered ones get 100000, 100001, ... over the
+// whole run, also across data files.
+std::atomic<int64_t> sMenuOrderOffset{0};
+
+// The caller's list cut back to its placeholder at position 0.
+void cutToPlaceholder(QStringList& list) {
+    if (list.isEmpty())
+        list.append(QString());
+    else
+        list.resize(1);
+}
+}  // namespace
+
+ProjectKeeper_o::NameList& ProjectKeeper_o::list(MenuKind kind) {
+    switch (kind) {
+    case MenuKind::Favorites:
+        return mFavoritesMenu;
+    case MenuKind::Archive:
+        return mArchiveMenu;
+    case MenuKind::Extras:
+        return mExtrasMenu;
+    case MenuKind::Regular:
+        break;
+    }
+    return mMenu;
+}
+
+const ProjectKeeper_o::NameList& ProjectKeeper_o::list(MenuKind kind) const {
+    return const_cast<ProjectKeeper_o*>(this)->list(kind);
+}
+
+bool ProjectKeeper_o::hasName(const NameList& names, const QString& name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const MenuEntry& e) { return sameName(e.name, name); });
+}
+
+QString ProjectKeeper_o::tieFor(const NameList& names, const QString& name) const {
+    if (name == kDivider)
+        return QString();
+    const auto it = mByName.constFind(nameKey(name));
+    if (it == mByName.constEnd())
+        return QString();
+    for (const auto& p : it.value()) {
+        if (p->Deleted())
+            continue;
+        const QString uid = p->UID();
+        const bool tied = std::any_of(names.begin(), names.end(), [&](const MenuEntry& e) {
+            return !e.uid.isEmpty() && uidKey(e.uid) == uidKey(uid);
+        });
+        if (!tied)
+            return uid;
+    }
+    return QString();
+}
+
+bool ProjectKeeper_o::onMainThread(std::function<void(ProjectKeeper_o&)> change) {
+    if (MainThread::isCurrent()) {
+        change(*this);
+        return true;
+    }
+    std::weak_ptr<ProjectKeeper_o> weak = weak_from_this();
+    MainThread::post([weak, change = std::move(change)] {
+        if (auto store = weak.lock())
+            change(*store);
+    });
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Project lists
+
+bool ProjectKeeper_o::isExtra(const Project& project) const {
+    QMutexLocker lock(&mMenuLock);
+    if (mExtrasMenu.empty())
+        return false;
+    const QString uid = const_cast<Project&>(project).UID();
+    return std::any_of(mExtrasMenu.begin(), mExtrasMenu.end(), [&](const MenuEntry& e) {
+        return e.uid.isEmpty() ? sameName(e.name, project.Name()) : uidKey(e.uid) == uidKey(uid);
+    });
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjects(
+    const std::optional<Date>& since) const {
+    ProjectList result;
+    for (const auto& p : mProjects) {
+        if (p->Deleted() || p->Archived() || isExtra(*p))
+            continue;
+        if (since && p->LastModified < *since)
+            continue;
+        result.push_back(p);
+    }
+    return result;
+}
+
+void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
+    std::stable_sort(projects.begin(), projects.end(), [](const auto& a, const auto& b) {
+        if (a->MenuOrder() != b->MenuOrder())
+            return a->MenuOrder() < b->MenuOrder();
+        return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
+    });
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjectsSortedByMenuOrder() const {
+    auto result = GetRegularProjects();
+    SortByMenuOrder(result);
+    return result;
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjects() const {
+    ProjectList result;
+    for (const auto& p : mProjects) {
+        if (!p->Deleted() && p->Archived())
+            result.push_back(p);
+    }
+    return result;
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjectsSortedByMenuOrder() const {
+    auto result = GetArchivedProjects();
+    SortByMenuOrder(result);
+    return result;
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetFavoriteProjects() const {
+    ProjectList result;
+    for (const auto& p : GetRegularProjects()) {
+        if (p->MenuFavorite())
+            result.push_back(p);
+    }
+    SortByMenuOrder(result);
+    return result;
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetProjectsSortedByLastModified() const {
+    auto result = GetAllProjects();
+    std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+        return b->LastModified < a->LastModified;
+    });
+    return result;
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetTimingProjects() const {
+    ProjectList result;
+    for (const auto& p : GetRegularProjects()) {
+        if (p->isTiming() && !p->isPaused())
+            result.push_back(p);
+    }
+    return result;
+}
+
+ProjectKeeper_o::ProjectList ProjectKeeper_o::GetTimingandPausedProjects() const {
+    ProjectList result;
+    for (const auto& p : GetRegularProjects()) {
+        if (p->isTiming() || p->isPaused())
+            result.push_back(p);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Name lists
+
+void ProjectKeeper_o::GetMenu(QStringList& names) const {
+    cutToPlaceholder(names);
+    for (const auto& p : GetRegularProjectsSortedByMenuOrder()) {
+        names.append(p->Name());
+        if (p->dividerFollows())
+            names.append(kDivider);
+    }
+}
+
+void ProjectKeeper_o::GetExtrasMenu(QStringList& names) const {
+    cutToPlaceholder(names);
+    QMutexLocker lock(&mMenuLock);
+    if (mExtrasMenu.empty())
+        return;
+    names.append(kDivider);
+    for (const MenuEntry& e : mExtrasMenu)
+        names.append(e.name);
+}
+
+QStringList ProjectKeeper_o::GetNameList(MenuKind kind) const {
+    QMutexLocker lock(&mMenuLock);
+    QStringList names{QString()};
+    for (const MenuEntry& e : list(kind))
+        names.append(e.name);
+    return names;
+}
+
+bool ProjectKeeper_o::IsInMenu(const QString& name) const {
+    QMutexLocker lock(&mMenuLock);
+    return hasName(mMenu, name);
+}
+
+int64_t ProjectKeeper_o::FindMenuPosition(const QString& name) const {
+    QMutexLocker lock(&mMenuLock);
+    for (size_t i = 0; i < mMenu.size(); ++i) {
+        if (sameName(mMenu[i].name, name))
+            return int64_t(i) + 1;
+    }
+    Debug::Warning(QStringLiteral("Error: Couldn't find project ") + name +
+                       QStringLiteral(" in the Project Menu."),
+                   3);
+    return -99;
+}
+
+void ProjectKeeper_o::MenuAdd(const std::shared_ptr<Project>& project) {
+    if (!project)
+        return;
+    MenuEntry entry{project->Name(), project->UID()};
+    onMainThread([entry](ProjectKeeper_o& store) {
+        QMutexLocker lock(&store.mMenuLock);
+        store.mMenu.push_back(entry);
+    });
+}
+
+bool ProjectKeeper_o::refusedOffMainThread(const QString& what) const {
+    if (MainThread::isCurrent())
+        return false;
+    Debug::Warning(what + QStringLiteral(" refused: the menus change on the main thread only"), 3);
+    return true;
+}
+
+bool ProjectKeeper_o::MenuAdd(const QString& name) {
+    if (refusedOffMainThread(QStringLiteral("ProjectKeeper.MenuAdd")))
+        return false;
+    QMutexLocker lock(&mMenuLock);
+    if (name != kDivider && hasName(mMenu, name)) {
+        Debug::Msg(QStringLiteral("Ignored  menu ") + name);
+        return false;
+    }
+    mMenu.push_back({name, tieFor(mMenu, name)});
+    return true;
+}
+
+bool ProjectKeeper_o::MenuArchiveAdd(const QString& name) {
+    if (refusedOffMainThread(QStringLiteral("ProjectKeeper.MenuArchiveAdd")))
+        return false;
+    QMutexLocker lock(&mMenuLock);
+    if (name == kDivider && !mArchiveMenu.empty() && mArchiveMenu.back().name != kDivider) {
+        mArchiveMenu.push_back({name, QString()});
+        return true;
+    }
+    if (hasName(mArchiveMenu, name)) {
+        Debug::Msg(QStringLiteral("Ignored  menu ") + name);
+        return false;
+    }
+    mArchiveMenu.push_back({name, tieFor(mArchiveMenu, name)});
+    return true;
+}
+
+bool ProjectKeeper_o::MenuFavoritesAdd(const QString& name) {
+    if (refusedOffMainThread(QStringLiteral("ProjectKeeper.MenuFavoritesAdd")))
+        return false;
+    QMutexLocker lock(&mMenuLock);
+    mFavoritesMenu.push_back({name, tieFor(mFavoritesMenu, name)});
+    return true;
+}
+
+bool ProjectKeeper_o::MenuAddExtra(const QString& name) {
+    if (name == kDivider || refusedOffMainThread(QStringLiteral("ProjectKeeper.MenuAddExtra")))
+        return false;
+    QMutexLocker lock(&mMenuLock);
+    if (hasName(mExtrasMenu, name)) {
+        Debug::Msg(QStringLiteral("Already had  extra menu ") + name);
+        return false;
+    }
+    if (hasName(mMenu, name)) {
+        Debug::Msg(QStringLiteral("Ignored extra menu.  On regular menu already. ") + name);
+        return false;
+    }
+    mExtrasMenu.push_back({name, tieFor(mExtrasMenu, name)});
+    return true;
+}
+
+QString ProjectKeeper_o::MenuAddWithSuffix(const QString& name, const QString& suffix) {
+    QString candidate = name + suffix;
+    {
+        QMutexLocker lock(&mMenuLock);
+        if (hasName(mMenu, candidate))
+            candidate += QLatin1Char(' ') + Utils::ShortDateWorking(Date::now());
+    }
+    onMainThread([candidate](ProjectKeeper_o& store) {
+        QMutexLocker lock(&store.mMenuLock);
+        store.mMenu.push_back({candidate, store.tieFor(store.mMenu, candidate)});
+    });
+    return candidate;
+}
+
+void ProjectKeeper_o::PutExtrasItemAtEndOfRegularMenus(const QString& name) {
+    const auto p = FindProject(name);
+    if (!p) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.PutExtrasItemAtEndOfRegularMenus Couldn't "
+                                      "find project + ") +
+                           name,
+                       4);
+        return;
+    }
+    p->SetMenuOrder(++sMenuOrderOffset + 99999);
+}
+
+void ProjectKeeper_o::RemoveProjectFromMenus(const std::shared_ptr<Project>& project) {
+    if (!project)
+        return;
+    const QString uid = project->UID();
+    const QString name = project->Name();
+    onMainThread([uid, name](ProjectKeeper_o& store) {
+        QMutexLocker lock(&store.mMenuLock);
+        for (NameList* names : {&store.mExtrasMenu, &store.mArchiveMenu, &store.mMenu,
+                                &store.mFavoritesMenu}) {
+            // Its own entry; an entry made before any project of the name was
+            // known goes by the name. Another project's entry stays.
+            auto it = std::find_if(names->begin(), names->end(), [&](const MenuEntry& e) {
+                return !e.uid.isEmpty() && uidKey(e.uid) == uidKey(uid);
+            });
+            if (it == names->end())
+                it = std::find_if(names->begin(), names->end(), [&](const MenuEntry& e) {
+                    return e.uid.isEmpty() && e.name != kDivider && sameName(e.name, name);
+                });
+            if (it != names->end())
+                names->erase(it);
+        }
+    });
+    Update();
+}
+
+void ProjectKeeper_o::ReorderMenuByMenuOrder() {
+    try {
+        onMainThread([](ProjectKeeper_o& store) {
+            NameList menu;
+            NameList favorites;
+            for (const auto& p : store.GetRegularProjectsSortedByMenuOrder()) {
+                const MenuEntry entry{p->Name(), p->UID()};
+                menu.push_back(entry);
+                if (p->MenuFavorite())
+                    favorites.push_back(entry);
+                if (p->dividerFollows()) {
+                    menu.push_back({kDivider, QString()});
+                    if (p->MenuFavorite())
+                        favorites.push_back({kDivider, QString()});
+                }
+            }
+            QMutexLocker lock(&store.mMenuLock);
+            store.mMenu.swap(menu);
+            store.mFavoritesMenu.swap(favorites);
+        });
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.ReorderMenuByMenuOrder"), 3, &e);
+    }
+}
+
+void ProjectKeeper_o::SetMenu(const QStringList& names) {
+    onMainThread([names](ProjectKeeper_o& store) {
+        NameList entries;
+        for (qsizetype i = 1; i < names.size(); ++i)
+            entries.push_back({names[i], store.tieFor(entries, names[i])});
+        QMutexLocker lock(&store.mMenuLock);
+        store.mMenu.swap(entries);
+    });
+}
+
+void ProjectKeeper_o::SetFavoritesMenu(const QStringList& names) {
+    onMainThread([names](ProjectKeeper_o& store) {
+        NameList entries;
+        for (qsizetype i = 1; i < names.size(); ++i)
+            entries.push_back({names[i], store.tieFor(entries, names[i])});
+        QMutexLocker lock(&store.mMenuLock);
+        store.mFavoritesMenu.swap(entries);
+    });
+}
+
+void ProjectKeeper_o::SetArchiveMenu(const QStringList& names) {
+    onMainThread([names](ProjectKeeper_o& store) {
+        NameList entries;
+        for (qsizetype i = 1; i < names.size(); ++i)
+            entries.push_back({names[i], store.tieFor(entries, names[i])});
+        QMutexLocker lock(&store.mMenuLock);
+        store.mArchiveMenu.swap(entries);
+    });
+}

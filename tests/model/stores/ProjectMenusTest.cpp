@@ -1,0 +1,210 @@
+// The project store's lists: regular, archived, favourite and extra projects,
+// menu order, and the four name lists behind the menus.
+
+#include "../RecordsFixture.h"
+
+#include "tests/support/WaitUntil.h"
+
+#include <thread>
+
+class ProjectMenus : public RecordsFixture {
+public:
+    using K = ProjectKeeper_o::MenuKind;
+    ProjectKeeper_o& store() { return *app->ProjectKeeper; }
+    std::shared_ptr<Project> addProject(const QString& name, int64_t order = 99999,
+                                        bool favourite = true, bool divider = false) {
+        auto p = std::make_shared<Project>(name, QString());
+        p->Freeze = true;
+        p->SetMenuOrder(order);
+        p->SetMenuFavorite(favourite);
+        p->SetdividerFollows(divider);
+        p->Freeze = false;
+        store().AddNewProject(p, false, false);
+        return p;
+    }
+    QStringList names(K kind) { return store().GetNameList(kind).mid(1); }
+    static QStringList namesOf(const ProjectKeeper_o::ProjectList& projects) {
+        QStringList out;
+        for (const auto& p : projects)
+            out << p->Name();
+        return out;
+    }
+};
+
+TEST_F(ProjectMenus, MenuOrderSortsByTheNumberThenTheName) {
+    struct Row {
+        const char* name;
+        int64_t order;
+    };
+    // Given in an order that a text sort of "000000" + name would keep wrong
+    // for the last two: "1000000y" sorts before "200000x" as text.
+    const Row rows[] = {{"y", 1000000}, {"x", 200000}, {"beta", 5}, {"Alpha", 5},
+                        {"a", 10},      {"b", 2},      {"neg", -1}};
+    for (const Row& r : rows)
+        addProject(r.name, r.order);
+    EXPECT_EQ(namesOf(store().GetRegularProjectsSortedByMenuOrder()),
+              (QStringList{"neg", "b", "Alpha", "beta", "a", "x", "y"}));
+    EXPECT_EQ(names(K::Regular), (QStringList{"neg", "b", "Alpha", "beta", "a", "x", "y"}))
+        << "adding while a file is loaded rebuilt the menu in that order";
+}
+
+TEST_F(ProjectMenus, RegularArchivedFavouriteAndExtraLists) {
+    auto a = addProject("A", 1, true, true);
+    auto b = addProject("B", 2, false);
+    auto c = addProject("C", 3);
+    auto e = addProject("E", 5);
+    // A team mate's project: added without menus, then listed as an extra.
+    auto d = std::make_shared<Project>(QStringLiteral("D"), QString());
+    store().AddNewProject(d, true, false);
+    c->SetArchived(true);
+    e->Freeze = true;
+    e->SetDeleted(true);
+    e->Freeze = false;
+    ASSERT_TRUE(store().MenuAddExtra("D"));
+    advance(5);
+    b->SetNotes("newest");
+    store().ReorderMenuByMenuOrder();
+
+    struct Row {
+        const char* list;
+        QStringList actual;
+        QStringList expected;
+    };
+    QStringList menu{"placeholder kept", "old"};
+    store().GetMenu(menu);
+    QStringList extras{"mine"};
+    store().GetExtrasMenu(extras);
+    const Row rows[] = {
+        {"regular", namesOf(store().GetRegularProjects()), {"A", "B"}},
+        {"archived", namesOf(store().GetArchivedProjects()), {"C"}},
+        {"favourites", namesOf(store().GetFavoriteProjects()), {"A"}},
+        {"last modified first", namesOf(store().GetProjectsSortedByLastModified()),
+         {"B", "A", "C", "D"}},
+        {"GetMenu", menu, {"placeholder kept", "A", "---", "B"}},
+        {"GetExtrasMenu", extras, {"mine", "---", "D"}},
+        {"regular name list", names(K::Regular), {"A", "---", "B"}},
+        {"favourite name list", names(K::Favorites), {"A", "---"}},
+        {"extras name list", names(K::Extras), {"D"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.list);
+        EXPECT_EQ(r.actual, r.expected);
+    }
+
+    // No extras: no divider either.
+    store().RemoveProjectFromMenus(d);
+    store().GetExtrasMenu(extras);
+    EXPECT_EQ(extras, QStringList{"mine"});
+    // Timing lists.
+    auto s = newSession(a, 0);
+    s->StartTiming(false);
+    EXPECT_EQ(namesOf(store().GetTimingProjects()), QStringList{"A"});
+    s->Pause(true, true);
+    EXPECT_TRUE(store().GetTimingProjects().empty());
+    EXPECT_EQ(namesOf(store().GetTimingandPausedProjects()), QStringList{"A"});
+    s->StopTiming(true, true);
+}
+
+TEST_F(ProjectMenus, AddingNamesFollowsEachListsRules) {
+    addProject("Acme");
+    ASSERT_EQ(names(K::Regular), QStringList{"Acme"});
+    enum Op { Regular, Archive, Extra };
+    struct Row {
+        const char* row;
+        Op op;
+        QString name;
+        bool added;
+        QString logged;
+    };
+    const Row rows[] = {
+        {"a name in other case is on the menu already", Regular, "ACME", false, "Ignored  menu ACME"},
+        {"a divider always", Regular, "---", true, ""},
+        {"and again right after one", Regular, "---", true, ""},
+        {"a new name", Regular, "Beta", true, ""},
+        {"a leading archive divider", Archive, "---", true, ""},
+        {"no divider after a divider", Archive, "---", false, "Ignored  menu ---"},
+        {"an archived name", Archive, "Old", true, ""},
+        {"a divider after a name", Archive, "---", true, ""},
+        {"an archived name twice", Archive, "old", false, "Ignored  menu old"},
+        {"an extra that is on the menu", Extra, "beta", false,
+         "Ignored extra menu.  On regular menu already. beta"},
+        {"an extra", Extra, "Theirs", true, ""},
+        {"the same extra", Extra, "THEIRS", false, "Already had  extra menu THEIRS"},
+        {"no divider among extras", Extra, "---", false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        LogCapture log;
+        bool added = false;
+        switch (r.op) {
+        case Regular: added = store().MenuAdd(r.name); break;
+        case Archive: added = store().MenuArchiveAdd(r.name); break;
+        case Extra: added = store().MenuAddExtra(r.name); break;
+        }
+        EXPECT_EQ(added, r.added);
+        if (r.logged.isEmpty())
+            EXPECT_TRUE(log.msgs().isEmpty()) << log.msgs().join('|').toStdString();
+        else
+            EXPECT_TRUE(log.msgs().contains(r.logged)) << log.msgs().join('|').toStdString();
+    }
+    EXPECT_EQ(names(K::Regular), (QStringList{"Acme", "---", "---", "Beta"}));
+    EXPECT_EQ(names(K::Archive), (QStringList{"---", "Old", "---"}));
+    EXPECT_EQ(names(K::Extras), QStringList{"Theirs"});
+    EXPECT_TRUE(store().IsInMenu("beta"));
+    EXPECT_EQ(store().FindMenuPosition("acme"), 1);
+    EXPECT_EQ(store().FindMenuPosition("nobody"), -99);
+    EXPECT_EQ(store().MenuAddWithSuffix("Beta", " copy"), "Beta copy");
+    EXPECT_TRUE(store().MenuAddWithSuffix("Beta", " copy").startsWith("Beta copy "))
+        << "a taken name gets today's date";
+
+    // Replacing whole lists reads the caller's entries from position 1 on.
+    store().SetMenu({"ignored", "Acme", "Acme"});
+    EXPECT_EQ(names(K::Regular), (QStringList{"Acme", "Acme"}));
+    store().SetArchiveMenu({"ignored"});
+    EXPECT_TRUE(names(K::Archive).isEmpty());
+}
+
+TEST_F(ProjectMenus, ExtrasMovedBehindTheOrderedProjectsInTurn) {
+    auto first = addProject("First", 99998);
+    auto x = addProject("X");
+    auto y = addProject("Y");
+    store().PutExtrasItemAtEndOfRegularMenus(" y ");
+    store().PutExtrasItemAtEndOfRegularMenus("x");
+    EXPECT_GE(y->MenuOrder(), 100000);
+    EXPECT_EQ(x->MenuOrder(), y->MenuOrder() + 1) << "one counter for the whole run";
+    EXPECT_EQ(namesOf(store().GetRegularProjectsSortedByMenuOrder()),
+              (QStringList{"First", "Y", "X"}));
+    LogCapture log;
+    store().PutExtrasItemAtEndOfRegularMenus("nobody");
+    auto z = addProject("Z");
+    store().PutExtrasItemAtEndOfRegularMenus("z");
+    EXPECT_EQ(z->MenuOrder(), x->MenuOrder() + 1) << "a name not found takes no number";
+    EXPECT_TRUE(log.debugLog().join('\n').contains(
+        "ProjectKeeper_o.PutExtrasItemAtEndOfRegularMenus Couldn't find project + nobody"));
+}
+
+TEST_F(ProjectMenus, RemovingAProjectLeavesItsDivider) {
+    auto a = addProject("A", 1, true, true);
+    addProject("B", 2);
+    ASSERT_EQ(names(K::Regular), (QStringList{"A", "---", "B"}));
+    store().RemoveProjectFromMenus(a);
+    EXPECT_EQ(names(K::Regular), (QStringList{"---", "B"}));
+    EXPECT_EQ(names(K::Favorites), (QStringList{"---", "B"}));
+}
+
+TEST_F(ProjectMenus, TheNameListsChangeOnTheMainThreadOnly) {
+    addProject("B", 2);
+    addProject("A", 1);
+    store().SetMenu({QString(), "B", "A"});
+    std::thread worker([this] {
+        store().ReorderMenuByMenuOrder();
+        EXPECT_FALSE(store().MenuAdd("From worker"));
+        QStringList extras;
+        store().GetExtrasMenu(extras);  // reading is allowed
+    });
+    worker.join();
+    EXPECT_EQ(names(K::Regular), (QStringList{"B", "A"}))
+        << "the worker's rebuild waits for the main thread";
+    EXPECT_TRUE(waitUntil([&] { return names(K::Regular) == QStringList({"A", "B"}); }));
+    EXPECT_FALSE(names(K::Regular).contains("From worker"));
+}
