@@ -67,8 +67,19 @@ bool DiskIO::Open(const QString& path) {
     return true;
 }
 
+bool DiskIO::ReadAllButDontPreload(const QString& path, int encodingMode) {
+    if (!Open(path)) {
+        Debug::Warning(QStringLiteral("Error accessing file."), 3, nullptr, true);
+        return false;
+    }
+    mFileEncoding = encodingMode;
+    mPosition = 0;
+    return true;
+}
+
 void DiskIO::Close() {
     mFile.reset();
+    mFileEncoding = 0;
 }
 
 std::optional<QString> DiskIO::nextFileLine() {
@@ -83,7 +94,7 @@ std::optional<QString> DiskIO::nextFileLine() {
     }
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    return QString::fromUtf8(line);
+    return DecodeText(line, mFileEncoding);
 }
 
 void DiskIO::Append(const QVariant& value, bool encodeLineEndings) {
@@ -143,19 +154,25 @@ QString DiskIO::Get(bool decodeLineEndings) {
 }
 
 bool DiskIO::WriteAll(const QString& path) {
+    // This writer also writes the crash report, so its own failures stay out
+    // of the log files.
+    if (path.isEmpty()) {
+        Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Path is nil."), 3, nullptr, true);
+        return false;
+    }
     try {
-        if (path.isEmpty())
-            throw NilObjectException(QStringLiteral("No file to write"));
         const QString joined = mLines.join(u'\n');
-        if (joined.trimmed().isEmpty())
-            throw IOException(QStringLiteral("Nothing to write"));
+        if (joined.trimmed().isEmpty()) {
+            Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Data 0 was nil"), 3, nullptr, true);
+            return false;
+        }
         QString why;
-        if (!SafeFileWriter::Write(path, joined.toUtf8(), &why))
-            throw IOException(why);
+        if (!SafeFileWriter::Write(path, joined.toUtf8(), &why)) {
+            Debug::Warning(QStringLiteral("Disk error: ") + why, 3, nullptr, true);
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
-        // This writer also writes the crash report, so its own failures stay
-        // out of the log files.
         Debug::Warning(QStringLiteral("DiskIO.WriteAll"), 3, &e, true);
         return false;
     }

@@ -60,6 +60,8 @@ public:
     // Opens a UTF-8 text file for reading line by line through Get, without
     // loading it whole. False when it is missing or unreadable.
     bool Open(const QString& path);
+    // As Open, with the encoding mode of ReadAll for the lines read.
+    bool ReadAllButDontPreload(const QString& path, int encodingMode);
     // Closes the open file (also done by the destructor).
     void Close();
 
@@ -104,4 +106,5 @@ private:
     qsizetype mPosition = 0;
     bool mPastEnd = false;
     std::unique_ptr<QFile> mFile;
+    int mFileEncoding = 0;
 };

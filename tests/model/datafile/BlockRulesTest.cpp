@@ -179,3 +179,23 @@ TEST_F(BlockRules, DeletedProjectsWriteNothingAndASessionWithoutMemberFailsThePr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockRules, ACategoryModifiedMoreThanAWeekAheadTakesTheMomentOfReading) {
+    const double now = Date::now().TotalSeconds();
+    const double day = 86400;
+    for (const auto& [ahead, kept] : {std::pair{6 * day, true}, std::pair{7 * day + 1, false}}) {
+        SCOPED_TRACE(ahead);
+        app->CatKeeper->EraseAll();
+        DiskIO io;
+        load(io, {"1", "Ahead", "0", "0", "True", QString::number(qint64(now + ahead)), "1", "C-ahead",
+                  "False", "True", "False", "Reserved", "Reserved", "Reserved"});
+        ASSERT_TRUE(app->CatKeeper->Read(io, 24, ImportStyle{}));
+        auto cat = app->CatKeeper->FindCategoryByUID("C-ahead");
+        ASSERT_TRUE(cat);
+        EXPECT_EQ(cat->LastModified().TotalSeconds(), kept ? now + ahead : now);
+    }
+}
+
+}  // namespace

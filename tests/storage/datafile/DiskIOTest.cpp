@@ -102,7 +102,9 @@ TEST(DiskIO, WriteAllRefusesNothingToWriteAndKeepsFailuresOutOfTheLogFiles) {
     DiskIO some;
     some.Append("x", false);
     EXPECT_FALSE(some.WriteAll(""));
-    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).startsWith("EVENT: DiskIO.WriteAll\n"));
+    const QString warnings = Debug::WarningHistory().mid(before.size());
+    EXPECT_TRUE(warnings.startsWith("EVENT: FAILED TO WRITE FILE. Data 0 was nil\n")) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains("EVENT: FAILED TO WRITE FILE. Path is nil.\n"));
 }
 
 }  // namespace
@@ -182,6 +184,10 @@ TEST(DiskIO, ReadsTheOlderEncodings) {
         DiskIO io;
         ASSERT_TRUE(io.ReadAll(path, true, row.mode));
         EXPECT_EQ(io.Lines(), QStringList({row.first, row.second}));
+        DiskIO stream;
+        ASSERT_TRUE(stream.ReadAllButDontPreload(path, row.mode));
+        EXPECT_EQ(stream.Get(false), row.first);
+        EXPECT_EQ(stream.Get(false), row.second);
     }
     ASSERT_TRUE(writeBytes(path, QStringLiteral("café").toUtf8()));
     for (const int mode : {0, 5, 3}) {
