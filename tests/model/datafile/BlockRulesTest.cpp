@@ -17,17 +17,6 @@ protected:
             l[line] = value;
         return l;
     }
-    // Cloud sync on, with the signed-in user's member in the store.
-    void signInToTheCloud() {
-        if (!app->EmployeeKeeper->GetEmployeeByUID("42")) {
-            auto cloudMe = std::make_shared<cEmployee>();
-            cloudMe->UID = "42";
-            cloudMe->FullName = "Ann Cloud";
-            app->EmployeeKeeper->Add(cloudMe);
-        }
-        app->Dravik->CurrentUserID = 42;
-        app->Prefs->WinPrefSyncCloud = true;
-    }
 };
 
 TEST_F(BlockRules, WhatASessionBlockReadLeadsTo) {
@@ -102,6 +91,7 @@ TEST_F(BlockRules, WhatASessionBlockReadLeadsTo) {
         Session::ReadResult result = R::NotRead;
         auto s = Session::ReadFromFile(target, io, 24, style, false, &result);
         app->Prefs->WinPrefSyncCloud = false;
+        EXPECT_FALSE(App::Quitting());
         EXPECT_EQ(io.Get(true), "NEXT") << "the whole block is taken";
         EXPECT_EQ(result, row.result);
         EXPECT_FALSE(s->Freeze);
@@ -195,6 +185,55 @@ TEST_F(BlockRules, ACategoryModifiedMoreThanAWeekAheadTakesTheMomentOfReading) {
         auto cat = app->CatKeeper->FindCategoryByUID("C-ahead");
         ASSERT_TRUE(cat);
         EXPECT_EQ(cat->LastModified().TotalSeconds(), kept ? now + ahead : now);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockRules, MergingCategoriesKeepsTheStoresOwn) {
+    auto mine = newCategory(QStringLiteral("Design"), Currency::fromUnits(40));
+    const QStringList entries = {"2",
+                                 "design", "99", "0", "True", "3855000000", "1", "C-theirs", "False",
+                                 "True", "False", "Reserved", "Reserved", "Reserved",
+                                 "Travel", "10", "0", "True", "3855000000", "2", "C-travel", "False",
+                                 "True", "False", "Reserved", "Reserved", "Reserved"};
+    struct Row {
+        const char* name;
+        ImportStyle style;
+        bool travelAdded;
+        bool dividerBeforeMerged;
+    };
+    ImportStyle reportsOnly;
+    reportsOnly.Style = 1;
+    ImportStyle skip;
+    skip.Style = 2;
+    skip.DontImportCategories = true;
+    const Row rows[] = {
+        {"a merge shown in reports only", reportsOnly, true, true},
+        {"categories not imported", skip, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mine->SetDividerFollows(false);
+        if (auto travel = app->CatKeeper->FindCategoryByUID("C-travel"))
+            app->CatKeeper->DeleteCategory(travel, nullptr);
+        const int before = app->CatKeeper->CountCats();
+        DiskIO io;
+        load(io, entries + QStringList{"NEXT"});
+        ASSERT_TRUE(app->CatKeeper->Read(io, 24, row.style));
+        EXPECT_EQ(io.Get(true), "NEXT");
+        EXPECT_EQ(app->CatKeeper->FindCategory("design", false), mine);
+        EXPECT_EQ(mine->Rate(), Currency::fromUnits(40)) << "the store keeps its own values";
+        EXPECT_FALSE(app->CatKeeper->FindCategoryByUID("C-theirs"));
+        auto travel = app->CatKeeper->FindCategoryByUID("C-travel");
+        EXPECT_EQ(travel != nullptr, row.travelAdded);
+        EXPECT_EQ(app->CatKeeper->CountCats(), before + (row.travelAdded ? 1 : 0));
+        if (travel) {
+            EXPECT_FALSE(travel->OnRegularMenu) << "reports only";
+        }
+        EXPECT_EQ(mine->DividerFollows(), row.dividerBeforeMerged);
     }
 }
 

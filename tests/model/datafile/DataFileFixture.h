@@ -118,6 +118,20 @@ public:
         return true;
     }
 
+    // Cloud sync on, with the signed-in user's member in the store.
+    // (Without a current member a session cannot be made: the program
+    // would show its fatal message and quit.)
+    void signInToTheCloud() {
+        if (!app->EmployeeKeeper->GetEmployeeByUID("42")) {
+            auto cloudMe = std::make_shared<cEmployee>();
+            cloudMe->UID = "42";
+            cloudMe->FullName = "Ann Cloud";
+            app->EmployeeKeeper->Add(cloudMe);
+        }
+        app->Dravik->CurrentUserID = 42;
+        app->Prefs->WinPrefSyncCloud = true;
+    }
+
     // Warnings logged since the last call.
     QString newWarnings() {
         const QString all = Debug::WarningHistory();

@@ -186,11 +186,13 @@ TEST_F(EmployeeRates, ReadingAMergedFileKeepsTheAddressesOfMembersAlreadyHere) {
 }
 
 TEST_F(EmployeeRates, AnEntryWhoseMemberCanBeNeitherFoundNorMadeIsSkipped) {
-    app->Prefs->WinPrefSyncCloud = true;  // no local members are made then
+    signInToTheCloud();  // no local members are made then
     DiskIO io;
     load(io, blockWithRate("Nobody Here", "nobody@x.org"));
     auto p = readProject(io, 24);
     app->Prefs->WinPrefSyncCloud = false;
+    app->Dravik->CurrentUserID = 0;
+    EXPECT_FALSE(App::Quitting()) << "the current member was there throughout";
     ASSERT_TRUE(p) << "the rest of the block still reads";
     EXPECT_FALSE(p->EmployeeRates);
     EXPECT_TRUE(newWarnings().contains("could neither find nor make the team member Nobody Here"));
