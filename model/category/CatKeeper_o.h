@@ -12,6 +12,8 @@
 
 class Broadcaster;
 class Category;
+class DiskIO;
+struct ImportStyle;
 class Session;
 
 // The one store of the categories of the open data file, with the fallback
@@ -89,6 +91,17 @@ public:
     // (letter case ignored), categories of equal keys keeping their order.
     // The UID dictionary is untouched and nothing is posted.
     void ReorderCategoriesByMenuOrder();
+
+    // ---- data file ----
+    // Writes the categories block: a commented description of the entry,
+    // the count and every category's entry. A failure is passed on with
+    // "Catkeeper.Write failed!" added to its trail.
+    void Write(DiskIO& io);
+    // Reads the block: each entry becomes a category, added unless the
+    // store has one of that name (or, in files before per-category divider
+    // flags, it is a "---" divider entry). False (warning "CatKeeper_o.Read")
+    // when an entry cannot be read; categories added before stay.
+    bool Read(DiskIO& io, double version, const ImportStyle& style);
 
     // Incoming cloud rows for categories are not applied yet: both answer
     // that they did not handle the value.

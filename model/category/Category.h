@@ -71,6 +71,17 @@ public:
     void Kill() { Killed = true; }
     // Empties the cached row data of every session of this category.
     void ClearCache();
+    // ---- data file ----
+    // The data-file constructor: a category read from one entry of the
+    // categories block. Throws when the entry cannot be read.
+    static std::shared_ptr<Category> ReadFromFile(DiskIO& io, double version,
+                                                  const ImportStyle& style);
+    // Appends the entry: 13 values and the line "########". Text values are
+    // encoded, so any name and UID read back as written.
+    void Write(DiskIO& io);
+    // Reads one entry in the layout of the version, frozen.
+    void Read(DiskIO& io, double version, const ImportStyle& style);
+
     // Decides AllowedToShowRates from the team projects that offer this
     // category; with no local sync database open the rate may be shown.
     void SetPermissions();

@@ -1,5 +1,7 @@
 #include "model/money/Currency.h"
 
+#include "platform/RuntimeException.h"
+
 #include <cmath>
 #include <limits>
 
@@ -109,4 +111,40 @@ bool Currency::parse(const QString& input, Currency* out) {
     const uint64_t magnitude = whole + part;
     *out = fromRaw(negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude));
     return true;
+}
+
+namespace {
+[[noreturn]] void refuse(const char* what) {
+    throw OutOfBoundsException(QStringLiteral("Money amount beyond the largest amount: ") +
+                               QLatin1String(what));
+}
+}  // namespace
+
+Currency Currency::operator+(Currency o) const {
+    int64_t r;
+    if (__builtin_add_overflow(mValue, o.mValue, &r))
+        refuse("sum");
+    return fromRaw(r);
+}
+
+Currency Currency::operator-(Currency o) const {
+    int64_t r;
+    if (__builtin_sub_overflow(mValue, o.mValue, &r))
+        refuse("difference");
+    return fromRaw(r);
+}
+
+Currency Currency::operator-() const {
+    return Currency() - *this;
+}
+
+Currency Currency::operator*(int64_t n) const {
+    return times(n);
+}
+
+Currency Currency::times(int64_t n) const {
+    int64_t r;
+    if (__builtin_mul_overflow(mValue, n, &r))
+        refuse("product");
+    return fromRaw(r);
 }

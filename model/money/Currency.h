@@ -20,9 +20,11 @@ public:
         c.mValue = tenThousandths;
         return c;
     }
-    static constexpr Currency fromUnits(int64_t units) { return fromRaw(units * kScale); }
-    // From a whole number of hundredths (cents), as the cloud rows carry money.
-    static constexpr Currency fromCents(int64_t cents) { return fromRaw(cents * 100); }
+    // From whole units, and from a whole number of hundredths (cents) as the
+    // cloud rows carry money. Both refuse amounts beyond the range of raw()
+    // with OutOfBoundsException.
+    static Currency fromUnits(int64_t units) { return fromRaw(units).times(kScale); }
+    static Currency fromCents(int64_t cents) { return fromRaw(cents).times(100); }
     // Rounds to the nearest ten-thousandth, an exact half away from zero.
     // Values outside the representable range clamp to its ends; NaN gives 0.
     static Currency fromDouble(double value);
@@ -50,14 +52,18 @@ public:
     // nothing when the result lies beyond the range of raw() or step < 1.
     std::optional<Currency> forSeconds(int64_t seconds, int64_t step = 1) const;
 
-    constexpr Currency operator+(Currency o) const { return fromRaw(mValue + o.mValue); }
-    constexpr Currency operator-(Currency o) const { return fromRaw(mValue - o.mValue); }
-    constexpr Currency operator-() const { return fromRaw(-mValue); }
-    constexpr Currency operator*(int64_t n) const { return fromRaw(mValue * n); }
-    Currency& operator+=(Currency o) { mValue += o.mValue; return *this; }
-    Currency& operator-=(Currency o) { mValue -= o.mValue; return *this; }
+    // Sums, differences and multiples that would leave the range of raw()
+    // are refused with OutOfBoundsException; no result ever wraps around.
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    Currency operator-() const;
+    Currency operator*(int64_t n) const;
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
     constexpr auto operator<=>(const Currency&) const = default;
 
 private:
+    Currency times(int64_t n) const;
+
     int64_t mValue = 0;
 };

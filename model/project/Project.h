@@ -8,12 +8,15 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class Category;
 class Client;
+class DiskIO;
+struct ImportStyle;
 class Expense;
 class Session;
 class cEmployee;
@@ -143,9 +146,49 @@ public:
     bool HaveSession(const std::shared_ptr<Session>& session) const;
     // The member's rate on this project; -1 when the project sets none.
     Currency GetEmployeeRate(const std::shared_ptr<cEmployee>& member) const;
-    // Stores a member's rate (kept by e-mail address) and stamps the project.
-    void SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase);
+
+    // ---- team-member rates (kept by e-mail address, letter case ignored) ----
+    // Stores the rate (with alsoInDatabase first in the local sync
+    // database, also when unchanged). True, and the project stamped, when
+    // the table changed.
+    bool SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase);
+    // Removes the rate of the member with that e-mail address (here and in
+    // the local sync database) and stamps the project. False when there was
+    // none or no member has the address.
+    bool SetEmployeeRateByEmailToNULL(const QString& email);
+    // Rebuilds the rates from the project's team rows of the local sync
+    // database; a failed query, or no database, leaves them as they were.
+    void SyncImportEmployeeRates();
+    // Deletes the member's sessions of this project; a project left with no
+    // session by that is deleted too (as this object, through the store).
+    void RemoveEmployee(const std::shared_ptr<cEmployee>& member);
     bool CheckDupes(const QString& uid) const;
+
+    // ---- data file ----
+    // The data-file constructor: the settings and rates of the block (the
+    // store has read name and job number, which are set last). Throws
+    // RuntimeException (-1, "Project failed to read from disk: " + name)
+    // when they cannot be read.
+    static std::shared_ptr<Project> ReadFromFile(DiskIO& io, double version, bool disableCalendar,
+                                                 const QString& name, const QString& jobNumber);
+    // Reads the settings and rates of the block from value 3 on, in the
+    // layout of the version, frozen. False (warning
+    // "Project.ReadProjectSettings") when they cannot be read.
+    bool ReadProjectSettings(DiskIO& io, double version, bool disableCalendar);
+    // Reads the sessions part: the count and every session block. False
+    // when the count is out of range, an identity line is unknown or a block
+    // cannot be read; the sessions read before stay.
+    bool ReadSessions(DiskIO& io, double version, const ImportStyle& style);
+    // Appends the whole block (settings, rates, sessions) in the current
+    // layout; a deleted project appends nothing. False when it could not be
+    // completed.
+    bool Write(DiskIO& io);
+    // The block for format 22: no AllowedToSeeMoney line and no rates.
+    bool WriteAsVersion1(DiskIO& io);
+    // How a client UID read from the data file is found (the client store
+    // fills these); without them no client is found.
+    static inline std::function<std::shared_ptr<::Client>(const QString& uid)> FindClientByUID;
+    static inline std::function<std::shared_ptr<::Client>()> FirstClientByName;
 
     // ---- timing state ----
     void RemoveSession(const std::shared_ptr<Session>& session);
@@ -192,6 +235,12 @@ public:
 
 private:
     void InitDefaults();
+    // Lines 1-38 of the block, shared by Write and WriteAsVersion1.
+    void writeSettings(DiskIO& io);
+    // The sessions part: comment lines, count, blocks. False when a
+    // session's block failed.
+    bool writeSessions(DiskIO& io);
+    void readRateEntries(DiskIO& io);
     // Puts the project first among the recent projects and posts the list.
     void putFirstInRecentProjects();
     // Stamp, then announce.

@@ -248,16 +248,6 @@ Currency Project::GetEmployeeRate(const std::shared_ptr<cEmployee>& member) cons
     }
 }
 
-void Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase) {
-    if (!EmployeeRates)
-        EmployeeRates.emplace();
-    EmployeeRates->insert(email.toLower(), rate);
-    // The team rates in the local sync database are written by cloud sharing;
-    // with no database open there is nothing more to store.
-    Q_UNUSED(alsoInDatabase);
-    JustModified(false);
-}
-
 // ---------------------------------------------------------------------------
 // Timing state
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "model/project/Project.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "storage/datafile/DiskIO.h"
 
 std::shared_ptr<Expense> Expense::Create(const std::shared_ptr<Project>& project, const QString& uid,
                                          bool invisible) {
@@ -26,4 +27,8 @@ Currency Expense::GetMoney(bool, bool expenseMoney) {
 void Expense::SetMoney(Currency amount) {
     SetExpenseAmount(amount);
     Update(true, false, std::nullopt, false);
+}
+
+void Expense::WriteIdentity(DiskIO& io) {
+    io.Append(QStringLiteral("EXPENSE"), false);
 }

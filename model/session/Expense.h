@@ -19,6 +19,8 @@ public:
     // Sets the amount, then posts with a calendar update (also when unchanged).
     void SetMoney(Currency amount) override;
     bool IsExpense() const override { return true; }
+    // Appends "EXPENSE".
+    void WriteIdentity(DiskIO& io) override;
 
 protected:
     Expense() = default;

@@ -13,6 +13,8 @@
 
 class Broadcaster;
 class BroadcastListener;
+class DiskIO;
+struct ImportStyle;
 class Category;
 class Project;
 class ProjectAvailableCategory;
@@ -227,6 +229,31 @@ public:
 
     virtual bool IsExpense() const { return false; }
 
+    // ---- data file ----
+    // Outcome of reading one session block.
+    enum ReadResult { NotRead = 0, Added = 1, LeftOut = 2 };
+    // The data-file constructor: reads the block whose identity line was
+    // already taken into a new Session (or Expense), which joins the store
+    // and the project when the block is accepted (*result Added); LeftOut
+    // for sessions the load does not keep, NotRead for a block whose session
+    // fails its checks. Throws when the block cannot be read (cut short, a
+    // value out of step): the rest of the data cannot be trusted then.
+    static std::shared_ptr<Session> ReadFromFile(const std::shared_ptr<Project>& project,
+                                                 DiskIO& io, double version,
+                                                 const ImportStyle& style, bool expense,
+                                                 ReadResult* result);
+    // Appends the identity line: "SESSION" ("EXPENSE" for an Expense).
+    virtual void WriteIdentity(DiskIO& io);
+    // Appends the whole block (identity line and 26 lines) in the current
+    // layout. False, with the warning "Session.Write", when it cannot be
+    // written (no team member); lines appended before stay.
+    bool Write(DiskIO& io);
+    // Reads one block into this session (see ReadFromFile).
+    ReadResult Read(DiskIO& io, double version, const ImportStyle& style,
+                    const std::shared_ptr<Project>& project);
+    // The checks of a read session: a start, a member with a name.
+    bool VerifyData();
+
     // SyncableData: the session's cloud row is not built yet (no row).
     std::shared_ptr<DataToFromSync> SyncExport() override;
     void SyncImport(const std::shared_ptr<DataToFromSync>& row) override;
@@ -267,6 +294,15 @@ protected:
 
 private:
     void startUpdateTimer();
+    template <class T>
+    static std::shared_ptr<T> readAs(const std::shared_ptr<Project>& project, DiskIO& io,
+                                     double version, const ImportStyle& style,
+                                     ReadResult* result);
+    // The values of one block, by the file's version; true when the block
+    // named a team member the store holds or made.
+    void readValues(DiskIO& io, double version, const ImportStyle& style,
+                    const std::shared_ptr<Project>& project, bool* memberFound,
+                    std::optional<Date>* lastModified, Currency* rateRead);
     // The category rule of SetProject, run while the old project is set.
     void SetProject_ChangeCategory(const std::shared_ptr<Project>& newProject);
     void stopUpdateTimer();
@@ -289,6 +325,10 @@ private:
     bool mInvisible = false;
     bool mUpdateForCloud = false;
     std::unique_ptr<QTimer> UpdateTimer;
+    // While a block is read: its user adjustment, and whether its team member
+    // could be neither found nor made.
+    int64_t mUserAdjustmentRead = 0;
+    bool mMemberLookupFailed = false;
 };
 
 template <class T>

@@ -5,9 +5,13 @@
 #include "platform/RuntimeException.h"
 #include "platform/files/SafeFileWriter.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cmath>
+#include <cstring>
+#include <iconv.h>
 
 const QString DiskIO::kEmptyLine = QStringLiteral("[EMPTY_LINE]");
 const QString DiskIO::kPastEnd = QStringLiteral("NIL");
@@ -63,8 +67,19 @@ bool DiskIO::Open(const QString& path) {
     return true;
 }
 
+bool DiskIO::ReadAllButDontPreload(const QString& path, int encodingMode) {
+    if (!Open(path)) {
+        Debug::Warning(QStringLiteral("Error accessing file."), 3, nullptr, true);
+        return false;
+    }
+    mFileEncoding = encodingMode;
+    mPosition = 0;
+    return true;
+}
+
 void DiskIO::Close() {
     mFile.reset();
+    mFileEncoding = 0;
 }
 
 std::optional<QString> DiskIO::nextFileLine() {
@@ -79,35 +94,58 @@ std::optional<QString> DiskIO::nextFileLine() {
     }
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    return QString::fromUtf8(line);
+    return DecodeText(line, mFileEncoding);
 }
 
 void DiskIO::Append(const QVariant& value, bool encodeLineEndings) {
     QString text = lineText(value);
-    if (encodeLineEndings)
+    if (encodeLineEndings) {
         text = mLineEndings::Encode(text);
+        // A break mark keeps a stored text from looking like a comment line
+        // or the empty-value line; Get(true) drops it again.
+        if (text.startsWith(QLatin1String("###")))
+            text.insert(1, QStringLiteral("^!"));
+        else if (text == kEmptyLine)
+            text.insert(1, QStringLiteral("^!"));
+    }
     if (text.isEmpty())
         text = kEmptyLine;
     mLines.append(text);
 }
 
+QString DiskIO::GetFromDisk(bool decodeLineEndings) {
+    std::optional<QString> line;
+    do {
+        line = nextFileLine();
+    } while (line && line->startsWith(QLatin1String("###")));
+    mPastEnd = !line;
+    if (!line)
+        return kPastEnd;
+    QString text = *line;
+    if (text == kEmptyLine)
+        return QString();
+    if (decodeLineEndings)
+        text = mLineEndings::Decode(text, BreakMarks);
+    return text;
+}
+
+QString DiskIO::GetRequired(bool decodeLineEndings) {
+    QString text = Get(decodeLineEndings);
+    if (mPastEnd)
+        throw IOException(QStringLiteral("The data ends in the middle of a record"));
+    return text;
+}
+
 QString DiskIO::Get(bool decodeLineEndings) {
+    if (mLines.isEmpty() && mFile)
+        return GetFromDisk(decodeLineEndings);
     QString text;
-    if (mLines.isEmpty() && mFile) {
-        std::optional<QString> line;
-        do {
-            line = nextFileLine();
-        } while (line && line->startsWith(QLatin1String("###")));
-        if (!line)
-            return kPastEnd;
-        text = *line;
-    } else {
-        while (mPosition < mLines.size() && mLines.at(mPosition).startsWith(QLatin1String("###")))
-            ++mPosition;
-        if (mPosition >= mLines.size())
-            return kPastEnd;
-        text = mLines.at(mPosition++);
-    }
+    while (mPosition < mLines.size() && mLines.at(mPosition).startsWith(QLatin1String("###")))
+        ++mPosition;
+    mPastEnd = mPosition >= mLines.size();
+    if (mPastEnd)
+        return kPastEnd;
+    text = mLines.at(mPosition++);
     if (text == kEmptyLine)
         return QString();
     if (decodeLineEndings)
@@ -116,32 +154,77 @@ QString DiskIO::Get(bool decodeLineEndings) {
 }
 
 bool DiskIO::WriteAll(const QString& path) {
+    // This writer also writes the crash report, so its own failures stay out
+    // of the log files.
+    if (path.isEmpty()) {
+        Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Path is nil."), 3, nullptr, true);
+        return false;
+    }
     try {
-        if (path.isEmpty())
-            throw NilObjectException(QStringLiteral("No file to write"));
         const QString joined = mLines.join(u'\n');
-        if (joined.trimmed().isEmpty())
-            throw IOException(QStringLiteral("Nothing to write"));
+        if (joined.trimmed().isEmpty()) {
+            Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Data 0 was nil"), 3, nullptr, true);
+            return false;
+        }
         QString why;
-        if (!SafeFileWriter::Write(path, joined.toUtf8(), &why))
-            throw IOException(why);
+        if (!SafeFileWriter::Write(path, joined.toUtf8(), &why)) {
+            Debug::Warning(QStringLiteral("Disk error: ") + why, 3, nullptr, true);
+            return false;
+        }
         return true;
     } catch (const std::exception& e) {
-        // This writer also writes the crash report, so its own failures stay
-        // out of the log files.
         Debug::Warning(QStringLiteral("DiskIO.WriteAll"), 3, &e, true);
         return false;
     }
 }
 
+QString DiskIO::DecodeText(const QByteArray& bytes, int encodingMode) {
+    const char* charset = nullptr;
+    if (encodingMode == 1 || encodingMode == 4)
+        charset = "MACINTOSH";
+    else if (encodingMode == 2)
+        charset = "CP1252";
+    if (!charset)
+        return QString::fromUtf8(bytes);
+    iconv_t cd = iconv_open("UTF-8", charset);
+    if (cd == iconv_t(-1))
+        return QString::fromLatin1(bytes);
+    QByteArray out;
+    out.resize(bytes.size() * 4 + 4);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* dst = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
+            // A byte the code page leaves undefined becomes the replacement
+            // character; the rest is still read.
+            if (outLeft < 3)
+                break;
+            memcpy(dst, "\xEF\xBF\xBD", 3);
+            dst += 3;
+            outLeft -= 3;
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    return QString::fromUtf8(out);
+}
+
 bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
-    Q_UNUSED(encodingMode);
     QFile file(path);
     if (path.isEmpty() || !file.exists())
         return false;
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
+    if (encodingMode != 0 && encodingMode != 1 && encodingMode != 2 && encodingMode != 4 &&
+        encodingMode != 5) {
+        Debug::Warning(QStringLiteral("Wrong mode in DiskIO.ReadAll"), 3, nullptr, true);
+        encodingMode = 0;
+    }
+    const QString text = DecodeText(file.readAll(), encodingMode);
     if (file.error() != QFileDevice::NoError)
         return false;
     if (byLines) {
@@ -157,5 +240,49 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
         mLines.append(text);
     }
     mPosition = 0;
+    mPastEnd = false;
     return true;
+}
+
+bool DiskIO::ReadAllBinary(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
+        Debug::Warning(QStringLiteral("FAILED TO Read FILE Binary. Exception Error."), 3, nullptr,
+                       true);
+        return false;
+    }
+    mLines.append(QString::fromUtf8(file.readAll()));
+    mPosition = 0;
+    mPastEnd = false;
+    return true;
+}
+
+bool DiskIO::WriteAllBinary(const QString& path) {
+    try {
+        if (path.isEmpty())
+            throw NilObjectException(QStringLiteral("FAILED TO WRITE FILE. Path is nil."));
+        QByteArray bytes;
+        for (const QString& value : mLines)
+            bytes += value.toUtf8();
+        QString why;
+        if (!SafeFileWriter::Write(path, bytes, &why))
+            throw IOException(why);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Exception Error."), 3, &e, true);
+        return false;
+    }
+}
+
+void DiskIO::DeleteFile(const QString& path) {
+    if (path.isEmpty())
+        return;
+    if (QFile::exists(path))
+        QFile::remove(path);
+    if (!QFile::exists(path))
+        return;
+    Debug::Warning(QStringLiteral("DiskIO.DeleteFile file was not deleted.  Trying again. ") + path,
+                   2, nullptr, true);
+    if (QCoreApplication* qapp = QCoreApplication::instance())
+        QTimer::singleShot(10000, qapp, [path] { DiskIO::DeleteFile(path); });
 }

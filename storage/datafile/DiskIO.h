@@ -23,6 +23,12 @@ public:
     // mLineEndings::Encode first when encodeLineEndings is set; an empty value
     // becomes "[EMPTY_LINE]"; numbers are written as decimal text (whole
     // numbers without a fraction); Booleans as "True"/"False".
+    //
+    // With encodeLineEndings every text reads back as it was, with Get(true):
+    // a text that begins "###" or reads "[EMPTY_LINE]" gets a break mark
+    // ("#^!##...", "[^!EMPTY_LINE]"), so it is neither skipped as a comment
+    // nor read as an empty value. Without it a text beginning "###" is a
+    // comment line: that is how block headers are written.
     void Append(const QVariant& value, bool encodeLineEndings);
 
     DiskIO();
@@ -39,10 +45,23 @@ public:
     // lines were loaded and a file is open (Open), the next line is read
     // straight from that file.
     QString Get(bool decodeLineEndings);
+    // True when the last Get ran past the last line (and gave "NIL"), so that
+    // a stored text "NIL" can be told from the end of the data.
+    bool PastEnd() const { return mPastEnd; }
+    // As Get, for a value that must be there: past the last line it throws
+    // IOException ("The data ends in the middle of a record"), so that a cut
+    // file fails clearly instead of reading "NIL" into a record.
+    QString GetRequired(bool decodeLineEndings);
+    // As Get with the stream of Open (the no-preload mode).
+    QString GetFromDisk(bool decodeLineEndings);
+    // Starts reading again from the first line.
+    void ResetCursor() { mPosition = 0; mPastEnd = false; }
 
     // Opens a UTF-8 text file for reading line by line through Get, without
     // loading it whole. False when it is missing or unreadable.
     bool Open(const QString& path);
+    // As Open, with the encoding mode of ReadAll for the lines read.
+    bool ReadAllButDontPreload(const QString& path, int encodingMode);
     // Closes the open file (also done by the destructor).
     void Close();
 
@@ -51,11 +70,26 @@ public:
     // path, an empty text or a failed step; the file is then unchanged.
     bool WriteAll(const QString& path);
 
-    // Appends the lines of a UTF-8 text file (byLines) or its whole text as one
+    // Appends the lines of a text file (byLines) or its whole text as one
     // value, keeping what the list already holds, and moves the read position
     // to the first line. False when the file is missing or unreadable.
-    // encodingMode 0 is the default encoding (UTF-8); no other is known yet.
+    // encodingMode: 0 and 5 UTF-8, 1 and 4 Mac OS Roman, 2 Windows-1252; any
+    // other logs "Wrong mode in DiskIO.ReadAll" and reads UTF-8.
     bool ReadAll(const QString& path, bool byLines, int encodingMode = 0);
+    // Appends the file's bytes, read as UTF-8, as one value. False (with the
+    // warning "FAILED TO Read FILE Binary. Exception Error.") when missing or
+    // unreadable.
+    bool ReadAllBinary(const QString& path);
+    // Writes the values back to back, without separators, through the safe
+    // writer. False (and a warning kept out of the log files) on failure.
+    bool WriteAllBinary(const QString& path);
+    // Deletes the file; when it is still there afterwards, logs
+    // "DiskIO.DeleteFile file was not deleted.  Trying again. " + path and
+    // tries again every 10 s (on the main thread) until it is gone.
+    static void DeleteFile(const QString& path);
+
+    // The text of bytes in an encoding mode of ReadAll (no warning here).
+    static QString DecodeText(const QByteArray& bytes, int encodingMode);
 
     // Files written before break marks existed are read with this False.
     bool BreakMarks = true;
@@ -70,5 +104,7 @@ private:
 
     QStringList mLines;
     qsizetype mPosition = 0;
+    bool mPastEnd = false;
     std::unique_ptr<QFile> mFile;
+    int mFileEncoding = 0;
 };

@@ -5,6 +5,15 @@
 // only) or 2 when it is merged into the open data.
 struct ImportStyle {
     int Style = 0;
+    // No calendar binding is made for what is read (merges of other people's
+    // files).
+    bool DisableiCalIntegration = false;
+    // The categories of the file are read but not kept.
+    bool DontImportCategories = false;
+    // The sessions of the file are read but not kept.
+    bool DontImportSessions = false;
+    // Every session read goes to the member who uses this copy.
+    bool ReassignAllEmployees = false;
 
     bool IsMerge() const { return Style != 0; }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/money/Currency.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -8,14 +10,16 @@
 #include <vector>
 
 class Broadcaster;
+struct sqlite3;
 
 // The cloud sync controller as the records and stores see it: whether a
 // local sync database is open, who is signed in, and the team queries on that
 // database. Held by App::Dravik.
 //
-// No local sync database is ever opened yet, so every query answers as it
-// does without one (no rows, owner 0, no permissions) and isLoggedIn() is
-// false; the database side arrives with cloud sign-in.
+// Sign-in does not open the local sync database yet; OpenDB opens one file
+// (tests do). Without one every query answers as it does with cloud sync off
+// (no rows, owner 0, no permissions) and isLoggedIn() is false. Queries bind
+// every UID and e-mail address as a parameter. Main thread.
 class DravikBase {
 public:
     DravikBase();
@@ -32,10 +36,16 @@ public:
         int64_t groupId = 0;
         bool seeOthers = false;
         bool seeRates = false;
-        std::optional<int64_t> rateCents;
+        // The rate column as stored (hundredths of the money unit), or none
+        // for NULL.
+        std::optional<QString> rate;
     };
 
-    bool HasDB() const { return false; }
+    // Opens the SQLite file as the local sync database (closing one that is
+    // open). False, with the reason in *error, when it cannot be opened.
+    bool OpenDB(const QString& path, QString* error = nullptr);
+    void CloseDB();
+    bool HasDB() const { return mDB != nullptr; }
     bool isLoggedIn() const;
     bool isInternetAvailable() const { return false; }
 
@@ -43,13 +53,23 @@ public:
     int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const;
     // The signed-in member's rights on that project; none without a row.
     std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const;
-    // Team rows of the project; empty without a database or rows.
+    // Team rows of the project (its UID trimmed of blanks); empty without a
+    // database or rows, and after a failed query.
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID) const;
     // The UID of a session row with that date (seconds since 1970), project,
     // category, expense (none or this amount) and notes, other than leaveOut;
     // "" when there is none or no database is open.
     QString FindSession(quint64 unixDate, const QString& projectUID, const QString& categoryUID,
                         qint64 expenseCents, const QString& notes, const QString& leaveOut) const;
+    // The same, telling a failed query (logged as
+    // "DravikBase.GetEmailsForProject", *failed true) from no rows.
+    std::vector<TeamRow> GetEmailsForProject(const QString& projectUID, bool* failed) const;
+    // Sets (or, with none, clears to NULL) the rate of the project's team
+    // row of that e-mail address (letter case ignored), in hundredths, in one
+    // transaction. Failures are logged here and reach no caller. Nothing
+    // without a database.
+    void SetProjectEmployeeRate(const QString& projectUID, const QString& email,
+                                std::optional<Currency> rate);
     // UIDs of the team projects (zgroup_id set) that offer the category. A
     // database error is given in *dbError.
     QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
@@ -58,4 +78,7 @@ public:
     std::shared_ptr<Broadcaster> MyBroadcaster;
     int64_t CurrentUserID = 0;
     bool UserManualSignin = false;
+
+private:
+    sqlite3* mDB = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "model/money/Currency.h"
+#include "platform/RuntimeException.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -109,6 +111,46 @@ TEST(Currency, AnHourlyRateTimesSecondsIsExactAndRoundsOnce) {
         ASSERT_EQ(money.has_value(), r.raw.has_value());
         if (money) {
             EXPECT_EQ(money->raw(), *r.raw);
+        }
+    }
+}
+
+TEST(Currency, ArithmeticRefusesResultsBeyondTheRange) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const Currency max = Currency::fromRaw(kMax);
+    const Currency min = Currency::fromRaw(kMin);
+    const Currency one = Currency::fromRaw(1);
+    struct Row {
+        const char* name;
+        std::function<Currency()> op;
+        std::optional<int64_t> raw;  // none: refused
+    };
+    const Row rows[] = {
+        {"max + 0", [&] { return max + Currency(); }, kMax},
+        {"max + 1", [&] { return max + one; }, std::nullopt},
+        {"min - 0", [&] { return min - Currency(); }, kMin},
+        {"min - 1", [&] { return min - one; }, std::nullopt},
+        {"0 - max", [&] { return Currency() - max; }, -kMax},
+        {"-(min + 1)", [&] { return -(min + one); }, kMax},
+        {"-min", [&] { return -min; }, std::nullopt},
+        {"max * 1", [&] { return max * 1; }, kMax},
+        {"(max/2 + 1) * 2", [&] { return Currency::fromRaw(kMax / 2 + 1) * 2; }, std::nullopt},
+        {"(max/2) * 2", [&] { return Currency::fromRaw(kMax / 2) * 2; }, kMax - 1},
+        {"min * -1", [&] { return min * -1; }, std::nullopt},
+        {"+= beyond", [&] { Currency c = max; c += one; return c; }, std::nullopt},
+        {"-= beyond", [&] { Currency c = min; c -= one; return c; }, std::nullopt},
+        {"fromUnits largest", [] { return Currency::fromUnits(kMax / 10000); }, kMax / 10000 * 10000},
+        {"fromUnits beyond", [] { return Currency::fromUnits(kMax / 10000 + 1); }, std::nullopt},
+        {"fromCents beyond", [] { return Currency::fromCents(kMin / 100 - 1); }, std::nullopt},
+        {"fromCents smallest", [] { return Currency::fromCents(kMin / 100); }, kMin / 100 * 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.raw) {
+            EXPECT_EQ(row.op().raw(), *row.raw);
+        } else {
+            EXPECT_THROW(row.op(), OutOfBoundsException);
         }
     }
 }

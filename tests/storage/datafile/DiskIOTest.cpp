@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
 #include "storage/datafile/DiskIO.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
@@ -101,7 +102,122 @@ TEST(DiskIO, WriteAllRefusesNothingToWriteAndKeepsFailuresOutOfTheLogFiles) {
     DiskIO some;
     some.Append("x", false);
     EXPECT_FALSE(some.WriteAll(""));
-    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).startsWith("EVENT: DiskIO.WriteAll\n"));
+    const QString warnings = Debug::WarningHistory().mid(before.size());
+    EXPECT_TRUE(warnings.startsWith("EVENT: FAILED TO WRITE FILE. Data 0 was nil\n")) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains("EVENT: FAILED TO WRITE FILE. Path is nil.\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// Each text that a plain line could not carry, alone in its value: written
+// encoded and read decoded it comes back as it was, and its line is the one
+// shown.
+TEST(DiskIO, EveryTextThatNeedsGuardingReadsBackAlone) {
+    struct Row {
+        const char* name;
+        QString value;
+        QString line;
+    };
+    const Row rows[] = {
+        {"leading ###", "###x", "#^!##x"},
+        {"### alone", "###", "#^!##"},
+        {"## is no comment", "##x", "##x"},
+        {"the empty-value line", "[EMPTY_LINE]", "[^!EMPTY_LINE]"},
+        {"empty", "", "[EMPTY_LINE]"},
+        {"literal ^r", "^r", "^^!r"},
+        {"literal ^R", "^R", "^^!R"},
+        {"literal backslash-n", "\\n", "\\^!n"},
+        {"literal break mark", "^!", "^^!!"},
+        {"line feed", "\n", "^r"},
+        {"CR LF", "\r\n", "^r"},
+        {"lone CR", "\r", "^r"},
+        {"NIL as a value", "NIL", "NIL"},
+        {"Reserved", "Reserved", "Reserved"},
+        {"non-ASCII", QStringLiteral("Zoë ☕ 日本"), QStringLiteral("Zoë ☕ 日本")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DiskIO io;
+        io.Append(row.value, true);
+        io.Append("after", false);
+        ASSERT_EQ(io.Lines().size(), 2);
+        EXPECT_EQ(io.Lines().first(), row.line);
+        const QString expected = row.value == "\r\n" || row.value == "\r" ? QString("\n") : row.value;
+        EXPECT_EQ(io.GetRequired(true), expected);
+        EXPECT_FALSE(io.PastEnd());
+        EXPECT_EQ(io.Get(true), "after") << "nothing shifted";
+    }
+}
+
+TEST(DiskIO, TheEndOfTheDataIsToldFromAValue) {
+    DiskIO io;
+    io.Append("NIL", true);
+    io.Append("###comment", false);
+    EXPECT_EQ(io.Get(true), "NIL");
+    EXPECT_FALSE(io.PastEnd());
+    EXPECT_EQ(io.Get(true), "NIL");
+    EXPECT_TRUE(io.PastEnd()) << "only a comment was left";
+    EXPECT_THROW(io.GetRequired(true), IOException);
+    io.ResetCursor();
+    EXPECT_EQ(io.GetRequired(true), "NIL");
+}
+
+TEST(DiskIO, ReadsTheOlderEncodings) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.txt");
+    // "é" and "€" in Mac OS Roman (0x8E, 0xDB) and Windows-1252 (0xE9, 0x80).
+    ASSERT_TRUE(writeBytes(path, QByteArray("caf\x8E \xDB\ncaf\xE9 \x80")));
+    struct Row {
+        int mode;
+        QString first;
+        QString second;
+    };
+    const Row rows[] = {
+        {1, QStringLiteral("café €"), QStringLiteral("caf\u00C8 \u00C4")},
+        {4, QStringLiteral("café €"), QStringLiteral("caf\u00C8 \u00C4")},
+        {2, QStringLiteral("caf\u017D \u00DB"), QStringLiteral("café €")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        DiskIO io;
+        ASSERT_TRUE(io.ReadAll(path, true, row.mode));
+        EXPECT_EQ(io.Lines(), QStringList({row.first, row.second}));
+        DiskIO stream;
+        ASSERT_TRUE(stream.ReadAllButDontPreload(path, row.mode));
+        EXPECT_EQ(stream.Get(false), row.first);
+        EXPECT_EQ(stream.Get(false), row.second);
+    }
+    ASSERT_TRUE(writeBytes(path, QStringLiteral("café").toUtf8()));
+    for (const int mode : {0, 5, 3}) {
+        SCOPED_TRACE(mode);
+        const QString before = Debug::WarningHistory();
+        DiskIO io;
+        ASSERT_TRUE(io.ReadAll(path, false, mode));
+        EXPECT_EQ(io.Lines(), QStringList({QStringLiteral("café")}));
+        EXPECT_EQ(Debug::WarningHistory().mid(before.size()).contains("Wrong mode in DiskIO.ReadAll"),
+                  mode == 3);
+    }
+}
+
+TEST(DiskIO, BinaryValuesAndDeletingFiles) {
+    App app;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("whole.rtf");
+    DiskIO out;
+    out.Append("{\\rtf1 ", false);
+    out.Append("Zoë}", false);
+    ASSERT_TRUE(out.WriteAllBinary(path));
+    EXPECT_EQ(readFile(path), QStringLiteral("{\\rtf1 Zoë}").toUtf8());
+    DiskIO in;
+    ASSERT_TRUE(in.ReadAllBinary(path));
+    EXPECT_EQ(in.Lines(), QStringList({QStringLiteral("{\\rtf1 Zoë}")}));
+    EXPECT_FALSE(DiskIO().ReadAllBinary(dir.filePath("missing")));
+    EXPECT_FALSE(out.WriteAllBinary(""));
+
+    DiskIO::DeleteFile(path);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "model/DataFileValues.h"
+
+#include "platform/RuntimeException.h"
+#include "storage/datafile/DiskIO.h"
+
+#include <cmath>
+
+namespace DataFileValues {
+
+namespace {
+[[noreturn]] void notA(const char* kind, const QString& value) {
+    throw TypeMismatchException(QStringLiteral("The data file holds \"") + value.left(40) +
+                                QStringLiteral("\" where ") + QLatin1String(kind) +
+                                QStringLiteral(" belongs"));
+}
+}  // namespace
+
+QString text(DiskIO& io) {
+    return io.GetRequired(true);
+}
+
+double number(DiskIO& io) {
+    return toNumber(io.GetRequired(true));
+}
+
+int64_t integer(DiskIO& io) {
+    return toInteger(io.GetRequired(true));
+}
+
+bool boolean(DiskIO& io) {
+    return toBoolean(io.GetRequired(true));
+}
+
+Currency money(DiskIO& io) {
+    return toMoney(io.GetRequired(true));
+}
+
+Date moment(DiskIO& io) {
+    return toMoment(number(io));
+}
+
+double toNumber(const QString& value) {
+    const QString t = value.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        notA("a number", value);
+    return d;
+}
+
+int64_t toInteger(const QString& value) {
+    const QString t = value.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (ok)
+        return n;
+    // Whole numbers written with a fraction of zero ("3.0") still count.
+    const double d = toNumber(t);
+    if (d != std::trunc(d) || std::fabs(d) >= 9.2e18)
+        notA("a whole number", value);
+    return int64_t(d);
+}
+
+bool toBoolean(const QString& value) {
+    const QString t = value.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0") ||
+        t.isEmpty())
+        return false;
+    notA("True or False", value);
+}
+
+Currency toMoney(const QString& value) {
+    const QString t = value.trimmed();
+    if (t.isEmpty())
+        return Currency();
+    Currency c;
+    if (!Currency::parse(t, &c)) {
+        // Older files may hold an amount in exponent form.
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || std::fabs(d) >= 9.2e14)
+            notA("an amount of money", value);
+        c = Currency::fromDouble(d);
+    }
+    return c;
+}
+
+Date toMoment(double totalSeconds) {
+    if (!Date::isSaneTotalSeconds(totalSeconds))
+        notA("a moment", QString::number(totalSeconds));
+    Date d = Date::now();
+    d.SetTotalSeconds(totalSeconds);
+    return d;
+}
+
+QString colourText(uint32_t colour) {
+    return QStringLiteral("&h") + QString::number(colour, 16).toUpper().rightJustified(8, u'0');
+}
+
+uint32_t toColour(const QString& value) {
+    QString t = value.trimmed();
+    int base = 10;
+    for (const char* prefix : {"&h", "#", "0x"}) {
+        if (t.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
+            t = t.mid(int(qstrlen(prefix)));
+            base = 16;
+            break;
+        }
+    }
+    if (t.isEmpty() && base == 10)
+        return 0;
+    bool ok = false;
+    const qulonglong n = t.toULongLong(&ok, base);
+    if (!ok || n > 0xFFFFFFFFull)
+        notA("a colour", value);
+    return uint32_t(n);
+}
+
+bool isReserved(const QString& value) {
+    return value.compare(QLatin1String("Reserved"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace DataFileValues

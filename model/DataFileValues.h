@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/money/Currency.h"
+#include "platform/Date.h"
+
+#include <QString>
+#include <cstdint>
+
+class DiskIO;
+
+// The value forms the records' blocks of the data file share: numbers in
+// decimal with a point, Booleans "True"/"False", money in Currency's exact
+// text, moments as TotalSeconds since 1904. Each reader takes the next value
+// that must be there (a cut file throws IOException) and refuses text that is
+// not of its kind with TypeMismatchException, so a block that is out of step
+// fails instead of filling a record with zeros. An empty value reads as 0
+// (False), as older files wrote empty numbers.
+namespace DataFileValues {
+
+QString text(DiskIO& io);           // decoded
+double number(DiskIO& io);
+int64_t integer(DiskIO& io);        // a fraction is refused
+bool boolean(DiskIO& io);           // "True"/"False" (any case), "1"/"0"
+Currency money(DiskIO& io);
+// A new date on the local wall clock with the TotalSeconds read.
+Date moment(DiskIO& io);
+
+// The same conversions of a text already taken.
+double toNumber(const QString& value);
+int64_t toInteger(const QString& value);
+bool toBoolean(const QString& value);
+Currency toMoney(const QString& value);
+Date toMoment(double totalSeconds);
+
+// A colour as the data file writes it: "&h" and eight hex digits. Reading
+// also takes "#" or "0x" with hex digits, and decimal.
+QString colourText(uint32_t colour);
+uint32_t toColour(const QString& value);
+
+// True when the text is "Reserved" (letter case ignored).
+bool isReserved(const QString& value);
+
+}  // namespace DataFileValues

@@ -1,0 +1,173 @@
+// The categories block of the data file: a commented description, the count
+// and one entry per category.
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/changes/PlaceholderNames.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsUID.h"
+#include "model/DataFileValues.h"
+#include "model/session/FreezeGuard.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/File.h"
+#include "storage/datafile/ImportStyle.h"
+#include "sync/cloud/SyncKeeper.h"
+
+namespace V = DataFileValues;
+
+namespace {
+const QString kReserved = QStringLiteral("Reserved");
+// A moment further ahead than this is taken for a wrong clock.
+constexpr double kFutureLimitSeconds = 604800;  // seven days
+// Files before this version mark a divider with an entry named "---";
+// from it on each category carries its own divider flag.
+constexpr double kDividerFlagVersion = 15;
+}  // namespace
+
+void Category::Write(DiskIO& io) {
+    io.Append(mName, true);
+    io.Append(mRate.toString(), false);
+    io.Append(V::colourText(mtheColor), false);
+    io.Append(!mArchived, false);
+    io.Append(mLastModified.TotalSeconds(), false);
+    io.Append(qint64(mMenuOrder), false);
+    io.Append(UID(), true);
+    io.Append(mDividerFollows, false);
+    io.Append(AllowedToShowRates, false);
+    io.Append(mArchived, false);
+    io.Append(kReserved, false);
+    io.Append(kReserved, false);
+    io.Append(kReserved, false);
+    io.Append(QStringLiteral("########"), false);
+}
+
+std::shared_ptr<Category> Category::ReadFromFile(DiskIO& io, double version,
+                                                 const ImportStyle& style) {
+    auto cat = std::make_shared<Category>();
+    cat->UpdateForCloud = true;
+    cat->AllowedToShowRates = true;
+    cat->Read(io, version, style);
+    return cat;
+}
+
+void Category::Read(DiskIO& io, double version, const ImportStyle& style) {
+    FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+    mLastModified = Date::now();
+    std::optional<QString> archived;
+    std::optional<double> stored;
+
+    mName = V::text(io);
+    mRate = V::money(io);
+    SetTheColor(V::toColour(V::text(io)));
+    if (version > 13.6)
+        OnRegularMenu = V::boolean(io);
+    else
+        OnRegularMenu = true;
+    if (version >= 15) {
+        stored = V::number(io);
+        SetMenuOrder(V::integer(io));
+        const QString uid = V::text(io);
+        if (!V::isReserved(uid))
+            mUID = uid;
+        const QString divider = V::text(io);
+        if (!V::isReserved(divider))
+            SetDividerFollows(V::toBoolean(divider));
+        const QString rates = V::text(io);
+        if (version >= 20) {
+            if (!V::isReserved(rates))
+                AllowedToShowRates = V::toBoolean(rates);
+            archived = V::text(io);
+            for (int i = 0; i < 3; ++i)
+                V::text(io);
+        }
+    }
+    if (style.Style == 1)
+        OnRegularMenu = false;
+    if (!archived || V::isReserved(*archived))
+        mArchived = !OnRegularMenu;
+    else
+        mArchived = V::toBoolean(*archived);
+    if (IsNoCategory())
+        mArchived = false;
+    if (stored && *stored != -1)
+        mLastModified = V::toMoment(*stored);
+    const Date now = Date::now();
+    if (mLastModified.UnixSeconds() > now.UnixSeconds() + kFutureLimitSeconds)
+        mLastModified = now;
+    if (mUID.compare(QStringLiteral("NoCategoryCommonGUID"), Qt::CaseInsensitive) == 0)
+        mUID = Utils::GetUID(QStringLiteral("C"));
+    if (File::IsLoadingSampleData) {
+        if (SyncKeeper::IsGUIDPartOfSampleData(mUID))
+            mUID = Utils::GetUID(QStringLiteral("C"));
+        else
+            Debug::Warning(QStringLiteral("Data in sample data file is not in our list of guids! ") +
+                               mUID,
+                           5);
+    }
+}
+
+void CatKeeper_o::Write(DiskIO& io) {
+    try {
+        static const char* const header[] = {
+            "########",
+            "###Category format as follows:",
+            "### Name",
+            "### Rate",
+            "### Color",
+            "### True: All Menus. False: Show in reports only. Depreciated",
+            "### lastModified.TotalSeconds since 1904",
+            "### Menu Order",
+            "### Unique ID",
+            "### Divider shown after",
+            "### Archived state",
+            "########",
+            "###Number of Categories:",
+        };
+        for (const char* line : header)
+            io.Append(QString::fromLatin1(line), false);
+        const int count = CountCats();
+        io.Append(count, false);
+        for (int k = 1; k <= count; ++k) {
+            if (!GlobalCats[size_t(k)])
+                throw NilObjectException(QStringLiteral("An empty place in the category list"));
+            io.Append(QStringLiteral("###Category ") + QString::number(k), false);
+            GlobalCats[size_t(k)]->Write(io);
+        }
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("Catkeeper.Write failed!"));
+    }
+}
+
+bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
+    try {
+        if (style.Style == 1 && CountCats() > 0)
+            GlobalCats.back()->SetDividerFollows(true);
+        const int64_t count = V::integer(io);
+        std::shared_ptr<Category> before;
+        for (int64_t i = 1; i <= count; ++i) {
+            auto cat = Category::ReadFromFile(io, version, style);
+            if (style.DontImportCategories)
+                continue;
+            if (version < 17)
+                cat->SetMenuOrder(i);
+            const bool divider = version < kDividerFlagVersion && cat->Name() == QLatin1String("---");
+            if (divider) {
+                if (before)
+                    before->SetDividerFollows(true);
+            } else if (!FindCategory(cat->Name(), false, nullptr)) {
+                // A "No Category" of the file becomes the store's own when the
+                // store has none yet, instead of replacing a fresh one.
+                if (cat->IsNoCategory() && (!NoCategory || NoCategory->Deleted()))
+                    NoCategory = cat;
+                AddNewCategory(cat, true);
+            }
+            before = cat;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.Read"), 3, &e);
+        return false;
+    }
+}

@@ -1,0 +1,361 @@
+// A project's block of the data file: its settings, the rates of its team
+// members and its sessions, written in the current layout and read in the
+// layout of the file's version.
+#include "model/project/Project.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsUID.h"
+#include "model/DataFileValues.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/Contact.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/ProjectColors.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/File.h"
+#include "storage/datafile/ImportStyle.h"
+#include "sync/cloud/SyncKeeper.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace V = DataFileValues;
+
+namespace {
+
+const QString kReserved = QStringLiteral("Reserved");
+constexpr int64_t kMaxSessions = 99999;
+
+// Every text value of the block is encoded: line breaks, a leading "###",
+// "^r" typed by the user and the empty-value line all read back as written.
+void appendText(DiskIO& io, const QString& text) {
+    io.Append(text, true);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void Project::writeSettings(DiskIO& io) {
+    if (!Contact)
+        throw NilObjectException(QStringLiteral("The project has no billing contact"));
+    const auto category = DefaultCategory();
+    if (!category)
+        throw NilObjectException(QStringLiteral("The project has no default category"));
+    appendText(io, mName);
+    appendText(io, mJobNumber);
+    appendText(io, Contact->NameOfCompany);
+    appendText(io, Contact->NameOfPerson);
+    io.Append(Created.TotalSeconds(), false);
+    appendText(io, mNotes);
+    appendText(io, Contact->Address);
+    appendText(io, Contact->City);
+    appendText(io, Contact->State);
+    appendText(io, Contact->Zip);
+    io.Append(Contact->TaxRate, false);
+    appendText(io, miCalName);
+    io.Append(miCalRead, false);
+    io.Append(miCalWrite, false);
+    io.Append(miCalReadAll, false);
+    if (CalendarBound && CalLastRead)
+        io.Append(CalLastRead->TotalSeconds(), false);
+    else
+        io.Append(0, false);
+    appendText(io, category->Name());
+    io.Append(Contact->TaxRate2, false);
+    io.Append(BillingDiscountPercent, false);
+    io.Append(mHourlyRate.toString(), false);
+    io.Append(LastModified.TotalSeconds(), false);
+    io.Append(qint64(mMenuOrder), false);
+    io.Append(mdividerFollows, false);
+    appendText(io, UID());
+    io.Append(mMenuFavorite, false);
+    io.Append(mArchived, false);
+    io.Append(kReserved, false);
+    io.Append(qint64(BillingStyle), false);
+    io.Append(qint64(DiscountStyle), false);
+    io.Append(V::colourText(mIconColor), false);
+    io.Append(mBudgetedHours, false);
+    appendText(io, mClient ? mClient->GetUID() : QString());
+    io.Append(mBudgetedMoney.toString(), false);
+    for (int i = 0; i < 5; ++i)
+        io.Append(kReserved, false);
+}
+
+bool Project::writeSessions(DiskIO& io) {
+    io.Append(QStringLiteral("########"), false);
+    io.Append(QStringLiteral("###Number of sessions:"), false);
+    std::vector<std::shared_ptr<Session>> visible;
+    for (size_t i = 1; i < Sessions.size(); ++i) {
+        if (!Sessions[i])
+            throw NilObjectException(QStringLiteral("Project:Write"));
+        if (!Sessions[i]->Invisible())
+            visible.push_back(Sessions[i]);
+    }
+    io.Append(qint64(visible.size()), false);
+    for (const auto& s : visible) {
+        if (!s->Write(io)) {
+            Debug::Warning(QStringLiteral("Project: Write failed because session.write failed"), 3);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Project::Write(DiskIO& io) {
+    if (mDeleted)
+        return true;
+    try {
+        writeSettings(io);
+        io.Append(AllowedToSeeMoney, false);
+        io.Append(QStringLiteral("###EmployeeRates"), false);
+        io.Append(QStringLiteral("###NumberOfEmployees"), false);
+        // The real rates are kept whatever the current member may see: what
+        // is shown is a display rule, not what the file holds. Entries go in
+        // address order so that a save of the same data gives the same text.
+        struct Entry {
+            std::shared_ptr<cEmployee> member;
+            Currency rate;
+        };
+        std::vector<Entry> entries;
+        if (EmployeeRates) {
+            QStringList keys = EmployeeRates->keys();
+            keys.sort();
+            App* app = App::instance();
+            for (const QString& key : keys) {
+                auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetEmployeeByEmail(key)
+                                                         : nullptr;
+                if (!member) {
+                    Debug::Msg(QStringLiteral("Project.Write employee was nil but that's likely just "
+                                              "because they've been invited and haven't accepted "
+                                              "yet ") + key);
+                    continue;
+                }
+                entries.push_back({member, EmployeeRates->value(key)});
+            }
+        }
+        io.Append(qint64(entries.size()), false);
+        for (const auto& entry : entries) {
+            appendText(io, entry.member->GetName());
+            appendText(io, entry.member->Initials());
+            appendText(io, entry.member->Email);
+            io.Append(entry.rate.toString(), false);
+        }
+        return writeSessions(io);
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("Project: Write failed"), 3);
+        return false;
+    }
+}
+
+bool Project::WriteAsVersion1(DiskIO& io) {
+    if (mDeleted)
+        return true;
+    try {
+        writeSettings(io);
+        return writeSessions(io);
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("Project: Write failed"), 3);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+std::shared_ptr<Project> Project::ReadFromFile(DiskIO& io, double version, bool disableCalendar,
+                                               const QString& name, const QString& jobNumber) {
+    auto project = std::make_shared<Project>();
+    FreezeGuard frozen(project->Freeze, FreezeGuard::OnExit::Clear);
+    if (!project->ReadProjectSettings(io, version, disableCalendar))
+        throw RuntimeException(QStringLiteral("Project failed to read from disk: ") + name, -1);
+    project->mJobNumber = jobNumber;
+    project->mName = name;
+    return project;
+}
+
+void Project::readRateEntries(DiskIO& io) {
+    const int64_t count = V::integer(io);
+    App* app = App::instance();
+    cEmployeeKeeper* members = app ? app->EmployeeKeeper.get() : nullptr;
+    for (int64_t i = 0; i < count; ++i) {
+        const QString name = V::text(io);
+        const QString initials = V::text(io);
+        const QString email = V::text(io);
+        const Currency rate = V::money(io);
+        std::shared_ptr<cEmployee> member = members ? members->GetEmployeeByName(name) : nullptr;
+        bool made = false;
+        if (!member && members) {
+            member = members->CreateNewEmployeeLocal(name, initials);
+            made = member != nullptr;
+        }
+        if (!member) {
+            Debug::Warning(QStringLiteral("Project.ReadProjectSettings could neither find nor make "
+                                          "the team member ") + name +
+                               QStringLiteral("; their rate is not kept"),
+                           3);
+            continue;
+        }
+        // The file gives a member their address only when they have none:
+        // a merged file must not change the addresses of members already
+        // here.
+        if (made || member->Email.isEmpty())
+            member->Email = email;
+        if (!EmployeeRates)
+            EmployeeRates.emplace();
+        EmployeeRates->insert(member->Email.toLower(), rate);
+    }
+}
+
+bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalendar) {
+    FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+    try {
+        std::optional<double> lastModified;
+        if (version >= 11.8 && version < 13)
+            Debug::Msg(QStringLiteral("Name : ") + mName);
+        Contact->NameOfCompany = V::text(io);
+        Contact->NameOfPerson = V::text(io);
+        Created = V::moment(io);
+        SetNotes(V::text(io));
+        bool settingsEnd = false;
+        if (version < 13) {
+            V::text(io);
+            V::text(io);
+            settingsEnd = version < 11.8;
+        } else {
+            Contact->Address = V::text(io);
+            Contact->City = V::text(io);
+            Contact->State = V::text(io);
+            Contact->Zip = V::text(io);
+            Contact->TaxRate = V::number(io);
+        }
+        if (!settingsEnd) {
+            SetiCalName(V::text(io));
+            QString calendar = miCalName;
+            calendar.remove(QStringLiteral(".ics"), Qt::CaseInsensitive);
+            SetiCalName(calendar);
+            // The setter ignores letter case; what was read is what is kept.
+            miCalName = calendar;
+            SetiCalRead(V::boolean(io));
+            SetiCalWrite(V::boolean(io));
+            SetiCalReadAll(V::boolean(io));
+            CalLastRead = V::moment(io);
+            const bool bindAnyway = version < 13;
+            if (!bindAnyway && disableCalendar) {
+                SetiCalWrite(false);
+                SetiCalRead(false);
+            } else if (!miCalName.isEmpty()) {
+                // The calendar keeper binds what reads or writes a calendar.
+                CalendarBound = miCalRead || miCalWrite;
+            }
+            if (version >= 13.5) {
+                const QString categoryName = V::text(io);
+                App* app = App::instance();
+                mDefaultCategory = app && app->CatKeeper
+                                       ? app->CatKeeper->FindCategory(categoryName, false, nullptr)
+                                       : nullptr;
+            }
+            if (version >= 15) {
+                Contact->TaxRate2 = V::number(io);
+                BillingDiscountPercent = V::number(io);
+                SetHourlyRate(V::money(io));
+                lastModified = V::number(io);
+                SetMenuOrder(V::integer(io));
+                SetdividerFollows(V::boolean(io));
+                mUID = V::text(io);
+                SetMenuFavorite(V::boolean(io));
+                SetArchived(V::boolean(io));
+                V::text(io);
+                BillingStyle = V::integer(io);
+                DiscountStyle = V::integer(io);
+                const QString colour = V::text(io);
+                if (!V::isReserved(colour))
+                    SetIconColor(V::toColour(colour));
+                SetBudgetedHours(V::number(io));
+                if (version < 22) {
+                    V::text(io);
+                    V::text(io);
+                } else {
+                    const QString clientUID = V::text(io);
+                    if (!clientUID.isEmpty() && !V::isReserved(clientUID)) {
+                        std::shared_ptr<::Client> client =
+                            FindClientByUID ? FindClientByUID(clientUID) : nullptr;
+                        if (!client && SyncKeeper::IsGUIDPartOfSampleData(clientUID) &&
+                            FirstClientByName)
+                            client = FirstClientByName();
+                        if (client)
+                            SetClient(client);
+                        else
+                            Debug::Warning(QStringLiteral("Project.ReadProjectSettings could not "
+                                                          "find client with ID of ") + clientUID,
+                                           3);
+                    }
+                    SetBudgetedMoney(V::money(io));
+                    for (int i = 0; i < 5; ++i)
+                        V::text(io);
+                }
+                if (version >= 24)
+                    AllowedToSeeMoney = V::boolean(io);
+                if (version >= 23)
+                    readRateEntries(io);
+            }
+        }
+
+        if (lastModified && *lastModified != -1)
+            LastModified = V::toMoment(*lastModified);
+        if (mIconColor == 0)
+            SetIconColor(ProjectColors::GetNextProjectColor());
+        if (mUID.compare(QStringLiteral("NoProjectCommonGUID"), Qt::CaseInsensitive) == 0)
+            mUID = Utils::GetUID(QStringLiteral("P"));
+        if (mUID.compare(QStringLiteral("SampleProjectCommonGUID"), Qt::CaseInsensitive) == 0)
+            mUID = Utils::GetUID(QStringLiteral("P"));
+        if (File::IsLoadingSampleData) {
+            if (SyncKeeper::IsGUIDPartOfSampleData(mUID))
+                SetUID(Utils::GetUID(QStringLiteral("P")));
+            else
+                Debug::Warning(QStringLiteral("Data in sample data file is not in our list of guids! ") +
+                                   mUID,
+                               5);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.ReadProjectSettings"), 3, &e);
+        return false;
+    }
+}
+
+bool Project::ReadSessions(DiskIO& io, double version, const ImportStyle& style) {
+    try {
+        const int64_t count = V::integer(io);
+        if (count > kMaxSessions || count < 0) {
+            Debug::Warning(QStringLiteral("Bad number of sessions found!"), 3);
+            return false;
+        }
+        auto self = shared_from_this();
+        for (int64_t i = 0; i < count; ++i) {
+            bool expense = false;
+            if (version >= 11.5) {
+                const QString identity = V::text(io);
+                if (identity.compare(QLatin1String("EXPENSE"), Qt::CaseInsensitive) == 0) {
+                    expense = true;
+                } else if (identity.compare(QLatin1String("SESSION"), Qt::CaseInsensitive) != 0) {
+                    Debug::Warning(QStringLiteral("SESSION/EXPENSE HEADER RETURNED ") + identity, 3);
+                    return false;
+                }
+            }
+            Session::ReadResult result = Session::NotRead;
+            Session::ReadFromFile(self, io, version, style, expense, &result);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project: Read sessions - data file may be corrupt"), 3, &e);
+        return false;
+    }
+}

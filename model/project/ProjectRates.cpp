@@ -1,0 +1,126 @@
+// The hourly rates a project gives its team members, kept by e-mail address
+// (lower case, so that addresses compare without regard to letter case) and
+// shared with the team through the local sync database.
+#include "model/project/Project.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/employee/cEmployee.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "sync/cloud/DravikBase.h"
+
+namespace {
+DravikBase* dravik() {
+    App* app = App::instance();
+    return app ? app->Dravik.get() : nullptr;
+}
+}  // namespace
+
+bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase) {
+    try {
+        if (!EmployeeRates)
+            EmployeeRates.emplace();
+        // The database is written first, also when the rate is unchanged.
+        if (alsoInDatabase) {
+            if (DravikBase* d = dravik())
+                d->SetProjectEmployeeRate(UID(), email, rate);
+        }
+        const QString key = email.toLower();
+        const auto it = EmployeeRates->constFind(key);
+        if (it != EmployeeRates->constEnd() && it.value() == rate)
+            return false;
+        EmployeeRates->insert(key, rate);
+        JustModified(false);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmail"), 3, &e);
+        return false;
+    }
+}
+
+bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
+    try {
+        if (!EmployeeRates)
+            return false;
+        App* app = App::instance();
+        const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetEmployeeByEmail(email)
+                                                       : nullptr;
+        if (!member) {
+            Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmailToNULL nil employee"), 3);
+            return false;
+        }
+        if (!EmployeeRates->remove(member->Email.toLower()))
+            return false;
+        if (DravikBase* d = dravik())
+            d->SetProjectEmployeeRate(UID(), email, std::nullopt);
+        // A cleared rate is a change like a set one: unrecorded, the next
+        // load would bring the old rate back.
+        JustModified(false);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmailToNULL"), 3, &e);
+        return false;
+    }
+}
+
+void Project::SyncImportEmployeeRates() {
+    try {
+        DravikBase* d = dravik();
+        if (!d || !d->HasDB())
+            return;  // nothing to import from: the rates stay as they are
+        bool failed = false;
+        const auto rows = d->GetEmailsForProject(UID(), &failed);
+        if (failed)
+            return;  // a database error must not wipe the rates
+        EmployeeRates.reset();
+        for (const auto& row : rows) {
+            const QString text = row.rate.value_or(QString()).trimmed();
+            if (text.isEmpty())
+                continue;
+            Currency hundredths;
+            if (!Currency::parse(text, &hundredths)) {
+                Debug::Warning(QStringLiteral("Project.SyncImportEmployeeRates rate is no amount: ") +
+                                   text,
+                               3);
+                continue;
+            }
+            const int64_t raw = hundredths.raw();
+            const Currency rate = Currency::fromRaw((raw + (raw < 0 ? -50 : 50)) / 100);
+            if (rate < Currency())
+                continue;
+            FreezeGuard frozen(Freeze);
+            SetEmployeeRateByEmail(row.email, rate, false);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SyncImportEmployeeRates"), 3, &e);
+    }
+}
+
+void Project::RemoveEmployee(const std::shared_ptr<cEmployee>& member) {
+    try {
+        if (!member)
+            return;
+        std::vector<std::shared_ptr<Session>> theirs;
+        for (size_t i = 1; i < Sessions.size(); ++i) {
+            if (Sessions[i] && Sessions[i]->Employee() == member)
+                theirs.push_back(Sessions[i]);
+        }
+        for (const auto& s : theirs)
+            s->Delete(true, nullptr, true, false);
+        if (theirs.empty())
+            return;
+        for (size_t i = 1; i < Sessions.size(); ++i) {
+            if (Sessions[i] && !Sessions[i]->Invisible())
+                return;
+        }
+        // Deleted as this very project: another project may bear its name.
+        App* app = App::instance();
+        if (app && app->ProjectKeeper)
+            app->ProjectKeeper->Delete(shared_from_this());
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.RemoveEmployee"), 3, &e);
+    }
+}

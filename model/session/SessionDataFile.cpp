@@ -1,0 +1,311 @@
+// A session's block of the data file: the identity line and one value per
+// line, written in the current layout and read in the layout of the file's
+// version.
+#include "model/session/Session.h"
+
+#include "app/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsUID.h"
+#include "model/DataFileValues.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Expense.h"
+#include "model/session/FreezeGuard.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/File.h"
+#include "storage/datafile/ImportStyle.h"
+#include "storage/preferences/Preferences_o.h"
+#include "sync/cloud/SyncKeeper.h"
+
+#include <QRandomGenerator>
+
+namespace V = DataFileValues;
+
+namespace {
+
+const QString kReserved = QStringLiteral("Reserved");
+
+// A text value of the block: encoded, so that line breaks, a leading "###"
+// and the empty-value line all read back as written.
+void appendText(DiskIO& io, const QString& text) {
+    io.Append(text, true);
+}
+
+}  // namespace
+
+void Session::WriteIdentity(DiskIO& io) {
+    try {
+        io.Append(QStringLiteral("SESSION"), false);
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("Session:WriteIdentity"));
+    }
+}
+
+bool Session::Write(DiskIO& io) {
+    try {
+        if (!mEmployee)
+            throw NilObjectException(QStringLiteral("The session has no team member"));
+        const auto category = TheCategory();
+        WriteIdentity(io);
+        io.Append(mTheDate.TotalSeconds(), false);
+        io.Append(qint64(GetTimeUnrounded()), false);
+        io.Append(0, false);
+        appendText(io, mComment);
+        // The stored rate, also when the current member may not see money:
+        // what a member is shown is a display rule, not what is kept.
+        io.Append(mRate.toString(), false);
+        io.Append(mExpense.toString(), false);
+        appendText(io, category ? category->Name() : QString());
+        io.Append(mTicked, false);
+        appendText(io, miCalUID);
+        io.Append(qint64(Sequence), false);
+        io.Append(iCalNeedUpdate, false);
+        appendText(io, mEmployee->GetName());
+        appendText(io, mEmployee->Initials());
+        io.Append(GetLastModified().TotalSeconds(), false);
+        io.Append(0, false);
+        io.Append(mMadeinBW, false);
+        io.Append(kReserved, false);
+        io.Append(mExpenseIncludesTax, false);
+        io.Append(GetEndTimeRounded().TotalSeconds(), false);
+        appendText(io, GetUID());
+        io.Append(mDoNotRound, false);
+        appendText(io, CalEventHash);
+        io.Append(kReserved, false);
+        io.Append(kReserved, false);
+        io.Append(kReserved, false);
+        io.Append(QStringLiteral("########"), false);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.Write"), 3, &e);
+        return false;
+    }
+}
+
+template <class T>
+std::shared_ptr<T> Session::readAs(const std::shared_ptr<Project>& project, DiskIO& io,
+                                   double version, const ImportStyle& style, ReadResult* result) {
+    std::shared_ptr<T> session(new T());
+    FreezeGuard frozen(session->Freeze, FreezeGuard::OnExit::Clear);
+    session->SetLastModified(Date::now());
+    session->InitDefaults();
+    session->mUpdateForCloud = false;
+    const ReadResult r = session->Read(io, version, style, project);
+    if (result)
+        *result = r;
+    if (r != Added)
+        return session;
+    session->mUpdateForCloud = true;
+    if (style.Style != 0) {
+        if (App* app = App::instance(); app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(session, true, nullptr, false, false);
+    }
+    return session;
+}
+
+std::shared_ptr<Session> Session::ReadFromFile(const std::shared_ptr<Project>& project, DiskIO& io,
+                                               double version, const ImportStyle& style,
+                                               bool expense, ReadResult* result) {
+    if (expense)
+        return readAs<Expense>(project, io, version, style, result);
+    return readAs<Session>(project, io, version, style, result);
+}
+
+void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
+                         const std::shared_ptr<Project>& project, bool* memberFound,
+                         std::optional<Date>* lastModified, Currency* rateRead) {
+    App* app = App::instance();
+    const bool current = version >= 15;
+    // How many of the value lines this version's layout holds.
+    int lines = 22;
+    if (version == 8)
+        lines = 7;
+    else if (version <= 11.6)
+        lines = 8;
+    else if (version <= 11.8)
+        lines = 9;
+    else if (version <= 13.3)
+        lines = 10;
+    else if (version <= 13.5)
+        lines = 11;
+    else if (version <= 14)
+        lines = 14;
+
+    SetTheDate(V::moment(io));
+    SetDurationNotIncludingRunningTimer(V::integer(io));
+    mUserAdjustmentRead = V::integer(io);
+    SetComment(V::text(io));
+    *rateRead = V::money(io);
+    SetRate(*rateRead);
+    SetExpenseAmount(V::money(io));
+
+    const QString categoryName = V::text(io);
+    std::shared_ptr<Category> category =
+        app && app->CatKeeper ? app->CatKeeper->FindCategory(categoryName, false, nullptr) : nullptr;
+    if (!category) {
+        category = app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
+        if (version > 13.5)
+            Debug::Warning(QStringLiteral("Bad category found on read in project ") +
+                               (project ? project->Name() : QString()),
+                           2);
+    }
+    SetTheCategory(category);
+    if (lines >= 8)
+        SetTicked(V::boolean(io));
+    if (lines >= 9)
+        miCalUID = V::text(io);
+    if (lines >= 10)
+        Sequence = V::integer(io);
+    if (lines >= 11)
+        iCalNeedUpdate = V::boolean(io);
+    if (lines >= 14) {
+        const QString name = V::text(io);
+        const QString initials = V::text(io);
+        if (!style.DontImportSessions && !style.ReassignAllEmployees && app && app->EmployeeKeeper) {
+            auto member = app->EmployeeKeeper->GetEmployeeByName(name);
+            if (!member)
+                member = app->EmployeeKeeper->CreateNewEmployeeLocal(name, initials);
+            if (member) {
+                SetEmployeeField(member);
+                *memberFound = true;
+            } else if (current) {
+                Debug::Warning(QStringLiteral("Could not get or make employee on session read"), 3);
+                mMemberLookupFailed = true;
+            }
+        }
+        const Date modified = V::moment(io);
+        if (current)
+            *lastModified = modified;
+        else
+            SetLastModified(modified);
+    }
+    if (lines >= 22) {
+        LastRoundAmount = V::integer(io);
+        SetMadeinBW(V::boolean(io));
+        V::text(io);  // older: a value no longer used; current: "Reserved"
+        SetExpenseIncludesTax(V::boolean(io));
+        if (current) {
+            V::text(io);  // the end: the start plus the duration, recomputed
+            UID = V::text(io);
+            mDoNotRound = V::boolean(io);
+            CalEventHash = V::text(io);
+            // Later versions may put further values before the first
+            // "Reserved"; GetRequired stops a cut file here.
+            while (!V::isReserved(V::text(io))) {
+            }
+            if (version >= 20) {
+                V::text(io);
+                V::text(io);
+            }
+        } else {
+            for (int i = 0; i < 4; ++i)
+                V::text(io);
+        }
+    }
+}
+
+Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle& style,
+                                  const std::shared_ptr<Project>& project) {
+    FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+    try {
+        InitDefaults();
+        App* app = App::instance();
+        bool memberFound = false;
+        std::optional<Date> lastModified;
+        Currency rateRead;
+        mUserAdjustmentRead = 0;
+        mMemberLookupFailed = false;
+        readValues(io, version, style, project, &memberFound, &lastModified, &rateRead);
+        if (lastModified)
+            SetLastModified(lastModified);
+        if (mMemberLookupFailed)
+            return NotRead;
+
+        RemoveLastRound();
+        int64_t duration = mDurationNotIncludingRunningTimer + mUserAdjustmentRead;
+        if (duration < 0) {
+            Debug::Warning(QStringLiteral("Session read negative duration ") + mComment, 3);
+            duration = 0;
+        }
+        SetDurationNotIncludingRunningTimer(duration);
+
+        cEmployeeKeeper* members = app ? app->EmployeeKeeper.get() : nullptr;
+        const bool cloud = app && app->Prefs && app->Prefs->WinPrefSyncCloud;
+        if (cloud && memberFound && members && mEmployee != members->GetCurrentEmployee())
+            return LeftOut;
+        if (!memberFound) {
+            std::shared_ptr<cEmployee> member;
+            if (members) {
+                member = members->GetEmployeeByName(File::CurrentEmployeeName());
+                if (!member)
+                    member = members->CreateNewEmployeeLocal(File::CurrentEmployeeName(),
+                                                             File::CurrentEmployeeInitials());
+            }
+            mEmployee = member;
+        }
+        if (miCalUID.isEmpty())
+            miCalUID = Utils::GetUID(QStringLiteral("CAL"));
+        if (version <= 14.1)
+            UID = miCalUID;
+        if (File::IsLoadingSampleData) {
+            const Date now = Date::now();
+            const int back = QRandomGenerator::global()->generateDouble() > 0.6 ? 1 : 2;
+            // A day before the first of the month carries into the month before.
+            SetTheDate(Date::fromLocalFields(now.Year(), now.Month(), now.Day() - back,
+                                             mTheDate.Hour(), mTheDate.Minute(), mTheDate.Second()));
+            if (SyncKeeper::IsGUIDPartOfSampleData(UID))
+                UID = Utils::GetUID(QStringLiteral("S"));
+            else
+                Debug::Warning(QStringLiteral("Data in sample data file is not in our list of guids! ") +
+                                   UID,
+                               5);
+        }
+        if (!VerifyData()) {
+            Debug::Warning(QStringLiteral("Data could not be verified for a session with ID ") + UID, 4);
+            return NotRead;
+        }
+        if (style.DontImportSessions)
+            return LeftOut;
+        if (project && project->Archived() && style.Style != 0)
+            return LeftOut;
+        if (app && app->SessionKeeper && !app->SessionKeeper->AddSession(shared_from_this()))
+            return LeftOut;
+        SetProject(project, false);
+        SetRate(rateRead);
+        if (iCalNeedUpdate)
+            UpdateCalendar(false);
+        return Added;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session: Read - data file may be corrupt. ") +
+                           RuntimeExceptionPlus::type(e) + QStringLiteral(" stackTrace: ") +
+                           RuntimeExceptionPlus::stackTrace(e),
+                       3);
+        throw;
+    }
+}
+
+bool Session::VerifyData() {
+    try {
+        if (mTheDate.TotalSeconds() == 0) {
+            Debug::Warning(QStringLiteral("Total seconds was zero!"), 3);
+            return false;
+        }
+        if (Sequence > 99000)
+            Debug::Warning(QStringLiteral("Sequence is > 99000!"), 3);
+        if (!mEmployee || mEmployee->GetName().isEmpty()) {
+            Debug::Warning(QStringLiteral("Nil Employee name"), 3);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session:Verifydata failed"), 3, &e);
+        return false;
+    }
+}

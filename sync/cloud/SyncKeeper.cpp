@@ -1,0 +1,9 @@
+#include "sync/cloud/SyncKeeper.h"
+
+namespace SyncKeeper {
+
+bool IsGUIDPartOfSampleData(const QString&) {
+    return false;
+}
+
+}  // namespace SyncKeeper

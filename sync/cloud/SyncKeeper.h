@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The sign-in module of cloud sync, as far as the records need it.
+namespace SyncKeeper {
+
+// True when the UID is one of the fixed UIDs of the built-in demonstration
+// data. The program carries no demonstration data file yet, so no UID is one.
+bool IsGUIDPartOfSampleData(const QString& uid);
+
+}  // namespace SyncKeeper

@@ -1,0 +1,147 @@
+#pragma once
+
+// Records written to and read back from the records' blocks of the data
+// file, on the records fixture: the categories block, then each project's
+// block after its "###Project k" line, as the file writer puts them.
+
+#include "core/diagnostics/Debug.h"
+#include "model/client/Client.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/ImportStyle.h"
+#include "tests/model/RecordsFixture.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QFile>
+#include <QStringList>
+
+class DataFileFixture : public RecordsFixture {
+public:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        // A "No Category" of a known UID, so that written files are the same
+        // from run to run.
+        auto none = Category::make(QStringLiteral("No Category"), Currency(), 0,
+                                   QStringLiteral("C-none"));
+        app->CatKeeper->NoCategory = none;
+        app->CatKeeper->AddNewCategory(none, true);
+        Project::FindClientByUID = [this](const QString& uid) -> std::shared_ptr<Client> {
+            for (const auto& c : clients) {
+                if (c->UID.compare(uid, Qt::CaseInsensitive) == 0)
+                    return c;
+            }
+            return nullptr;
+        };
+        mSeen = Debug::WarningHistory().size();
+    }
+    void TearDown() override {
+        Project::FindClientByUID = nullptr;
+        clients.clear();
+        RecordsFixture::TearDown();
+    }
+
+    static QString fixturePath(const QString& name) {
+        return QStringLiteral(BELLWICK_TEST_FIXTURES "/datafile/") + name;
+    }
+    static QStringList fixtureLines(const QString& name) {
+        QFile f(fixturePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n');
+    }
+
+    // The categories block and every project of the store, as written.
+    QStringList writeBlocks() {
+        DiskIO io;
+        app->CatKeeper->Write(io);
+        int k = 0;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
+            io.Append(QStringLiteral("###Project ") + QString::number(++k), false);
+            EXPECT_TRUE(p->Write(io)) << p->Name().toStdString();
+        }
+        return io.Lines();
+    }
+
+    // "" when both texts are the same, else the first line that differs.
+    static std::string difference(const QStringList& a, const QStringList& b) {
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+            const QString x = i < a.size() ? a[i] : QStringLiteral("<end>");
+            const QString y = i < b.size() ? b[i] : QStringLiteral("<end>");
+            if (x != y)
+                return QStringLiteral("line %1: \"%2\" vs \"%3\"").arg(i + 1).arg(x, y).toStdString();
+        }
+        return {};
+    }
+
+    void eraseStores() {
+        flush();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app->EmployeeKeeper->EraseAll();
+    }
+
+    static void load(DiskIO& io, const QStringList& lines) {
+        for (const QString& line : lines)
+            io.Append(line, false);
+    }
+
+    // Reads one project block (name and job number first, as the project
+    // store takes them) into a new project of the store; nullptr when the
+    // settings or the sessions fail.
+    std::shared_ptr<Project> readProject(DiskIO& io, double version,
+                                         const ImportStyle& style = {}) {
+        try {
+            const QString name = io.GetRequired(true);
+            const QString job = version >= 14 ? io.GetRequired(true) : QString();
+            auto p = Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
+            app->ProjectKeeper->AddNewProject(p, false, false);
+            if (!p->ReadSessions(io, version, style))
+                return nullptr;
+            return p;
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+
+    // The whole text written by writeBlocks, read back: true when every
+    // block was read.
+    bool readBlocks(const QStringList& lines, double version, int projects,
+                    const ImportStyle& style = {}) {
+        DiskIO io;
+        load(io, lines);
+        if (!app->CatKeeper->Read(io, version, style))
+            return false;
+        for (int i = 0; i < projects; ++i) {
+            if (!readProject(io, version, style))
+                return false;
+        }
+        return true;
+    }
+
+    // Cloud sync on, with the signed-in user's member in the store.
+    // (Without a current member a session cannot be made: the program
+    // would show its fatal message and quit.)
+    void signInToTheCloud() {
+        if (!app->EmployeeKeeper->GetEmployeeByUID("42")) {
+            auto cloudMe = std::make_shared<cEmployee>();
+            cloudMe->UID = "42";
+            cloudMe->FullName = "Ann Cloud";
+            app->EmployeeKeeper->Add(cloudMe);
+        }
+        app->Dravik->CurrentUserID = 42;
+        app->Prefs->WinPrefSyncCloud = true;
+    }
+
+    // Warnings logged since the last call.
+    QString newWarnings() {
+        const QString all = Debug::WarningHistory();
+        const QString fresh = all.mid(mSeen);
+        mSeen = all.size();
+        return fresh;
+    }
+
+    std::vector<std::shared_ptr<Client>> clients;
+
+private:
+    qsizetype mSeen = 0;
+};
