@@ -185,10 +185,6 @@ public:
     bool Write(DiskIO& io);
     // The block for format 22: no AllowedToSeeMoney line and no rates.
     bool WriteAsVersion1(DiskIO& io);
-    // How a client UID read from the data file is found (the client store
-    // fills these); without them no client is found.
-    static inline std::function<std::shared_ptr<::Client>(const QString& uid)> FindClientByUID;
-    static inline std::function<std::shared_ptr<::Client>()> FirstClientByName;
 
     // ---- timing state ----
     void RemoveSession(const std::shared_ptr<Session>& session);

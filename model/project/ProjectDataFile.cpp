@@ -10,6 +10,7 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/ProjectColors.h"
@@ -285,11 +286,12 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                 } else {
                     const QString clientUID = V::text(io);
                     if (!clientUID.isEmpty() && !V::isReserved(clientUID)) {
+                        App* app = App::instance();
+                        const auto clients = app ? app->ClientKeeper : nullptr;
                         std::shared_ptr<::Client> client =
-                            FindClientByUID ? FindClientByUID(clientUID) : nullptr;
-                        if (!client && SyncKeeper::IsGUIDPartOfSampleData(clientUID) &&
-                            FirstClientByName)
-                            client = FirstClientByName();
+                            clients ? clients->Get(clientUID) : nullptr;
+                        if (!client && clients && SyncKeeper::IsGUIDPartOfSampleData(clientUID))
+                            client = clients->GetAClient();
                         if (client)
                             SetClient(client);
                         else

@@ -24,18 +24,9 @@ public:
                                    QStringLiteral("C-none"));
         app->CatKeeper->NoCategory = none;
         app->CatKeeper->AddNewCategory(none, true);
-        Project::FindClientByUID = [this](const QString& uid) -> std::shared_ptr<Client> {
-            for (const auto& c : clients) {
-                if (c->UID.compare(uid, Qt::CaseInsensitive) == 0)
-                    return c;
-            }
-            return nullptr;
-        };
         mSeen = Debug::WarningHistory().size();
     }
     void TearDown() override {
-        Project::FindClientByUID = nullptr;
-        clients.clear();
         RecordsFixture::TearDown();
     }
 
@@ -78,6 +69,19 @@ public:
         app->ProjectKeeper->EraseAll();
         app->CatKeeper->EraseAll();
         app->EmployeeKeeper->EraseAll();
+    }
+
+    // A client of that UID in the client store, read from its data-file
+    // record as a file would give it.
+    std::shared_ptr<Client> addClient(const QString& uid, const QString& name) {
+        DiskIO io;
+        load(io, QStringList{uid, name} + QStringList(8, Client::kReservedLine) +
+                     QStringList{Client::kEndLine});
+        io.ResetCursor();
+        auto client = std::make_shared<Client>();
+        client->Read(io);
+        app->ClientKeeper->AddClient(client);
+        return client;
     }
 
     static void load(DiskIO& io, const QStringList& lines) {
@@ -140,7 +144,6 @@ public:
         return fresh;
     }
 
-    std::vector<std::shared_ptr<Client>> clients;
 
 private:
     qsizetype mSeen = 0;

@@ -36,9 +36,7 @@ protected:
                                                                QStringLiteral("BJ"));
         bob->Email = QStringLiteral("Bob@Example.org");
 
-        auto client = std::make_shared<Client>();
-        client->UID = QStringLiteral("CL-acme");
-        clients.push_back(client);
+        auto client = addClient(QStringLiteral("CL-acme"), QStringLiteral("Acme"));
 
         web = std::make_shared<Project>(QStringLiteral("Website [W-1]"), QStringLiteral("P-web"));
         app->ProjectKeeper->AddNewProject(web, true, false);
@@ -119,7 +117,7 @@ TEST_F(RoundTrip, EveryRecordKindMatchesTheGoldenTextAndReadsBackFieldByField) {
 
     // The client keeps no contact of its own, so the project keeps the one
     // it reads.
-    clients.front()->Contact.reset();
+    app->ClientKeeper->Get(QStringLiteral("CL-acme"))->Contact.reset();
     eraseStores();
     ASSERT_TRUE(readBlocks(golden, 24, 2));
     flush();
@@ -161,7 +159,7 @@ TEST_F(RoundTrip, EveryRecordKindMatchesTheGoldenTextAndReadsBackFieldByField) {
     EXPECT_EQ(p->Contact->TaxRate, 7.5);
     EXPECT_EQ(p->Contact->TaxRate2, 0.25);
     ASSERT_TRUE(p->Client());
-    EXPECT_EQ(p->Client()->UID, "CL-acme");
+    EXPECT_EQ(p->Client()->UID(), "CL-acme");
     EXPECT_EQ(p->iCalName(), "Work");
     EXPECT_TRUE(p->iCalRead());
     EXPECT_TRUE(p->iCalReadAll());
