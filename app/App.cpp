@@ -19,6 +19,7 @@
 #include "model/stores/cSessionKeeper.h"
 #include "storage/preferences/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/controls/DarkModeWatcher.h"
 #include "storage/datafile/File.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ void App::Init(const Options& options) {
     WaitAndUpdateTimer = std::make_unique<cWaitAndUpdateMenus>();
     SetAvoidCPU(false);
     SetCPU = std::make_unique<cSetCPU>();
+    TheDarkModeWatcher = std::make_unique<DarkModeWatcher>();
     if (options.createLoggers)
         SyncLogger = std::make_shared<::SyncLogger>();
     // The settings come first, not last: the stores read them while they are
@@ -146,6 +148,23 @@ void App::BringToFront() {
             w->raise();
             w->activateWindow();
         }
+    }
+}
+
+void App::AppearanceChanged() {
+    if (IsQuiting())
+        return;
+    try {
+        if (!BuginProgress())
+            Debug::Msg(QStringLiteral("Dark mode change"));
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            if (w->isVisible() && w->metaObject()->indexOfMethod("AppearanceChange()") >= 0)
+                QMetaObject::invokeMethod(w, "AppearanceChange", Qt::DirectConnection);
+        }
+        Q_EMIT appearanceChanged();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("App.AppearanceChanged"), 3, &e);
     }
 }
 

@@ -11,6 +11,7 @@ class CatKeeper_o;
 class ChangeKeeper;
 class ClientKeeper;
 class CrashLogger;
+class DarkModeWatcher;
 class DebugMessageDisplay;
 class DravikBase;
 class DeletedItemsKeeper;
@@ -60,7 +61,8 @@ public:
 
     // Start-up, in this order: the random generator, the crash report
     // (reading and deleting one left by an earlier run), the two timers, the
-    // sync log, the settings (unless already set), the change keeper, the
+    // dark-mode watcher, the sync log, the settings (unless already set), the
+    // change keeper, the
     // sync controller, the session broadcaster, the stores of team members,
     // categories, projects and sessions, the deleted-items registry (which
     // asks the stores whether a UID is live), the client store and recent
@@ -96,11 +98,18 @@ public:
     std::shared_ptr<DupeAppDetector> mDupeAppDetector;
     // Where a pre-release build shows warnings; may be absent.
     std::shared_ptr<DebugMessageDisplay> DebugWindow;
+    // Checks every second whether the desktop switched between light and
+    // dark; made by Init.
+    std::unique_ptr<DarkModeWatcher> TheDarkModeWatcher;
 
     // ---- flags and values ----
     // Set when quitting begins; never cleared.
     bool IsQuiting() const { return m_isQuiting.load(); }
     void SetQuiting() { m_isQuiting.store(true); }
+
+    // True while a report of an unhandled error is shown to the user.
+    bool BuginProgress() const { return m_buginProgress.load(); }
+    void SetBuginProgress(bool inProgress) { m_buginProgress.store(inProgress); }
 
     // The release stage: kFinalStage (3) in a shipped build.
     int StageCode() const { return m_stageCode.load(); }
@@ -129,6 +138,11 @@ public:
     void AvoidCPUforX(int seconds);
     // Raises and activates the program's visible windows.
     void BringToFront();
+    // The desktop switched between light and dark: notes "Dark mode change"
+    // (not while a bug report is shown), calls AppearanceChange() on every
+    // open window that has it (a slot or Q_INVOKABLE) and emits
+    // appearanceChanged for the global menus. Nothing while quitting.
+    void AppearanceChanged();
 
     // The clean quit: sets IsQuiting first, asks the registered worker
     // threads to stop and waits for them (with a time-out), then deletes the
@@ -138,10 +152,12 @@ public:
 Q_SIGNALS:
     void allWindowsUpdateRequested();
     void menusAndDockUpdateRequested();
+    void appearanceChanged();
 
 private:
     App* m_previous = nullptr;
     std::atomic<bool> m_isQuiting{false};
     std::atomic<int> m_stageCode{kFinalStage};
     std::atomic<bool> m_avoidCPU{false};
+    std::atomic<bool> m_buginProgress{false};
 };

@@ -1,11 +1,11 @@
 #include "app/App.h"
+#include "app/MainWindowStandIn.h"
 #include "core/diagnostics/DupeAppDetector.h"
 #include "core/diagnostics/wDebug.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
 #include "platform/RuntimeException.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QTimer>
 
 // Temporary entry point until the application shell exists: starts the
@@ -45,12 +45,10 @@ int main(int argc, char* argv[]) {
     // Closing the last window (or any other quit) is the clean quit.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&bellwick] { bellwick.Event_CancelClose(); });
 
-    QLabel window("Bellwick is running. Its logging, message bus and background services have "
-                  "started; its windows are still being built.");
+    MainWindowStandIn window("Bellwick is running. Its logging, message bus and background services "
+                             "have started; its windows are still being built.");
     window.setWindowTitle("Bellwick " + bellwick.GetVersion());
-    window.setWordWrap(true);
-    window.setMargin(24);
-    window.resize(420, 120);
+    window.resize(420, 150);
     window.show();
 
     // BELLWICK_QUIT_AFTER_MS lets a smoke test start the program and have it quit by itself.

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libgcrypt20-dev nettle-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth dbus-daemon
 )
 
 missing=()

@@ -2,8 +2,6 @@
 
 #include "platform/desktop/ColourScheme.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QSysInfo>
 
 namespace Utils {
@@ -14,7 +12,7 @@ QString GetSysVersion() {
 }
 
 bool isYosemiteDarkModeActive() {
-    return ColourScheme::isDark(ColourScheme::portalPreference(), QGuiApplication::palette());
+    return ColourScheme::IsDarkMode();
 }
 
 // Current Linux desktops offer what the newer branches use.

@@ -6,7 +6,11 @@
 #include "platform/desktop/DesktopShell.h"
 
 #include <QRegularExpression>
+#include <QHeaderView>
+#include <QStringList>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +54,7 @@ void moveSelection(QTreeWidget* list, bool down, bool toEnd) {
 
 namespace Utils {
 
-int ColumnLeft(const QTreeWidget* list, int column) {
+int ColumnLeft(const QTreeView* list, int column) {
     try {
         if (!list)
             throw NilObjectException("no list");
@@ -64,15 +68,15 @@ int ColumnLeft(const QTreeWidget* list, int column) {
     }
 }
 
-bool isColumnCompressed(const QTreeWidget* list, const QString& columnWidths, int rowTextSize,
+bool isColumnCompressed(const QTreeView* list, const QString& columnWidths, int rowTextSize,
                         int column, int row) {
     try {
-        if (!list)
+        if (!list || !list->model())
             throw NilObjectException("no list");
-        const QTreeWidgetItem* item = list->topLevelItem(row);
-        if (!item || column < 0 || column >= list->columnCount())
+        const QModelIndex cell = list->model()->index(row, column);
+        if (!cell.isValid())
             throw OutOfBoundsException(QStringLiteral("no cell at row %1, column %2").arg(row).arg(column));
-        const int width = GetStringWidth(item->text(column), list->font().family(), rowTextSize,
+        const int width = GetStringWidth(cell.data().toString(), list->font().family(), rowTextSize,
                                          false, false, false);
         const int entry = leadingNumber(columnWidths.split(',').value(column));
         if (width >= entry) {
@@ -84,6 +88,56 @@ bool isColumnCompressed(const QTreeWidget* list, const QString& columnWidths, in
         Debug::Warning("Utils.isColumnCompressed", 3, &e);
         return false;
     }
+}
+
+int ColumnActualWidth(const QTreeView* list, int column) {
+    if (!list)
+        throw NilObjectException("no list");
+    return list->isColumnHidden(column) ? 0 : list->columnWidth(column);
+}
+
+bool ColumnsResizable(const QTreeView* list) {
+    return list && list->property("columnsResizable").toBool();
+}
+
+void SetColumnsResizable(QTreeView* list, bool resizable) {
+    if (!list)
+        throw NilObjectException("no list");
+    list->setProperty("columnsResizable", resizable);
+}
+
+bool ColumnUserResizable(const QTreeView* list, int column) {
+    return list && column >= 0 && column < list->header()->count() &&
+           list->header()->sectionResizeMode(column) == QHeaderView::Interactive;
+}
+
+QString ColumnWidthsText(const QTreeView* list) {
+    if (!list)
+        throw NilObjectException("no list");
+    QStringList entries;
+    for (int c = 0; c < list->header()->count(); ++c)
+        entries << QString::number(double(ColumnActualWidth(list, c)), 'f', 2);
+    return entries.join(QLatin1Char(','));
+}
+
+int ApplyColumnWidths(QTreeView* list, const QString& widths) {
+    if (!list)
+        throw NilObjectException("no list");
+    // The text's widths are meant literally: a column dragged closed stays
+    // that narrow.
+    list->header()->setMinimumSectionSize(0);
+    const QStringList entries = widths.split(QLatin1Char(','));
+    const int columns = std::min(int(entries.size()), list->header()->count());
+    int set = 0;
+    for (int c = 0; c < columns; ++c) {
+        bool ok = false;
+        const double points = entries[c].trimmed().toDouble(&ok);
+        if (!ok || points < 0)
+            continue;
+        list->setColumnWidth(c, int(points));
+        ++set;
+    }
+    return set;
 }
 
 void MoveSelectionDown(QTreeWidget* list, bool toBottom) {

@@ -8,7 +8,6 @@
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
-#include "model/project/ProjectColors.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -16,6 +15,7 @@
 #include "storage/datafile/File.h"
 #include "storage/preferences/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/controls/Colors.h"
 
 #include <QRegularExpression>
 
@@ -48,7 +48,7 @@ void Project::InitDefaults() {
     BillingStyle = 1;
     DiscountStyle = 0;
     UpdateForCloud = true;
-    mIconColor = ProjectColors::GetNextProjectColor();
+    mIconColor = Colors::GetNextProjectColor().rgb() & 0xFFFFFF;
     mGroup_id = 0;
     AllowedToSeeMoney = true;
     AllowedToSeeOthers = true;

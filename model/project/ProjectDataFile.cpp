@@ -13,7 +13,6 @@
 #include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
 #include "model/employee/cEmployee.h"
-#include "model/project/ProjectColors.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -22,6 +21,7 @@
 #include "storage/datafile/File.h"
 #include "storage/datafile/ImportStyle.h"
 #include "sync/cloud/SyncKeeper.h"
+#include "ui/controls/Colors.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -313,7 +313,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
         if (lastModified && *lastModified != -1)
             LastModified = V::toMoment(*lastModified);
         if (mIconColor == 0)
-            SetIconColor(ProjectColors::GetNextProjectColor());
+            SetIconColor(Colors::GetNextProjectColor().rgb() & 0xFFFFFF);
         if (mUID.compare(QStringLiteral("NoProjectCommonGUID"), Qt::CaseInsensitive) == 0)
             mUID = Utils::GetUID(QStringLiteral("P"));
         if (mUID.compare(QStringLiteral("SampleProjectCommonGUID"), Qt::CaseInsensitive) == 0)

@@ -62,9 +62,14 @@ public:
     std::atomic<bool> WinPrefSyncCloud{false};
     // UID of the default category of new projects; empty for "No Category".
     QString DefaultCategoryUID;
-    // Place in the project colour palette of the colour given out last; -1
-    // before the first.
-    std::atomic<int64_t> LastProjectColorIndex{-1};
+    // The text form (Colors::ColorText) of the project colour given out last;
+    // empty before the first (key "LastProjectColorUsed"). Main thread only.
+    QString LastProjectColorUsed;
+    // Font size in points of the session lists (key "ListBoxFontSize").
+    std::atomic<double> ListBoxFontSize{12.0};
+    // Buttons show their mouse-over picture at rest and a fourth picture after
+    // the pointer rests on them (key "BetaAltToolTipHover").
+    std::atomic<bool> BetaAltToolTipHover{false};
     // The user's name and initials as set; see GetUserName.
     QString UserName;
     QString UserInitials;

@@ -1,0 +1,21 @@
+#include "ui/controls/DarkModeWatcher.h"
+
+#include "app/App.h"
+#include "ui/controls/UIStyles.h"
+
+DarkModeWatcher::DarkModeWatcher() {
+    PreviousDarkMode = UIStyles::IsDarkMode();
+    setInterval(kPeriodMs);
+    setSingleShot(false);
+    connect(this, &QTimer::timeout, this, &DarkModeWatcher::Action);
+    start();
+}
+
+void DarkModeWatcher::Action() {
+    const bool dark = UIStyles::IsDarkMode();
+    if (dark == PreviousDarkMode)
+        return;
+    PreviousDarkMode = dark;
+    if (App* app = App::instance())
+        app->AppearanceChanged();
+}
