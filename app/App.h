@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Date.h"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class Broadcaster;
 class CatKeeper_o;
@@ -108,6 +111,11 @@ public:
     bool AvoidCPU() const { return m_avoidCPU.load(); }
     void SetAvoidCPU(bool avoid) { m_avoidCPU.store(avoid); }
 
+    // True while a bug report is being prepared (nothing is saved meanwhile).
+    std::atomic<bool> BuginProgress{false};
+    // When the new-day roll-over last ran.
+    std::optional<Date> NewDay_LastDayBroadcast;
+
     // The whole text of a crash report left by the previous run, or "".
     QString CrashLogContentsOnAppLaunch;
 
@@ -127,6 +135,11 @@ public:
     void AvoidCPUforX(int seconds);
     // Raises and activates the program's visible windows.
     void BringToFront();
+    // The roll-over to a new calendar day. The session store and the main
+    // windows have nothing to roll over yet; in every case the moment is kept
+    // in NewDay_LastDayBroadcast and the preference
+    // LastSessionUserCreatedEndDate is cleared.
+    void NewDayCleanup(bool rollOver);
 
     // The clean quit: sets IsQuiting first, asks the registered worker
     // threads to stop and waits for them (with a time-out), then deletes the
@@ -142,4 +155,5 @@ private:
     std::atomic<bool> m_isQuiting{false};
     std::atomic<int> m_stageCode{kFinalStage};
     std::atomic<bool> m_avoidCPU{false};
+    bool m_prefsRead = false;
 };

@@ -1,7 +1,7 @@
 #include "model/project/ProjectColors.h"
 
 #include "app/App.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 #include <array>
 

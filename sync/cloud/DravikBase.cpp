@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "core/bus/Broadcaster.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 DravikBase::DravikBase() : MyBroadcaster(std::make_shared<Broadcaster>()) {}
 

@@ -24,7 +24,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/sound/SoundPlayer.h"
 #include "storage/datafile/File.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestHome.h"
