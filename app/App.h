@@ -66,7 +66,9 @@ public:
     // sync log, the settings (unless already set), the change keeper, the
     // sync controller, the session broadcaster, the stores of team members,
     // categories, projects and sessions, the deleted-items registry (which
-    // asks the stores whether a UID is live) and recent projects. Main thread.
+    // asks the stores whether a UID is live) and recent projects; then, when
+    // it made the settings, it reads the preferences file into them (and the
+    // quit writes them back). Main thread.
     void Init(const Options& options);
     void Init() { Init(Options{}); }
 
@@ -142,8 +144,9 @@ public:
     void NewDayCleanup(bool rollOver);
 
     // The clean quit: sets IsQuiting first, asks the registered worker
-    // threads to stop and waits for them (with a time-out), then deletes the
-    // crash report. Returns false (the quit goes on).
+    // threads to stop and waits for them (with a time-out), writes the
+    // preferences file when Init read it, then deletes the crash report.
+    // Returns false (the quit goes on).
     bool Event_CancelClose();
 
 Q_SIGNALS:

@@ -72,14 +72,18 @@ void Preferences_o::Read() {
 
         if (tryPropertyList(folder.child(name))) {
         } else {
-            Debug::Warning(QStringLiteral("***** Version 2 prefs not found. Loading for beta prefs..."), 2);
+            // The search's progress notes are no trouble: they stay out of the
+            // crash report and the sync log (every first start would write them).
+            Debug::Warning(QStringLiteral("***** Version 2 prefs not found. Loading for beta prefs..."), 2,
+                           nullptr, true);
             const FolderItem beta = folder.child(QStringLiteral("Bellwick Preferences Beta.plist"));
             if (tryPropertyList(beta)) {
                 FileSystem::removeEntry(beta.nativePath());
                 ConvertedFromBetaPrefsThisRun = true;
             } else {
                 Debug::Warning(
-                    QStringLiteral("***** Version 2 prefs/beta prefs not found. Loading version 1 prefs..."), 2);
+                    QStringLiteral("***** Version 2 prefs/beta prefs not found. Loading version 1 prefs..."), 2,
+                    nullptr, true);
                 if (tryPropertyList(folder.child(QStringLiteral("Bellwick Preferences.plist")))) {
                     ShowAllEmployeesInProjectWindow = true;
                 } else {
@@ -298,7 +302,8 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             const auto opened = DateFromSeconds(ToDouble(value));
             // The last start was on an earlier calendar day (a whole-date
             // comparison: the same day of another year is another day).
-            if (opened && Utils::GetDayStart(*opened) < Utils::GetDayStart(Date::now()))
+            if (opened && Utils::GetDayStart(*opened) < Utils::GetDayStart(Date::now()) &&
+                QCoreApplication::instance())
                 QTimer::singleShot(1000, QCoreApplication::instance(), [] {
                     if (App* current = App::instance())
                         current->NewDayCleanup(false);

@@ -99,7 +99,7 @@ public:
     // switched off (File::DontSave) or a bug report is being prepared; called
     // off the main thread it writes once later on the main thread. Failures
     // are logged, never thrown.
-    void Write();
+    virtual void Write();
 
     // Loads the settings: the defaults, then the first preferences file found
     // (current property list, the beta and version-1 property lists, the
