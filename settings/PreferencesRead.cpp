@@ -13,6 +13,7 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/SafeFileWriter.h"
 #include "settings/PreferencesKeys.h"
 #include "settings/PreferencesSupport.h"
 #include "settings/PrefsTextLines.h"
@@ -57,7 +58,21 @@ bool Preferences_o::tryPropertyList(const FolderItem& file) {
     const std::optional<QByteArray> bytes = readWhole(file);
     if (!bytes)
         return false;
+    mSetAsideAs.clear();
     Read_XML(QString::fromUtf8(*bytes));
+    if (!mSetAsideAs.isEmpty()) {
+        // The next write replaces the file with the settings in memory (the
+        // defaults); a copy keeps what was there for the user or the newer
+        // version to recover.
+        QString name = file.name();
+        if (name.endsWith(QLatin1String(".plist")))
+            name.chop(6);
+        const FolderItem copy = file.parent().child(name + QStringLiteral(" (") + mSetAsideAs + QStringLiteral(").plist"));
+        QString why;
+        if (!SafeFileWriter::Write(copy.nativePath(), *bytes, &why))
+            Debug::Warning(QStringLiteral("Preferences_o.Read could not keep a copy: ") + why, 3);
+        mSetAsideAs.clear();
+    }
     return true;
 }
 
@@ -137,6 +152,7 @@ void Preferences_o::Read_XML(const QString& text) {
             // A file that is not XML (or is empty) can't be read at all: the
             // user is told, as for any other damaged file.
             Debug::Warning(QStringLiteral("Preferences had an XML error: ") + QString::number(doc.errorCode), 3);
+            mSetAsideAs = QStringLiteral("damaged");
             DamagedPrefs();
             return;
         }
@@ -225,6 +241,7 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
         case Rule::Version:
             if (ToDouble(value) > kFormatVersion) {
                 Debug::Warning(QStringLiteral("Newer prefs found. Unable to read."), 3);
+                mSetAsideAs = QStringLiteral("newer version");
                 return false;
             }
             return true;

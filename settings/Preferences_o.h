@@ -368,6 +368,10 @@ private:
     void applyDate(std::optional<Date>& target, const QString& value);
     void storeCloudPassword();
 
+    // Set by Read_XML when the text was refused as damaged or as written by a
+    // newer version: the file is then kept aside before anything replaces it.
+    QString mSetAsideAs;
+
     // What was last put into the credential store, so that a write that
     // changes nothing there costs no round trip.
     QString mStoredPwdUser;

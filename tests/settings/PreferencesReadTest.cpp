@@ -7,6 +7,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -126,8 +127,10 @@ TEST_F(PreferencesRead, DamagedAndNewerFiles) {
         bool muteRead;       // the pair before the fault was applied
         bool endSteps;       // NewUser cleared and cloud rows followed
         const char* logged;
+        const char* keptAs = "";  // the copy kept before anything replaces the file
     } rows[] = {
-        {"version 17", plist("<key>Mute</key><true/>", 17), false, false, false, "Newer prefs found. Unable to read."},
+        {"version 17", plist("<key>Mute</key><true/>", 17), false, false, false, "Newer prefs found. Unable to read.",
+         "newer version"},
         {"version 16", plist("<key>Mute</key><true/>", 16), false, true, true, ""},
         {"version 16.0", plist("<key>Mute</key><true/>").replace("<integer>16</integer>", "<real>16.0</real>"),
          false, true, true, ""},
@@ -135,9 +138,10 @@ TEST_F(PreferencesRead, DamagedAndNewerFiles) {
          false, true, true, ""},
         {"odd child count", plist("<key>Mute</key><true/><key>LaunchCount</key>"), false, true, true,
          "Bad element in Pref XML Value. Ignored. 5"},
-        {"not XML", "Mute = true, and nothing else", true, false, false, "Preferences had an XML error: "},
-        {"empty file", "", true, false, false, "Preferences had an XML error: "},
-        {"cut short", plist("<key>Mute</key><true/>").left(90), true, false, false, "Preferences had an XML error: "},
+        {"not XML", "Mute = true, and nothing else", true, false, false, "Preferences had an XML error: ", "damaged"},
+        {"empty file", "", true, false, false, "Preferences had an XML error: ", "damaged"},
+        {"cut short", plist("<key>Mute</key><true/>").left(90), true, false, false, "Preferences had an XML error: ",
+         "damaged"},
         {"no dictionary", "<plist version=\"1.0\"><array/></plist>", false, false, false, "Preferences_o.Read_XML no dict\n"},
         {"empty dictionary", "<plist version=\"1.0\"><dict></dict></plist>", false, false, false,
          "Preferences_o.Read_XML no dict 2"},
@@ -146,8 +150,17 @@ TEST_F(PreferencesRead, DamagedAndNewerFiles) {
         SCOPED_TRACE(row.name);
         notices.clear();
         mark = Debug::WarningHistory().size();
+        QDir(supportFolder()).removeRecursively();
         put(version1());  // never reached: a current file that is there ends the search
         Preferences_o& prefs = readText(row.text);
+        const QStringList copies = QDir(supportFolder()).entryList({"*(*).plist"});
+        if (*row.keptAs) {
+            const QString copy = supportFolder() + "/Bellwick Version 2 Preferences (" + row.keptAs + ").plist";
+            EXPECT_EQ(copies, QStringList{QFileInfo(copy).fileName()});
+            EXPECT_EQ(TestFiles::readFile(copy), row.text);
+        } else {
+            EXPECT_TRUE(copies.isEmpty());
+        }
         EXPECT_EQ(notices.size(), row.told ? 1 : 0);
         if (row.told) {
             EXPECT_EQ(notices.first(), Preferences_o::kDamagedMessage);
@@ -187,7 +200,9 @@ TEST_F(PreferencesRead, KeysAndTheirRules) {
         "<key>MoneySymbol</key><string/>"
         "<key>ReportWinDateStart</key><string>today</string>"
         "<key>ReportWinDateEnd</key><real>3855886500.</real>"  // 2026-03-09 07:35
-        "<key>CloudLoginCachedUserName</key><string>ann@example.com</string>"));
+        "<key>CloudLoginCachedUserName</key><string>ann@example.com</string>"
+        "<key>CheckUpdatesMode</key><integer>3</integer>"));
+    EXPECT_EQ(prefs.CheckUpdatesMode.load(), 3) << "a final build keeps what was read";
     EXPECT_TRUE(prefs.Mute.load()) << "keys ignore letter case";
     EXPECT_EQ(prefs.LaunchCount.load(), 42) << "this start counts";
     EXPECT_FALSE(prefs.WinPrefiPhoneSyncQuickStartProjectsOnly.load());
@@ -207,8 +222,11 @@ TEST_F(PreferencesRead, KeysAndTheirRules) {
     EXPECT_EQ(prefs.ReportWinDateEnd, Date::fromFields(2026, 3, 9, 23, 59, 59, 0)) << "moved to the day's end";
     EXPECT_FALSE(prefs.NewUser.load());
 
-    readText(plist("<key>WinPrefiPhoneSyncWhat</key><integer>2</integer>"));
+    app->SetStageCode(2);  // a pre-release build looks for updates daily
+    readText(plist("<key>WinPrefiPhoneSyncWhat</key><integer>2</integer><key>CheckUpdatesMode</key><integer>3</integer>"));
     EXPECT_TRUE(app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly.load());
+    EXPECT_EQ(app->Prefs->CheckUpdatesMode.load(), 1);
+    app->SetStageCode(App::kFinalStage);
     app->CatKeeper->EraseAll();
 }
 
