@@ -1,6 +1,5 @@
 #include "settings/PropertyList.h"
 
-#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
