@@ -21,11 +21,12 @@ run: build
 	fi
 	@$(BUILD)/Bellwick
 
+# Each phase prints its wall and CPU time (scripts/phase.sh).
 test: deps
-	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
-	@cmake --build $(TEST_BUILD) -j $(JOBS)
-	@bash scripts/run-fuzz.sh
-	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
+	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
+	@bash scripts/phase.sh build cmake --build $(TEST_BUILD) -j $(JOBS)
+	@bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh
+	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen bash ../scripts/phase.sh tests ctest -j $(JOBS) --output-on-failure --timeout 300
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)

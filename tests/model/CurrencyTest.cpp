@@ -61,8 +61,20 @@ TEST(Currency, DoublesRoundHalfAwayFromZeroAndCentsRound) {
     EXPECT_EQ(Currency::fromDouble(std::nan("")).raw(), 0);
     EXPECT_EQ(Currency::fromDouble(1e30).raw(), std::numeric_limits<int64_t>::max());
 
-    EXPECT_EQ(Currency::fromRaw(-50).toCentsRounded(), -1);
-    EXPECT_EQ(Currency::fromRaw(-49).toCentsRounded(), 0);
+    const struct {
+        const char* name;
+        int64_t raw;
+        int64_t cents;
+    } toCents[] = {
+        {"0.0050 is half a cent: up", 50, 1},
+        {"0.0049 is under half: down", 49, 0},
+        {"-0.0050 is half a cent: away from zero", -50, -1},
+        {"-0.0049 is under half: towards zero", -49, 0},
+    };
+    for (const auto& row : toCents) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Currency::fromRaw(row.raw).toCentsRounded(), row.cents);
+    }
     EXPECT_EQ(Currency::fromRaw(std::numeric_limits<int64_t>::min()).toString().left(1), "-");
 }
 

@@ -21,3 +21,35 @@ struct dvk_sync_details
 // exist. A failure at any point drops the line: logging never fails a sync.
 void dvk_sync_details__log(SG_context* pCtx, dvk_sync_details* pDetails, const char* psz_format, ...)
     __attribute__((format(printf, 3, 4)));
+
+struct dvk_sqlite_functions;
+struct sqlite3;
+
+// How many syncs' records are kept besides the new one.
+#define DVK_SYNC_DETAILS_KEEP 9
+
+// The start of a sync with the option: dravik_syncs is made when missing,
+// trimmed to the 9 newest syncs (their z$zs_ rows too), the new sync's row
+// added and its id chosen among 0 to 99 (one after the highest in use, or the
+// lowest free once 99 is taken). With b_log the log table and statement are
+// made as well. Each statement commits on its own, outside the engine's
+// transaction. The caller frees the record with dvk_sync_details__free.
+void dvk_sync_details__setup(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_bool b_log,
+                             dvk_sync_details** ppDetails, SG_uint32* psync_id);
+// Finalizes the log statement and frees the record; null accepted.
+void dvk_sync_details__free(SG_context* pCtx, dvk_sync_details* pDetails);
+
+// Makes the temporary capture table and view of a user table on first use
+// (names from dvk_tid) and records them; nothing without a record. The column
+// lists are the key columns prefixed "old_" and "new_", comma-separated.
+void ensure_sync_details_rows_table(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb,
+                                    dvk_sync_details* pDetails, const char* psz_tbl_name, const char* psz_old_cols,
+                                    const char* psz_new_cols);
+
+// At the end of a sync: moves what was captured into the z$zs_<table> tables
+// (a table replaced whole gets one 'r' row instead; captured server rows that
+// only echo a local change and the local rows are left out), makes the
+// dravik_sync_<table> views again, and marks the sync a refresh when it created
+// the housekeeping.
+void cleanup_sync_details(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb,
+                          dvk_sync_details* pDetails, SG_bool b_created);

@@ -35,7 +35,7 @@ void SG_fsobj__stat(SG_context* pCtx, const char* pPathname, SG_fsobj_stat* pFsO
 void SG_fsobj__exists(SG_context* pCtx, const char* pPathname, SG_bool* pResult, SG_fsobj_type* pType,
                       SG_fsobj_perms* pPerms)
 {
-    SG_fsobj_stat st;
+    SG_fsobj_stat st = {};
     SG_NULLARGCHECK_RETURN(pResult);
     SG_fsobj__stat(pCtx, pPathname, &st);
     if (SG_context__err_equals(pCtx, SG_ERR_ERRNO(ENOENT)) || SG_context__err_equals(pCtx, SG_ERR_ERRNO(ENOTDIR))) {
@@ -53,7 +53,7 @@ void SG_fsobj__exists(SG_context* pCtx, const char* pPathname, SG_bool* pResult,
 
 void SG_fsobj__length(SG_context* pCtx, const char* pPathname, SG_uint64* piResult, SG_fsobj_type* pType)
 {
-    SG_fsobj_stat st;
+    SG_fsobj_stat st = {};
     SG_NULLARGCHECK_RETURN(piResult);
     SG_ERR_CHECK_RETURN(SG_fsobj__stat(pCtx, pPathname, &st));
     if (st.type != SG_FSOBJ_TYPE__FILE && st.type != SG_FSOBJ_TYPE__SYMLINK)

@@ -483,12 +483,27 @@ void SG_int64__parse(SG_context* pCtx, SG_int64* pValue, const char* psz)
 
 void SG_uint32__parse(SG_context* pCtx, SG_uint32* pValue, const char* psz)
 {
-    SG_int64 v = 0;
+    SG_uint64 mag = 0;
+    SG_bool bNeg = SG_FALSE;
+    SG_NULLARGCHECK_RETURN(psz);
     SG_NULLARGCHECK_RETURN(pValue);
-    SG_ERR_CHECK_RETURN(SG_int64__parse__stop_on_nondigit(pCtx, psz, &v, NULL));
-    if (v < 0 || v > (SG_int64)UINT32_MAX)
+    const char* p = psz;
+    while (*p == ' ')
+        p++;
+    if (*p == '+' || *p == '-') {
+        bNeg = (*p == '-');
+        p++;
+    }
+    // The same reading as the 64-bit form, except that counting stops once the
+    // value is past the range: a number of twenty digits must not wrap round
+    // the 64-bit range and come back as a small one.
+    for (; sg_is_digit(*p); p++) {
+        if (mag <= UINT32_MAX)
+            mag = mag * 10 + (SG_uint64)(*p - '0');
+    }
+    if (mag > UINT32_MAX || (bNeg && mag != 0))
         SG_ERR_THROW_RETURN(SG_ERR_INT_PARSE);
-    *pValue = (SG_uint32)v;
+    *pValue = (SG_uint32)mag;
 }
 
 // ---- lists, search, quoting, trimming ----

@@ -65,6 +65,7 @@ void SG_uint32__parse__strict(SG_context* pCtx, SG_uint32* pValue, const char* p
 // ---- text to integers, lenient: leading spaces, one sign, digits up to the first other byte ----
 void SG_int64__parse__stop_on_nondigit(SG_context* pCtx, const char* psz, SG_int64* pValue, const char** ppszEnd);
 void SG_int64__parse(SG_context* pCtx, SG_int64* pValue, const char* psz);
+// Code 137 for a negative number or one beyond unsigned 32 bits, however long.
 void SG_uint32__parse(SG_context* pCtx, SG_uint32* pValue, const char* psz);
 
 // ---- lists, search, quoting, trimming, UTF-8 ----

@@ -162,7 +162,7 @@ void SG_time__mktime__local(SG_context* pCtx, SG_int32 year, SG_int32 month, SG_
 
 void SG_time__formatRFC850(SG_context* pCtx, SG_int64 iTime, char* formatted, SG_uint32 lenFormatted)
 {
-    SG_time t;
+    SG_time t = {};
     SG_NULLARGCHECK_RETURN(formatted);
     SG_ERR_CHECK_RETURN(SG_time__decode(pCtx, iTime, &t));
     SG_ERR_CHECK_RETURN(SG_sprintf(pCtx, formatted, lenFormatted, "%s, %02d %s %04d %02d:%02d:%02d GMT",
@@ -186,16 +186,26 @@ void SG_time__parseRFC850(SG_context* pCtx, const char* psz, SG_int64* pTime)
             month1 = i + 1;
     if (month1 == 0)
         SG_ERR_THROW_RETURN(SG_ERR_ARGUMENT_OUT_OF_RANGE);
+    // A field out of its range names no moment: "08:49:99" or "31 Feb" would
+    // otherwise read as some other time, or as the "no such time" value.
+    if (sec < 0 || sec > 59)
+        SG_ERR_THROW_RETURN(SG_ERR_ARGUMENT_OUT_OF_RANGE);
     SG_ERR_CHECK_RETURN(SG_time__mktime__utc(pCtx, year, month1, day, hour, min, sec, &t));
+    if (t < 0)
+        SG_ERR_THROW_RETURN(SG_ERR_ARGUMENT_OUT_OF_RANGE);
     *pTime = t;
 }
 
 static void sg_time__format_log(SG_context* pCtx, SG_int64 iTime, bool bLocal, char* pBuf, SG_uint32 lenBuf)
 {
-    SG_time t;
+    SG_time t = {};
     SG_NULLARGCHECK_RETURN(pBuf);
     SG_ARGCHECK_RETURN((lenBuf >= SG_TIME_FORMAT_LENGTH+1), lenBuf);
-    SG_ERR_CHECK_RETURN(sg_time__split(pCtx, iTime, bLocal, &t));
+    // A log line shows a moment on the clock face: before 1970 the second is
+    // the one the moment falls in (floor), so the milliseconds stay 000-999.
+    SG_int64 floorSecs = iTime / 1000 - (iTime % 1000 < 0 ? 1 : 0);
+    SG_ERR_CHECK_RETURN(sg_time__split(pCtx, floorSecs * 1000, bLocal, &t));
+    t.msec = (SG_int32)(iTime - floorSecs * 1000);
     SG_int32 off = t.offsetUTC;
     char sign = off < 0 ? '-' : '+';
     SG_int32 absOff = off < 0 ? -off : off;

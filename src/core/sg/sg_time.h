@@ -49,9 +49,14 @@ SG_int64 utc_mktime(const struct tm* pTm);
 
 // "Sun, 06 Nov 1994 08:49:37 GMT"
 void SG_time__formatRFC850(SG_context* pCtx, SG_int64 iTime, char* formatted, SG_uint32 lenFormatted);
-// Code 55 when a part is missing, the zone is not GMT or the month is unknown.
+// Code 55 when a part is missing, the zone is not GMT, the month is unknown,
+// a field is out of its range (second above 59, a day the month does not
+// have, an hour above 23, a minute above 59) or the moment lies outside
+// 1970 .. early 2106.
 void SG_time__parseRFC850(SG_context* pCtx, const char* psz, SG_int64* pTime);
-// "1970/01/01 00:00:00.000 +0000" (UTC) and the same in local time with its offset.
+// "1970/01/01 00:00:00.000 +0000" (UTC) and the same in local time with its
+// offset. Before 1970 the fields are those of the second the moment falls in,
+// so -1 is "1969/12/31 23:59:59.999 +0000".
 void SG_time__format_utc__i64(SG_context* pCtx, SG_int64 iTime, char* pBuf, SG_uint32 lenBuf);
 void SG_time__format_local__i64(SG_context* pCtx, SG_int64 iTime, char* pBuf, SG_uint32 lenBuf);
 // Digits at positions 0-3, 5-6 and 8-9. A text shorter than 10 characters is code 136.
@@ -59,6 +64,8 @@ void SG_time__parse__yyyy_mm_dd(SG_context* pCtx, const char* psz, SG_int32* yea
                                 SG_int32* mday);
 // "YYYY-MM-DD", "YYYY/MM/DD", optionally followed by " HH:MM:SS", in local time.
 // Without a time: 00:00:00, or 23:59:59 with bEndOfDay (which also adds 999 ms).
-// Code 136 for anything else, including a day the month does not have; a time
-// before 1970 leaves *pTime unchanged without an error.
+// Years run from 0 to 9999: a year of five or more digits is code 136. Code 136
+// for anything else, including a day the month does not have; code 137 for a
+// number beyond unsigned 32 bits (however many digits it has). A time before
+// 1970 leaves *pTime unchanged without an error.
 void SG_time__parse__informal__local(SG_context* pCtx, const char* psz, SG_int64* pTime, SG_bool bEndOfDay);

@@ -184,7 +184,12 @@ static void sg_vhash__add(SG_context* pCtx, SG_vhash* pvh, const char* psz_key, 
     sg_hashitem* pItem = NULL;
 
     SG_NULLARGCHECK_RETURN(psz_key);
-    if (pvh->count + 1 > pvh->space * 3 / 4)
+    // The inline slots fill up completely before the map takes arrays of its
+    // own: chains of a few pairs cost nothing, and most objects of a document
+    // (rows of a handful of members) then need no allocation beyond the map
+    // itself. Allocated tables keep the lower load.
+    SG_uint32 limit = pvh->aPairs == pvh->aInlinePairs ? pvh->space : pvh->space * 3 / 4;
+    if (pvh->count + 1 > limit)
         SG_ERR_CHECK_RETURN(sg_vhash__grow(pCtx, pvh));
 
     SG_uint32 hash = sg_vhash__hash_key(psz_key);

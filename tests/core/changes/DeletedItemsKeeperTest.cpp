@@ -161,6 +161,8 @@ TEST_F(DeletedItemsTest, EntryOperations) {
     EXPECT_EQ(newWarnings(), "EVENT: DeletedItemsKeeper.SetLastModified didnt find ID S-missing\n\n");
 
     EXPECT_EQ(keeper.Get(daysAgo(1.5))->keys(), QStringList({"S-now"}));
+    EXPECT_EQ(keeper.Get(daysAgo(2))->keys(), QStringList({"S-2", "S-now"})) << "deleted at the very moment";
+    EXPECT_EQ(keeper.Get(daysAgo(2 - 1.0 / kDay))->keys(), QStringList({"S-now"})) << "one second later";
 
     keeper.RemoveUIDFromList("S-2");
     keeper.RemoveUIDFromList("S-never");

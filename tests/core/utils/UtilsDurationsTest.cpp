@@ -137,6 +137,7 @@ TEST(UtilsDurations, TimeTextsOnBothClocks) {
         {"12 AM", "0:00", "12:00"},
         {"3 PM", "15:00", "15:00"},
         {"17:45", "17:45", "17:45"},
+        {"23:59", "23:59", "23:59"},
         {"0", "0:00", "0:00"},
         {"0:00", "0:00", "0:00"},
         {"0.00", "0:00", "0:00"},
@@ -147,6 +148,9 @@ TEST(UtilsDurations, TimeTextsOnBothClocks) {
         {"", "none", "none"},
         // beyond a day's hours or an hour's minutes: no readable time
         {"930", "none", "none"},
+        {"24:00", "none", "none"},
+        {"24:30", "none", "none"},
+        {"9:60", "none", "none"},
         {"9:75", "none", "none"},
         {"13 PM", "none", "none"},
     };

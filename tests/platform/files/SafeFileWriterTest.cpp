@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -48,6 +51,15 @@ TEST(SafeFileWriter, TheTargetIsTheOldFileOrTheNewOneNeverAMix) {
         EXPECT_EQ(readFile(path), "old contents");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"}));
     }
+
+    // The rename itself fails: a file cannot replace a folder (EISDIR).
+    const QString folder = dir.filePath("folder.bwd");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString why;
+    EXPECT_FALSE(SafeFileWriter::Write(folder, "lost", &why));
+    EXPECT_EQ(why, "Cannot replace the file: " + QString::fromLocal8Bit(std::strerror(EISDIR)));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"})) << "no temporary file left";
 
     ASSERT_TRUE(SafeFileWriter::Write(path, "new contents"));
     EXPECT_EQ(readFile(path), "new contents");

@@ -355,9 +355,23 @@ TEST_F(Json, LeniencesAndEdgesThatAreAccepted)
     ASSERT_EQ(parse("[\"a\xe9z\"]"), SG_ERR_OK);
     EXPECT_STREQ(pva->aItems[0]->value.psz, "a\xe9z") << "bytes above 127 are kept unchanged";
     ASSERT_EQ(parse("{\"" + std::string(256, 'k') + "\":1}"), SG_ERR_OK) << "a key of 256 bytes";
-    ASSERT_EQ(parse("[\"a\\u00e9b\", \"\\ud83d\\ude00\"]"), SG_ERR_OK);
-    EXPECT_STREQ(pva->aItems[0]->value.psz, "a\xc3\xa9" "b");
-    EXPECT_STREQ(pva->aItems[1]->value.psz, "\xf0\x9f\x98\x80");
+
+    const struct {
+        const char* name;
+        const char* escaped;
+        const char* utf8;
+    } unicode[] = {
+        {"two bytes", "a\\u00e9b", "a\xc3\xa9" "b"},
+        {"last unit before the surrogates", "\\ud7ff", "\xed\x9f\xbf"},
+        {"first surrogate pair is U+10000", "\\ud800\\udc00", "\xf0\x90\x80\x80"},
+        {"a pair inside the range", "\\ud83d\\ude00", "\xf0\x9f\x98\x80"},
+        {"last surrogate pair is U+10FFFF", "\\udbff\\udfff", "\xf4\x8f\xbf\xbf"},
+        {"first unit after the surrogates", "\\ue000", "\xee\x80\x80"},
+    };
+    for (const auto& row : unicode) {
+        ASSERT_EQ(parse(std::string("[\"") + row.escaped + "\"]"), SG_ERR_OK) << row.name;
+        EXPECT_STREQ(pva->aItems[0]->value.psz, row.utf8) << row.name;
+    }
 }
 
 TEST_F(Json, RepairingVariantFixesValuesButNotKeys)
@@ -506,6 +520,36 @@ TEST_F(JsonWriter, ValuesAreWrittenExactly)
     EXPECT_EQ(t.substr(t.size() - 8), ".000000]") << "the element form writes every integer digit";
     EXPECT_EQ(t.find('e'), std::string::npos) << t;
     EXPECT_EQ(std::stod(t.substr(1, t.size() - 2)), 1e60);
+}
+
+// Each character that needs escaping, alone in its string: no other
+// character may be what switches escaping on.
+TEST_F(JsonWriter, EachSpecialCharacterIsEscapedOnItsOwn)
+{
+    const struct {
+        const char* name;
+        const char* value;
+        const char* expected;
+    } rows[] = {
+        {"backslash", "C:\\new", "\"C:\\\\new\""},
+        {"quote", "say \"hi", "\"say \\\"hi\""},
+        {"tab", "a\tb", "\"a\\tb\""},
+        {"line feed", "a\nb", "\"a\\nb\""},
+        {"carriage return", "a\rb", "\"a\\rb\""},
+        {"first control byte", "a\x01" "b", "\"a\\u0001b\""},
+        {"last control byte", "a\x1f" "b", "\"a\\u001fb\""},
+        {"space and above stay as they are", " /\x7f\xc3\xa9", "\" /\x7f\xc3\xa9\""},
+    };
+    for (const auto& row : rows) {
+        SG_jsonwriter__free(pCtx, w);
+        SG_string__clear(pCtx, out);
+        SG_jsonwriter__alloc(pCtx, &w, out);
+        SG_jsonwriter__write_start_array(pCtx, w);
+        SG_jsonwriter__write_element__string__sz(pCtx, w, row.value);
+        SG_jsonwriter__write_end_array(pCtx, w);
+        ASSERT_NO_SG_ERR() << row.name;
+        EXPECT_EQ(text(), std::string("[") + row.expected + "]") << row.name;
+    }
 }
 
 TEST_F(JsonWriter, VariantIntegersBeyond32BitsTravelAsText)

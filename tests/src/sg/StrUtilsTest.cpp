@@ -252,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"lenientU32", "-1", SG_ERR_INT_PARSE, 0, nullptr},
         ParseRow{"lenientU32", "-0", SG_ERR_OK, 0, nullptr},
         ParseRow{"lenientU32", " 4294967295 ", SG_ERR_OK, 4294967295LL, nullptr},
-        ParseRow{"lenientU32", "4294967296", SG_ERR_INT_PARSE, 0, nullptr}));
+        ParseRow{"lenientU32", "4294967296", SG_ERR_INT_PARSE, 0, nullptr},
+        // 2^64 + 5: a value past the 64-bit range must not wrap round to 5.
+        ParseRow{"lenientU32", "18446744073709551621", SG_ERR_INT_PARSE, 0, nullptr},
+        ParseRow{"lenientU32", "-18446744073709551616", SG_ERR_INT_PARSE, 0, nullptr}));
 
 TEST_F(StrUtils, Int32BufLenReadsOnlyItsLength)
 {

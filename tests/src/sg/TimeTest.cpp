@@ -55,11 +55,34 @@ TEST_F(TimeTest, HttpDateFormatAndParse)
     EXPECT_STREQ(buf, "");
 
     for (const char* bad : {"Sun, 06 Nov 1994 08:49:37 UTC", "Sun, 06 nov 1994 08:49:37 GMT",
-                            "Sun, 06 Nov 1994 08:49 GMT", "Sun, 06 Nov 1994", ""}) {
+                            "Sun, 06 Nov 1994 08:49 GMT", "Sun, 06 Nov 1994", "",
+                            // fields out of their range name no moment
+                            "Sun, 06 Nov 1994 08:49:99 GMT", "Sun, 06 Nov 1994 08:49:60 GMT",
+                            "Sun, 06 Nov 1994 08:60:37 GMT", "Sun, 06 Nov 1994 24:49:37 GMT",
+                            "Fri, 31 Feb 1995 08:49:37 GMT", "Mon, 29 Feb 1993 08:49:37 GMT",
+                            "Sun, 00 Nov 1994 08:49:37 GMT", "Sun, 06 Nov 1994 08:49:-1 GMT",
+                            "Wed, 31 Dec 1969 23:59:59 GMT", "Sun, 07 Feb 2106 06:29:00 GMT"}) {
         SG_int64 u = 42;
         SG_time__parseRFC850(pCtx, bad, &u);
         EXPECT_EQ(takeErr(), SG_ERR_ARGUMENT_OUT_OF_RANGE) << bad;
         EXPECT_EQ(u, 42);
+    }
+    // The last in-range value of each field still reads.
+    struct Good {
+        const char* text;
+        SG_int64 expected;
+    } goods[] = {
+        {"Sun, 06 Nov 1994 23:59:59 GMT", k1994 + (15 * 3600 + 10 * 60 + 22) * 1000LL},
+        {"Tue, 28 Feb 1995 08:49:37 GMT", 793961377000LL},
+        {"Thu, 29 Feb 1996 08:49:37 GMT", 825583777000LL},
+        {"Thu, 01 Jan 1970 00:00:00 GMT", 0},
+        {"Sun, 07 Feb 2106 06:28:15 GMT", 4294967295000LL},
+    };
+    for (const Good& g : goods) {
+        SG_int64 u = 42;
+        SG_time__parseRFC850(pCtx, g.text, &u);
+        EXPECT_EQ(takeErr(), SG_ERR_OK) << g.text;
+        EXPECT_EQ(u, g.expected) << g.text;
     }
 }
 
@@ -96,6 +119,28 @@ TEST_F(TimeTest, LogFormsUtcAndLocal)
     EXPECT_EQ(strlen(buf), 29u);
     SG_time__format_utc__i64(pCtx, k1994 + 45, buf, sizeof(buf));
     EXPECT_STREQ(buf, "1994/11/06 08:49:37.045 +0000");
+    // Before 1970 the milliseconds stay 000-999 and the second is the one the
+    // moment falls in.
+    struct Before {
+        SG_int64 t;
+        const char* expected;
+    } befores[] = {
+        {-1, "1969/12/31 23:59:59.999 +0000"},
+        {-999, "1969/12/31 23:59:59.001 +0000"},
+        {-1000, "1969/12/31 23:59:59.000 +0000"},
+        {-1001, "1969/12/31 23:59:58.999 +0000"},
+        {-86400000LL * 365 + 250, "1969/01/01 00:00:00.250 +0000"},
+    };
+    for (const Before& b : befores) {
+        SG_time__format_utc__i64(pCtx, b.t, buf, sizeof(buf));
+        EXPECT_NO_SG_ERR();
+        EXPECT_STREQ(buf, b.expected) << b.t;
+    }
+    {
+        ScopedTz tz("<-0330>3:30");
+        SG_time__format_local__i64(pCtx, -1, buf, sizeof(buf));
+        EXPECT_STREQ(buf, "1969/12/31 20:29:59.999 -0330");
+    }
     SG_time__format_utc__i64(pCtx, 0, buf, SG_TIME_FORMAT_LENGTH);
     EXPECT_EQ(description(), "lenBuf is invalid: (lenBuf >= SG_TIME_FORMAT_LENGTH+1) is false.");
     SG_context__err_reset(pCtx);
@@ -168,6 +213,12 @@ TEST_F(TimeTest, InformalLocalDatesUnderAFixedZone)
         {"2024-03-05 1:2:3:4", false, SG_ERR_DATE_PARSING_ERROR, 0},
         {"", false, SG_ERR_DATE_PARSING_ERROR, 0},
         {"99999999999-01-01", false, SG_ERR_INT_PARSE, 0},
+        // 2^64 + 5 as the day: beyond every range, never the 5th
+        {"2024-03-18446744073709551621", false, SG_ERR_INT_PARSE, 0},
+        {"2024-18446744073709551617-05", false, SG_ERR_INT_PARSE, 0},
+        // four-digit years only
+        {"9999-12-31", false, SG_ERR_OK, 253402227000000LL},
+        {"10000-01-01", false, SG_ERR_DATE_PARSING_ERROR, 0},
     };
     for (const Row& r : rows) {
         SG_int64 t = 123;

@@ -145,20 +145,30 @@ TEST_F(Vhash, CollidingKeysAreAllFoundAndRemovable)
 
 TEST_F(Vhash, GrowsByFourAndKeepsEverything)
 {
-    const char* names[] = {"a", "b", "c", "d", "e", "f", "g"};
-    for (int i = 0; i < 6; i++)
+    // The inline storage fills up completely (a row of eight members costs no
+    // allocation beyond the map), then the map grows by four.
+    const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+    for (int i = 0; i < 8; i++)
         SG_vhash__add__int64(pCtx, pvh, names[i], i);
     EXPECT_EQ(pvh->space, 8u);
-    EXPECT_EQ(pvh->aPairs, pvh->aInlinePairs) << "six pairs fit the inline storage";
-    SG_vhash__add__int64(pCtx, pvh, names[6], 6);
+    EXPECT_EQ(pvh->aPairs, pvh->aInlinePairs) << "eight pairs fit the inline storage";
+    for (int i = 0; i < 8; i++)
+        EXPECT_TRUE(has(names[i])) << names[i];
+    SG_vhash__add__int64(pCtx, pvh, names[8], 8);
     ASSERT_NO_SG_ERR();
     EXPECT_EQ(pvh->space, 32u);
-    EXPECT_EQ(keys(), (Keys {"a", "b", "c", "d", "e", "f", "g"}));
-    for (int i = 0; i < 7; i++)
+    EXPECT_NE(pvh->aPairs, pvh->aInlinePairs);
+    EXPECT_EQ(keys(), (Keys {"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    for (int i = 0; i < 9; i++)
         EXPECT_TRUE(has(names[i]));
-    for (int i = 7; i < 25; i++)
+    // Allocated tables keep three quarters: the 25th pair of 32 slots grows them.
+    for (int i = 9; i < 24; i++)
         SG_vhash__add__int64(pCtx, pvh, ("k" + std::to_string(i)).c_str(), i);
+    EXPECT_EQ(pvh->space, 32u);
+    SG_vhash__add__int64(pCtx, pvh, "k24", 24);
     EXPECT_EQ(pvh->space, 128u);
+    EXPECT_TRUE(has("a"));
+    EXPECT_TRUE(has("k24"));
 
     SG_vhash* guessed = nullptr;
     SG_vhash__alloc__params(pCtx, &guessed, 10, nullptr, nullptr);
