@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/employee/cEmployee.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <QRegularExpression>
