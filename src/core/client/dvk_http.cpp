@@ -44,6 +44,7 @@ struct transfer_state {
     SG_int64 content_length;
     SG_int64 err_code;
     SG_bool b_have_reported;
+    SG_bool b_headers_done;
     SG_uint64 last[4];
 };
 
@@ -158,11 +159,13 @@ size_t header_cb(char* buffer, size_t size, size_t nitems, void* p)
         // A new status line (after a 100-continue, say) starts the headers afresh.
         pst->content_length = 0;
         pst->err_code = 0;
+        pst->b_headers_done = SG_FALSE;
     } else if (header_value(buffer, len, "Content-Length", value, sizeof(value))) {
         pst->content_length = parse_digits(pst->pCtx, value);
     } else if (header_value(buffer, len, "X-Dravik-Error-Code", value, sizeof(value))) {
         pst->err_code = parse_digits(pst->pCtx, value);
     } else if (len <= 2 && (buffer[0] == '\r' || buffer[0] == '\n')) {
+        pst->b_headers_done = SG_TRUE;
         SG_int64 cl = pst->content_length > 0 ? pst->content_length : 0;
         report_progress(pst, (SG_uint64)cl, 0, 0, 0);
         if (pst->b_progress_failed)
@@ -361,6 +364,11 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
         SG_error err = is_network_failure(rc) ? DVK_ERR_NETWORK_FAILED : SG_ERR_UNSPECIFIED;
         SG_ERR_THROW_FMT(err, "Network transfer error (%d): %s", (int)rc, errbuf[0] ? errbuf : curl_easy_strerror(rc));
     }
+
+    // A connection that closes inside the headers is no reply, whatever
+    // libcurl made of the part it saw.
+    if (!st.b_headers_done)
+        SG_ERR_THROW2(DVK_ERR_NETWORK_FAILED, "The connection closed before the reply's headers were complete.");
 
     curl_easy_getinfo(pEasy, CURLINFO_RESPONSE_CODE, &status);
     if (st.pReply) {

@@ -127,6 +127,7 @@ TEST_F(HttpTransportTest, NetworkFailuresAreCode73)
     } cases[] = {
         {"empty reply", [](int, const Seen&) {}},
         {"partial body", fixed("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\nonly ten..")},
+        {"cut inside the headers", fixed("HTTP/1.1 200 X\r\nConte")},
         {"stall after headers",
          [&stop](int fd, const Seen&) {
              sendAll(fd, "HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\n");
