@@ -1,0 +1,477 @@
+#!/usr/bin/env python3
+"""A small stand-in for the sync server, for tests only.
+
+It listens on loopback, prints "PORT <n>" once bound and stops by itself after
+--lifetime seconds. Each dbfile is one SQLite file in --state: its users, its
+generations, the client stamps it has taken, and one row table per synced
+table (deletions stay as tombstones). HTTP/1.1 is spoken by hand over sockets
+so that a test can have a reply cut at an exact byte.
+
+Conflict rule: the last push wins. A pushed change replaces the server's row
+whatever generation it was based on; a deletion leaves a tombstone.
+
+Admin requests (all POST, for tests):
+  /admin/create?db=N   body {"schema": {...}, "users": [[name, password, member]],
+                              "rows": {"t1": [{"rid": hex, "cols": {name: value}}]}}
+  /admin/dump?db=N&tbl=T          -> JSON list of live rows {"rid", "gen", "cols"}
+  /admin/snapshot?db=N, /admin/restore?db=N
+  /admin/new-first-rstamp?db=N
+  /admin/fault  body {"status": s, "code": c, "when": "before"|"after",
+                      "drop_after": n, "drop_after_commit": true, "truncate": n,
+                      "corrupt": true, "stall": seconds, "forever244": true}
+                applies to the next sync request (forever244 until cleared)
+"""
+import argparse
+import hashlib
+import json
+import os
+import re
+import secrets
+import shutil
+import socket
+import sqlite3
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+import zlib
+
+MAX_BODY = 64 << 20
+NAME_RE = re.compile(r"^[a-z0-9_]{1,64}$")
+FROM_RE = re.compile(r"^(-?[0-9]+)g([0-9A-Za-z]+)$")
+
+ERR_DBFILE_NOT_FOUND = 4552
+ERR_PACKAGE_REJECTED = 3784
+ERR_INVALID_DBFILE_NAME = 13000
+
+state_dir = None
+fault = {}
+fault_lock = threading.Lock()
+db_lock = threading.Lock()
+
+
+class Reply(Exception):
+    def __init__(self, status, body=b"", code=0):
+        super().__init__(status)
+        self.status = status
+        self.body = body if isinstance(body, bytes) else body.encode()
+        self.code = code
+
+
+def qi(name):
+    return '"' + name.replace('"', '""') + '"'
+
+
+def db_path(name):
+    return os.path.join(state_dir, name + ".sqlite")
+
+
+def open_db(name):
+    if not NAME_RE.match(name or ""):
+        raise Reply(400, "invalid dbfile name", ERR_INVALID_DBFILE_NAME)
+    if not os.path.exists(db_path(name)):
+        raise Reply(400, "dbfile not found: " + name, ERR_DBFILE_NOT_FOUND)
+    return sqlite3.connect(db_path(name), isolation_level=None)
+
+
+def schema_of(con):
+    return json.loads(con.execute("SELECT v FROM meta WHERE k='schema'").fetchone()[0])
+
+
+def table_cols(schema, tid):
+    cols = schema["tbls"][tid]["cols"]
+    return [cols[c]["name"] for c in sorted(cols, key=lambda c: int(c[1:]))]
+
+
+def create_dbfile(name, spec):
+    if not NAME_RE.match(name or ""):
+        raise Reply(400, "invalid dbfile name", ERR_INVALID_DBFILE_NAME)
+    if os.path.exists(db_path(name)):
+        os.unlink(db_path(name))
+    con = sqlite3.connect(db_path(name), isolation_level=None)
+    schema = spec["schema"]
+    con.execute("BEGIN")
+    con.execute("CREATE TABLE meta (k TEXT PRIMARY KEY, v)")
+    con.execute("CREATE TABLE users (name TEXT PRIMARY KEY, password TEXT, member INT)")
+    con.execute("CREATE TABLE gens (gen INTEGER PRIMARY KEY, stamp INTEGER NOT NULL)")
+    con.execute("CREATE TABLE client_stamps (stamp BLOB PRIMARY KEY, gen INT NOT NULL)")
+    con.execute("INSERT INTO meta VALUES ('schema', ?)", (json.dumps(schema),))
+    con.execute("INSERT INTO meta VALUES ('first_rstamp', ?)", (secrets.token_hex(16),))
+    con.execute("INSERT INTO gens VALUES (1, ?)", (secrets.randbits(62),))
+    for tid in schema["tbls"]:
+        cols = ", ".join(qi(c) for c in table_cols(schema, tid))
+        con.execute('CREATE TABLE %s (z_rid BLOB PRIMARY KEY, z_gen INT, z_prev INT, z_deleted INT, %s)'
+                    % (qi("r$" + tid), cols))
+    for user in spec.get("users", []):
+        con.execute("INSERT INTO users VALUES (?,?,?)", (user[0], user[1], 1 if user[2] else 0))
+    for tid, rows in spec.get("rows", {}).items():
+        for row in rows:
+            put_row(con, schema, tid, bytes.fromhex(row["rid"]), row.get("cols", {}), 1, False)
+    con.execute("COMMIT")
+    con.close()
+
+
+def put_row(con, schema, tid, rid, values, gen, deleted):
+    cols = table_cols(schema, tid)
+    old = con.execute("SELECT z_gen FROM %s WHERE z_rid=?" % qi("r$" + tid), (rid,)).fetchone()
+    prev = old[0] if old else None
+    names = ["z_rid", "z_gen", "z_prev", "z_deleted"] + cols
+    vals = [rid, gen, prev, 1 if deleted else 0] + [None if deleted else values.get(c) for c in cols]
+    con.execute("INSERT OR REPLACE INTO %s (%s) VALUES (%s)"
+                % (qi("r$" + tid), ", ".join(qi(n) for n in names), ", ".join("?" * len(names))), vals)
+
+
+def authenticate(con, params, headers):
+    user = params.get("u")
+    password = headers.get("x-dravik-password", "")
+    row = con.execute("SELECT password, member FROM users WHERE name=?", (user,)).fetchone() if user else None
+    if row is None or row[0] != password:
+        raise Reply(401, "authentication failed")
+    if not row[1]:
+        raise Reply(403, "not a member of this dbfile")
+
+
+def build_package(con, since, gens_from=None, extra=None):
+    """A package file (bytes) with the generations newer than `since` and one
+    row per row id changed since then, at its latest state."""
+    schema = schema_of(con)
+    first = con.execute("SELECT v FROM meta WHERE k='first_rstamp'").fetchone()[0]
+    g0 = con.execute("SELECT MIN(gen) FROM gens").fetchone()[0]
+    newest = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0]
+    header = {"pv": 6, "schema": schema, "first-rstamp": first, "g0": g0, "filter-base": {"g": newest}}
+    if extra:
+        header.update(extra)
+    fd, path = tempfile.mkstemp(dir=state_dir, suffix=".pkg")
+    os.close(fd)
+    os.unlink(path)
+    pkg = sqlite3.connect(path, isolation_level=None)
+    try:
+        pkg.execute("PRAGMA page_size=512")
+        pkg.execute("BEGIN")
+        pkg.execute("CREATE TABLE p$gen(generation INTEGER PRIMARY KEY, id INTEGER)")
+        pkg.execute("INSERT INTO p$gen VALUES (0, ?)", (json.dumps(header, separators=(",", ":")),))
+        used = set()
+        if since is not None:
+            for tid in schema["tbls"]:
+                cols = table_cols(schema, tid)
+                rows = con.execute("SELECT z_rid, z_gen, z_prev, z_deleted, %s FROM %s WHERE z_gen > ?"
+                                   % (", ".join(qi(c) for c in cols), qi("r$" + tid)), (since,)).fetchall()
+                if since == 0:
+                    rows = [r for r in rows if not r[3]]  # a full package carries no tombstones
+                if not rows:
+                    continue
+                pkg.execute('CREATE TABLE %s (z_rid BLOB, z_gen_del INT, z_gen_add INT, %s)'
+                            % (qi("p$u$" + tid), ", ".join(qi(c) for c in cols)))
+                for r in rows:
+                    prev = r[2] if since > 0 and r[2] is not None and r[2] <= since else None
+                    if r[3]:
+                        prev = r[2]
+                        if prev is not None:
+                            used.add(prev)
+                    used.add(r[1])
+                    pkg.execute("INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols)))),
+                                [r[0], prev, r[1]] + list(r[4:]))
+        lo = gens_from if gens_from is not None else (since if since is not None else 0)
+        for gen, stamp in con.execute("SELECT gen, stamp FROM gens WHERE gen > ? ORDER BY gen", (lo,)):
+            pkg.execute("INSERT INTO p$gen VALUES (?, ?)", (gen, stamp))
+        for gen in used:
+            if gen <= lo:
+                stamp = con.execute("SELECT stamp FROM gens WHERE gen=?", (gen,)).fetchone()
+                if stamp:
+                    pkg.execute("INSERT OR IGNORE INTO p$gen VALUES (?, ?)", (gen, stamp[0]))
+        pkg.execute("COMMIT")
+        pkg.close()
+        with open(path, "rb") as f:
+            return f.read()
+    finally:
+        if os.path.exists(path):
+            os.unlink(path)
+
+
+def parse_from(con, text):
+    """The baseline generation, or None when the server does not know it."""
+    m = FROM_RE.match(text or "")
+    if not m:
+        return None
+    row = con.execute("SELECT stamp FROM gens WHERE gen=?", (int(m.group(1)),)).fetchone()
+    if row is None or str(row[0]) != m.group(2):
+        return None
+    return int(m.group(1))
+
+
+def history_244(con, push_succeeded):
+    return 244, zlib.compress(build_package(con, None, gens_from=0, extra={"push-succeeded": push_succeeded}))
+
+
+def handle_pull(params, headers):
+    con = open_db(params.get("db"))
+    try:
+        authenticate(con, params, headers)
+        with fault_lock:
+            if fault.get("forever244"):
+                return history_244(con, False)
+        pending = params.get("pending")
+        if pending is not None:
+            try:
+                stamp = bytes.fromhex(pending)
+            except ValueError:
+                raise Reply(400, "bad pending stamp")
+            held = con.execute("SELECT gen FROM client_stamps WHERE stamp=?", (stamp,)).fetchone()
+            if not held:
+                return history_244(con, False)
+        if "from" not in params:
+            return 200, zlib.compress(build_package(con, 0))
+        since = parse_from(con, params["from"])
+        if since is None:
+            return history_244(con, bool(pending))
+        newest = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0]
+        if newest <= since:
+            return 304, b""
+        return 200, zlib.compress(build_package(con, since))
+    finally:
+        con.close()
+
+
+def vcdiff_add_only(source, target):
+    """A VCDIFF delta against the source that builds the target from its own
+    bytes alone (one window naming the whole source as its segment)."""
+    def varint(n):
+        out = [n & 0x7f]
+        n >>= 7
+        while n:
+            out.append(0x80 | (n & 0x7f))
+            n >>= 7
+        return bytes(reversed(out))
+    inst = bytes([1]) + varint(len(target))  # ADD with its size following
+    body = varint(len(target)) + bytes([0]) + varint(len(target)) + varint(len(inst)) + varint(0) + target + inst
+    return (bytes([0xD6, 0xC3, 0xC4, 0x00, 0x00]) + bytes([0x01]) + varint(len(source)) + varint(0)
+            + varint(len(body)) + body)
+
+
+def handle_push(params, headers, body, on_commit):
+    con = open_db(params.get("db"))
+    try:
+        authenticate(con, params, headers)
+        try:
+            inflater = zlib.decompressobj()
+            raw = inflater.decompress(body, MAX_BODY)
+            if inflater.unconsumed_tail or not inflater.eof:
+                raise Reply(406, "package too large or incomplete", ERR_PACKAGE_REJECTED)
+        except zlib.error:
+            raise Reply(406, "package is not zlib data", ERR_PACKAGE_REJECTED)
+        if hashlib.sha1(raw).hexdigest() != (params.get("h") or "").lower():
+            raise Reply(406, "package hash mismatch", ERR_PACKAGE_REJECTED)
+        since = parse_from(con, params.get("from", "")) if params.get("from") else None
+        if params.get("from") and since is None:
+            return history_244(con, False)
+        fd, path = tempfile.mkstemp(dir=state_dir, suffix=".in")
+        with os.fdopen(fd, "wb") as f:
+            f.write(raw)
+        try:
+            apply_push(con, path, on_commit)
+        finally:
+            os.unlink(path)
+        if since is None:
+            return 200, zlib.compress(build_package(con, 0))
+        return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, since)))
+    finally:
+        con.close()
+
+
+def apply_push(con, path, on_commit):
+    schema = schema_of(con)
+    pkg = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    try:
+        try:
+            header = json.loads(pkg.execute("SELECT id FROM p$gen WHERE generation=0").fetchone()[0])
+        except (sqlite3.Error, TypeError, ValueError):
+            raise Reply(406, "not a package", ERR_PACKAGE_REJECTED)
+        if header.get("pv") != 6:
+            raise Reply(406, "package version %r" % header.get("pv"), ERR_PACKAGE_REJECTED)
+        local = pkg.execute("SELECT generation, id FROM p$gen WHERE generation < 0 ORDER BY generation DESC").fetchall()
+        con.execute("BEGIN IMMEDIATE")
+        new_gen = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0] + 1
+        fresh = []
+        for gen, stamp in local:
+            if not isinstance(stamp, bytes) or len(stamp) != 16:
+                con.execute("ROLLBACK")
+                raise Reply(406, "local generation without a 16-byte stamp", ERR_PACKAGE_REJECTED)
+            if con.execute("SELECT 1 FROM client_stamps WHERE stamp=?", (stamp,)).fetchone():
+                continue  # a re-push of what we already hold
+            fresh.append(gen)
+            con.execute("INSERT INTO client_stamps VALUES (?, ?)", (stamp, new_gen))
+        tables = [r[0] for r in pkg.execute("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'p$u$%'")]
+        for gen in fresh:
+            for tname in tables:
+                tid = tname[4:]
+                if tid not in schema["tbls"]:
+                    con.execute("ROLLBACK")
+                    raise Reply(406, "unknown table " + tid, ERR_PACKAGE_REJECTED)
+                cols = table_cols(schema, tid)
+                pcols = [r[1] for r in pkg.execute("PRAGMA table_info(%s)" % qi(tname))][3:]
+                for r in pkg.execute("SELECT z_rid, z_gen_del, %s FROM %s WHERE z_gen_add=?"
+                                     % (", ".join(qi(c) for c in pcols) or "NULL", qi(tname)), (gen,)):
+                    values = dict(zip(pcols, r[2:]))
+                    deleted = r[1] is not None and all(values.get(c) is None for c in cols)
+                    put_row(con, schema, tid, r[0], values, new_gen, deleted)
+        if fresh:
+            con.execute("INSERT INTO gens VALUES (?, ?)", (new_gen, secrets.randbits(62)))
+        on_commit("before")
+        con.execute("COMMIT")
+        on_commit("after")
+    finally:
+        pkg.close()
+
+
+def handle_admin(path, params, body):
+    name = params.get("db")
+    if path == "/admin/create":
+        create_dbfile(name, json.loads(body))
+        return 200, b"created"
+    if path == "/admin/dump":
+        con = open_db(name)
+        try:
+            schema = schema_of(con)
+            tid = params["tbl"]
+            cols = table_cols(schema, tid)
+            out = []
+            for r in con.execute("SELECT z_rid, z_gen, %s FROM %s WHERE z_deleted=0 ORDER BY z_rid"
+                                 % (", ".join(qi(c) for c in cols), qi("r$" + tid))):
+                out.append({"rid": r[0].hex(), "gen": r[1], "cols": dict(zip(cols, r[2:]))})
+            return 200, json.dumps(out).encode()
+        finally:
+            con.close()
+    if path in ("/admin/snapshot", "/admin/restore"):
+        open_db(name).close()
+        src, dst = db_path(name), db_path(name) + ".snapshot"
+        if path == "/admin/restore":
+            src, dst = dst, src
+        shutil.copyfile(src, dst)
+        return 200, b"ok"
+    if path == "/admin/new-first-rstamp":
+        con = open_db(name)
+        con.execute("UPDATE meta SET v=? WHERE k='first_rstamp'", (secrets.token_hex(16),))
+        con.close()
+        return 200, b"ok"
+    if path == "/admin/fault":
+        with fault_lock:
+            fault.clear()
+            fault.update(json.loads(body or b"{}"))
+        return 200, b"ok"
+    raise Reply(404, "no such admin request")
+
+
+def read_request(sock):
+    buf = b""
+    while b"\r\n\r\n" not in buf:
+        chunk = sock.recv(65536)
+        if not chunk:
+            return None
+        buf += chunk
+        if len(buf) > 65536:
+            return None
+    head, rest = buf.split(b"\r\n\r\n", 1)
+    lines = head.decode("latin-1").split("\r\n")
+    method, target, _ = lines[0].split(" ", 2)
+    headers = {}
+    for line in lines[1:]:
+        k, _, v = line.partition(":")
+        headers[k.strip().lower()] = v.strip()
+    length = int(headers.get("content-length", "0"))
+    if length > MAX_BODY:
+        raise Reply(413, "request too large")
+    while len(rest) < length:
+        chunk = sock.recv(65536)
+        if not chunk:
+            return None
+        rest += chunk
+    return method, target, headers, rest[:length]
+
+
+def send_reply(sock, status, body, code, f):
+    extra = "X-Dravik-Error-Code: %d\r\n" % code if code else ""
+    if f.get("corrupt") and body:
+        body = bytes(b ^ 0x5a for b in body)
+    head = ("HTTP/1.1 %d S\r\nContent-Length: %d\r\n%sConnection: close\r\n\r\n" % (status, len(body), extra)).encode()
+    data = head + body
+    if "truncate" in f:
+        data = head + body[: int(f["truncate"])]
+    if "drop_after" in f:
+        sock.sendall(data[: int(f["drop_after"])])
+        return
+    if f.get("stall"):
+        sock.sendall(head)
+        time.sleep(float(f["stall"]))
+        return
+    sock.sendall(data)
+
+
+def serve(sock):
+    try:
+        req = read_request(sock)
+        if req is None:
+            return
+        method, target, headers, body = req
+        url = urllib.parse.urlsplit(target)
+        params = {}
+        for k, v in urllib.parse.parse_qsl(url.query, keep_blank_values=True):
+            params[k] = v
+        if url.path.startswith("/admin/"):
+            status, out = handle_admin(url.path, params, body)
+            send_reply(sock, status, out, 0, {})
+            return
+        with fault_lock:
+            f = dict(fault)
+            if not f.get("forever244"):
+                fault.clear()
+        if f.get("status") and f.get("when", "before") == "before":
+            send_reply(sock, int(f["status"]), b"fault", int(f.get("code", 0)), f)
+            return
+
+        def on_commit(when):
+            if when == "after" and f.get("drop_after_commit"):
+                raise ConnectionAbortedError()
+            if when == "after" and f.get("status") and f.get("when") == "after":
+                raise Reply(int(f["status"]), "fault", int(f.get("code", 0)))
+
+        with db_lock:
+            if url.path == "/pull" and method == "GET":
+                status, out = handle_pull(params, headers)
+            elif url.path == "/push" and method == "POST":
+                status, out = handle_push(params, headers, body, on_commit)
+            else:
+                raise Reply(404, "unknown request")
+        send_reply(sock, status, out, 0, f)
+    except Reply as r:
+        send_reply(sock, r.status, r.body, r.code, {})
+    except ConnectionAbortedError:
+        pass
+    except Exception as e:  # a fault of the stand-in itself
+        try:
+            send_reply(sock, 500, ("stand-in failure: %r" % e).encode(), 0, {})
+        except OSError:
+            pass
+    finally:
+        sock.close()
+
+
+def main():
+    global state_dir
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--state", required=True)
+    ap.add_argument("--lifetime", type=float, default=120)
+    args = ap.parse_args()
+    state_dir = args.state
+    threading.Timer(args.lifetime, lambda: os._exit(0)).start()
+    srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    srv.bind(("127.0.0.1", 0))
+    srv.listen(16)
+    print("PORT %d" % srv.getsockname()[1], flush=True)
+    while True:
+        sock, _ = srv.accept()
+        threading.Thread(target=serve, args=(sock,), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()

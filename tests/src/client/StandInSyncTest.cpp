@@ -1,0 +1,286 @@
+// Push and pull requests against the sync server stand-in (tests/servers),
+// run as its own process on a loopback port.
+#include "SgTest.h"
+#include "TempDir.h"
+#include "client/dvk_housekeeping.h"
+#include "client/dvk_http.h"
+#include "client/dvk_requests.h"
+#include "client/dvk_result_codes.h"
+#include "client/sg_dbi.h"
+#include "common/dvk_utils.h"
+#include "dnativesqlite/dnativesqlite.h"
+#include "sg/sg_malloc.h"
+#include "sg/sg_misc_utils.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+std::string fixture(const char* name)
+{
+    std::ifstream in(std::string(BELLWICK_TEST_FIXTURES) + "/src/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// One value of a query on an SQLite file, as text ("<none>" without a row).
+std::string query(const std::string& path, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::string v = "<none>";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_text(st, 0) ? (const char*)sqlite3_column_text(st, 0) : "<null>";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+class StandIn : public SgTest {
+protected:
+    void SetUp() override
+    {
+        SgTest::SetUp();
+        std::string script = std::string(BELLWICK_TEST_FIXTURES) + "/../servers/sync_server.py";
+        std::string state = dir.path();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        const char* argv[] = {"python3", script.c_str(), "--state", state.c_str(), "--lifetime", "120", nullptr};
+        ASSERT_EQ(posix_spawnp(&pid, "python3", &fa, nullptr, (char* const*)argv, environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        FILE* out = fdopen(fds[0], "r");
+        int port = 0;
+        ASSERT_EQ(fscanf(out, "PORT %d", &port), 1);
+        fclose(out);
+        base = "http://127.0.0.1:" + std::to_string(port);
+
+        db.psql = dvk__get_sqlite_functions();
+        sg_dbi__open(pCtx, dir.file("local.db").c_str(), nullptr, 6, &db);
+        _sqlite_exec_retry__begin_immediate_transaction(pCtx, nullptr, db.psql, db.psdb);
+        SG_bool created = SG_FALSE;
+        ensure_housekeeping_tables_exist(pCtx, SG_FALSE, db.psql, db.psdb, &created);
+        ASSERT_NO_SG_ERR();
+
+        admin("/admin/create?db=books",
+              "{\"schema\":" + fixture("schema_small.json")
+                  + ",\"users\":[[\"ann\",\"pw\",true],[\"bob\",\"pw\",false]],"
+                    "\"rows\":{\"t1\":[{\"rid\":\"00112233445566778899aabbccddeeff\","
+                    "\"cols\":{\"id\":1,\"name\":\"Acme\",\"rate\":12.5}}]}}");
+    }
+    void TearDown() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (db.psdb)
+            db.psql->close(db.psdb);
+        SgTest::TearDown();
+    }
+
+    std::string admin(const std::string& path, const std::string& body)
+    {
+        std::string in = dir.write("admin.in", body);
+        SG_int32 status = 0;
+        sg_e__http__transfer(pCtx, (base + path).c_str(), nullptr, nullptr, in.c_str(), dir.file("admin.out").c_str(),
+                             nullptr, &status, nullptr);
+        EXPECT_EQ(status, 200) << path;
+        std::string out = dir.read("admin.out");
+        std::filesystem::remove(dir.file("admin.out"));
+        std::filesystem::remove(in);
+        return out;
+    }
+
+    // A pull as the sync does it; the package path (or "") and the 244 flag.
+    std::string pull(const char* from, const char* user = "ann", const char* password = "pw",
+                     const char* dbfile = "books", const char* pending = nullptr)
+    {
+        char* path = nullptr;
+        flag244 = SG_FALSE;
+        sg_e__request_pull(pCtx, nullptr, db.psql, db.psdb, DVK_PKG_VERSION, dir.path().c_str(), 0, base.c_str(),
+                           dbfile, "plain", user, password, 0, from, pending, nullptr, &path, &flag244);
+        std::string r = path ? path : "";
+        _sg_free(pCtx, path);
+        return r;
+    }
+
+    // A client package of one local generation (-2, stamp 16 bytes of `tag`)
+    // inserting one t1 row, compressed beside it; its SHA-1 into hash.
+    std::string makePackage(const std::string& name, char tag, const std::string& rowName, char* hash)
+    {
+        std::string path = dir.file(name);
+        sqlite3* p = nullptr;
+        sqlite3_open(path.c_str(), &p);
+        std::string stamp(32, tag);
+        std::string sql = "PRAGMA page_size=512; BEGIN;"
+                          "CREATE TABLE p$gen(generation INTEGER PRIMARY KEY, id INTEGER);"
+                          "INSERT INTO p$gen VALUES (0, '{\"pv\":6}');"
+                          "INSERT INTO p$gen VALUES (-2, x'" + stamp + "');"
+                          "CREATE TABLE \"p$u$t1\" (z_rid BLOB, z_gen_del INT, z_gen_add INT, \"id\", \"name\", \"rate\");"
+                          "INSERT INTO \"p$u$t1\" VALUES (x'ffeeddccbbaa99887766554433221100', NULL, -2, 2, '"
+                          + rowName + "', 1);COMMIT;";
+        EXPECT_EQ(sqlite3_exec(p, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(p);
+        SG_zlib__deflate__file(pCtx, path.c_str(), (path + ".z").c_str());
+        sg_e__sha1_file(pCtx, path.c_str(), hash);
+        return path;
+    }
+
+    std::string push(const std::string& pkg, const char* hash, const char* from, SG_bool flag = SG_FALSE)
+    {
+        char* path = nullptr;
+        flag244 = SG_FALSE;
+        dvk__perform_push_request(pCtx, nullptr, db.psql, db.psdb, dir.path().c_str(), 0, base.c_str(), "books",
+                                  "plain", "ann", "pw", 0, hash, pkg.c_str(), (pkg + ".z").c_str(), from, nullptr,
+                                  flag, &path, &flag244);
+        std::string r = path ? path : "";
+        _sg_free(pCtx, path);
+        return r;
+    }
+
+    std::string baselineOf(const std::string& pkg)
+    {
+        return query(pkg, "SELECT generation || 'g' || id FROM p$gen WHERE generation > 0 ORDER BY generation DESC");
+    }
+
+    TempDir dir;
+    pid_t pid = 0;
+    std::string base;
+    sg_dbi db{};
+    SG_bool flag244 = SG_FALSE;
+};
+
+TEST_F(StandIn, PullAnswersByAuthenticationMembershipAndBaseline)
+{
+    pull(nullptr, "ann", "wrong");
+    EXPECT_EQ(takeErr(), DVK_ERR_HTTP(401));
+    pull(nullptr, "bob", "pw");
+    EXPECT_EQ(takeErr(), DVK_ERR_HTTP(403));
+    pull(nullptr, "ann", "pw", "nothere");
+    EXPECT_EQ(takeErr(), DVK_ERR_DBFILE_NOT_FOUND);
+
+    std::string full = pull(nullptr);
+    ASSERT_NO_SG_ERR();
+    ASSERT_FALSE(full.empty());
+    EXPECT_FALSE(flag244);
+    EXPECT_EQ(query(full, "SELECT json_extract(id, '$.pv') FROM p$gen WHERE generation=0"), "6");
+    EXPECT_EQ(query(full, "SELECT length(json_extract(id, '$.first-rstamp')) FROM p$gen WHERE generation=0"), "32");
+    EXPECT_EQ(query(full, "SELECT json_extract(id, '$.schema.tbls.t1.name') FROM p$gen WHERE generation=0"),
+              "clients");
+    EXPECT_EQ(query(full, "SELECT name FROM \"p$u$t1\""), "Acme");
+    std::string from = baselineOf(full);
+    EXPECT_EQ(from.rfind("1g", 0), 0u);
+
+    EXPECT_EQ(pull(from.c_str()), "");
+    ASSERT_NO_SG_ERR();  // 304: nothing new
+    std::string hist = pull("1g5");
+    ASSERT_NO_SG_ERR();
+    EXPECT_TRUE(flag244);
+    EXPECT_EQ(query(hist, "SELECT COUNT(*) FROM p$gen WHERE generation=1"), "1");
+    pull(from.c_str(), "ann", "pw", "books", "0123abcd");
+    ASSERT_NO_SG_ERR();
+    EXPECT_TRUE(flag244);  // a pending push the server does not hold
+}
+
+TEST_F(StandIn, PushReplyHoldsThePushersChangesAndRePushesAreDeduplicated)
+{
+    std::string from = baselineOf(pull(nullptr));
+    ASSERT_NO_SG_ERR();
+    char hash[41];
+    std::string pkg = makePackage("p1", 'a', "Bolt", hash);
+    ASSERT_NO_SG_ERR();
+
+    std::string reply = push(pkg, hash, from.c_str());
+    ASSERT_NO_SG_ERR();
+    EXPECT_FALSE(flag244);
+    EXPECT_EQ(query(reply, "SELECT name FROM \"p$u$t1\" WHERE z_gen_add=2"), "Bolt");
+    EXPECT_EQ(query(reply, "SELECT COUNT(*) FROM p$gen WHERE generation=2"), "1");
+
+    push(pkg, hash, from.c_str());  // the same stamp again
+    ASSERT_NO_SG_ERR();
+    std::string dump = admin("/admin/dump?db=books&tbl=t1", "");
+    EXPECT_NE(dump.find("\"Bolt\""), std::string::npos) << dump;
+    EXPECT_EQ(query(pull(nullptr), "SELECT MAX(generation) FROM p$gen"), "2");
+
+    char wrong[41] = "0000000000000000000000000000000000000000";
+    push(pkg, wrong, from.c_str());
+    EXPECT_EQ(takeErr(), DVK_ERR_PACKAGE_REJECTED);
+}
+
+TEST_F(StandIn, FaultsReachTheClientAsTheirErrors)
+{
+    admin("/admin/fault", "{\"status\":502}");
+    pull(nullptr);
+    EXPECT_EQ(takeErr(), DVK_ERR_HTTP(502));
+    admin("/admin/fault", "{\"drop_after\":20}");
+    pull(nullptr);
+    EXPECT_EQ(takeErr(), DVK_ERR_NETWORK_FAILED);
+    admin("/admin/fault", "{\"corrupt\":true}");
+    pull(nullptr);
+    EXPECT_TRUE(SG_context__has_err(pCtx));
+    SG_context__err_reset(pCtx);
+
+    // The push is taken but its reply lost: the flag survives the rollback and
+    // a pull naming the pending stamp learns the server holds it.
+    std::string from = baselineOf(pull(nullptr));
+    char hash[41];
+    std::string pkg = makePackage("p1", 'b', "Cog", hash);
+    ASSERT_NO_SG_ERR();
+    admin("/admin/fault", "{\"drop_after_commit\":true}");
+    push(pkg, hash, from.c_str(), SG_TRUE);
+    EXPECT_EQ(takeErr(), DVK_ERR_NETWORK_FAILED);
+    sg_dbi__exec(pCtx, db.psql, db.psdb, "ROLLBACK TRANSACTION");
+    SG_int32 flagged = 0;
+    sg_dbi__execf__int32(pCtx, db.psql, db.psdb, &flagged, "SELECT COUNT(*) FROM t$v WHERE k=%d",
+                         (int)tv_push_probably_failed);
+    EXPECT_EQ(flagged, 1);
+    std::string held = pull(from.c_str(), "ann", "pw", "books", std::string(32, 'b').c_str());
+    ASSERT_NO_SG_ERR();
+    EXPECT_FALSE(flag244);
+    EXPECT_EQ(query(held, "SELECT name FROM \"p$u$t1\""), "Cog");
+}
+
+TEST_F(StandIn, StatusAfterCommitTruncatedRepliesAndEndless244)
+{
+    std::string from = baselineOf(pull(nullptr));
+    char hash[41];
+    std::string pkg = makePackage("p1", 'c', "Dial", hash);
+    ASSERT_NO_SG_ERR();
+    admin("/admin/fault", "{\"status\":500,\"code\":4808,\"when\":\"after\"}");
+    push(pkg, hash, from.c_str());
+    EXPECT_EQ(takeErr(), SG_ERR_DEADLOCK_VICTIM);
+    EXPECT_NE(admin("/admin/dump?db=books&tbl=t1", "").find("\"Dial\""), std::string::npos);  // taken all the same
+
+    admin("/admin/fault", "{\"truncate\":5}");
+    pull(nullptr);
+    EXPECT_EQ(takeErr(), DVK_ERR_NETWORK_FAILED);
+
+    admin("/admin/fault", "{\"forever244\":true}");
+    for (int i = 0; i < 2; i++) {
+        pull(from.c_str());
+        ASSERT_NO_SG_ERR();
+        EXPECT_TRUE(flag244);
+    }
+    admin("/admin/fault", "{}");
+    pull(nullptr);
+    ASSERT_NO_SG_ERR();
+    EXPECT_FALSE(flag244);
+}
+
+}  // namespace
