@@ -4,6 +4,8 @@
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 
 Preferences_o::Preferences_o() {
@@ -44,6 +46,38 @@ std::shared_ptr<Category> Preferences_o::GetDefaultCat() {
 
 void Preferences_o::SetDefaultCat(const std::shared_ptr<Category>& cat) {
     DefaultCategoryUID = cat ? cat->UID() : QString();
+}
+
+std::shared_ptr<Project> Preferences_o::GetDefaultProject() {
+    std::shared_ptr<Project> project = mDefaultProject.lock();
+    if (project && !project->Deleted())
+        return project;
+    mDefaultProject.reset();
+    App* app = App::instance();
+    if (!app || !app->ProjectKeeper)
+        return nullptr;
+    project = app->ProjectKeeper->FindProject(DefaultProjectName);
+    if (project) {
+        mDefaultProject = project;
+        return project;
+    }
+    SetDefaultProject(nullptr);
+    return mDefaultProject.lock();
+}
+
+void Preferences_o::SetDefaultProject(const std::shared_ptr<Project>& project) {
+    std::shared_ptr<Project> chosen = project;
+    if (!chosen) {
+        App* app = App::instance();
+        if (app && app->ProjectKeeper)
+            chosen = app->ProjectKeeper->GetAProject();
+    }
+    if (!chosen) {
+        Debug::Warning(QStringLiteral("Preferences_o.SetDefaultProject nil default project"), 5);
+        return;
+    }
+    mDefaultProject = chosen;
+    DefaultProjectName = chosen->Name();
 }
 
 QString Preferences_o::GetUserName() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Date.h"
 #include "platform/files/FolderItem.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class Category;
+class Project;
 
 // The settings object held in App.Prefs. This holds the settings the shared
 // helpers, the change keeper and the records read and set; the preferences
@@ -91,7 +93,27 @@ public:
     // Sets both when either differs (letter case ignored). Writes no file.
     void SetUserName(const QString& name, const QString& initials);
 
+    // ---- settings the open data file carries (its current-file block) ----
+    // Moments of the last hourly, daily, weekly and monthly backups. Main
+    // thread only.
+    Date BackupLastHourly = Date::now();
+    Date BackupLastDaily = Date::now();
+    Date BackupLastWeekly = Date::now();
+    Date BackupLastMonthly = Date::now();
+    // The invoice number the invoice windows read and advance.
+    QString InvoiceNumber;
+    // The project new sessions go to: the one chosen unless it was deleted,
+    // else the project of the saved name, else some project of the store;
+    // nullptr only for an empty store.
+    std::shared_ptr<Project> GetDefaultProject();
+    // Keeps the project (nullptr: some project of the store) and its name.
+    void SetDefaultProject(const std::shared_ptr<Project>& project);
+    QString DefaultProjectName;
+
     // Writes the preferences file. The file writer comes with the preferences
     // subsystem; until then nothing is written.
     virtual void Write();
+
+private:
+    std::weak_ptr<Project> mDefaultProject;
 };
