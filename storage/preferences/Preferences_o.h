@@ -94,6 +94,8 @@ public:
     void SetUserName(const QString& name, const QString& initials);
 
     // ---- settings the open data file carries (its current-file block) ----
+    // The data file in use (key "PathToLastDocument"); nil for none.
+    FolderItem FilePath;
     // Moments of the last hourly, daily, weekly and monthly backups. Main
     // thread only.
     Date BackupLastHourly = Date::now();
