@@ -10,6 +10,9 @@
 
 #include <QDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class DataFile : public DataFileFixture {
@@ -210,6 +213,28 @@ TEST_F(DataFile, SavesThatAreRefusedOrFailLeaveTheFileAsItWas) {
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains("(No projects loaded.)"));
     EXPECT_EQ(bytesOf(path), before);
+}
+
+TEST_F(DataFile, AFullDiskFailsTheSaveAndLeavesTheFile) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray before = bytesOf(path);
+    newProject(QStringLiteral("Added later"));
+    // Files may grow no further than 512 bytes: the write itself fails, as
+    // on a full disk (EFBIG instead of the signal).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved512 = File::SaveFile();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved512);
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(QDir(TestHome::path()).entryList(QDir::Files).filter(QStringLiteral("data-")).size(), 1)
+        << "no temporary file is left beside it";
 }
 
 }  // namespace
