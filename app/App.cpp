@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include "model/stores/SyncDeviceKeeper.h"
+#include "storage/datafile/CurrentFile.h"
+
 #include "core/bus/Broadcaster.h"
 #include "core/bus/cSetCPU.h"
 #include "core/bus/cWaitAndUpdateMenus.h"
@@ -73,6 +76,8 @@ void App::Init(const Options& options) {
     if (madePrefs)
         Prefs = std::make_shared<Preferences_o>();
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
+    CurrentFile = std::make_shared<::CurrentFile>();
+    SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
     Dravik = std::make_shared<DravikBase>();
     SessionBroadcaster = std::make_shared<Broadcaster>();
     EmployeeKeeper = std::make_shared<cEmployeeKeeper>();

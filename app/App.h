@@ -26,6 +26,8 @@ class Random_o;
 class RecentProjects;
 class SyncLogger;
 class cEmployeeKeeper;
+class CurrentFile;
+class SyncDeviceKeeper;
 class cSessionKeeper;
 class cSetCPU;
 class cWaitAndUpdateMenus;
@@ -88,6 +90,9 @@ public:
     std::shared_ptr<ProjectKeeper_o> ProjectKeeper;
     std::shared_ptr<cSessionKeeper> SessionKeeper;
     std::shared_ptr<::ClientKeeper> ClientKeeper;
+    // The open data file's own settings, and its paired mobile devices.
+    std::shared_ptr<::CurrentFile> CurrentFile;
+    std::shared_ptr<SyncDeviceKeeper> SyncKeyKeeper;
     std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
     // The cloud sync controller; null before it is created.
     std::shared_ptr<DravikBase> Dravik;

@@ -12,6 +12,8 @@
 #include <vector>
 
 class Broadcaster;
+class DiskIO;
+struct ImportStyle;
 class Project;
 class Session;
 
@@ -106,6 +108,18 @@ public:
     // A held project's name or job number changed: its index entries follow.
     // Called by the project's setters.
     void ProjectKeysChanged(Project& project);
+
+    // ---- data file ----
+    // Appends the projects block: the count of live projects, the legend,
+    // every live project's record (in the layout of older program versions
+    // with olderFormat) and the four name lists. False when a record could
+    // not be written or the projects changed while writing.
+    bool Write(DiskIO& io, bool olderFormat);
+    // Reads the projects block in the layout of the format version. Opening
+    // (style 0) adds every project of the file; a merge joins an incoming
+    // project to a held one of the same job number or name. False when the
+    // block is damaged or cut short; what was read before stays.
+    bool Read(DiskIO& io, double version, const ImportStyle& style);
 
     // ---- project lists (new lists, no placeholder) ----
     // Not deleted, not archived, not an entry of the extras menu; with a

@@ -3,6 +3,26 @@
 #include "app/App.h"
 #include "settings/Preferences_o.h"
 
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SystemVersion.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "model/DataFileValues.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/ImportStyle.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+
 namespace File {
 
 namespace {
@@ -32,6 +52,238 @@ QString CurrentEmployeeInitials() {
 void SetCurrentEmployee(const QString& name, const QString& initials) {
     gName = name;
     gInitials = initials;
+}
+
+}  // namespace File
+
+// ---- reading and saving the data file ----
+
+namespace File {
+
+namespace {
+constexpr int kFormat = 24;
+const QString kMagic = QStringLiteral("BellwickDataFile");
+const QString kSite = QStringLiteral("https://bellwick.example.org");
+
+Asker gAsker;
+
+bool ask(const QString& message, bool offerCancel) {
+    if (gAsker)
+        return gAsker(message, offerCancel);
+    QMessageBox box(offerCancel ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("Bellwick"),
+                    message, offerCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+qint64 modificationTime(const QString& path) {
+    return QFileInfo(path).lastModified().toMSecsSinceEpoch();
+}
+}  // namespace
+
+void SetAskerForTests(Asker asker) {
+    gAsker = std::move(asker);
+}
+
+bool SaveFile() {
+    App* app = App::instance();
+    if (!app || !FileLoaded || DontSave || app->BuginProgress.load())
+        return false;
+    if (app->ProjectKeeper->GetNumberofProjects() < 1) {
+        ask(QStringLiteral("Bellwick encountered an error. (No projects loaded.)  Please relaunch Bellwick or "
+                           "restore your save file from backup if you get this message again."),
+            false);
+        return false;
+    }
+    QString failure;
+    {
+        ThreadKeeper::FileActivityScope locked;
+        try {
+            DiskIO io;
+            io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(kFormat) +
+                          QStringLiteral(" format."),
+                      false);
+            io.Append(QStringLiteral("###Created by Bellwick (") + kSite + QStringLiteral(") ") +
+                          app->GetVersion() + QLatin1Char(' ') + Utils::GetSysVersion(),
+                      false);
+            io.Append(kFormat, false);
+            io.Append(kMagic, false);
+            io.Append(QStringLiteral("###This file is property of:"), false);
+            // Owner texts are encoded: a line break in a name must not shift
+            // the rest of the file.
+            io.Append(CurrentEmployeeName(), true);
+            io.Append(CurrentEmployeeInitials(), true);
+            io.Append(QString(), false);
+            io.Append(QString(), false);
+            io.Append(QStringLiteral("###Number of Employees in File:"), false);
+            io.Append(qint64(app->EmployeeKeeper->GetAll().size()), false);
+            io.Append(QStringLiteral("###Categories:"), false);
+            app->CatKeeper->Write(io);
+            CalendarKeeper::Write(io);
+            if (!app->ClientKeeper->Write(io)) {
+                Debug::Warning(QStringLiteral("File.SaveFile failed because ClientKeeper.Write failed"), 3);
+                return false;
+            }
+            if (!app->ProjectKeeper->Write(io, false)) {
+                Debug::Warning(QStringLiteral("File.SaveFile failed because ProjectKeeper.Write failed"), 3);
+                return false;
+            }
+            io.Append(QStringLiteral("###Window Preferences:"), false);
+            io.Append(0, false);
+            if (!app->CurrentFile->Write(io)) {
+                Debug::Warning(QStringLiteral("File.SaveFile failed because CurrentFile.Write failed"), 3);
+                return false;
+            }
+            if (!app->SyncKeyKeeper->Write(io) || !app->DeletedItems->Write(io))
+                return false;
+            io.Append(QStringLiteral("########"), false);
+            io.Append(QStringLiteral("###Number of Changes Awaiting Cloud Sync"), false);
+            io.Append(0, false);
+            io.Append(QStringLiteral("########"), false);
+
+            const QString path = app->Prefs->FilePath.nativePath();
+            if (path.isEmpty()) {
+                failure = QStringLiteral(
+                    "Your file could not be saved. Please use File->Move File menu to save to a new location.");
+            } else if (!io.WriteAll(path)) {
+                Debug::Warning(QStringLiteral("Couldn't save to file. app.Saver.WriteAll returned false."), 4);
+                return false;
+            } else {
+                app->Prefs->FilePath = FolderItem(path);
+                lastFileModificationDate = modificationTime(path);
+                return true;
+            }
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("File.SaveFile failed!"), 3, &e);
+            return false;
+        }
+    }
+    ask(failure, false);
+    return false;
+}
+
+namespace {
+// The outcome of a read: the message to show once the lock is let go.
+struct ReadOutcome {
+    bool ok = false;
+    QString message;
+};
+
+ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {
+    App* app = App::instance();
+    QString owner;
+    QString initials;
+    if (version >= 12) {
+        owner = io.GetRequired(true);
+        initials = io.GetRequired(true);
+    } else {
+        owner = app->Prefs->GetUserName();
+        initials = app->Prefs->GetUserInitials();
+    }
+    if (version >= 15) {
+        io.GetRequired(true);
+        io.GetRequired(true);
+    }
+    if (version >= 13.8 && DataFileValues::integer(io) == 0)
+        Debug::Warning(QStringLiteral("NumberofEmployees = 0. Corrupt file?"), 3);
+    if (takeOver)
+        SetCurrentEmployee(app->Prefs->GetUserName(), app->Prefs->GetUserInitials());
+    else
+        SetCurrentEmployee(owner, initials);
+
+    if (!app->CatKeeper->Read(io, version, style))
+        return {false, QStringLiteral("There was an error reading your data file (bad categories).  You should "
+                                      "restore your data file from a backup.")};
+    if (version >= 13.2 && !CalendarKeeper::Read(io, version)) {
+        Debug::Warning(QStringLiteral("Calendars (in save file) failed to read"), 3);
+        return {};
+    }
+    if (!app->ClientKeeper->Read(io, version))
+        return {false, QStringLiteral("Bellwick was unable to read your data file (bad clients).  You should "
+                                      "restore your data file from a backup.")};
+    if (!app->ProjectKeeper->Read(io, version, style)) {
+        QLocale locale(QLocale::English);
+        return {false, QStringLiteral("Bellwick was unable to read your data file.  You should restore your "
+                                      "data file from a backup.\n\nThe error occured on or before line: ") +
+                           locale.toString(qint64(io.ReadPosition()))};
+    }
+    if (version <= 10) {
+        Debug::Msg(QStringLiteral("VERSION 10 DETECTED. Not reading prefs or window prefs"));
+        return {true, {}};
+    }
+    if (!style.ReadWindows)
+        return {true, {}};
+    const int64_t windows = DataFileValues::integer(io);
+    for (int64_t w = 0; w < windows * 23; ++w)
+        io.GetRequired(false);
+    if (!app->CurrentFile->Read(io, version, style)) {
+        Debug::Warning(QStringLiteral("CurrentFile Settings failed to read"), 3);
+        return {};
+    }
+    if (!app->SyncKeyKeeper->Read(io, int(version), style)) {
+        Debug::Warning(QStringLiteral("SyncDevices  failed to read"), 3);
+        return {};
+    }
+    if (!app->DeletedItems->Read(io, int(version), style))
+        return {};
+    io.GetRequired(false);
+    return {true, {}};
+}
+}  // namespace
+
+bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
+    App* app = App::instance();
+    if (!app)
+        return false;
+    DiskIO io;
+    if (!io.ReadAll(path, true, 0))
+        return false;
+    // The frame is checked before the lock is taken, so that its messages
+    // hold up no save.
+    const QString first = io.Get(true);
+    bool isNumber = false;
+    const double version = first.trimmed().toDouble(&isNumber);
+    if (io.PastEnd() || !isNumber || version == 0 || (version >= 12 && io.Get(true) != kMagic)) {
+        ask(QStringLiteral("That file is not a valid Bellwick file."), false);
+        return false;
+    }
+    if (version > kFormat) {
+        ask(QStringLiteral("Your data file is from a newer version of Bellwick and cannot be used.  Please "
+                           "upgrade this version of Bellwick from ") +
+                kSite + QStringLiteral(" or select Start New File."),
+            false);
+        return false;
+    }
+    if (version < 8) {
+        ask(QStringLiteral("Your data file is from an old version of Bellwick and cannot be converted. Please "
+                           "contact the author for assistance or remove the file Bellwick Data and relaunch "
+                           "Bellwick."),
+            false);
+        return false;
+    }
+    if (version != kFormat && style.Style == 0 && !app->Prefs->WinPrefSyncCloud) {
+        const QString notice =
+            QStringLiteral("Your data is ready to be updated to the current version of Bellwick. \n\nIf you ever "
+                           "need to use an old version of Bellwick, you can choose the menu File->Export->For "
+                           "Older Bellwick.");
+        if (!ask(notice, true))
+            return false;
+    }
+
+    ReadOutcome outcome;
+    {
+        ThreadKeeper::FileActivityScope locked;
+        try {
+            outcome = readLocked(io, version, style, takeOver);
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("app.ReadFile failed with an exception"), 3, &e);
+            outcome = {};
+        }
+    }
+    if (!outcome.message.isEmpty())
+        ask(outcome.message, false);
+    if (outcome.ok && style.ReadWindows && version > 10)
+        lastFileModificationDate = modificationTime(path);
+    return outcome.ok;
 }
 
 }  // namespace File

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // The data-file module: the state of the working document.
 namespace File {
@@ -23,5 +24,34 @@ void SetCurrentEmployee(const QString& name, const QString& initials);
 
 // While true nothing is saved (set when the program quits without saving).
 inline std::atomic<bool> DontSave{false};
+
+}  // namespace File
+
+class QString;
+struct ImportStyle;
+
+namespace File {
+
+// The data file's modification time (ms since 1970) after the last save or
+// open; 0 before.
+inline std::atomic<qint64> lastFileModificationDate{0};
+
+// Writes the whole data file, in the current format, to the preferences'
+// file path through the safe writer. False when no file is loaded, saving is
+// off, a bug report is being made, a block cannot be written or the write
+// fails; the file on disk is then as it was.
+bool SaveFile();
+
+// Reads a data file of any supported format into the stores: all of it when
+// the file is opened (style 0), its records only for a merge. With takeOver
+// the member who uses this copy becomes the file's user. False (after telling
+// the user why) when the file is refused, cancelled or damaged. Messages come
+// after the file lock is let go, so no save waits on a dialog.
+bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver);
+
+// How the data file module asks the user: a message, and whether Cancel is
+// offered; true for OK. Tests install their own; empty puts the default back.
+using Asker = std::function<bool(const QString& message, bool offerCancel)>;
+void SetAskerForTests(Asker asker);
 
 }  // namespace File

@@ -14,6 +14,9 @@ struct ImportStyle {
     bool DontImportSessions = false;
     // Every session read goes to the member who uses this copy.
     bool ReassignAllEmployees = false;
+    // The file's own settings after its records are read too (an open, not
+    // a merge).
+    bool ReadWindows = true;
 
     bool IsMerge() const { return Style != 0; }
 };

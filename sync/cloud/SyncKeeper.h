@@ -9,4 +9,8 @@ namespace SyncKeeper {
 // data. The program carries no demonstration data file yet, so no UID is one.
 bool IsGUIDPartOfSampleData(const QString& uid);
 
+// The cloud user who last signed in with the open data file (kept in the
+// file); empty for none. Main thread only.
+inline QString LastLoggedInUserName;
+
 }  // namespace SyncKeeper

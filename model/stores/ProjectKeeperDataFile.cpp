@@ -1,0 +1,305 @@
+// The projects block of the data file: the count, a commented description of
+// the project and session lines, every live project's record and the four
+// name lists behind the project menus.
+#include "model/stores/ProjectKeeper_o.h"
+
+#include "core/diagnostics/Debug.h"
+#include "model/DataFileValues.h"
+#include "model/project/Project.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/ImportStyle.h"
+
+#include <algorithm>
+
+namespace V = DataFileValues;
+
+namespace {
+// A count above this is taken for damaged data.
+constexpr int64_t kMaxCount = 99999;
+const QString kThrowAwayName = QStringLiteral("Temporary Project");
+
+const char* const kLegend[] = {
+    "###########",
+    "###Project Format as follows",
+    "###Name",
+    "###Job Number",
+    "###Client Name on Invoice",
+    "###Contact Person on Invoice",
+    "###Created.TotalSeconds since 1904",
+    "###Notes",
+    "###Address",
+    "###City",
+    "###State",
+    "###ZipCode",
+    "###Sales Tax Rate",
+    "###iCalName",
+    "###iCalRead Boolean",
+    "###iCalWrite Boolean",
+    "###iCalReadAll Boolean",
+    "###Default category name",
+    "###CalLastRead.TotalSeconds since 1904",
+    "###Sales Tax Rate2",
+    "###Invoicing discount (Coming)",
+    "###Hourly rate (Coming)",
+    "###LastModified (Seconds since 1904)",
+    "###Order in Menu",
+    "###Menu divider follows",
+    "###UID",
+    "###On favorite menu",
+    "###Archived",
+    "###Currently unused",
+    "###Billing mode. 0: Non billable. 1: By category. 2: Fixed rate. (Coming)",
+    "###Discount mode. 0: No discount. 1: Discount. 2: Markup. (Coming)",
+    "###Project Icon Color",
+    "###Budget for Project",
+    "###Client GUID",
+    "###Budget for Project as Currency",
+    "###########",
+    "###Session Format as follows",
+    "###SESSION or EXPENSE indicator",
+    "###Startdate total seconds",
+    "###Session length  (seconds)",
+    "###Adjustment (seconds) [user adjustment]",
+    "###Comment",
+    "###Rate",
+    "###Expense amount",
+    "###TheCategory.name",
+    "###Ticked (boolean)",
+    "###Cal Unique ID - any unique number/characters",
+    "###Cal Sequence Number",
+    "###Cal Need Update to? (boolean)",
+    "###Employee Name (of this session)",
+    "###Employee Initials (of this session)",
+    "###LastModified.TotalSeconds",
+    "###LastRound adjustment (seconds)",
+    "###Session Made By Bellwick (vs calendar) (Boolean)",
+    "###LastUpdatedCalendar.TotalSeconds since 1904",
+    "###Expense Includes Tax (Boolean)",
+    "###End Time TotalSeconds since 1904 (Not necessarily same as Start + Length)",
+    "###UID",
+    "###Do Not Round",
+    "###Calendar sync hash (for faster calendar event comparison)",
+    "###Reserved for future use",
+    "###Reserved for future use",
+    "###Reserved for future use",
+    "###########",
+};
+
+struct ListHeader {
+    const char* header;
+    ProjectKeeper_o::MenuKind kind;
+};
+const ListHeader kLists[] = {
+    {"###Number of Menu Items:", ProjectKeeper_o::MenuKind::Regular},
+    {"###Number of Archived Items:", ProjectKeeper_o::MenuKind::Archive},
+    {"###Number of Favorite Items:", ProjectKeeper_o::MenuKind::Favorites},
+    {"###Number of Non Current Employee Project Items:", ProjectKeeper_o::MenuKind::Extras},
+};
+
+// The count line of a list; false when it is above the bound. A count that
+// is missing or not a number throws (a cut or damaged file).
+bool readCount(DiskIO& io, int64_t& count) {
+    count = V::integer(io);
+    return count <= kMaxCount;
+}
+}  // namespace
+
+bool ProjectKeeper_o::Write(DiskIO& io, bool olderFormat) {
+    try {
+        io.Append(QStringLiteral("###Number of Projects:"), false);
+        int64_t live = 0;
+        for (const auto& p : mProjects) {
+            if (p && !p->Deleted())
+                ++live;
+        }
+        io.Append(qint64(live), false);
+        for (const char* line : kLegend)
+            io.Append(QString::fromLatin1(line), false);
+
+        int64_t written = 0;
+        for (size_t j = 0; j < mProjects.size(); ++j) {
+            const std::shared_ptr<Project> p = mProjects[j];
+            if (!p || p->Deleted())
+                continue;
+            io.Append(QStringLiteral("###Project ") + QString::number(j + 1), false);
+            const bool ok = olderFormat ? p->WriteAsVersion1(io) : p->Write(io);
+            if (!ok) {
+                Debug::Warning(QStringLiteral("ProjectKeeper.Write failed because Project.Write failed."), 3);
+                return false;
+            }
+            ++written;
+        }
+        if (written != live) {
+            Debug::Warning(QStringLiteral("Total projects changed during writing. Aborted."), 4);
+            return false;
+        }
+
+        for (const ListHeader& l : kLists) {
+            const QStringList names = GetNameList(l.kind);
+            io.Append(QString::fromLatin1(l.header), false);
+            io.Append(qint64(std::max<qsizetype>(names.size() - 1, 0)), false);
+            for (qsizetype i = 1; i < names.size(); ++i)
+                io.Append(names[i], false);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
+    try {
+        const bool opening = style.Style == 0;
+        const int64_t count = V::integer(io);
+        if (count > kMaxCount) {
+            Debug::Warning(QStringLiteral("too many projects. must be bad data"), 4);
+            return false;
+        }
+        if (count == 0) {
+            Debug::Warning(QStringLiteral("ProjectKeeper read failed. No projects"), 4);
+            return false;
+        }
+
+        QStringList added;
+        for (int64_t k = 1; k <= count; ++k) {
+            const QString name = io.GetRequired(true);
+            Debug::Msg(QStringLiteral("Reading project ") + QString::number(k) + QStringLiteral(": ") + name);
+            const QString job = version >= 14 ? io.GetRequired(true) : QString();
+
+            // Only a merge joins an incoming project to one already held: the
+            // projects of a file being opened are all its own, even where two
+            // share a name or a job number.
+            std::shared_ptr<Project> found;
+            if (!opening) {
+                found = FindProjectByJobNumber(job);
+                if (!found)
+                    found = FindProject(name);
+            }
+
+            if (found) {
+                auto throwAway = std::make_shared<Project>(kThrowAwayName, QString());
+                if (!throwAway->ReadProjectSettings(io, version, true)) {
+                    Debug::Warning(QStringLiteral("ProjectKeeper Dummy Settings read failed"), 3);
+                    return false;
+                }
+                if (style.DontImportSessions || throwAway->Archived()) {
+                    if (!throwAway->ReadSessions(io, version, style)) {
+                        Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed"), 3);
+                        return false;
+                    }
+                } else if (!found->ReadSessions(io, version, style)) {
+                    Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed on append"), 3);
+                    return false;
+                }
+                continue;
+            }
+
+            auto project = Project::ReadFromFile(io, version, style.DisableiCalIntegration, name, job);
+            if (!project->Archived() || opening) {
+                AddNewProject(project, true, false);
+                added.append(name);
+            }
+            std::shared_ptr<Project> into = project;
+            if (style.DontImportSessions)
+                into = std::make_shared<Project>(kThrowAwayName, QString());
+            if (!into->ReadSessions(io, version, style)) {
+                Debug::Warning(QStringLiteral("ProjectKeeper Read Sessions  failed"), 3);
+                return false;
+            }
+        }
+
+        // The regular menu. An empty list (every project archived) is a
+        // list like any other: the writer writes its count 0.
+        int64_t menuCount = 0;
+        if (!readCount(io, menuCount)) {
+            Debug::Warning(QStringLiteral("ProjectKeeper read failed. Number of menu items is bad."), 4);
+            return false;
+        }
+        const bool olderFlags = version <= 16;
+        QString lastRegular;
+        std::shared_ptr<Project> lastFound;
+        for (int64_t m = 1; m <= menuCount; ++m) {
+            const QString entry = io.GetRequired(false);
+            if (!opening)
+                continue;
+            MenuAdd(entry);
+            lastRegular = entry;
+            if (!olderFlags)
+                continue;
+            if (entry == kDivider) {
+                if (lastFound)
+                    lastFound->SetdividerFollows(true);
+            } else {
+                lastFound = FindProject(entry);
+                if (lastFound) {
+                    lastFound->SetMenuOrder(m);
+                    lastFound->SetMenuFavorite(false);
+                }
+            }
+        }
+
+        int64_t n = 0;
+        if (!readCount(io, n))
+            return false;
+        for (int64_t i = 1; i <= n; ++i) {
+            const QString entry = io.GetRequired(false);
+            if (!opening)
+                continue;
+            MenuArchiveAdd(entry);
+            if (olderFlags) {
+                if (auto p = FindProject(entry))
+                    p->SetArchived(true);
+            }
+        }
+
+        if (version > 13.2) {
+            QStringList favourites{QString()};
+            if (!readCount(io, n))
+                return false;
+            for (int64_t i = 1; i <= n; ++i) {
+                const QString entry = io.GetRequired(false);
+                if (!opening)
+                    continue;
+                favourites.append(entry);
+                if (olderFlags) {
+                    if (auto p = FindProject(entry))
+                        p->SetMenuFavorite(true);
+                }
+            }
+            if (opening)
+                SetFavoritesMenu(favourites);
+        }
+
+        if (version >= 13.8) {
+            if (!readCount(io, n))
+                return false;
+            if (opening) {
+                {
+                    QMutexLocker lock(&mMenuLock);
+                    mExtrasMenu.clear();
+                }
+                if (n >= 1 && !lastRegular.isEmpty()) {
+                    if (auto p = FindProject(lastRegular))
+                        p->SetdividerFollows(true);
+                }
+            }
+            for (int64_t i = 1; i <= n; ++i) {
+                const QString entry = io.GetRequired(false);
+                if (opening)
+                    PutExtrasItemAtEndOfRegularMenus(entry);
+            }
+        }
+
+        if (!added.isEmpty() && style.Style == 2) {
+            std::sort(added.begin(), added.end(), [](const QString& a, const QString& b) {
+                return a.compare(b, Qt::CaseInsensitive) < 0;
+            });
+            for (const QString& name : added)
+                MenuAdd(name);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.Read"), 3, &e);
+        return false;
+    }
+}

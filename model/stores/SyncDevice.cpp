@@ -1,0 +1,68 @@
+#include "model/stores/SyncDevice.h"
+
+#include "core/diagnostics/Debug.h"
+#include "model/DataFileValues.h"
+#include "storage/datafile/DiskIO.h"
+
+namespace V = DataFileValues;
+
+SyncDevice::SyncDevice(const QString& key, const QString& displayName)
+    : Key(key), DisplayName(displayName), SyncAllowed(Ask), mMinDateForNextSync(Date()) {}
+
+SyncDevice::SyncDevice(DiskIO& io, int version) {
+    DisplayName = V::text(io);
+    Key = V::text(io);
+    mLastSynced = V::toMoment(V::number(io));
+    mMinDateForNextSync = V::toMoment(V::number(io));
+    if (version < 16)
+        return;
+    if (version <= 18) {
+        for (int i = 0; i < 3; ++i)
+            V::text(io);
+        SyncAllowed = Ask;
+        return;
+    }
+    const QString permission = V::text(io);
+    bool isNumber = false;
+    const int value = permission.toInt(&isNumber);
+    if (isNumber && value >= No && value <= Ask) {
+        SyncAllowed = value;
+    } else {
+        Debug::Warning(QStringLiteral("Invalid sync device state: ") + permission, 3);
+        SyncAllowed = No;
+    }
+    V::text(io);
+    V::text(io);
+}
+
+bool SyncDevice::Write(DiskIO& io) const {
+    try {
+        // Name and key come from the device: encoded, so that a line break
+        // or a leading "###" in them cannot shift the rest of the file.
+        io.Append(DisplayName, true);
+        io.Append(Key, true);
+        io.Append(mLastSynced.TotalSeconds(), false);
+        io.Append(GetMinDateForNextSync().TotalSeconds(), false);
+        io.Append(SyncAllowed, false);
+        io.Append(QStringLiteral("Reserved"), false);
+        io.Append(QStringLiteral("Reserved"), false);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("SyncDevice.Write"), 3, &e);
+        return false;
+    }
+}
+
+void SyncDevice::SetLastSynced(const std::optional<Date>& date) {
+    mLastSynced = date.value_or(Date());
+    mMinDateForNextSync.reset();
+}
+
+Date SyncDevice::GetMinDateForNextSync() const {
+    return mMinDateForNextSync.value_or(Date::now());
+}
+
+void SyncDevice::SetMinDateForNextSync(const Date& date) {
+    if (!mMinDateForNextSync || date < *mMinDateForNextSync)
+        mMinDateForNextSync = date;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Date.h"
+
+#include <QString>
+#include <optional>
+
+class DiskIO;
+
+// One mobile device paired for local-network sync: its sync key, the name it
+// greets with, when it last synced, from when its next sync must send changes
+// and whether the user lets it sync.
+class SyncDevice {
+public:
+    enum Permission : int { No = 0, Yes = 1, Ask = 2 };
+
+    // A new device: never synced, next sync from the zero date, asks.
+    SyncDevice(const QString& key, const QString& displayName);
+    // Reads a device's record of the paired-devices block in the layout of
+    // the format version. Throws when the data ends inside the record or a
+    // date is not a number.
+    SyncDevice(DiskIO& io, int version);
+
+    // Appends the device's seven lines. False (a warning) on failure.
+    bool Write(DiskIO& io) const;
+
+    Date LastSynced() const { return mLastSynced; }
+    // A completed sync (or none: the zero date); clears the next-sync date.
+    void SetLastSynced(const std::optional<Date>& date);
+    // The date held, else the current moment (not kept).
+    Date GetMinDateForNextSync() const;
+    // Keeps the earlier of the date held and this one.
+    void SetMinDateForNextSync(const Date& date);
+    bool HasMinDateForNextSync() const { return mMinDateForNextSync.has_value(); }
+
+    QString Key;
+    QString DisplayName;
+    int SyncAllowed = No;
+
+private:
+    Date mLastSynced;
+    std::optional<Date> mMinDateForNextSync;
+};

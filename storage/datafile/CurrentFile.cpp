@@ -1,0 +1,95 @@
+#include "storage/datafile/CurrentFile.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/DataFileValues.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/ImportStyle.h"
+#include "settings/Preferences_o.h"
+#include "sync/cloud/SyncKeeper.h"
+
+#include <vector>
+
+namespace V = DataFileValues;
+
+bool CurrentFile::Write(DiskIO& io) {
+    try {
+        App* app = App::instance();
+        Preferences_o* prefs = app ? app->Prefs.get() : nullptr;
+        if (!prefs)
+            throw NilObjectException(QStringLiteral("No preferences"));
+        const auto project = prefs->GetDefaultProject();
+        const auto cat = prefs->GetDefaultCat();
+        if (!project || !cat)
+            throw NilObjectException(QStringLiteral("No default project or category"));
+        io.Append(QStringLiteral("### File Specific Preferences"), false);
+        io.Append(QStringLiteral("### Unused, Last hourly, daily, weekly, monthly backup. Default project and "
+                                 "category name."),
+                  false);
+        io.Append(0, false);
+        // A backup that never ran is written as moment 0, as older files hold it.
+        for (const std::optional<Date>* d : {&prefs->BackupLastHourly, &prefs->BackupLastDaily,
+                                             &prefs->BackupLastWeekly, &prefs->BackupLastMonthly})
+            io.Append(*d ? (*d)->TotalSeconds() : 0.0, false);
+        // Names are encoded so that a line break or a leading "###" in them
+        // cannot shift the blocks that follow.
+        io.Append(project->Name(), true);
+        io.Append(cat->Name(), true);
+        io.Append(SyncKeeper::LastLoggedInUserName, true);
+        for (int i = 0; i < 3; ++i)
+            io.Append(QStringLiteral("Reserved"), false);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CurrentFile.Write"), 3, &e);
+        return false;
+    }
+}
+
+bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
+    try {
+        const int n = version < 13 ? 0 : version < 15 ? 1 : 7;
+        std::vector<QString> values;
+        for (int i = 0; i < n; ++i)
+            values.push_back(V::text(io));
+        QString user = V::text(io);
+        if (version >= 20) {
+            for (int i = 0; i < 3; ++i)
+                V::text(io);
+        }
+        if (style.Style != 0)
+            return true;
+
+        App* app = App::instance();
+        Preferences_o* prefs = app ? app->Prefs.get() : nullptr;
+        if (!prefs)
+            throw NilObjectException(QStringLiteral("No preferences"));
+        if (n >= 1) {
+            bool isNumber = false;
+            const double invoice = values[0].trimmed().toDouble(&isNumber);
+            if (isNumber && invoice != 0)
+                prefs->InvoiceNumber = values[0];
+        }
+        if (n >= 7) {
+            prefs->BackupLastHourly = V::toMoment(V::toNumber(values[1]));
+            prefs->BackupLastDaily = V::toMoment(V::toNumber(values[2]));
+            if (prefs->BackupLastDaily->TotalSeconds() == 0)
+                Debug::Warning(QStringLiteral("Last daily backup was never"), 3);
+            prefs->BackupLastWeekly = V::toMoment(V::toNumber(values[3]));
+            prefs->BackupLastMonthly = V::toMoment(V::toNumber(values[4]));
+            prefs->SetDefaultProject(app->ProjectKeeper ? app->ProjectKeeper->FindProject(values[5]) : nullptr);
+            prefs->SetDefaultCat(app->CatKeeper ? app->CatKeeper->FindCategory(values[6], false) : nullptr);
+        }
+        if (V::isReserved(user))
+            user.clear();
+        SyncKeeper::LastLoggedInUserName = user;
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CurrentFile.Read"), 3, &e);
+        return false;
+    }
+}

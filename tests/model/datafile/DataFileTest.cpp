@@ -1,0 +1,240 @@
+// The whole data file: what a save writes, what an open reads back, and the
+// files that must be refused without a save ever waiting on a message.
+#include "tests/model/datafile/DataFileFixture.h"
+
+#include "core/changes/DeletedItemsKeeper.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/File.h"
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class DataFile : public DataFileFixture {
+protected:
+    void SetUp() override {
+        DataFileFixture::SetUp();
+        app->CurrentFile = std::make_shared<CurrentFile>();
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        path = TestHome::path() + QStringLiteral("/data-") + QString::number(++counter) + QStringLiteral(".bwd");
+        app->Prefs->FilePath = FolderItem(path);
+        File::FileLoaded = true;
+        File::SetAskerForTests([this](const QString& message, bool offerCancel) {
+            asked << message;
+            return !offerCancel || answerOk;
+        });
+    }
+    void TearDown() override {
+        File::SetAskerForTests({});
+        File::DontSave = false;
+        app->SyncKeyKeeper->EraseAll();
+        QFile::remove(path);
+        DataFileFixture::TearDown();
+    }
+    static QByteArray bytesOf(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeText(const QString& file, const QString& text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    // Every store emptied as an open does before it reads.
+    void eraseAll() {
+        eraseStores();
+        app->ClientKeeper->EraseAll();
+        app->SyncKeyKeeper->EraseAll();
+        app->DeletedItems->EraseAll();
+    }
+    // A store with something in every block.
+    void fillStores() {
+        auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
+        auto client = addClient(QStringLiteral("CL-1"), QStringLiteral("Zoë Ångström 日本"));
+        auto web = newProject(QStringLiteral("Web"));
+        web->SetClient(client);
+        web->SetdividerFollows(true);
+        web->AddSession(Date::now(), 3600, QStringLiteral("first line\nsecond line"), design, Currency(),
+                        Currency(), QStringLiteral("S-1"), true, false, nullptr, false, QStringLiteral("CAL-1"),
+                        true, false);
+        web->AddExpense(Date::now(), 0, QStringLiteral("Taxi\nreceipt"), design, Currency::fromCents(1234),
+                        Currency(), QStringLiteral("E-1"), true, false, nullptr, false, QStringLiteral("CAL-2"),
+                        true);
+        auto fav = newProject(QStringLiteral("Favourite"));
+        fav->SetMenuFavorite(true);
+        auto old = newProject(QStringLiteral("Old"));
+        old->SetArchived(true);
+        auto gone = newProject(QStringLiteral("Gone"));
+        app->ProjectKeeper->Delete(gone);
+        app->ProjectKeeper->ReorderMenuByMenuOrder();
+        app->ProjectKeeper->MenuArchiveAdd(QStringLiteral("Old"));
+        app->DeletedItems->AddItem(QStringLiteral("young-uid"), Date::now());
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-1"), QStringLiteral("Ann's phone"));
+        app->SyncKeyKeeper->GetDeviceByKey("KEY-1")->SetLastSynced(Date::now());
+        app->SyncKeyKeeper->GetDeviceByKey("KEY-1")->SetMinDateForNextSync(Date::now());
+        flush();
+    }
+
+    static inline int counter = 0;
+    QString path;
+    QStringList asked;
+    bool answerOk = true;
+};
+
+TEST_F(DataFile, AFullStoreSavedOpenedAndSavedAgainIsTheSameFile) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile()) << newWarnings().toStdString();
+    const QByteArray first = bytesOf(path);
+    const QStringList lines = QString::fromUtf8(first).split(u'\n');
+    EXPECT_TRUE(lines[0].startsWith("###Bellwick Data File stored in file version 24"));
+    EXPECT_EQ(lines[2], "24");
+    EXPECT_EQ(lines[3], "BellwickDataFile");
+    EXPECT_EQ(lines.last(), "########");
+    EXPECT_FALSE(first.endsWith('\n'));
+    EXPECT_GT(File::lastFileModificationDate.load(), 0);
+
+    eraseAll();
+    ASSERT_TRUE(File::ReadFile(path, ImportStyle{}, false)) << newWarnings().toStdString();
+    flush();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    EXPECT_TRUE(app->ClientKeeper->GetByName(QStringLiteral("Zoë Ångström 日本")));
+    EXPECT_TRUE(app->SyncKeyKeeper->HaveSyncKey("KEY-1"));
+    EXPECT_TRUE(app->DeletedItems->HaveUID("young-uid"));
+    ASSERT_TRUE(app->ProjectKeeper->FindProject("Old"));
+    EXPECT_TRUE(app->ProjectKeeper->FindProject("Old")->Archived());
+
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray second = bytesOf(path);
+    EXPECT_EQ(difference(QString::fromUtf8(second).split(u'\n'), lines), "");
+}
+
+TEST_F(DataFile, FilesThatAreRefusedBeforeAnyRecordIsRead) {
+    struct Row {
+        const char* what;
+        QString text;
+        const char* message;
+    } rows[] = {
+        {"empty", "", "not a valid Bellwick file"},
+        {"comments only", "###one\n###two", "not a valid Bellwick file"},
+        {"not a number", "twenty\nBellwickDataFile", "not a valid Bellwick file"},
+        {"version 0", "0\nBellwickDataFile", "not a valid Bellwick file"},
+        {"wrong magic", "24\nSomethingElse", "not a valid Bellwick file"},
+        {"newer", "25\nBellwickDataFile", "from a newer version of Bellwick"},
+        {"too old", "7.9", "from an old version of Bellwick"},
+    };
+    newProject(QStringLiteral("Open data"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        asked.clear();
+        writeText(path, row.text);
+        EXPECT_FALSE(File::ReadFile(path, ImportStyle{}, false));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QString::fromLatin1(row.message))) << asked[0].toStdString();
+        EXPECT_EQ(app->ProjectKeeper->GetAllProjects().size(), 1u);
+    }
+    asked.clear();
+    EXPECT_FALSE(File::ReadFile(path + QStringLiteral(".missing"), ImportStyle{}, false));
+    EXPECT_TRUE(asked.isEmpty()) << "a missing file is not reported here";
+}
+
+TEST_F(DataFile, AnOlderFileAsksFirstAndCancelReadsNothing) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    QString text = QString::fromUtf8(bytesOf(path));
+    text.replace(QStringLiteral("\n24\nBellwickDataFile"), QStringLiteral("\n23\nBellwickDataFile"));
+    writeText(path, text);
+    eraseAll();
+    answerOk = false;
+    EXPECT_FALSE(File::ReadFile(path, ImportStyle{}, false));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Your data is ready to be updated"));
+    EXPECT_TRUE(app->ProjectKeeper->GetAllProjects().empty());
+
+    // A merge of a current file: no question, records only.
+    text.replace(QStringLiteral("\n23\nBellwickDataFile"), QStringLiteral("\n24\nBellwickDataFile"));
+    writeText(path, text);
+    asked.clear();
+    ImportStyle merge;
+    merge.Style = 2;
+    merge.ReadWindows = false;
+    EXPECT_TRUE(File::ReadFile(path, merge, true)) << newWarnings().toStdString();
+    EXPECT_TRUE(asked.isEmpty()) << "a merge is not asked";
+    EXPECT_FALSE(app->SyncKeyKeeper->HaveSyncKey("KEY-1")) << "a merge reads no devices";
+}
+
+TEST_F(DataFile, EveryCutOfASavedFileFailsClearly) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QStringList lines = QString::fromUtf8(bytesOf(path)).split(u'\n');
+    // The last value ("0" before the closing comment) and every other value
+    // line: cut before it, the open fails.
+    int cuts = 0;
+    for (qsizetype keep = lines.size() - 1; keep > 2; keep -= 3) {
+        while (keep > 2 && lines[keep].startsWith(QLatin1String("###")))
+            --keep;
+        SCOPED_TRACE(QStringLiteral("cut before line %1").arg(keep + 1).toStdString());
+        eraseAll();
+        writeText(path, lines.mid(0, keep).join(u'\n'));
+        EXPECT_FALSE(File::ReadFile(path, ImportStyle{}, false));
+        ++cuts;
+    }
+    EXPECT_GT(cuts, 20);
+}
+
+TEST_F(DataFile, SavesThatAreRefusedOrFailLeaveTheFileAsItWas) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray before = bytesOf(path);
+    newProject(QStringLiteral("Added later"));
+
+    File::DontSave = true;
+    EXPECT_FALSE(File::SaveFile());
+    File::DontSave = false;
+    app->BuginProgress = true;
+    EXPECT_FALSE(File::SaveFile());
+    app->BuginProgress = false;
+    EXPECT_EQ(bytesOf(path), before);
+
+    const FolderItem kept = app->Prefs->FilePath;
+    app->Prefs->FilePath = FolderItem(TestHome::path() + QStringLiteral("/no such folder/data.bwd"));
+    EXPECT_FALSE(File::SaveFile());
+    EXPECT_TRUE(newWarnings().contains("Couldn't save to file."));
+    EXPECT_EQ(app->Prefs->FilePath.nativePath(), TestHome::path() + QStringLiteral("/no such folder/data.bwd"));
+    app->Prefs->FilePath = kept;
+
+    eraseAll();
+    asked.clear();
+    EXPECT_FALSE(File::SaveFile());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("(No projects loaded.)"));
+    EXPECT_EQ(bytesOf(path), before);
+}
+
+TEST_F(DataFile, AFullDiskFailsTheSaveAndLeavesTheFile) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray before = bytesOf(path);
+    newProject(QStringLiteral("Added later"));
+    // Files may grow no further than 512 bytes: the write itself fails, as
+    // on a full disk (EFBIG instead of the signal).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved512 = File::SaveFile();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved512);
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(QDir(TestHome::path()).entryList(QDir::Files).filter(QStringLiteral("data-")).size(), 1)
+        << "no temporary file is left beside it";
+}
+
+}  // namespace
