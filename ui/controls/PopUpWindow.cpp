@@ -620,8 +620,7 @@ bool PopUpWindow::lbPopupList_CellClick(int row, int, int x, int y) {
     if (!RowItem(ListIndex()))
         return true;
     Dirty = true;
-    const double half = kRowHeight / 2.0;
-    const bool inBox = x >= 0 && x <= 22 && y >= half - 8 && y <= half - 8 + 15;
+    const bool inBox = InCheckBoxZone(x, y, kRowHeight);
     if (Caller->MultipleSelection) {
         ToggleCheckBoxes(row, false);
         if (inBox)
@@ -647,6 +646,11 @@ bool PopUpWindow::lbPopupList_CellClick(int row, int, int x, int y) {
         return true;
     Utils::ClearFocusFixed(Caller->window());
     return false;
+}
+
+bool PopUpWindow::InCheckBoxZone(int x, int y, int rowHeight) {
+    const double half = rowHeight / 2.0;
+    return x >= 0 && x <= 22 && y >= half - 8 && y <= half - 8 + 15;
 }
 
 bool PopUpWindow::ToggleCheckBoxes(int row, bool force) {

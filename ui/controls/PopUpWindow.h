@@ -73,6 +73,10 @@ public:
     // Rows minus the list's height in rows, cut toward zero.
     int LastScrollPosition() const;
 
+    // Whether a click at x, y of a row of that height falls on its check box
+    // (a little wider than the picture).
+    static bool InCheckBoxZone(int x, int y, int rowHeight);
+
     bool lbPopupList_KeyDown(const QString& key);
     void lbPopupList_LostFocus();
     bool lbPopupList_CellClick(int row, int column, int x, int y);

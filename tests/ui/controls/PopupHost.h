@@ -8,6 +8,7 @@
 #include "ui/controls/SteadyClock.h"
 #include "ui/controls/ccCustomPopup.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <QTimer>
@@ -28,7 +29,12 @@ struct PopupHost {
                          [this](ccCustomPopup*, QList<std::shared_ptr<PopupMenuItem>> items) { multi.push_back(items); });
         window->show();
     }
-    ~PopupHost() { delete window.data(); }
+    // Each test starts with a fresh list window: a hidden one keeps Dirty.
+    ~PopupHost() {
+        delete window.data();
+        PopUpWindow::instance()->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Opens the list with the text and runs the action while it is up; a
     // list the action leaves up is hidden after five seconds so that a
