@@ -1,5 +1,6 @@
 #include "tests/ui/controls/ControlsFixture.h"
 #include "tests/ui/controls/PopupHost.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QKeyEvent>
@@ -537,6 +538,43 @@ TEST_F(PopUpWindowTest, PaintedMultipleSelectionList) {
         EXPECT_EQ(argb(img.pixelColor(100, 20 + 30 + 15)), "#FFD3D5D5") << "the divider line";
         w->hide();
     });
+}
+
+// The rows changed while the list was up: a row whose item is gone chooses,
+// ticks and reports nothing.
+TEST_F(PopUpWindowTest, RowWhoseItemIsGoneChangesNothing) {
+    for (bool multiple : {false, true}) {
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        p->MultipleSelection = multiple;
+        p->AddMenuItem("Acme", QPixmap(), false, 1, false);
+        p->CurrentValueIndex = 0;
+        host.whileOpen([&](PopUpWindow* w) {
+            p->ClearMenuValues();
+            p->AddMenuItem("Acme", QPixmap(), false, 2, false);
+            w->setListIndex(0);
+            EXPECT_TRUE(w->lbPopupList_CellClick(0, 0, 10, 15));
+            EXPECT_FALSE(w->ToggleCheckBoxes(0, true));
+            EXPECT_EQ(w->GetPopupIndex(QString()), -1);
+            press(w, QString(QChar(kReturn)));
+            EXPECT_TRUE(w->isVisible()) << "nothing chosen";
+            w->hide();
+        });
+        EXPECT_FALSE(p->PopUpValues[0]->Selected);
+        EXPECT_TRUE(host.single.empty());
+        EXPECT_TRUE(host.multi.empty()) << "never dirtied";
+    }
+}
+
+TEST_F(PopUpWindowTest, ShowingWithoutAControlLogsAndShowsNothing) {
+    LogCapture log;
+    PopUpWindow* w = PopUpWindow::instance();
+    w->Caller = nullptr;
+    w->ShowModalCustom(QString());
+    EXPECT_FALSE(w->isVisible());
+    const QString all = (log.debugLog() + log.systemLog(3)).join('\n');
+    EXPECT_TRUE(all.contains("PopUpWindow.ShowModalCustom")) << all.toStdString();
+    w->Close();
 }
 
 }  // namespace
