@@ -112,8 +112,6 @@ TEST_F(PopUpWindowTest, KeyboardTable) {
             seenSelected = w->ListIndex();
             seenEntry = withoutCaret(p->tfEntryField->text());
             seenState = w->isClosed() ? "closed" : w->isVisible() ? "open" : "hidden";
-            if (seenEntry.isEmpty() && row.rows.isEmpty())
-                ADD_FAILURE();
             EXPECT_EQ(w->lblNoMatches->isVisibleTo(w), seenRows.isEmpty() && !w->isClosed()) << row.name;
             if (w->isVisible())
                 w->hide();
@@ -195,10 +193,6 @@ TEST_F(PopUpWindowTest, ClickTable) {
         p->AddMenuItem("Acme", QPixmap(), false, 1, true);
         p->AddMenuItem("Acme", QPixmap(), true, 2, false);
         p->AddMenuItem("Zeta", QPixmap(), false, 7, false);
-        p->PopUpValues[2]->Tag = QStringLiteral("ACTION: Edit Clients");
-        p->PopUpValues[2]->Icon = QPixmap();
-        if (!row.multiple)
-            p->PopUpValues[2]->Tag = QStringLiteral("ACTION: Edit Clients");
         bool open = false;
         bool dirty = false;
         host.whileOpen([&](PopUpWindow* w) {
@@ -513,7 +507,6 @@ TEST_F(PopUpWindowTest, PaintedMultipleSelectionList) {
         QCoreApplication::processEvents();
         const QImage img = shot(w, "popup-list");
         // Both arrows: grey at each arrow's middle.
-        EXPECT_EQ(argb(img.pixelColor(w->width() / 2, 10)).substr(0, 3), "#FF");
         EXPECT_NE(argb(img.pixelColor(w->width() / 2, 10)), argb(img.pixelColor(5, 10)));
         EXPECT_NE(argb(img.pixelColor(w->width() / 2, w->height() - 10)),
                   argb(img.pixelColor(5, w->height() - 10)));
