@@ -1,0 +1,72 @@
+#pragma once
+
+// A small host for popup tests: a window holding one popup that records every
+// event the popup raises, and a way to act while the list is up (the opening
+// call returns only when the list has gone).
+
+#include "ui/controls/PopUpWindow.h"
+#include "ui/controls/SteadyClock.h"
+#include "ui/controls/ccCustomPopup.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+struct PopupHost {
+    PopupHost() {
+        window = new QWidget;
+        window->setGeometry(100, 100, 500, 300);
+        popup = new ccCustomPopup(window);
+        popup->setGeometry(10, 50, 356, 42);
+        QObject::connect(popup, &ccCustomPopup::ValueChanged, popup,
+                         [this](ccCustomPopup*, std::shared_ptr<PopupMenuItem> item) { single.push_back(item); });
+        QObject::connect(popup, &ccCustomPopup::ValueChangedMulti, popup,
+                         [this](ccCustomPopup*, QList<std::shared_ptr<PopupMenuItem>> items) { multi.push_back(items); });
+        window->show();
+    }
+    // Each test starts with a fresh list window: a hidden one keeps Dirty.
+    ~PopupHost() {
+        delete window.data();
+        PopUpWindow::instance()->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Opens the list with the text and runs the action while it is up; a
+    // list the action leaves up is hidden after five seconds so that a
+    // failing test ends.
+    void whileOpen(const std::function<void(PopUpWindow*)>& action, const QString& text = QString()) {
+        bool ran = false;
+        QTimer::singleShot(0, [&ran, action] {
+            ran = true;
+            action(PopUpWindow::instance());
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (PopUpWindow::isOpen())
+                PopUpWindow::instance()->hide();
+        });
+        guard.start(5000);
+        popup->CreateShowPopup(text);
+        EXPECT_TRUE(ran);
+    }
+
+    QPointer<QWidget> window;
+    ccCustomPopup* popup;
+    std::vector<std::shared_ptr<PopupMenuItem>> single;
+    std::vector<QList<std::shared_ptr<PopupMenuItem>>> multi;
+};
+
+// A stepped microsecond clock for the click guard and the hover throttle.
+struct SteppedClock {
+    SteppedClock() {
+        SteadyClock::setSource([this] { return now; });
+    }
+    ~SteppedClock() { SteadyClock::setSource({}); }
+    qint64 now = 1'000'000'000;
+};

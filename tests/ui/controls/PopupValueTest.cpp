@@ -1,0 +1,265 @@
+#include "tests/ui/controls/ControlsFixture.h"
+#include "tests/ui/controls/PopupHost.h"
+#include "ui/controls/PopupMenuItem.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class PopupValueTest : public ControlsFixture {};
+
+struct CommandRow {
+    const char* name;
+    QVariant tag;
+    bool command;
+};
+
+TEST_F(PopupValueTest, CommandRowsAreTextTagsStartingWithActionColon) {
+    struct Record {
+        int id;
+    };
+    const CommandRow rows[] = {
+        {"exact", QStringLiteral("ACTION:"), true},
+        {"lower case", QStringLiteral("action: edit projects"), true},
+        {"six characters", QStringLiteral("ACTION"), false},
+        {"option row", QStringLiteral("ACTION-CHECKBOX: Sessions"), false},
+        {"leading blank", QStringLiteral(" ACTION: Show All"), false},
+        {"number", QVariant(12), false},
+        {"record", QVariant::fromValue(QPoint(1, 2)), false},
+        {"empty", QVariant(), false},
+    };
+    for (const auto& row : rows) {
+        PopupMenuItem item;
+        item.Tag = row.tag;
+        EXPECT_EQ(item.IsCommandObject(), row.command) << row.name;
+    }
+    PopupMenuItem fresh;
+    EXPECT_TRUE(fresh.DisplayText.isEmpty() && fresh.Icon.isNull() && !fresh.Tag.isValid() &&
+                !fresh.DividerFollows && !fresh.Selected && fresh.Guid.isEmpty());
+}
+
+TEST_F(PopupValueTest, AddMenuItemKeepsArgumentOrderAndAppends) {
+    PopupHost host;
+    host.popup->AddMenuItem("Client", QPixmap(), false, 12, false);
+    host.popup->AddMenuItem("Team", QPixmap(), true, 7, true);
+    ASSERT_EQ(host.popup->PopUpValues.size(), 2);
+    const auto& team = host.popup->PopUpValues[1];
+    EXPECT_EQ(team->DisplayText, "Team");
+    EXPECT_TRUE(team->DividerFollows);
+    EXPECT_EQ(team->Tag.toInt(), 7);
+    EXPECT_TRUE(team->Selected);
+}
+
+TEST_F(PopupValueTest, OpeningPlacesTheFieldAndShowsTheCueText) {
+    PopupHost host;
+    QLineEdit* f = host.popup->tfEntryField;
+    EXPECT_EQ(f->geometry(), QRect(20, 10, 336, 31));
+    EXPECT_EQ(host.popup->CurrentValueIndex, -1);
+    host.popup->SetCueText("All Clients");
+    EXPECT_EQ(f->text(), "All Clients");
+    EXPECT_FALSE(f->font().bold());
+}
+
+// What a host can rely on after each call, while the user is not typing.
+TEST_F(PopupValueTest, ValueTableAfterEachCall) {
+    struct Row {
+        const char* name;
+        std::function<void(ccCustomPopup*)> call;
+        qint64 index;
+        QString override;
+        QString cue;
+        QString text;
+        bool bold;
+    };
+    // Every row starts from: rows Today, Yesterday, Client; cue "All Dates";
+    // Yesterday chosen (index 1, bold).
+    const Row rows[] = {
+        {"row text, other case", [](ccCustomPopup* p) { p->SetCurrentSelection("today"); }, 0, "", "All Dates",
+         "Today", true},
+        {"unknown text", [](ccCustomPopup* p) { p->SetCurrentSelection("Clients..."); }, 1, "Clients...",
+         "Clients...", "Clients...", true},
+        {"empty text", [](ccCustomPopup* p) { p->SetCurrentSelection(""); }, 1, "", "All Dates", "All Dates",
+         true},
+        {"text already shown", [](ccCustomPopup* p) { p->SetCurrentSelection("YESTERDAY"); }, 1, "",
+         "All Dates", "Yesterday", true},
+        {"clear selection", [](ccCustomPopup* p) { p->ClearSelection(); }, -1, "", "All Dates", "", true},
+        {"reset", [](ccCustomPopup* p) { p->Reset(); }, -1, "", "All Dates", "All Dates", false},
+        {"clear menu values", [](ccCustomPopup* p) { p->ClearMenuValues(); }, 1, "", "All Dates", "Yesterday",
+         true},
+        {"clear rows then update", [](ccCustomPopup* p) {
+             p->ClearMenuValues();
+             p->Update();
+         }, 1, "", "All Dates", "All Dates", false},
+        {"new cue text", [](ccCustomPopup* p) { p->SetCueText("Any Date"); }, 1, "", "Any Date", "Yesterday",
+         true},
+        {"override and update", [](ccCustomPopup* p) {
+             p->OverrideText = "Dates...";
+             p->Update();
+         }, 1, "Dates...", "All Dates", "Dates...", true},
+        {"by before the row", [](ccCustomPopup* p) {
+             p->AddByToDisplay = true;
+             p->Update();
+         }, 1, "", "All Dates", "By Yesterday", true},
+    };
+    for (const Row& row : rows) {
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        for (const char* t : {"Today", "Yesterday", "Client"})
+            p->AddMenuItem(t, QPixmap(), false, QVariant(), false);
+        p->SetCueText("All Dates");
+        p->SetCurrentSelection("Yesterday");
+        row.call(p);
+        EXPECT_EQ(p->CurrentValueIndex, row.index) << row.name;
+        EXPECT_EQ(p->OverrideText, row.override) << row.name;
+        EXPECT_EQ(p->CueText(), row.cue) << row.name;
+        EXPECT_EQ(p->tfEntryField->text(), row.text) << row.name;
+        EXPECT_EQ(p->tfEntryField->font().bold(), row.bold) << row.name;
+        EXPECT_TRUE(host.single.empty() && host.multi.empty()) << row.name << ": no call raises an event";
+    }
+}
+
+TEST_F(PopupValueTest, ByKeepsTheWeightTheFieldHad) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->AddMenuItem("Client", QPixmap(), false, 12, false);
+    p->SetCueText("Add Subtotal");  // plain
+    p->AddByToDisplay = true;
+    p->SetCurrentSelection("Client");
+    EXPECT_EQ(p->tfEntryField->text(), "By Client");
+    EXPECT_FALSE(p->tfEntryField->font().bold());
+}
+
+TEST_F(PopupValueTest, TypingFreezesTheFace) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->AddMenuItem("Today", QPixmap(), false, QVariant(), false);
+    // A letter beyond ASCII goes into the field and opens nothing.
+    QTest::keyClick(p->tfEntryField, Qt::Key_Eacute, Qt::NoModifier);
+    EXPECT_TRUE(p->TextFieldIsEditing);
+    EXPECT_FALSE(p->PopupOpen);
+    const QString typed = p->tfEntryField->text();
+    p->SetCueText("All Dates");
+    p->CurrentValueIndex = 0;
+    p->Update();
+    EXPECT_EQ(p->tfEntryField->text(), typed);
+    p->Reset();
+    EXPECT_EQ(p->tfEntryField->text(), "") << "the first step of Reset writes the field";
+}
+
+TEST_F(PopupValueTest, ChangeNotificationRaisesOneEventOfTheMode) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->AddMenuItem("Select All", QPixmap(), false, QStringLiteral("ACTION: All Clients"), false);
+    p->AddMenuItem("Clear", QPixmap(), false, QStringLiteral("ACTION: No clients"), false);
+    p->AddMenuItem("Acme", QPixmap(), false, 1, true);
+    p->AddMenuItem("Zeta", QPixmap(), false, 2, false);
+    p->MultipleSelection = true;
+    p->ChangeNotification();
+    ASSERT_EQ(host.multi.size(), 1u);
+    ASSERT_EQ(host.multi[0].size(), 3);
+    EXPECT_EQ(host.multi[0][0], p->PopUpValues[1]);
+    EXPECT_EQ(host.multi[0][2], p->PopUpValues[3]);
+    EXPECT_TRUE(host.multi[0][1]->Selected);
+
+    p->MultipleSelection = false;
+    p->CurrentValueIndex = 2;
+    p->ChangeNotification();
+    ASSERT_EQ(host.single.size(), 1u);
+    EXPECT_EQ(host.single[0], p->PopUpValues[2]);
+    // An index that names no row reports nothing (no out-of-bounds read).
+    p->CurrentValueIndex = 9;
+    p->ChangeNotification();
+    EXPECT_EQ(host.single.size(), 1u);
+    EXPECT_EQ(p->tfEntryField->text(), p->CueText());
+}
+
+TEST_F(PopupValueTest, SimulatedCaretBlinksOnlyWhileTheListIsUp) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    const QString glyph(ccCustomPopup::kCaretGlyph);
+    p->PopupOpen = true;
+    p->tfEntryField->setText("abc");
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        p->BlinkingCursorTimer_Action();
+        seen << p->tfEntryField->text();
+    }
+    EXPECT_EQ(seen, QStringList({"abc" + glyph, "abc", "abc" + glyph}));
+    p->tfEntryField->setText("");
+    p->BlinkingCursorTimer_Action();  // phase goes to hidden
+    p->BlinkingCursorTimer_Action();
+    EXPECT_EQ(p->tfEntryField->text(), glyph);
+    p->BlinkingCursorTimer_Action();
+    EXPECT_EQ(p->tfEntryField->text(), "");
+    p->PopupOpen = false;
+    p->tfEntryField->setText("x");
+    p->BlinkingCursorTimer_Action();
+    EXPECT_EQ(p->tfEntryField->text(), "x");
+    p->tfEntryField->setText("ab" + glyph + "cd");
+    p->ToggleSimulatedCursor(false);
+    EXPECT_EQ(p->tfEntryField->text(), "ab");
+    EXPECT_FALSE(p->BlinkingCursorTimer.isActive());
+}
+
+TEST_F(PopupValueTest, FaceTriangleAndAllFourBorders) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->BorderBottom = p->BorderLeft = p->BorderRight = p->BorderTop = true;
+    EXPECT_TRUE(ccCustomPopup::CreateArrow2D(3).isEmpty());
+    const QRectF down = ccCustomPopup::CreateArrow2D(1).boundingRect().translated(10, 42 / 2.0 - 6);
+    EXPECT_EQ(down, QRectF(7, 15, 6, 6));
+    const QImage face = shot(p, "popup-face");
+    const int w = face.width();
+    const int h = face.height();
+    EXPECT_EQ(argb(face.pixelColor(1, h / 2)), "#FFF0F0F0") << "left edge, middle line";
+    EXPECT_EQ(argb(face.pixelColor(w / 2, 1)), "#FFF0F0F0") << "top edge";
+    EXPECT_EQ(argb(face.pixelColor(w / 2, h - 2)), "#FFF0F0F0") << "bottom edge";
+    EXPECT_EQ(argb(face.pixelColor(w - 2, h / 2)), argb(UIStyles::GetFrameColor().toRgb()))
+        << "right edge";
+    // The closed triangle: grey at its centre, white just above its top.
+    EXPECT_NE(argb(face.pixelColor(10, 17)), "#FFFFFFFF");
+    EXPECT_EQ(argb(face.pixelColor(10, 12)), "#FFFFFFFF");
+}
+
+TEST_F(PopupValueTest, FacePressOnlyInTheTriangleStrip) {
+    PopupHost host;
+    EXPECT_TRUE(host.popup->cPopUp_MouseDown(19, 20));
+    EXPECT_FALSE(host.popup->cPopUp_MouseDown(20, 20));
+}
+
+TEST_F(PopupValueTest, CheckBoxesAreDrawnOncePerProcess) {
+    const QPixmap a = ccCustomPopup::CreateCheckBox(true);
+    const int drawn = ccCustomPopup::CheckBoxesDrawn();
+    const QPixmap b = ccCustomPopup::CreateCheckBox(true);
+    EXPECT_EQ(a.cacheKey(), b.cacheKey());
+    EXPECT_NE(ccCustomPopup::CreateCheckBox(false).cacheKey(), a.cacheKey());
+    ccCustomPopup::CreateCheckBox(false);
+    ccCustomPopup::CreateCheckBox(true);
+    EXPECT_LE(ccCustomPopup::CheckBoxesDrawn(), std::max(drawn, 2)) << "two pictures per process";
+    EXPECT_LE(ccCustomPopup::CheckBoxesDrawn(), 2);
+    EXPECT_EQ(a.size(), QSize(16, 16));
+    const QImage ticked = a.toImage();
+    EXPECT_EQ(argb(ticked.pixelColor(3, 3)), "#FF6D68C1");
+    EXPECT_EQ(ticked.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(argb(ccCustomPopup::CreateCheckBox(false).toImage().pixelColor(8, 8)), "#FFFFFFFF");
+}
+
+TEST_F(PopupValueTest, ActualWidthMeasuresOverrideThenFieldThenCue) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->tfEntryField->setText("");
+    EXPECT_EQ(p->GetActualWidth(), 15);
+    p->SetCueText("Add Subtotal Here");
+    p->tfEntryField->setText("");
+    const int cue = p->GetActualWidth();
+    EXPECT_GT(cue, 15);
+    p->tfEntryField->setText("X");
+    const int field = p->GetActualWidth();
+    EXPECT_LT(field, cue);
+    p->OverrideText = "Add Subtotal Here";
+    EXPECT_EQ(p->GetActualWidth(), cue);
+}
+
+}  // namespace

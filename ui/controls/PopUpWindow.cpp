@@ -1,0 +1,766 @@
+#include "ui/controls/PopUpWindow.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsLists.h"
+#include "core/utils/UtilsWindows.h"
+#include "ui/controls/PopupGeometry.h"
+#include "ui/controls/SteadyClock.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/controls/ccCustomPopup.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+QPointer<PopUpWindow>& theInstance() {
+    static QPointer<PopUpWindow> instance;
+    return instance;
+}
+bool g_isOpen = false;
+
+// Rows, pictures, typed-text highlight and divider lines.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    explicit RowDelegate(PopUpWindow* window) : QStyledItemDelegate(window), m_window(window) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {200, PopUpWindow::kRowHeight};
+    }
+
+    void paint(QPainter* g, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QRect r = option.rect;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        g->save();
+        if (text.isEmpty()) {
+            g->setPen(UIStyles::IsDarkMode() ? UIStyles::GetFrameColor() : QColor(0xD3, 0xD5, 0xD5));
+            g->drawLine(QPointF(r.left(), r.top() + r.height() / 2.0),
+                        QPointF(r.right() + 1, r.top() + r.height() / 2.0));
+            g->restore();
+            return;
+        }
+        if (selected)
+            g->fillRect(r, option.palette.highlight());
+        g->setRenderHint(QPainter::Antialiasing, true);
+        const QVariant tag = index.data(Utils::kCellTagRole);
+        const QPixmap pic = tag.value<QPixmap>();
+        if (!pic.isNull())
+            g->drawPixmap(QRectF(r.left(), r.top() + (r.height() - 15) / 2.0, 15, 15), pic, pic.rect());
+        QFont font = UIStyles::GetTextFontSmallSize();
+        font.setPointSize(UIStyles::GetCustomPopUpFontSize());
+        font.setBold(option.font.bold());
+        g->setFont(font);
+        const QFontMetrics fm(font);
+        const int baseline = r.top() + (r.height() + fm.ascent() - fm.descent()) / 2;
+        g->setPen(selected ? QColor(Qt::white) : UIStyles::GetTextColorDarkGrey());
+        g->drawText(r.left() + 21, baseline, text);
+        const QString typed = m_window->keyInputBuffer();
+        const bool multiple = m_window->Caller && m_window->Caller->MultipleSelection;
+        if (!typed.isEmpty() && (!multiple || !pic.isNull())) {
+            g->setPen(selected ? QColor(0xA9, 0xE2, 0xF3) : QColor(0x00, 0x00, 0xFF));
+            g->drawText(r.left() + 21, baseline, text.left(typed.size()));
+        }
+        g->restore();
+    }
+
+private:
+    PopUpWindow* m_window;
+};
+
+// The list: its events go to the window's handlers.
+class PopupList : public QTreeWidget {
+public:
+    explicit PopupList(PopUpWindow* window) : QTreeWidget(window), m_window(window) {
+        setMouseTracking(true);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        // Tab must reach the list, not move the focus.
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+                m_window->lbPopupList_KeyDown(PopUpWindow::KeyText(*k));
+                return true;
+            }
+        }
+        return QTreeWidget::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!m_window->lbPopupList_KeyDown(PopUpWindow::KeyText(*e)))
+            QTreeWidget::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QTreeWidget::focusOutEvent(e);
+        m_window->lbPopupList_LostFocus();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex index = indexAt(e->position().toPoint());
+        if (!index.isValid())
+            return;
+        setCurrentIndex(index);
+        const QRect cell = visualRect(index);
+        const QPoint p = e->position().toPoint() - cell.topLeft();
+        m_window->lbPopupList_CellClick(index.row(), 0, p.x(), p.y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const QModelIndex index = indexAt(e->position().toPoint());
+        m_window->lbPopupList_MouseMove(index.isValid() ? index.row() : -1);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        m_window->lbPopupList_MouseWheel();
+        QTreeWidget::wheelEvent(e);
+    }
+
+private:
+    PopUpWindow* m_window;
+};
+
+// An arrow area above or below the list.
+class ArrowCanvas : public QWidget {
+public:
+    ArrowCanvas(PopUpWindow* window, bool up) : QWidget(window), m_window(window), m_up(up) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const bool show = m_up ? m_window->ScrollPosition() > 0
+                               : m_window->ScrollPosition() < m_window->LastScrollPosition();
+        if (!show)
+            return;
+        QPainter g(this);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
+        const double cx = width() / 2.0;
+        if (m_up) {
+            path.moveTo(cx, 6);
+            path.lineTo(cx - 3, 12);
+            path.lineTo(cx + 3, 12);
+        } else {
+            path.moveTo(cx, 8);
+            path.lineTo(cx + 3, 2);
+            path.lineTo(cx - 3, 2);
+        }
+        path.closeSubpath();
+        g.fillPath(path, QColor(0x9A, 0x9A, 0x9A));
+        g.strokePath(path, QPen(QColor(0x85, 0x85, 0x85), 2));
+    }
+    void enterEvent(QEnterEvent*) override { m_window->mMouseOver = m_up ? "top" : "bottom"; }
+    void leaveEvent(QEvent*) override { m_window->mMouseOver.clear(); }
+
+private:
+    PopUpWindow* m_window;
+    bool m_up;
+};
+
+}  // namespace
+
+// ---- instance and flags ----
+
+PopUpWindow* PopUpWindow::instance() {
+    QPointer<PopUpWindow>& p = theInstance();
+    if (!p || p->m_closed)
+        p = new PopUpWindow();
+    return p;
+}
+
+bool PopUpWindow::isOpen() {
+    return g_isOpen;
+}
+
+void PopUpWindow::setIsOpen(bool open) {
+    g_isOpen = open;
+}
+
+PopUpWindow::PopUpWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    resize(224, 302);
+    setMinimumSize(64, 64);
+    auto* list = new PopupList(this);
+    lbPopupList = list;
+    list->setColumnCount(1);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformRowHeights(true);
+    list->setItemDelegate(new RowDelegate(this));
+    list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    lblNoMatches = new QLabel(QStringLiteral("No Matches Found"), list->viewport());
+    lblNoMatches->setGeometry(20, 24, 127, 20);
+    lblNoMatches->hide();
+    topScrollCanvas = new ArrowCanvas(this, true);
+    bottomScrollCanvas = new ArrowCanvas(this, false);
+    g_isOpen = true;
+}
+
+PopUpWindow::~PopUpWindow() = default;
+
+void PopUpWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    lbPopupList->setGeometry(10, 20, std::max(0, w - 20), std::max(0, h - 40));
+    topScrollCanvas->setGeometry(20, 0, std::max(0, w - 40), 15);
+    bottomScrollCanvas->setGeometry(0, h - 15, w, 15);
+}
+
+QString PopUpWindow::KeyText(const QKeyEvent& e) {
+    switch (e.key()) {
+    case Qt::Key_Backspace: return QString(QChar(8));
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return QString(QChar(9));
+    case Qt::Key_Return: return QString(QChar(13));
+    case Qt::Key_Enter: return QString(QChar(3));
+    case Qt::Key_Escape: return QString(QChar(27));
+    case Qt::Key_Left: return QString(QChar(28));
+    case Qt::Key_Right: return QString(QChar(29));
+    case Qt::Key_Up: return QString(QChar(30));
+    case Qt::Key_Down: return QString(QChar(31));
+    default: return e.text();
+    }
+}
+
+void PopUpWindow::setKeyInputBuffer(const QString& text) {
+    mkeyInputBuffer = text;
+    if (text.size() == 1)
+        SelectClosestMatch();
+}
+
+// ---- showing and ending ----
+
+void PopUpWindow::ShowModalCustom(const QString& text) {
+    try {
+        if (!Caller)
+            throw std::runtime_error("no control opened the list");
+        Caller->tfEntryField->setText(text);
+        Caller->tfEntryField->setCursorPosition(0);
+        Caller->tfEntryField->deselect();
+        Caller->tfEntryField->update();
+        m_focusLostThisShowing = false;
+        m_notifiedThisShowing = false;
+        setKeyInputBuffer(text);
+        if (!mScrollTimer) {
+            mScrollTimer = new QTimer(this);
+            mScrollTimer->setInterval(kScrollPeriodMs);
+            connect(mScrollTimer, &QTimer::timeout, this, [this] { ScrollList(QCursor::pos()); });
+        }
+        mScrollTimer->setSingleShot(false);
+        mScrollTimer->start();
+        RedrawArrows();
+        show();
+        raise();
+        activateWindow();
+        lbPopupList->setFocus();
+        if (!isVisible())
+            return;
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec();
+        m_loop = nullptr;
+    } catch (const std::exception& e) {
+        m_loop = nullptr;
+        Debug::Warning(QStringLiteral("PopUpWindow.ShowModalCustom"), 3, e);
+    }
+}
+
+void PopUpWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hidden list has lost the keyboard, whatever the platform reports.
+    lbPopupList_LostFocus();
+    if (m_loop)
+        m_loop->quit();
+}
+
+void PopUpWindow::Close() {
+    if (m_closed)
+        return;
+    if (mScrollTimer) {
+        mScrollTimer->stop();
+        mScrollTimer->deleteLater();
+        mScrollTimer = nullptr;
+    }
+    g_isOpen = false;
+    if (Caller)
+        Caller->PopupOpen = false;
+    // The handlers that close the window go on using it; it goes later.
+    m_closed = true;
+    hide();
+    if (m_loop)
+        m_loop->quit();
+    deleteLater();
+}
+
+void PopUpWindow::Deactivate() {
+    try {
+        if (mScrollTimer)
+            mScrollTimer->stop();
+        if (Caller && g_isOpen && isVisible())
+            LoseFocus();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("PopUpWindow.Deactivate"), 3, e);
+    }
+}
+
+void PopUpWindow::LoseFocus() {
+    if (Caller)
+        Utils::ClearFocusFixed(Caller->window());
+    if (isVisible())
+        lbPopupList_LostFocus();
+}
+
+bool PopUpWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate && isVisible())
+        Deactivate();
+    return QWidget::event(e);
+}
+
+void PopUpWindow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (mScrollTimer)
+        mScrollTimer->setInterval(kScrollPeriodMs);
+}
+
+void PopUpWindow::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (mScrollTimer)
+        mScrollTimer->setInterval(kScrollPeriodMs);
+}
+
+void PopUpWindow::Notify() {
+    // Every way a list ends reports at most once, however many of the
+    // closing paths (key, focus loss, deactivation) run after each other.
+    if (m_notifiedThisShowing || !Caller)
+        return;
+    m_notifiedThisShowing = true;
+    Caller->ChangeNotification();
+}
+
+void PopUpWindow::lbPopupList_LostFocus() {
+    if (!Caller || m_focusLostThisShowing)
+        return;
+    m_focusLostThisShowing = true;
+    ccCustomPopup* c = Caller;
+    c->Update();
+    c->ToggleSimulatedCursor(false);
+    c->PopupOpen = false;
+    mkeyInputBuffer.clear();
+    lblNoMatches->hide();
+    hide();
+    c->cPopUp->update();
+    if (c->MultipleSelection && Dirty)
+        Notify();
+    if (!Caller)
+        return;
+    Debug::Msg(QStringLiteral("FALSE   ") + Caller->CueText());
+    Caller->TextFieldIsEditing = false;
+    QPointer<ccCustomPopup> target = Caller;
+    QTimer::singleShot(0, target, [target] {
+        if (target)
+            target->Deselect();
+    });
+}
+
+// ---- rows ----
+
+void PopUpWindow::ClearRows() {
+    lbPopupList->clear();
+    m_rowItems.clear();
+}
+
+void PopUpWindow::AddItemRow(const std::shared_ptr<PopupMenuItem>& item) {
+    auto* row = new QTreeWidgetItem(lbPopupList);
+    row->setText(0, item->DisplayText);
+    const bool multiple = Caller && Caller->MultipleSelection;
+    const QPixmap pic = multiple && !item->IsCommandObject() ? ccCustomPopup::CreateCheckBox(item->Selected)
+                                                             : item->Icon;
+    if (!pic.isNull())
+        row->setData(0, Utils::kCellTagRole, pic);
+    row->setData(0, Utils::kRowTagRole, item->Tag);
+    m_rowItems.push_back(item);
+    if (item->DividerFollows) {
+        new QTreeWidgetItem(lbPopupList);
+        m_rowItems.emplace_back();
+    }
+}
+
+void PopUpWindow::DropTrailingEmptyRow() {
+    const int n = RowCount();
+    if (n >= 2 && RowText(n - 1).isEmpty()) {
+        delete lbPopupList->takeTopLevelItem(n - 1);
+        m_rowItems.pop_back();
+    }
+}
+
+int PopUpWindow::RowCount() const {
+    return lbPopupList->topLevelItemCount();
+}
+
+QString PopUpWindow::RowText(int row) const {
+    const QTreeWidgetItem* item = lbPopupList->topLevelItem(row);
+    return item ? item->text(0) : QString();
+}
+
+bool PopUpWindow::IsDivider(int row) const {
+    return row >= 0 && row < RowCount() && RowText(row).isEmpty();
+}
+
+std::shared_ptr<PopupMenuItem> PopUpWindow::RowItem(int row) const {
+    if (row < 0 || row >= int(m_rowItems.size()))
+        return nullptr;
+    return m_rowItems[size_t(row)].lock();
+}
+
+int PopUpWindow::ListIndex() const {
+    QTreeWidgetItem* current = lbPopupList->currentItem();
+    if (!current || !current->isSelected())
+        return -1;
+    return lbPopupList->indexOfTopLevelItem(current);
+}
+
+void PopUpWindow::setListIndex(int row) {
+    if (row < 0 || row >= RowCount()) {
+        lbPopupList->setCurrentItem(nullptr);
+        lbPopupList->clearSelection();
+        return;
+    }
+    lbPopupList->setCurrentItem(lbPopupList->topLevelItem(row));
+}
+
+int PopUpWindow::ScrollPosition() const {
+    return lbPopupList->verticalScrollBar()->value();
+}
+
+void PopUpWindow::setScrollPosition(int row) {
+    lbPopupList->verticalScrollBar()->setValue(std::max(0, row));
+}
+
+int PopUpWindow::LastScrollPosition() const {
+    return int(RowCount() - double(lbPopupList->height()) / kRowHeight);
+}
+
+qint64 PopUpWindow::GetPopupIndex(const QString& text) const {
+    const int row = ListIndex();
+    if (row < 0 || !Caller)
+        return -1;
+    if (text.isEmpty()) {
+        // The row stands for its own item, not for the first of its text.
+        const auto item = RowItem(row);
+        return item ? Caller->PopUpValues.indexOf(item) : -1;
+    }
+    const auto& values = Caller->PopUpValues;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (values[i]->DisplayText.compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int PopUpWindow::CalcNewPopupHeightandPosition() {
+    const auto screenOf = [this]() -> PopupGeometry::ScreenArea {
+        QScreen* s = Utils::GetMyScreenEx(lbPopupList);
+        if (!s)
+            s = QGuiApplication::primaryScreen();
+        return {s->geometry(), s->availableGeometry(), s == QGuiApplication::primaryScreen()};
+    };
+    const auto placement = PopupGeometry::FilteredPlacement(RowCount(), Caller->MaxRows, kRowHeight,
+                                                            Caller->Direction, Caller->OffsetTop,
+                                                            Caller->Place(), screenOf());
+    move(x(), placement.top);
+    return placement.height;
+}
+
+void PopUpWindow::SelectClosestMatch() {
+    ClearRows();
+    if (Caller) {
+        const QString typed = mkeyInputBuffer.toLower();
+        const bool all = mkeyInputBuffer.trimmed().isEmpty();
+        for (const auto& item : Caller->PopUpValues)
+            if (all || item->DisplayText.left(typed.size()).toLower() == typed)
+                AddItemRow(item);
+        DropTrailingEmptyRow();
+        resize(width(), CalcNewPopupHeightandPosition());
+    }
+    lblNoMatches->setVisible(RowCount() == 0);
+    setListIndex(RowCount() > 0 ? 0 : -1);
+    lbPopupList->viewport()->update();
+}
+
+// ---- keys ----
+
+bool PopUpWindow::lbPopupList_KeyDown(const QString& key) {
+    if (!Caller)
+        return false;
+    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    QLineEdit* field = Caller->tfEntryField;
+    const bool multiple = Caller->MultipleSelection;
+    const int n = RowCount();
+    switch (code) {
+    case 28:
+    case 29:
+        return false;
+    case 9:
+        Close();
+        mkeyInputBuffer.clear();
+        return true;
+    case 27:
+        field->clear();
+        mkeyInputBuffer.clear();
+        Close();
+        if (multiple)
+            Notify();
+        return true;
+    case 30: {
+        if (n == 0)
+            return true;
+        int row = ListIndex() - 1;
+        if (IsDivider(row))
+            --row;
+        setListIndex(row < 0 ? n - 1 : row);
+        RedrawArrows();
+        return true;
+    }
+    case 31: {
+        if (n <= 1)
+            return true;
+        int row = ListIndex() + 1;
+        if (IsDivider(row))
+            ++row;
+        if (row >= n) {
+            row = 0;
+            setScrollPosition(0);
+        }
+        setListIndex(row);
+        RedrawArrows();
+        return true;
+    }
+    case 13: {
+        if (n == 0 || IsDivider(ListIndex()))
+            return true;
+        if (ListIndex() < 0 && n >= 2)
+            return true;
+        if (n == 1)
+            setListIndex(0);
+        const int row = ListIndex();
+        // A row whose item left the control meanwhile chooses nothing.
+        if (GetPopupIndex(QString()) < 0)
+            return true;
+        field->clear();
+        if (!multiple) {
+            field->setText(RowText(row));
+            Close();
+        } else if (mkeyInputBuffer.isEmpty()) {
+            Close();
+            Notify();
+            return true;
+        } else {
+            Dirty = true;
+            const auto item = RowItem(row);
+            ToggleCheckBoxes(row, true);
+            if (!item->IsCommandObject())
+                Close();
+        }
+        mkeyInputBuffer.clear();
+        if (!Caller)
+            return true;
+        field->deselect();
+        field->setCursorPosition(int(field->text().size()));
+        Caller->CurrentValueIndex = GetPopupIndexOf(row);
+        if (!multiple)
+            Notify();
+        return true;
+    }
+    case 8:
+        mkeyInputBuffer.chop(1);
+        SelectClosestMatch();
+        break;
+    default:
+        if (code >= 32 && code <= 126) {
+            mkeyInputBuffer += key;
+            field->setText(mkeyInputBuffer);
+            SelectClosestMatch();
+        }
+        break;
+    }
+    field->setText(mkeyInputBuffer);
+    field->deselect();
+    field->setCursorPosition(0);
+    lbPopupList->viewport()->update();
+    return true;
+}
+
+qint64 PopUpWindow::GetPopupIndexOf(int row) const {
+    const auto item = RowItem(row);
+    return item && Caller ? Caller->PopUpValues.indexOf(item) : -1;
+}
+
+// ---- clicks and check boxes ----
+
+bool PopUpWindow::lbPopupList_CellClick(int row, int, int x, int y) {
+    if (!Caller || ListIndex() < 0 || IsDivider(ListIndex()))
+        return true;
+    // A row whose item left the control meanwhile changes nothing.
+    if (!RowItem(ListIndex()))
+        return true;
+    Dirty = true;
+    const bool inBox = InCheckBoxZone(x, y, kRowHeight);
+    if (Caller->MultipleSelection) {
+        ToggleCheckBoxes(row, false);
+        if (inBox)
+            return true;
+        LoseFocus();
+        return false;
+    }
+    QLineEdit* field = Caller->tfEntryField;
+    field->setText(RowText(row));
+    field->setCursorPosition(int(field->text().size()));
+    field->deselect();
+    const qint64 index = GetPopupIndex(QString());
+    if (index >= 0)
+        Caller->CurrentValueIndex = index;
+    hide();
+    mkeyInputBuffer.clear();
+    Notify();
+    if (!Caller)
+        return true;
+    Caller->tfEntryField->setFocus();
+    Caller->tfEntryField->deselect();
+    if (inBox)
+        return true;
+    Utils::ClearFocusFixed(Caller->window());
+    return false;
+}
+
+bool PopUpWindow::InCheckBoxZone(int x, int y, int rowHeight) {
+    const double half = rowHeight / 2.0;
+    return x >= 0 && x <= 22 && y >= half - 8 && y <= half - 8 + 15;
+}
+
+bool PopUpWindow::ToggleCheckBoxes(int row, bool force) {
+    if (!Caller)
+        return false;
+    const auto current = RowItem(ListIndex());
+    if (!current)
+        return false;
+    auto& values = Caller->PopUpValues;
+    const QString upper = current->DisplayText.toUpper();
+    const bool command = current->IsCommandObject();
+    const auto setAllPictures = [this](bool ticked) {
+        for (int r = 0; r < RowCount(); ++r) {
+            if (IsDivider(r))
+                continue;
+            QTreeWidgetItem* item = lbPopupList->topLevelItem(r);
+            const QVariant tag = item->data(0, Utils::kRowTagRole);
+            if (tag.typeId() == QMetaType::QString &&
+                tag.toString().left(6).compare(QStringLiteral("ACTION"), Qt::CaseInsensitive) == 0)
+                continue;
+            item->setData(0, Utils::kCellTagRole, ccCustomPopup::CreateCheckBox(ticked));
+        }
+    };
+    if (command && upper == QStringLiteral("SELECT ALL")) {
+        setAllPictures(true);
+        for (const auto& v : values)
+            v->Selected = !v->IsCommandObject();
+    } else if (command && upper == QStringLiteral("SELECT NONE")) {
+        setAllPictures(false);
+        for (const auto& v : values)
+            v->Selected = false;
+    } else if (command) {
+        for (const auto& v : values)
+            v->Selected = false;
+        current->Selected = true;
+        Caller->CurrentValueIndex = values.indexOf(current);
+        hide();
+        mkeyInputBuffer.clear();
+        return true;
+    } else {
+        for (const auto& v : values)
+            if (v->IsCommandObject())
+                v->Selected = false;
+        current->Selected = force ? true : !current->Selected;
+        if (QTreeWidgetItem* item = lbPopupList->topLevelItem(row))
+            item->setData(0, Utils::kCellTagRole, ccCustomPopup::CreateCheckBox(current->Selected));
+    }
+    lbPopupList->viewport()->update();
+    return false;
+}
+
+// ---- hover, wheel and scrolling ----
+
+void PopUpWindow::lbPopupList_MouseMove(int rowUnderPointer) {
+    lbPopupList->setCursor(Qt::ArrowCursor);
+    const double now = double(SteadyClock::nowMicros()) / 1000.0;
+    const int n = RowCount();
+    if (mLastMouseMoveTime == 0) {
+        if (n > 0)
+            setListIndex(std::clamp(rowUnderPointer < 0 ? 0 : rowUnderPointer, 0, n - 1));
+        mLastMouseMoveTime = now;
+    } else if (now - mLastMouseMoveTime > kHoverThrottleMs && rowUnderPointer >= 0 &&
+               rowUnderPointer < n && rowUnderPointer != ListIndex()) {
+        setListIndex(rowUnderPointer);
+        mLastMouseMoveTime = now;
+    }
+    RedrawArrows();
+}
+
+bool PopUpWindow::lbPopupList_MouseWheel() {
+    RedrawArrows();
+    return false;
+}
+
+void PopUpWindow::RedrawArrows() {
+    ++arrowRedraws;
+    topScrollCanvas->update();
+    bottomScrollCanvas->update();
+}
+
+void PopUpWindow::ScrollList(const QPoint& pointer) {
+    if (mMouseOver == QStringLiteral("top")) {
+        ScrollListUp();
+        return;
+    }
+    if (mMouseOver == QStringLiteral("bottom")) {
+        ScrollListDown();
+        return;
+    }
+    const QRect bounds = geometry();
+    if (pointer.x() < bounds.left() || pointer.x() > bounds.left() + bounds.width())
+        return;
+    if (pointer.y() <= bounds.top())
+        ScrollListUp();
+    else if (pointer.y() >= bounds.top() + bounds.height())
+        ScrollListDown();
+}
+
+void PopUpWindow::ScrollListUp() {
+    setScrollPosition(std::max(0, ScrollPosition() - 1));
+    if (RowCount() > 0)
+        setListIndex(std::max(0, ListIndex() - 1));
+    // Both arrows: leaving the bottom end shows the lower one again.
+    RedrawArrows();
+}
+
+void PopUpWindow::ScrollListDown() {
+    setScrollPosition(std::max(0, std::min(ScrollPosition() + 1, LastScrollPosition())));
+    const int n = RowCount();
+    if (n > 0)
+        setListIndex(ListIndex() < 0 ? 0 : std::min(ListIndex() + 1, n - 1));
+    RedrawArrows();
+}

@@ -1,0 +1,628 @@
+#include "ui/controls/ccCustomPopup.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDrawing.h"
+#include "core/utils/UtilsWindows.h"
+#include "ui/controls/PopUpWindow.h"
+#include "ui/controls/SteadyClock.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/controls/ccCustomPopupController.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The face canvas: it paints and takes the mouse through its control.
+class FaceCanvas : public QWidget {
+public:
+    explicit FaceCanvas(ccCustomPopup* owner) : QWidget(owner), m_owner(owner) {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        m_owner->cPopUp_Paint(g);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        m_accepted = m_owner->cPopUp_MouseDown(int(e->position().x()), int(e->position().y()));
+        e->setAccepted(m_accepted);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override {
+        if (std::exchange(m_accepted, false))
+            m_owner->cPopUp_MouseUp();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->position().x() < m_owner->tfEntryField->x())
+            m_owner->cPopUp_MouseUp();
+    }
+
+private:
+    ccCustomPopup* m_owner;
+    bool m_accepted = false;
+};
+
+bool isQuitting() {
+    App* app = App::instance();
+    return app && app->IsQuiting();
+}
+
+}  // namespace
+
+ccCustomPopup::ccCustomPopup(QWidget* parent) : QWidget(parent) {
+    resize(356, 42);
+    cPopUp = new FaceCanvas(this);
+    cPopUp->setGeometry(0, 0, width(), height());
+    tfEntryField = new QLineEdit(cPopUp);
+    tfEntryField->setFrame(false);
+    tfEntryField->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette pal = tfEntryField->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    tfEntryField->setPalette(pal);
+    tfEntryField->installEventFilter(this);
+    BlinkingCursorTimer.setInterval(kCaretPeriodMs);
+    connect(&BlinkingCursorTimer, &QTimer::timeout, this, [this] { BlinkingCursorTimer_Action(); });
+}
+
+ccCustomPopup::~ccCustomPopup() {
+    Event_Close();
+}
+
+// ---- rows ----
+
+void ccCustomPopup::AddMenuItem(const QString& displayText, const QPixmap& icon, bool dividerFollows,
+                                const QVariant& tag, bool selected) {
+    auto item = std::make_shared<PopupMenuItem>();
+    item->DisplayText = displayText;
+    item->Icon = icon;
+    item->DividerFollows = dividerFollows;
+    item->Tag = tag;
+    item->Selected = selected;
+    PopUpValues.append(item);
+}
+
+void ccCustomPopup::ClearMenuValues() {
+    PopUpValues.clear();
+}
+
+// ---- value and display ----
+
+void ccCustomPopup::Update() {
+    try {
+        if (TextFieldIsEditing)
+            return;
+        QFont f = tfEntryField->font();
+        if (!OverrideText.isEmpty()) {
+            tfEntryField->setText(OverrideText);
+            f.setBold(true);
+            tfEntryField->deselect();
+        } else if (Item row = GetCurrentSelection(); row && AddByToDisplay) {
+            tfEntryField->setText(QStringLiteral("By ") + row->DisplayText);
+        } else if (row) {
+            tfEntryField->setText(row->DisplayText);
+            f.setBold(true);
+        } else {
+            tfEntryField->setText(CueText());
+            f.setBold(false);
+        }
+        tfEntryField->setFont(f);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ccCustomPopup.Update"), 3, e);
+    }
+}
+
+ccCustomPopup::Item ccCustomPopup::GetCurrentSelection() const {
+    if (CurrentValueIndex < 0 || CurrentValueIndex > PopUpValues.size() - 1)
+        return nullptr;
+    return PopUpValues.at(CurrentValueIndex);
+}
+
+void ccCustomPopup::SetCurrentSelection(const QString& text) {
+    try {
+        if (tfEntryField->text().compare(text, Qt::CaseInsensitive) == 0)
+            return;
+        if (text.isEmpty()) {
+            tfEntryField->setText(CueText());
+            tfEntryField->deselect();
+            return;
+        }
+        for (qsizetype i = 0; i < PopUpValues.size(); ++i) {
+            if (PopUpValues[i]->DisplayText.compare(text, Qt::CaseInsensitive) == 0) {
+                CurrentValueIndex = i;
+                tfEntryField->setText(text);
+                tfEntryField->deselect();
+                OverrideText.clear();
+                Update();
+                return;
+            }
+        }
+        tfEntryField->deselect();
+        tfEntryField->setText(text);
+        OverrideText = text;
+        SetCueText(text);
+        Update();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ccCustomPopup.SetCurrentSelection"), 3, e);
+    }
+}
+
+void ccCustomPopup::ClearSelection() {
+    tfEntryField->setText(QString());
+    CurrentValueIndex = -1;
+    OverrideText.clear();
+}
+
+void ccCustomPopup::Deselect() {
+    if (!tfEntryField)
+        return;
+    tfEntryField->deselect();
+    tfEntryField->setCursorPosition(int(tfEntryField->text().size()));
+}
+
+void ccCustomPopup::Reset() {
+    ClearSelection();
+    Deselect();
+    OverrideText.clear();
+    Update();
+}
+
+void ccCustomPopup::SetCueText(const QString& value) {
+    if (value.compare(mCueText, Qt::CaseInsensitive) == 0)
+        return;
+    mCueText = value;
+    Update();
+}
+
+void ccCustomPopup::ChangeNotification() {
+    if (MultipleSelection) {
+        QList<Item> items;
+        for (const Item& item : PopUpValues) {
+            const QString upper = item->DisplayText.toUpper();
+            if (upper != QStringLiteral("SELECT ALL") && upper != QStringLiteral("SELECT NONE"))
+                items.append(item);
+        }
+        if (isSignalConnected(QMetaMethod::fromSignal(&ccCustomPopup::ValueChangedMulti)))
+            Q_EMIT ValueChangedMulti(this, items);
+    } else if (isSignalConnected(QMetaMethod::fromSignal(&ccCustomPopup::ValueChanged))) {
+        // An index that names no row (the rows were rebuilt meanwhile) is
+        // no choice: the host is told nothing rather than a wrong row.
+        if (Item row = GetCurrentSelection())
+            Q_EMIT ValueChanged(this, row);
+    }
+    Update();
+}
+
+// ---- face ----
+
+void ccCustomPopup::AppearanceChange() {
+    if (UIStyles::IsDarkMode()) {
+        setAutoFillBackground(false);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, UIStyles::FillColorTrue());
+        setPalette(p);
+        QPalette fp = tfEntryField->palette();
+        fp.setColor(QPalette::Base, QColor(23, 23, 23, 0));
+        tfEntryField->setPalette(fp);
+    } else {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+    QPalette fp = tfEntryField->palette();
+    fp.setColor(QPalette::Text, UIStyles::GetTextColorDarkGrey());
+    tfEntryField->setPalette(fp);
+    tfEntryField->update();
+}
+
+void ccCustomPopup::ToggleSimulatedCursor(bool on) {
+    if (on) {
+        BlinkingCursorTimer.setInterval(kCaretPeriodMs);
+        BlinkingCursorTimer.setSingleShot(false);
+        BlinkingCursorTimer.start();
+        return;
+    }
+    BlinkingCursorTimer.stop();
+    const QString text = tfEntryField->text();
+    tfEntryField->setText(text.left(text.indexOf(kCaretGlyph) < 0 ? text.size() : text.indexOf(kCaretGlyph)));
+}
+
+void ccCustomPopup::BlinkingCursorTimer_Action() {
+    CursorVisible = !CursorVisible;
+    if (PopupOpen) {
+        const QString text = tfEntryField->text();
+        const qsizetype glyphAt = text.indexOf(kCaretGlyph);
+        const QString before = glyphAt < 0 ? text : text.left(glyphAt);
+        const QString trimmed = text.trimmed();
+        if (CursorVisible)
+            tfEntryField->setText(trimmed.isEmpty() ? QString(kCaretGlyph) : before + kCaretGlyph);
+        else
+            tfEntryField->setText(trimmed.isEmpty() || trimmed == QString(kCaretGlyph) ? QString() : before);
+        tfEntryField->update();
+    }
+    tfEntryField->setCursorPosition(0);
+    tfEntryField->deselect();
+}
+
+QPainterPath ccCustomPopup::CreateArrow2D(int kind) {
+    QPainterPath path;
+    if (kind == 1) {
+        path.moveTo(0, 6);
+        path.lineTo(3, 0);
+        path.lineTo(-3, 0);
+        path.closeSubpath();
+    } else if (kind == 2) {
+        path.moveTo(0, 0);
+        path.lineTo(-3, 6);
+        path.lineTo(3, 6);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+void ccCustomPopup::DrawBorders(QPainter& g, int w, int h) const {
+    const QColor edge[3] = {QColor(253, 253, 253), QColor(240, 240, 240), QColor(253, 253, 253)};
+    g.setRenderHint(QPainter::Antialiasing, false);
+    if (BorderRight) {
+        g.setPen(UIStyles::GetFrameColor());
+        g.drawLine(w - 2, 0, w - 2, h);
+    }
+    if (BorderLeft)
+        for (int x = 0; x < 3; ++x) {
+            g.setPen(edge[x]);
+            g.drawLine(x, 0, x, h);
+        }
+    if (BorderTop)
+        for (int y = 0; y < 3; ++y) {
+            g.setPen(edge[y]);
+            g.drawLine(0, y, w, y);
+        }
+    if (BorderBottom)
+        for (int i = 0; i < 3; ++i) {
+            g.setPen(edge[i]);
+            g.drawLine(0, h - 3 + i, w, h - 3 + i);
+        }
+}
+
+void ccCustomPopup::cPopUp_Paint(QPainter& g) {
+    const int w = cPopUp->width();
+    const int h = cPopUp->height();
+    // The canvas is transparent: Qt has already painted what lies beneath.
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.translate(tfEntryField->x() - 10, h / 2.0 - 6);
+    const QPainterPath arrow = CreateArrow2D(PopupOpen ? 2 : 1);
+    g.fillPath(arrow, QColor(0x9A, 0x9A, 0x9A));
+    g.strokePath(arrow, QPen(QColor(0x85, 0x85, 0x85), 2));
+    g.restore();
+    DrawBorders(g, w, h);
+}
+
+bool ccCustomPopup::cPopUp_MouseDown(int x, int) {
+    return x < tfEntryField->x();
+}
+
+void ccCustomPopup::cPopUp_MouseUp() {
+    if (PopupOpen) {
+        PopUpWindow::instance()->hide();
+        PopupOpen = false;
+        cPopUp->update();
+        return;
+    }
+    QPointer<ccCustomPopup> self(this);
+    CreateShowPopup(QString());
+    if (!self)
+        return;
+    // The list has gone: the face shows the closed triangle and the next
+    // click opens it again.
+    PopupOpen = false;
+    PopUpWindow::instance()->hide();
+    cPopUp->update();
+}
+
+bool ccCustomPopup::tfEntryField_KeyDown(const QString& key) {
+    TextFieldIsEditing = true;
+    const int code = key.isEmpty() ? 0 : key.at(0).unicode();
+    if (code == 13) {
+        CreateShowPopup(QString());
+        return true;
+    }
+    if (code == 27) {
+        Utils::ClearFocusFixed(window());
+        return false;
+    }
+    if (code == 31) {
+        tfEntryField->clear();
+        CreateShowPopup(QString());
+        return true;
+    }
+    if (code >= 32 && code <= 126) {
+        tfEntryField->clear();
+        CreateShowPopup(key.left(1));
+        return true;
+    }
+    return false;
+}
+
+void ccCustomPopup::tfEntryField_MouseDown() {
+    if (isEnabled())
+        tfEntryField->clear();
+}
+
+void ccCustomPopup::tfEntryField_MouseUp() {
+    if (!isEnabled())
+        return;
+    if (TimeSinceLastOpen != 0 && SteadyClock::nowMicros() < TimeSinceLastOpen + kClickGuardMicros)
+        return;
+    if (PopupOpen) {
+        PopUpWindow::instance()->hide();
+        PopupOpen = false;
+        cPopUp->update();
+        return;
+    }
+    tfEntryField->setCursorPosition(0);
+    tfEntryField->deselect();
+    QPointer<ccCustomPopup> self(this);
+    CreateShowPopup(QString());
+    if (!self)
+        return;
+    PopupOpen = false;
+    PopUpWindow::instance()->hide();
+    tfEntryField->setFocus();
+    tfEntryField->update();
+}
+
+void ccCustomPopup::Event_Open() {
+    AppearanceChange();
+    QPalette fp = tfEntryField->palette();
+    fp.setColor(QPalette::Text, UIStyles::GetTextColorDarkGrey());
+    tfEntryField->setPalette(fp);
+    QFont f = UIStyles::GetTextFontSmallSize();
+    f.setPointSize(UIStyles::GetCustomPopUpFontSize());
+    f.setBold(TextEntryBold);
+    tfEntryField->setFont(f);
+    const int h = height();
+    tfEntryField->setGeometry(20, int(0.25 * h), width() - 20, int(0.75 * h));
+    tfEntryField->update();
+    mCueText = tfEntryField->placeholderText();
+    CurrentValueIndex = -1;
+    Update();
+    Q_EMIT Open();
+}
+
+void ccCustomPopup::Event_Close() {
+    if (m_closeHandled)
+        return;
+    m_closeHandled = true;
+    if (!PopupOpen || isQuitting() || !PopUpWindow::isOpen())
+        return;
+    BlinkingCursorTimer.stop();
+    PopUpWindow* w = PopUpWindow::instance();
+    // The control is going: the list must not call back into it.
+    if (w->Caller == this)
+        w->Caller = nullptr;
+    w->hide();
+    PopUpWindow::setIsOpen(false);
+    w->Close();
+}
+
+void ccCustomPopup::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    cPopUp->setGeometry(0, 0, width(), height());
+    if (!m_opened) {
+        m_opened = true;
+        if (QWidget* top = window(); top != this)
+            top->installEventFilter(this);
+        Event_Open();
+    }
+}
+
+bool ccCustomPopup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tfEntryField) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const QString key = PopUpWindow::KeyText(*static_cast<QKeyEvent*>(event));
+            return tfEntryField_KeyDown(key);
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            tfEntryField_MouseDown();
+            return true;
+        case QEvent::MouseButtonRelease:
+            tfEntryField_MouseUp();
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == window() && event->type() == QEvent::Close) {
+        Event_Close();
+        m_closeHandled = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- geometry and pictures ----
+
+PopupGeometry::ControlPlace ccCustomPopup::Place() const {
+    PopupGeometry::ControlPlace p;
+    const QWidget* top = window();
+    p.windowTop = top->geometry().top();
+    p.top = y();
+    p.height = height();
+    // Enclosing controls: parents below the window itself.
+    const QWidget* parent = parentWidget();
+    if (parent && parent != top) {
+        p.parentTop = parent->y();
+        const QWidget* grand = parent->parentWidget();
+        if (grand && grand != top)
+            p.grandParentTop = grand->y();
+    }
+    return p;
+}
+
+PopupGeometry::ScreenArea ccCustomPopup::ScreenOfControl() const {
+    QScreen* screen = Utils::GetMyScreenEx(cPopUp);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return {screen->geometry(), screen->availableGeometry(), screen == QGuiApplication::primaryScreen()};
+}
+
+int ccCustomPopup::CalcMaxPopupHeightandPosition() {
+    try {
+        int dividers = 0;
+        for (qsizetype i = 0; i + 1 < PopUpValues.size(); ++i)
+            if (PopUpValues[i]->DividerFollows)
+                ++dividers;
+        PopUpWindow* w = PopUpWindow::instance();
+        w->hide();
+        const auto placement = PopupGeometry::OpeningPlacement(
+            int(PopUpValues.size()), dividers, MaxRows, PopUpWindow::kRowHeight, Direction, OffsetTop,
+            Place(), ScreenOfControl());
+        w->move(w->x(), placement.top);
+        return placement.height;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ccCustomPopup.CalcMaxPopupHeightandPosition"), 3, e);
+        return 99999;
+    }
+}
+
+double ccCustomPopup::CalcMaxPopupWidth() const {
+    try {
+        QStringList texts;
+        for (const Item& item : PopUpValues)
+            texts.append(item->DisplayText);
+        const QString text = PopupGeometry::LongestText(texts);
+        const int measured = Utils::GetStringWidth(text, UIStyles::GetTextFontSmallSize().family(),
+                                                   UIStyles::GetCustomPopUpFontSize(), false, false, false);
+        return PopupGeometry::ListWidth(measured);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ccCustomPopup.CalcMaxPopupWidth"), 3, e);
+        return 99999;
+    }
+}
+
+int ccCustomPopup::GetActualWidth() const {
+    QString text = OverrideText;
+    if (text.isEmpty())
+        text = tfEntryField->text();
+    if (text.isEmpty())
+        text = CueText();
+    if (text.isEmpty())
+        return 15;
+    return Utils::GetStringWidth(text, TextEntryFont, TextEntryFontSize, false, TextEntryBold, false) + 15;
+}
+
+namespace {
+int g_checkBoxesDrawn = 0;
+
+QPixmap drawCheckBox(bool ticked) {
+    ++g_checkBoxesDrawn;
+    QPixmap pic(16, 16);
+    pic.fill(Qt::transparent);
+    QPainter g(&pic);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.translate(8, 8);
+    const QRectF square(-7, -7, 14, 14);
+    if (!ticked) {
+        g.setPen(QPen(QColor(154, 154, 154), 2));
+        g.setBrush(Qt::white);
+        g.drawRect(square);
+        return pic;
+    }
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(109, 104, 193));
+    g.drawRect(square);
+    g.setBrush(Qt::white);
+    auto bar = [&g](double cx, double cy, double w, double h, double angle) {
+        g.save();
+        g.translate(cx, cy);
+        g.rotate(angle * 180.0 / M_PI);
+        g.drawRect(QRectF(-w / 2, -h / 2, w, h));
+        g.restore();
+    };
+    bar(-2, 2, 5, 3, 0.785398);
+    bar(2, 0, 8, 2, -0.872665);
+    return pic;
+}
+}  // namespace
+
+QPixmap ccCustomPopup::CreateCheckBox(bool ticked) {
+    static QPixmap checked;
+    static QPixmap unchecked;
+    QPixmap& slot = ticked ? checked : unchecked;
+    if (slot.isNull())
+        slot = drawCheckBox(ticked);
+    return slot;
+}
+
+int ccCustomPopup::CheckBoxesDrawn() {
+    return g_checkBoxesDrawn;
+}
+
+// ---- opening ----
+
+void ccCustomPopup::CreateShowPopup(const QString& text) {
+    CreateShowPopupNonModal(text);
+}
+
+void ccCustomPopup::CreateShowPopupNonModal(const QString& text) {
+    if (Controller)
+        Controller->PopupIsAboutToOpen(this);
+    PopUpWindow* w = PopUpWindow::instance();
+    w->hide();
+    w->Caller = this;
+    int left = x() + window()->geometry().left() + 20 + OffsetLeft;
+    if (Direction == 0 && parentWidget() && parentWidget() != window())
+        left += parentWidget()->x();
+    w->move(left, w->y());
+    const int height = CalcMaxPopupHeightandPosition();
+    w->resize(int(CalcMaxPopupWidth()), height);
+
+    QFont listFont = UIStyles::GetTextFontSmallSize();
+    listFont.setPixelSize(UIStyles::GetCustomPopUpFontSize());
+    listFont.setBold(TextEntryBold);
+    w->lbPopupList->setFont(listFont);
+    QFont labelFont = UIStyles::GetTextFontSmallSize();
+    labelFont.setPointSize(UIStyles::GetCustomPopUpFontSize());
+    w->lblNoMatches->setFont(labelFont);
+
+    if (AlphaSort) {
+        // The chosen value is a row, not a place: its index follows the row.
+        const Item chosen = GetCurrentSelection();
+        std::stable_sort(PopUpValues.begin(), PopUpValues.end(), [](const Item& a, const Item& b) {
+            return a->DisplayText.compare(b->DisplayText, Qt::CaseInsensitive) < 0;
+        });
+        if (chosen)
+            CurrentValueIndex = PopUpValues.indexOf(chosen);
+    }
+    w->ClearRows();
+    for (const Item& item : PopUpValues)
+        w->AddItemRow(item);
+    w->DropTrailingEmptyRow();
+    const int count = w->RowCount();
+    if (count > 0) {
+        if (Direction == 1) {
+            w->setListIndex(count - 1);
+            const double rowsShown = double(w->lbPopupList->height()) / PopUpWindow::kRowHeight;
+            w->setScrollPosition(int(count + 1 - rowsShown));
+        } else {
+            w->setListIndex(0);
+        }
+    }
+    ToggleSimulatedCursor(true);
+    TimeSinceLastOpen = double(SteadyClock::nowMicros());
+    PopupOpen = true;
+    cPopUp->update();
+    w->ShowModalCustom(text);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ui/controls/PopupGeometry.h"
+#include "ui/controls/PopupMenuItem.h"
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QLineEdit;
+class QPainter;
+class ccCustomPopupController;
+
+// A flat field with a small triangle that opens its rows in the shared list
+// window (PopUpWindow) below or above it; typing narrows the rows, the user
+// picks one row or ticks several. The host hears of a choice only through
+// ValueChanged / ValueChangedMulti; setting the value in code raises nothing.
+// While the list is up the entry field shows what is typed in the list,
+// followed by a blinking simulated caret. Main thread.
+class ccCustomPopup : public QWidget {
+    Q_OBJECT
+public:
+    using Item = std::shared_ptr<PopupMenuItem>;
+    static constexpr QChar kCaretGlyph = QChar(0x258F);
+    static constexpr int kCaretPeriodMs = 530;
+    static constexpr qint64 kClickGuardMicros = 500000;
+
+    explicit ccCustomPopup(QWidget* parent = nullptr);
+    ~ccCustomPopup() override;
+
+    // Rows
+    void AddMenuItem(const QString& displayText, const QPixmap& icon, bool dividerFollows,
+                     const QVariant& tag, bool selected);
+    void ClearMenuValues();
+
+    // Value and display
+    virtual void Update();
+    virtual Item GetCurrentSelection() const;
+    virtual void SetCurrentSelection(const QString& text);
+    virtual void ClearSelection();
+    virtual void Deselect();
+    virtual void Reset();
+    virtual void ChangeNotification();
+    QString CueText() const { return mCueText; }
+    void SetCueText(const QString& value);
+
+    // Face
+    virtual void AppearanceChange();
+    virtual void ToggleSimulatedCursor(bool on);
+    // The face's triangle relative to its origin: 1 points down, 2 up, any
+    // other kind is empty.
+    static QPainterPath CreateArrow2D(int kind);
+    void DrawBorders(QPainter& g, int w, int h) const;
+
+    // Handlers; keys arrive as text whose first character's code names the
+    // key (8 Backspace, 9 Tab, 13 Return, 27 Escape, 28-31 arrows).
+    virtual void cPopUp_Paint(QPainter& g);
+    virtual bool cPopUp_MouseDown(int x, int y);
+    virtual void cPopUp_MouseUp();
+    virtual bool tfEntryField_KeyDown(const QString& key);
+    virtual void tfEntryField_MouseDown();
+    virtual void tfEntryField_MouseUp();
+    virtual void BlinkingCursorTimer_Action();
+    virtual void Event_Open();
+    virtual void Event_Close();
+
+    // Geometry and pictures
+    virtual int CalcMaxPopupHeightandPosition();
+    double CalcMaxPopupWidth() const;
+    virtual int GetActualWidth() const;
+    // The 16 by 16 check box, drawn once per process for each state.
+    static QPixmap CreateCheckBox(bool ticked);
+    static int CheckBoxesDrawn();
+    // The control's place for the list computations, from its widgets.
+    PopupGeometry::ControlPlace Place() const;
+    PopupGeometry::ScreenArea ScreenOfControl() const;
+
+    // Opening: returns when the list window has hidden or closed.
+    virtual void CreateShowPopup(const QString& text);
+
+    QWidget* cPopUp = nullptr;
+    QLineEdit* tfEntryField = nullptr;
+    QTimer BlinkingCursorTimer;
+
+    bool AddByToDisplay = false;
+    bool AlphaSort = true;
+    bool BorderBottom = false;
+    bool BorderLeft = false;
+    bool BorderRight = false;
+    bool BorderTop = false;
+    ccCustomPopupController* Controller = nullptr;
+    qint64 CurrentValueIndex = -1;
+    int Direction = 0;
+    int MaxRows = 30;
+    bool MultipleSelection = false;
+    int OffsetLeft = 0;
+    int OffsetTop = 0;
+    int OrderFromLeftToRight = 0;
+    QString OverrideText;
+    bool PopupOpen = false;
+    QList<Item> PopUpValues;
+    bool ShowAsModal = false;
+    bool TextEntryBold = true;
+    QColor TextEntryColor = Qt::black;
+    QString TextEntryFont = QStringLiteral("System");
+    int TextEntryFontSize = 0;
+    bool TextFieldIsEditing = false;
+    double TimeSinceLastOpen = 0;
+
+Q_SIGNALS:
+    void Open();
+    void ValueChanged(ccCustomPopup* sender, std::shared_ptr<PopupMenuItem> item);
+    void ValueChangedMulti(ccCustomPopup* sender, QList<std::shared_ptr<PopupMenuItem>> items);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateShowPopupNonModal(const QString& text);
+
+    bool CursorVisible = false;
+    QString mCueText;
+    bool m_opened = false;
+    bool m_closeHandled = false;
+};
