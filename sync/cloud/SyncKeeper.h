@@ -9,4 +9,8 @@ namespace SyncKeeper {
 // data. The program carries no demonstration data file yet, so no UID is one.
 bool IsGUIDPartOfSampleData(const QString& uid);
 
+// True while a sign-in loads the cloud's rows; incoming rows are then applied
+// without posts. Sign-in does not exist yet, so nothing sets it but tests.
+extern bool LoginInProcess;
+
 }  // namespace SyncKeeper
