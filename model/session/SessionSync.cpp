@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "model/RecordSyncLog.h"
+#include "model/SyncRowValues.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
@@ -20,10 +21,6 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 
-#include <QDateTime>
-#include <QTimeZone>
-
-#include <cmath>
 
 namespace {
 
@@ -55,46 +52,9 @@ bool isNumericKey(const QString& key) {
     return keys.contains(key, Qt::CaseInsensitive);
 }
 
-bool is(const QString& key, const char* name) {
-    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
-bool isBlank(const QVariant& value) {
-    return value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty();
-}
-
-// A value in the row's number form: whole seconds for a moment (a typed
-// date-time of an outgoing row, or its Unix seconds as text), else the
-// number itself. Nothing for a value that is no number.
-std::optional<double> readNumber(const QVariant& value) {
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return double(value.toDateTime().toSecsSinceEpoch());
-    bool ok = false;
-    const double d = value.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-Date readMoment(const QVariant& value) {
-    const double seconds = readNumber(value).value_or(0);
-    return Utils::GetDateFromUnixTime(seconds > 0 ? quint64(seconds) : 0);
-}
-
-QVariant momentValue(const Date& date) {
-    return QDateTime::fromSecsSinceEpoch(qint64(Utils::GetUnixTimeFromDate(date)),
-                                         Qt::UTC);
-}
-
-// Cents as the row carries them, back to money.
-Currency readCents(const QVariant& value) {
-    if (isBlank(value))
-        return Currency();
-    Currency cents;
-    if (Currency::parse(value.toString().trimmed(), &cents))
-        return Currency::fromRaw(cents.raw() / 100);
-    return Currency::fromDouble(readNumber(value).value_or(0) / 100.0);
-}
+namespace V = SyncRowValues;
+using V::is;
+using V::isBlank;
 
 // Whole cents, rounded down (towards minus infinity).
 qint64 floorCents(Currency amount) {
@@ -103,13 +63,6 @@ qint64 floorCents(Currency amount) {
     if (raw % 100 != 0 && raw < 0)
         --cents;
     return cents;
-}
-
-// True for the database's 1 and for a typed true of an outgoing row.
-bool readFlag(const QVariant& value) {
-    if (value.metaType().id() == QMetaType::Bool)
-        return value.toBool();
-    return !value.isNull() && value.toString().trimmed() == QStringLiteral("1");
 }
 
 cEmployee* currentMember() {
@@ -180,7 +133,7 @@ std::shared_ptr<DataToFromSync> Session::SyncExport() {
                                : category->UID());
         if (mmyProject && mmyProject->Group_id() != 0)
             row->AddDataPublic(QStringLiteral("zgroup_id"), qint64(mmyProject->Group_id()));
-        row->AddDataPublic(QStringLiteral("date"), momentValue(mTheDate));
+        row->AddDataPublic(QStringLiteral("date"), V::momentValue(mTheDate));
         row->AddDataPublic(QStringLiteral("disable_rounding"), mDoNotRound);
         row->AddDataPublic(QStringLiteral("duration"),
                            mDurationNotIncludingRunningTimer == 0
@@ -188,7 +141,7 @@ std::shared_ptr<DataToFromSync> Session::SyncExport() {
                                : QVariant(qint64(mDurationNotIncludingRunningTimer)));
         row->AddDataPublic(QStringLiteral("expense"),
                            IsExpense() ? QVariant(qint64(mExpense.toCentsRounded())) : QVariant());
-        row->AddDataPublic(QStringLiteral("last_modified"), momentValue(GetLastModified()));
+        row->AddDataPublic(QStringLiteral("last_modified"), V::momentValue(GetLastModified()));
         row->AddDataPublic(QStringLiteral("notes"), mComment.left(kMaxNotes));
         row->AddDataPublic(QStringLiteral("project_guid"),
                            !mmyProject || PlaceholderNames::IsNoProject(mmyProject->Name())
@@ -197,14 +150,14 @@ std::shared_ptr<DataToFromSync> Session::SyncExport() {
         row->AddDataPublic(QStringLiteral("rate"), double(floorCents(mRate)));
         row->AddDataPublic(QStringLiteral("expense_includes_tax"), mExpenseIncludesTax);
         row->AddDataPublic(QStringLiteral("timer_start"),
-                           ActiveTimerStartTime ? momentValue(*ActiveTimerStartTime) : QVariant());
+                           ActiveTimerStartTime ? V::momentValue(*ActiveTimerStartTime) : QVariant());
         row->AddDataPublic(QStringLiteral("paused"), Paused);
         row->AddDataPublic(QStringLiteral("billed"), mTicked);
         row->AddDataPublic(QStringLiteral("employee_guid"),
                            mEmployee ? mEmployee->GetUID() : QString());
         if (AwayWindowLastClosed)
             row->AddDataPrivate(QStringLiteral("Away_Dialog_Last_Closed"),
-                                momentValue(*AwayWindowLastClosed));
+                                V::momentValue(*AwayWindowLastClosed));
         if (mmyProject && (mmyProject->iCalRead() || mmyProject->iCalWrite())) {
             row->AddDataPrivate(QStringLiteral("cal_event_uid"), miCalUID);
             row->AddDataPrivate(QStringLiteral("cal_event_created_by_bellwick"), mMadeinBW);
@@ -224,7 +177,7 @@ void Session::checkIncomingRow(const DataToFromSync& row) {
     const auto data = row.GetPublicData();
     const auto checkTable = [](const SyncTable& table) {
         for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
-            if (isNumericKey(it.key()) && !isBlank(it.value()) && !readNumber(it.value()))
+            if (isNumericKey(it.key()) && !isBlank(it.value()) && !V::number(it.value()))
                 throw RuntimeException(QStringLiteral("Session.SyncImport value of ") + it.key() +
                                        QStringLiteral(" is no number: ") + it.value().toString());
         }
@@ -272,7 +225,7 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         DravikBase* dravik = app ? app->Dravik.get() : nullptr;
         if (dravik && dravik->HasDB() && dravik->UserManualSignin && !ConstructionInProgress) {
             if (const auto incoming = find("last_modified")) {
-                const Date moment = readMoment(*incoming);
+                const Date moment = V::moment(*incoming);
                 if (GetLastModified() > moment) {
                     Debug::Msg(QStringLiteral("Session imported was older so changes have been ignored"));
                     return;
@@ -400,39 +353,39 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
             }
             SetTheCategory(category ? category : app->CatKeeper->GetNoCategory());
         } else if (is(key, "date")) {
-            SetDate(readMoment(value));
+            SetDate(V::moment(value));
         } else if (is(key, "disable_rounding")) {
-            SetDoNotRound(readFlag(value));
+            SetDoNotRound(V::flag(value));
         } else if (is(key, "duration")) {
             SetDurationNotIncludingRunningTimer(
-                isBlank(value) ? 0 : int64_t(readNumber(value).value_or(0)));
+                isBlank(value) ? 0 : int64_t(V::number(value).value_or(0)));
         } else if (is(key, "expense")) {
-            const Currency amount = readCents(value);
+            const Currency amount = V::money(value);
             if (!IsExpense() && amount > Currency())
                 Debug::Warning(QStringLiteral("Imported expense value but I'm a session!"), 3);
             SetExpenseAmount(amount);
         } else if (is(key, "last_modified")) {
-            SetLastModified(readMoment(value));
+            SetLastModified(V::moment(value));
         } else if (is(key, "notes")) {
             SetComment(value.toString());
         } else if (is(key, "rate")) {
-            SetRate(readCents(value));
+            SetRate(V::money(value));
             if (mmyProject) {
                 const Currency own = mmyProject->GetEmployeeRate(mEmployee);
                 if (own > Currency::fromUnits(-1))
                     SetRate(own);
             }
         } else if (is(key, "expense_includes_tax")) {
-            SetExpenseIncludesTax(readFlag(value));
+            SetExpenseIncludesTax(V::flag(value));
         } else if (is(key, "timer_start")) {
             if (isBlank(value))
                 ActiveTimerStartTime.reset();
             else
-                ActiveTimerStartTime = readMoment(value);
+                ActiveTimerStartTime = V::moment(value);
         } else if (is(key, "paused")) {
             if (!mEmployee || mEmployee.get() != currentMember())
                 return false;
-            if (readFlag(value))
+            if (V::flag(value))
                 Pause(false, true);
             else if (Paused)
                 // Leaving the pause goes through the timer operations at the
@@ -440,7 +393,7 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                 // timing lists follow.
                 mUnpauseFromRow = true;
         } else if (is(key, "billed")) {
-            SetTicked(readFlag(value));
+            SetTicked(V::flag(value));
         } else if (is(key, "employee_guid")) {
             if (mEmployee && value.toString() == mEmployee->GetUID())
                 return false;
@@ -464,7 +417,7 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
         } else if (is(key, "cal_event_uid")) {
             SetiCalUID(value.toString());
         } else if (is(key, "cal_event_created_by_bellwick")) {
-            SetMadeinBW(readFlag(value));
+            SetMadeinBW(V::flag(value));
         } else if (is(key, "cal_event_hash")) {
             CalEventHash = value.toString();
         } else if (is(key, "zgroup_id") || is(key, "stop_time_user_display") ||

@@ -178,3 +178,17 @@ QStringList DravikBase::TeamProjectsOfferingCategory(const QString&, QString* db
         dbError->clear();
     return {};
 }
+
+bool DravikBase::CheckColumnExists(const QString& table, const QString& column) const {
+    if (!mDB)
+        return false;
+    try {
+        Statement q(mDB, "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
+        q.bind(1, table);
+        q.bind(2, column);
+        return q.step();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("DravikBase.CheckColumnExists"), 3, &e);
+        return false;
+    }
+}

@@ -74,6 +74,10 @@ public:
     // database error is given in *dbError.
     QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
 
+    // True when the table of the local sync database has that column
+    // (letter case ignored); false without a database or such a table.
+    bool CheckColumnExists(const QString& table, const QString& column) const;
+
     // Incoming rows are posted here for the stores.
     std::shared_ptr<Broadcaster> MyBroadcaster;
     int64_t CurrentUserID = 0;
