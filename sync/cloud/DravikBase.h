@@ -51,7 +51,9 @@ public:
 
     // zuser_id of the project's row; 0 when there is none.
     int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const;
-    // The signed-in member's rights on that project; none without a row.
+    // The signed-in member's rights on that project, found by AccountEmail
+    // (both false without a team row); none without a database or after a
+    // failed query.
     std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const;
     // Team rows of the project (its UID trimmed of blanks); empty without a
     // database or rows, and after a failed query.
@@ -81,6 +83,8 @@ public:
     // Incoming rows are posted here for the stores.
     std::shared_ptr<Broadcaster> MyBroadcaster;
     int64_t CurrentUserID = 0;
+    // The signed-in account's e-mail address.
+    QString AccountEmail;
     bool UserManualSignin = false;
 
 private:
