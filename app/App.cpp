@@ -17,7 +17,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/DarkModeWatcher.h"
 #include "storage/datafile/File.h"
@@ -69,7 +69,8 @@ void App::Init(const Options& options) {
         SyncLogger = std::make_shared<::SyncLogger>();
     // The settings come first, not last: the stores read them while they are
     // made, and nothing may find them missing once start-up has begun.
-    if (!Prefs)
+    const bool madePrefs = !Prefs;
+    if (madePrefs)
         Prefs = std::make_shared<Preferences_o>();
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
     Dravik = std::make_shared<DravikBase>();
@@ -83,6 +84,13 @@ void App::Init(const Options& options) {
     DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return HoldsLiveRecord(uid); });
     ClientKeeper = std::make_shared<::ClientKeeper>();
     RecentProjects = std::make_shared<::RecentProjects>();
+    // Reading the preferences file looks up the default category and project
+    // and the recent projects, and listens to the sync controller, so it
+    // comes once those exist. Settings a caller set up beforehand are kept.
+    if (madePrefs) {
+        Prefs->Read();
+        m_prefsRead = true;
+    }
 }
 
 bool App::HoldsLiveRecord(const QString& uid) const {
@@ -155,7 +163,7 @@ void App::AppearanceChanged() {
     if (IsQuiting())
         return;
     try {
-        if (!BuginProgress())
+        if (!BuginProgress.load())
             Debug::Msg(QStringLiteral("Dark mode change"));
         const auto windows = QApplication::topLevelWidgets();
         for (QWidget* w : windows) {
@@ -168,12 +176,27 @@ void App::AppearanceChanged() {
     }
 }
 
+void App::NewDayCleanup(bool rollOver) {
+    Q_UNUSED(rollOver);
+    try {
+        NewDay_LastDayBroadcast = Date::now();
+        if (Prefs)
+            Prefs->LastSessionUserCreatedEndDate.reset();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("App.NewDayCleanup"), 3, &e);
+    }
+}
+
 bool App::Event_CancelClose() {
     SetQuiting();
     // Workers finish the step they are in and let go of their locks; none is
     // killed. A worker that does not end in time is left to the process exit.
     ThreadKeeper::StopThreads();
     ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
+    // The settings are kept at every quit (the data file's save will carry
+    // this write once there is one).
+    if (m_prefsRead && Prefs)
+        Prefs->Write();
     if (CrashLogger)
         CrashLogger->Delete();
     return false;

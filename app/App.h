@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Date.h"
+
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class Broadcaster;
 class CatKeeper_o;
@@ -66,7 +69,8 @@ public:
     // sync controller, the session broadcaster, the stores of team members,
     // categories, projects and sessions, the deleted-items registry (which
     // asks the stores whether a UID is live), the client store and recent
-    // projects. Main thread.
+    // projects; then, when it made the settings, it reads the preferences file
+    // into them (and the quit writes them back). Main thread.
     void Init(const Options& options);
     void Init() { Init(Options{}); }
 
@@ -107,10 +111,6 @@ public:
     bool IsQuiting() const { return m_isQuiting.load(); }
     void SetQuiting() { m_isQuiting.store(true); }
 
-    // True while a report of an unhandled error is shown to the user.
-    bool BuginProgress() const { return m_buginProgress.load(); }
-    void SetBuginProgress(bool inProgress) { m_buginProgress.store(inProgress); }
-
     // The release stage: kFinalStage (3) in a shipped build.
     int StageCode() const { return m_stageCode.load(); }
     void SetStageCode(int stage) { m_stageCode.store(stage); }
@@ -118,6 +118,12 @@ public:
     // While true, background work (auto-save, the sync timer) holds back.
     bool AvoidCPU() const { return m_avoidCPU.load(); }
     void SetAvoidCPU(bool avoid) { m_avoidCPU.store(avoid); }
+
+    // True while a report of an unhandled error is being prepared and shown
+    // (nothing is saved meanwhile, and appearance changes are not noted).
+    std::atomic<bool> BuginProgress{false};
+    // When the new-day roll-over last ran.
+    std::optional<Date> NewDay_LastDayBroadcast;
 
     // The whole text of a crash report left by the previous run, or "".
     QString CrashLogContentsOnAppLaunch;
@@ -143,10 +149,16 @@ public:
     // open window that has it (a slot or Q_INVOKABLE) and emits
     // appearanceChanged for the global menus. Nothing while quitting.
     void AppearanceChanged();
+    // The roll-over to a new calendar day. The session store and the main
+    // windows have nothing to roll over yet; in every case the moment is kept
+    // in NewDay_LastDayBroadcast and the preference
+    // LastSessionUserCreatedEndDate is cleared.
+    void NewDayCleanup(bool rollOver);
 
     // The clean quit: sets IsQuiting first, asks the registered worker
-    // threads to stop and waits for them (with a time-out), then deletes the
-    // crash report. Returns false (the quit goes on).
+    // threads to stop and waits for them (with a time-out), writes the
+    // preferences file when Init read it, then deletes the crash report.
+    // Returns false (the quit goes on).
     bool Event_CancelClose();
 
 Q_SIGNALS:
@@ -159,5 +171,5 @@ private:
     std::atomic<bool> m_isQuiting{false};
     std::atomic<int> m_stageCode{kFinalStage};
     std::atomic<bool> m_avoidCPU{false};
-    std::atomic<bool> m_buginProgress{false};
+    bool m_prefsRead = false;
 };

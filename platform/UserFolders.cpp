@@ -38,6 +38,13 @@ QString applicationSupport() {
     return ensured(data + "/Bellwick");
 }
 
+QString systemPreferences() {
+    const QString root = overrideRoot();
+    if (!root.isEmpty())
+        return QDir::cleanPath(root + "/.config");
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
 QString documents() {
     const QString root = overrideRoot();
     if (!root.isEmpty())

@@ -15,6 +15,10 @@ QString overrideRoot();
 // ~/.local/share/Bellwick (the application-support folder), created on demand.
 QString applicationSupport();
 
+// The folder where programs keep their settings files (XDG_CONFIG_HOME, else
+// ~/.config); the place of the system's preferences folder. Not created.
+QString systemPreferences();
+
 // The user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents).
 QString documents();
 

@@ -16,7 +16,7 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "storage/datafile/File.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 #include <QDeadlineTimer>
 #include <QSemaphore>

@@ -4,7 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 #include <QDir>
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SystemVersion.h"
 #include "platform/RuntimeException.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "ui/controls/Number.h"
 
 #include <cmath>

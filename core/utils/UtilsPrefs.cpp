@@ -1,7 +1,7 @@
 #include "core/utils/UtilsPrefs.h"
 
 #include "app/App.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 namespace Utils {
 

@@ -1,6 +1,8 @@
 #include "core/utils/UtilsSecretStore.h"
 
+#include "core/utils/UtilsCrypto.h"
 #include "platform/RuntimeException.h"
+#include "platform/files/SafeFileWriter.h"
 #include "platform/UserFolders.h"
 
 #include <QDBusArgument>
@@ -11,6 +13,8 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 
 namespace {
@@ -101,7 +105,8 @@ TestService& testService() {
     return service;
 }
 
-KeyLookup lookUpInService() {
+// A key is taken without surrounding blanks; a password exactly as kept.
+KeyLookup lookUpInService(const Attributes& attributes, bool trim) {
     using State = KeyLookup::State;
     if (!Available())
         return {State::Unavailable, {}};
@@ -112,7 +117,7 @@ KeyLookup lookUpInService() {
     Session session(service);
     if (!session.valid())
         return {State::Failed, {}};
-    QDBusMessage found = service.call(QStringLiteral("SearchItems"), QVariant::fromValue(keyAttributes()));
+    QDBusMessage found = service.call(QStringLiteral("SearchItems"), QVariant::fromValue(attributes));
     if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() != 2)
         return {State::Failed, {}};
     const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(0));
@@ -128,7 +133,7 @@ KeyLookup lookUpInService() {
             continue;
         }
         const Secret secret = qdbus_cast<Secret>(reply.arguments().at(0));
-        const QString text = QString::fromUtf8(secret.value).trimmed();
+        const QString text = trim ? QString::fromUtf8(secret.value).trimmed() : QString::fromUtf8(secret.value);
         if (!text.isEmpty())
             return {State::Found, text};
     }
@@ -139,7 +144,7 @@ KeyLookup lookUpInService() {
     return {State::Missing, {}};
 }
 
-bool storeInService(const QString& keyText) {
+bool storeInService(const Attributes& attributes, const QString& label, const QString& text) {
     if (!Available())
         return false;
     registerTypes();
@@ -154,10 +159,10 @@ bool storeInService(const QString& keyText) {
     collection.setTimeout(kTimeoutMs);
     QVariantMap properties;
     properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Label"),
-                      QStringLiteral("Bellwick key of stored secrets"));
+                      label);
     properties.insert(QStringLiteral("org.freedesktop.Secret.Item.Attributes"),
-                      QVariant::fromValue(keyAttributes()));
-    Secret secret{session.path, QByteArray(), keyText.toUtf8(), QStringLiteral("text/plain")};
+                      QVariant::fromValue(attributes));
+    Secret secret{session.path, QByteArray(), text.toUtf8(), QStringLiteral("text/plain")};
     QDBusMessage reply = collection.call(QStringLiteral("CreateItem"), properties,
                                          QVariant::fromValue(secret), true);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
@@ -165,6 +170,70 @@ bool storeInService(const QString& keyText) {
     // A prompt other than "/" means the collection is locked; no key was kept.
     const auto prompt = qvariant_cast<QDBusObjectPath>(reply.arguments().at(1));
     return prompt.path() == QLatin1String("/");
+}
+
+// Deletes every item with these attributes; false when one could not go.
+bool deleteInService(const Attributes& attributes) {
+    if (!Available())
+        return false;
+    registerTypes();
+    QDBusInterface service(kService, kServicePath, QStringLiteral("org.freedesktop.Secret.Service"),
+                           QDBusConnection::sessionBus());
+    service.setTimeout(kTimeoutMs);
+    QDBusMessage found = service.call(QStringLiteral("SearchItems"), QVariant::fromValue(attributes));
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() != 2)
+        return false;
+    bool all = true;
+    for (int i = 0; i < 2; ++i) {
+        for (const QDBusObjectPath& itemPath : qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(i))) {
+            QDBusInterface item(kService, itemPath.path(), QStringLiteral("org.freedesktop.Secret.Item"),
+                                QDBusConnection::sessionBus());
+            item.setTimeout(kTimeoutMs);
+            const QDBusMessage reply = item.call(QStringLiteral("Delete"));
+            all = all && reply.type() == QDBusMessage::ReplyMessage;
+        }
+    }
+    return all;
+}
+
+Attributes passwordAttributes(const QString& user) {
+    return {{QStringLiteral("application"), QStringLiteral("Bellwick")},
+            {QStringLiteral("purpose"), QStringLiteral("cloud-password")},
+            {QStringLiteral("user"), user}};
+}
+
+// Without a Secret Service the passwords live in one file only the user can
+// read, each enciphered with the key of stored secrets: one line per user,
+// the user name in Base64, a tab and the stored form.
+QString passwordFilePath() {
+    return UserFolders::applicationSupport() + QStringLiteral("/Cloud Passwords");
+}
+
+QMap<QString, QString> readPasswordFile() {
+    QMap<QString, QString> entries;
+    QFile file(passwordFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        entries.insert(QString::fromUtf8(QByteArray::fromBase64(line.left(tab))),
+                       QString::fromLatin1(line.mid(tab + 1)));
+    }
+    return entries;
+}
+
+bool writePasswordFile(const QMap<QString, QString>& entries) {
+    QByteArray bytes;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        bytes += it.key().toUtf8().toBase64() + '\t' + it.value().toLatin1() + '\n';
+    QDir().mkpath(UserFolders::applicationSupport());
+    if (!SafeFileWriter::Write(passwordFilePath(), bytes, nullptr, 0600))
+        return false;
+    // An older file may have been made with wider permissions.
+    return QFile::setPermissions(passwordFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace
@@ -188,7 +257,7 @@ KeyLookup LookUpKeyText() {
         QMutexLocker locker(&testServiceLock());
         lookUp = testService().lookUp;
     }
-    return lookUp ? lookUp() : lookUpInService();
+    return lookUp ? lookUp() : lookUpInService(keyAttributes(), true);
 }
 
 std::optional<QString> ReadKeyText() {
@@ -213,7 +282,45 @@ bool StoreKeyText(const QString& keyText) {
         QMutexLocker locker(&testServiceLock());
         store = testService().store;
     }
-    return store ? store(keyText) : storeInService(keyText);
+    return store ? store(keyText)
+                 : storeInService(keyAttributes(), QStringLiteral("Bellwick key of stored secrets"), keyText);
+}
+
+bool StorePassword(const QString& user, const QString& password) {
+    if (user.isEmpty())
+        return false;
+    if (Available())
+        return storeInService(passwordAttributes(user), QStringLiteral("Bellwick cloud sign-in of ") + user,
+                              password);
+    QMap<QString, QString> entries = readPasswordFile();
+    entries.insert(user, Utils::Encrypt(password));
+    return writePasswordFile(entries);
+}
+
+std::optional<QString> ReadPassword(const QString& user) {
+    if (user.isEmpty())
+        return std::nullopt;
+    if (Available()) {
+        const KeyLookup found = lookUpInService(passwordAttributes(user), false);
+        if (found.state == KeyLookup::State::Found)
+            return found.text;
+        return std::nullopt;
+    }
+    const QMap<QString, QString> entries = readPasswordFile();
+    if (!entries.contains(user))
+        return std::nullopt;
+    return Utils::TryDecrypt(entries.value(user));
+}
+
+bool ForgetPassword(const QString& user) {
+    if (user.isEmpty())
+        return true;
+    if (Available())
+        return deleteInService(passwordAttributes(user));
+    QMap<QString, QString> entries = readPasswordFile();
+    if (entries.remove(user) == 0)
+        return true;
+    return writePasswordFile(entries);
 }
 
 namespace detail {

@@ -42,6 +42,16 @@ std::optional<QString> ReadKeyText();
 // False when the service is not available or asks for a prompt (locked).
 bool StoreKeyText(const QString& keyText);
 
+// The remembered cloud password of one user: an item of the Secret Service
+// where it is available, else a line of the user-only (0600) file "Cloud
+// Passwords" in the application-support folder, enciphered with the key of
+// stored secrets (Utils::Encrypt). Passwords are never logged. Store and
+// Forget answer whether the store now holds what was asked; Read gives none
+// when nothing (or nothing readable) is kept for the user. Main thread.
+bool StorePassword(const QString& user, const QString& password);
+std::optional<QString> ReadPassword(const QString& user);
+bool ForgetPassword(const QString& user);
+
 namespace detail {
 // Replaces the service in tests (the real one is never used under
 // BELLWICK_HOME). Empty functions bring the real service back.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,17 @@ public:
 
     // The list, newest first; projects that are gone are left out.
     std::vector<std::shared_ptr<Project>> GetProjects() const;
+
+    // Queues a project name read at start-up (preferences file order, newest
+    // first); it joins the list, behind the projects already there, once a
+    // project of that name exists. Duplicates are not checked.
+    void AddProjectName(const QString& name);
+    // The list after resolving the queued names it can: newest first, at
+    // most count entries (count below 1: the preference
+    // NumberOfRecentToDisplay), archived and deleted projects left out.
+    std::vector<std::shared_ptr<Project>> GetRecent(int64_t count);
+    // Names queued at start-up that no project has answered yet.
+    QStringList ProjectNamesFromAppLaunch;
 
     // Names of the favourite projects, which the menus show on their own.
     QStringList FavoriteProjects;

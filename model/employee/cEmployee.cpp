@@ -6,7 +6,7 @@
 #include "core/utils/UtilsUID.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 std::shared_ptr<cEmployee> cEmployee::makeLocal(const QString& fullName, const QString& initials) {
     auto member = std::make_shared<cEmployee>();

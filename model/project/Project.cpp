@@ -13,7 +13,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/Colors.h"
 

@@ -21,7 +21,7 @@
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/ImportStyle.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "sync/cloud/SyncKeeper.h"
 
 #include <QRandomGenerator>

@@ -9,7 +9,7 @@
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 #include <QApplication>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "platform/notify/NotificationsCenter.h"
 #include "platform/sound/Sounds.h"
 #include "storage/datafile/File.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 #include <QTimer>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/employee/cEmployee.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <QRegularExpression>
@@ -85,13 +85,20 @@ void cEmployeeKeeper::rebuildIndexesIfStale() const {
 
 std::shared_ptr<cEmployee> cEmployeeKeeper::lookUp(const Index& index, const QString& text,
                                                    QString (*keyOf)(const cEmployee&)) const {
-    rebuildIndexesIfStale();
-    const auto it = index.constFind(key(text));
-    if (it == index.constEnd())
-        return nullptr;
-    for (const auto& m : it.value()) {
-        if (keyOf(*m).compare(text, Qt::CaseInsensitive) == 0)
-            return m;
+    // A member's name and e-mail address are plain fields that callers set
+    // directly, so the index may lag behind them. A miss rebuilds it once and
+    // looks again: a team has tens of members, and a member is never reported
+    // missing because a field changed behind the store's back.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        rebuildIndexesIfStale();
+        const auto it = index.constFind(key(text));
+        if (it != index.constEnd()) {
+            for (const auto& m : it.value()) {
+                if (keyOf(*m).compare(text, Qt::CaseInsensitive) == 0)
+                    return m;
+            }
+        }
+        mIndexStale = true;
     }
     return nullptr;
 }

@@ -21,4 +21,7 @@ QString CurrentEmployeeInitials();
 // again.
 void SetCurrentEmployee(const QString& name, const QString& initials);
 
+// While true nothing is saved (set when the program quits without saving).
+inline std::atomic<bool> DontSave{false};
+
 }  // namespace File

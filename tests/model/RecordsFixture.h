@@ -26,7 +26,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/sound/SoundPlayer.h"
 #include "storage/datafile/File.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestHome.h"
@@ -61,6 +61,7 @@ public:
         app = std::make_unique<App>();
         app->Prefs = std::make_shared<Preferences_o>();
         app->Prefs->UserName = QStringLiteral("Ann Smith");
+        app->Prefs->UserInitials = QStringLiteral("AS");
         app->ChangeKeeper = std::make_shared<ChangeKeeper>();
         app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
         app->SessionBroadcaster = std::make_shared<Broadcaster>();

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "ui/controls/UIStyles.h"
 
 #include <algorithm>

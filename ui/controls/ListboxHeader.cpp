@@ -29,7 +29,7 @@ void warn(const char* context, int level) {
 
 bool appQuittingOrReporting() {
     const App* app = App::instance();
-    return App::Quitting() || (app && app->BuginProgress());
+    return App::Quitting() || (app && app->BuginProgress.load());
 }
 
 // A column collapsed this far can still be dragged open from its edge.

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -95,7 +95,7 @@ int GetListBoxFontSize() {
     App* app = App::instance();
     if (!app || !app->Prefs)
         throw NilObjectException(QStringLiteral("UIStyles.GetListBoxFontSize: no preferences"));
-    return int(app->Prefs->ListBoxFontSize.load());
+    return int(app->Prefs->ListBoxFontSize());
 }
 
 int GetListBoxHeightDetails() {

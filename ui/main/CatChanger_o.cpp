@@ -7,7 +7,7 @@
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 #include <typeinfo>
 

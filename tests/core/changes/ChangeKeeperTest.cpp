@@ -9,7 +9,7 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"

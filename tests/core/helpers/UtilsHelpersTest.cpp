@@ -4,7 +4,7 @@
 #include "core/utils/UtilsLists.h"
 #include "core/utils/UtilsMenus.h"
 #include "platform/desktop/DesktopShell.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 
 #include <gtest/gtest.h>
 

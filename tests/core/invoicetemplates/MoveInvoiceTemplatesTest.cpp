@@ -2,7 +2,7 @@
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsInvoiceTemplates.h"
 #include "platform/desktop/DesktopShell.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

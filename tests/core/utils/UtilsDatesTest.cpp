@@ -3,7 +3,7 @@
 #include "core/utils/UtilsDates.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -73,15 +73,15 @@ TEST_F(Palette, NextProjectColourCyclesFromWhereItStopped) {
     EXPECT_EQ(handed[11], 0xFB4C48u) << "and round again";
 }
 
-TEST_F(Palette, TheLastColourSurvivesANewSettingsObject) {
+TEST_F(Palette, TheLastColourSurvivesAPreferencesRoundTrip) {
     Colors::GetNextProjectColor();
     Colors::GetNextProjectColor();  // Cyan
-    const QString stored = app->Prefs->LastProjectColorUsed;
-    EXPECT_EQ(stored, "#FF2F99BD");
-    // What a restart reads back from the preferences file is this text.
+    EXPECT_EQ(app->Prefs->LastProjectColorUsed, "#FF2F99BD");
+    app->Prefs->Write();
     app->Prefs = std::make_shared<Preferences_o>();
-    EXPECT_EQ(app->Prefs->LastProjectColorUsed, QString()) << "empty until first set";
-    app->Prefs->LastProjectColorUsed = stored;
+    EXPECT_EQ(app->Prefs->LastProjectColorUsed, QString()) << "a new settings object starts empty";
+    app->Prefs->Read();
+    EXPECT_EQ(app->Prefs->LastProjectColorUsed, "#FF2F99BD") << "read back from the file";
     EXPECT_EQ(Colors::GetNextProjectColor().rgb() & 0xFFFFFF, 0x3A64C3u) << "Blue follows Cyan";
 }
 

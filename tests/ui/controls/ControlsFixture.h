@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "platform/desktop/ColourScheme.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHome.h"
 #include "ui/controls/UIStyles.h"

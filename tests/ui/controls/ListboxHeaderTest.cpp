@@ -258,7 +258,7 @@ TEST_F(Header, NothingShowsForAnEmptyListOrWhileDisabled) {
     EXPECT_EQ(clicked.count(), 1);
 
     header->ForceDisable = false;
-    app->SetBuginProgress(true);
+    app->BuginProgress = true;
     header->HeaderShow();
     EXPECT_FALSE(header->HeaderVisible) << "not while a bug report is shown";
 }

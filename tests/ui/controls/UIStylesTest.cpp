@@ -83,7 +83,7 @@ TEST_F(Styles, FontsAndSizes) {
         int expected;
     };
     for (const SizeRow row : {SizeRow{12.9, 12}, SizeRow{12.0, 12}, SizeRow{11.99, 11}, SizeRow{9.5, 9}}) {
-        app->Prefs->ListBoxFontSize = row.stored;
+        app->Prefs->SetListBoxFontSize(row.stored);
         EXPECT_EQ(UIStyles::GetListBoxFontSize(), row.expected) << "the fraction of " << row.stored << " is dropped";
     }
     app->Prefs.reset();
@@ -177,7 +177,7 @@ TEST_F(Watcher, AppearanceChangedIsQuietWhileQuittingOrReportingABug) {
     window.show();
     LogCapture log;
 
-    app->SetBuginProgress(true);
+    app->BuginProgress = true;
     app->AppearanceChanged();
     EXPECT_EQ(window.changes, 1) << "windows still follow";
     EXPECT_EQ(log.msgs().count(QStringLiteral("Dark mode change")), 0) << "but nothing is noted";

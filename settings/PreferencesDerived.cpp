@@ -1,0 +1,237 @@
+// The values other parts ask the preferences for rather than the stored
+// settings themselves.
+#include "settings/Preferences_o.h"
+
+#include "app/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "settings/PreferencesSupport.h"
+
+#include <QMutex>
+
+namespace {
+
+QMutex& sourceLock() {
+    static QMutex lock;
+    return lock;
+}
+
+Preferences_o::WindowAttributeSource& windowSource() {
+    static Preferences_o::WindowAttributeSource source;
+    return source;
+}
+
+}  // namespace
+
+FolderItem Preferences_o::GetBackupPath() {
+    try {
+        const FolderItem chosen = BackupPath.isEmpty() ? FolderItem() : FolderItem(QString::fromUtf8(BackupPath));
+        if (!chosen.isNil() && chosen.isFolder() && !BackupToSaveFolder.load())
+            return chosen;
+        return FilePath.isNil() ? FolderItem() : FilePath.parent();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.GetBackupPath"), 3, std::current_exception());
+        return {};
+    }
+}
+
+void Preferences_o::SetBackupPath(const FolderItem& folder) {
+    try {
+        FolderItem chosen = folder;
+        if (chosen.isNil())
+            chosen = Utils::GetOrCreateFolder(Utils::GetApplicationSupportFolder(), QStringLiteral("Backups"));
+        if (chosen.isNil())
+            throw NilObjectException(QStringLiteral("no folder for backups"));
+        BackupPath = chosen.nativePath().toUtf8();
+        if (!FilePath.isNil())
+            BackupToSaveFolder = Utils::Equals(chosen, FilePath.parent());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.SetBackupPath"), 3, std::current_exception());
+    }
+}
+
+std::shared_ptr<Category> Preferences_o::GetDefaultCat() {
+    try {
+        if (DefaultCat && !DefaultCat->Deleted())
+            return DefaultCat;
+        App* app = App::instance();
+        if (!app || !app->CatKeeper)
+            return nullptr;
+        return app->CatKeeper->GetNoCategory();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.GetDefaultCat"), 3, std::current_exception());
+        return nullptr;
+    }
+}
+
+void Preferences_o::SetDefaultCat(const std::shared_ptr<Category>& cat) {
+    try {
+        std::shared_ptr<Category> chosen = cat;
+        if (!chosen) {
+            Debug::Warning(QStringLiteral("Nil category set for default cat.  Substituted No Category."), 3);
+            App* app = App::instance();
+            chosen = (app && app->CatKeeper) ? app->CatKeeper->GetNoCategory() : nullptr;
+            if (!chosen) {
+                Debug::Warning(QStringLiteral("No cats loaded when default cat set. <meow>"), 3);
+                return;
+            }
+        }
+        DefaultCat = chosen;
+        DefaultCatName = chosen->Name();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.SetDefaultCat"), 3, std::current_exception());
+    }
+}
+
+void Preferences_o::Recalc() {
+    try {
+        App* app = App::instance();
+        if (!app || !app->CatKeeper)
+            throw NilObjectException(QStringLiteral("no category store"));
+        DefaultCat = app->CatKeeper->FindCategory(DefaultCatName, false);
+        if (!DefaultCat)
+            DefaultCat = app->CatKeeper->GetNoCategory();
+    } catch (const RuntimeException& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("Pref.Recalc"));
+    }
+}
+
+std::shared_ptr<Project> Preferences_o::GetDefaultProject() {
+    try {
+        if (DefaultProject && DefaultProject->Deleted()) {
+            DefaultProject.reset();
+            DefaultProjectName.clear();
+        }
+        if (DefaultProject)
+            return DefaultProject;
+        if (!DefaultProjectName.isEmpty())
+            SetDefaultProject(PreferencesSupport::FindProject(DefaultProjectName));
+        if (!DefaultProject)
+            SetDefaultProject(nullptr);
+        return DefaultProject;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.GetDefaultProject"), 3, std::current_exception());
+        return nullptr;
+    }
+}
+
+void Preferences_o::SetDefaultProject(const std::shared_ptr<Project>& project) {
+    try {
+        DefaultProject = project ? project : PreferencesSupport::GetAProject();
+        if (DefaultProject)
+            DefaultProjectName = DefaultProject->GetName();
+        else
+            Debug::Warning(QStringLiteral("Preferences_o.SetDefaultProject nil default project"), 5);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.SetDefaultProject"), 3, std::current_exception());
+    }
+}
+
+FolderItem Preferences_o::GetDefaultSaveFolder() const {
+    return Utils::GetApplicationSupportFolder();
+}
+
+QString Preferences_o::GetDurationSeparator() const {
+    App* app = App::instance();
+    const Preferences_o* prefs = (app && app->Prefs) ? app->Prefs.get() : this;
+    switch (prefs->ShowDurationAs.load()) {
+    case 0:
+        return QStringLiteral(":");
+    case 1:
+        return QStringLiteral(" ");
+    case 2:
+        return QStringLiteral(".");
+    default:
+        Debug::Warning(QStringLiteral("Preferences_o.GetDurationSeparator bad ShowDurationAs"), 3);
+        return QStringLiteral(" ");
+    }
+}
+
+QString Preferences_o::GetUserName() {
+    if (WinPrefSyncCloud.load()) {
+        App* app = App::instance();
+        const auto member = (app && app->EmployeeKeeper) ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+        return member ? member->GetName() : QString();
+    }
+    if (!UserName.isEmpty())
+        return UserName;
+    const QString login = qEnvironmentVariable("USER");
+    return login.isEmpty() ? QStringLiteral("Anonymous") : login;
+}
+
+QString Preferences_o::GetUserInitials() {
+    if (WinPrefSyncCloud.load()) {
+        try {
+            App* app = App::instance();
+            const auto member = (app && app->EmployeeKeeper) ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+            if (!member)
+                throw NilObjectException(QStringLiteral("no current team member"));
+            return member->Initials();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("Preferences_o.GetUserInitials"), 5, std::current_exception());
+            return {};
+        }
+    }
+    if (!UserInitials.isEmpty())
+        return UserInitials;
+    return cEmployeeKeeper::CreateInitials(GetUserName());
+}
+
+void Preferences_o::SetUserName(const QString& name, const QString& initials) {
+    if (name.compare(UserName, Qt::CaseInsensitive) == 0 && initials.compare(UserInitials, Qt::CaseInsensitive) == 0)
+        return;
+    UserName = name;
+    UserInitials = initials;
+}
+
+QVariant Preferences_o::GetWindowAttribute(int64_t window, const QString& name) const {
+    return WindowAttributes.value(QString::number(window) + name);
+}
+
+void Preferences_o::SetWindowAttributeSource(WindowAttributeSource source) {
+    QMutexLocker lock(&sourceLock());
+    windowSource() = std::move(source);
+}
+
+void Preferences_o::UpdateWindowAttributes() {
+    WindowAttributes.clear();
+    try {
+        WindowAttributeSource source;
+        {
+            QMutexLocker lock(&sourceLock());
+            source = windowSource();
+        }
+        if (source)
+            source(WindowAttributes);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.UpdateWindowAttributes"), 3, std::current_exception());
+    }
+}
+
+void Preferences_o::SetListBoxFontSize(double size) {
+    if (size == mListBoxFontSize.load())
+        return;
+    mListBoxFontSize = size;
+    try {
+        ListBoxFontSize_DoesMoreThanOneRowFit = PreferencesSupport::TwoRowsFit(size);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.ListBoxFontSize.Set"), 3, std::current_exception());
+        ListBoxFontSize_DoesMoreThanOneRowFit = false;
+    }
+}

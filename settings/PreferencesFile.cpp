@@ -1,0 +1,267 @@
+// The preferences file: its place, the text of the property list and the
+// safe write of it.
+#include "settings/Preferences_o.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsSecretStore.h"
+#include "integrations/globalmenus/RecentProjects.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "platform/UserFolders.h"
+#include "platform/files/SafeFileWriter.h"
+#include "settings/PreferencesKeys.h"
+#include "settings/PreferencesSupport.h"
+#include "settings/PropertyList.h"
+#include "storage/datafile/File.h"
+
+using PreferencesKeys::Rule;
+
+QString Preferences_o::GetPrefFileName() {
+    return QStringLiteral("Bellwick Version 2 Preferences.plist");
+}
+
+FolderItem Preferences_o::GetPrefFolder() const {
+    return Utils::GetApplicationSupportFolder();
+}
+
+FolderItem Preferences_o::GetSystemPrefFolder() {
+    return FolderItem(UserFolders::systemPreferences());
+}
+
+namespace {
+
+// The stored location as Base64 in lines of 76 characters.
+QString base64Lines(const QByteArray& data) {
+    const QString all = QString::fromLatin1(data.toBase64());
+    QStringList lines;
+    for (qsizetype i = 0; i < all.size(); i += 76)
+        lines.append(all.mid(i, 76));
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString Preferences_o::Write_GetXML() {
+    try {
+        PropertyList::Writer plist;
+        const Date now = Date::now();
+        App* app = App::instance();
+
+        // A date setting that is missing is left out; the entries after it are
+        // written all the same (reading the file then keeps its default).
+        const auto addDate = [&](const char* key, const std::optional<Date>& date) {
+            if (date)
+                plist.AddReal(QString::fromLatin1(key), date->TotalSeconds());
+            else
+                Debug::Warning(QStringLiteral("Preferences_o.Write_GetXML no date for ") + QLatin1String(key), 2);
+        };
+        const auto addReportDate = [&](const char* key, const std::optional<Date>& date) {
+            if (!date)
+                return;
+            if (PreferencesSupport::SameDay(*date, now))
+                plist.AddString(QString::fromLatin1(key), QStringLiteral("TODAY"));
+            else
+                plist.AddReal(QString::fromLatin1(key), date->TotalSeconds());
+        };
+
+        for (const PreferencesKeys::Row& row : PreferencesKeys::WrittenRows()) {
+            const QString key = QString::fromLatin1(row.key);
+            switch (row.rule) {
+            case Rule::Plain:
+            case Rule::LaunchCount:
+                break;
+            case Rule::Version:
+                plist.AddInteger(key, kFormatVersion);
+                continue;
+            case Rule::DefaultCategory: {
+                // A name not resolved yet (the records are read after the
+                // preferences) is kept as it was read.
+                QString name = DefaultCatName;
+                if (DefaultCat && !DefaultCat->Deleted())
+                    name = DefaultCat->Name();
+                else if (name.isEmpty())
+                    if (const auto cat = GetDefaultCat())
+                        name = cat->Name();
+                plist.AddString(key, name);
+                continue;
+            }
+            case Rule::DefaultProjectName:
+                plist.AddString(key, DefaultProject && !DefaultProject->Deleted() ? DefaultProject->GetName()
+                                                                                 : DefaultProjectName);
+                continue;
+            case Rule::PathToLastDocument:
+                plist.AddString(key, Utils::FolderItemWrite(FilePath));
+                continue;
+            case Rule::PathToInvoiceTemplate:
+                plist.AddString(key, Utils::FolderItemWrite(FilePathInvoiceTemplate));
+                continue;
+            case Rule::PathToLastSavedInvoice:
+                plist.AddString(key, Utils::FolderItemWrite(FilePathInvoiceSave));
+                continue;
+            case Rule::ExportDefaultFolder:
+                plist.AddString(key, Utils::FolderItemWrite(ExportDefaultFolder));
+                continue;
+            case Rule::ReportWinDateStart:
+                addReportDate(row.key, ReportWinDateStart);
+                continue;
+            case Rule::ReportWinDateEnd:
+                addReportDate(row.key, ReportWinDateEnd);
+                continue;
+            case Rule::UserName:
+                plist.AddString(key, GetUserName());
+                continue;
+            case Rule::UserInitials:
+                plist.AddString(key, GetUserInitials());
+                continue;
+            case Rule::PathToBackups:
+                plist.AddString(key, base64Lines(BackupPath));
+                continue;
+            case Rule::CheckUpdatesLastCheck:
+                addDate(row.key, CheckUpdatesLastCheck);
+                continue;
+            case Rule::BackupLastHourly:
+                addDate(row.key, BackupLastHourly);
+                continue;
+            case Rule::BackupLastDaily:
+                addDate(row.key, BackupLastDaily);
+                continue;
+            case Rule::BackupLastWeekly:
+                addDate(row.key, BackupLastWeekly);
+                continue;
+            case Rule::BackupLastMonthly:
+                addDate(row.key, BackupLastMonthly);
+                continue;
+            case Rule::WinPrefSyncCloud:
+                plist.AddBool(key, DontSaveUserLoggedIn.load() ? false : WinPrefSyncCloud.load());
+                continue;
+            case Rule::WindowAttributes:
+                UpdateWindowAttributes();
+                for (auto it = WindowAttributes.cbegin(); it != WindowAttributes.cend(); ++it) {
+                    const QString attributeKey = key + it.key();
+                    const QVariant& value = it.value();
+                    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+                        value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong)
+                        plist.AddInteger(attributeKey, value.toLongLong());
+                    else
+                        plist.AddString(attributeKey, value.toString());
+                }
+                continue;
+            case Rule::RecentProject: {
+                QStringList names;
+                if (app && app->RecentProjects) {
+                    for (const auto& project : app->RecentProjects->GetRecent(-1))
+                        names.append(project->Name());
+                    // Names read at start-up that no project has answered yet
+                    // (the data file may not be read yet) are kept.
+                    for (const QString& name : std::as_const(app->RecentProjects->ProjectNamesFromAppLaunch))
+                        if (!names.contains(name, Qt::CaseInsensitive))
+                            names.append(name);
+                }
+                for (const QString& name : std::as_const(names))
+                    plist.AddString(key, name);
+                continue;
+            }
+            case Rule::DateLastSessionStopped:
+                if (app && app->SessionKeeper && app->SessionKeeper->DateLastSessionStopped)
+                    plist.AddReal(key, app->SessionKeeper->DateLastSessionStopped->TotalSeconds());
+                continue;
+            case Rule::LastSessionUserCreatedEndDate:
+                if (LastSessionUserCreatedEndDate)
+                    plist.AddReal(key, LastSessionUserCreatedEndDate->TotalSeconds());
+                continue;
+            case Rule::DateLastOpened:
+                plist.AddReal(key, now.TotalSeconds());
+                continue;
+            case Rule::ListBoxFontSize:
+                plist.AddReal(key, ListBoxFontSize());
+                continue;
+            case Rule::LastReadAWSValue:
+                if (LastReadAWSValue.isEmpty())
+                    Debug::Msg(QStringLiteral("LastReadAWSValue was nil in prefs"));
+                break;
+            case Rule::WinPrefiPhoneSyncWhat:
+            case Rule::CloudLoginCachedUserPwd:
+                continue;
+            }
+            std::visit(
+                [&](auto field) {
+                    using F = decltype(field);
+                    if constexpr (std::is_same_v<F, PreferencesKeys::TextField>)
+                        plist.AddString(key, this->*field);
+                    else if constexpr (std::is_same_v<F, PreferencesKeys::IntField> ||
+                                       std::is_same_v<F, PreferencesKeys::Int32Field>)
+                        plist.AddInteger(key, (this->*field).load());
+                    else if constexpr (std::is_same_v<F, PreferencesKeys::RealField>)
+                        plist.AddReal(key, (this->*field).load());
+                    else if constexpr (std::is_same_v<F, PreferencesKeys::BoolField>)
+                        plist.AddBool(key, (this->*field).load());
+                },
+                row.field);
+        }
+        return QString::fromUtf8(plist.Finish());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("Preferences_o.Write_GetXML exception"), 3);
+        throw;
+    }
+}
+
+void Preferences_o::Write() {
+    try {
+        App* app = App::instance();
+        if (File::DontSave.load() || (app && app->BuginProgress.load()))
+            return;
+        if (!MainThread::isCurrent()) {
+            MainThread::post([] {
+                App* current = App::instance();
+                if (current && current->Prefs)
+                    current->Prefs->Write();
+            });
+            return;
+        }
+        storeCloudPassword();
+        const FolderItem folder = GetPrefFolder();
+        if (folder.isNil())
+            throw NilObjectException(QStringLiteral("no folder for the preferences file"));
+        const FolderItem file = folder.child(GetPrefFileName());
+        if (file.isNil()) {
+            Debug::Warning(QStringLiteral("Failed to create pref file."), 4);
+            return;
+        }
+        const QByteArray text = Write_GetXML().toUtf8();
+        QString why;
+        if (!SafeFileWriter::Write(file.nativePath(), text, &why))
+            Debug::Warning(QStringLiteral("COULD NOT WRITE PREFERENCES: ") + why, 3);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.Write"), 3, std::current_exception());
+    }
+}
+
+void Preferences_o::storeCloudPassword() {
+    // The password is kept only while the user asks to be remembered; asking
+    // no longer takes the kept one away.
+    const bool keep = CloudLoginRememberMe.load() && !CloudLoginCachedUserPwd.isEmpty();
+    const QString wanted = keep ? CloudLoginCachedUserPwd : QString();
+    if (mStoredPwdKnown && mStoredPwdUser == CloudLoginCachedUserName && mStoredPwd == wanted)
+        return;
+    try {
+        const bool done = keep ? Utils::SecretStore::StorePassword(CloudLoginCachedUserName, wanted)
+                               : Utils::SecretStore::ForgetPassword(CloudLoginCachedUserName);
+        mStoredPwdKnown = done;
+        mStoredPwdUser = CloudLoginCachedUserName;
+        mStoredPwd = wanted;
+        if (!done)
+            Debug::Warning(QStringLiteral("Preferences_o.Write could not update the remembered cloud password"), 3);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        mStoredPwdKnown = false;
+        Debug::WarningFor(QStringLiteral("Preferences_o.Write remembered cloud password"), 3,
+                          std::current_exception());
+    }
+}

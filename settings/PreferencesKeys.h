@@ -1,0 +1,70 @@
+#pragma once
+
+#include "settings/Preferences_o.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+// The keys of the preferences file: one row per entry in the order the file
+// is written, each naming the setting it carries or a rule of its own.
+namespace PreferencesKeys {
+
+using TextField = QString Preferences_o::*;
+using IntField = std::atomic<int64_t> Preferences_o::*;
+using Int32Field = std::atomic<int> Preferences_o::*;
+using RealField = std::atomic<double> Preferences_o::*;
+using BoolField = std::atomic<bool> Preferences_o::*;
+using Field = std::variant<std::monostate, TextField, IntField, Int32Field, RealField, BoolField>;
+
+// Entries whose value is not simply one setting of one kind.
+enum class Rule {
+    Plain,
+    Version,
+    DefaultCategory,
+    DefaultProjectName,
+    PathToLastDocument,
+    PathToInvoiceTemplate,
+    PathToLastSavedInvoice,
+    ExportDefaultFolder,
+    ReportWinDateStart,
+    ReportWinDateEnd,
+    UserName,
+    UserInitials,
+    PathToBackups,
+    CheckUpdatesLastCheck,
+    BackupLastHourly,
+    BackupLastDaily,
+    BackupLastWeekly,
+    BackupLastMonthly,
+    WinPrefSyncCloud,
+    WindowAttributes,
+    RecentProject,
+    DateLastSessionStopped,
+    LastSessionUserCreatedEndDate,
+    DateLastOpened,
+    ListBoxFontSize,
+    LastReadAWSValue,
+    LaunchCount,
+    // Read only: older keys and a value that must never be taken from the file.
+    WinPrefiPhoneSyncWhat,
+    CloudLoginCachedUserPwd,
+};
+
+struct Row {
+    const char* key;
+    Field field;
+    Rule rule = Rule::Plain;
+};
+
+// The rows in the order the writer writes them.
+const std::vector<Row>& WrittenRows();
+
+// The row of a key the reader knows (letter case ignored; the rows written
+// and a few older ones), or nullptr.
+const Row* FindForReading(const QString& key);
+
+}  // namespace PreferencesKeys

@@ -1,0 +1,364 @@
+// Loading the preferences: the search over the preferences files, the walk
+// of a property list and the meaning of each key.
+#include "settings/Preferences_o.h"
+
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsSecretStore.h"
+#include "integrations/globalmenus/RecentProjects.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/SafeFileWriter.h"
+#include "settings/PreferencesKeys.h"
+#include "settings/PreferencesSupport.h"
+#include "settings/PrefsTextLines.h"
+#include "settings/PropertyList.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstring>
+
+using PreferencesKeys::Rule;
+
+namespace {
+
+// The whole file as bytes, or none when it is missing or can't be read.
+std::optional<QByteArray> readWhole(const FolderItem& file) {
+    if (file.isNil() || !QFileInfo(file.nativePath()).isFile())
+        return std::nullopt;
+    QFile f(file.nativePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+// Removes a preferences file that has been taken over. A file that stays is
+// reported; the settings already read from it stand (the next start reads it
+// again, which gives the same settings).
+void removeTakenOver(const FolderItem& file) {
+    const int code = FileSystem::removeEntry(file.nativePath());
+    if (code != 0)
+        Debug::Warning(QStringLiteral("Preferences_o.Read could not remove ") + file.nativePath() +
+                           QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)),
+                       3);
+}
+
+}  // namespace
+
+bool Preferences_o::tryPropertyList(const FolderItem& file) {
+    const std::optional<QByteArray> bytes = readWhole(file);
+    if (!bytes)
+        return false;
+    mSetAsideAs.clear();
+    Read_XML(QString::fromUtf8(*bytes));
+    if (!mSetAsideAs.isEmpty()) {
+        // The next write replaces the file with the settings in memory (the
+        // defaults); a copy keeps what was there for the user or the newer
+        // version to recover.
+        QString name = file.name();
+        if (name.endsWith(QLatin1String(".plist")))
+            name.chop(6);
+        const FolderItem copy = file.parent().child(name + QStringLiteral(" (") + mSetAsideAs + QStringLiteral(").plist"));
+        QString why;
+        if (!SafeFileWriter::Write(copy.nativePath(), *bytes, &why))
+            Debug::Warning(QStringLiteral("Preferences_o.Read could not keep a copy: ") + why, 3);
+        mSetAsideAs.clear();
+    }
+    return true;
+}
+
+void Preferences_o::Read() {
+    try {
+        const QString name = GetPrefFileName();
+        SetDefaultPrefs();
+        const FolderItem folder = GetPrefFolder();
+        if (folder.isNil())
+            throw NilObjectException(QStringLiteral("no folder for the preferences file"));
+        const FolderItem systemFolder = GetSystemPrefFolder();
+
+        if (tryPropertyList(folder.child(name))) {
+        } else {
+            // The search's progress notes are no trouble: they stay out of the
+            // crash report and the sync log (every first start would write them).
+            Debug::Warning(QStringLiteral("***** Version 2 prefs not found. Loading for beta prefs..."), 2,
+                           nullptr, true);
+            const FolderItem beta = folder.child(QStringLiteral("Bellwick Preferences Beta.plist"));
+            if (tryPropertyList(beta)) {
+                FileSystem::removeEntry(beta.nativePath());
+                ConvertedFromBetaPrefsThisRun = true;
+            } else {
+                Debug::Warning(
+                    QStringLiteral("***** Version 2 prefs/beta prefs not found. Loading version 1 prefs..."), 2,
+                    nullptr, true);
+                if (tryPropertyList(folder.child(QStringLiteral("Bellwick Preferences.plist")))) {
+                    ShowAllEmployeesInProjectWindow = true;
+                } else {
+                    Debug::Msg(QStringLiteral(
+                        "***** App supports Preference file not found. Looking for plist in preferences folder..."));
+                    const FolderItem misplaced = systemFolder.child(name);
+                    if (tryPropertyList(misplaced)) {
+                        removeTakenOver(misplaced);
+                    } else {
+                        Debug::Msg(QStringLiteral(
+                            "**** Still couldn't find preferences. Trying old style in preferences folder"));
+                        const FolderItem old = systemFolder.child(QStringLiteral("Bellwick Preferences"));
+                        PrefsTextLines lines;
+                        if (lines.ReadAll(old.nativePath())) {
+                            Read_Text(lines);
+                            removeTakenOver(old);
+                            ShowAllEmployeesInProjectWindow = true;
+                        } else {
+                            Debug::Msg(QStringLiteral("***** Old prefs not found. Using default prefs *****"));
+                        }
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Prefs read had an exception error"), 3, std::current_exception());
+        DamagedPrefs();
+    }
+    // The remembered password comes from the credential store, never from a
+    // file, and only while the user asks to be remembered.
+    CloudLoginCachedUserPwd.clear();
+    if (!CloudLoginCachedUserName.isEmpty() && CloudLoginRememberMe.load()) {
+        try {
+            CloudLoginCachedUserPwd = Utils::SecretStore::ReadPassword(CloudLoginCachedUserName).value_or(QString());
+            mStoredPwdKnown = true;
+            mStoredPwdUser = CloudLoginCachedUserName;
+            mStoredPwd = CloudLoginCachedUserPwd;
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("Preferences_o.Read remembered cloud password"), 3,
+                              std::current_exception());
+        }
+    }
+}
+
+void Preferences_o::Read_XML(const QString& text) {
+    try {
+        const PropertyList::Document doc = PropertyList::Read(text.toUtf8());
+        if (doc.errorCode != 0) {
+            // A file that is not XML (or is empty) can't be read at all: the
+            // user is told, as for any other damaged file.
+            Debug::Warning(QStringLiteral("Preferences had an XML error: ") + QString::number(doc.errorCode), 3);
+            mSetAsideAs = QStringLiteral("damaged");
+            DamagedPrefs();
+            return;
+        }
+        if (!doc.hasDict) {
+            Debug::Warning(QStringLiteral("Preferences_o.Read_XML no dict"), 3);
+            return;
+        }
+        if (doc.dictChildren.isEmpty()) {
+            Debug::Warning(QStringLiteral("Preferences_o.Read_XML no dict 2"), 3);
+            return;
+        }
+        const QList<PropertyList::Node>& children = doc.dictChildren;
+        qsizetype i = 0;
+        while (i <= children.size() - 1) {
+            QString name;
+            if (children.at(i).hasFirstChild) {
+                name = children.at(i).firstChildText;
+            } else {
+                Debug::Warning(QStringLiteral("Bad element in Pref XML Name. Ignored. ") + QString::number(i), 3);
+            }
+            ++i;
+            if (i >= children.size()) {
+                Debug::Warning(QStringLiteral("Bad element in Pref XML Value. Ignored. ") + QString::number(i), 3);
+                ++i;
+                continue;
+            }
+            const PropertyList::Node& valueNode = children.at(i);
+            QString value;
+            if (valueNode.hasFirstChild)
+                value = valueNode.firstChildText;
+            else if (valueNode.elementName.compare(QLatin1String("string"), Qt::CaseInsensitive) != 0)
+                value = valueNode.elementName;
+            ++i;
+            if (!Read_XML_ParseItem(name, value)) {
+                Debug::Warning(QStringLiteral("Error reading prefs or pref is new version we can't parse"), 3);
+                return;
+            }
+        }
+
+        FixBounds(kPropertyListVersion);
+        NewUser = false;
+        if (App* app = App::instance()) {
+            if (app->StageCode() == 2)
+                CheckUpdatesMode = 1;
+        }
+        Update();
+        if (App* app = App::instance(); app && app->Dravik && app->Dravik->MyBroadcaster) {
+            if (auto self = weak_from_this().lock())
+                app->Dravik->MyBroadcaster->Register(self);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.Read_XML"), 4, std::current_exception());
+        DamagedPrefs();
+    }
+}
+
+void Preferences_o::applyDate(std::optional<Date>& target, const QString& value) {
+    if (const auto date = PreferencesSupport::DateFromSeconds(PreferencesSupport::ToDouble(value)))
+        target = date;
+    else
+        Debug::Warning(QStringLiteral("Preferences_o.Read_XML_ParseItem date out of range: ") + value, 3);
+}
+
+bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value) {
+    using namespace PreferencesSupport;
+    try {
+        static const QString kWindowAttribute = QStringLiteral("WindowAttribute");
+        if (name.left(kWindowAttribute.size()).compare(kWindowAttribute, Qt::CaseInsensitive) == 0) {
+            WindowAttributes.insert(name.mid(kWindowAttribute.size()), value);
+            return true;
+        }
+        const PreferencesKeys::Row* row = PreferencesKeys::FindForReading(name);
+        if (!row) {
+            Debug::Msg(QStringLiteral("Read unknown pref: ") + name + QStringLiteral(" = ") + value);
+            return true;
+        }
+        App* app = App::instance();
+        switch (row->rule) {
+        case Rule::Plain:
+        case Rule::UserName:
+        case Rule::UserInitials:
+        case Rule::WinPrefSyncCloud:
+        case Rule::LastReadAWSValue:
+            break;
+        case Rule::Version:
+            if (ToDouble(value) > kFormatVersion) {
+                Debug::Warning(QStringLiteral("Newer prefs found. Unable to read."), 3);
+                mSetAsideAs = QStringLiteral("newer version");
+                return false;
+            }
+            return true;
+        case Rule::LaunchCount:
+            LaunchCount = ToInt64(value) + 1;
+            return true;
+        case Rule::ListBoxFontSize:
+            SetListBoxFontSize(ToDouble(value));
+            return true;
+        case Rule::DefaultCategory:
+            DefaultCatName = value;
+            DefaultCat = (app && app->CatKeeper) ? app->CatKeeper->FindCategory(value, false) : nullptr;
+            return true;
+        case Rule::DefaultProjectName:
+            DefaultProjectName = value;
+            DefaultProject = FindProject(value);
+            return true;
+        case Rule::PathToLastDocument:
+            FilePath = Utils::FolderItemRead(value);
+            return true;
+        case Rule::PathToInvoiceTemplate:
+            FilePathInvoiceTemplate = Utils::FolderItemRead(value);
+            return true;
+        case Rule::PathToLastSavedInvoice:
+            FilePathInvoiceSave = Utils::FolderItemRead(value);
+            return true;
+        case Rule::ExportDefaultFolder:
+            ExportDefaultFolder = Utils::FolderItemRead(value);
+            return true;
+        case Rule::PathToBackups: {
+            // Base64 broken into lines; the bytes are the folder's stored
+            // location. Anything that is no absolute path gives the default.
+            const QString path = QString::fromUtf8(QByteArray::fromBase64(value.toLatin1()));
+            SetBackupPath(path.startsWith(QLatin1Char('/')) ? FolderItem(path) : FolderItem());
+            return true;
+        }
+        case Rule::CheckUpdatesLastCheck:
+            applyDate(CheckUpdatesLastCheck, value);
+            return true;
+        case Rule::BackupLastHourly:
+            applyDate(BackupLastHourly, value);
+            return true;
+        case Rule::BackupLastDaily:
+            applyDate(BackupLastDaily, value);
+            return true;
+        case Rule::BackupLastWeekly:
+            applyDate(BackupLastWeekly, value);
+            return true;
+        case Rule::BackupLastMonthly:
+            applyDate(BackupLastMonthly, value);
+            return true;
+        case Rule::LastSessionUserCreatedEndDate:
+            if (!value.isEmpty())
+                applyDate(LastSessionUserCreatedEndDate, value);
+            return true;
+        case Rule::ReportWinDateStart:
+            if (value.compare(QLatin1String("TODAY"), Qt::CaseInsensitive) == 0)
+                ReportWinDateStart = Utils::GetDayStart(Date::now());
+            else
+                applyDate(ReportWinDateStart, value);
+            return true;
+        case Rule::ReportWinDateEnd:
+            if (value.compare(QLatin1String("TODAY"), Qt::CaseInsensitive) == 0)
+                ReportWinDateEnd = Utils::GetDayEnd(Date::now());
+            else
+                applyDate(ReportWinDateEnd, value);
+            return true;
+        case Rule::DateLastSessionStopped:
+            if (app && app->SessionKeeper)
+                applyDate(app->SessionKeeper->DateLastSessionStopped, value);
+            return true;
+        case Rule::DateLastOpened: {
+            if (value.isEmpty())
+                return true;
+            const auto opened = DateFromSeconds(ToDouble(value));
+            // The last start was on an earlier calendar day (a whole-date
+            // comparison: the same day of another year is another day).
+            if (opened && Utils::GetDayStart(*opened) < Utils::GetDayStart(Date::now()) &&
+                QCoreApplication::instance())
+                QTimer::singleShot(1000, QCoreApplication::instance(), [] {
+                    if (App* current = App::instance())
+                        current->NewDayCleanup(false);
+                });
+            return true;
+        }
+        case Rule::RecentProject:
+            if (app && app->RecentProjects)
+                app->RecentProjects->AddProjectName(value);
+            return true;
+        case Rule::WinPrefiPhoneSyncWhat:
+            WinPrefiPhoneSyncQuickStartProjectsOnly = ToInt64(value) == 2;
+            return true;
+        case Rule::CloudLoginCachedUserPwd:
+            // Never taken from a file; the credential store holds it.
+            return true;
+        case Rule::WindowAttributes:
+            return true;
+        }
+        std::visit(
+            [&](auto field) {
+                using F = decltype(field);
+                if constexpr (std::is_same_v<F, PreferencesKeys::TextField>)
+                    this->*field = value;
+                else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>)
+                    (this->*field) = ToInt64(value);
+                else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>)
+                    (this->*field) = ToInt32(value);
+                else if constexpr (std::is_same_v<F, PreferencesKeys::RealField>)
+                    (this->*field) = ToDouble(value);
+                else if constexpr (std::is_same_v<F, PreferencesKeys::BoolField>)
+                    (this->*field) = ToBool(value);
+            },
+            row->field);
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.Read_XML_ParseItem"), 3, std::current_exception());
+        return false;
+    }
+}

@@ -1,0 +1,92 @@
+#include "settings/PreferencesSupport.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace PreferencesSupport {
+
+double ToDouble(const QString& text) {
+    static const QRegularExpression leading(
+        QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const double value = m.captured(1).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+int64_t ToInt64(const QString& text) {
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+)"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const qlonglong value = m.captured(1).toLongLong(&ok);
+    if (ok)
+        return value;
+    // Beyond the 64-bit range: the nearest end of it.
+    return m.captured(1).startsWith(QLatin1Char('-')) ? std::numeric_limits<int64_t>::min()
+                                                       : std::numeric_limits<int64_t>::max();
+}
+
+int ToInt32(const QString& text) {
+    const int64_t value = ToInt64(text);
+    return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+bool ToBool(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    return ToDouble(t) != 0;
+}
+
+std::optional<Date> DateFromSeconds(double totalSeconds) {
+    if (!Date::isSaneTotalSeconds(totalSeconds))
+        return std::nullopt;
+    Date date = Date::now();
+    date.SetTotalSeconds(totalSeconds);
+    return date;
+}
+
+bool SameDay(const Date& a, const Date& b) {
+    return a.Year() == b.Year() && a.Month() == b.Month() && a.Day() == b.Day();
+}
+
+bool TwoRowsFit(double pointSize) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw NilObjectException(QStringLiteral("no display to measure text on"));
+    if (!(pointSize > 0))
+        throw OutOfBoundsException(QStringLiteral("font size %1").arg(pointSize));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(pointSize);
+    const QFontMetricsF metrics(font);
+    const qreal height =
+        metrics.boundingRect(QRectF(0, 0, 150, 10000), Qt::TextWordWrap, QStringLiteral("gG")).height();
+    return 2 * height <= 29;
+}
+
+std::shared_ptr<Project> FindProject(const QString& name) {
+    App* app = App::instance();
+    return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name) : nullptr;
+}
+
+std::shared_ptr<Project> GetAProject() {
+    App* app = App::instance();
+    return app && app->ProjectKeeper ? app->ProjectKeeper->GetAProject() : nullptr;
+}
+
+}  // namespace PreferencesSupport

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Date.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class Project;
+
+// Small conversions and lookups the preferences share between their readers,
+// writer and derived settings. Main thread unless said otherwise.
+namespace PreferencesSupport {
+
+// The text conversions of values read from the preferences files: the
+// leading number of the text (0 when there is none), and "true" (any letter
+// case) or a number other than 0 for True. Any thread.
+double ToDouble(const QString& text);
+int64_t ToInt64(const QString& text);
+bool ToBool(const QString& text);
+// ToInt64 held to the 32-bit range.
+int ToInt32(const QString& text);
+
+// A date from its count of seconds since 1904-01-01 on the local wall clock;
+// none when the count is no usable moment. Any thread.
+std::optional<Date> DateFromSeconds(double totalSeconds);
+
+// True when the two moments fall on the same calendar day (year included).
+bool SameDay(const Date& a, const Date& b);
+
+// Whether two lines of list text of that size fit into one detailed list row
+// (29 pixels). Throws when there is no GUI to measure with.
+bool TwoRowsFit(double pointSize);
+
+// The project store's FindProject (trimmed, letter case ignored, deleted
+// projects passed over) and GetAProject; nullptr without a project store.
+std::shared_ptr<Project> FindProject(const QString& name);
+std::shared_ptr<Project> GetAProject();
+
+}  // namespace PreferencesSupport

@@ -1,0 +1,287 @@
+#include "settings/Preferences_o.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsUID.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "settings/PreferencesSupport.h"
+
+#include <QLocale>
+#include <QMutex>
+
+const QString Preferences_o::kDamagedMessage = QStringLiteral(
+    "Your preference file was damaged.  It has been repaired however your preferences have been "
+    "reset to factory default.  Your data file is untouched but you will need to locate it.");
+
+namespace {
+
+QMutex& noticeLock() {
+    static QMutex lock;
+    return lock;
+}
+
+Preferences_o::DamagedNotice& damagedNotice() {
+    static Preferences_o::DamagedNotice notice;
+    return notice;
+}
+
+bool equalsIgnoringCase(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The system's name of the logged-in user.
+QString loginName() {
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("LOGNAME");
+    return name;
+}
+
+}  // namespace
+
+Preferences_o::Preferences_o() {
+    // The defaults that need no folder: Read() (through SetDefaultPrefs) gives
+    // the rest, so an object made for a test or a tool is usable at once.
+    SetDefaultColumnWidths();
+    FixUserNameandInitials();
+    UserUID = Utils::GetUID(QString());
+    const Date now = Date::now();
+    BackupLastHourly = BackupLastDaily = BackupLastWeekly = BackupLastMonthly = now;
+    Date longAgo = now;
+    longAgo.SetYear(1);
+    CheckUpdatesLastCheck = longAgo;
+    try {
+        ListBoxFontSize_DoesMoreThanOneRowFit = PreferencesSupport::TwoRowsFit(mListBoxFontSize.load());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        ListBoxFontSize_DoesMoreThanOneRowFit = false;  // nothing to measure with
+    }
+}
+
+Preferences_o::~Preferences_o() = default;
+
+void Preferences_o::SetDamagedNotice(DamagedNotice notice) {
+    QMutexLocker lock(&noticeLock());
+    damagedNotice() = std::move(notice);
+}
+
+void Preferences_o::SetDefaultPrefs() {
+    try {
+        CloudLoginCachedUserID = -1;
+        RoundIncr = 1;
+        Rounding = QStringLiteral("down");
+        RoundWhenUnder.clear();
+        SessionNotesText = QStringLiteral("Current session notes...");
+        WeekStartDay = 1;
+        WarnIdleTicks = 18000;
+        WarnMe = true;
+        msgHideSession = true;
+        StopOthers = 2;
+        Mute = false;
+
+        SetDefaultFilePath();
+
+        const FolderItem support = Utils::GetApplicationSupportFolder();
+        if (support.isNil())
+            throw NilObjectException(QStringLiteral("no application-support folder"));
+        FilePathInvoiceTemplate = support.child(QStringLiteral("Invoice Templates")).child(QStringLiteral("Standard.rtf"));
+
+        try {
+            MoneySymbol = QLocale().currencySymbol(QLocale::CurrencySymbol);
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+        }
+        if (MoneySymbol.trimmed().isEmpty())
+            MoneySymbol = QStringLiteral("$");
+
+        Backup = BackupCurrent = BackupDaily = BackupWeekly = BackupMonthly = true;
+        BackupToSaveFolder = false;
+        SetBackupPath(FolderItem());
+
+        FilePathInvoiceSave = FolderItem();
+        NewUser = true;
+        TipsPage = 0;
+        ShowTips = true;
+
+        ReportWinShowByDay = ReportWinShowByMonth = ReportWinShowByWeek = false;
+        ReportWinShowExpenses = ReportWinShowGrandTotal = ReportWinShowHidden = ReportWinShowSessions = true;
+        ReportWinLeft = ReportWinTop = ReportWinWidth = ReportWinHeight = -1;
+        ReportWinShowGraph = true;
+
+        SetDefaultGraphColor();
+
+        QuickStartWindow = 2;
+        InvoiceShowCats = InvoiceMarkBilled = InvoiceMakeNote = InvoiceShowNotes = true;
+        MsgInvoiceShowHowEdit = MsgDidNotImportFutureCalendarEvent = MsgDidNotImportAllDayCalendarEvent = true;
+        MsgNotSupportCalRecurringEvents = MsgDidNotImportRecurringCalendarEvent = true;
+        BringAppToFront = true;
+        RemindMeTime = QStringLiteral("30");
+        RemindMeText = QStringLiteral("Reminder!");
+        RemindMeMinuteHourPopup = 0;
+
+        SetDefaultColumnWidths();
+        FixUserNameandInitials();
+
+        Animate = true;
+        LastJobNumber.clear();
+        NewProjectWinAddJobNumberToName = true;
+        NewProjectWinAddJobNumberToEnd = false;
+        ProjectWinHideInvoicedSessions = false;
+        HideHeaderRow = false;
+        CalImportFutureEvents = false;
+        CalRoundImportedEvents = true;
+        MsgSaveAsNote = true;
+        MenuLetShowName = MenuLetShowTime = true;
+        TaxRate1 = 0;
+        TaxRate2 = 0;
+        MenuLetShowIcon = MenuLetNameMaxLengthEnabled = true;
+        MenuLetNameMaxLength = 17;
+
+        Date longAgo = Date::now();
+        longAgo.SetYear(1);
+        CheckUpdatesLastCheck = longAgo;
+        CheckUpdatesMode = 2;
+
+        ShowAllEmployeesInProjectWindow = true;
+        ExportDefaultFolder = FolderItem();
+        ExportDefaultFormat = 2;
+        InvoiceDefaultDurationFormat = 0;
+        ExportCombineDateAndTime = true;
+        ExportMarkSessionsAsReported = false;
+        WinExpenseDefaultToTaxable = true;
+        WinPrefiPhoneSyncQuickStartProjectsOnly = true;
+        WinPrefiPhoneIncludeInvoiced = true;
+        WinPrefsCurrentPrefPane = QStringLiteral("tbGeneral");
+        InvoiceTemplatesHaveBeenMoved2 = false;
+        MsgNeweriOSRequired = true;
+        WinPrefiPhoneShowXML = false;
+        XMLOutputOverride.clear();
+        FileNeedsGremlinsRemoved = true;
+        ShowBellwickiOSAd = true;
+        BonjourPort = 0;
+
+        UserUID = Utils::GetUID(QString());
+
+        ExportIncludeUID = false;
+        CloudSyncIdleTime = 30;
+        OutlookSync = true;
+        NumberOfRecentToDisplay = 7;
+        ShowVersion2Window = true;
+
+        WindowAttributes.clear();
+
+        ShowDurationAs = 1;
+        InvoiceNumber = QStringLiteral("1");
+        ColorAlternateRows = true;
+
+        const Date now = Date::now();
+        BackupLastHourly = BackupLastDaily = BackupLastWeekly = BackupLastMonthly = now;
+
+        WinPrefSyncCloud = false;
+        WinPrefsSyncWifi = false;
+        ShowChatter = true;
+        Notifications_ShowWhenTiming = Notifications_ShowWhenNotTiming = true;
+        Notifications_TimingDuration = 30;
+        Notifications_NotTimingDuration = 30;
+        Notifications_DisplayChangePrefDialog = true;
+
+        SetListBoxFontSize(11);
+
+        BackupNumberToKeep = 20;
+        ShowRelativeDates = true;
+        LaunchCount = 1;
+        ShowTaskBarTip = true;
+        MacMenuLetTextSize = 12;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.SetDefaultPrefs"), 3, std::current_exception());
+    }
+}
+
+void Preferences_o::SetDefaultColumnWidths() {
+    ColumnWidths = QStringLiteral("0, 0, 0, 0, 22, 0, 45, 150, 48, 140, *");
+    ReportWinColumnWidths = QStringLiteral("0, 0, 22, 0, 150, 35, 140, 60, 65, 105, *");
+}
+
+void Preferences_o::SetDefaultFilePath() {
+    if (FilePath.isNil() || !FilePath.exists())
+        FilePath = GetDefaultSaveFolder().child(QStringLiteral("Bellwick Data.bwd"));
+}
+
+void Preferences_o::SetDefaultGraphColor() {
+    GraphColorChange = 0.12;
+    GraphStartColor = 0;
+    GraphColorDarkness = 0.9;
+}
+
+void Preferences_o::FixBounds(int version) {
+    try {
+        if (GraphStartColor.load() < 0)
+            GraphStartColor = 0;
+        if (ColumnWidths.isEmpty() || ReportWinColumnWidths.isEmpty())
+            DamagedPrefs();
+        if (version <= kFormatVersion)
+            SetDefaultColumnWidths();
+        if (ReportWinDateEnd && ReportWinDateEnd->Minute() != 59)
+            ReportWinDateEnd = Utils::GetDayEnd(*ReportWinDateEnd);
+        if (ReportWinDateStart && ReportWinDateStart->Minute() != 0)
+            ReportWinDateStart = Utils::GetDayStart(*ReportWinDateStart);
+        if (equalsIgnoringCase(Rounding, QStringLiteral("dont")))
+            Rounding = QStringLiteral("none");
+        if (equalsIgnoringCase(RoundWhenUnder, QStringLiteral("dont")))
+            RoundWhenUnder = QStringLiteral("none");
+        if (equalsIgnoringCase(RoundWhenUnder, QStringLiteral("up")))
+            RoundIncrMinimum = RoundIncr.load();
+        else if (equalsIgnoringCase(RoundWhenUnder, QStringLiteral("down")) ||
+                 equalsIgnoringCase(RoundWhenUnder, QStringLiteral("none")) ||
+                 equalsIgnoringCase(RoundWhenUnder, QStringLiteral("nearest")))
+            RoundIncrMinimum = 0;
+        if (ChangeRequiresWindowsToUpdate.load()) {
+            MainThread::runOrPost([] {
+                if (App* app = App::instance())
+                    app->UpdateAllWindows();
+            });
+            ChangeRequiresWindowsToUpdate = false;
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Preferences_o.FixBounds"), 3, std::current_exception());
+    }
+}
+
+void Preferences_o::FixUserNameandInitials() {
+    if (UserName.isEmpty() || equalsIgnoringCase(UserName, QStringLiteral("NIL")))
+        UserName = loginName();
+    if (UserInitials.isEmpty())
+        UserInitials = cEmployeeKeeper::CreateInitials(UserName);
+    if (UserName.isEmpty())
+        UserName = QStringLiteral("Anonymous");
+    if (UserInitials.isEmpty())
+        UserInitials = QStringLiteral("Anon");
+}
+
+void Preferences_o::EraseAll() {
+    DefaultProject.reset();
+    DefaultCat.reset();
+    DefaultCatName.clear();
+    wProject.reset();
+}
+
+void Preferences_o::DamagedPrefs() {
+    DamagedNotice notice;
+    {
+        QMutexLocker lock(&noticeLock());
+        notice = damagedNotice();
+    }
+    if (notice)
+        notice(kDamagedMessage);
+    else
+        ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(kDamagedMessage);
+    Debug::Warning(QStringLiteral("Damaged Prefs. Reset"), 3);
+    SetDefaultPrefs();
+}

@@ -1,0 +1,35 @@
+#include "settings/PrefsTextLines.h"
+
+#include "core/text/mLineEndings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool PrefsTextLines::ReadAll(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    mLines = text.split(QLatin1Char('\n'));
+    // A final line end does not start one more (empty) value.
+    if (!mLines.isEmpty() && mLines.constLast().isEmpty())
+        mLines.removeLast();
+    mPosition = 0;
+    return true;
+}
+
+QString PrefsTextLines::Get() {
+    while (mPosition < mLines.size()) {
+        const QString line = mLines.at(mPosition++);
+        if (line.startsWith(QLatin1String("###")))
+            continue;
+        if (line == QLatin1String("[EMPTY_LINE]"))
+            return QString();
+        // The old file knows no break marks.
+        return mLineEndings::Decode(line, false);
+    }
+    return QStringLiteral("NIL");
+}

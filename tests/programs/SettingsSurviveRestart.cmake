@@ -1,0 +1,68 @@
+# Starts Bellwick twice in one throwaway home, letting it quit by itself each
+# time: the first run writes the preferences file at its quit, the test
+# changes two settings in that file as a user's earlier session would have,
+# and the second run must read them, count itself and keep the user's
+# identity, then write them back.
+
+file(REMOVE_RECURSE "${HOME_DIR}")
+set(prefs "${HOME_DIR}/.local/share/Bellwick/Bellwick Version 2 Preferences.plist")
+
+set(ENV{QT_QPA_PLATFORM} offscreen)
+set(ENV{BELLWICK_HOME} "${HOME_DIR}")
+set(ENV{BELLWICK_QUIT_AFTER_MS} 300)
+set(ENV{ASAN_OPTIONS} "detect_leaks=1")
+set(ENV{LSAN_OPTIONS} "suppressions=${LSAN_SUPPRESSIONS}:print_suppressions=0")
+set(ENV{UBSAN_OPTIONS} "print_stacktrace=1:halt_on_error=1")
+
+function(run_bellwick label)
+  execute_process(COMMAND "${BELLWICK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${label}: Bellwick exited with ${rc}\nstdout:\n${out}\nstderr:\n${err}")
+  endif()
+  if(err MATCHES "Sanitizer|runtime error")
+    message(FATAL_ERROR "${label}: a sanitizer finding:\n${err}")
+  endif()
+endfunction()
+
+function(value_of key out)
+  file(READ "${prefs}" text)
+  if(NOT text MATCHES "<key>${key}</key><([a-z]+)>([^<]*)</")
+    if(text MATCHES "<key>${key}</key><(true|false)/>")
+      set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+      return()
+    endif()
+    message(FATAL_ERROR "No ${key} in the preferences file:\n${text}")
+  endif()
+  set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+endfunction()
+
+run_bellwick("first run")
+if(NOT EXISTS "${prefs}")
+  message(FATAL_ERROR "The first run left no preferences file")
+endif()
+value_of(LaunchCount count)
+value_of(UserUID uid)
+if(NOT count STREQUAL "1" OR uid STREQUAL "")
+  message(FATAL_ERROR "First run wrote LaunchCount ${count} and UserUID '${uid}'")
+endif()
+
+file(READ "${prefs}" text)
+string(REPLACE "<key>Mute</key><false/>" "<key>Mute</key><true/>" text "${text}")
+string(REPLACE "<key>RoundIncr</key><integer>1</integer>" "<key>RoundIncr</key><integer>15</integer>" text "${text}")
+file(WRITE "${prefs}" "${text}")
+
+run_bellwick("second run")
+value_of(LaunchCount count)
+value_of(UserUID uid2)
+value_of(Mute mute)
+value_of(RoundIncr incr)
+if(NOT count STREQUAL "2")
+  message(FATAL_ERROR "The second run counted LaunchCount ${count}, expected 2")
+endif()
+if(NOT uid2 STREQUAL uid)
+  message(FATAL_ERROR "The user's identity changed over the restart: ${uid} became ${uid2}")
+endif()
+if(NOT mute STREQUAL "true" OR NOT incr STREQUAL "15")
+  message(FATAL_ERROR "Settings were lost over the restart: Mute ${mute}, RoundIncr ${incr}")
+endif()
+message(STATUS "The settings survived a quit and a restart")
