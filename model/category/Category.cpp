@@ -97,15 +97,6 @@ QString Category::UID() {
     return mUID;
 }
 
-std::shared_ptr<DataToFromSync> Category::SyncExport() {
-    // The category's cloud row is not built yet; with no row the outbound
-    // writer writes nothing for it.
-    return nullptr;
-}
-
-void Category::SyncImport(const std::shared_ptr<DataToFromSync>&) {
-    throw UnsupportedOperationException(QStringLiteral("Category rows are not imported yet"));
-}
 
 void Category::Update(bool force) {
     if (!File::FileLoaded && !force)

@@ -56,8 +56,14 @@ public:
     QString GetName() const { return mName; }
     Date GetLastModified() const { return mLastModified; }
     QString GetUID() override { return UID(); }
+    // The category's row of kind "Category"; null for a killed category.
     std::shared_ptr<DataToFromSync> SyncExport() override;
+    // Applies an incoming row value by value; an applied row records no
+    // change. Throws for a row of another kind and for a category left
+    // without UID or name.
     void SyncImport(const std::shared_ptr<DataToFromSync>& row) override;
+    // Applies one column; a value that cannot be applied is logged and left.
+    void SyncImportReadElement(const QString& column, const QVariant& value);
     SyncableKind SyncKind() const override { return SyncableKind::Category; }
     QString SyncName() const override { return mName; }
 

@@ -112,7 +112,7 @@ void cEmployee::ConvertToCloud(int64_t cloudUserId) {
 }
 
 void cEmployee::Update() {
-    if (Freeze)
+    if (Freeze || mImporting)
         return;
     App* app = App::instance();
     if (app && app->ChangeKeeper)
@@ -120,10 +120,3 @@ void cEmployee::Update() {
                                           false);
 }
 
-std::shared_ptr<DataToFromSync> cEmployee::SyncExport() {
-    return nullptr;
-}
-
-void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>&) {
-    throw UnsupportedOperationException(QStringLiteral("Employee rows are not imported yet"));
-}

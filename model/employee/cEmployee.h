@@ -38,13 +38,22 @@ public:
     void SetUID(const QString& newUID);
     // Turns a local member into a cloud member of that id.
     void ConvertToCloud(int64_t cloudUserId);
-    // Records a change; only cloud members' changes travel.
+    // Records a change; only cloud members' changes travel. Nothing while
+    // frozen or while an incoming row is applied (the row came from the
+    // cloud: writing it back would only echo it).
     void Update();
     void Kill() { Killed = true; }
 
-    // The member's row is not built yet: no row, so nothing is written.
+    // The member's row of kind "Employee" (for the cloud only when the
+    // member is a cloud member); null for a killed member.
     std::shared_ptr<DataToFromSync> SyncExport() override;
+    // Applies an incoming row: UID, first and last name, initials and
+    // e-mail address. The row is checked first: a row of another kind, an
+    // empty first name or a member left without UID or name throws and
+    // leaves the member as it was.
     void SyncImport(const std::shared_ptr<DataToFromSync>& row) override;
+    // A new member built from an incoming row (not added to the store).
+    static std::shared_ptr<cEmployee> CreateFromRow(const std::shared_ptr<DataToFromSync>& row);
     SyncableKind SyncKind() const override { return SyncableKind::Employee; }
 
     QString Email;
@@ -56,5 +65,8 @@ public:
     QString UID;
 
 private:
+    void SyncImportReadElement(const QString& column, const QString& value);
+
     QString mInitials;
+    bool mImporting = false;
 };

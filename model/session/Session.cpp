@@ -510,10 +510,3 @@ void Session::UpdateCalendar(bool now) {
     CalendarChangesQueued = true;
 }
 
-std::shared_ptr<DataToFromSync> Session::SyncExport() {
-    return nullptr;
-}
-
-void Session::SyncImport(const std::shared_ptr<DataToFromSync>&) {
-    throw UnsupportedOperationException(QStringLiteral("Session rows are not imported yet"));
-}

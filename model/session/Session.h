@@ -254,9 +254,22 @@ public:
     // The checks of a read session: a start, a member with a name.
     bool VerifyData();
 
-    // SyncableData: the session's cloud row is not built yet (no row).
+    // ---- cloud row ----
+    // A new session (an Expense when the row's expense is not null) filled
+    // from an incoming row; not added to the store and not posted. Throws
+    // what SyncImport throws.
+    static std::shared_ptr<Session> CreateFromRow(const std::shared_ptr<DataToFromSync>& row);
+    // The session's row of kind "Session", or null for an invisible or killed
+    // session and for one of a local team member.
     std::shared_ptr<DataToFromSync> SyncExport() override;
+    // Applies an incoming row. Every value is checked before the first one is
+    // applied, so a refused row (bad kind, empty guid, a value that is no
+    // number, a session left without UID or start) throws and leaves the
+    // session as it was.
     void SyncImport(const std::shared_ptr<DataToFromSync>& row) override;
+    // Applies one key; true when the session moved to a replacement project,
+    // so that the change goes back to the cloud.
+    bool SyncImportReadElement(const QString& key, const QVariant& value);
     SyncableKind SyncKind() const override { return SyncableKind::Session; }
     bool SyncInvisible() const override { return mInvisible; }
 
@@ -306,6 +319,11 @@ private:
     // The category rule of SetProject, run while the old project is set.
     void SetProject_ChangeCategory(const std::shared_ptr<Project>& newProject);
     void stopUpdateTimer();
+    // Throws when the row would fail part-way (see SyncImport).
+    void checkIncomingRow(const DataToFromSync& row);
+    // Set by the paused key when the current member's paused session is to
+    // leave its pause; the timer operations at the end of the import do it.
+    bool mUnpauseFromRow = false;
 
     Date mTheDate;
     QString mComment;

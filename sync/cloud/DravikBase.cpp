@@ -99,12 +99,43 @@ bool DravikBase::isLoggedIn() const {
     return syncOn && HasDB() && CurrentUserID != 0;
 }
 
-int64_t DravikBase::GetProjectOwnerByProjectGuid(const QString&) const {
-    return 0;
+int64_t DravikBase::GetProjectOwnerByProjectGuid(const QString& projectUID) const {
+    if (!mDB)
+        return 0;
+    try {
+        Statement q(mDB, "SELECT zuser_id FROM project WHERE guid = ?");
+        q.bind(1, projectUID);
+        return q.step() ? q.integer(0) : 0;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("DravikBase.GetProjectOwnerByProjectGuid"), 3, &e);
+        return 0;
+    }
 }
 
-std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(const QString&) const {
-    return std::nullopt;
+std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
+    const QString& projectUID) const {
+    if (!mDB)
+        return std::nullopt;
+    try {
+        Statement q(mDB, "SELECT allowed_to_see_others, allowed_to_see_rates FROM proj2emp "
+                         "WHERE project_guid = ? AND email = ? COLLATE NOCASE");
+        q.bind(1, projectUID.trimmed());
+        q.bind(2, AccountEmail);
+        Permissions p;
+        if (q.step()) {
+            p.seeOthers = q.text(0).value_or(QString()) == QLatin1String("1");
+            p.seeRates = q.text(1).value_or(QString()) == QLatin1String("1");
+        }
+        return p;
+    } catch (const IOException& e) {
+        Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions DB error: ") +
+                           QString::fromUtf8(e.what()),
+                       3);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions"), 3, &e);
+        return std::nullopt;
+    }
 }
 
 std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& projectUID) const {
@@ -168,13 +199,44 @@ void DravikBase::SetProjectEmployeeRate(const QString& projectUID, const QString
     }
 }
 
-QString DravikBase::FindSession(quint64, const QString&, const QString&, qint64, const QString&,
-                               const QString&) const {
-    return QString();
+QString DravikBase::FindSession(quint64 unixDate, const QString& projectUID,
+                               const QString& categoryUID, qint64 expenseCents,
+                               const QString& notes, const QString& leaveOut) const {
+    if (!mDB)
+        return QString();
+    try {
+        Statement q(mDB, "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND "
+                         "category_guid = ? AND notes = ? AND (expense IS NULL OR expense = ?) "
+                         "AND guid <> ? LIMIT 1");
+        q.bind(1, std::optional<int64_t>(int64_t(unixDate)));
+        q.bind(2, projectUID);
+        q.bind(3, categoryUID);
+        q.bind(4, notes);
+        q.bind(5, std::optional<int64_t>(expenseCents));
+        q.bind(6, leaveOut);
+        return q.step() ? q.text(0).value_or(QString()) : QString();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("DravikBase.FindSession"), 3, &e);
+        return QString();
+    }
 }
 
 QStringList DravikBase::TeamProjectsOfferingCategory(const QString&, QString* dbError) const {
     if (dbError)
         dbError->clear();
     return {};
+}
+
+bool DravikBase::CheckColumnExists(const QString& table, const QString& column) const {
+    if (!mDB)
+        return false;
+    try {
+        Statement q(mDB, "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
+        q.bind(1, table);
+        q.bind(2, column);
+        return q.step();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("DravikBase.CheckColumnExists"), 3, &e);
+        return false;
+    }
 }

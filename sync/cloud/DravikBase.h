@@ -51,7 +51,9 @@ public:
 
     // zuser_id of the project's row; 0 when there is none.
     int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const;
-    // The signed-in member's rights on that project; none without a row.
+    // The signed-in member's rights on that project, found by AccountEmail
+    // (both false without a team row); none without a database or after a
+    // failed query.
     std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const;
     // Team rows of the project (its UID trimmed of blanks); empty without a
     // database or rows, and after a failed query.
@@ -74,9 +76,15 @@ public:
     // database error is given in *dbError.
     QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
 
+    // True when the table of the local sync database has that column
+    // (letter case ignored); false without a database or such a table.
+    bool CheckColumnExists(const QString& table, const QString& column) const;
+
     // Incoming rows are posted here for the stores.
     std::shared_ptr<Broadcaster> MyBroadcaster;
     int64_t CurrentUserID = 0;
+    // The signed-in account's e-mail address.
+    QString AccountEmail;
     bool UserManualSignin = false;
 
 private:

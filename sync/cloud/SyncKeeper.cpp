@@ -2,6 +2,8 @@
 
 namespace SyncKeeper {
 
+bool LoginInProcess = false;
+
 bool IsGUIDPartOfSampleData(const QString&) {
     return false;
 }

@@ -12,5 +12,8 @@ bool IsGUIDPartOfSampleData(const QString& uid);
 // The cloud user who last signed in with the open data file (kept in the
 // file); empty for none. Main thread only.
 inline QString LastLoggedInUserName;
+// True while a sign-in loads the cloud's rows; incoming rows are then applied
+// without posts. Sign-in does not exist yet, so nothing sets it but tests.
+extern bool LoginInProcess;
 
 }  // namespace SyncKeeper

@@ -1,0 +1,53 @@
+#include "model/SyncRowValues.h"
+
+#include "core/utils/UtilsDates.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace SyncRowValues {
+
+bool is(const QString& column, const char* name) {
+    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool isBlank(const QVariant& value) {
+    return value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty();
+}
+
+std::optional<double> number(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return double(value.toDateTime().toSecsSinceEpoch());
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+Date moment(const QVariant& value) {
+    const double seconds = number(value).value_or(0);
+    return Utils::GetDateFromUnixTime(seconds > 0 ? quint64(seconds) : 0);
+}
+
+QVariant momentValue(const Date& date) {
+    return QDateTime::fromSecsSinceEpoch(qint64(Utils::GetUnixTimeFromDate(date)), Qt::UTC);
+}
+
+Currency money(const QVariant& value) {
+    if (isBlank(value))
+        return Currency();
+    Currency cents;
+    if (Currency::parse(value.toString().trimmed(), &cents))
+        return Currency::fromRaw(cents.raw() / 100);
+    return Currency::fromDouble(number(value).value_or(0) / 100.0);
+}
+
+bool flag(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool();
+    return !value.isNull() && value.toString().trimmed() == QStringLiteral("1");
+}
+
+}  // namespace SyncRowValues

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/money/Currency.h"
+#include "platform/Date.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The values of cloud-sync rows as the records read and write them. Outgoing
+// rows hold typed values (moments as UTC date-times); rows from the local
+// sync database hold the column's text (moments as Unix seconds, Booleans as
+// 1 or 0, money as whole cents).
+namespace SyncRowValues {
+
+// Column names compare ignoring letter case.
+bool is(const QString& column, const char* name);
+// Null, invalid or blank text.
+bool isBlank(const QVariant& value);
+// A number: whole seconds for a typed date-time, else the value's text read
+// as a number. Nothing for a value that is no finite number.
+std::optional<double> number(const QVariant& value);
+// A moment from Unix seconds (fractions dropped; before 1970 reads as 1970),
+// on the local wall clock.
+Date moment(const QVariant& value);
+// The typed value a row carries for a moment.
+QVariant momentValue(const Date& date);
+// Whole cents back to money; blank reads as 0.
+Currency money(const QVariant& value);
+// True for a typed true and for the text "1" only.
+bool flag(const QVariant& value);
+
+}  // namespace SyncRowValues

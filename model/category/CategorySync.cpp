@@ -1,0 +1,144 @@
+// The category's cloud-sync row.
+#include "model/category/Category.h"
+
+#include "app/App.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "model/DataFileValues.h"
+#include "model/SyncRowValues.h"
+#include "model/category/CatKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <atomic>
+
+namespace {
+
+namespace V = SyncRowValues;
+constexpr int kMaxName = 100;
+
+// Once the local sync database is seen to have the archived column it is
+// not asked again for the rest of the run.
+std::atomic<bool> haveArchiveColumn{false};
+
+bool archiveColumnKnown() {
+    if (haveArchiveColumn.load())
+        return true;
+    App* app = App::instance();
+    const bool has = app && app->Dravik &&
+                     app->Dravik->CheckColumnExists(QStringLiteral("category"),
+                                                    QStringLiteral("archived"));
+    haveArchiveColumn.store(has);
+    return has;
+}
+
+}  // namespace
+
+std::shared_ptr<DataToFromSync> Category::SyncExport() {
+    if (Killed)
+        return nullptr;
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Category"), mDeleted);
+    row->ForCloud = UpdateForCloud;
+    row->AddDataPublic(QStringLiteral("guid"), UID());
+    row->AddDataPublic(QStringLiteral("name"), mName.left(kMaxName));
+    row->AddDataPublic(QStringLiteral("color"), DataFileValues::colourText(mtheColor));
+    row->AddDataPublic(QStringLiteral("last_modified"), V::momentValue(mLastModified));
+    // Whole cents in 64 bits, rounded half away from zero as every money
+    // column of the sync database is.
+    row->AddDataPublic(QStringLiteral("rate"), qint64(mRate.toCentsRounded()));
+    if (archiveColumnKnown())
+        row->AddDataPublic(QStringLiteral("archived"), mArchived);
+    row->AddDataPrivate(QStringLiteral("view_order"), qint64(mMenuOrder));
+    row->AddDataPrivate(QStringLiteral("divider_follows"), mDividerFollows);
+    row->OriginalObject = shared_from_this();
+    return row;
+}
+
+void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
+    if (!row || row->Kind.compare(QStringLiteral("Category"), Qt::CaseInsensitive) != 0) {
+        Debug::Warning(QStringLiteral("Category.SyncImport got bad data"), 3);
+        throw RuntimeException(QString());
+    }
+    App* app = App::instance();
+    DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+    const auto data = row->GetPublicData();
+    if (dravik && dravik->HasDB() && dravik->UserManualSignin && !ConstructionInProgress) {
+        for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
+            if (!V::is(it.key(), "last_modified"))
+                continue;
+            if (mLastModified > V::moment(it.value())) {
+                Debug::Msg(QStringLiteral("Category imported was older so changes have been ignored"));
+                return;
+            }
+        }
+    }
+    const auto applyAll = [this](const SyncTable& table) {
+        for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+            Freeze = true;
+            SyncImportReadElement(it.key(), it.value());
+            Freeze = false;
+        }
+    };
+    applyAll(*data);
+    applyAll(*row->GetPrivateData());
+    SetPermissions();
+    const QString uid = UID();
+    if (uid.isEmpty() || mName.isEmpty()) {
+        if (app && app->SyncLogger)
+            app->SyncLogger->Append(QStringLiteral("Category.SyncImport failed to import category ") +
+                                        uid + mName,
+                                    false);
+        Freeze = false;
+        throw RuntimeException(
+            QStringLiteral("Category had a nil UID or name and failed to import  ") + uid + mName);
+    }
+    UpdateForCloud = false;
+    Update(false);
+    UpdateForCloud = true;
+}
+
+void Category::SyncImportReadElement(const QString& column, const QVariant& value) {
+    try {
+        if (V::is(column, "last_modified")) {
+            mLastModified = V::moment(value);
+        } else if (V::is(column, "guid")) {
+            const QString uid = value.toString();
+            if (!mUID.isEmpty() && mUID != uid)
+                Debug::Warning(QStringLiteral("Category.SyncImportReadElement category is changing it's GUID!"),
+                               3);
+            mUID = uid;
+        } else if (V::is(column, "name")) {
+            const QString name = value.toString();
+            if (name.isEmpty())
+                throw RuntimeException(
+                    QStringLiteral("Nil name on incoming sync for category with ID of ") + mUID);
+            SetName(name);
+        } else if (V::is(column, "rate")) {
+            if (!V::isBlank(value) && !V::number(value))
+                throw RuntimeException(QStringLiteral("rate is no number: ") + value.toString());
+            SetRate(V::money(value));
+        } else if (V::is(column, "view_order")) {
+            const auto order = V::number(value);
+            if (!order)
+                throw RuntimeException(QStringLiteral("view_order is no number: ") +
+                                       value.toString());
+            const int64_t before = mMenuOrder;
+            SetMenuOrder(int64_t(*order));
+            App* app = App::instance();
+            if (File::FileLoaded && before != mMenuOrder && app && app->CatKeeper)
+                app->CatKeeper->ReorderCategoriesByMenuOrder();
+        } else if (V::is(column, "divider_follows")) {
+            SetDividerFollows(V::flag(value));
+        } else if (V::is(column, "on_regular_menu")) {
+            OnRegularMenu = V::flag(value);
+        } else if (V::is(column, "color")) {
+            SetTheColor(DataFileValues::toColour(value.toString()));
+        } else if (V::is(column, "archived")) {
+            SetArchived(V::flag(value));
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Category.SyncImportReadElement"), 3, &e);
+    }
+}

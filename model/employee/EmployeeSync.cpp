@@ -1,0 +1,110 @@
+// The team member's cloud-sync row.
+#include "model/employee/cEmployee.h"
+
+#include "app/App.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/Debug.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+
+namespace {
+
+constexpr int kMaxColumn = 100;
+
+bool is(const QString& key, const char* name) {
+    return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// The row's value of that column (letter case ignored), if it has one.
+std::optional<QString> column(const SyncTable& table, const char* name) {
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        if (is(it.key(), name))
+            return it.value().toString();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<DataToFromSync> cEmployee::SyncExport() {
+    if (Killed)
+        return nullptr;
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Employee"), false);
+    row->ForCloud = !isLocalEmployee();
+    row->OriginalObject = shared_from_this();
+    row->AddDataPublic(QStringLiteral("guid"), UID);
+    row->AddDataPublic(QStringLiteral("first"), FirstName.left(kMaxColumn));
+    row->AddDataPublic(QStringLiteral("last"), LastName.left(kMaxColumn));
+    row->AddDataPublic(QStringLiteral("initials"), Initials().left(kMaxColumn));
+    return row;
+}
+
+std::shared_ptr<cEmployee> cEmployee::CreateFromRow(const std::shared_ptr<DataToFromSync>& row) {
+    auto member = std::make_shared<cEmployee>();
+    member->SyncImport(row);
+    return member;
+}
+
+void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
+    if (!row || row->Kind.compare(QStringLiteral("Employee"), Qt::CaseInsensitive) != 0) {
+        Debug::Warning(QStringLiteral("cEmployee.SyncImport got bad data"), 3);
+        throw RuntimeException(QString());
+    }
+    const SyncTable& data = *row->GetPublicData();
+    // Everything that can refuse the row is checked before anything is
+    // applied, so a refused row leaves the member as it was.
+    const QString uid = column(data, "guid").value_or(UID);
+    const auto first = column(data, "first");
+    if (first && first->isEmpty())
+        throw RuntimeException(QStringLiteral("Nil name on incoming sync for employee with ID of ") +
+                               uid);
+    const QString last = column(data, "last").value_or(LastName);
+    const QString name = first.value_or(FirstName).isEmpty() && last.isEmpty()
+                             ? FullName
+                             : first.value_or(FirstName) + QLatin1Char(' ') + last;
+    if (uid.isEmpty() || name.trimmed().isEmpty()) {
+        Debug::Warning(QStringLiteral("cEmployee.SyncImport failed to import employee with ID of ") +
+                           uid + name,
+                       3);
+        throw RuntimeException(
+            QStringLiteral("Employee had a nil UID or name and failed to import  ") + uid + name);
+    }
+
+    mImporting = true;
+    Freeze = true;
+    try {
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it)
+            SyncImportReadElement(it.key(), it.value().toString());
+        if (Initials().isEmpty())
+            mInitials = cEmployeeKeeper::CreateInitials(FirstName + QLatin1Char(' ') + LastName);
+        Rename(FirstName + QLatin1Char(' ') + LastName, Initials(), false);
+    } catch (...) {
+        Freeze = false;
+        mImporting = false;
+        throw;
+    }
+    Freeze = false;
+    mImporting = false;
+}
+
+void cEmployee::SyncImportReadElement(const QString& column, const QString& value) {
+    if (is(column, "guid")) {
+        if (!UID.isEmpty() && UID != value)
+            Debug::Warning(QStringLiteral("cEmployee.SyncImportReadElement employee is changing it's GUID!"),
+                           3);
+        SetUID(value);
+    } else if (is(column, "first")) {
+        FirstName = value;
+    } else if (is(column, "last")) {
+        LastName = value;
+    } else if (is(column, "initials")) {
+        // The row's initials belong to this member, whatever other member
+        // happens to carry the same display name.
+        SetInitials(value);
+    } else if (is(column, "email")) {
+        Email = value;
+    }
+    App* app = App::instance();
+    if (app && app->EmployeeKeeper && (is(column, "guid") || is(column, "first") ||
+                                       is(column, "last") || is(column, "email")))
+        app->EmployeeKeeper->MemberKeysChanged();
+}
