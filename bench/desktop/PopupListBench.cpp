@@ -6,7 +6,7 @@
 // however many rows. Run it in a Release build:
 // build-rel/bench/bench_PopupListBench
 #include "app/App.h"
-#include "storage/preferences/Preferences_o.h"
+#include "settings/Preferences_o.h"
 #include "ui/controls/PopUpWindow.h"
 #include "ui/controls/ccCustomPopup.h"
 
