@@ -1,3 +1,13 @@
+# clang's own way of naming the precompiled header hides its path behind
+# -Xclang, where the compiler cache can't see it is a path below the base
+# folder; a plain -include names the same header, and clang then takes its
+# ".pch" beside it. So one clone's precompiled compiles serve another. The
+# header is made without file dates: a clone's files are all newer.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -fno-pch-timestamp -include <PCH_HEADER>)
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp -Xclang -emit-pch -include <PCH_HEADER> -x c++-header)
+endif()
+
 # Headers that nearly every file of a target includes, compiled once per target
 # instead of once per file (target_precompile_headers). A header belongs here
 # when most files of its target read it anyway: each one added makes every
