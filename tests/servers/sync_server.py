@@ -84,13 +84,13 @@ def table_cols(schema, tid):
     return [cols[c]["name"] for c in sorted(cols, key=lambda c: int(c[1:]))]
 
 
-def create_dbfile(name, spec):
+def create_dbfile(name, definition):
     if not NAME_RE.match(name or ""):
         raise Reply(400, "invalid dbfile name", ERR_INVALID_DBFILE_NAME)
     if os.path.exists(db_path(name)):
         os.unlink(db_path(name))
     con = sqlite3.connect(db_path(name), isolation_level=None)
-    schema = spec["schema"]
+    schema = definition["schema"]
     con.execute("BEGIN")
     con.execute("CREATE TABLE meta (k TEXT PRIMARY KEY, v)")
     con.execute("CREATE TABLE users (name TEXT PRIMARY KEY, password TEXT, member INT)")
@@ -103,9 +103,9 @@ def create_dbfile(name, spec):
         cols = ", ".join(qi(c) for c in table_cols(schema, tid))
         con.execute('CREATE TABLE %s (z_rid BLOB PRIMARY KEY, z_gen INT, z_prev INT, z_deleted INT, %s)'
                     % (qi("r$" + tid), cols))
-    for user in spec.get("users", []):
+    for user in definition.get("users", []):
         con.execute("INSERT INTO users VALUES (?,?,?)", (user[0], user[1], 1 if user[2] else 0))
-    for tid, rows in spec.get("rows", {}).items():
+    for tid, rows in definition.get("rows", {}).items():
         for row in rows:
             put_row(con, schema, tid, bytes.fromhex(row["rid"]), row.get("cols", {}), 1, False)
     con.execute("COMMIT")
