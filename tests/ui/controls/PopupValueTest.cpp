@@ -221,6 +221,16 @@ TEST_F(PopupValueTest, FaceTriangleAndAllFourBorders) {
     // The closed triangle: grey at its centre, white just above its top.
     EXPECT_NE(argb(face.pixelColor(10, 17)), "#FFFFFFFF");
     EXPECT_EQ(argb(face.pixelColor(10, 12)), "#FFFFFFFF");
+
+    // Dark: the face lets its window show through; the triangle still shows.
+    scheme->dark = true;
+    host.window->setPalette(QPalette(QColor(0x20, 0x20, 0x20)));
+    p->AppearanceChange();
+    p->SetCueText("All Clients");
+    const QImage dark = shot(host.window, "popup-face-dark");
+    const QPoint at = p->pos();
+    EXPECT_EQ(argb(dark.pixelColor(at + QPoint(10, 12))), "#FF202020");
+    EXPECT_NE(argb(dark.pixelColor(at + QPoint(10, 17))), "#FF202020");
 }
 
 TEST_F(PopupValueTest, FacePressOnlyInTheTriangleStrip) {
