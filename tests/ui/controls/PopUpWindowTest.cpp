@@ -492,6 +492,10 @@ TEST_F(PopUpWindowTest, ScrollStepsAndArrows) {
             w->ScrollList(QPoint(g.center().x(), g.top() - 5));  // above the window
         EXPECT_EQ(w->ScrollPosition(), 0);
         EXPECT_EQ(w->ListIndex(), 0);
+        // The running timer takes the steps by itself.
+        w->mMouseOver = "bottom";
+        EXPECT_TRUE(waitUntil([w] { return w->ListIndex() >= 2; }));
+        w->mMouseOver.clear();
         w->hide();
     });
 }
@@ -711,8 +715,21 @@ TEST_F(PopUpWindowTest, ShowReturnsWhileTheListIsUp) {
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(shownRows(w), QStringList{"Zeta"});
     EXPECT_EQ(p->tfEntryField->text(), "z");
-    EXPECT_TRUE(w->mScrollTimer && w->mScrollTimer->isActive());
+    ASSERT_TRUE(w->mScrollTimer && w->mScrollTimer->isActive());
+    EXPECT_EQ(w->mScrollTimer->interval(), 75);
+    EXPECT_FALSE(w->mScrollTimer->isSingleShot());
     EXPECT_TRUE(w->HasBackColor) << "Show sets the background by the appearance";
+    // The pointer entering or leaving never restarts a stopped timer.
+    w->mScrollTimer->stop();
+    w->mScrollTimer->setInterval(500);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    EXPECT_EQ(w->mScrollTimer->interval(), 75) << "leaving sets the period again";
+    w->mScrollTimer->setInterval(500);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w, &enter);
+    EXPECT_EQ(w->mScrollTimer->interval(), 75) << "so does entering";
+    EXPECT_FALSE(w->mScrollTimer->isActive());
     press(w, QString(QChar(kReturn)));
     EXPECT_FALSE(w->isVisible());
     ASSERT_EQ(host.single.size(), 1u);
