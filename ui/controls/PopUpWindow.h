@@ -28,7 +28,6 @@ class ccCustomPopup;
 class PopUpWindow : public QWidget {
     Q_OBJECT
 public:
-
     static constexpr int kRowHeight = 30;
     static constexpr int kScrollPeriodMs = 75;
     static constexpr qint64 kHoverThrottleMs = 75;
@@ -106,7 +105,7 @@ public:
     int CalcNewPopupHeightandPosition();
     // A press on the close box closes the window; always handled.
     bool cClose_MouseDown();
-    // White box, grey frame, an "X" 14 points high (so 28 pixels at scale 2).
+    // White box, grey frame, an "X" in a 14-point font (28 pixels at scale 2).
     static void cClose_Paint(QPainter& g, const QSize& size);
 
     QPointer<ccCustomPopup> Caller;
@@ -131,7 +130,6 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
-protected:
     // A window of a class with its own open flag and name (for warnings).
     PopUpWindow(Qt::WindowFlags frame, bool* classIsOpen, const QString& className);
     // Steps shared by every way of showing: field, buffer, scroll timer,
@@ -140,6 +138,8 @@ protected:
     // Shows the window with the list focused and, when asked, waits until it
     // is hidden or closed.
     void Present(bool wait);
+    // The window, list and label colours for HasBackColor and the
+    // appearance now.
     void ApplyColours();
 
 private:
