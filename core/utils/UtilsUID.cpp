@@ -130,8 +130,12 @@ QString GetEventHash(const ALCalendarEvent& event) {
     const auto calendar = event.calendar();
     if (!calendar)
         throw NilObjectException(QStringLiteral("The calendar event has no calendar"));
-    return SQLDateTimeAsGMT(event.startDate()) + SQLDateTimeAsGMT(event.endDate()) + event.notes() +
-           event.title() + calendar->title();
+    const std::optional<Date> start = event.startDate();
+    const std::optional<Date> end = event.endDate();
+    if (!start || !end)
+        throw NilObjectException(QStringLiteral("The calendar event has no start or end date"));
+    return SQLDateTimeAsGMT(*start) + SQLDateTimeAsGMT(*end) + event.notes() + event.title() +
+           calendar->title();
 }
 
 namespace detail {

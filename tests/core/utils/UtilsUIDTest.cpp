@@ -101,20 +101,22 @@ TEST_F(UtilsUIDTest, AFailingGeneratorFallsBackToTheOlderForm) {
 }
 
 class FakeCalendar : public ALCalendar {
-public:
-    QString title() const override { return "Work"; }
+protected:
+    QString GetTitle() const override { return "Work"; }
 };
 
 class FakeEvent : public ALCalendarEvent {
 public:
-    Date start, end;
+    std::optional<Date> start, end;
     QString mNotes, mTitle;
     std::shared_ptr<ALCalendar> mCalendar = std::make_shared<FakeCalendar>();
-    Date startDate() const override { return start; }
-    Date endDate() const override { return end; }
-    QString notes() const override { return mNotes; }
-    QString title() const override { return mTitle; }
-    std::shared_ptr<ALCalendar> calendar() const override { return mCalendar; }
+
+protected:
+    std::optional<Date> GetStartDate() const override { return start; }
+    std::optional<Date> GetEndDate() const override { return end; }
+    QString GetNotes() const override { return mNotes; }
+    QString GetTitle() const override { return mTitle; }
+    std::shared_ptr<ALCalendar> GetCalendar() const override { return mCalendar; }
 };
 
 TEST_F(UtilsUIDTest, EventHash) {
@@ -126,6 +128,9 @@ TEST_F(UtilsUIDTest, EventHash) {
     event.mNotes = "n";
     event.mTitle = "t";
     EXPECT_EQ(Utils::GetEventHash(event), "2025-12-17 09:00:002025-12-17 10:30:00ntWork");
+    event.end.reset();
+    EXPECT_THROW(Utils::GetEventHash(event), NilObjectException) << "an event without an end";
+    event.end = event.start;
     event.mCalendar = nullptr;
     EXPECT_THROW(Utils::GetEventHash(event), NilObjectException);
 }
