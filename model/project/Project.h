@@ -16,6 +16,7 @@
 #include <vector>
 
 class Cal;
+class CalEvent;
 class Category;
 class myXMLDocument;
 class Client;
@@ -212,8 +213,29 @@ public:
     // Clears the read and write flags (stamping) and drops the binding; the
     // name, read-all flag, key and last-read moment stay.
     void RemoveCalendar();
-    bool HasCalendar() const { return CalendarBound; }
-    std::shared_ptr<Cal> Calendar() const { return mCalendar; }
+    // Bound to a calendar that has a name.
+    bool HasCalendar() const { return (mCalendar || CalendarBound) && !miCalName.isEmpty(); }
+    std::shared_ptr<Cal> GetCalendar() const { return mCalendar; }
+    // Bound and writing its sessions to the calendar.
+    bool CalendarIsWriteable() const { return mCalendar && miCalWrite; }
+    std::optional<Date> GetDateCalLastRead() const { return CalLastRead; }
+    // Whether the project takes a new event of its calendar as a session:
+    // not deleted, reading, the event's calendar is the project's, and it
+    // takes every event or the title names its job number or its name
+    // without the job number (letter case ignored; an empty one names
+    // nothing).
+    bool CanAddSessionFromNewEvent(const CalEvent& event);
+    // Makes a session (an expense for an amount above 0) from a new event
+    // the project accepts; false for a refused event and for one the local
+    // sync database already holds as a session ("... duplicate already in
+    // DB. Ignoring." in the sync log). Main thread: from another thread the
+    // event is handed over to it and false is given.
+    bool AddSessionFromNewEvent(const CalEvent& event);
+    // Deletes the event of every session of the project.
+    void DeleteAllFromICal();
+    // Moves every event of the project to the calendar with that store
+    // identifier; the project's settings stay.
+    void MoveToNewCalendar(const QString& calendarId);
     // Records how far the calendar has been read (now when none given);
     // does not stamp the project.
     void SetiCalLastRead(const std::optional<Date>& moment);

@@ -5,8 +5,14 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "model/RecordSyncLog.h"
 #include "model/calendar/Cal.h"
+#include "model/calendar/CalEvent.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/session/Expense.h"
 #include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 
 void Project::SetCalendar(const QString& name, const QString& key, bool read, bool write,
@@ -119,5 +125,96 @@ void Project::WriteAlltoICal() {
             mCalendar->UpdateCalendarFromProject(shared_from_this());
     } catch (const std::exception& e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("Project:WriteAllToiCal"));
+    }
+}
+
+bool Project::CanAddSessionFromNewEvent(const CalEvent& event) {
+    try {
+        if (mDeleted || !miCalRead)
+            return false;
+        const auto calendar = event.GetCalendar();
+        if (!calendar || calendar->GetCalName() != miCalName)
+            return false;
+        if (miCalReadAll)
+            return true;
+        const QString title = event.GetSummary();
+        if (!mJobNumber.isEmpty() && title.contains(mJobNumber, Qt::CaseInsensitive))
+            return true;
+        const QString name = GetNameWithoutJobNumber();
+        return !name.isEmpty() && title.contains(name, Qt::CaseInsensitive);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.CanAddSessionFromNewEvent"), 3, &e);
+        return false;
+    }
+}
+
+bool Project::AddSessionFromNewEvent(const CalEvent& event) {
+    if (!MainThread::isCurrent()) {
+        // Sessions and projects change on the main thread only.
+        std::weak_ptr<Project> weak = weak_from_this();
+        MainThread::post([weak, event] {
+            if (const auto self = weak.lock())
+                self->AddSessionFromNewEvent(event);
+        });
+        return false;
+    }
+    try {
+        App* app = App::instance();
+        std::shared_ptr<Category> category = event.GetCategory();
+        if (!category && app && app->CatKeeper)
+            category = app->CatKeeper->GetNoCategory();
+        if (app && app->SessionKeeper) {
+            const QString dupe = app->SessionKeeper->FindSession(
+                event.StartDate.value_or(event.GetStartDate()), shared_from_this(), category,
+                event.GetExpenseAmount(), event.GetComment(), event.GetUID());
+            if (!dupe.isEmpty()) {
+                RecordSyncLog::Append(
+                    dupe + QStringLiteral(" Session trying to import from calendar but duplicate "
+                                          "already in DB. Ignoring."));
+                return false;
+            }
+        }
+        if (!CanAddSessionFromNewEvent(event))
+            return false;
+        Debug::Msg(mName + QStringLiteral(" is updating ") + event.GetSummary());
+        std::shared_ptr<Session> session;
+        if (event.GetExpenseAmount() > Currency())
+            session = AddExpense(Date::now(), 0, QString(), event.GetCategory(),
+                                 event.GetExpenseAmount(), Currency(), QString(), false, false,
+                                 nullptr, false, event.GetUID(), false);
+        else
+            session = AddSession(Date::now(), 0, QString(), event.GetCategory(), Currency(),
+                                 Currency(), QString(), false, false, nullptr, false,
+                                 event.GetUID(), false, false);
+        if (!session)
+            return false;
+        session->UpdateFromCalEvent(event, true, true);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.AddSessionFromNewEvent"), 3, &e);
+        return false;
+    }
+}
+
+void Project::DeleteAllFromICal() {
+    try {
+        if (!mCalendar)
+            return;
+        if (!mCalendar->DeleteAll(shared_from_this()))
+            Debug::Warning(QStringLiteral("Failed to Deleteallfrom Calendar in project ") + mName, 3);
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("Project:DeleteAllfromICal"));
+    }
+}
+
+void Project::MoveToNewCalendar(const QString& calendarId) {
+    try {
+        if (!mCalendar)
+            throw NilObjectException(QStringLiteral("Project ") + mName +
+                                     QStringLiteral(" has no calendar"));
+        mCalendar->UpdateCalendarChangeCalendars(calendarId, shared_from_this());
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.MoveToNewCalendar"), 4, &e);
+        throw;
     }
 }

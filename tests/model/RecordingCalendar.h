@@ -1,6 +1,7 @@
 #pragma once
 
-// Calendar bindings that only record what the projects ask of them.
+// Calendar links that keep their readers as the real ones do and only record
+// what the records ask of the calendar store.
 
 #include "model/calendar/Cal.h"
 #include "model/project/Project.h"
@@ -8,30 +9,25 @@
 #include <QStringList>
 
 #include <map>
-#include <vector>
 
 class RecordingCal : public Cal {
 public:
-    explicit RecordingCal(QString name) : mName(std::move(name)) {}
+    RecordingCal(const QString& name, const QString& key) : Cal(name, key) {}
 
     void AddProject(const std::shared_ptr<Project>& p) override {
         calls << QStringLiteral("add ") + p->Name();
-        for (const auto& r : readers)
-            if (r == p)
-                return;
-        readers.push_back(p);
+        Cal::AddProject(p);
     }
     void RemoveProject(const std::shared_ptr<Project>& p) override {
         calls << QStringLiteral("remove ") + p->Name();
-        std::erase(readers, p);
+        Cal::RemoveProject(p);
     }
-    QString GetCalName() const override { return mName; }
     void ReadCalUpdateProjectsForced(const Date& from) override {
-        calls << QStringLiteral("read from ") + QString::number(from.TotalSeconds());
+        calls << QStringLiteral("read from ") + QString::number(qint64(from.TotalSeconds()));
     }
     void StartWatchCalendarForEvents(const std::optional<Date>& from) override {
         calls << QStringLiteral("watch from ") +
-                     (from ? QString::number(from->TotalSeconds()) : QStringLiteral("none"));
+                     (from ? QString::number(qint64(from->TotalSeconds())) : QStringLiteral("none"));
     }
     void UpdateCalendarFromProject(const std::shared_ptr<Project>& p) override {
         calls << QStringLiteral("write all ") + p->Name();
@@ -39,12 +35,19 @@ public:
     void UpdateCalendarFromSession(const std::shared_ptr<Session>&) override {
         calls << QStringLiteral("write session");
     }
+    bool DeleteAll(const std::shared_ptr<Project>& p) override {
+        calls << QStringLiteral("delete all ") + p->Name();
+        return deleteAllWorks;
+    }
+    void UpdateCalendarChangeCalendars(const QString& id, const std::shared_ptr<Project>& p) override {
+        calls << QStringLiteral("move ") + p->Name() + QStringLiteral(" to ") + id;
+    }
+    void StopWatching() override { calls << QStringLiteral("stop watching"); }
+
+    int count(const QString& call) const { return int(calls.count(call)); }
 
     QStringList calls;
-    std::vector<std::shared_ptr<Project>> readers;
-
-private:
-    QString mName;
+    bool deleteAllWorks = true;
 };
 
 class RecordingCalendars : public CalendarBindings {
@@ -55,7 +58,7 @@ public:
             return nullptr;
         auto& cal = cals[name];
         if (!cal)
-            cal = std::make_shared<RecordingCal>(name);
+            cal = std::make_shared<RecordingCal>(name, key.isEmpty() ? QStringLiteral("K-") + name : key);
         return cal;
     }
     RecordingCal* cal(const QString& name) {

@@ -124,10 +124,17 @@ TEST_F(UtilsUIDTest, EventHash) {
     FakeEvent event;
     event.start = Date::fromFields(2025, 12, 17, 10, 0, 0, 1);
     event.end = Date::fromFields(2025, 12, 17, 11, 30, 0, 1);
-    EXPECT_EQ(Utils::GetEventHash(event), "2025-12-17 09:00:002025-12-17 10:30:00Work");
+    EXPECT_EQ(Utils::GetEventHash(event), "19:2025-12-17 09:00:0019:2025-12-17 10:30:000:0:4:Work");
     event.mNotes = "n";
     event.mTitle = "t";
-    EXPECT_EQ(Utils::GetEventHash(event), "2025-12-17 09:00:002025-12-17 10:30:00ntWork");
+    EXPECT_EQ(Utils::GetEventHash(event), "19:2025-12-17 09:00:0019:2025-12-17 10:30:001:n1:t4:Work");
+    // The fields stay apart: text moved from the notes into the title is a change.
+    event.mNotes = "ab";
+    event.mTitle = "c";
+    const QString before = Utils::GetEventHash(event);
+    event.mNotes = "a";
+    event.mTitle = "bc";
+    EXPECT_NE(Utils::GetEventHash(event), before);
     event.end.reset();
     EXPECT_THROW(Utils::GetEventHash(event), NilObjectException) << "an event without an end";
     event.end = event.start;

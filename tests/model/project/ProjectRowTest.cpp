@@ -615,8 +615,8 @@ TEST_F(ProjectCloudRow, CalendarSettingsFromARowRebindTheProject) {
                                         {"cal_UID", QStringLiteral("other-computer")}}));
     ASSERT_NE(calendars->cal("Work"), nullptr);
     EXPECT_EQ(calendars->keys, QStringList{QString()});  // the key is never taken over
-    EXPECT_EQ(acme->Calendar().get(), calendars->cal("Work"));
-    EXPECT_EQ(calendars->cal("Work")->readers.size(), 1u);
+    EXPECT_EQ(acme->GetCalendar().get(), calendars->cal("Work"));
+    EXPECT_EQ(calendars->cal("Work")->ReadingProjects().size(), 1u);
 
     // The same settings again do not rebind.
     acme->SyncImport(textRow(acme, {}, {{"cal_name", QStringLiteral("Work")},
