@@ -78,7 +78,7 @@ void App::Init(const Options& options) {
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
     CurrentFile = std::make_shared<::CurrentFile>();
     SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-    Dravik = std::make_shared<DravikBase>();
+    Dravik = DravikBase::GetInstance();
     SessionBroadcaster = std::make_shared<Broadcaster>();
     EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
     CatKeeper = CatKeeper_o::Create();

@@ -119,6 +119,9 @@ public:
     // Set when quitting begins; never cleared.
     bool IsQuiting() const { return m_isQuiting.load(); }
     void SetQuiting() { m_isQuiting.store(true); }
+    // The program runs in safe mode (no cloud flush at quit). Nothing sets it
+    // yet.
+    bool SafeMode = false;
 
     // The release stage: kFinalStage (3) in a shipped build.
     int StageCode() const { return m_stageCode.load(); }

@@ -6,6 +6,9 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -13,8 +16,8 @@ namespace {
 // One prepared statement, finalized on every way out.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : mDB(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &mStmt, nullptr) != SQLITE_OK)
+    Statement(LocalSyncDB& conn, const char* sql) : mGuard(conn), mDB(conn.handle()) {
+        if (sqlite3_prepare_v2(mDB, sql, -1, &mStmt, nullptr) != SQLITE_OK)
             fail();
     }
     ~Statement() { sqlite3_finalize(mStmt); }
@@ -51,46 +54,51 @@ public:
 private:
     [[noreturn]] void fail() const { throw IOException(QString::fromUtf8(sqlite3_errmsg(mDB))); }
 
+    LocalSyncDB::Guard mGuard;
     sqlite3* mDB;
     sqlite3_stmt* mStmt = nullptr;
 };
 
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
-        sqlite3_free(message);
-        throw IOException(text);
+}  // namespace
+
+std::shared_ptr<DravikBase> DravikBase::GetInstance() {
+    static std::mutex lock;
+    static std::weak_ptr<DravikBase> instance;
+    std::lock_guard guard(lock);
+    std::shared_ptr<DravikBase> live = instance.lock();
+    if (!live) {
+        live = std::shared_ptr<DravikBase>(new DravikBase());
+        instance = live;
+    }
+    return live;
+}
+
+DravikBase::DravikBase() : MyBroadcaster(std::make_shared<Broadcaster>()) {
+    if (QCoreApplication::instance()) {
+        mTimer = new QTimer();
+        mTimer->setInterval(10000);
+        mTimer->setSingleShot(false);
+        mTimer->start();
     }
 }
 
-}  // namespace
-
-DravikBase::DravikBase() : MyBroadcaster(std::make_shared<Broadcaster>()) {}
-
 DravikBase::~DravikBase() {
+    if (mTimer) {
+        mTimer->stop();
+        if (mTimer->thread() == QThread::currentThread())
+            delete mTimer;
+        else
+            mTimer->deleteLater();
+    }
     CloseDB();
 }
 
 bool DravikBase::OpenDB(const QString& path, QString* error) {
-    CloseDB();
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        if (error)
-            *error = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
-        return false;
-    }
-    mDB = db;
-    return true;
+    return DB.open(path, error);
 }
 
 void DravikBase::CloseDB() {
-    if (mDB)
-        sqlite3_close(mDB);
-    mDB = nullptr;
+    DB.close();
 }
 
 bool DravikBase::isLoggedIn() const {
@@ -100,10 +108,10 @@ bool DravikBase::isLoggedIn() const {
 }
 
 int64_t DravikBase::GetProjectOwnerByProjectGuid(const QString& projectUID) const {
-    if (!mDB)
+    if (!DB.isOpen())
         return 0;
     try {
-        Statement q(mDB, "SELECT zuser_id FROM project WHERE guid = ?");
+        Statement q(DB, "SELECT zuser_id FROM project WHERE guid = ?");
         q.bind(1, projectUID);
         return q.step() ? q.integer(0) : 0;
     } catch (const std::exception& e) {
@@ -114,10 +122,10 @@ int64_t DravikBase::GetProjectOwnerByProjectGuid(const QString& projectUID) cons
 
 std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
     const QString& projectUID) const {
-    if (!mDB)
+    if (!DB.isOpen())
         return std::nullopt;
     try {
-        Statement q(mDB, "SELECT allowed_to_see_others, allowed_to_see_rates FROM proj2emp "
+        Statement q(DB, "SELECT allowed_to_see_others, allowed_to_see_rates FROM proj2emp "
                          "WHERE project_guid = ? AND email = ? COLLATE NOCASE");
         q.bind(1, projectUID.trimmed());
         q.bind(2, AccountEmail);
@@ -147,10 +155,10 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& 
                                                                  bool* failed) const {
     if (failed)
         *failed = false;
-    if (!mDB)
+    if (!DB.isOpen())
         return {};
     try {
-        Statement q(mDB,
+        Statement q(DB,
                     "SELECT email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate "
                     "FROM proj2emp WHERE project_guid = ?");
         q.bind(1, projectUID.trimmed());
@@ -175,12 +183,14 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& 
 
 void DravikBase::SetProjectEmployeeRate(const QString& projectUID, const QString& email,
                                         std::optional<Currency> rate) {
-    if (!mDB)
+    if (!DB.isOpen())
         return;
     try {
-        exec(mDB, "BEGIN");
+        const DBOutcome begun = DB.begin(0);
+        if (begun.error)
+            throw IOException(begun.message);
         try {
-            Statement q(mDB, "UPDATE proj2emp SET rate = ? WHERE project_guid = ? AND email = ? "
+            Statement q(DB, "UPDATE proj2emp SET rate = ? WHERE project_guid = ? AND email = ? "
                              "COLLATE NOCASE");
             q.bind(1, rate ? std::optional<int64_t>(rate->toCentsRounded()) : std::nullopt);
             q.bind(2, projectUID.trimmed());
@@ -191,21 +201,22 @@ void DravikBase::SetProjectEmployeeRate(const QString& projectUID, const QString
                                QString::fromUtf8(e.what()),
                            3);
         }
-        exec(mDB, "COMMIT");
+        const DBOutcome done = DB.commit();
+        if (done.error)
+            throw IOException(done.message);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("DravikBase.SetProjectEmployeeRate"), 3, &e);
-        if (sqlite3_get_autocommit(mDB) == 0)
-            sqlite3_exec(mDB, "ROLLBACK", nullptr, nullptr, nullptr);
+        DB.rollback();
     }
 }
 
 QString DravikBase::FindSession(quint64 unixDate, const QString& projectUID,
                                const QString& categoryUID, qint64 expenseCents,
                                const QString& notes, const QString& leaveOut) const {
-    if (!mDB)
+    if (!DB.isOpen())
         return QString();
     try {
-        Statement q(mDB, "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND "
+        Statement q(DB, "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND "
                          "category_guid = ? AND notes = ? AND (expense IS NULL OR expense = ?) "
                          "AND guid <> ? LIMIT 1");
         q.bind(1, std::optional<int64_t>(int64_t(unixDate)));
@@ -228,10 +239,10 @@ QStringList DravikBase::TeamProjectsOfferingCategory(const QString&, QString* db
 }
 
 bool DravikBase::CheckColumnExists(const QString& table, const QString& column) const {
-    if (!mDB)
+    if (!DB.isOpen())
         return false;
     try {
-        Statement q(mDB, "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
+        Statement q(DB, "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
         q.bind(1, table);
         q.bind(2, column);
         return q.step();
@@ -245,9 +256,9 @@ bool DravikBase::CheckColumnExists(const QString& table, const QString& column) 
 // Queries of the records' cloud rows
 
 int64_t DravikBase::GetCurrentEmployeeGUID() const {
-    if (!mDB || AccountEmail.trimmed().isEmpty())
+    if (!DB.isOpen() || AccountEmail.trimmed().isEmpty())
         throw RuntimeException(QStringLiteral("No current cloud user available"));
-    Statement q(mDB, "SELECT guid FROM employee WHERE email = ? COLLATE NOCASE LIMIT 1");
+    Statement q(DB, "SELECT guid FROM employee WHERE email = ? COLLATE NOCASE LIMIT 1");
     q.bind(1, AccountEmail.trimmed());
     if (!q.step() || !q.text(0))
         throw RuntimeException(QStringLiteral("User not found in employee table"));

@@ -1,16 +1,29 @@
 #pragma once
 
+#include "core/bus/BroadcastListener.h"
 #include "model/money/Currency.h"
+#include "sync/cloud/LocalSyncDB.h"
+
+#include <QDateTime>
+#include <QMutex>
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class Broadcaster;
-struct sqlite3;
+class DataToFromSync;
+class SyncableData;
+class Project;
+class Category;
+class Client;
+class QTimer;
 
 // The cloud sync controller as the records and stores see it: whether a
 // local sync database is open, who is signed in, and the team queries on that
@@ -20,10 +33,12 @@ struct sqlite3;
 // (tests do). Without one every query answers as it does with cloud sync off
 // (no rows, owner 0, no permissions) and isLoggedIn() is false. Queries bind
 // every UID and e-mail address as a parameter. Main thread.
-class DravikBase {
+class DravikBase : public BroadcastListener {
 public:
-    DravikBase();
-    ~DravikBase();
+    // The one controller: made on the first call and the same object while
+    // anyone holds it (App::Dravik does for the whole run).
+    static std::shared_ptr<DravikBase> GetInstance();
+    ~DravikBase() override;
 
     // The signed-in member's rights on one team project.
     struct Permissions {
@@ -45,7 +60,7 @@ public:
     // open). False, with the reason in *error, when it cannot be opened.
     bool OpenDB(const QString& path, QString* error = nullptr);
     void CloseDB();
-    bool HasDB() const { return mDB != nullptr; }
+    bool HasDB() const { return DB.isOpen(); }
     bool isLoggedIn() const;
     bool isInternetAvailable() const { return false; }
 
@@ -94,6 +109,125 @@ public:
     QString AccountEmail;
     bool UserManualSignin = false;
 
+    // ---- team, client and session lookups (DravikBaseLookups.cpp) ----
+    // The zuser_id of the employee row with exactly this e-mail address; 0
+    // when there is none (a failure is logged).
+    int64_t GetEmpByEmail(const QString& email) const;
+    // first + " " + last of the employee row; "" when none or on failure.
+    QString GetEmpFullNameByGUID(const QString& guid) const;
+    QString GetEmpInitialsByGUID(const QString& guid) const;
+    // Every employee row; none without a database or on failure.
+    std::optional<DBResult> GetEmployeeList() const;
+    // The guids (decimal text) of the employee rows of that sharing group.
+    QStringList GetEmployeesForGroupID(int64_t groupId) const;
+    // The name of the client row; "" when none or on failure.
+    QString GetClientName(const QString& clientUID) const;
+    // Deletes the session row of that id; false on a database error.
+    bool DeleteSession(int64_t sessionId);
+
+    // ---- the controller's state ----
+    bool CurrentlyUploadingLocalChanges = false;
+    std::atomic<bool> HaveLocalChangesToUpload{false};
+    bool InternetWasAvailableOnStartup = false;
+    QDateTime LastSuccessfulWriteToDB;
+    double LastSyncDuration = 0;
+    std::atomic<bool> LastSyncFailed{false};
+    QString mCurrentUserName;
+    std::atomic<bool> PauseOutboundSyncing{false};
+    std::atomic<bool> PauseSyncing{true};
+    std::atomic<bool> ShouldQuit{false};
+    std::atomic<bool> SyncInProgress{false};
+    bool SyncNowQueued = false;
+    // The sync timer: 10 s, repeating, running from construction on. Its
+    // action (a sync when changes wait) comes with the sync cycle.
+    QTimer* mTimer = nullptr;
+    // The local sync database connection, shared by the main thread and the
+    // sync thread.
+    mutable LocalSyncDB DB;
+
+    // ---- outbound writer (DravikBaseWriter.cpp, DravikBaseQueue.cpp) ----
+    enum class OperationType : int64_t { Save = 0, Delete = 1 };
+    // How a write ended: written (or nothing to write), refused for good (the
+    // record can never be written: no name, a constraint it violates), or a
+    // passing failure (no user yet, a busy database, I/O) worth a retry.
+    enum class WriteResult { Written, Refused, Failed };
+
+    bool ReceiveBC(const QVariant& value) override;
+    void ReceiveBCDelete(const QVariant& value) override;
+    // Writes one record in one transaction; True when the caller is done.
+    bool WriteToLocalDB(const std::shared_ptr<SyncableData>& record);
+    WriteResult WriteRecord(const std::shared_ptr<SyncableData>& record);
+    // Writes the queue oldest first (refused entries are dropped with a sync
+    // log line); False when paused or a passing failure stopped it.
+    bool FlushOutboundQueue();
+    // At quit: flushes when signed in, cloud sync on, not in safe mode and no
+    // sync runs; records it could not write are kept in the pending file.
+    void FlushAllQueuesAndClose();
+    // Writes the records named in the pending file of this account, found in
+    // the stores by kind and UID, and removes the file when all were written.
+    // Called at the account's next sign-in, before the full reload.
+    bool WritePendingRecords(const QString& userName);
+    // The file that keeps the kinds and UIDs of records a quit could not write.
+    static QString PendingRecordsPath();
+    // Kind and UID of each record that a failed quit flush left.
+    static std::vector<std::pair<QString, QString>> ReadPendingRecords(const QString& userName);
+
+    // Value lists of a row (column names, bound values, update assignments).
+    QStringList GetColumnNamesFromDict(const QHash<QString, QVariant>& row, bool noUserColumn) const;
+    std::vector<SQLiteValue> GetColumnValuesFromDict(const QHash<QString, QVariant>& row,
+                                                     bool noUserColumn) const;
+    std::vector<std::pair<QString, std::optional<SQLiteValue>>> GetColumnAndValueNamesFromDict(
+        const QHash<QString, QVariant>& row) const;
+    // One value's bound form; none for a kind that cannot be stored.
+    static std::optional<SQLiteValue> ToSQLiteValue(const QVariant& value);
+    // The bound value's text form for logs.
+    static QString TextForm(const SQLiteValue& value);
+    // The kind code of a value (0 nil, 2/3 integers, 5 double, 6 currency,
+    // 7 moment, 8 text, 11 Boolean, 16 colour; -1 any other kind).
+    static int KindCode(const QVariant& value);
+    // The stored text of a private value of that kind; empty for other kinds.
+    static QString VeskToSQLIteValue(int kindCode, const QVariant& value);
+    static QString EscapeSQLData(const QString& text);
+
+    // The write transaction: the outcome of BEGIN IMMEDIATE or COMMIT.
+    DBOutcome BeginTransaction();
+    DBOutcome EndTransaction();
+    // Saves or deletes a record's private values; the outcome of the first
+    // statement that failed (every key is still tried).
+    DBOutcome SavePrivateData(OperationType op, const QHash<QString, QVariant>& values,
+                              const QString& guid);
+    // Judges one statement's outcome for the record: logs a failure and tells
+    // the observers of a UNIQUE violation. True when it succeeded.
+    bool LastDBWriteWasOK(const DataToFromSync& row, const DBOutcome& outcome,
+                          const QString& statement);
+    DBOutcome WriteToLocalDB_ProjectAvailableCategories(const std::shared_ptr<Project>& project,
+                                                        const std::shared_ptr<Category>& category);
+    DBOutcome WriteToLocalDB_ProjectAvailableClient(const std::shared_ptr<Project>& project,
+                                                    const std::shared_ptr<::Client>& client);
+    void WroteChangesToSharedProject(int64_t groupId, bool allMembers);
+    void WroteChangesToSharedCategory(const QString& categoryGUID);
+    // Team members' cloud user ids to tell to sync; the end of a cycle takes
+    // the list and empties it in one step.
+    std::vector<int64_t> TakeEmployeesToNotify();
+    std::vector<int64_t> EmployeesToNotify() const;
+
+    // Observers told of a UNIQUE violation (table, row GUID).
+    using ConstraintObserver = std::function<void(const QString& table, const QString& guid)>;
+    void RegisterObserver(ConstraintObserver observer);
+    // The outbound queue, oldest first.
+    std::vector<std::shared_ptr<SyncableData>> QueueSnapshot() const;
+
+protected:
+    DravikBase();
+
 private:
-    sqlite3* mDB = nullptr;
+    bool PassesIntake(const QVariant& value, std::shared_ptr<SyncableData>* record);
+
+    mutable QMutex mQueueLock;
+    std::vector<std::shared_ptr<SyncableData>> WriteToLocalDBQueue;
+    // Keeps two flushes apart (the sync cycle's and the quit's).
+    std::mutex mFlushLock;
+    mutable QMutex mEmployeesLock;
+    std::vector<int64_t> HaveLocalChangesToUploadForEmployees;
+    std::vector<ConstraintObserver> mObservers;
 };

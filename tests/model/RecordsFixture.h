@@ -65,7 +65,7 @@ public:
         app->ChangeKeeper = std::make_shared<ChangeKeeper>();
         app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
         app->SessionBroadcaster = std::make_shared<Broadcaster>();
-        app->Dravik = std::make_shared<DravikBase>();
+        app->Dravik = DravikBase::GetInstance();
         syncLogPath = TestHome::path() + QStringLiteral("/sync-") +
                       QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".txt");
         app->SyncLogger = std::make_shared<SyncLogger>(syncLogPath);

@@ -69,7 +69,7 @@ TEST(Preferences, DefaultCategoryFallsBackToNoCategory) {
     App app;
     app.ChangeKeeper = std::make_shared<ChangeKeeper>();
     app.DeletedItems = std::make_shared<DeletedItemsKeeper>();
-    app.Dravik = std::make_shared<DravikBase>();
+    app.Dravik = DravikBase::GetInstance();
     app.Prefs = std::make_shared<Preferences_o>();
     app.CatKeeper = CatKeeper_o::Create();
     Preferences_o& prefs = *app.Prefs;

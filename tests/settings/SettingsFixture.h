@@ -39,7 +39,7 @@ public:
         app->ChangeKeeper = std::make_shared<ChangeKeeper>();
         app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
         app->SessionBroadcaster = std::make_shared<Broadcaster>();
-        app->Dravik = std::make_shared<DravikBase>();
+        app->Dravik = DravikBase::GetInstance();
         app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
         app->CatKeeper = CatKeeper_o::Create();
         app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();

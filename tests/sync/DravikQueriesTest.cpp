@@ -33,7 +33,8 @@ protected:
 
     QTemporaryDir dir;
     QString path;
-    DravikBase dravik;
+    std::shared_ptr<DravikBase> dravikPtr = DravikBase::GetInstance();
+    DravikBase& dravik = *dravikPtr;
 };
 
 }  // namespace

@@ -1,0 +1,588 @@
+// The outbound writer: one record into the local sync database, inside one
+// write transaction, with its private values, its row, the project link rows
+// and the team notice. Every statement's outcome is judged; any failure rolls
+// the whole record back.
+#include "sync/cloud/DravikBase.h"
+
+#include "app/App.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/SyncableData.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+namespace {
+
+// A column name from an export's keys, as a quoted identifier.
+QString ident(const QString& name) {
+    QString n = name;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+bool onMainThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+bool isConstraint(const DBOutcome& o) {
+    return o.error && (o.code & 0xff) == SQLITE_CONSTRAINT;
+}
+
+void syncLog(const QString& text) {
+    App* app = App::instance();
+    if (app && app->SyncLogger)
+        app->SyncLogger->Append(text, false);
+}
+
+struct KindInfo {
+    const char* kind;
+    const char* table;
+};
+// The kinds the writer knows, in the order it tests them; table names come
+// only from here.
+constexpr KindInfo kKinds[] = {
+    {"Employee", "employee"}, {"Session", "session"}, {"Category", "category"},
+    {"Project", "project"},   {"Client", "client"},   {"PROJECT_AVAILABLE_CATEGORIES", "PROJECT_AVAILABLE_CATEGORIES"},
+    {"PREF", nullptr},
+};
+
+}  // namespace
+
+// ---- transactions ----
+
+DBOutcome DravikBase::BeginTransaction() {
+    // The main thread never waits past the connection's own busy time-out;
+    // the sync thread retries for up to 600 s.
+    const DBOutcome o = DB.begin(onMainThread() ? 0 : 600000);
+    if (o.error && (o.code & 0xff) == SQLITE_BUSY && !onMainThread())
+        Debug::Warning(QStringLiteral("DravikBase.BeginTransaction - Exclusive lock retrys are "
+                                      "exhausted, aborting"),
+                       3);
+    return o;
+}
+
+DBOutcome DravikBase::EndTransaction() {
+    return DB.commit();
+}
+
+// ---- write check ----
+
+void DravikBase::RegisterObserver(ConstraintObserver observer) {
+    mObservers.push_back(std::move(observer));
+}
+
+bool DravikBase::LastDBWriteWasOK(const DataToFromSync& row, const DBOutcome& outcome,
+                                  const QString& statement) {
+    if (!outcome.error)
+        return true;
+    if (outcome.code == 2067) {
+        Debug::Warning(QStringLiteral("DravikBase.LastDBWriteWasOK UNIQUE CONSTRAINT DETECTED WHILE "
+                                      "while writing to Local DB (ErrorCode: ") +
+                           QString::number(outcome.code) + QStringLiteral(") : ") +
+                           outcome.message + QStringLiteral("\nTable : ") + row.Kind +
+                           QStringLiteral("\nRow : ") + row.GetUID(),
+                       3);
+        const std::vector<ConstraintObserver> observers = mObservers;
+        for (const ConstraintObserver& o : observers)
+            o(row.Kind, row.GetUID());
+        return false;
+    }
+    Debug::Warning(QStringLiteral("DravikBase.LastDBWriteWasOK received an error while writing to "
+                                  "Local DB (ErrorCode: ") +
+                       QString::number(outcome.code) + QStringLiteral(") : ") + outcome.message +
+                       QStringLiteral("\nTable : ") + row.Kind + QStringLiteral("\nRow : ") +
+                       row.GetUID() + QStringLiteral("SQL was ") + statement,
+                   3);
+    return false;
+}
+
+// ---- private data ----
+
+DBOutcome DravikBase::SavePrivateData(OperationType op, const QHash<QString, QVariant>& values,
+                                      const QString& guid) {
+    DBOutcome first;
+    if (op == OperationType::Delete) {
+        const DBResult r = DB.exec(QStringLiteral("DELETE FROM private_data WHERE guid = ?"),
+                                   {SQLiteValue::ofText(guid)});
+        if (!r.ok()) {
+            Debug::Warning(QStringLiteral("DravikBase.SavePrivateData : An error occured deleting "
+                                          "private data, ERROR: ") +
+                               r.outcome.message,
+                           3);
+            first = r.outcome;
+        }
+        return first;
+    }
+    if (op != OperationType::Save)
+        return first;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const DBResult count = DB.exec(
+            QStringLiteral("SELECT count(*) FROM private_data WHERE guid = ? AND prop_name = ?"),
+            {SQLiteValue::ofText(guid), SQLiteValue::ofText(it.key())});
+        if (!count.ok() && !first.error)
+            first = count.outcome;
+        const bool present = count.ok() && count.firstInteger() > 0;
+        const QString text = VeskToSQLIteValue(KindCode(it.value()), it.value());
+        const DBResult r =
+            present
+                ? DB.exec(QStringLiteral("UPDATE private_data SET prop_value = ? WHERE guid = ? AND "
+                                         "prop_name = ?"),
+                          {SQLiteValue::ofText(text), SQLiteValue::ofText(guid),
+                           SQLiteValue::ofText(it.key())})
+                : DB.exec(QStringLiteral("INSERT INTO private_data (guid, prop_name, prop_value, "
+                                         "zuser_id) VALUES (?, ?, ?, ?)"),
+                          {SQLiteValue::ofText(guid), SQLiteValue::ofText(it.key()),
+                           SQLiteValue::ofText(text),
+                           SQLiteValue::ofText(QString::number(CurrentUserID))});
+        if (!r.ok()) {
+            Debug::Warning(QStringLiteral("DravikBase.SavePrivateData : An error occured changing "
+                                          "private data, ERROR: ") +
+                               r.outcome.message + QStringLiteral("\nTable: private_data"),
+                           3);
+            if (!first.error)
+                first = r.outcome;
+        }
+    }
+    return first;
+}
+
+// ---- team notice ----
+
+namespace {
+thread_local std::vector<int64_t>* tNoticeSink = nullptr;
+}
+
+void DravikBase::WroteChangesToSharedProject(int64_t groupId, bool allMembers) {
+    if (groupId == 0)
+        return;
+    if (!DB.isOpen()) {
+        Debug::Warning(QStringLiteral("DravikBase.WroteChangesToSharedProject had nil DB!"), 4);
+        return;
+    }
+    QString sql = QStringLiteral("SELECT email FROM proj2emp WHERE zgroup_id = ?");
+    if (!allMembers)
+        sql += QStringLiteral(" AND allowed_to_see_others = '1'");
+    const DBResult members = DB.exec(sql, {SQLiteValue::ofText(QString::number(groupId))});
+    if (!members.ok()) {
+        Debug::Warning(QStringLiteral("DravikBase.WroteChangesToSharedProject ") +
+                           members.outcome.message,
+                       3);
+        throw IOException(members.outcome.message);
+    }
+    if (members.rows.empty()) {
+        Debug::Warning(QStringLiteral("DravikBase.WroteChangesToSharedProject No one is shared in "
+                                      "group ") +
+                           QString::number(groupId),
+                       3);
+        return;
+    }
+    std::vector<int64_t> found;
+    for (const auto& row : members.rows) {
+        const QString email = row[0].toString().trimmed();
+        const DBResult emp =
+            DB.exec(QStringLiteral("SELECT zuser_id FROM employee WHERE email = ? LIMIT 1"),
+                    {SQLiteValue::ofText(email)});
+        if (!emp.ok()) {
+            Debug::Warning(QStringLiteral("DravikBase.WroteChangesToSharedProject ") +
+                               emp.outcome.message,
+                           3);
+            throw IOException(emp.outcome.message);
+        }
+        if (!emp.rows.empty())
+            found.push_back(emp.firstInteger());
+    }
+    if (tNoticeSink) {
+        tNoticeSink->insert(tNoticeSink->end(), found.begin(), found.end());
+    } else {
+        QMutexLocker lock(&mEmployeesLock);
+        HaveLocalChangesToUploadForEmployees.insert(HaveLocalChangesToUploadForEmployees.end(),
+                                                    found.begin(), found.end());
+    }
+}
+
+void DravikBase::WroteChangesToSharedCategory(const QString& categoryGUID) {
+    const DBResult groups = DB.exec(
+        QStringLiteral("SELECT DISTINCT project.zgroup_id FROM session JOIN project ON project.guid "
+                       "= session.project_guid WHERE session.category_guid = ?"),
+        {SQLiteValue::ofText(categoryGUID)});
+    if (!groups.ok())
+        throw IOException(groups.outcome.message);
+    for (const auto& row : groups.rows) {
+        const int64_t group = row[0].toLongLong();
+        if (group > 0)
+            WroteChangesToSharedProject(group, true);
+    }
+}
+
+std::vector<int64_t> DravikBase::TakeEmployeesToNotify() {
+    QMutexLocker lock(&mEmployeesLock);
+    std::vector<int64_t> out;
+    out.swap(HaveLocalChangesToUploadForEmployees);
+    return out;
+}
+
+std::vector<int64_t> DravikBase::EmployeesToNotify() const {
+    QMutexLocker lock(&mEmployeesLock);
+    return HaveLocalChangesToUploadForEmployees;
+}
+
+// ---- link rows ----
+
+DBOutcome DravikBase::WriteToLocalDB_ProjectAvailableCategories(
+    const std::shared_ptr<Project>& project, const std::shared_ptr<Category>& category) {
+    bool removed = false;
+    if (category && category->Deleted()) {
+        const DBResult r = DB.exec(
+            QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = ?"),
+            {SQLiteValue::ofText(category->UID())});
+        if (!r.ok())
+            return r.outcome;
+        removed = true;
+    }
+    if (project && project->Deleted()) {
+        const DBResult r = DB.exec(
+            QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = ?"),
+            {SQLiteValue::ofText(project->UID())});
+        if (!r.ok())
+            return r.outcome;
+        removed = true;
+    }
+    if (removed) {
+        if (project)
+            WroteChangesToSharedProject(project->Group_id(), true);
+        return {};
+    }
+    if (!project || !category)
+        return {};
+    if (project->Name().compare(QLatin1String("No project"), Qt::CaseInsensitive) == 0 ||
+        category->Name().compare(QLatin1String("No Category"), Qt::CaseInsensitive) == 0)
+        return {};
+    const DBResult count = DB.exec(
+        QStringLiteral("SELECT count(*) FROM PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = ? "
+                       "AND category_guid = ?"),
+        {SQLiteValue::ofText(project->UID()), SQLiteValue::ofText(category->UID())});
+    if (!count.ok())
+        return count.outcome;
+    if (count.firstInteger() > 0)
+        return {};
+    const DBResult r = DB.exec(
+        QStringLiteral("INSERT INTO PROJECT_AVAILABLE_CATEGORIES (project_guid, category_guid) "
+                       "VALUES (?, ?)"),
+        {SQLiteValue::ofText(project->UID()), SQLiteValue::ofText(category->UID())});
+    if (!r.ok())
+        return r.outcome;
+    WroteChangesToSharedProject(project->Group_id(), true);
+    return {};
+}
+
+DBOutcome DravikBase::WriteToLocalDB_ProjectAvailableClient(const std::shared_ptr<Project>& project,
+                                                            const std::shared_ptr<::Client>& client) {
+    bool removed = false;
+    if (client && client->Deleted) {
+        const DBResult r = DB.exec(
+            QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE client_guid = ?"),
+            {SQLiteValue::ofText(client->UID())});
+        if (!r.ok())
+            return r.outcome;
+        removed = true;
+    }
+    if (project && project->Deleted()) {
+        const DBResult r = DB.exec(
+            QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE project_guid = ?"),
+            {SQLiteValue::ofText(project->UID())});
+        if (!r.ok())
+            return r.outcome;
+        removed = true;
+    }
+    if (removed || !project || !client)
+        return {};
+    if (project->Name().compare(QLatin1String("No project"), Qt::CaseInsensitive) == 0)
+        return {};
+    const DBResult count = DB.exec(
+        QStringLiteral("SELECT count(*) FROM PROJECT_AVAILABLE_CLIENTS WHERE project_guid = ? AND "
+                       "client_guid = ?"),
+        {SQLiteValue::ofText(project->UID()), SQLiteValue::ofText(client->UID())});
+    if (!count.ok())
+        return count.outcome;
+    if (count.firstInteger() > 0)
+        return {};
+    return DB
+        .exec(QStringLiteral("INSERT INTO PROJECT_AVAILABLE_CLIENTS (project_guid, client_guid) "
+                             "VALUES (?, ?)"),
+              {SQLiteValue::ofText(project->UID()), SQLiteValue::ofText(client->UID())})
+        .outcome;
+}
+
+// ---- the writer ----
+
+bool DravikBase::WriteToLocalDB(const std::shared_ptr<SyncableData>& record) {
+    return WriteRecord(record) == WriteResult::Written;
+}
+
+DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableData>& record) {
+    App* app = App::instance();
+    if (CurrentUserID == 0) {
+        Debug::Warning(QStringLiteral("Current user ID is 0! Aborting save to database"), 5);
+        return WriteResult::Failed;
+    }
+    std::vector<int64_t> notices;
+    bool begun = false;
+    try {
+        if (!record)
+            return WriteResult::Written;
+        const std::shared_ptr<DataToFromSync> row = record->SyncExport();
+        if (!row || !row->ForCloud)
+            return WriteResult::Written;
+        const QHash<QString, QVariant> pub = *row->GetPublicData();
+        const QHash<QString, QVariant> priv = *row->GetPrivateData();
+        const QString guid = row->GetUID();
+        const auto kindIs = [&](const char* k) {
+            return row->Kind.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
+        };
+        if (kindIs("Category") || kindIs("Project")) {
+            if (!pub.contains(QStringLiteral("name")))
+                throw KeyNotFoundException(QStringLiteral("name"));
+            const QString name = pub.value(QStringLiteral("name")).toString();
+            if (name.isEmpty()) {
+                Debug::Warning(QStringLiteral("DravikBase.WriteToLocalDB received DataToFromSync "
+                                              "with nil name or UID ") +
+                                   name + guid,
+                               5);
+                return WriteResult::Refused;
+            }
+        }
+        if (row->Deleted) {
+            if (!(app && app->DeletedItems && app->DeletedItems->HaveUID(guid))) {
+                syncLog(QStringLiteral(" Received object from memory to delete in DB but it has "
+                                       "since been restored. Ignoring deletion ") +
+                        guid);
+                return WriteResult::Written;
+            }
+            syncLog(QStringLiteral("DravikBase.WriteToLocalDB DELETING row with guid=") + guid);
+        }
+        const QStringList logNames = GetColumnNamesFromDict(pub, false);
+        const std::vector<SQLiteValue> logValues = GetColumnValuesFromDict(pub, false);
+        QStringList logTexts;
+        for (const SQLiteValue& v : logValues)
+            logTexts << TextForm(v);
+        Debug::Msg(QStringLiteral("DravikBase.WriteToLocalDB Writing the following Public outbound "
+                                  "changes to LocalDB: ") +
+                   logNames.join(QLatin1Char(',')) + QStringLiteral(" With Values = ") +
+                   logTexts.join(QLatin1Char(',')));
+        // A value that cannot be stored refuses the record: binding fewer
+        // values than columns would store NULL in its place.
+        if (int(logValues.size()) != int(logNames.size()))
+            return WriteResult::Refused;
+
+        const KindInfo* info = nullptr;
+        for (const KindInfo& k : kKinds)
+            if (kindIs(k.kind)) {
+                info = &k;
+                break;
+            }
+
+        const DBOutcome begin = BeginTransaction();
+        if (begin.error) {
+            Debug::Warning(QStringLiteral("DravikBase.WriteToLocalDB could not begin: ") +
+                               begin.message,
+                           4);
+            return WriteResult::Failed;
+        }
+        begun = true;
+        tNoticeSink = &notices;
+        bool syncRequired = !row->WriteToDBButSyncNotRequired;
+        QString statement;
+        DBOutcome failed;
+        const auto ok = [&](const DBOutcome& o) {
+            if (o.error && !failed.error)
+                failed = o;
+            return !o.error;
+        };
+        const QString table = info && info->table ? QString::fromLatin1(info->table) : QString();
+        const bool isEmployee = kindIs("Employee");
+        const bool recordKind = info && !kindIs("PROJECT_AVAILABLE_CATEGORIES") && !kindIs("PREF");
+
+        if (recordKind) {
+            if (row->Deleted && isEmployee) {
+                syncLog(QStringLiteral("Got an outbound delete for an employee but employee deletes "
+                                       "are not allowed"));
+            } else if (row->Deleted) {
+                ok(SavePrivateData(OperationType::Delete, priv, guid)) &&
+                    ok(DB.exec(QStringLiteral("DELETE FROM ") + ident(table) +
+                                   QStringLiteral(" WHERE guid = ?"),
+                               {SQLiteValue::ofText(guid)})
+                           .outcome);
+                if (!failed.error) {
+                    if (kindIs("Category"))
+                        ok(WriteToLocalDB_ProjectAvailableCategories(
+                            nullptr, std::dynamic_pointer_cast<Category>(row->OriginalObject)));
+                    else if (kindIs("Project"))
+                        ok(WriteToLocalDB_ProjectAvailableCategories(
+                            std::dynamic_pointer_cast<Project>(row->OriginalObject), nullptr));
+                    else if (kindIs("Client"))
+                        ok(WriteToLocalDB_ProjectAvailableClient(
+                            nullptr, std::dynamic_pointer_cast<::Client>(row->OriginalObject)));
+                }
+            } else if (ok(SavePrivateData(OperationType::Save, priv, guid))) {
+                const DBResult exists = DB.exec(QStringLiteral("SELECT count(*) FROM ") + ident(table) +
+                                                    QStringLiteral(" WHERE guid = ?"),
+                                                {SQLiteValue::ofText(guid)});
+                if (ok(exists.outcome)) {
+                    std::vector<SQLiteValue> values;
+                    if (exists.firstInteger() > 0) {
+                        QStringList sets;
+                        for (const auto& [name, value] : GetColumnAndValueNamesFromDict(pub)) {
+                            sets << ident(name) + QStringLiteral(" = ?");
+                            values.push_back(value.value_or(SQLiteValue::null()));
+                        }
+                        values.push_back(SQLiteValue::ofText(guid));
+                        statement = sets.isEmpty()
+                                        ? QStringLiteral("SELECT 1 FROM ") + ident(table) +
+                                              QStringLiteral(" WHERE guid = ?")
+                                        : QStringLiteral("UPDATE ") + ident(table) +
+                                              QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                                              QStringLiteral(" WHERE guid = ?");
+                    } else {
+                        QStringList names;
+                        for (const QString& n : GetColumnNamesFromDict(pub, isEmployee))
+                            names << ident(n);
+                        values = GetColumnValuesFromDict(pub, isEmployee);
+                        QStringList marks;
+                        for (size_t i = 0; i < values.size(); ++i)
+                            marks << QStringLiteral("?");
+                        statement = QStringLiteral("INSERT INTO ") + ident(table) +
+                                    QStringLiteral(" (") + names.join(QLatin1Char(',')) +
+                                    QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) +
+                                    QLatin1Char(')');
+                        if (isEmployee)
+                            Debug::Warning(QStringLiteral("We shouldn't be inserting employees"), 5);
+                    }
+                    ok(DB.exec(statement, values).outcome);
+                    if (kindIs("Project") && pub.contains(QStringLiteral("zgroup_id")) &&
+                        pub.value(QStringLiteral("zgroup_id")).toLongLong() == 0) {
+                        const QString text = QStringLiteral(
+                            "An attempt was made to set or update project group id to zero.");
+                        Debug::Warning(text, 3);
+                        syncLog(text);
+                    }
+                }
+            }
+            if (!failed.error) {
+                if (kindIs("Session")) {
+                    auto session = std::dynamic_pointer_cast<Session>(row->OriginalObject);
+                    if (session) {
+                        ok(WriteToLocalDB_ProjectAvailableCategories(session->myProject(),
+                                                                     session->TheCategory()));
+                        if (session->IsTiming())
+                            Debug::Msg(QStringLiteral("Cancelled uploading to team AWS because "
+                                                      "active session is timing"));
+                        else if (!failed.error && session->myProject())
+                            WroteChangesToSharedProject(session->myProject()->Group_id(), false);
+                    }
+                } else if (kindIs("Project")) {
+                    auto project = std::dynamic_pointer_cast<Project>(row->OriginalObject);
+                    if (project) {
+                        ok(WriteToLocalDB_ProjectAvailableCategories(project,
+                                                                     project->DefaultCategory())) &&
+                            ok(WriteToLocalDB_ProjectAvailableClient(project, project->Client()));
+                        if (!failed.error)
+                            WroteChangesToSharedProject(project->Group_id(), true);
+                    }
+                } else if (kindIs("Category") && syncRequired) {
+                    WroteChangesToSharedCategory(guid);
+                }
+            }
+        } else if (kindIs("PROJECT_AVAILABLE_CATEGORIES")) {
+            const QString projectGuid = row->GetPublicDataElement(QStringLiteral("project_guid")).toString();
+            const QString categoryGuid =
+                row->GetPublicDataElement(QStringLiteral("category_guid")).toString();
+            if (row->Deleted) {
+                ok(DB.exec(QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE "
+                                          "category_guid = ?"),
+                           {SQLiteValue::ofText(categoryGuid)})
+                       .outcome);
+            } else {
+                const DBResult count = DB.exec(
+                    QStringLiteral("SELECT count(*) FROM PROJECT_AVAILABLE_CATEGORIES WHERE "
+                                   "project_guid = ? AND category_guid = ?"),
+                    {SQLiteValue::ofText(projectGuid), SQLiteValue::ofText(categoryGuid)});
+                if (ok(count.outcome) && count.firstInteger() == 0) {
+                    QStringList names;
+                    for (const QString& n : GetColumnNamesFromDict(pub, true))
+                        names << ident(n);
+                    const std::vector<SQLiteValue> values = GetColumnValuesFromDict(pub, true);
+                    QStringList marks;
+                    for (size_t i = 0; i < values.size(); ++i)
+                        marks << QStringLiteral("?");
+                    statement = QStringLiteral("INSERT INTO PROJECT_AVAILABLE_CATEGORIES (") +
+                                names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                                marks.join(QLatin1Char(',')) + QLatin1Char(')');
+                    ok(DB.exec(statement, values).outcome);
+                }
+            }
+        } else if (kindIs("PREF")) {
+            ok(SavePrivateData(row->Deleted ? OperationType::Delete : OperationType::Save, priv,
+                               QStringLiteral("PREFERENCES")));
+        } else {
+            Debug::Warning(QStringLiteral("DravikBase.WriteToLocalDBUnknown SyncableData  ") +
+                               row->Kind,
+                           3);
+            syncRequired = false;
+        }
+        tNoticeSink = nullptr;
+
+        if (!LastDBWriteWasOK(*row, failed, statement)) {
+            DB.rollback();
+            return isConstraint(failed) ? WriteResult::Refused : WriteResult::Failed;
+        }
+        const DBOutcome commit = EndTransaction();
+        begun = false;
+        if (!LastDBWriteWasOK(*row, commit, QStringLiteral("COMMIT;")))
+            return WriteResult::Failed;
+        {
+            QMutexLocker lock(&mEmployeesLock);
+            HaveLocalChangesToUploadForEmployees.insert(HaveLocalChangesToUploadForEmployees.end(),
+                                                        notices.begin(), notices.end());
+        }
+        if (syncRequired) {
+            if (mTimer) {
+                Debug::Msg(QStringLiteral("WROTE CHANGES. Reset timer. Current period is ") +
+                           QString::number(mTimer->interval() / 1000));
+                // The countdown restarts on the timer's own (main) thread.
+                QMetaObject::invokeMethod(mTimer, qOverload<>(&QTimer::start));
+            }
+            // A write only sets the flag; the cycle clears it when it starts.
+            HaveLocalChangesToUpload = true;
+        }
+        LastSuccessfulWriteToDB = QDateTime::currentDateTimeUtc();
+        return WriteResult::Written;
+    } catch (...) {
+        tNoticeSink = nullptr;
+        if (begun)
+            DB.rollback();
+        const std::exception_ptr e = std::current_exception();
+        rethrowIfEnding(e);
+        try {
+            std::rethrow_exception(e);
+        } catch (const IOException& io) {
+            Debug::Warning(QStringLiteral("Database error DravikBase.WriteToLocalDB"), 4, &io);
+        } catch (const std::exception& other) {
+            Debug::Warning(QStringLiteral("DravikBase.WriteToLocalDB"), 4, &other);
+        } catch (...) {
+            Debug::WarningFor(QStringLiteral("DravikBase.WriteToLocalDB"), 4, e);
+        }
+        return WriteResult::Failed;
+    }
+}
