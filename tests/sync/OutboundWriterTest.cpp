@@ -468,7 +468,7 @@ TEST_F(OutboundWriter, TwoThreadsOnTheOneConnection) {
             if (dravik->DB.begin(60000).error)
                 continue;
             dravik->DB.exec("INSERT INTO client (guid, name) VALUES ('tmp', 'rolled back')");
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             dravik->DB.rollback();
             ++rolledBack;
         }
@@ -476,11 +476,14 @@ TEST_F(OutboundWriter, TwoThreadsOnTheOneConnection) {
     for (int i = 0; i < 200; ++i) {
         auto r = fake(makeRow("Client", false, {{"guid", QString("CL-%1").arg(i)}, {"name", "n"}}));
         ASSERT_TRUE(dravik->WriteToLocalDB(r)) << i;
+        // A statement outside any transaction of the main thread's own.
+        ASSERT_TRUE(dravik->DB.exec(QString("INSERT INTO client (guid) VALUES ('AC-%1')").arg(i)).ok());
     }
     waitUntil([&] { return rolledBack > 10; }, 20000);
     stop = true;
     sync.join();
     EXPECT_EQ(count("SELECT count(*) FROM client WHERE guid LIKE 'CL-%'"), 200);
+    EXPECT_EQ(count("SELECT count(*) FROM client WHERE guid LIKE 'AC-%'"), 200);
     EXPECT_EQ(count("SELECT count(*) FROM client WHERE guid = 'tmp'"), 0);
     EXPECT_GT(rolledBack.load(), 0);
 }
