@@ -38,7 +38,7 @@ std::unique_ptr<App> makeApp() {
     app->Prefs = std::make_shared<Preferences_o>();
     app->Prefs->UserName = QStringLiteral("Bench");
     app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-    app->Dravik = std::make_shared<DravikBase>();
+    app->Dravik = DravikBase::GetInstance();
     app->SessionBroadcaster = std::make_shared<Broadcaster>();
     app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
     app->CatKeeper = CatKeeper_o::Create();

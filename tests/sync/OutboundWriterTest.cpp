@@ -16,6 +16,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <thread>
 
@@ -65,6 +69,11 @@ protected:
         peek.emplace(path);
         dravik = app->Dravik.get();
         ASSERT_TRUE(dravik->DB.open(path, nullptr, 300));
+        // The signed-in member is in the store: without one no session can be made.
+        auto me = std::make_shared<cEmployee>();
+        me->UID = "77";
+        me->FullName = "Ann Cloud";
+        app->EmployeeKeeper->Add(me);
         dravik->CurrentUserID = 77;
         dravik->mCurrentUserName = "ann@example.org";
         app->Prefs->WinPrefSyncCloud = true;
@@ -456,6 +465,108 @@ TEST_F(OutboundWriter, QuitWithRecordsLeftKeepsThemForTheNextSignIn) {
     EXPECT_TRUE(dravik->WritePendingRecords("ann@example.org"));
     EXPECT_EQ(count("SELECT count(*) FROM client WHERE guid = '" + client->UID() + "'"), 1);
     EXPECT_FALSE(QFile::exists(DravikBase::PendingRecordsPath()));
+}
+
+// A full database (SQLite's page limit standing in for a full disk): the
+// record is wholly absent, kept for a retry, and written once there is room.
+TEST_F(OutboundWriter, FullDatabase) {
+    const int pages = count("PRAGMA page_count");
+    ASSERT_TRUE(dravik->DB.exec(QString("PRAGMA max_page_count = %1").arg(pages)).ok());
+    auto big = fake(makeRow("Client", false, {{"guid", "CL-big"}, {"name", QString(200000, 'x')}},
+                            {{"note", QString(1000, 'y')}}));
+    EXPECT_EQ(dravik->WriteRecord(big), DravikBase::WriteResult::Failed);
+    EXPECT_EQ(count("SELECT count(*) FROM client"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM private_data"), 0);
+    EXPECT_EQ(peek->one("PRAGMA integrity_check"), "ok");
+    ASSERT_TRUE(dravik->DB.exec("PRAGMA max_page_count = 1073741823").ok());
+    EXPECT_TRUE(dravik->WriteToLocalDB(big));
+    EXPECT_EQ(count("SELECT count(*) FROM private_data"), 1);
+}
+
+// The cycle's flush, asked for on another thread, runs on the main thread;
+// against a database another connection holds it fails and keeps the order,
+// and a later cycle writes the queue.
+TEST_F(OutboundWriter, ACycleFlushRunsOnTheMainThread) {
+    std::atomic<int> offMain{0};
+    auto make = [&](const QString& guid) {
+        return std::make_shared<FakeRecord>([&offMain, guid] {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                ++offMain;
+            return makeRow("Client", false, {{"guid", guid}, {"name", guid}});
+        });
+    };
+    auto first = make("CL-1");
+    auto second = make("CL-2");
+    dravik->SyncInProgress = true;
+    dravik->ReceiveBC(QVariant::fromValue<SyncableDataPtr>(first));
+    dravik->ReceiveBC(QVariant::fromValue<SyncableDataPtr>(second));
+    dravik->SyncInProgress = false;
+
+    const auto cycle = [&] {
+        std::atomic<int> result{-1};
+        std::thread t([&] { result = dravik->FlushOutboundQueue() ? 1 : 0; });
+        waitUntil([&] { return result != -1; }, 30000);
+        t.join();
+        return result.load();
+    };
+    syncdb::Peek other(path);
+    other.exec("BEGIN IMMEDIATE");
+    EXPECT_EQ(cycle(), 0);
+    ASSERT_EQ(dravik->QueueSnapshot().size(), 2u);
+    EXPECT_EQ(dravik->QueueSnapshot()[0], first);
+    other.exec("COMMIT");
+    EXPECT_EQ(cycle(), 1);
+    EXPECT_EQ(peek->rows("SELECT guid FROM client ORDER BY client_id"), QStringList({"CL-1", "CL-2"}));
+    EXPECT_EQ(offMain.load(), 0);
+}
+
+// A second controller for a forked writer process.
+struct ChildController : DravikBase {};
+
+// The writer's process killed with SIGKILL between two statements of a
+// record: the record is wholly absent, the database intact, and the next
+// writer writes it.
+TEST_F(OutboundWriter, WriterKilledMidRecord) {
+    auto record = fake(makeRow("Client", false, {{"guid", "CL-k"}, {"name", "killed"}},
+                               {{"view_order", 3}}));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child never touches the parent's connection: a fresh one, with
+        // a temporary trigger that stops the writer after its first row.
+        static int signalFd = fds[1];
+        ChildController child;
+        child.DB.open(path);
+        child.CurrentUserID = 77;
+        sqlite3_create_function(
+            child.DB.handle(), "stop_here", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* ctx, int, sqlite3_value**) {
+                (void)!write(signalFd, "x", 1);
+                for (;;)
+                    pause();
+                sqlite3_result_null(ctx);
+            },
+            nullptr, nullptr);
+        child.DB.exec("CREATE TEMP TRIGGER stop AFTER INSERT ON main.private_data BEGIN SELECT stop_here(); END");
+        child.WriteRecord(record);
+        _exit(3);
+    }
+    close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    const bool reached = poll(&p, 1, 30000) == 1;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    ASSERT_TRUE(reached) << "the child never reached its first row";
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(count("SELECT count(*) FROM private_data"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM client"), 0);
+    EXPECT_EQ(peek->one("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(dravik->WriteToLocalDB(record));
+    EXPECT_EQ(count("SELECT count(*) FROM client"), 1);
 }
 
 // The main thread writes records while a second thread runs transactions
