@@ -39,6 +39,7 @@ Admin requests (all POST, for tests):
   /admin/new-first-rstamp?db=N
   /admin/purge?db=N&g0=G          forget generations older than G
   /admin/filter?db=N   body {"t1": "sql condition", ...} (a new filter version)
+  /admin/set-schema?db=N body {schema}  (new tables and columns; a new generation)
   /admin/add-column?db=N body {"tbl": tid, "id": cid, "col": {...}, "values": {rid hex: v}}
                        (a new generation; clients before it get a column dump)
   /admin/fault  body {"status": s, "code": c, "when": "before"|"after",
@@ -577,6 +578,26 @@ def handle_admin(path, params, body):
                         (value, bytes.fromhex(rid)))
         gen = new_generation(con)
         set_meta_json(con, "dumps", meta_json(con, "dumps", []) + [[tid, col["name"], gen]])
+        con.execute("COMMIT")
+        con.close()
+        return 200, b"ok"
+    if path == "/admin/set-schema":
+        con = open_db(name)
+        schema = json.loads(body)
+        con.execute("BEGIN")
+        old = schema_of(con)
+        for tid in schema["tbls"]:
+            cols = table_cols(schema, tid)
+            if tid not in old["tbls"]:
+                con.execute('CREATE TABLE %s (z_rid BLOB PRIMARY KEY, z_gen INT, z_prev INT, z_deleted INT, %s)'
+                            % (qi("r$" + tid), ", ".join(qi(c) for c in cols)))
+                continue
+            have = [r[1] for r in con.execute("PRAGMA table_info(%s)" % qi("r$" + tid))]
+            for c in cols:
+                if c not in have:
+                    con.execute("ALTER TABLE %s ADD COLUMN %s" % (qi("r$" + tid), qi(c)))
+        con.execute("UPDATE meta SET v=? WHERE k='schema'", (json.dumps(schema),))
+        new_generation(con)
         con.execute("COMMIT")
         con.close()
         return 200, b"ok"
