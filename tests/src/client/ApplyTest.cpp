@@ -330,6 +330,9 @@ TEST_F(Apply, PruningUndoesEveryUnconfirmedChange)
                           "(SELECT v FROM t$v WHERE k=9)");
     EXPECT_EQ(std::string(s ? SG_string__sz(s) : ""), "1:12.5|0|-1|0");
     SG_STRING_NULLFREE(pCtx, s);
+    _shift_local_generations_downward(pCtx, a.db.psql, a.db.psdb);  // nothing unpushed now
+    EXPECT_EQ(err(), SG_ERR_ASSERT);
+    EXPECT_NE(description().find("dbi_changes(pdb)==1"), std::string::npos) << description();
     end(a);
 }
 
@@ -375,6 +378,38 @@ TEST_F(Apply, SchemaUpdatesAddAColumnOrATableAndRebuildAChangedColumn)
     ASSERT_TRUE(pullApply(b));
     EXPECT_EQ(Plain(b.path).text("SELECT name || ':' || note FROM clients"), "Acme:hello");
     EXPECT_EQ(Plain(b.path).text("SELECT label FROM tags"), "red");
+}
+
+// A filter change on the server empties the table locally and brings back the
+// rows that pass; generations older than the server keeps are forgotten.
+TEST_F(Apply, FilterDiscardAndForgottenGenerations)
+{
+    ASSERT_TRUE(pullApply(a));
+    ASSERT_TRUE(pullApply(b));
+    Plain(b.path).exec("INSERT INTO clients (id, name, rate) VALUES (2, 'Bolt', 3)");
+    pushApply(b);
+    ASSERT_TRUE(pullApply(a));
+    EXPECT_EQ(clients(a), "1:Acme:12.5 2:Bolt:3");
+
+    admin("/admin/filter?db=books", "{\"t1\": \"rate > 10\"}");
+    ASSERT_TRUE(pullApply(a));
+    ASSERT_EQ(lastErr, SG_ERR_OK) << lastDesc;
+    EXPECT_EQ(clients(a), "1:Acme:12.5");
+    EXPECT_EQ(Plain(a.path).text("SELECT COUNT(*) FROM \"z$rv$t1\""), "1");
+    EXPECT_FALSE(pullApply(a));  // its token is current now
+
+    Plain(b.path).exec("UPDATE clients SET rate = 20 WHERE id = 1");
+    pushApply(b);
+    ASSERT_TRUE(pullApply(a));
+    admin("/admin/purge?db=books&g0=3", "");
+    Plain(b.path).exec("UPDATE clients SET rate = 21 WHERE id = 1");
+    pushApply(b);
+    ASSERT_EQ(lastErr, SG_ERR_OK) << lastDesc;
+    ASSERT_TRUE(pullApply(a));
+    ASSERT_EQ(lastErr, SG_ERR_OK) << lastDesc;
+    EXPECT_EQ(clients(a), "1:Acme:21");
+    EXPECT_EQ(Plain(a.path).text("SELECT group_concat(txid) FROM (SELECT txid FROM t$gen WHERE txid > 0 ORDER BY txid)"),
+              "3,4");
 }
 
 // Each package below differs from a good one in one fault; applying it fails
