@@ -114,7 +114,14 @@ std::shared_ptr<ICalendarDocument> FolderCalendarStore::ReadFile(const QString& 
             *error = QStringLiteral("it is larger than 4 MiB");
         return nullptr;
     }
-    return ICalendarDocument::Parse(file.read(kMaxFileSize + 1), error);
+    // Read what the file holds, not a buffer of the largest size allowed.
+    const QByteArray text = file.readAll();
+    if (text.size() > kMaxFileSize) {
+        if (error)
+            *error = QStringLiteral("it is larger than 4 MiB");
+        return nullptr;
+    }
+    return ICalendarDocument::Parse(text, error);
 }
 
 QStringList FolderCalendarStore::calendarFolders() const {
