@@ -4,6 +4,7 @@
 #include "integrations/calendar/FolderCalendarStore.h"
 #include "platform/UserFolders.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 struct Layer {
     std::unique_ptr<std::once_flag> once = std::make_unique<std::once_flag>();
     std::shared_ptr<ALCalendarStore> systemStore;
+    std::atomic<bool> initialized{false};
 };
 
 Layer& layer() {
@@ -30,7 +32,10 @@ std::shared_ptr<ALCalendarStore> GetStore() {
     Layer& l = layer();
     // Tried once, whatever its outcome; callers meanwhile wait for it, so no
     // one sees a half-made store.
-    std::call_once(*l.once, [&l] { l.systemStore = FolderCalendarStore::Open(UserFolders::calendars()); });
+    std::call_once(*l.once, [&l] {
+        l.initialized = true;
+        l.systemStore = FolderCalendarStore::Open(UserFolders::calendars());
+    });
     return l.systemStore;
 }
 
@@ -39,7 +44,12 @@ namespace detail {
 void ResetForTests() {
     Layer& l = layer();
     l.systemStore.reset();
+    l.initialized = false;
     l.once = std::make_unique<std::once_flag>();
+}
+
+bool InitializedForTests() {
+    return layer().initialized.load();
 }
 
 }  // namespace detail

@@ -15,6 +15,8 @@ std::shared_ptr<ALCalendarStore> GetStore();
 namespace detail {
 // Tests: forget the store, so that the next GetStore makes it again.
 void ResetForTests();
+// Tests: whether the one-time set-up has run.
+bool InitializedForTests();
 }  // namespace detail
 
 }  // namespace ALCalendarKit
