@@ -60,7 +60,12 @@ bool FolderCalendarEvent::Save() {
 bool FolderCalendarEvent::Delete() {
     FolderCalendarItemFile attempt = mFile;
     bool rewrite = false;
-    if (mOccurrence && attempt.doc->repeats()) {
+    bool repeats = false;
+    {
+        const auto guard = mFile.guard();
+        repeats = mFile.doc->repeats();
+    }
+    if (mOccurrence && repeats) {
         attempt.docOwned = false;
         attempt.writable().ExcludeOccurrence(mOccurrence->occurrence);
         rewrite = true;
@@ -83,10 +88,12 @@ void FolderCalendarEvent::Update() {
 }
 
 std::shared_ptr<ALCalendar> FolderCalendarEvent::GetCalendar() const {
+    const auto guard = mFile.guard();
     return folderStore().makeCalendar(mCalendarUid);
 }
 
 std::optional<Date> FolderCalendarEvent::GetModificationDate() const {
+    const auto guard = mFile.guard();
     icalcomponent* c = component();
     if (auto m = ICalendarDocument::Moment(c, ICAL_LASTMODIFIED_PROPERTY))
         return toDate(m);
@@ -94,18 +101,22 @@ std::optional<Date> FolderCalendarEvent::GetModificationDate() const {
 }
 
 QString FolderCalendarEvent::GetNotes() const {
+    const auto guard = mFile.guard();
     return ICalendarDocument::Text(component(), ICAL_DESCRIPTION_PROPERTY);
 }
 
 QString FolderCalendarEvent::GetTitle() const {
+    const auto guard = mFile.guard();
     return ICalendarDocument::Text(component(), ICAL_SUMMARY_PROPERTY);
 }
 
 QString FolderCalendarEvent::getUID() const {
+    const auto guard = mFile.guard();
     return mFile.doc->uid();
 }
 
 QString FolderCalendarEvent::GetURL() const {
+    const auto guard = mFile.guard();
     return ICalendarDocument::Text(component(), ICAL_URL_PROPERTY);
 }
 
@@ -118,52 +129,66 @@ void FolderCalendarEvent::SetCalendar(const std::shared_ptr<ALCalendar>& calenda
 }
 
 void FolderCalendarEvent::SetNotes(const QString& notes) {
-    ICalendarDocument::SetText(writableComponent(), ICAL_DESCRIPTION_PROPERTY, notes);
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_DESCRIPTION_PROPERTY, notes);
 }
 
 void FolderCalendarEvent::SetTitle(const QString& title) {
-    ICalendarDocument::SetText(writableComponent(), ICAL_SUMMARY_PROPERTY, title);
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_SUMMARY_PROPERTY, title);
 }
 
 void FolderCalendarEvent::SetURL(const QString& url) {
-    ICalendarDocument::SetText(writableComponent(), ICAL_URL_PROPERTY, acceptedUrl(url));
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_URL_PROPERTY, acceptedUrl(url));
 }
 
 std::optional<Date> FolderCalendarEvent::GetEndDate() const {
+    const auto guard = mFile.guard();
     if (isRuleInstance())
         return toDate(mOccurrence->end);
     return toDate(ICalendarDocument::End(component()));
 }
 
 bool FolderCalendarEvent::GetIsAllDay() const {
+    const auto guard = mFile.guard();
     return ICalendarDocument::IsAllDay(component());
 }
 
 QString FolderCalendarEvent::GetLocation() const {
+    const auto guard = mFile.guard();
     return ICalendarDocument::Text(component(), ICAL_LOCATION_PROPERTY);
 }
 
 std::optional<Date> FolderCalendarEvent::GetOccurrence() const {
+    const auto guard = mFile.guard();
     return mOccurrence ? toDate(mOccurrence->occurrence) : std::nullopt;
 }
 
 std::optional<Date> FolderCalendarEvent::GetStartDate() const {
+    const auto guard = mFile.guard();
     if (isRuleInstance())
         return toDate(mOccurrence->start);
     return toDate(ICalendarDocument::Moment(component(), ICAL_DTSTART_PROPERTY));
 }
 
 bool FolderCalendarEvent::GetIsRepeating() const {
+    const auto guard = mFile.guard();
     return component() == mFile.doc->master() && mFile.doc->repeats();
 }
 
 void FolderCalendarEvent::SetEndDate(const std::optional<Date>& date) {
     icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
     ICalendarDocument::SetMoment(c, ICAL_DTEND_PROPERTY, toMoment(date), ICalendarDocument::IsAllDay(c));
 }
 
 void FolderCalendarEvent::SetStartDate(const std::optional<Date>& date) {
     icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
     ICalendarDocument::SetMoment(c, ICAL_DTSTART_PROPERTY, toMoment(date), ICalendarDocument::IsAllDay(c));
 }
 
@@ -183,5 +208,7 @@ void FolderCalendarEvent::SetIsAllDay(bool value) {
 }
 
 void FolderCalendarEvent::SetLocation(const QString& location) {
-    ICalendarDocument::SetText(writableComponent(), ICAL_LOCATION_PROPERTY, location);
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_LOCATION_PROPERTY, location);
 }

@@ -7,6 +7,18 @@
 
 #include <memory>
 
+// Holds a document's lock (and the document) for as long as it lives.
+class DocumentGuard {
+public:
+    explicit DocumentGuard(std::shared_ptr<ICalendarDocument> doc) : mDoc(std::move(doc)) { mDoc->lock().lock(); }
+    ~DocumentGuard() { mDoc->lock().unlock(); }
+    DocumentGuard(const DocumentGuard&) = delete;
+    DocumentGuard& operator=(const DocumentGuard&) = delete;
+
+private:
+    std::shared_ptr<ICalendarDocument> mDoc;
+};
+
 // Where an item of the folder store came from and what it holds: shared by
 // the event and the task objects. The document may be shared with other
 // objects of the same query until the first change (then it is copied).
@@ -19,6 +31,8 @@ struct FolderCalendarItemFile {
 
     // The document, copied first when it is shared.
     ICalendarDocument& writable();
+    // Reading: the document's lock, held until the guard goes.
+    DocumentGuard guard() const { return DocumentGuard(doc); }
 
     // Writes the document to its file (a new item: a new file named after
     // its UID in `targetCalendar`; a moved item: there, then the old file

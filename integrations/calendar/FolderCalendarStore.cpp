@@ -18,6 +18,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -100,27 +101,53 @@ std::optional<FolderCalendarStore::FileStamp> FolderCalendarStore::StampOf(const
 
 std::shared_ptr<ICalendarDocument> FolderCalendarStore::ReadFile(const QString& path, FileStamp* stamp,
                                                                  QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto fail = [&](const QString& why) -> std::shared_ptr<ICalendarDocument> {
         if (error)
-            *error = file.errorString();
+            *error = why;
         return nullptr;
-    }
+    };
+    // Plain system calls: this runs for every file of a calendar when it is
+    // first indexed.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat st {};
-    if (::fstat(file.handle(), &st) == 0 && stamp)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("it is no file"));
+    }
+    if (stamp)
         *stamp = stampFrom(st);
     if (st.st_size > kMaxFileSize) {
-        if (error)
-            *error = QStringLiteral("it is larger than 4 MiB");
-        return nullptr;
+        ::close(fd);
+        return fail(QStringLiteral("it is larger than 4 MiB"));
     }
-    // Read what the file holds, not a buffer of the largest size allowed.
-    const QByteArray text = file.readAll();
-    if (text.size() > kMaxFileSize) {
-        if (error)
-            *error = QStringLiteral("it is larger than 4 MiB");
-        return nullptr;
+    // Read what the file holds (it may have grown since the stat).
+    QByteArray text(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == text.size()) {
+            if (text.size() > kMaxFileSize) {
+                ::close(fd);
+                return fail(QStringLiteral("it is larger than 4 MiB"));
+            }
+            text.resize(text.size() * 2);
+        }
+        const ssize_t got = ::read(fd, text.data() + filled, static_cast<size_t>(text.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (got == 0)
+            break;
+        filled += got;
     }
+    ::close(fd);
+    text.truncate(filled);
+    if (text.size() > kMaxFileSize)
+        return fail(QStringLiteral("it is larger than 4 MiB"));
     return ICalendarDocument::Parse(text, error);
 }
 
@@ -153,7 +180,7 @@ void FolderCalendarStore::refreshIndex(const QString& calendarUid,
         return;
     }
     CalendarIndex& index = mIndex[calendarUid];
-    std::set<QString> present;
+    const quint64 generation = ++mGeneration;
     while (const dirent* entry = ::readdir(dir)) {
         const char* raw = entry->d_name;
         const size_t length = std::strlen(raw);
@@ -163,13 +190,15 @@ void FolderCalendarStore::refreshIndex(const QString& calendarUid,
         if (::fstatat(::dirfd(dir), raw, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
         const QString name = QFile::decodeName(raw);
-        present.insert(name);
         const FileStamp stamp = stampFrom(st);
         const auto known = index.find(name);
-        if (known != index.end() && known->second.stamp == stamp)
+        if (known != index.end() && known->second.stamp == stamp) {
+            known->second.generation = generation;
             continue;
+        }
         IndexEntry fresh;
         fresh.stamp = stamp;
+        fresh.generation = generation;
         QString error;
         const QString path = folder + QLatin1Char('/') + name;
         const auto doc = st.st_size > kMaxFileSize ? nullptr : ReadFile(path, &fresh.stamp, &error);
@@ -195,7 +224,7 @@ void FolderCalendarStore::refreshIndex(const QString& calendarUid,
     }
     ::closedir(dir);
     for (auto it = index.begin(); it != index.end();)
-        it = present.count(it->first) ? std::next(it) : index.erase(it);
+        it = it->second.generation == generation ? std::next(it) : index.erase(it);
 }
 
 ALCalendarList FolderCalendarStore::Calendars() {
@@ -280,19 +309,32 @@ ALCalendarEventList FolderCalendarStore::Events(const Date& start, const Date& e
             file.fileName = name;
             file.stamp = entry.stamp;
             const auto known = parsed.find(name);
-            if (known != parsed.end()) {
+            if (entry.doc) {
+                file.doc = entry.doc;
+            } else if (known != parsed.end()) {
                 file.doc = known->second;
             } else {
                 QString error;
                 file.doc = ReadFile(calendarPath(calendar) + QLatin1Char('/') + name, &file.stamp, &error);
-                if (!file.doc || file.doc->kind() != ICalendarDocument::Kind::Event)
+                if (!file.doc || file.doc->kind() != ICalendarDocument::Kind::Event || !(file.stamp == entry.stamp))
                     continue;  // changed under our feet: the next query indexes it again
             }
+            if (!entry.doc) {
+                QMutexLocker locker(&mLock);
+                const auto index = mIndex.find(calendar);
+                if (index != mIndex.end()) {
+                    const auto cached = index->second.find(name);
+                    if (cached != index->second.end() && cached->second.stamp == file.stamp)
+                        cached->second.doc = file.doc;
+                }
+            }
+            const auto guard = file.guard();
+            const QString uid = file.doc->uid();
             for (const auto& instance : file.doc->Instances(from, to, kMaxOccurrencesPerEvent)) {
                 std::optional<FolderCalendarEvent::Occurrence> occurrence;
                 if (instance.occurrence)
                     occurrence = FolderCalendarEvent::Occurrence{*instance.occurrence, instance.start, instance.end};
-                found.push_back({instance.start, file.doc->uid(), FolderCalendarEvent::Make(self, file, occurrence)});
+                found.push_back({instance.start, uid, FolderCalendarEvent::Make(self, file, occurrence)});
             }
         }
     }
@@ -502,7 +544,7 @@ void FolderCalendarStore::scanForChanges() {
         calendars.insert(calendar);
     for (const auto& [calendar, files] : before.files)
         calendars.insert(calendar);
-    static const std::map<QString, IndexEntry> kNone;
+    static const CalendarIndex kNone;
     for (const QString& calendar : calendars) {
         const auto nowIt = now.files.find(calendar);
         const auto beforeIt = before.files.find(calendar);

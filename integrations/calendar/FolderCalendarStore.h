@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 class FolderCalendarWatcher;
 
@@ -94,8 +95,12 @@ private:
         ICalendarDocument::Kind kind = ICalendarDocument::Kind::None;
         qint64 first = 0, last = 0;
         bool repeating = false;
+        // The parsed item, kept once a query has returned it, so that the
+        // same query again reads no file that did not change.
+        std::shared_ptr<ICalendarDocument> doc;
+        quint64 generation = 0;  // the last look at the folder that saw it
     };
-    using CalendarIndex = std::map<QString, IndexEntry>;  // by file name
+    using CalendarIndex = std::unordered_map<QString, IndexEntry>;  // by file name
 
     // Brings one calendar's index up to date with its folder; documents read
     // on the way are handed out in `parsed` (by file name).
@@ -109,7 +114,7 @@ private:
     // changes since, dispatched on the main thread.
     struct Seen {
         std::map<QString, QString> calendars;                        // uid → title
-        std::map<QString, std::map<QString, IndexEntry>> files;      // calendar → file → entry
+        std::map<QString, CalendarIndex> files;                      // calendar → file → entry
     };
     Seen look();
     void scanForChanges();
@@ -118,6 +123,7 @@ private:
     const bool mAvailable;
     mutable QRecursiveMutex mLock;
     std::map<QString, CalendarIndex> mIndex;
+    quint64 mGeneration = 0;
     bool mWasStarted = false;
     Seen mSeen;
     int mGatherMs = 250;

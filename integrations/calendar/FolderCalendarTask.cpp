@@ -41,10 +41,12 @@ bool FolderCalendarTask::Delete() {
 }
 
 std::shared_ptr<ALCalendar> FolderCalendarTask::GetCalendar() const {
+    const auto guard = mFile.guard();
     return folderStore().makeCalendar(mCalendarUid);
 }
 
 std::optional<Date> FolderCalendarTask::GetModificationDate() const {
+    const auto guard = mFile.guard();
     icalcomponent* c = mFile.doc->master();
     if (auto m = ICalendarDocument::Moment(c, ICAL_LASTMODIFIED_PROPERTY))
         return toDate(m);
@@ -52,18 +54,22 @@ std::optional<Date> FolderCalendarTask::GetModificationDate() const {
 }
 
 QString FolderCalendarTask::GetNotes() const {
+    const auto guard = mFile.guard();
     return ICalendarDocument::Text(mFile.doc->master(), ICAL_DESCRIPTION_PROPERTY);
 }
 
 QString FolderCalendarTask::GetTitle() const {
+    const auto guard = mFile.guard();
     return ICalendarDocument::Text(mFile.doc->master(), ICAL_SUMMARY_PROPERTY);
 }
 
 QString FolderCalendarTask::getUID() const {
+    const auto guard = mFile.guard();
     return mFile.doc->uid();
 }
 
 QString FolderCalendarTask::GetURL() const {
+    const auto guard = mFile.guard();
     return ICalendarDocument::Text(mFile.doc->master(), ICAL_URL_PROPERTY);
 }
 
@@ -76,36 +82,49 @@ void FolderCalendarTask::SetCalendar(const std::shared_ptr<ALCalendar>& calendar
 }
 
 void FolderCalendarTask::SetNotes(const QString& notes) {
-    ICalendarDocument::SetText(mFile.writable().master(), ICAL_DESCRIPTION_PROPERTY, notes);
+    icalcomponent* c = mFile.writable().master();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_DESCRIPTION_PROPERTY, notes);
 }
 
 void FolderCalendarTask::SetTitle(const QString& title) {
-    ICalendarDocument::SetText(mFile.writable().master(), ICAL_SUMMARY_PROPERTY, title);
+    icalcomponent* c = mFile.writable().master();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_SUMMARY_PROPERTY, title);
 }
 
 void FolderCalendarTask::SetURL(const QString& url) {
-    ICalendarDocument::SetText(mFile.writable().master(), ICAL_URL_PROPERTY, acceptedUrl(url));
+    icalcomponent* c = mFile.writable().master();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_URL_PROPERTY, acceptedUrl(url));
 }
 
 std::optional<Date> FolderCalendarTask::GetCompletionDate() const {
+    const auto guard = mFile.guard();
     return toDate(ICalendarDocument::Moment(mFile.doc->master(), ICAL_COMPLETED_PROPERTY));
 }
 
 std::optional<Date> FolderCalendarTask::GetDueDate() const {
+    const auto guard = mFile.guard();
     return toDate(ICalendarDocument::Moment(mFile.doc->master(), ICAL_DUE_PROPERTY));
 }
 
 qint64 FolderCalendarTask::GetPriority() const {
+    const auto guard = mFile.guard();
     icalproperty* p = icalcomponent_get_first_property(mFile.doc->master(), ICAL_PRIORITY_PROPERTY);
     return p ? icalproperty_get_priority(p) : 0;
 }
 
 void FolderCalendarTask::SetCompletionDate(const std::optional<Date>& date) {
-    ICalendarDocument::SetMoment(mFile.writable().master(), ICAL_COMPLETED_PROPERTY, toMoment(date));
+    icalcomponent* c = mFile.writable().master();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetMoment(c, ICAL_COMPLETED_PROPERTY, toMoment(date));
 }
 
 void FolderCalendarTask::SetDueDate(const std::optional<Date>& date) {
-    ICalendarDocument::SetMoment(mFile.writable().master(), ICAL_DUE_PROPERTY, toMoment(date));
+    icalcomponent* c = mFile.writable().master();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetMoment(c, ICAL_DUE_PROPERTY, toMoment(date));
 }
 
 void FolderCalendarTask::SetPriority(qint64 priority) {

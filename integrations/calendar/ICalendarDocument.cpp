@@ -206,6 +206,7 @@ std::shared_ptr<ICalendarDocument> ICalendarDocument::Create(Kind kind, const QS
 }
 
 std::shared_ptr<ICalendarDocument> ICalendarDocument::Clone() const {
+    QMutexLocker guard(&mLock);
     icalcomponent* root = icalcomponent_new_clone(mRoot);
     // The master is found again at the same position among the items.
     int position = 0;
@@ -267,14 +268,32 @@ qint64 ICalendarDocument::lastMoment() const {
         last = *end;
     if (icalproperty* rule = icalcomponent_get_first_property(mMaster, ICAL_RRULE_PROPERTY)) {
         const icalrecurrencetype r = icalproperty_get_rrule(rule);
-        if (icaltime_is_null_time(r.until))
+        if (r.count > 0 && r.count <= 10000) {
+            // A counted rule ends where its last occurrence does.
+            icalproperty* dt = icalcomponent_get_first_property(mMaster, ICAL_DTSTART_PROPERTY);
+            icalrecur_iterator* it = icalrecur_iterator_new(r, zonedTime(mMaster, dt));
+            qint64 lastStart = start.value_or(0);
+            if (it) {
+                const icaltimetype first = zonedTime(mMaster, dt);
+                for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+                     t = icalrecur_iterator_next(it)) {
+                    if (t.zone == nullptr && first.zone && !t.is_date && !icaltime_is_utc(t))
+                        t.zone = first.zone;
+                    lastStart = std::max(lastStart, toMoment(t));
+                }
+                icalrecur_iterator_free(it);
+            }
+            last = std::max(last, lastStart + duration);
+        } else if (icaltime_is_null_time(r.until)) {
             return kNever;
+        } else {
         icaltimetype until = r.until;
         if (!until.is_date && !icaltime_is_utc(until) && start) {
             icalproperty* dt = icalcomponent_get_first_property(mMaster, ICAL_DTSTART_PROPERTY);
             until.zone = zonedTime(mMaster, dt).zone;
         }
         last = std::max(last, toMoment(until) + duration + 86400);
+        }
     }
     for (icalproperty* p = icalcomponent_get_first_property(mMaster, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(mMaster, ICAL_RDATE_PROPERTY))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,8 +22,10 @@ typedef struct icalcomponent_impl icalcomponent;
 // dates (all-day values) are taken on the local wall clock of the program's
 // Clock.
 //
-// A document is not shared between threads while it changes; copies are
-// made with Clone.
+// libical moves a component's internal cursors even to read it, so every use
+// of a document that other objects may share happens under lock(); a
+// document is changed only by the one object that owns it (copies are made
+// with Clone).
 class ICalendarDocument {
 public:
     enum class Kind { None, Event, Task };
@@ -49,6 +52,7 @@ public:
     ICalendarDocument& operator=(const ICalendarDocument&) = delete;
 
     std::shared_ptr<ICalendarDocument> Clone() const;
+    QRecursiveMutex& lock() const { return mLock; }
     QByteArray Serialize() const;
 
     Kind kind() const { return mKind; }
@@ -106,4 +110,5 @@ private:
     icalcomponent* mRoot;
     icalcomponent* mMaster;
     Kind mKind;
+    mutable QRecursiveMutex mLock;
 };
