@@ -128,6 +128,12 @@ public:
     bool AvoidCPU() const { return m_avoidCPU.load(); }
     void SetAvoidCPU(bool avoid) { m_avoidCPU.store(avoid); }
 
+    // Safe mode: cloud sync is refused and the calendar layer gives no
+    // store. Off unless start-up sets it.
+    std::atomic<bool> SafeMode{false};
+    // Keeps the calendar layer away from the calendar store; nothing in the
+    // program sets it.
+    std::atomic<bool> SafeModeForCalendarSync{false};
     // True while a report of an unhandled error is being prepared and shown
     // (nothing is saved meanwhile, and appearance changes are not noted).
     std::atomic<bool> BuginProgress{false};
