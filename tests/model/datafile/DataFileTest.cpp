@@ -7,14 +7,18 @@
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
 #include "platform/files/SafeFileWriter.h"
+#include "core/diagnostics/ThreadKeeper.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,6 +86,17 @@ protected:
         app->ProjectKeeper->ReorderMenuByMenuOrder();
         app->ProjectKeeper->MenuArchiveAdd(QStringLiteral("Old"));
         app->DeletedItems->AddItem(QStringLiteral("young-uid"), Date::now());
+        Date old149 = Date::now();
+        old149.SetTotalSeconds(old149.TotalSeconds() - 149 * 86400.0);
+        app->DeletedItems->AddItem(QStringLiteral("old-uid"), old149);
+        // A colleague with a session of their own and a team rate on "Web".
+        auto bo = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bo Lund"), QStringLiteral("BL"));
+        bo->Email = QStringLiteral("bo@example.com");
+        app->EmployeeKeeper->MemberKeysChanged();
+        web->SetEmployeeRateByEmail(QStringLiteral("bo@example.com"), Currency::fromUnits(55), false);
+        web->AddSession(Date::now(), 1800, QStringLiteral("Bo's work"), design, Currency(), Currency(),
+                                   QStringLiteral("S-2"), true, false, bo, false, QStringLiteral("CAL-3"), true,
+                                   false);
         app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-1"), QStringLiteral("Ann's phone"));
         app->SyncKeyKeeper->GetDeviceByKey("KEY-1")->SetLastSynced(Date::now());
         app->SyncKeyKeeper->GetDeviceByKey("KEY-1")->SetMinDateForNextSync(Date::now());
@@ -115,6 +130,14 @@ TEST_F(DataFile, AFullStoreSavedOpenedAndSavedAgainIsTheSameFile) {
     EXPECT_TRUE(app->DeletedItems->HaveUID("young-uid"));
     ASSERT_TRUE(app->ProjectKeeper->FindProject("Old"));
     EXPECT_TRUE(app->ProjectKeeper->FindProject("Old")->Archived());
+
+    EXPECT_TRUE(app->DeletedItems->HaveUID("old-uid"));
+    auto bo = app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Bo Lund"));
+    ASSERT_NE(bo, nullptr) << "members come back with their sessions";
+    EXPECT_EQ(bo->Initials(), "BL");
+    EXPECT_EQ(bo->Email, "bo@example.com");
+    EXPECT_EQ(app->EmployeeKeeper->GetNumberOfEmployees(), 2);
+    EXPECT_EQ(lines[lines.indexOf(QStringLiteral("###Number of Employees in File:")) + 1], "2");
 
     ASSERT_TRUE(File::SaveFile());
     const QByteArray second = bytesOf(path);
@@ -396,6 +419,42 @@ TEST_F(DataFile, ASaveKilledAtEachStageLeavesTheOldFileOrTheNewOne) {
     for (const QString& left : QDir(TestHome::path()).entryList({QFileInfo(path).fileName() + "*"}, QDir::Files))
         if (left != QFileInfo(path).fileName())
             QFile::remove(TestHome::path() + QLatin1Char('/') + left);
+}
+
+// While a read shows its messages the file lock is free: a save (here another
+// thread taking the lock) never waits on a message the user has not answered.
+TEST_F(DataFile, ReadMessagesComeAfterTheFileLockIsLetGo) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QStringList lines = QString::fromUtf8(bytesOf(path)).split(u'\n');
+    QStringList older = lines;
+    older[2] = QStringLiteral("23");
+    const auto notes = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("first line"); });
+    ASSERT_NE(notes, lines.end());
+    QStringList damaged = lines.mid(0, notes - lines.begin() + 1);
+    QStringList lockFreeWhenAsked;
+    std::vector<std::thread> savers;
+    File::SetAskerForTests([&](const QString& message, bool) {
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        savers.emplace_back([taken] {
+            ThreadKeeper::FileActivityScope locked;
+            *taken = true;
+        });
+        if (waitUntil([&] { return taken->load(); }, 10000))
+            lockFreeWhenAsked << message.left(20);
+        return true;
+    });
+    for (const QStringList& text : {older, damaged}) {
+        writeText(path, text.join(u'\n'));
+        eraseAll();
+        File::ReadFile(path, ImportStyle::Open(), false);
+    }
+    for (auto& t : savers)
+        t.join();
+    // The older file is asked about, then fails on the current layout; the
+    // damaged one fails in its projects.
+    EXPECT_EQ(lockFreeWhenAsked,
+              QStringList({"Your data is ready t", "Bellwick was unable ", "Bellwick was unable "}));
 }
 
 }  // namespace
