@@ -5,6 +5,7 @@
 // Each figure is the fastest of three runs, which a busy machine disturbs
 // least. Counters:
 //   open_save_ms    erase the stores, read the file (File::ReadFile), save it
+//   open_ms, save_ms  the two halves
 //   timew_ms        `timew export` (skipped, 0, when timew is not installed)
 //   split_ms        read the file and split it into lines
 //   vs_timew        open_save / timew          (target at most 0.25)
@@ -191,14 +192,21 @@ void BM_OpenAndSave(benchmark::State& state) {
     if (haveTimew)
         timewExport(db);  // the first run settles Timewarrior's own files
     const double none = std::numeric_limits<double>::max();
-    double best = none, timew = none, split = none, peak = 0;
+    double best = none, open = none, save = none, timew = none, split = none, peak = 0;
     for (auto _ : state) {
         eraseStores(*app);
         resetPeakMemory();
         const auto t0 = Clock::now();
-        if (!File::ReadFile(path, ImportStyle::Open(), false) || !File::SaveFile())
-            state.SkipWithError("open or save failed");
+        if (!File::ReadFile(path, ImportStyle::Open(), false))
+            state.SkipWithError("open failed");
+        const double opened = secondsSince(t0);
+        const auto t1 = Clock::now();
+        if (!File::SaveFile())
+            state.SkipWithError("save failed");
+        const double saved = secondsSince(t1);
         const double took = secondsSince(t0);
+        open = std::min(open, opened);
+        save = std::min(save, saved);
         peak = std::max(peak, peakMemoryMiB());
         best = std::min(best, took);
         state.SetIterationTime(took);
@@ -209,6 +217,8 @@ void BM_OpenAndSave(benchmark::State& state) {
     gOpenSave[n] = best;
     state.counters["sessions"] = n;
     state.counters["open_save_ms"] = best * 1e3;
+    state.counters["open_ms"] = open * 1e3;
+    state.counters["save_ms"] = save * 1e3;
     state.counters["timew_ms"] = haveTimew ? timew * 1e3 : 0;
     state.counters["split_ms"] = split * 1e3;
     state.counters["vs_timew"] = haveTimew ? best / timew : 0;

@@ -56,6 +56,8 @@ void cEmployee::SetInitials(const QString& value) {
         App* app = App::instance();
         if (app->Prefs)
             app->Prefs->SetUserName(FullName, mInitials);
+        if (File::CurrentEmployeeName().compare(FullName, Qt::CaseInsensitive) == 0)
+            File::SetCurrentEmployee(File::CurrentEmployeeName(), mInitials);
     }
 }
 

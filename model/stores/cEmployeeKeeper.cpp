@@ -44,7 +44,7 @@ std::shared_ptr<cEmployeeKeeper> cEmployeeKeeper::Create() {
 }
 
 std::shared_ptr<cEmployee> cEmployeeKeeper::CurrentEmployeeIfKnown() const {
-    return CurrentEmployeeCached ? CurrentEmployeeCached : mCurrent.lock();
+    return CurrentEmployeeCached && cloudSyncOn() ? CurrentEmployeeCached : mCurrent.lock();
 }
 
 std::shared_ptr<cEmployee> cEmployeeKeeper::GetCurrentEmployee() {
@@ -289,8 +289,6 @@ void cEmployeeKeeper::Remove(const std::shared_ptr<cEmployee>& member, bool also
     }
     std::erase(mMembers, member);
     mIndexStale = true;
-    if (CurrentEmployeeCached == member)
-        CurrentEmployeeCached.reset();
 }
 
 bool cEmployeeKeeper::HaveLocalEmployees() {

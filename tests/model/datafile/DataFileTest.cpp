@@ -457,4 +457,22 @@ TEST_F(DataFile, ReadMessagesComeAfterTheFileLockIsLetGo) {
               QStringList({"Your data is ready t", "Bellwick was unable ", "Bellwick was unable "}));
 }
 
+// A style made with no arguments reads the records only: no settings of the
+// file, no devices, no modification time.
+TEST_F(DataFile, APlainStyleReadsTheRecordsOnly) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    eraseAll();
+    File::lastFileModificationDate = 0;
+    const ImportStyle plain;
+    EXPECT_EQ(plain.Style, 0);
+    EXPECT_FALSE(plain.ReadWindows || plain.DisableiCalIntegration || plain.DontImportCategories ||
+                 plain.DontImportSessions || plain.ReassignAllEmployees);
+    EXPECT_TRUE(File::ReadFile(path, plain, false));
+    EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Web")));
+    EXPECT_FALSE(app->SyncKeyKeeper->HaveSyncKey("KEY-1"));
+    EXPECT_FALSE(app->DeletedItems->HaveUID("young-uid"));
+    EXPECT_EQ(File::lastFileModificationDate.load(), 0);
+}
+
 }  // namespace

@@ -320,6 +320,8 @@ TEST_F(TeamMemberStore, RenamingTheUserRenamesTheFilesOwner) {
     EXPECT_EQ(File::CurrentEmployeeName(), "Ann Berg");
     EXPECT_EQ(File::CurrentEmployeeInitials(), "AB");
     EXPECT_EQ(app->Prefs->UserName, "Ann Berg");
+    EXPECT_TRUE(store.RenameInitials(QStringLiteral("Ann Berg"), QStringLiteral("AnB")));
+    EXPECT_EQ(File::CurrentEmployeeInitials(), "AnB");
 
     // The open file belongs to someone else: its owner stays.
     File::SetCurrentEmployee(QStringLiteral("Owner"), QStringLiteral("OW"));
