@@ -44,13 +44,17 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
     static QTimeZone zone;
     static std::chrono::steady_clock::time_point fetched;
     static bool haveZone = false;
+    static QByteArray zoneVariable;
     QTimeZone current;
     {
         std::lock_guard lock(zoneMutex);
         const auto now = std::chrono::steady_clock::now();
-        if (!haveZone || now - fetched >= std::chrono::seconds(1)) {
+        // A change of the TZ variable takes effect at once.
+        const QByteArray tz = qgetenv("TZ");
+        if (!haveZone || tz != zoneVariable || now - fetched >= std::chrono::seconds(1)) {
             zone = QTimeZone::systemTimeZone();
             fetched = now;
+            zoneVariable = tz;
             haveZone = true;
         }
         current = zone;

@@ -92,6 +92,14 @@ ScratchStores::~ScratchStores() {
     mApp.SyncKeyKeeper->EraseAll();
     mApp.DeletedItems->EraseAll();
     mApp.ChangeKeeper->EraseAll();
+    // Posts still waiting on the scratch buses hold the scratch stores and
+    // records; they are never delivered.
+    for (const auto& bus : {mApp.ProjectKeeper->myBroadcaster, mApp.CatKeeper->myBroadcaster,
+                            mApp.RecentProjects->MyBroadcaster, mApp.SessionBroadcaster,
+                            mApp.ChangeKeeper->GetBroadcaster()}) {
+        if (bus)
+            bus->EraseAll();
+    }
     swap();
 }
 
