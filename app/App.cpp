@@ -80,7 +80,7 @@ void App::Init(const Options& options) {
     SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
     Dravik = std::make_shared<DravikBase>();
     SessionBroadcaster = std::make_shared<Broadcaster>();
-    EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
+    EmployeeKeeper = cEmployeeKeeper::Create();
     CatKeeper = CatKeeper_o::Create();
     ProjectKeeper = std::make_shared<ProjectKeeper_o>();
     SessionKeeper = std::make_shared<cSessionKeeper>();

@@ -15,6 +15,7 @@ class Broadcaster;
 class DiskIO;
 struct ImportStyle;
 class Project;
+class cEmployee;
 class Session;
 
 // The store of all projects, in the order they were added, with hash indexes
@@ -95,6 +96,9 @@ public:
     // Moves every session of merge to keep (categories kept) and deletes
     // merge with keep as its successor.
     void MergeProjects(const std::shared_ptr<Project>& keep, const std::shared_ptr<Project>& merge);
+    // Deletes the member's sessions from every project and deletes each
+    // project this leaves without sessions.
+    void RemoveEmployee(const std::shared_ptr<cEmployee>& member);
     // Renames the project and its entries in the name lists; false for none.
     bool RenameProject(const std::shared_ptr<Project>& project, const QString& newName);
     bool SessionExistsInAnyProject(const std::shared_ptr<Session>& session) const;

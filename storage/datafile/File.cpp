@@ -17,6 +17,7 @@
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/ImportStyle.h"
+#include "storage/datafile/ReadStaging.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -35,18 +36,22 @@ Preferences_o* prefs() {
 }
 }  // namespace
 
+// An empty value is fetched from the preferences and kept: the owner of the
+// open file stays who it was when the preference changes later.
 QString CurrentEmployeeName() {
-    if (!gName.isEmpty())
-        return gName;
-    Preferences_o* p = prefs();
-    return p ? p->GetUserName() : QString();
+    if (gName.isEmpty()) {
+        if (Preferences_o* p = prefs())
+            gName = p->GetUserName();
+    }
+    return gName;
 }
 
 QString CurrentEmployeeInitials() {
-    if (!gInitials.isEmpty())
-        return gInitials;
-    Preferences_o* p = prefs();
-    return p ? p->GetUserInitials() : QString();
+    if (gInitials.isEmpty()) {
+        if (Preferences_o* p = prefs())
+            gInitials = p->GetUserInitials();
+    }
+    return gInitials;
 }
 
 void SetCurrentEmployee(const QString& name, const QString& initials) {
@@ -115,7 +120,7 @@ bool SaveFile() {
             io.Append(QString(), false);
             io.Append(QString(), false);
             io.Append(QStringLiteral("###Number of Employees in File:"), false);
-            io.Append(qint64(app->EmployeeKeeper->GetAll().size()), false);
+            io.Append(qint64(app->EmployeeKeeper->GetNumberOfEmployees()), false);
             io.Append(QStringLiteral("###Categories:"), false);
             app->CatKeeper->Write(io);
             CalendarKeeper::Write(io);
@@ -228,6 +233,46 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
     io.GetRequired(false);
     return {true, {}};
 }
+ReadOutcome readGuarded(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {
+    try {
+        return readLocked(io, version, style, takeOver);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("app.ReadFile failed with an exception"), 3, &e);
+        return {};
+    }
+}
+
+// The file is read through once into scratch stores; only when that succeeds
+// is it read into the open data. So a damaged file (or one that a merge
+// cannot take) leaves the open data as it was, and no records read before the
+// damage stay behind to be saved over the good file.
+ReadOutcome readStaged(DiskIO& io, const QString& path, double version, const ImportStyle& style, bool takeOver) {
+    App* app = App::instance();
+    ReadStaging::OutsideState outside(*app);
+    const qsizetype start = io.ReadPosition();
+    {
+        ReadStaging::ScratchStores scratch(*app);
+        ReadOutcome check = readGuarded(io, version, style, takeOver);
+        if (!check.ok) {
+            outside.Restore();
+            return check;
+        }
+    }
+    outside.Restore();
+    io.SetReadPosition(start);
+    const ReadStaging::Counts before(*app);
+    ReadOutcome outcome = readGuarded(io, version, style, takeOver);
+    if (!outcome.ok) {
+        // The file read through once, so this is rare: the open data made
+        // the read fail. What was added stays, and the user is told what.
+        outside.Restore();
+        outcome.message = QStringLiteral("Bellwick could not finish reading ") +
+                          QFileInfo(path).fileName() +
+                          QStringLiteral(". Read before it stopped and now in your data: ") +
+                          ReadStaging::Counts(*app).AddedSince(before) + QLatin1Char('.');
+    }
+    return outcome;
+}
 }  // namespace
 
 bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
@@ -272,12 +317,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     ReadOutcome outcome;
     {
         ThreadKeeper::FileActivityScope locked;
-        try {
-            outcome = readLocked(io, version, style, takeOver);
-        } catch (const std::exception& e) {
-            Debug::Warning(QStringLiteral("app.ReadFile failed with an exception"), 3, &e);
-            outcome = {};
-        }
+        outcome = readStaged(io, path, version, style, takeOver);
     }
     if (!outcome.message.isEmpty())
         ask(outcome.message, false);

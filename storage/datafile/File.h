@@ -14,8 +14,9 @@ inline std::atomic<bool> FileLoaded{false};
 // True while the built-in demonstration data file is being read.
 inline std::atomic<bool> IsLoadingSampleData{false};
 
-// The name and initials of the member who uses this copy: the value set for
-// the open file, else the preferences' user name (and initials). Main thread.
+// The name and initials of the member who uses this copy (the owner written
+// in the file's header): the value set for the open file; while none is set,
+// the preferences' user name (and initials), which is then kept. Main thread.
 QString CurrentEmployeeName();
 QString CurrentEmployeeInitials();
 // Sets the values for the open file; empty texts fall back to the preferences

@@ -76,6 +76,8 @@ public:
         app->ClientKeeper = std::make_shared<ClientKeeper>();
         app->RecentProjects = std::make_shared<RecentProjects>();
         File::FileLoaded = true;
+        // The open file's owner is kept once read: every test starts with none.
+        File::SetCurrentEmployee(QString(), QString());
 
         sessionListener = std::make_shared<FunctionListener>(
             [this](const QVariant& v) {
@@ -104,6 +106,7 @@ public:
         app->CatKeeper->EraseAll();
         app->EmployeeKeeper->EraseAll();
         File::FileLoaded = false;
+        File::SetCurrentEmployee(QString(), QString());
         app.reset();
         scopedClock.reset();
         QFile::remove(syncLogPath);

@@ -130,7 +130,7 @@ public:
             auto cloudMe = std::make_shared<cEmployee>();
             cloudMe->UID = "42";
             cloudMe->FullName = "Ann Cloud";
-            app->EmployeeKeeper->Add(cloudMe);
+            app->EmployeeKeeper->AddEmployee(cloudMe);
         }
         app->Dravik->CurrentUserID = 42;
         app->Prefs->WinPrefSyncCloud = true;
