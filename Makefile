@@ -29,8 +29,12 @@ run: build
 	@$(BUILD)/Bellwick
 
 # Each phase prints its wall and CPU time (scripts/phase.sh).
+# The test build keeps only line tables as debug information: the sanitizers'
+# reports still name file and line, and the objects and the test executables
+# shrink to a fraction, which is most of what linking and the cache cost.
+TEST_DEBUG = -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
 test: deps
-	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
+	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja $(COMPILERS) $(TEST_DEBUG) -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
 	@bash scripts/phase.sh build cmake --build $(TEST_BUILD) -j $(JOBS)
 	@bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen bash ../scripts/phase.sh tests ctest -j $(JOBS) --output-on-failure --timeout 300
