@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "integrations/calendar/FolderCalendarStore.h"
 #include "platform/Clock.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestHome.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ protected:
 
     CalendarFolderTest() {
         root = tmp.path() + "/calendars";
-        copyTree(QStringLiteral(BELLWICK_TEST_FIXTURES "/calendars"), root);
+        copyTree(TestFiles::fixtures(QStringLiteral("calendars")), root);
         store = FolderCalendarStore::Open(root);
     }
 

@@ -24,7 +24,7 @@ using TestFiles::writeFile;
 // The expected file. With BELLWICK_UPDATE_GOLDEN set, the file written is
 // stored as the new expectation (read it before committing it).
 QByteArray golden(const char* name, const QByteArray& actual) {
-    const QString path = QStringLiteral(BELLWICK_TEST_FIXTURES "/calendar-writes/") + name;
+    const QString path = TestFiles::fixtures(QStringLiteral("calendar-writes/") + name);
     if (qEnvironmentVariableIsSet("BELLWICK_UPDATE_GOLDEN"))
         writeFile(path, actual);
     return readFile(path);

@@ -4,6 +4,7 @@
 // rule. The stand-in runs as its own process on a loopback port.
 #include "SgTest.h"
 #include "TempDir.h"
+#include "TestPaths.h"
 #include "client/dvk_apply.h"
 #include "client/dvk_export.h"
 #include "client/dvk_housekeeping.h"
@@ -37,7 +38,7 @@ namespace {
 
 std::string fixture(const char* name)
 {
-    std::ifstream in(std::string(BELLWICK_TEST_FIXTURES) + "/src/" + name);
+    std::ifstream in(test_fixtures() + "/src/" + name);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -103,7 +104,7 @@ protected:
     void SetUp() override
     {
         SgTest::SetUp();
-        std::string script = std::string(BELLWICK_TEST_FIXTURES) + "/../servers/sync_server.py";
+        std::string script = test_fixtures() + "/../servers/sync_server.py";
         std::string state = dir.path();
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
