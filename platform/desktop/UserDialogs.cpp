@@ -1,0 +1,150 @@
+#include "platform/desktop/UserDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon qtIcon(UserDialogs::Icon icon) {
+    switch (icon) {
+    case UserDialogs::Icon::Note:
+        return QMessageBox::Information;
+    case UserDialogs::Icon::Caution:
+        return QMessageBox::Warning;
+    case UserDialogs::Icon::Stop:
+        return QMessageBox::Critical;
+    case UserDialogs::Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString filterText(const QList<UserDialogs::FileFilter>& filters) {
+    QStringList parts;
+    for (const auto& f : filters) {
+        QStringList patterns;
+        for (const QString& s : f.suffixes)
+            patterns << QStringLiteral("*.") + s;
+        parts << f.name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+class SystemUserDialogs : public UserDialogs {
+public:
+    Answer Box(const QString& text, Icon icon, Buttons buttons) override {
+        QMessageBox box(qtIcon(icon), QStringLiteral("Bellwick"), text);
+        switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    }
+
+    Answer Dialog(const MessageDialog& d) override {
+        QMessageBox box(qtIcon(d.icon), QStringLiteral("Bellwick"), d.message);
+        box.setInformativeText(d.explanation);
+        QPushButton* action = box.addButton(d.actionCaption, QMessageBox::AcceptRole);
+        QPushButton* alternate =
+            d.alternateCaption.isEmpty() ? nullptr : box.addButton(d.alternateCaption, QMessageBox::ActionRole);
+        QPushButton* other =
+            d.otherCaption.isEmpty() ? nullptr : box.addButton(d.otherCaption, QMessageBox::DestructiveRole);
+        QPushButton* cancel = d.cancelShown ? box.addButton(QMessageBox::Cancel) : nullptr;
+        box.setDefaultButton(action);
+        if (cancel)
+            box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == action)
+            return Answer::Action;
+        if (alternate && box.clickedButton() == alternate)
+            return Answer::Alternate;
+        if (other && box.clickedButton() == other)
+            return Answer::Other;
+        return Answer::Cancel;
+    }
+
+    FolderItem ChooseOpen(const OpenFile& r) override {
+        const QString path = QFileDialog::getOpenFileName(nullptr, r.title, r.start.nativePath(), filterText(r.filters));
+        return FolderItem(path);
+    }
+
+    FolderItem ChooseSave(const SaveFile& r) override {
+        QFileDialog dialog(nullptr, r.title);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
+        if (!r.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::LookIn, r.prompt);
+        dialog.setDirectory(r.folder.nativePath());
+        dialog.selectFile(r.name);
+        if (!r.filters.isEmpty())
+            dialog.setNameFilter(filterText(r.filters));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return FolderItem(dialog.selectedFiles().first());
+    }
+
+    void Beep() override { QApplication::beep(); }
+};
+
+UserDialogs* g_installed = nullptr;
+
+}  // namespace
+
+UserDialogs::~UserDialogs() = default;
+
+UserDialogs& UserDialogs::instance() {
+    static SystemUserDialogs system;
+    return g_installed ? *g_installed : system;
+}
+
+void UserDialogs::setInstance(UserDialogs* dialogs) {
+    g_installed = dialogs;
+}
+
+UserDialogs::Answer ScriptedUserDialogs::Box(const QString& text, Icon, Buttons buttons) {
+    asked << text;
+    if (onQuestion)
+        onQuestion(text);
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+UserDialogs::Answer ScriptedUserDialogs::Dialog(const MessageDialog& dialog) {
+    dialogs << dialog;
+    const QString text = dialog.message + QLatin1Char('\n') + dialog.explanation;
+    asked << text;
+    if (onQuestion)
+        onQuestion(text);
+    return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+}
+
+FolderItem ScriptedUserDialogs::ChooseOpen(const OpenFile& request) {
+    openRequests << request;
+    return files.isEmpty() ? FolderItem() : files.takeFirst();
+}
+
+FolderItem ScriptedUserDialogs::ChooseSave(const SaveFile& request) {
+    saveRequests << request;
+    return files.isEmpty() ? FolderItem() : files.takeFirst();
+}
