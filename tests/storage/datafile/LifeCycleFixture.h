@@ -21,6 +21,9 @@
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileKeeper.h"
 #include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/ImportStyle.h"
+#include "model/client/ClientKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestHome.h"
 
@@ -111,7 +114,14 @@ public:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
     }
-    qsizetype sessionCount() const { return qsizetype(app->SessionKeeper->GetAllSessions().size()); }
+    // Visible sessions of the store (each project also holds an invisible
+    // one of its own).
+    qsizetype sessionCount() const {
+        qsizetype n = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            n += s->Invisible() ? 0 : 1;
+        return n;
+    }
     void advance(qint64 seconds) { clock->advanceMSecs(seconds * 1000); }
 
     std::shared_ptr<ManualClock> clock;
