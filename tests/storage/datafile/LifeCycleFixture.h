@@ -62,6 +62,8 @@ public:
             fileMessages << message;
             return answerFileQuestions;
         });
+        dialogs = ScriptedUserDialogs();
+        shell = RecordingDesktopShell();
         UserDialogs::setInstance(&dialogs);
         DesktopShell::setInstance(&shell);
     }
