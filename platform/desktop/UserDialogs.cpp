@@ -60,25 +60,19 @@ public:
     }
 
     Answer Dialog(const MessageDialog& d) override {
-        QMessageBox box(qtIcon(d.icon), QStringLiteral("Bellwick"), d.message);
-        box.setInformativeText(d.explanation);
-        QPushButton* action = box.addButton(d.actionCaption, QMessageBox::AcceptRole);
-        QPushButton* alternate =
-            d.alternateCaption.isEmpty() ? nullptr : box.addButton(d.alternateCaption, QMessageBox::ActionRole);
-        QPushButton* other =
-            d.otherCaption.isEmpty() ? nullptr : box.addButton(d.otherCaption, QMessageBox::DestructiveRole);
-        QPushButton* cancel = d.cancelShown ? box.addButton(QMessageBox::Cancel) : nullptr;
-        box.setDefaultButton(action);
-        if (cancel)
-            box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == action)
+        auto box = MakeMessageBox(d);
+        box->exec();
+        QAbstractButton* clicked = box->clickedButton();
+        switch (clicked ? box->buttonRole(clicked) : QMessageBox::RejectRole) {
+        case QMessageBox::AcceptRole:
             return Answer::Action;
-        if (alternate && box.clickedButton() == alternate)
+        case QMessageBox::ActionRole:
             return Answer::Alternate;
-        if (other && box.clickedButton() == other)
+        case QMessageBox::DestructiveRole:
             return Answer::Other;
-        return Answer::Cancel;
+        default:
+            return Answer::Cancel;
+        }
     }
 
     FolderItem ChooseOpen(const OpenFile& r) override {
@@ -109,6 +103,20 @@ UserDialogs* g_installed = nullptr;
 }  // namespace
 
 UserDialogs::~UserDialogs() = default;
+
+std::unique_ptr<QMessageBox> UserDialogs::MakeMessageBox(const MessageDialog& d) {
+    auto box = std::make_unique<QMessageBox>(qtIcon(d.icon), QStringLiteral("Bellwick"), d.message);
+    box->setInformativeText(d.explanation);
+    QPushButton* action = box->addButton(d.actionCaption, QMessageBox::AcceptRole);
+    if (!d.alternateCaption.isEmpty())
+        box->addButton(d.alternateCaption, QMessageBox::ActionRole);
+    if (!d.otherCaption.isEmpty())
+        box->addButton(d.otherCaption, QMessageBox::DestructiveRole);
+    if (d.cancelShown)
+        box->setEscapeButton(box->addButton(QMessageBox::Cancel));
+    box->setDefaultButton(action);
+    return box;
+}
 
 UserDialogs& UserDialogs::instance() {
     static SystemUserDialogs system;

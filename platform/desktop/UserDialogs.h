@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QMessageBox;
 
 // The modal questions the program asks about files: message boxes, message
 // dialogs with captioned buttons, and the open and save file dialogs. The
@@ -61,6 +64,11 @@ public:
 
     // A plain message with one OK button.
     void Message(const QString& text) { Box(text, Icon::Note, Buttons::Ok); }
+
+    // The message box the system dialogs show for a message dialog (for
+    // looking at it without showing it modally). Buttons are in the box's
+    // button list in the order action, alternate, other, cancel.
+    static std::unique_ptr<QMessageBox> MakeMessageBox(const MessageDialog& dialog);
 
     static UserDialogs& instance();
     // Installs dialogs (not owned); nullptr goes back to the system ones.

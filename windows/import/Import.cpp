@@ -108,7 +108,7 @@ Import::Import(QWidget* parent) : QWidget(parent) {
           false, false, false);
     lbSampleDate = label(QStringLiteral("1/1/2010"), {194, 161, 376, 26}, true, false, true, true);
     label(QStringLiteral("Expected format:"), {8, 81, 158, 20}, false, true, false, false);
-    label(QStringLiteral("Project employee duration date category notes\r(Tab Delimited. One line per entry.)"),
+    label(QStringLiteral("Project employee duration date category notes\n(Tab Delimited. One line per entry.)"),
           {192, 83, 301, 38}, true, false, true, false);
     label(QStringLiteral("Date format:"), {9, 122, 158, 20}, false, true, false, false);
     label(QStringLiteral("Employees:"), {9, 220, 158, 20}, false, true, false, false);

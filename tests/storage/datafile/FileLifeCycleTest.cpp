@@ -13,6 +13,8 @@
 #include "ui/main/TimerKeeper.h"
 #include "windows/support/Open_Quit_win.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace {
@@ -143,6 +145,27 @@ TEST_F(LifeCycle, OwnerDecidesTheQuestionAndWhoseSessionsTheyBecome) {
             EXPECT_TRUE(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Carl Doe")));
         }
         File::EraseAllData();
+    }
+}
+
+TEST_F(LifeCycle, OwnerQuestionOffersOpenMakeThisMyFileAndCancel) {
+    loadNewFile();
+    const QString bobs = makeFileOwnedBy(QStringLiteral("Bob.bwd"), QStringLiteral("Bob Jones"));
+    dialogs.answers = {Answer::Cancel};
+    EXPECT_FALSE(File::OpenThisDocument(FolderItem(bobs)));
+    ASSERT_EQ(dialogs.dialogs.size(), 1);
+    const auto box = UserDialogs::MakeMessageBox(dialogs.dialogs[0]);
+    QStringList captions;
+    for (auto* b : box->buttons())
+        captions << b->text();
+    EXPECT_EQ(captions.size(), 3);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Open")) && captions.contains(QStringLiteral("Make This My File")));
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Open"));
+    EXPECT_EQ(box->text(), QStringLiteral("Opening a file that belongs to Bob Jones."));
+    EXPECT_TRUE(box->informativeText().startsWith(QStringLiteral("You may view and modify Bob Jones's sessions.")));
+    if (qEnvironmentVariableIsSet("BELLWICK_SHOTS")) {
+        box->show();
+        box->grab().save(qEnvironmentVariable("BELLWICK_SHOTS") + QStringLiteral("/owner-question.png"));
     }
 }
 
