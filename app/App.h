@@ -216,8 +216,11 @@ public:
     void FileShowMyDataFile_Action();
     void ExportExportasVersion1_Action();
 
-    // The merge window is not there yet: mMergeFiles counts its showings.
+    // The merge window and the team-member manager are not there yet:
+    // mMergeFiles and mEditEmployeeMenu count their showings.
     int MergeWindowShowings = 0;
+    void mEditEmployeeMenu() { ++EmployeeManagerShowings; }
+    int EmployeeManagerShowings = 0;
 
     // The clean quit: sets IsQuiting first, asks the registered worker
     // threads to stop and waits for them (with a time-out), writes the
