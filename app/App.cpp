@@ -85,6 +85,7 @@ void App::Init(const Options& options) {
     CurrentFile = std::make_shared<::CurrentFile>();
     SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
     FileKeeper = ::FileKeeper::Create();
+    FileKeeper->DoBackupsCheckCrashRecovery();
     Dravik = std::make_shared<DravikBase>();
     SessionBroadcaster = std::make_shared<Broadcaster>();
     EmployeeKeeper = std::make_shared<cEmployeeKeeper>();

@@ -144,7 +144,15 @@ UserDialogs::Answer ScriptedUserDialogs::Dialog(const MessageDialog& dialog) {
     asked << text;
     if (onQuestion)
         onQuestion(text);
-    return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    // Without a Cancel button the last choice of the dialog is taken, so an
+    // unscripted question can't keep a test asking forever.
+    if (dialog.cancelShown)
+        return Answer::Cancel;
+    if (!dialog.otherCaption.isEmpty())
+        return Answer::Other;
+    return dialog.alternateCaption.isEmpty() ? Answer::Action : Answer::Alternate;
 }
 
 FolderItem ScriptedUserDialogs::ChooseOpen(const OpenFile& request) {

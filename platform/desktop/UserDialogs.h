@@ -78,7 +78,7 @@ public:
 // Stand-in for tests: records each question's text (a dialog as its message
 // and explanation joined by a line end) and answers from the queues. An
 // empty queue answers Cancel (No for Yes/No boxes, Ok for boxes with only
-// OK) and nil for file dialogs.
+// OK; for a dialog without Cancel its last choice) and nil for file dialogs.
 class ScriptedUserDialogs : public UserDialogs {
 public:
     Answer Box(const QString& text, Icon icon, Buttons buttons) override;
