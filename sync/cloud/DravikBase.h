@@ -82,6 +82,13 @@ public:
     // (letter case ignored); false without a database or such a table.
     bool CheckColumnExists(const QString& table, const QString& column) const;
 
+    // ---- queries of the records' cloud rows ----
+    // The signed-in member's employee id (the integer guid of the employee
+    // row with the account's e-mail address). Throws RuntimeException "No
+    // current cloud user available" without a database or signed-in account,
+    // and "User not found in employee table" without such a row.
+    int64_t GetCurrentEmployeeGUID() const;
+
     // ---- what the data file's life cycle asks of cloud sync ----
     // Sign-in is not there yet: with no sign-in window to ask in, signing in
     // fails (false) and nothing changes.

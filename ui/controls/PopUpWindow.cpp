@@ -3,11 +3,13 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsLists.h"
 #include "core/utils/UtilsWindows.h"
+#include "platform/RuntimeException.h"
 #include "ui/controls/PopupGeometry.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ccCustomPopup.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -168,6 +170,25 @@ private:
     bool m_up;
 };
 
+// The close box in the top left corner.
+class CloseBox : public QWidget {
+public:
+    explicit CloseBox(PopUpWindow* window) : QWidget(window), m_window(window) {
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 16, 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        PopUpWindow::cClose_Paint(g, size());
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->setAccepted(m_window->cClose_MouseDown()); }
+
+private:
+    PopUpWindow* m_window;
+};
+
 }  // namespace
 
 // ---- instance and flags ----
@@ -187,7 +208,11 @@ void PopUpWindow::setIsOpen(bool open) {
     g_isOpen = open;
 }
 
-PopUpWindow::PopUpWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
+PopUpWindow::PopUpWindow()
+    : PopUpWindow(Qt::Tool | Qt::FramelessWindowHint, &g_isOpen, QStringLiteral("PopUpWindow")) {}
+
+PopUpWindow::PopUpWindow(Qt::WindowFlags frame, bool* classIsOpen, const QString& className)
+    : QWidget(nullptr, frame), m_classIsOpen(classIsOpen), m_className(className) {
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     resize(224, 302);
     setMinimumSize(64, 64);
@@ -209,7 +234,10 @@ PopUpWindow::PopUpWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
     lblNoMatches->hide();
     topScrollCanvas = new ArrowCanvas(this, true);
     bottomScrollCanvas = new ArrowCanvas(this, false);
-    g_isOpen = true;
+    cClose = new CloseBox(this);
+    cClose->hide();
+    ApplyColours();
+    *m_classIsOpen = true;
 }
 
 PopUpWindow::~PopUpWindow() = default;
@@ -247,39 +275,80 @@ void PopUpWindow::setKeyInputBuffer(const QString& text) {
 
 // ---- showing and ending ----
 
-void PopUpWindow::ShowModalCustom(const QString& text) {
-    try {
-        if (!Caller)
-            throw std::runtime_error("no control opened the list");
-        Caller->tfEntryField->setText(text);
+void PopUpWindow::Prepare(const QString& text, bool caretToStart) {
+    if (!Caller)
+        throw NilObjectException(QStringLiteral("no control opened the list"));
+    Caller->tfEntryField->setText(text);
+    if (caretToStart) {
         Caller->tfEntryField->setCursorPosition(0);
         Caller->tfEntryField->deselect();
         Caller->tfEntryField->update();
-        m_focusLostThisShowing = false;
-        m_notifiedThisShowing = false;
-        setKeyInputBuffer(text);
-        if (!mScrollTimer) {
-            mScrollTimer = new QTimer(this);
-            mScrollTimer->setInterval(kScrollPeriodMs);
-            connect(mScrollTimer, &QTimer::timeout, this, [this] { ScrollList(QCursor::pos()); });
-        }
-        mScrollTimer->setSingleShot(false);
-        mScrollTimer->start();
-        RedrawArrows();
-        show();
-        raise();
-        activateWindow();
-        lbPopupList->setFocus();
-        if (!isVisible())
-            return;
-        QEventLoop loop;
-        m_loop = &loop;
-        loop.exec();
-        m_loop = nullptr;
+    }
+    m_focusLostThisShowing = false;
+    m_notifiedThisShowing = false;
+    setKeyInputBuffer(text);
+    if (!mScrollTimer) {
+        mScrollTimer = new QTimer(this);
+        mScrollTimer->setInterval(kScrollPeriodMs);
+        connect(mScrollTimer, &QTimer::timeout, this, [this] { ScrollList(QCursor::pos()); });
+    }
+    mScrollTimer->setSingleShot(false);
+    mScrollTimer->start();
+    RedrawArrows();
+    // The system's colours may have changed since the last showing.
+    ApplyColours();
+}
+
+void PopUpWindow::Present(bool wait) {
+    show();
+    raise();
+    activateWindow();
+    lbPopupList->setFocus();
+    if (!wait || !isVisible())
+        return;
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec();
+    m_loop = nullptr;
+}
+
+void PopUpWindow::ShowModalCustom(const QString& text) {
+    try {
+        Prepare(text, true);
+        Present(true);
     } catch (const std::exception& e) {
         m_loop = nullptr;
-        Debug::Warning(QStringLiteral("PopUpWindow.ShowModalCustom"), 3, e);
+        Debug::Warning(m_className + QStringLiteral(".ShowModalCustom"), 3, e);
     }
+}
+
+void PopUpWindow::Show(const QString& text) {
+    Prepare(text, false);
+    AppearanceChange();
+    Present(false);
+}
+
+void PopUpWindow::AppearanceChange() {
+    HasBackColor = !UIStyles::IsDarkMode();
+    ApplyColours();
+}
+
+void PopUpWindow::ApplyColours() {
+    // Qt's palette need not follow the desktop's dark setting, so the dark
+    // colours are set here: the list's text is light then.
+    const bool dark = UIStyles::IsDarkMode();
+    const QColor system = dark ? UIStyles::FillColorTrue() : QApplication::palette().color(QPalette::Window);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, HasBackColor ? QColor(Qt::white) : system);
+    setPalette(p);
+    QPalette lp = lbPopupList->palette();
+    lp.setColor(QPalette::Base, dark ? system : QColor(Qt::white));
+    lbPopupList->setPalette(lp);
+    QPalette np = lblNoMatches->palette();
+    np.setColor(QPalette::WindowText, dark ? UIStyles::GetTextColorDarkGrey() : QColor(Qt::black));
+    lblNoMatches->setPalette(np);
+    update();
+    lbPopupList->viewport()->update();
 }
 
 void PopUpWindow::hideEvent(QHideEvent* event) {
@@ -298,7 +367,7 @@ void PopUpWindow::Close() {
         mScrollTimer->deleteLater();
         mScrollTimer = nullptr;
     }
-    g_isOpen = false;
+    *m_classIsOpen = false;
     if (Caller)
         Caller->PopupOpen = false;
     // The handlers that close the window go on using it; it goes later.
@@ -313,11 +382,32 @@ void PopUpWindow::Deactivate() {
     try {
         if (mScrollTimer)
             mScrollTimer->stop();
-        if (Caller && g_isOpen && isVisible())
+        if (Caller && *m_classIsOpen && isVisible())
             LoseFocus();
     } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("PopUpWindow.Deactivate"), 3, e);
+        Debug::Warning(m_className + QStringLiteral(".Deactivate"), 3, e);
     }
+}
+
+bool PopUpWindow::cClose_MouseDown() {
+    Close();
+    return true;
+}
+
+void PopUpWindow::cClose_Paint(QPainter& g, const QSize& size) {
+    g.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    // A crisp one-pixel frame, whatever the scale.
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setPen(QPen(QColor(0xAA, 0xAA, 0xAA), 0));
+    g.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
+    g.setRenderHint(QPainter::Antialiasing, true);
+    // Points: the painter scales them to the screen's pixels.
+    QFont font = g.font();
+    font.setPixelSize(14);
+    font.setBold(false);
+    g.setFont(font);
+    g.setPen(QColor(0x55, 0x55, 0x55));
+    g.drawText(QPointF(3, 14), QStringLiteral("X"));
 }
 
 void PopUpWindow::LoseFocus() {

@@ -3,6 +3,7 @@
 #include "ui/controls/PopupMenuItem.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,7 @@
 class QEventLoop;
 class QKeyEvent;
 class QLabel;
+class QPainter;
 class QTreeWidget;
 class ccCustomPopup;
 
@@ -48,10 +50,18 @@ public:
     // Stores the text; a one-character text filters the rows at once.
     void setKeyInputBuffer(const QString& text);
 
-    // Writes the text into the control's field and the buffer, starts the
-    // scroll timer and shows the window until it is hidden or closed. Errors
-    // are logged, never passed on.
+    // Writes the text into the control's field (caret at the start, nothing
+    // selected) and the buffer, starts the scroll timer and shows the window
+    // until it is hidden or closed. Errors are logged, never passed on.
     void ShowModalCustom(const QString& text);
+    // The same preparation (the field's caret left where it is), then the
+    // background by the appearance; shows the window and returns at once.
+    // Without a control it throws NilObjectException.
+    void Show(const QString& text);
+    // White behind the list in the light appearance, the system's window
+    // colour in the dark one. The application calls it on every visible
+    // window when the appearance changes.
+    Q_INVOKABLE void AppearanceChange();
     // Ends the window: the flags fall at once, the instance goes later.
     void Close();
     bool isClosed() const { return m_closed; }
@@ -93,9 +103,15 @@ public:
     qint64 GetPopupIndexOf(int row) const;
     bool ToggleCheckBoxes(int row, bool force);
     int CalcNewPopupHeightandPosition();
+    // A press on the close box closes the window; always handled.
+    bool cClose_MouseDown();
+    // White box, grey frame, an "X" in a 14-point font (28 pixels at scale 2).
+    static void cClose_Paint(QPainter& g, const QSize& size);
 
     QPointer<ccCustomPopup> Caller;
     bool Dirty = false;
+    // White behind the list; off until AppearanceChange turns it on.
+    bool HasBackColor = false;
     double mLastMouseMoveTime = 0;
     QString mMouseOver;
     QTimer* mScrollTimer = nullptr;
@@ -103,6 +119,7 @@ public:
     QLabel* lblNoMatches = nullptr;
     QWidget* topScrollCanvas = nullptr;
     QWidget* bottomScrollCanvas = nullptr;
+    QWidget* cClose = nullptr;
     // Times each arrow area was asked to redraw (they repaint lazily).
     int arrowRedraws = 0;
 
@@ -112,6 +129,18 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+
+    // A window of a class with its own open flag and name (for warnings).
+    PopUpWindow(Qt::WindowFlags frame, bool* classIsOpen, const QString& className);
+    // Steps shared by every way of showing: field, buffer, scroll timer,
+    // arrows. Throws NilObjectException without a control.
+    void Prepare(const QString& text, bool caretToStart);
+    // Shows the window with the list focused and, when asked, waits until it
+    // is hidden or closed.
+    void Present(bool wait);
+    // The window, list and label colours for HasBackColor and the
+    // appearance now.
+    void ApplyColours();
 
 private:
     PopUpWindow();
@@ -124,6 +153,8 @@ private:
     QString mkeyInputBuffer;
     std::vector<std::weak_ptr<PopupMenuItem>> m_rowItems;
     QEventLoop* m_loop = nullptr;
+    bool* m_classIsOpen;
+    QString m_className;
     bool m_closed = false;
     bool m_focusLostThisShowing = true;
     bool m_notifiedThisShowing = false;

@@ -438,3 +438,45 @@ void _sqlite_exec_retry__commit_transaction(SG_context* pCtx, dvk_sync_details* 
 fail:
     return;
 }
+
+static void stmt_check(SG_context* pCtx, sg_dbi_stmt* pStmt, int rc, int line)
+{
+    if (rc != SQLITE_OK)
+        sg_dbi__raise(pCtx, pStmt->psql, pStmt->psdb, rc, __FILE__, line);
+}
+
+void sg_dbi_stmt__reset_clear(SG_context* pCtx, sg_dbi_stmt* pStmt)
+{
+    pStmt->psql->reset(pStmt->pStmt);
+    stmt_check(pCtx, pStmt, pStmt->psql->clear_bindings(pStmt->pStmt), __LINE__);
+}
+
+void sg_dbi_stmt__bind_int64(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, SG_int64 v)
+{
+    stmt_check(pCtx, pStmt, pStmt->psql->bind_int64(pStmt->pStmt, ndx, v), __LINE__);
+}
+
+void sg_dbi_stmt__bind_text(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, const char* psz)
+{
+    stmt_check(pCtx, pStmt, pStmt->psql->bind_text(pStmt->pStmt, ndx, psz), __LINE__);
+}
+
+void sg_dbi_stmt__bind_blob(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, const void* p, int len)
+{
+    stmt_check(pCtx, pStmt, pStmt->psql->bind_blob(pStmt->pStmt, ndx, p, len), __LINE__);
+}
+
+void sg_dbi_stmt__step_done(SG_context* pCtx, sg_dbi_stmt* pStmt)
+{
+    int rc = pStmt->psql->step(pStmt->pStmt);
+    if (rc != SQLITE_DONE)
+        sg_dbi__raise(pCtx, pStmt->psql, pStmt->psdb, rc == SQLITE_ROW ? SQLITE_MISUSE : rc, __FILE__, __LINE__);
+}
+
+void sg_dbi_stmt__step_row(SG_context* pCtx, sg_dbi_stmt* pStmt, SG_bool* pb_row)
+{
+    int rc = pStmt->psql->step(pStmt->pStmt);
+    *pb_row = rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        sg_dbi__raise(pCtx, pStmt->psql, pStmt->psdb, rc, __FILE__, __LINE__);
+}

@@ -2,10 +2,14 @@
 #include "tests/ui/controls/PopupHost.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WaitUntil.h"
+#include "platform/RuntimeException.h"
+#include "ui/controls/PopUpWindowModal.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -241,8 +245,15 @@ TEST_F(PopUpWindowTest, EveryEndingReportsOnceAtMost) {
         {"escape", [](PopUpWindow* w) { press(w, QString(QChar(kEscape))); }},
         {"tab", [](PopUpWindow* w) { press(w, QString(QChar(kTab))); }},
         {"host window deactivating", [](PopUpWindow* w) { w->Deactivate(); }},
-        {"close box", [](PopUpWindow* w) { w->Close(); }},
+        {"close box", [](PopUpWindow* w) {
+             w->cClose->show();  // shown from the start only in the modal twin
+             QTest::mouseClick(w->cClose, Qt::LeftButton, {}, QPoint(8, 9));
+         }},
         {"list loses the keyboard", [](PopUpWindow* w) { w->lbPopupList_LostFocus(); }},
+        {"a click outside activates the host window", [](PopUpWindow* w) {
+             w->Caller->window()->activateWindow();
+             EXPECT_TRUE(waitUntil([w] { return !w->isVisible(); }));
+         }},
     };
     for (bool multiple : {false, true}) {
         for (const EndRow& e : endings) {
@@ -481,11 +492,18 @@ TEST_F(PopUpWindowTest, ScrollStepsAndArrows) {
             w->ScrollList(QPoint(g.center().x(), g.top() - 5));  // above the window
         EXPECT_EQ(w->ScrollPosition(), 0);
         EXPECT_EQ(w->ListIndex(), 0);
+        // The running timer takes the steps by itself.
+        w->mMouseOver = "bottom";
+        EXPECT_TRUE(waitUntil([w] { return w->ListIndex() >= 2; }));
+        w->mMouseOver.clear();
         w->hide();
     });
 }
 
 TEST_F(PopUpWindowTest, PaintedMultipleSelectionList) {
+  for (bool dark : {false, true}) {
+    scheme->dark = dark;
+    const QString mode = dark ? "-dark" : "";
     PopupHost host;
     ccCustomPopup* p = host.popup;
     p->AlphaSort = false;
@@ -505,7 +523,7 @@ TEST_F(PopUpWindowTest, PaintedMultipleSelectionList) {
         w->ScrollList(QPoint());
         w->mMouseOver.clear();
         QCoreApplication::processEvents();
-        const QImage img = shot(w, "popup-list");
+        const QImage img = shot(w, "popup-list" + mode);
         // Both arrows: grey at each arrow's middle.
         EXPECT_NE(argb(img.pixelColor(w->width() / 2, 10)), argb(img.pixelColor(5, 10)));
         EXPECT_NE(argb(img.pixelColor(w->width() / 2, w->height() - 10)),
@@ -520,17 +538,23 @@ TEST_F(PopUpWindowTest, PaintedMultipleSelectionList) {
                 const QColor c = img.pixelColor(x, y);
                 blue = c.blue() > 150 && c.red() < 100 && c.green() < 100;
             }
-        EXPECT_TRUE(blue);
+        EXPECT_TRUE(blue) << mode.toStdString();
         w->hide();
     });
     // Before the filter: the command row's icon and a divider after it.
     host.whileOpen([&](PopUpWindow* w) {
         QCoreApplication::processEvents();
-        const QImage img = shot(w, "popup-list-divider");
+        const QImage img = shot(w, "popup-list-divider" + mode);
         EXPECT_EQ(argb(img.pixelColor(10 + 7, 20 + 15)), "#FFE04040") << "the icon";
-        EXPECT_EQ(argb(img.pixelColor(100, 20 + 30 + 15)), "#FFD3D5D5") << "the divider line";
+        const QColor line = img.pixelColor(100, 20 + 30 + 15);
+        const QColor beside = img.pixelColor(100, 20 + 30 + 5);
+        if (dark)
+            EXPECT_GT(line.lightness(), beside.lightness() + 20) << "a light line on the dark list";
+        else
+            EXPECT_EQ(argb(line), "#FFD3D5D5") << "the divider line";
         w->hide();
     });
+  }
 }
 
 // The rows changed while the list was up: a row whose item is gone chooses,
@@ -568,6 +592,212 @@ TEST_F(PopUpWindowTest, ShowingWithoutAControlLogsAndShowsNothing) {
     const QString all = (log.debugLog() + log.systemLog(3)).join('\n');
     EXPECT_TRUE(all.contains("PopUpWindow.ShowModalCustom")) << all.toStdString();
     w->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the action once the event loop turns (inside a window's own loop when
+// the next call waits); a window still up after five seconds is hidden so
+// that a failing test ends.
+void soon(PopUpWindow* w, const std::function<void()>& action) {
+    QTimer::singleShot(0, action);
+    QPointer<PopUpWindow> guarded = w;
+    QTimer::singleShot(5000, [guarded] {
+        if (guarded && guarded->isVisible())
+            guarded->hide();
+    });
+}
+
+TEST_F(PopUpWindowTest, ModalTwinHasItsOwnInstanceFrameAndCloseBox) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->AlphaSort = false;
+    p->AddMenuItem("Acme", QPixmap(), false, 1, false);
+    p->AddMenuItem("Zeta", QPixmap(), false, 2, false);
+    p->AddMenuItem("Apex", QPixmap(), false, 3, false);
+    PopUpWindow* plain = PopUpWindow::instance();
+    PopUpWindowModal* modal = PopUpWindowModal::instance();
+    EXPECT_NE(static_cast<PopUpWindow*>(modal), plain);
+    EXPECT_EQ(PopUpWindowModal::instance(), modal);
+    EXPECT_TRUE(plain->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(modal->windowFlags().testFlag(Qt::FramelessWindowHint)) << "a movable modal frame";
+    EXPECT_EQ(modal->windowType(), Qt::Dialog);
+    EXPECT_EQ(modal->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(plain->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(modal->cClose->isVisibleTo(modal));
+    EXPECT_FALSE(plain->cClose->isVisibleTo(plain));
+    EXPECT_EQ(modal->cClose->geometry(), QRect(0, 0, 16, 18));
+
+    // The same keys: a one-letter text narrows at once, Return chooses and
+    // closes only the modal window.
+    modal->Caller = p;
+    QStringList rows, narrowed;
+    int heightNarrowed = 0;
+    soon(modal, [&] {
+        rows = shownRows(modal);
+        press(modal, "p");
+        narrowed = shownRows(modal);
+        heightNarrowed = modal->height();
+        press(modal, QString(QChar(kReturn)));
+    });
+    modal->ShowModalCustom("a", false);
+    EXPECT_EQ(rows, QStringList({"Acme", "Apex"}));
+    EXPECT_EQ(narrowed, QStringList{"Apex"});
+    EXPECT_EQ(heightNarrowed, 30 + 40);
+    ASSERT_EQ(host.single.size(), 1u);
+    EXPECT_EQ(host.single[0]->Tag.toInt(), 3);
+    EXPECT_TRUE(modal->isClosed());
+    EXPECT_FALSE(PopUpWindowModal::isOpen());
+    EXPECT_TRUE(PopUpWindow::isOpen()) << "the plain window's flag is its own";
+    EXPECT_FALSE(plain->isClosed());
+
+    // Closed: the next access makes a new one; its close box ends a
+    // multiple selection and the host hears of the ticks once.
+    PopUpWindowModal* second = PopUpWindowModal::instance();
+    EXPECT_NE(second, modal);
+    EXPECT_FALSE(second->Dirty);
+    EXPECT_TRUE(PopUpWindowModal::isOpen());
+    p->MultipleSelection = true;
+    second->Caller = p;
+    second->cClose->hide();
+    bool closeBoxShown = false;
+    soon(second, [&] {
+        closeBoxShown = second->cClose->isVisible();
+        second->setListIndex(0);
+        second->lbPopupList_CellClick(0, 0, 10, 15);
+        QTest::mouseClick(second->cClose, Qt::LeftButton, {}, QPoint(8, 9));
+    });
+    second->Show("z", true);
+    EXPECT_TRUE(closeBoxShown);
+    EXPECT_TRUE(second->isClosed());
+    ASSERT_EQ(host.multi.size(), 1u);
+    EXPECT_TRUE(p->PopUpValues[1]->Selected);
+    EXPECT_FALSE(p->PopupOpen);
+
+    // The control closing with its list up closes the plain window only.
+    PopUpWindowModal* third = PopUpWindowModal::instance();
+    p->PopupOpen = true;
+    delete host.popup;
+    EXPECT_TRUE(PopUpWindowModal::isOpen());
+    EXPECT_FALSE(third->isClosed());
+    EXPECT_FALSE(PopUpWindow::isOpen());
+    third->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PopUpWindowTest, ModalShowingWithoutAControl) {
+    LogCapture log;
+    PopUpWindowModal* w = PopUpWindowModal::instance();
+    w->ShowModalCustom(QString(), true);
+    EXPECT_FALSE(w->isVisible());
+    const QString all = (log.debugLog() + log.systemLog(3)).join('\n');
+    EXPECT_TRUE(all.contains("PopUpWindowModal.ShowModalCustom")) << all.toStdString();
+    EXPECT_THROW(w->Show(QString(), true), NilObjectException) << "Show leaves the error to its caller";
+    EXPECT_THROW(PopUpWindow::instance()->Show(QString()), NilObjectException);
+    EXPECT_FALSE(w->isVisible());
+    w->Close();
+    PopUpWindow::instance()->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PopUpWindowTest, ShowReturnsWhileTheListIsUp) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->AddMenuItem("Acme", QPixmap(), false, 1, false);
+    p->AddMenuItem("Zeta", QPixmap(), false, 2, false);
+    p->tfEntryField->setText("Acme");
+    p->tfEntryField->setSelection(0, 2);
+    PopUpWindow* w = PopUpWindow::instance();
+    w->Caller = p;
+    w->Show("z");
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(shownRows(w), QStringList{"Zeta"});
+    EXPECT_EQ(p->tfEntryField->text(), "z");
+    ASSERT_TRUE(w->mScrollTimer && w->mScrollTimer->isActive());
+    EXPECT_EQ(w->mScrollTimer->interval(), 75);
+    EXPECT_FALSE(w->mScrollTimer->isSingleShot());
+    EXPECT_TRUE(w->HasBackColor) << "Show sets the background by the appearance";
+    // The pointer entering or leaving never restarts a stopped timer.
+    w->mScrollTimer->stop();
+    w->mScrollTimer->setInterval(500);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    EXPECT_EQ(w->mScrollTimer->interval(), 75) << "leaving sets the period again";
+    w->mScrollTimer->setInterval(500);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w, &enter);
+    EXPECT_EQ(w->mScrollTimer->interval(), 75) << "so does entering";
+    EXPECT_FALSE(w->mScrollTimer->isActive());
+    press(w, QString(QChar(kReturn)));
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(host.single.size(), 1u);
+    EXPECT_EQ(host.single[0]->Tag.toInt(), 2);
+}
+
+TEST_F(PopUpWindowTest, BackgroundFollowsTheAppearance) {
+    PopupHost host;
+    ccCustomPopup* p = host.popup;
+    p->AlphaSort = false;
+    p->AddMenuItem("Acme", QPixmap(), false, 1, false);
+    p->AddMenuItem("Zeta", QPixmap(), false, 2, false);
+    const QColor systemLight = QApplication::palette().color(QPalette::Window);
+    ASSERT_NE(systemLight, QColor(Qt::white)) << "the two light backgrounds must differ to tell them apart";
+    host.whileOpen([&](PopUpWindow* w) {
+        const auto margin = [w](const char* name) {
+            QCoreApplication::processEvents();
+            return argb(shot(w, name).pixelColor(4, w->height() / 2));
+        };
+        EXPECT_FALSE(w->HasBackColor) << "the opening keeps the layout's setting";
+        EXPECT_EQ(margin("popup-window-light-layout"), argb(systemLight));
+
+        // The style layer tells every visible window of a change.
+        scheme->dark = true;
+        app->AppearanceChanged();
+        EXPECT_FALSE(w->HasBackColor);
+        const QImage dark = shot(w, "popup-window-dark");
+        EXPECT_EQ(argb(dark.pixelColor(4, w->height() / 2)), argb(UIStyles::FillColorTrue()));
+        EXPECT_EQ(argb(dark.pixelColor(w->width() - 20, 20 + 45)), argb(UIStyles::FillColorTrue()))
+            << "the list itself is dark, so its light text reads";
+
+        scheme->dark = false;
+        app->AppearanceChanged();
+        EXPECT_TRUE(w->HasBackColor);
+        EXPECT_EQ(margin("popup-window-light"), "#FFFFFFFF");
+        w->hide();
+    });
+}
+
+TEST_F(PopUpWindowTest, CloseBoxKeepsItsPointSizeAtEveryScale) {
+    const auto render = [](double scale) {
+        QImage img(QSize(16, 18) * scale, QImage::Format_ARGB32);
+        img.setDevicePixelRatio(scale);
+        img.fill(Qt::transparent);
+        QPainter g(&img);
+        PopUpWindow::cClose_Paint(g, QSize(16, 18));
+        return img;
+    };
+    // Rows holding the letter's dark ink.
+    const auto inkRows = [](const QImage& img) {
+        int rows = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            bool ink = false;
+            for (int x = 1; x < img.width() - 1 && !ink; ++x)
+                ink = qGray(img.pixel(x, y)) < 0x90;
+            rows += ink;
+        }
+        return rows;
+    };
+    const QImage one = render(1);
+    const QImage two = render(2);
+    EXPECT_EQ(argb(one.pixelColor(0, 0)), "#FFAAAAAA") << "frame";
+    EXPECT_EQ(argb(one.pixelColor(15, 9)), "#FFAAAAAA") << "frame, right edge";
+    EXPECT_EQ(argb(one.pixelColor(14, 2)), "#FFFFFFFF") << "white inside";
+    const int at1 = inkRows(one);
+    const int at2 = inkRows(two);
+    EXPECT_GT(at1, 4);
+    EXPECT_NEAR(at2, 2 * at1, 2) << "14 points: twice the pixels at scale 2";
 }
 
 }  // namespace

@@ -221,6 +221,16 @@ TEST_F(PopupValueTest, FaceTriangleAndAllFourBorders) {
     // The closed triangle: grey at its centre, white just above its top.
     EXPECT_NE(argb(face.pixelColor(10, 17)), "#FFFFFFFF");
     EXPECT_EQ(argb(face.pixelColor(10, 12)), "#FFFFFFFF");
+
+    // Dark: the face lets its window show through; the triangle still shows.
+    scheme->dark = true;
+    host.window->setPalette(QPalette(QColor(0x20, 0x20, 0x20)));
+    p->AppearanceChange();
+    p->SetCueText("All Clients");
+    const QImage dark = shot(host.window, "popup-face-dark");
+    const QPoint at = p->pos();
+    EXPECT_EQ(argb(dark.pixelColor(at + QPoint(10, 12))), "#FF202020");
+    EXPECT_NE(argb(dark.pixelColor(at + QPoint(10, 17))), "#FF202020");
 }
 
 TEST_F(PopupValueTest, FacePressOnlyInTheTriangleStrip) {
@@ -260,6 +270,45 @@ TEST_F(PopupValueTest, ActualWidthMeasuresOverrideThenFieldThenCue) {
     EXPECT_LT(field, cue);
     p->OverrideText = "Add Subtotal Here";
     EXPECT_EQ(p->GetActualWidth(), cue);
+}
+
+}  // namespace
+
+namespace {
+
+// The control's place read from real widgets: the tops of up to two
+// enclosing containers count; a third level and the window itself do not.
+TEST_F(PopupValueTest, PlaceCountsTwoEnclosingContainers) {
+    const struct {
+        const char* name;
+        int levels;
+        int parentTop, grandParentTop;
+    } rows[] = {
+        {"directly in the window", 0, 0, 0},
+        {"one container", 1, 30, 0},
+        {"two containers", 2, 30, 20},
+        {"three containers: the outermost not counted", 3, 30, 20},
+    };
+    for (const auto& row : rows) {
+        QWidget window;
+        window.setGeometry(100, 120, 600, 400);
+        QWidget* holder = &window;
+        const int tops[] = {10, 20, 30};  // outermost first
+        for (int level = 3 - row.levels; level < 3; ++level) {
+            auto* box = new QWidget(holder);
+            box->setGeometry(5, tops[level], 500, 300);
+            holder = box;
+        }
+        auto* popup = new ccCustomPopup(holder);
+        popup->setGeometry(7, 40, 200, 32);
+        window.show();
+        const PopupGeometry::ControlPlace place = popup->Place();
+        EXPECT_EQ(place.windowTop, window.geometry().top()) << row.name;
+        EXPECT_EQ(place.top, 40) << row.name;
+        EXPECT_EQ(place.height, 32) << row.name;
+        EXPECT_EQ(place.parentTop, row.parentTop) << row.name;
+        EXPECT_EQ(place.grandParentTop, row.grandParentTop) << row.name;
+    }
 }
 
 }  // namespace
