@@ -177,6 +177,20 @@ TEST_F(Backups, AFailedPeriodicCopyIsDueAgainAtTheNextRun) {
     EXPECT_EQ(p.BackupLastDaily->TotalSeconds(), Date::now().TotalSeconds());
 }
 
+TEST_F(Backups, CloudSyncCopiesTheLocalDatabaseUnderTheUsersName) {
+    const QString db = dir->path() + QStringLiteral("/local.sqlite");
+    ASSERT_TRUE(app->Dravik->OpenDB(db));
+    app->Dravik->mCurrentUserName = QStringLiteral("ann@example.org");
+    app->Prefs->WinPrefSyncCloud = true;
+    app->FileKeeper->DoBackups();
+    app->FileKeeper->DoBackups();
+    const QString copy = backupPath() + QStringLiteral("/ann@example.org.dat");
+    EXPECT_TRUE(bytesOf(copy).startsWith("SQLite format 3"));
+    EXPECT_EQ(copiesOf(QStringLiteral("Current")), 1) << "the data file is copied too";
+    app->Dravik->CloseDB();
+    app->Prefs->WinPrefSyncCloud = false;
+}
+
 TEST_F(Backups, BackupsSwitchedOffMakeNoCopy) {
     app->Prefs->Backup = false;
     app->FileKeeper->DoBackups();
