@@ -24,6 +24,12 @@
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/DarkModeWatcher.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileKeeper.h"
+#include "storage/datafile/FileLifeCycle.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
+#include "integrations/idle/IdleKeeper.h"
+#include "ui/main/TimerKeeper.h"
+#include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -78,6 +84,8 @@ void App::Init(const Options& options) {
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
     CurrentFile = std::make_shared<::CurrentFile>();
     SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    FileKeeper = ::FileKeeper::Create();
+    FileKeeper->DoBackupsCheckCrashRecovery();
     Dravik = std::make_shared<DravikBase>();
     SessionBroadcaster = std::make_shared<Broadcaster>();
     EmployeeKeeper = cEmployeeKeeper::Create();
@@ -89,6 +97,10 @@ void App::Init(const Options& options) {
     DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return HoldsLiveRecord(uid); });
     ClientKeeper = std::make_shared<::ClientKeeper>();
     RecentProjects = std::make_shared<::RecentProjects>();
+    GlobalMenu = std::make_shared<cGlobalMenu>();
+    IdleKeeper = std::make_shared<::IdleKeeper>();
+    TimerKeeper = std::make_shared<::TimerKeeper>();
+    NoFileWindow = std::make_shared<Open_Quit_win>();
     // Reading the preferences file looks up the default category and project
     // and the recent projects, and listens to the sync controller, so it
     // comes once those exist. Settings a caller set up beforehand are kept.
@@ -198,9 +210,11 @@ bool App::Event_CancelClose() {
     // killed. A worker that does not end in time is left to the process exit.
     ThreadKeeper::StopThreads();
     ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
-    // The settings are kept at every quit (the data file's save will carry
-    // this write once there is one).
-    if (m_prefsRead && Prefs)
+    // The data file is saved with the settings and closed; without one the
+    // settings are still kept.
+    if (File::FileLoaded)
+        File::SaveAndClose(false);
+    else if (m_prefsRead && Prefs)
         Prefs->Write();
     if (CrashLogger)
         CrashLogger->Delete();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Date.h"
+#include "platform/files/FolderItem.h"
 
 #include <QObject>
 #include <QString>
@@ -20,6 +21,11 @@ class DebugMessageDisplay;
 class DravikBase;
 class DeletedItemsKeeper;
 class DupeAppDetector;
+class FileKeeper;
+class IdleKeeper;
+class Open_Quit_win;
+class TimerKeeper;
+class cGlobalMenu;
 class Number;
 class Preferences_o;
 class ProjectKeeper_o;
@@ -94,6 +100,13 @@ public:
     // The open data file's own settings, and its paired mobile devices.
     std::shared_ptr<::CurrentFile> CurrentFile;
     std::shared_ptr<SyncDeviceKeeper> SyncKeyKeeper;
+    // Auto-save every 30 minutes, backups and the crash-recovery copy.
+    std::shared_ptr<::FileKeeper> FileKeeper;
+    // Least forms of services that arrive later (see their headers).
+    std::shared_ptr<::TimerKeeper> TimerKeeper;
+    std::shared_ptr<::IdleKeeper> IdleKeeper;
+    std::shared_ptr<cGlobalMenu> GlobalMenu;
+    std::shared_ptr<Open_Quit_win> NoFileWindow;
     std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
     // The cloud sync controller; null before it is created.
     std::shared_ptr<DravikBase> Dravik;
@@ -169,6 +182,55 @@ public:
     // in NewDay_LastDayBroadcast and the preference
     // LastSessionUserCreatedEndDate is cleared.
     void NewDayCleanup(bool rollOver);
+
+    // ---- the data file (main thread) ----
+    // Finishes loading a data file that was read or made: the preferences
+    // are recomputed, the file is marked loaded, the worker threads may run
+    // again, projects take their menu order.
+    void AfterDataCreated();
+
+    // Open and save dialogs of data files. ShowOpenDialog gives a file whose
+    // first line is the data file's magic comment (or any ".dat" file), nil
+    // when cancelled or refused with a message. ShowSaveDialog gives a place
+    // to write to whose folder can be written to, with the extension
+    // (".bwd" for "") added when the name lacks it; nil when cancelled or
+    // refused. GetDefaultFolder: Documents/Bellwick when it is a folder, else
+    // Documents.
+    FolderItem ShowOpenDialog();
+    FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
+                              const QString& prompt, const QString& extension);
+    FolderItem GetDefaultFolder();
+
+    // File menu commands. mFileNew: a new file, asking for its place or at
+    // the preferences' path (never over an existing file without asking);
+    // true when it was made and saved. mFileOpen: opens the file (nil: asks),
+    // saving the loaded one first; true when it opened. CreateNew fills the
+    // empty stores with the default records, finishes loading and saves.
+    bool mFileNew(bool askForLocation);
+    bool mFileOpen(const FolderItem& file);
+    void mMergeFiles();
+    void mBackupNow();
+    bool CreateNew();
+    void CreateDefaultData();
+
+    // The handlers of the File menu's items, by item name. A command that
+    // needs a loaded file beeps and does nothing else without one.
+    void FileNew_Action();
+    void FileOpen_Action();
+    // altHeld: the Alt key was down when the item was chosen (the text
+    // import window instead of the merge window).
+    void FileMergeFiles_Action(bool altHeld);
+    void fileSaveAs_Action();
+    void FileBackupNow_Action();
+    void FileShowBackups_Action();
+    void FileShowMyDataFile_Action();
+    void ExportExportasVersion1_Action();
+
+    // The merge window and the team-member manager are not there yet:
+    // mMergeFiles and mEditEmployeeMenu count their showings.
+    int MergeWindowShowings = 0;
+    void mEditEmployeeMenu() { ++EmployeeManagerShowings; }
+    int EmployeeManagerShowings = 0;
 
     // The clean quit: sets IsQuiting first, asks the registered worker
     // threads to stop and waits for them (with a time-out), writes the

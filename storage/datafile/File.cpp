@@ -16,6 +16,7 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
+#include "storage/datafile/FileLifeCycle.h"
 #include "storage/datafile/ImportStyle.h"
 #include "storage/datafile/ReadStaging.h"
 
@@ -67,6 +68,7 @@ namespace File {
 
 namespace {
 constexpr int kFormat = 24;
+constexpr int kOlderFormat = 22;
 const QString kMagic = QStringLiteral("BellwickDataFile");
 const QString kSite = QStringLiteral("https://bellwick.example.org");
 
@@ -89,7 +91,11 @@ void SetAskerForTests(Asker asker) {
     gAsker = std::move(asker);
 }
 
-bool SaveFile() {
+namespace {
+// Writes the whole file in the given format to path: the working data file
+// (which then records its new place and modification time), or a copy in
+// the older format that leaves the working file's state alone.
+bool writeWhole(const QString& target, int format, bool workingFile) {
     App* app = App::instance();
     if (!app || !FileLoaded || DontSave || app->BuginProgress.load())
         return false;
@@ -104,13 +110,13 @@ bool SaveFile() {
         ThreadKeeper::FileActivityScope locked;
         try {
             DiskIO io;
-            io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(kFormat) +
+            io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(format) +
                           QStringLiteral(" format."),
                       false);
             io.Append(QStringLiteral("###Created by Bellwick (") + kSite + QStringLiteral(") ") +
                           app->GetVersion() + QLatin1Char(' ') + Utils::GetSysVersion(),
                       false);
-            io.Append(kFormat, false);
+            io.Append(format, false);
             io.Append(kMagic, false);
             io.Append(QStringLiteral("###This file is property of:"), false);
             // Owner texts are encoded: a line break in a name must not shift
@@ -128,7 +134,7 @@ bool SaveFile() {
                 Debug::Warning(QStringLiteral("File.SaveFile failed because ClientKeeper.Write failed"), 3);
                 return false;
             }
-            if (!app->ProjectKeeper->Write(io, false)) {
+            if (!app->ProjectKeeper->Write(io, format < kFormat)) {
                 Debug::Warning(QStringLiteral("File.SaveFile failed because ProjectKeeper.Write failed"), 3);
                 return false;
             }
@@ -145,7 +151,7 @@ bool SaveFile() {
             io.Append(0, false);
             io.Append(QStringLiteral("########"), false);
 
-            const QString path = app->Prefs->FilePath.nativePath();
+            const QString path = target;
             if (path.isEmpty()) {
                 failure = QStringLiteral(
                     "Your file could not be saved. Please use File->Move File menu to save to a new location.");
@@ -153,8 +159,10 @@ bool SaveFile() {
                 Debug::Warning(QStringLiteral("Couldn't save to file. app.Saver.WriteAll returned false."), 4);
                 return false;
             } else {
-                app->Prefs->FilePath = FolderItem(path);
-                lastFileModificationDate = modificationTime(path);
+                if (workingFile) {
+                    app->Prefs->FilePath = FolderItem(path);
+                    lastFileModificationDate = modificationTime(path);
+                }
                 return true;
             }
         } catch (const std::exception& e) {
@@ -165,12 +173,24 @@ bool SaveFile() {
     ask(failure, false);
     return false;
 }
+}  // namespace
+
+bool SaveFile() {
+    App* app = App::instance();
+    return app && app->Prefs && writeWhole(app->Prefs->FilePath.nativePath(), kFormat, true);
+}
+
+bool SaveFileAsVersion1(const QString& target) {
+    return writeWhole(target, kOlderFormat, false);
+}
 
 namespace {
 // The outcome of a read: the message to show once the lock is let go.
 struct ReadOutcome {
     bool ok = false;
     QString message;
+    // The records could not be read: the user is offered the backups.
+    bool offerBackups = false;
 };
 
 ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {
@@ -207,9 +227,11 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
                                       "restore your data file from a backup.")};
     if (!app->ProjectKeeper->Read(io, version, style)) {
         QLocale locale(QLocale::English);
-        return {false, QStringLiteral("Bellwick was unable to read your data file.  You should restore your "
-                                      "data file from a backup.\n\nThe error occured on or before line: ") +
-                           locale.toString(qint64(io.ReadPosition()))};
+        return {false,
+                QStringLiteral("Bellwick was unable to read your data file.  You should restore your "
+                               "data file from a backup.\n\nThe error occured on or before line: ") +
+                    locale.toString(qint64(io.ReadPosition())),
+                true};
     }
     if (version <= 10) {
         Debug::Msg(QStringLiteral("VERSION 10 DETECTED. Not reading prefs or window prefs"));
@@ -319,7 +341,9 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
         ThreadKeeper::FileActivityScope locked;
         outcome = readStaged(io, path, version, style, takeOver);
     }
-    if (!outcome.message.isEmpty())
+    if (outcome.offerBackups && !gAsker)
+        ShowReadErrorDialog(outcome.message, FolderItem(path));
+    else if (!outcome.message.isEmpty())
         ask(outcome.message, false);
     if (outcome.ok && style.ReadWindows && version > 10)
         lastFileModificationDate = modificationTime(path);

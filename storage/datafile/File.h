@@ -42,6 +42,10 @@ inline std::atomic<qint64> lastFileModificationDate{0};
 // off, a bug report is being made, a block cannot be written or the write
 // fails; the file on disk is then as it was.
 bool SaveFile();
+// Writes all data in format 22 (read by older versions of the program) to
+// target, as SaveFile writes the data file, without touching the working
+// file's place, recorded modification time or changed state.
+bool SaveFileAsVersion1(const QString& target);
 
 // Reads a data file of any supported format into the stores: all of it when
 // the file is opened (style 0), its records only for a merge. With takeOver

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/changes/SyncableData.h"
 #include "model/money/Currency.h"
+#include "platform/files/FolderItem.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,6 +88,22 @@ public:
     // current cloud user available" without a database or signed-in account,
     // and "User not found in employee table" without such a row.
     int64_t GetCurrentEmployeeGUID() const;
+
+    // ---- what the data file's life cycle asks of cloud sync ----
+    // Sign-in is not there yet: with no sign-in window to ask in, signing in
+    // fails (false) and nothing changes.
+    bool Login(const QString& userName, const QString& password);
+    // The data file closes: the cloud user is signed out for this run.
+    // Nothing is signed in yet, so there is nothing to undo.
+    void FileIsClosing() {}
+    // Copies the open local sync database whole into target with SQLite's
+    // backup operation. False without a database or target, or when target
+    // can't be made; errors of the copy are thrown.
+    bool BackupLocalDB(const FolderItem& target);
+    // Records still to be written into the local sync database.
+    std::vector<SyncableDataPtr> WriteToLocalDBQueue;
+    // The signed-in cloud user's name.
+    QString mCurrentUserName;
 
     // Incoming rows are posted here for the stores.
     std::shared_ptr<Broadcaster> MyBroadcaster;
