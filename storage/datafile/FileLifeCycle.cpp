@@ -53,16 +53,6 @@ App& app() {
     return *a;
 }
 
-// Every team member takes the user's name and initials, so that every
-// session of a file taken over bears the user's name.
-void reassignAllEmployeesToCurrent(App& a) {
-    const QString name = a.Prefs->GetUserName();
-    const QString initials = a.Prefs->GetUserInitials();
-    for (const auto& member : a.EmployeeKeeper->GetAll())
-        member->Rename(name, initials, true);
-    a.EmployeeKeeper->MemberKeysChanged();
-}
-
 const QStringList kWindowsThatStay = {QStringLiteral("wDebug"), QStringLiteral("Open_Quit_win"),
                                       QStringLiteral("wSignInProgress")};
 
@@ -89,7 +79,7 @@ bool IsInTrash(const FolderItem& file, const FolderItem& trash) {
     if (f.isEmpty() || t.isEmpty())
         return false;
     const QString inside = t.endsWith(QLatin1Char('/')) ? t : t + QLatin1Char('/');
-    return f.startsWith(inside, Qt::CaseInsensitive);
+    return f.startsWith(inside);
 }
 
 void SetWritableProbeForTests(std::function<std::optional<bool>(const FolderItem&)> probe) {
@@ -153,7 +143,7 @@ bool readAsWorkingFile(App& a, const FolderItem& file, bool otherOwner, bool tak
     a.Prefs->FilePath = file;
     a.AfterDataCreated();
     if (takeOver)
-        reassignAllEmployeesToCurrent(a);
+        a.EmployeeKeeper->ReassignAllEmployeesToCurrent();
     return true;
 }
 

@@ -49,15 +49,6 @@ QString pick(const QStringList& fields, int index, int line, const char* name) {
     return fields[index];
 }
 
-std::shared_ptr<cEmployee> memberByInitials(cEmployeeKeeper& store, const QString& text) {
-    const QString wanted = text.trimmed();
-    for (const auto& m : store.GetAll()) {
-        if (m->Initials().compare(wanted, Qt::CaseInsensitive) == 0)
-            return m;
-    }
-    return nullptr;
-}
-
 QString withoutWeekday(QString pattern) {
     static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
     return pattern.remove(weekday).trimmed();
@@ -255,7 +246,7 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             if (!who.isEmpty()) {
                 member = app->EmployeeKeeper->GetEmployeeByName(who);
                 if (!member)
-                    member = memberByInitials(*app->EmployeeKeeper, who);
+                    member = app->EmployeeKeeper->GetEmployeeByInitials(who.trimmed());
                 if (!member) {
                     report(i, " Unknown employee ", who);
                     continue;
