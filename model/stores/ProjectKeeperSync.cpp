@@ -154,6 +154,18 @@ void ProjectKeeper_o::RemoveSampleDataGUIDS() {
     }
 }
 
+void ProjectKeeper_o::ResynchAllWithiCal() {
+    try {
+        const ProjectList projects = mProjects;
+        for (const auto& p : projects) {
+            if (!p->Deleted())
+                p->ResynchWithICal();
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.ResynchAllWithiCal"), 4, &e);
+    }
+}
+
 std::shared_ptr<Project> ProjectKeeper_o::FirstProjectWhere(const ProjectList& projects,
                                                             const std::function<bool(Project&)>& test,
                                                             const QString& failure) {

@@ -209,6 +209,9 @@ public:
                           const std::shared_ptr<Project>& incoming);
     // Projects with demonstration UIDs get new "P" UIDs.
     void RemoveSampleDataGUIDS();
+    // Every project not marked deleted resynchronises with its calendar; a
+    // failure (logged) leaves the rest as they are.
+    void ResynchAllWithiCal();
     // The first project bound to read from (read-all as given) or write to
     // the calendar of that name, other than the project named passOver
     // (letter case ignored in all three); none after a failure (logged). The
