@@ -112,7 +112,8 @@ public:
     // Delivers everything waiting on the sync controller's bus, the session
     // bus and the change keeper's bus.
     void flush() {
-        app->Dravik->MyBroadcaster->ProcessQueue(true);
+        if (app->Dravik)
+            app->Dravik->MyBroadcaster->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         app->ProjectKeeper->myBroadcaster->ProcessQueue(true);
