@@ -90,12 +90,14 @@ void App::Init(const Options& options) {
     SessionBroadcaster = std::make_shared<Broadcaster>();
     EmployeeKeeper = cEmployeeKeeper::Create();
     CatKeeper = CatKeeper_o::Create();
-    ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-    SessionKeeper = std::make_shared<cSessionKeeper>();
+    // The stores listen on the sync controller's bus (and the session store
+    // on the session bus too), so both buses come first.
+    ProjectKeeper = ProjectKeeper_o::Create();
+    SessionKeeper = cSessionKeeper::Create();
     DeletedItems = std::make_shared<DeletedItemsKeeper>();
     // A UID that a live record holds must never be registered as deleted.
     DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return HoldsLiveRecord(uid); });
-    ClientKeeper = std::make_shared<::ClientKeeper>();
+    ClientKeeper = ::ClientKeeper::Create();
     RecentProjects = std::make_shared<::RecentProjects>();
     GlobalMenu = std::make_shared<cGlobalMenu>();
     IdleKeeper = std::make_shared<::IdleKeeper>();

@@ -71,9 +71,9 @@ public:
         app->SyncLogger = std::make_shared<SyncLogger>(syncLogPath);
         app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
         app->CatKeeper = CatKeeper_o::Create();
-        app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-        app->SessionKeeper = std::make_shared<cSessionKeeper>();
-        app->ClientKeeper = std::make_shared<ClientKeeper>();
+        app->ProjectKeeper = ProjectKeeper_o::Create();
+        app->SessionKeeper = cSessionKeeper::Create();
+        app->ClientKeeper = ClientKeeper::Create();
         app->RecentProjects = std::make_shared<RecentProjects>();
         File::FileLoaded = true;
         // The open file's owner is kept once read: every test starts with none.
@@ -112,8 +112,11 @@ public:
         QFile::remove(syncLogPath);
     }
 
-    // Delivers everything waiting on the session bus and the change keeper's bus.
+    // Delivers everything waiting on the sync controller's bus, the session
+    // bus and the change keeper's bus.
     void flush() {
+        if (app->Dravik)
+            app->Dravik->MyBroadcaster->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         app->ProjectKeeper->myBroadcaster->ProcessQueue(true);
