@@ -10,6 +10,7 @@
 #include <optional>
 
 class Broadcaster;
+class CalendarBindings;
 class QTimer;
 class CatKeeper_o;
 class ChangeKeeper;
@@ -97,6 +98,9 @@ public:
     std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
     // The cloud sync controller; null before it is created.
     std::shared_ptr<DravikBase> Dravik;
+    // The calendar bindings the projects use; null while calendar sync is
+    // not there (no project can then be bound).
+    std::shared_ptr<CalendarBindings> CalendarKeeper;
     // The projects timed most recently, for the quick-start menus.
     std::shared_ptr<::RecentProjects> RecentProjects;
     std::shared_ptr<::CrashLogger> CrashLogger;

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace SyncRowValues {
 
@@ -48,6 +50,22 @@ bool flag(const QVariant& value) {
     if (value.metaType().id() == QMetaType::Bool)
         return value.toBool();
     return !value.isNull() && value.toString().trimmed() == QStringLiteral("1");
+}
+
+qint64 cutScaled(double value, double factor) {
+    const double product = value * factor;
+    if (!std::isfinite(product))
+        return 0;
+    const double nearest = std::round(product);
+    const double whole =
+        std::fabs(product - nearest) <= 1e-7 * std::max(1.0, std::fabs(product)) ? nearest
+                                                                                  : std::trunc(product);
+    constexpr double kLimit = 9.2e18;
+    if (whole >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (whole <= -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(whole);
 }
 
 }  // namespace SyncRowValues

@@ -29,5 +29,9 @@ QVariant momentValue(const Date& date);
 Currency money(const QVariant& value);
 // True for a typed true and for the text "1" only.
 bool flag(const QVariant& value);
+// value × factor cut toward zero to a whole number (ends of the 64-bit range
+// for larger products, 0 for no number). A product within floating-point
+// noise of a whole number is that number: 0.29 × 100 gives 29, not 28.
+qint64 cutScaled(double value, double factor);
 
 }  // namespace SyncRowValues

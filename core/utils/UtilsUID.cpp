@@ -130,8 +130,22 @@ QString GetEventHash(const ALCalendarEvent& event) {
     const auto calendar = event.calendar();
     if (!calendar)
         throw NilObjectException(QStringLiteral("The calendar event has no calendar"));
-    return SQLDateTimeAsGMT(event.startDate()) + SQLDateTimeAsGMT(event.endDate()) + event.notes() +
-           event.title() + calendar->title();
+    const std::optional<Date> start = event.startDate();
+    const std::optional<Date> end = event.endDate();
+    if (!start || !end)
+        throw NilObjectException(QStringLiteral("The calendar event has no start or end date"));
+    return EventHash(*start, *end, event.notes(), event.title(), calendar->title());
+}
+
+QString EventHash(const Date& start, const Date& end, const QString& notes, const QString& title,
+                  const QString& calendarTitle) {
+    // Each part carries its length, so text cannot slip from one field into
+    // the next: notes "ab" with title "c" differ from notes "a" with "bc".
+    QString hash;
+    for (const QString& part :
+         {SQLDateTimeAsGMT(start), SQLDateTimeAsGMT(end), notes, title, calendarTitle})
+        hash += QString::number(part.size()) + QLatin1Char(':') + part;
+    return hash;
 }
 
 namespace detail {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class ALCalendarEvent;
+class Date;
 
 // Identifiers of records, keyless bus posts and calendar links. Any thread.
 namespace Utils {
@@ -23,9 +24,13 @@ QString GetUID(const QString& prefix);
 QString GetUID_OLD(const QString& prefix);
 
 // The identity text of a calendar event: its start and end as GMT SQL
-// date-times, its notes, its title and its calendar's title, joined without
-// separator. Throws when the event or its calendar is missing.
+// date-times, its notes, its title and its calendar's title, each preceded
+// by its length. Throws when the event, its dates or its calendar are
+// missing.
 QString GetEventHash(const ALCalendarEvent& event);
+// The same text from the values.
+QString EventHash(const Date& start, const Date& end, const QString& notes, const QString& title,
+                  const QString& calendarTitle);
 
 namespace detail {
 // Replaces the UUID source for tests: it returns the UUID text in braces, or

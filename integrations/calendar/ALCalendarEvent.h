@@ -1,12 +1,43 @@
 #pragma once
 
 #include "integrations/calendar/ALCalendarItem.h"
-#include "platform/Date.h"
 
-// An event of a calendar. startDate and endDate throw NilObjectException when
-// the store no longer holds the event.
+// A timed event of a calendar. Dates are moments at offset 0 (UTC); none
+// when the event has no such date.
 class ALCalendarEvent : public ALCalendarItem {
 public:
-    virtual Date startDate() const = 0;
-    virtual Date endDate() const = 0;
+    ~ALCalendarEvent() override;
+
+    std::optional<Date> startDate() const { return GetStartDate(); }
+    void setStartDate(const std::optional<Date>& date) { SetStartDate(date); }
+    std::optional<Date> endDate() const { return GetEndDate(); }
+    void setEndDate(const std::optional<Date>& date) { SetEndDate(date); }
+    bool isAllDay() const { return GetIsAllDay(); }
+    // Sets the flag; then reads the end date once, and when the value is true
+    // and there is no end date, writes the start date (none when there is
+    // none) as the end date. Nothing is saved.
+    void setIsAllDay(bool value);
+    QString location() const { return GetLocation(); }
+    void setLocation(const QString& location) { SetLocation(location); }
+    // Which occurrence of a repeating event this object stands for; none for
+    // an event that does not repeat and for the event itself.
+    std::optional<Date> occurrence() const { return GetOccurrence(); }
+    // True for an event whose own entry carries a repetition rule or extra
+    // dates (the event itself and the occurrences made from it); false for a
+    // single event and for an occurrence that was changed on its own.
+    bool isRepeating() const { return GetIsRepeating(); }
+
+protected:
+    ALCalendarEvent();
+
+    virtual std::optional<Date> GetEndDate() const;
+    virtual bool GetIsAllDay() const;
+    virtual QString GetLocation() const;
+    virtual std::optional<Date> GetOccurrence() const;
+    virtual std::optional<Date> GetStartDate() const;
+    virtual bool GetIsRepeating() const;
+    virtual void SetEndDate(const std::optional<Date>& date);
+    virtual void SetIsAllDay(bool value);
+    virtual void SetLocation(const QString& location);
+    virtual void SetStartDate(const std::optional<Date>& date);
 };

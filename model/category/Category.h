@@ -9,6 +9,7 @@
 #include <memory>
 
 class DiskIO;
+class myXMLDocument;
 struct ImportStyle;
 
 // One kind of work that sessions are booked against: a name, an hourly rate,
@@ -64,6 +65,10 @@ public:
     void SyncImport(const std::shared_ptr<DataToFromSync>& row) override;
     // Applies one column; a value that cannot be applied is logged and left.
     void SyncImportReadElement(const QString& column, const QVariant& value);
+    // The category's element of the device-sync document under the current
+    // node, which is the current node again afterwards; a failure takes the
+    // half-made element out again and reaches the caller.
+    void WriteXML(myXMLDocument& doc);
     SyncableKind SyncKind() const override { return SyncableKind::Category; }
     QString SyncName() const override { return mName; }
 

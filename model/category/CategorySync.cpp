@@ -8,6 +8,7 @@
 #include "model/DataFileValues.h"
 #include "model/SyncRowValues.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/xml/myXMLDocument.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
@@ -140,5 +141,23 @@ void Category::SyncImportReadElement(const QString& column, const QVariant& valu
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Category.SyncImportReadElement"), 3, &e);
+    }
+}
+
+void Category::WriteXML(myXMLDocument& doc) {
+    const auto mark = doc.GetMark();
+    try {
+        doc.AddElementAndMoveDown(QStringLiteral("category"));
+        doc.AddAttribute(QStringLiteral("uid"), UID());
+        doc.AddData(QStringLiteral("name"), mName);
+        doc.AddData(QStringLiteral("rate"), mRate.toString());
+        doc.AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(mLastModified));
+        doc.AddData(QStringLiteral("menuOrder"), int64_t(mMenuOrder));
+        doc.AddData(QStringLiteral("dividerFollows"), mDividerFollows);
+        doc.AddData(QStringLiteral("color"), DataFileValues::colourText(mtheColor));
+        doc.MoveUpALevel();
+    } catch (...) {
+        doc.RollBack(mark);
+        throw;
     }
 }

@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
 #include "model/RecordSyncLog.h"
+#include "model/calendar/Cal.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/client/Contact.h"
@@ -184,6 +185,10 @@ void Project::DeleteMe(bool updateForCloud) {
 }
 
 void Project::Kill() {
+    // A binding lists its reading projects: leaving it ends that cycle.
+    if (const auto binding = std::exchange(mCalendar, nullptr))
+        binding->RemoveProject(shared_from_this());
+    CalendarBound = false;
     mClient.reset();
     mDefaultCategory.reset();
     Sessions.clear();
@@ -381,32 +386,4 @@ void Project::SetNotes(const QString& value) {
         return;
     mNotes = value;
     JustModified(false);
-}
-
-// ---------------------------------------------------------------------------
-// Calendar
-
-void Project::UpdateCalendarWithSession(const std::shared_ptr<Session>& session) {
-    try {
-        if (!CalendarBound || !miCalWrite || !session)
-            return;
-        // The calendar link picks up sessions marked for writing.
-        session->iCalNeedUpdate = true;
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("Project.UpdateCalendarWithSession"), 3, &e);
-    }
-}
-
-void Project::RemoveCalendar() {
-    miCalWrite = false;
-    miCalRead = false;
-    CalendarBound = false;
-}
-
-std::shared_ptr<DataToFromSync> Project::SyncExport() {
-    return nullptr;
-}
-
-void Project::SyncImport(const std::shared_ptr<DataToFromSync>&) {
-    throw UnsupportedOperationException(QStringLiteral("Project rows are not imported yet"));
 }

@@ -6,6 +6,8 @@
 #include "platform/Date.h"
 
 #include <QHash>
+#include <QStringList>
+#include <QVariant>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -13,7 +15,10 @@
 #include <optional>
 #include <vector>
 
+class Cal;
+class CalEvent;
 class Category;
+class myXMLDocument;
 class Client;
 class DiskIO;
 struct ImportStyle;
@@ -62,7 +67,8 @@ public:
     bool IsShared();
     // Deletes the sessions and marks the project deleted.
     void DeleteMe(bool updateForCloud);
-    // Lets go of client, default category and sessions (the store's erase).
+    // Lets go of client, default category, sessions and calendar binding (the
+    // store's erase).
     void Kill();
 
     // ---- properties ----
@@ -195,15 +201,79 @@ public:
     void UpdateTimingStatus();
 
     // ---- calendar ----
+    // Stores the four settings (stamping what changes) and binds the project
+    // to the calendar of that name through App::CalendarKeeper: none when the
+    // name is empty ("Nil calname"), when neither read nor write is on, or
+    // when no binding can be had. A reading project joins the binding's
+    // readers and reading starts from lastRead (the zero moment when none).
+    void SetCalendar(const QString& name, const QString& key, bool read, bool write, bool readAll,
+                     const std::optional<Date>& lastRead);
     // Hands the session to the bound calendar when the project writes to one.
     void UpdateCalendarWithSession(const std::shared_ptr<Session>& session);
-    // Drops the calendar binding (the calendar name stays).
+    // Clears the read and write flags (stamping) and drops the binding; the
+    // name, read-all flag, key and last-read moment stay.
     void RemoveCalendar();
-    bool HasCalendar() const { return CalendarBound; }
+    // Bound to a calendar that has a name.
+    bool HasCalendar() const { return (mCalendar || CalendarBound) && !miCalName.isEmpty(); }
+    std::shared_ptr<Cal> GetCalendar() const { return mCalendar; }
+    // Bound and writing its sessions to the calendar.
+    bool CalendarIsWriteable() const { return mCalendar && miCalWrite; }
+    std::optional<Date> GetDateCalLastRead() const { return CalLastRead; }
+    // Whether the project takes a new event of its calendar as a session:
+    // not deleted, reading, the event's calendar is the project's, and it
+    // takes every event or the title names its job number or its name
+    // without the job number (letter case ignored; an empty one names
+    // nothing).
+    bool CanAddSessionFromNewEvent(const CalEvent& event);
+    // Makes a session (an expense for an amount above 0) from a new event
+    // the project accepts; false for a refused event and for one the local
+    // sync database already holds as a session ("... duplicate already in
+    // DB. Ignoring." in the sync log). Main thread: from another thread the
+    // event is handed over to it and false is given.
+    bool AddSessionFromNewEvent(const CalEvent& event);
+    // Deletes the event of every session of the project.
+    void DeleteAllFromICal();
+    // Moves every event of the project to the calendar with that store
+    // identifier; the project's settings stay.
+    void MoveToNewCalendar(const QString& calendarId);
+    // Records how far the calendar has been read (now when none given);
+    // does not stamp the project.
+    void SetiCalLastRead(const std::optional<Date>& moment);
+    // Rereads the whole calendar (reading on) and writes every session
+    // (writing on); a bound project with both off leaves the readers.
+    void ResynchWithICal();
+    // Hands the whole project to the binding for writing when it writes.
+    void WriteAlltoICal();
 
-    // ---- SyncableData: the project's cloud row is not built yet (no row) ----
+    // ---- cloud-sync row ----
+    // The project's row of kind "Project"; none for a killed project. A
+    // project without a creation date gets the current moment ("Created was
+    // nil.", level 3) and keeps it.
     std::shared_ptr<DataToFromSync> SyncExport() override;
+    // Applies an incoming row. Everything that can refuse the row (its kind,
+    // a missing or empty UID or name, a value that is no number, the rights
+    // query) is checked before anything is applied: a refused row is logged
+    // ("Project.SyncImport", level 3), leaves the project as it was and is
+    // raised again. An applied row is not recorded for the cloud unless a
+    // column asks for the project's own row to be written back.
     void SyncImport(const std::shared_ptr<DataToFromSync>& row) override;
+    // Applies one column (letter case ignored); true only when the column
+    // named a client that is already deleted. Failures are logged here.
+    bool SyncImportReadElement(const QString& column, const QVariant& value);
+    // A new project built from a row (not added to the store); throws what
+    // SyncImport throws.
+    static std::shared_ptr<Project> CreateFromRow(const std::shared_ptr<DataToFromSync>& row);
+    // Once the project has a team group: stamps it and hands it and every
+    // one of its sessions to the change keeper again. The addresses are not
+    // read.
+    void SyncExportJustShared(const QStringList& emails);
+    // The project's "project" element of the device-sync document, under the
+    // document's current node, which is the current node again afterwards. A
+    // failure (no billing contact, no default category) takes the half-made
+    // element out again and reaches the caller.
+    void WriteXML(myXMLDocument& doc);
+    // iCalName followed by the read, read-all and write flags.
+    QString GetCalendarSyncHash() const;
     SyncableKind SyncKind() const override { return SyncableKind::Project; }
     QString SyncName() const override { return mName; }
 
@@ -231,6 +301,12 @@ public:
 
 private:
     void InitDefaults();
+    void StartReadingFromCalendar();
+    // The billing contact, made (empty, no tax rates) when missing.
+    ::Contact& contact();
+    // The "client_guid" column; true when the project's own row must be
+    // written back.
+    bool importClient(const QString& uid);
     // Lines 1-38 of the block, shared by Write and WriteAsVersion1.
     void writeSettings(DiskIO& io);
     // The sessions part: comment lines, count, blocks. False when a
@@ -244,6 +320,7 @@ private:
     // Name or job number changed: tells the project store.
     void keysChanged();
 
+    std::shared_ptr<Cal> mCalendar;
     bool mArchived = false;
     double mBudgetedHours = 0;
     Currency mBudgetedMoney;

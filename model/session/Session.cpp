@@ -157,6 +157,8 @@ void Session::Kill() {
         mTheCategory.reset();
         mEmployee.reset();
         stopUpdateTimer();
+        mCalendarWriteTimer.reset();
+        mCalendarWriteDueMs.reset();
     } catch (const std::exception&) {
         // Letting go must not fail; nothing to report.
     }
@@ -500,13 +502,4 @@ void Session::SetProjectForced(const std::shared_ptr<Project>& project) {
     RowIdentifierCache.clear();
 }
 
-void Session::UpdateCalendar(bool now) {
-    Q_UNUSED(now);
-    if (mInvisible || App::Quitting())
-        return;
-    // The calendar link writes pending events; without a bound calendar the
-    // mark is all that happens.
-    iCalNeedUpdate = true;
-    CalendarChangesQueued = true;
-}
 

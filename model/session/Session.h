@@ -19,6 +19,8 @@ class Category;
 class Project;
 class ProjectAvailableCategory;
 class QTimer;
+class ALCalendarEvent;
+class CalEvent;
 class cEmployee;
 
 // One piece of work by one team member, booked to a project and a category:
@@ -204,9 +206,12 @@ public:
     bool ExpenseIncludesTax() const { return mExpenseIncludesTax; }
     void SetExpenseIncludesTax(bool value);
     bool MadeinBW() const { return mMadeinBW; }
-    void SetMadeinBW(bool value) { mMadeinBW = value; }
+    // Stores a change; unless frozen the session is stamped and recorded
+    // (not posted).
+    void SetMadeinBW(bool value);
     const QString& iCalUID() const { return miCalUID; }
-    // A new calendar UID is entered in the session store's calendar index.
+    // A new calendar UID is entered in the session store's calendar index;
+    // unless frozen the session is stamped and recorded (not posted).
     void SetiCalUID(const QString& uid);
     bool Deleted() const { return mDeleted; }
     bool Invisible() const { return mInvisible; }
@@ -223,9 +228,35 @@ public:
     // Replaces the project reference only (refused when deleted).
     void SetProjectForced(const std::shared_ptr<Project>& project);
 
-    // Asks for the calendar event to be written: marks it pending for the
-    // calendar link. Nothing for an invisible session or while quitting.
+    // ---- calendar link ----
+    // Asks for the calendar event to be written when the project writes to
+    // its calendar: at once, or 4000 ms after the last of a burst of
+    // requests (one single-shot timer per session, restarted by each; a
+    // frozen session asks for no delayed write). From another thread the
+    // request is handed to the main thread.
     void UpdateCalendar(bool now);
+    // Hands the session to its project's calendar (Sequence + 1); nothing
+    // while quitting.
+    void UpdateCalendarAction();
+    // When the delayed write is due (ms since the epoch on the program's
+    // clock); none when no write waits.
+    std::optional<qint64> CalendarWriteDue() const { return mCalendarWriteDueMs; }
+    // The delayed write's timer fired: writes once the due moment has come
+    // on the program's clock, else waits on for the rest.
+    void CalendarWriteTimerFired();
+    // The calendar layer filled the store event from the session: records
+    // its identifier and fingerprint (a change is recorded, not posted).
+    void ExportToCalendarSuccess(const ALCalendarEvent& event);
+    // The event differs from what the session last wrote or took over.
+    bool CalEventIsChanged(const CalEvent& event);
+    // Takes over an event changed in the calendar, unless the session's own
+    // write waits, the event is unchanged or the echo of the session's write
+    // (read within 5 s of it); force skips those three tests. An event moved
+    // to another calendar moves the session to the project there that takes
+    // it; when none does, the session stays in its project and takes nothing.
+    // True when the session took the event. Main thread: from another thread
+    // the event is handed over to it and false is given.
+    bool UpdateFromCalEvent(const CalEvent& event, bool force, bool delay);
 
     virtual bool IsExpense() const { return false; }
 
@@ -343,6 +374,11 @@ private:
     bool mInvisible = false;
     bool mUpdateForCloud = false;
     std::unique_ptr<QTimer> UpdateTimer;
+    // The delayed calendar write.
+    std::unique_ptr<QTimer> mCalendarWriteTimer;
+    std::optional<qint64> mCalendarWriteDueMs;
+    // Stamps the session now and records the change, without a post.
+    void recordCalendarChange();
     // While a block is read: its user adjustment, and whether its team member
     // could be neither found nor made.
     int64_t mUserAdjustmentRead = 0;

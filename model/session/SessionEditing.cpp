@@ -204,4 +204,14 @@ void Session::SetiCalUID(const QString& uid) {
     auto self = weak_from_this().lock();
     if (app && app->SessionKeeper && self && !Killed)
         app->SessionKeeper->ChangeCalUID(self, previous);
+    if (!Freeze)
+        recordCalendarChange();
+}
+
+void Session::SetMadeinBW(bool value) {
+    if (value == mMadeinBW)
+        return;
+    mMadeinBW = value;
+    if (!Freeze)
+        recordCalendarChange();
 }

@@ -56,15 +56,6 @@ namespace V = SyncRowValues;
 using V::is;
 using V::isBlank;
 
-// Whole cents, rounded down (towards minus infinity).
-qint64 floorCents(Currency amount) {
-    const int64_t raw = amount.raw();
-    int64_t cents = raw / 100;
-    if (raw % 100 != 0 && raw < 0)
-        --cents;
-    return cents;
-}
-
 cEmployee* currentMember() {
     App* app = App::instance();
     return app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee().get() : nullptr;
@@ -147,7 +138,9 @@ std::shared_ptr<DataToFromSync> Session::SyncExport() {
                            !mmyProject || PlaceholderNames::IsNoProject(mmyProject->Name())
                                ? QString()
                                : mmyProject->GetUID());
-        row->AddDataPublic(QStringLiteral("rate"), double(floorCents(mRate)));
+        // Whole cents, rounded half away from zero as every money column of
+        // the rows is (75.505 travels as 7551).
+        row->AddDataPublic(QStringLiteral("rate"), double(mRate.toCentsRounded()));
         row->AddDataPublic(QStringLiteral("expense_includes_tax"), mExpenseIncludesTax);
         row->AddDataPublic(QStringLiteral("timer_start"),
                            ActiveTimerStartTime ? V::momentValue(*ActiveTimerStartTime) : QVariant());

@@ -1,6 +1,7 @@
 #include "model/stores/cSessionKeeper.h"
 
 #include "app/App.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
@@ -271,8 +272,13 @@ QString cSessionKeeper::FindSession(const Date& date, const std::shared_ptr<Proj
             return QString();
         if (!project || !category)
             throw NilObjectException(QStringLiteral("cSessionKeeper.FindSession"));
-        return app->Dravik->FindSession(Utils::GetUnixTimeFromDate(date), project->UID(),
-                                        category->GetUID(), expense.toCentsRounded(), notes, leaveOut);
+        // Rows hold "No Project" and "No Category" as "", as sessions export them.
+        const QString projectUID =
+            PlaceholderNames::IsNoProject(project->Name()) ? QString() : project->UID();
+        const QString categoryUID =
+            PlaceholderNames::IsNoCategory(category->Name()) ? QString() : category->GetUID();
+        return app->Dravik->FindSession(Utils::GetUnixTimeFromDate(date), projectUID, categoryUID,
+                                        expense.toCentsRounded(), notes, leaveOut);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.FindSession"), 3, &e);
         return QString();

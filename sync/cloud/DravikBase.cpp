@@ -240,3 +240,16 @@ bool DravikBase::CheckColumnExists(const QString& table, const QString& column) 
         return false;
     }
 }
+
+// ---------------------------------------------------------------------------
+// Queries of the records' cloud rows
+
+int64_t DravikBase::GetCurrentEmployeeGUID() const {
+    if (!mDB || AccountEmail.trimmed().isEmpty())
+        throw RuntimeException(QStringLiteral("No current cloud user available"));
+    Statement q(mDB, "SELECT guid FROM employee WHERE email = ? COLLATE NOCASE LIMIT 1");
+    q.bind(1, AccountEmail.trimmed());
+    if (!q.step() || !q.text(0))
+        throw RuntimeException(QStringLiteral("User not found in employee table"));
+    return q.integer(0);
+}

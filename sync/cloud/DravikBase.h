@@ -80,6 +80,13 @@ public:
     // (letter case ignored); false without a database or such a table.
     bool CheckColumnExists(const QString& table, const QString& column) const;
 
+    // ---- queries of the records' cloud rows ----
+    // The signed-in member's employee id (the integer guid of the employee
+    // row with the account's e-mail address). Throws RuntimeException "No
+    // current cloud user available" without a database or signed-in account,
+    // and "User not found in employee table" without such a row.
+    int64_t GetCurrentEmployeeGUID() const;
+
     // Incoming rows are posted here for the stores.
     std::shared_ptr<Broadcaster> MyBroadcaster;
     int64_t CurrentUserID = 0;

@@ -2,6 +2,7 @@
 // expenses, and what an expense does differently.
 
 #include "RecordsFixture.h"
+#include "RecordingCalendar.h"
 
 class ProjectTotals : public RecordsFixture {
 public:
@@ -121,6 +122,10 @@ TEST_F(ProjectTotals, HiddenMoneyShowsOnlyTheMembersOwnExpenses) {
 }
 
 TEST_F(ProjectTotals, ExpenseSetMoneyPostsEvenWhenUnchangedAndSetMoneyOnASessionChangesNothing) {
+    // The project writes to a calendar, so a post with a calendar update
+    // marks the event for writing.
+    app->CalendarKeeper = std::make_shared<RecordingCalendars>();
+    project->SetCalendar(QStringLiteral("Work"), QString(), false, true, false, std::nullopt);
     clearRecorders();
     lunch->SetMoney(Currency::fromCents(1250));
     flush();

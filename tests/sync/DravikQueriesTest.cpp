@@ -24,7 +24,9 @@ protected:
             "CREATE TABLE session (guid TEXT, date INTEGER, project_guid TEXT, category_guid TEXT,"
             " notes TEXT, expense INTEGER);"
             "INSERT INTO session VALUES ('S-1', 1000, 'P-1', 'C-1', 'call', NULL),"
-            " ('S-2', 1000, 'P-1', 'C-1', 'taxi', 1250);";
+            " ('S-2', 1000, 'P-1', 'C-1', 'taxi', 1250);"
+            "CREATE TABLE employee (guid INTEGER, email TEXT);"
+            "INSERT INTO employee VALUES (42, 'Ann@Example.org'), (7, 'o''neil@example.org');";
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
@@ -103,4 +105,25 @@ TEST_F(DravikQueries, AFailedQueryIsLoggedAndAnswersEmpty) {
     EXPECT_TRUE(warnings.contains("DravikBase.GetProjectOwnerByProjectGuid"));
     EXPECT_TRUE(warnings.contains("DravikBase.GetProjectPermissions DB error: no such table"));
     EXPECT_TRUE(warnings.contains("DravikBase.FindSession"));
+}
+
+TEST_F(DravikQueries, CurrentEmployeeByTheAccountsAddress) {
+    const auto message = [this]() -> std::string {
+        try {
+            dravik.GetCurrentEmployeeGUID();
+            return "no exception";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    dravik.AccountEmail = "ann@example.org";
+    EXPECT_EQ(message(), "No current cloud user available");  // no database yet
+    ASSERT_TRUE(dravik.OpenDB(path));
+    EXPECT_EQ(dravik.GetCurrentEmployeeGUID(), 42);  // letter case ignored
+    dravik.AccountEmail = "o'neil@example.org";
+    EXPECT_EQ(dravik.GetCurrentEmployeeGUID(), 7);  // a quote is only data
+    dravik.AccountEmail = "x' OR '1'='1";
+    EXPECT_EQ(message(), "User not found in employee table");
+    dravik.AccountEmail = "";
+    EXPECT_EQ(message(), "No current cloud user available");
 }

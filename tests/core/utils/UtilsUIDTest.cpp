@@ -101,20 +101,22 @@ TEST_F(UtilsUIDTest, AFailingGeneratorFallsBackToTheOlderForm) {
 }
 
 class FakeCalendar : public ALCalendar {
-public:
-    QString title() const override { return "Work"; }
+protected:
+    QString GetTitle() const override { return "Work"; }
 };
 
 class FakeEvent : public ALCalendarEvent {
 public:
-    Date start, end;
+    std::optional<Date> start, end;
     QString mNotes, mTitle;
     std::shared_ptr<ALCalendar> mCalendar = std::make_shared<FakeCalendar>();
-    Date startDate() const override { return start; }
-    Date endDate() const override { return end; }
-    QString notes() const override { return mNotes; }
-    QString title() const override { return mTitle; }
-    std::shared_ptr<ALCalendar> calendar() const override { return mCalendar; }
+
+protected:
+    std::optional<Date> GetStartDate() const override { return start; }
+    std::optional<Date> GetEndDate() const override { return end; }
+    QString GetNotes() const override { return mNotes; }
+    QString GetTitle() const override { return mTitle; }
+    std::shared_ptr<ALCalendar> GetCalendar() const override { return mCalendar; }
 };
 
 TEST_F(UtilsUIDTest, EventHash) {
@@ -122,10 +124,20 @@ TEST_F(UtilsUIDTest, EventHash) {
     FakeEvent event;
     event.start = Date::fromFields(2025, 12, 17, 10, 0, 0, 1);
     event.end = Date::fromFields(2025, 12, 17, 11, 30, 0, 1);
-    EXPECT_EQ(Utils::GetEventHash(event), "2025-12-17 09:00:002025-12-17 10:30:00Work");
+    EXPECT_EQ(Utils::GetEventHash(event), "19:2025-12-17 09:00:0019:2025-12-17 10:30:000:0:4:Work");
     event.mNotes = "n";
     event.mTitle = "t";
-    EXPECT_EQ(Utils::GetEventHash(event), "2025-12-17 09:00:002025-12-17 10:30:00ntWork");
+    EXPECT_EQ(Utils::GetEventHash(event), "19:2025-12-17 09:00:0019:2025-12-17 10:30:001:n1:t4:Work");
+    // The fields stay apart: text moved from the notes into the title is a change.
+    event.mNotes = "ab";
+    event.mTitle = "c";
+    const QString before = Utils::GetEventHash(event);
+    event.mNotes = "a";
+    event.mTitle = "bc";
+    EXPECT_NE(Utils::GetEventHash(event), before);
+    event.end.reset();
+    EXPECT_THROW(Utils::GetEventHash(event), NilObjectException) << "an event without an end";
+    event.end = event.start;
     event.mCalendar = nullptr;
     EXPECT_THROW(Utils::GetEventHash(event), NilObjectException);
 }

@@ -78,6 +78,7 @@ protected:
                                    design, Currency(), Currency::fromCents(9999), QStringLiteral("S-one"),
                                    true, false, nullptr, true, QStringLiteral("^r literal"), true, false);
         one->Sequence = 7;
+        one->iCalNeedUpdate = true;  // a calendar write still to be made
         one->CalEventHash = QStringLiteral("###hash");
         one->SetDoNotRound(false);
         web->AddSession(Date::now(), 0, QString(), hash, Currency(), Currency(),

@@ -90,7 +90,7 @@ TEST_F(SessionCloudRow, GoldenRowKeyByKey) {
          QDateTime::fromSecsSinceEpoch(unixOf(s->GetLastModified()), Qt::UTC)},
         {"notes", QMetaType::QString, QStringLiteral("Layout \"v2\"")},
         {"project_guid", QMetaType::QString, acme->UID()},
-        {"rate", QMetaType::Double, 7550.0},
+        {"rate", QMetaType::Double, 7551.0},  // half a cent rounds up, as in every row
         {"expense_includes_tax", QMetaType::Bool, true},
         {"timer_start", QMetaType::UnknownType, QVariant()},
         {"paused", QMetaType::Bool, false},

@@ -1,0 +1,40 @@
+#include "integrations/calendar/ALCalendarEvent.h"
+
+ALCalendarEvent::ALCalendarEvent() = default;
+ALCalendarEvent::~ALCalendarEvent() = default;
+
+void ALCalendarEvent::setIsAllDay(bool value) {
+    SetIsAllDay(value);
+    const std::optional<Date> end = GetEndDate();
+    if (value && !end)
+        SetEndDate(GetStartDate());
+}
+
+std::optional<Date> ALCalendarEvent::GetEndDate() const {
+    return std::nullopt;
+}
+
+bool ALCalendarEvent::GetIsAllDay() const {
+    return false;
+}
+
+QString ALCalendarEvent::GetLocation() const {
+    return {};
+}
+
+std::optional<Date> ALCalendarEvent::GetOccurrence() const {
+    return std::nullopt;
+}
+
+std::optional<Date> ALCalendarEvent::GetStartDate() const {
+    return std::nullopt;
+}
+
+bool ALCalendarEvent::GetIsRepeating() const {
+    return false;
+}
+
+void ALCalendarEvent::SetEndDate(const std::optional<Date>&) {}
+void ALCalendarEvent::SetIsAllDay(bool) {}
+void ALCalendarEvent::SetLocation(const QString&) {}
+void ALCalendarEvent::SetStartDate(const std::optional<Date>&) {}

@@ -1,0 +1,57 @@
+#include "model/calendar/CalEvent.h"
+
+#include "core/utils/UtilsUID.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+
+CalEvent::CalEvent(Values values)
+    : CreationDate(Date::now()),
+      StartDate(values.start),
+      EndDate(values.end),
+      mValues(std::move(values)) {}
+
+Date CalEvent::GetStartDate() const {
+    return mValues.start.value_or(Date());
+}
+
+int64_t CalEvent::GetDuration() const {
+    if (!mValues.start || !mValues.end)
+        return 0;
+    const auto minute = [](const Date& d) {
+        const qint64 s = qint64(d.UnixSeconds());
+        return s - ((s % 60) + 60) % 60;
+    };
+    return minute(*mValues.end) - minute(*mValues.start);
+}
+
+QString CalEvent::GetHash() const {
+    if (!mValues.start || !mValues.end)
+        return QString();
+    return Utils::EventHash(*mValues.start, *mValues.end, mValues.notes, mValues.summary,
+                            mValues.calendarTitle);
+}
+
+namespace CalParser {
+
+QString MakeCommentForImport(const Session& session, const CalEvent& event) {
+    const QString title = event.values().shortSummary.trimmed();
+    const QString notes = event.GetComment();
+    if (title.isEmpty())
+        return notes;
+    if (const auto project = session.myProject()) {
+        const QString name = project->Name();
+        const QString job = project->JobNumber();
+        const auto same = [&title](const QString& s) {
+            return !s.isEmpty() && title.compare(s, Qt::CaseInsensitive) == 0;
+        };
+        if (same(name) || same(job) || same(QLatin1Char('[') + job + QLatin1Char(']')) ||
+            (!name.isEmpty() &&
+             title.startsWith(name + QStringLiteral(" - "), Qt::CaseInsensitive)))
+            return notes;
+    }
+    if (notes.contains(title, Qt::CaseInsensitive))
+        return notes;
+    return notes.isEmpty() ? title : title + QStringLiteral(": ") + notes;
+}
+
+}  // namespace CalParser

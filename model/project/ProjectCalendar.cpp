@@ -1,0 +1,220 @@
+// The project's side of its calendar binding.
+#include "model/project/Project.h"
+
+#include "app/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/RecordSyncLog.h"
+#include "model/calendar/Cal.h"
+#include "model/calendar/CalEvent.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/session/Expense.h"
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+
+void Project::SetCalendar(const QString& name, const QString& key, bool read, bool write,
+                          bool readAll, const std::optional<Date>& lastRead) {
+    try {
+        SetiCalName(name);
+        SetiCalRead(read);
+        SetiCalWrite(write);
+        SetiCalReadAll(readAll);
+        if (!miCalRead && mCalendar)
+            mCalendar->RemoveProject(shared_from_this());
+        if (miCalName.isEmpty()) {
+            Debug::Warning(QStringLiteral("Nil calname"), 3);
+            RemoveCalendar();
+            return;
+        }
+        if (!miCalRead && !miCalWrite) {
+            RemoveCalendar();
+            return;
+        }
+        App* app = App::instance();
+        const std::shared_ptr<Cal> binding =
+            app && app->CalendarKeeper ? app->CalendarKeeper->GetOrMakeCalendar(miCalName, key)
+                                       : nullptr;
+        if (!binding) {
+            RemoveCalendar();
+            return;
+        }
+        if (mCalendar && mCalendar != binding)
+            mCalendar->RemoveProject(shared_from_this());
+        mCalendar = binding;
+        CalendarBound = true;
+        SetiCalLastRead(lastRead ? *lastRead : Date());
+        if (miCalRead) {
+            mCalendar->AddProject(shared_from_this());
+            StartReadingFromCalendar();
+        }
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("Project:MakeiCal exception"), 4);
+        RemoveCalendar();
+    }
+}
+
+void Project::RemoveCalendar() {
+    SetiCalWrite(false);
+    SetiCalRead(false);
+    if (mCalendar) {
+        const auto binding = mCalendar;
+        mCalendar.reset();
+        binding->RemoveProject(shared_from_this());
+    }
+    CalendarBound = false;
+}
+
+void Project::SetiCalLastRead(const std::optional<Date>& moment) {
+    CalLastRead = moment ? *moment : Date::now();
+    try {
+        Debug::Msg(mName + QStringLiteral(" project: calendar last read date set to ") +
+                   Utils::ShortDateWorking(*CalLastRead) + QLatin1Char(' ') +
+                   Utils::LongTimeWorking(*CalLastRead) + QStringLiteral(" (Calendar ") +
+                   (mCalendar ? mCalendar->GetCalName() : QString()) + QLatin1Char(')'));
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SetiCalLastRead"), 3, &e);
+    }
+}
+
+void Project::StartReadingFromCalendar() {
+    if (mCalendar)
+        mCalendar->StartWatchCalendarForEvents(CalLastRead);
+}
+
+void Project::ResynchWithICal() {
+    try {
+        if (!mCalendar)
+            return;
+        if (!miCalRead && !miCalWrite) {
+            mCalendar->RemoveProject(shared_from_this());
+            return;
+        }
+        if (miCalRead) {
+            SetiCalLastRead(Date());
+            mCalendar->AddProject(shared_from_this());
+            mCalendar->ReadCalUpdateProjectsForced(Date());
+        }
+        if (miCalWrite)
+            WriteAlltoICal();
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("Project:ResynchwithICal"), 4);
+    }
+}
+
+void Project::UpdateCalendarWithSession(const std::shared_ptr<Session>& session) {
+    try {
+        if (!CalendarBound || !miCalWrite || !session)
+            return;
+        if (mCalendar)
+            mCalendar->UpdateCalendarFromSession(session);
+        else
+            // Bound from the data file before a calendar layer exists: the
+            // mark makes the session's event written once it does.
+            session->iCalNeedUpdate = true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.UpdateCalendarWithSession"), 3, &e);
+    }
+}
+
+void Project::WriteAlltoICal() {
+    try {
+        if (miCalWrite && mCalendar)
+            mCalendar->UpdateCalendarFromProject(shared_from_this());
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("Project:WriteAllToiCal"));
+    }
+}
+
+bool Project::CanAddSessionFromNewEvent(const CalEvent& event) {
+    try {
+        if (mDeleted || !miCalRead)
+            return false;
+        const auto calendar = event.GetCalendar();
+        if (!calendar || calendar->GetCalName() != miCalName)
+            return false;
+        if (miCalReadAll)
+            return true;
+        const QString title = event.GetSummary();
+        if (!mJobNumber.isEmpty() && title.contains(mJobNumber, Qt::CaseInsensitive))
+            return true;
+        const QString name = GetNameWithoutJobNumber();
+        return !name.isEmpty() && title.contains(name, Qt::CaseInsensitive);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.CanAddSessionFromNewEvent"), 3, &e);
+        return false;
+    }
+}
+
+bool Project::AddSessionFromNewEvent(const CalEvent& event) {
+    if (!MainThread::isCurrent()) {
+        // Sessions and projects change on the main thread only.
+        std::weak_ptr<Project> weak = weak_from_this();
+        MainThread::post([weak, event] {
+            if (const auto self = weak.lock())
+                self->AddSessionFromNewEvent(event);
+        });
+        return false;
+    }
+    try {
+        App* app = App::instance();
+        std::shared_ptr<Category> category = event.GetCategory();
+        if (!category && app && app->CatKeeper)
+            category = app->CatKeeper->GetNoCategory();
+        if (app && app->SessionKeeper) {
+            const QString dupe = app->SessionKeeper->FindSession(
+                event.StartDate.value_or(event.GetStartDate()), shared_from_this(), category,
+                event.GetExpenseAmount(), event.GetComment(), event.GetUID());
+            if (!dupe.isEmpty()) {
+                RecordSyncLog::Append(
+                    dupe + QStringLiteral(" Session trying to import from calendar but duplicate "
+                                          "already in DB. Ignoring."));
+                return false;
+            }
+        }
+        if (!CanAddSessionFromNewEvent(event))
+            return false;
+        Debug::Msg(mName + QStringLiteral(" is updating ") + event.GetSummary());
+        std::shared_ptr<Session> session;
+        if (event.GetExpenseAmount() > Currency())
+            session = AddExpense(Date::now(), 0, QString(), event.GetCategory(),
+                                 event.GetExpenseAmount(), Currency(), QString(), false, false,
+                                 nullptr, false, event.GetUID(), false);
+        else
+            session = AddSession(Date::now(), 0, QString(), event.GetCategory(), Currency(),
+                                 Currency(), QString(), false, false, nullptr, false,
+                                 event.GetUID(), false, false);
+        if (!session)
+            return false;
+        session->UpdateFromCalEvent(event, true, true);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.AddSessionFromNewEvent"), 3, &e);
+        return false;
+    }
+}
+
+void Project::DeleteAllFromICal() {
+    try {
+        if (!mCalendar)
+            return;
+        if (!mCalendar->DeleteAll(shared_from_this()))
+            Debug::Warning(QStringLiteral("Failed to Deleteallfrom Calendar in project ") + mName, 3);
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("Project:DeleteAllfromICal"));
+    }
+}
+
+void Project::MoveToNewCalendar(const QString& calendarId) {
+    try {
+        if (!mCalendar)
+            throw NilObjectException(QStringLiteral("Project ") + mName +
+                                     QStringLiteral(" has no calendar"));
+        mCalendar->UpdateCalendarChangeCalendars(calendarId, shared_from_this());
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.MoveToNewCalendar"), 4, &e);
+        throw;
+    }
+}

@@ -1,0 +1,479 @@
+// The project's cloud-sync row: made for the outbound writer, applied from
+// incoming rows, and queued again once the project is shared.
+#include "model/project/Project.h"
+
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/PlaceholderNames.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "model/DataFileValues.h"
+#include "model/RecordSyncLog.h"
+#include "model/SyncRowValues.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+#include "model/client/Contact.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/xml/myXMLDocument.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+
+namespace {
+
+namespace V = SyncRowValues;
+using V::is;
+using V::isBlank;
+
+constexpr int kMaxName = 100;
+constexpr int kMaxNotes = 15000;
+constexpr int kMaxBilling = 50;
+
+// Columns whose value must be a number when it is not blank.
+bool isNumericColumn(const QString& column) {
+    static const char* const names[] = {"zgroup_id",       "last_modified",   "created",
+                                        "budget_hours",    "budget_money",    "billing_taxrate",
+                                        "billing_taxrate2", "view_order",      "cal_last_read"};
+    for (const char* name : names)
+        if (is(column, name))
+            return true;
+    return false;
+}
+
+std::optional<QVariant> find(const SyncTable& table, const char* name) {
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        if (is(it.key(), name))
+            return it.value();
+    return std::nullopt;
+}
+
+}  // namespace
+
+
+QString Project::GetCalendarSyncHash() const {
+    const auto text = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+    return miCalName + text(miCalRead) + text(miCalReadAll) + text(miCalWrite);
+}
+
+std::shared_ptr<DataToFromSync> Project::SyncExport() {
+    if (Killed)
+        return nullptr;
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Project"), false);
+    row->ForCloud = UpdateForCloud;
+    row->Deleted = mDeleted;
+    row->OriginalObject = shared_from_this();
+    row->AddDataPublic(QStringLiteral("guid"), UID());
+    row->AddDataPublic(QStringLiteral("last_modified"), V::momentValue(LastModified));
+    row->AddDataPublic(QStringLiteral("name"), mName.left(kMaxName));
+    if (mDeleted)
+        return row;
+
+    const auto category = mDefaultCategory;
+    row->AddDataPublic(QStringLiteral("category_guid"),
+                       !category || PlaceholderNames::IsNoCategory(category->Name())
+                           ? QString()
+                           : category->UID());
+    row->AddDataPublic(QStringLiteral("notes"), mNotes.left(kMaxNotes));
+    row->AddDataPublic(QStringLiteral("job_number"), mJobNumber);
+    row->AddDataPublic(QStringLiteral("icon_color"), DataFileValues::colourText(mIconColor));
+    row->AddDataPublic(QStringLiteral("budget_hours"),
+                       V::cutScaled(mBudgetedHours, 100));
+    // Whole cents in 64 bits, rounded half away from zero as every money
+    // column of the rows is.
+    row->AddDataPublic(QStringLiteral("budget_money"), qint64(mBudgetedMoney.toCentsRounded()));
+    if (AllowedToSeeMoney)
+        row->AddDataPublic(QStringLiteral("client_guid"), mClient ? mClient->UID() : QString());
+    if (mGroup_id != 0)
+        row->AddDataPublic(QStringLiteral("zgroup_id"), qint64(mGroup_id));
+
+    const ::Contact empty;
+    const ::Contact& c = Contact ? *Contact : empty;
+    row->AddDataPublic(QStringLiteral("billing_person"), c.NameOfPerson.left(kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_company"), c.NameOfCompany.left(kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_address"), c.Address.left(kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_city"), c.City.left(kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_state"), c.State.left(kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_zipCode"), c.Zip.left(kMaxBilling));
+    // Tax rates are held in percent; the row carries ten-thousandths of a
+    // percent.
+    row->AddDataPublic(QStringLiteral("billing_taxrate"),
+                       V::cutScaled(c.TaxRate, 10000));
+    row->AddDataPublic(QStringLiteral("billing_taxrate2"),
+                       V::cutScaled(c.TaxRate2, 10000));
+    if (Created.TotalSeconds() == 0) {
+        Created = Date::now();
+        Debug::Warning(QStringLiteral("Created was nil."), 3);
+    }
+    row->AddDataPublic(QStringLiteral("created"), V::momentValue(Created));
+
+    row->AddDataPrivate(QStringLiteral("view_order"), qint64(mMenuOrder));
+    row->AddDataPrivate(QStringLiteral("archived"), mArchived);
+    row->AddDataPrivate(QStringLiteral("favorite"), mMenuFavorite);
+    row->AddDataPrivate(QStringLiteral("divider_follows"), mdividerFollows);
+    if (HasCalendar()) {
+        row->AddDataPrivate(QStringLiteral("cal_name"), miCalName);
+        row->AddDataPrivate(QStringLiteral("cal_read"), miCalRead);
+        row->AddDataPrivate(QStringLiteral("cal_read_all"), miCalReadAll);
+        row->AddDataPrivate(QStringLiteral("cal_write"), miCalWrite);
+        row->AddDataPrivate(QStringLiteral("cal_last_read"),
+                            CalLastRead ? V::momentValue(*CalLastRead) : QVariant());
+    }
+    return row;
+}
+
+std::shared_ptr<Project> Project::CreateFromRow(const std::shared_ptr<DataToFromSync>& row) {
+    auto project = std::make_shared<Project>();
+    project->ConstructionInProgress = true;
+    project->AllowedToSeeMoney = false;
+    project->AllowedToSeeOthers = false;
+    try {
+        project->SyncImport(row);
+    } catch (...) {
+        project->ConstructionInProgress = false;
+        throw;
+    }
+    project->ConstructionInProgress = false;
+    return project;
+}
+
+void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
+    try {
+        if (!row || row->Kind.compare(QStringLiteral("Project"), Qt::CaseInsensitive) != 0) {
+            Debug::Warning(QStringLiteral("Project.SyncImport got bad data"), 3);
+            throw RuntimeException(QString());
+        }
+        const SyncTable& pub = *row->GetPublicData();
+        const SyncTable& priv = *row->GetPrivateData();
+        App* app = App::instance();
+        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+
+        // Everything that can refuse the row is checked before anything is
+        // applied, so a refused row leaves the project as it was.
+        for (const SyncTable* table : {&pub, &priv}) {
+            for (auto it = table->constBegin(); it != table->constEnd(); ++it) {
+                if (isNumericColumn(it.key()) && !isBlank(it.value()) && !V::number(it.value()))
+                    throw RuntimeException(it.key() + QStringLiteral(" is no number: ") +
+                                           it.value().toString());
+                if (is(it.key(), "icon_color"))
+                    DataFileValues::toColour(it.value().toString());
+            }
+        }
+        const auto incomingUID = find(pub, "guid");
+        const auto incomingName = find(pub, "name");
+        if (!incomingUID)
+            throw KeyNotFoundException(QStringLiteral("GUID"));
+        if (!incomingName)
+            throw KeyNotFoundException(QStringLiteral("NAME"));
+
+        const QString hashBefore = GetCalendarSyncHash();
+        if (dravik && dravik->HasDB() && dravik->UserManualSignin && !ConstructionInProgress) {
+            if (const auto modified = find(pub, "last_modified"); modified && !isBlank(*modified)) {
+                if (LastModified > V::moment(*modified)) {
+                    Debug::Msg(QStringLiteral("Project imported was older so changes have been ignored"));
+                    return;
+                }
+            }
+        }
+
+        // An empty UID or name in the row is not taken (the column is
+        // skipped with a warning); the project must still have both.
+        const QString uid = incomingUID->toString().isEmpty() ? mUID : incomingUID->toString();
+        const QString name =
+            incomingName->toString().isEmpty() ? mName : incomingName->toString();
+        if (uid.isEmpty() || name.isEmpty()) {
+            RecordSyncLog::Append(
+                QStringLiteral("Project.SyncImport FAILED to import project with ID of ") + uid +
+                name);
+            throw RuntimeException(
+                QStringLiteral("Project had a nil UID or name and failed to import  ") + uid + name);
+        }
+
+        // Rights: the owner sees everything, a team member what the team
+        // row allows.
+        bool seeOthers = false;
+        bool seeMoney = false;
+        if (!dravik)
+            throw RuntimeException(QStringLiteral("No current cloud user available"));
+        const int64_t owner = dravik->GetProjectOwnerByProjectGuid(uid);
+        const int64_t current = dravik->GetCurrentEmployeeGUID();
+        bool noPermissions = false;
+        if (owner == current) {
+            seeOthers = seeMoney = true;
+        } else if (const auto rights = dravik->GetProjectPermissions(uid)) {
+            seeOthers = rights->seeOthers;
+            seeMoney = rights->seeRates;
+        } else {
+            noPermissions = true;
+        }
+
+        {
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+            SyncImportReadElement(QStringLiteral("guid"), *incomingUID);
+            SyncImportReadElement(QStringLiteral("name"), *incomingName);
+            if (noPermissions)
+                Debug::Warning(
+                    QStringLiteral("Project.SyncImport No permissions read. Defaulting to no permission."),
+                    3);
+            AllowedToSeeOthers = seeOthers;
+            AllowedToSeeMoney = seeMoney;
+        }
+
+        bool writeBack = false;
+        for (auto it = pub.constBegin(); it != pub.constEnd(); ++it) {
+            if (is(it.key(), "guid") || is(it.key(), "name"))
+                continue;
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+            writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
+        }
+        for (auto it = priv.constBegin(); it != priv.constEnd(); ++it) {
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+            writeBack = SyncImportReadElement(it.key(), it.value()) || writeBack;
+        }
+
+        SyncImportEmployeeRates();
+        if (!AllowedToSeeOthers)
+            Debug::Msg(QStringLiteral("Project.SyncImport Project ") + mName +
+                       QStringLiteral(" not allowed to see others"));
+
+        if (GetCalendarSyncHash() != hashBefore)
+            SetCalendar(miCalName, CalendarKey, miCalRead, miCalWrite, miCalReadAll, std::nullopt);
+
+        UpdateForCloud = false;
+        Update(writeBack);
+        UpdateForCloud = true;
+    } catch (const std::exception& e) {
+        Freeze = false;
+        Debug::Warning(QStringLiteral("Project.SyncImport"), 3, &e);
+        throw;
+    }
+}
+
+bool Project::SyncImportReadElement(const QString& column, const QVariant& value) {
+    try {
+        App* app = App::instance();
+        const QString text = isBlank(value) && value.metaType().id() != QMetaType::QString
+                                 ? QString()
+                                 : value.toString();
+        if (is(column, "name")) {
+            if (text.isEmpty())
+                throw RuntimeException(
+                    QStringLiteral("Nil name on incoming sync for project with ID of ") + mUID);
+            SetName(text);
+        } else if (is(column, "guid")) {
+            if (text.isEmpty())
+                throw RuntimeException(
+                    QStringLiteral("Nil UID on incoming sync for project with name of ") + mName);
+            mUID = text;
+        } else if (is(column, "zgroup_id")) {
+            SetGroup_id(int64_t(V::number(value).value_or(0)));
+        } else if (is(column, "last_modified")) {
+            if (!isBlank(value))
+                LastModified = V::moment(value);
+        } else if (is(column, "category_guid")) {
+            if (!app || !app->CatKeeper)
+                return false;
+            std::shared_ptr<Category> category;
+            if (!text.isEmpty()) {
+                category = app->CatKeeper->FindCategoryByUID(text);
+                if (!category)
+                    category = app->CatKeeper->FindReplacementCategory(text);
+                if (!category)
+                    Debug::Warning(QStringLiteral("Project.SyncImportReadElement couldn't assign "
+                                                  "category ") +
+                                       text + QStringLiteral(" for session ") + mUID,
+                                   3);
+            }
+            SetDefaultCategory(category ? category : app->CatKeeper->GetNoCategory());
+        } else if (is(column, "notes")) {
+            SetNotes(text);
+        } else if (is(column, "job_number")) {
+            SetJobNumber(text);
+        } else if (is(column, "created")) {
+            if (!text.trimmed().isEmpty())
+                Created = V::moment(value);
+        } else if (is(column, "budget_hours")) {
+            SetBudgetedHours(V::number(value).value_or(0) / 100.0);
+        } else if (is(column, "budget_money")) {
+            SetBudgetedMoney(V::money(value));
+        } else if (is(column, "client_guid")) {
+            return importClient(text);
+        } else if (is(column, "billing_person")) {
+            contact().NameOfPerson = text;
+        } else if (is(column, "billing_company")) {
+            contact().NameOfCompany = text;
+        } else if (is(column, "billing_address")) {
+            contact().Address = text;
+        } else if (is(column, "billing_city")) {
+            contact().City = text;
+        } else if (is(column, "billing_state")) {
+            contact().State = text;
+        } else if (is(column, "billing_zipcode")) {
+            contact().Zip = text;
+        } else if (is(column, "billing_taxrate")) {
+            contact().TaxRate = V::number(value).value_or(0) / 10000.0;
+        } else if (is(column, "billing_taxrate2")) {
+            contact().TaxRate2 = V::number(value).value_or(0) / 10000.0;
+        } else if (is(column, "view_order")) {
+            const int64_t before = mMenuOrder;
+            SetMenuOrder(int64_t(V::number(value).value_or(0)));
+            if (mMenuOrder != before && File::FileLoaded) {
+                Debug::Msg(QStringLiteral("Updated Project from DB. Menu order from ") +
+                           QString::number(before) + QStringLiteral(" to ") + text +
+                           QLatin1Char(' ') + mName + QLatin1Char(' ') + mUID);
+                if (app && app->ProjectKeeper)
+                    app->ProjectKeeper->ReorderMenuByMenuOrder();
+            }
+        } else if (is(column, "archived")) {
+            const bool archived = V::flag(value);
+            if (archived != mArchived && File::FileLoaded)
+                Debug::Msg((archived ? QStringLiteral("Updated Project from DB. ARCHIVE ")
+                                     : QStringLiteral("Updated Project from DB. UN-ARCHIVE ")) +
+                           mName + QLatin1Char(' ') + mUID);
+            SetArchived(archived);
+        } else if (is(column, "divider_follows")) {
+            SetdividerFollows(V::flag(value));
+        } else if (is(column, "favorite")) {
+            SetMenuFavorite(V::flag(value));
+        } else if (is(column, "icon_color")) {
+            const uint32_t colour = DataFileValues::toColour(text);
+            if (colour == 0)
+                Debug::Msg(QStringLiteral("Project.SyncImportReadElement pure black found. Not "
+                                          "assigning. ") +
+                           mName);
+            else
+                SetIconColor(colour);
+        } else if (is(column, "cal_name")) {
+            SetiCalName(text);
+        } else if (is(column, "cal_read")) {
+            SetiCalRead(V::flag(value));
+        } else if (is(column, "cal_read_all")) {
+            SetiCalReadAll(V::flag(value));
+        } else if (is(column, "cal_write")) {
+            SetiCalWrite(V::flag(value));
+        } else if (is(column, "cal_last_read")) {
+            if (isBlank(value))
+                CalLastRead.reset();
+            else
+                CalLastRead = V::moment(value);
+        } else if (is(column, "cal_UID")) {
+            // A calendar key made on another computer is never taken over.
+            CalendarKey.clear();
+        } else if (is(column, "updated_at") || is(column, "created_at") ||
+                   is(column, "deleted_at") || is(column, "zuser_id")) {
+        } else {
+            Debug::Msg(QStringLiteral("Project.SyncImportReadElement Unknown key received ") +
+                       column);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SyncImportReadElement"), 3, &e);
+    }
+    return false;
+}
+
+::Contact& Project::contact() {
+    if (!Contact) {
+        Contact = std::make_shared<::Contact>();
+        Contact->TaxRate = -1.0;
+        Contact->TaxRate2 = -1.0;
+    }
+    return *Contact;
+}
+
+bool Project::importClient(const QString& uid) {
+    if (!AllowedToSeeMoney)
+        return false;
+    App* app = App::instance();
+    if (app && app->DeletedItems && !uid.isEmpty() && app->DeletedItems->HaveUID(uid)) {
+        RecordSyncLog::Append(QStringLiteral("Project wanted to assign client with id of ") + uid +
+                              QStringLiteral(" but that client was already deleted. Ignoring "
+                                             "assignment"));
+        if (mClient && mClient->Deleted)
+            SetClient(nullptr);
+        return true;
+    }
+    if (uid.isEmpty()) {
+        SetClient(nullptr);
+        return false;
+    }
+    std::shared_ptr<::Client> client = app && app->ClientKeeper ? app->ClientKeeper->Get(uid) : nullptr;
+    if (!client) {
+        if (app && app->SyncLogger)
+            app->SyncLogger->Append(QStringLiteral("Project ") + mUID +
+                                        QStringLiteral(" tried to assign client but not found. "
+                                                       "Client id: ") +
+                                        uid,
+                                    true);
+        return false;
+    }
+    if (client != mClient) {
+        SetClient(client);
+        Debug::Msg(mUID + QStringLiteral(" assigned client ") + uid);
+    }
+    return false;
+}
+
+void Project::SyncExportJustShared(const QStringList& /*emails*/) {
+    try {
+        if (mGroup_id == 0) {
+            Debug::Warning(QStringLiteral("Project.SyncExportJustShared Project is not yet shared!"),
+                           3);
+            return;
+        }
+        JustModified(false);
+        App* app = App::instance();
+        for (const auto& session : GetAllSessions()) {
+            if (!session)
+                continue;
+            session->SetLastModifiedToNow(std::nullopt);
+            if (app && app->ChangeKeeper)
+                app->ChangeKeeper->AddChangedItem(session, true, nullptr, false, false);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.SyncExportJustShared"), 4, &e);
+    }
+}
+
+void Project::WriteXML(myXMLDocument& doc) {
+    const auto mark = doc.GetMark();
+    try {
+        doc.AddElementAndMoveDown(QStringLiteral("project"));
+        doc.AddAttribute(QStringLiteral("uid"), UID());
+        doc.AddData(QStringLiteral("name"), mName);
+        if (!mDefaultCategory)
+            throw NilObjectException(QStringLiteral("Project ") + mName +
+                                     QStringLiteral(" has no default category"));
+        doc.AddData(QStringLiteral("defaultCategoryUID"), mDefaultCategory->UID());
+        doc.AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(LastModified));
+        doc.AddData(QStringLiteral("notes"), mNotes);
+        doc.AddData(QStringLiteral("menuOrder"), int64_t(mMenuOrder));
+        doc.AddData(QStringLiteral("job_number"), mJobNumber);
+        if (!Contact)
+            throw NilObjectException(QStringLiteral("Project ") + mName +
+                                     QStringLiteral(" has no billing contact"));
+        doc.AddData(QStringLiteral("billing_company"), Contact->NameOfCompany);
+        doc.AddData(QStringLiteral("billing_person"), Contact->NameOfPerson);
+        doc.AddData(QStringLiteral("billing_address"), Contact->Address);
+        doc.AddData(QStringLiteral("billing_city"), Contact->City);
+        doc.AddData(QStringLiteral("billing_state"), Contact->State);
+        doc.AddData(QStringLiteral("billing_zipcode"), Contact->Zip);
+        // The same unit as the cloud row: percent × 10,000, here with its
+        // fraction.
+        doc.AddData(QStringLiteral("billing_taxrate"), Contact->TaxRate * 10000.0);
+        doc.AddData(QStringLiteral("billing_taxrate2"), Contact->TaxRate2 * 10000.0);
+        doc.AddData(QStringLiteral("icon_color"), DataFileValues::colourText(mIconColor));
+        doc.AddData(QStringLiteral("budget_hours"), mBudgetedHours * 100.0);
+        doc.AddData(QStringLiteral("budget_money"), (mBudgetedMoney * 100).toString());
+        if (mClient)
+            doc.AddData(QStringLiteral("client_guid"), mClient->UID());
+        doc.MoveUpALevel();
+    } catch (...) {
+        doc.RollBack(mark);
+        throw;
+    }
+}

@@ -1,0 +1,236 @@
+// The session's side of its calendar event: asking for the event to be
+// written, recording a write, and taking over an event changed in the
+// calendar.
+#include "model/session/Session.h"
+
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsUID.h"
+#include "integrations/calendar/ALCalendarEvent.h"
+#include "model/calendar/Cal.h"
+#include "model/calendar/CalEvent.h"
+#include "model/project/Project.h"
+#include "model/session/Expense.h"
+#include "model/session/FreezeGuard.h"
+#include "platform/Clock.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr int kCalendarWriteDelayMs = 4000;
+// An event read this soon after the session's own write is its echo.
+constexpr double kEchoSeconds = 5.0;
+
+qint64 nowMs() {
+    return Clock::current()->nowMSecsSinceEpoch();
+}
+
+}  // namespace
+
+void Session::recordCalendarChange() {
+    mLastModified = Date::now();
+    App* app = App::instance();
+    auto self = weak_from_this().lock();
+    if (self && app && app->ChangeKeeper)
+        app->ChangeKeeper->AddChangedItem(self, mUpdateForCloud, nullptr, false, false);
+}
+
+void Session::UpdateCalendar(bool now) {
+    if (!MainThread::isCurrent()) {
+        std::weak_ptr<Session> weak = weak_from_this();
+        MainThread::post([weak, now] {
+            if (const auto self = weak.lock())
+                self->UpdateCalendar(now);
+        });
+        return;
+    }
+    try {
+        if (!now && Freeze)
+            return;
+        if (mInvisible || !mmyProject || !mmyProject->CalendarIsWriteable())
+            return;
+        iCalNeedUpdate = true;
+        if (now) {
+            UpdateCalendarAction();
+            return;
+        }
+        CalendarChangesQueued = true;
+        if (!mCalendarWriteTimer) {
+            mCalendarWriteTimer = std::make_unique<QTimer>();
+            mCalendarWriteTimer->setSingleShot(true);
+            std::weak_ptr<Session> weak = weak_from_this();
+            QObject::connect(mCalendarWriteTimer.get(), &QTimer::timeout, [weak] {
+                if (const auto self = weak.lock())
+                    self->CalendarWriteTimerFired();
+            });
+        }
+        mCalendarWriteDueMs = nowMs() + kCalendarWriteDelayMs;
+        mCalendarWriteTimer->start(kCalendarWriteDelayMs);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.UpdateCalendar"), 3, &e);
+    }
+}
+
+void Session::CalendarWriteTimerFired() {
+    if (!mCalendarWriteDueMs)
+        return;
+    const qint64 left = *mCalendarWriteDueMs - nowMs();
+    if (left > 0) {
+        if (mCalendarWriteTimer)
+            mCalendarWriteTimer->start(int(std::min<qint64>(left, kCalendarWriteDelayMs)));
+        return;
+    }
+    mCalendarWriteDueMs.reset();
+    if (mCalendarWriteTimer)
+        mCalendarWriteTimer->stop();
+    UpdateCalendarAction();
+}
+
+void Session::UpdateCalendarAction() {
+    try {
+        App* app = App::instance();
+        if (app && app->IsQuiting())
+            return;
+        ++Sequence;
+        if (!mmyProject) {
+            CalendarChangesQueued = false;
+            return;
+        }
+        mmyProject->UpdateCalendarWithSession(shared_from_this());
+        CalendarChangesQueued = false;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.UpdateCalendarAction"), 3, &e);
+    }
+}
+
+void Session::ExportToCalendarSuccess(const ALCalendarEvent& event) {
+    try {
+        // The event is read where the calendar layer holds it; the session
+        // changes on the main thread.
+        const QString hash = Utils::GetEventHash(event);
+        const QString uid = event.uid();
+        std::weak_ptr<Session> weak = weak_from_this();
+        MainThread::runOrPost([weak, hash, uid] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            try {
+                FreezeGuard frozen(self->Freeze, FreezeGuard::OnExit::Clear);
+                self->iCalNeedUpdate = false;
+                bool changed = false;
+                if (hash != self->CalEventHash) {
+                    self->CalEventHash = hash;
+                    changed = true;
+                }
+                if (uid != self->miCalUID) {
+                    if (!self->miCalUID.isEmpty())
+                        Debug::Msg(QStringLiteral("Session.ExportToCalendarSuccess calendar event is "
+                                                  "changing its UID. This is normal if the project "
+                                                  "was just changed."));
+                    self->SetiCalUID(uid);
+                    changed = true;
+                }
+                self->LastUpdatedCalendar = Date::now();
+                if (changed)
+                    self->recordCalendarChange();
+            } catch (const std::exception& e) {
+                Debug::Warning(QStringLiteral("Session.ExportToCalendarSuccess"), 3, &e);
+            }
+        });
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.ExportToCalendarSuccess"), 3, &e);
+    }
+}
+
+bool Session::CalEventIsChanged(const CalEvent& event) {
+    try {
+        const QString hash = event.GetHash();
+        if (hash == CalEventHash)
+            return false;
+        Debug::Msg(QStringLiteral("EXT: ") + hash + QLatin1Char('\n') + QStringLiteral("INT: ") +
+                   CalEventHash);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.CalEventIsChanged"), 3, &e);
+        return true;
+    }
+}
+
+bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) {
+    if (!MainThread::isCurrent()) {
+        // Sessions and projects change on the main thread only.
+        std::weak_ptr<Session> weak = weak_from_this();
+        MainThread::post([weak, event, force, delay] {
+            if (const auto self = weak.lock())
+                self->UpdateFromCalEvent(event, force, delay);
+        });
+        return false;
+    }
+    try {
+        if (mDeleted)
+            return false;
+        if (!mmyProject)
+            throw NilObjectException(QStringLiteral("The session has no project"));
+        if (!mmyProject->iCalRead())
+            return false;
+        if (!force && CalendarChangesQueued)
+            return false;
+        if (!force && !CalEventIsChanged(event))
+            return false;
+
+        const auto own = mmyProject->GetCalendar();
+        const auto eventCalendar = event.GetCalendar();
+        if (!eventCalendar) {
+            Debug::Warning(QStringLiteral("Unable to create calendar for reading in "
+                                          "Session.UpdateFromCalEvent"),
+                           3);
+            return false;
+        }
+        if (!own || eventCalendar->GetCalKey(false) != own->GetCalKey(false)) {
+            const auto taker = eventCalendar->GetWhichProjectCanReadThisEvent(event);
+            if (!taker) {
+                // No project reads the calendar the event went to: the session
+                // stays where it is and takes nothing from the event.
+                Debug::Msg(QStringLiteral("Session.UpdateFromCalEvent event moved to calendar ") +
+                           eventCalendar->GetCalName() +
+                           QStringLiteral(" that no project reads; session stays in ") +
+                           mmyProject->Name());
+                return false;
+            }
+            SetProject(taker, false);
+            if (!mmyProject || !mmyProject->iCalRead())
+                return false;
+        }
+        if (!force && LastUpdatedCalendar.UnixSeconds() + kEchoSeconds >
+                          event.CreationDate.UnixSeconds())
+            return false;
+
+        {
+            FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+            if (delay)
+                DelayCloudSync = true;
+            if (event.StartDate != CalEventLastStartDateWrote ||
+                event.EndDate != CalEventLastEndDateWrote) {
+                ResetActiveTimer(false);
+                SetDurationNotIncludingRunningTimer(event.GetDuration());
+            }
+            if (const auto category = event.GetCategory())
+                SetTheCategory(category);
+            if (IsExpense() && event.GetExpenseAmount() > Currency())
+                SetExpenseAmount(event.GetExpenseAmount());
+            SetComment(CalParser::MakeCommentForImport(*this, event));
+            SetTheDate(event.GetStartDate());
+            mmyProject->SetiCalLastRead(std::nullopt);
+            CalEventHash = event.GetHash();
+        }
+        Update(false, false, std::nullopt, false);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.UpdateFromCalEvent"), 3, &e);
+        return false;
+    }
+}
