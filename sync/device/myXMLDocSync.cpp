@@ -14,6 +14,8 @@
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 bool sameText(const QString& a, const char* b) {
@@ -117,6 +119,14 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
             Debug::Warning(QStringLiteral("Bad session in XML construction. Ignored."), 3, &e);
         }
     }
+    // The session store hands its sessions out in no fixed order; the
+    // device gets them by start, so that equal data gives an equal document.
+    const auto byStart = [](const auto& a, const auto& b) {
+        return a.date != b.date ? a.date < b.date : a.uid < b.uid;
+    };
+    std::sort(copy.sessions.begin(), copy.sessions.end(), byStart);
+    std::sort(copy.expenses.begin(), copy.expenses.end(), byStart);
+    std::sort(billed.begin(), billed.end(), [](const auto& a, const auto& b) { return a.uid < b.uid; });
     for (auto& b : billed)
         copy.deletions.push_back(std::move(b));
 }

@@ -22,7 +22,7 @@ void compareWithGolden(const QByteArray& text, const QString& name) {
         f.write(text);
         return;
     }
-    EXPECT_EQ(QString::fromUtf8(text), QString::fromUtf8(golden(name))) << name.toStdString();
+    EXPECT_EQ(text.toStdString(), golden(name).toStdString()) << name.toStdString();
 }
 
 }  // namespace
@@ -53,6 +53,8 @@ protected:
         stale->SetLastModified(old);
 
         noProject = app->ProjectKeeper->GetNoProject();
+        app->ProjectKeeper->ChangeProjectUID(noProject, QStringLiteral("P-none"));
+        app->Prefs->StopOthers = 0;  // one session runs while another is paused
         acme = project(QStringLiteral("Acme"), QStringLiteral("P-acme"));
         acme->SetNotes(QStringLiteral("Zeile 1\nÜber <alles> & \"mehr\""));
         acme->SetdividerFollows(true);
@@ -104,7 +106,12 @@ protected:
         return p->AddSession(Date::fromUnixSeconds(nowUnix(-20000), 0), seconds, notes, cat, Currency(),
                              Currency::fromRaw(400000), uid, true, false, nullptr, false, QString(), true, false);
     }
-    QByteArray build() { return myXMLDocSync(since, QStringLiteral("Ann's phone")).ToXML(); }
+    // The client's UID is made at random; the golden files name it {client}.
+    QByteArray build() {
+        return myXMLDocSync(since, QStringLiteral("Ann's phone"))
+            .ToXML()
+            .replace(acme->Client()->UID().toUtf8(), "{client}");
+    }
 
     Date since;
     std::shared_ptr<Category> noCategory, design;

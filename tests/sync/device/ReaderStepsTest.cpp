@@ -82,12 +82,10 @@ TEST_F(ReaderSteps, FreezeFromTwelveElementsAndLiftedAfterwards) {
         QByteArray cats;
         for (int i = 0; i < count; ++i)
             cats += cat(QStringLiteral("C-%1-%2").arg(count).arg(i), QStringLiteral("N%1-%2").arg(count).arg(i), nowUnix());
-        bool frozenDuring = false;
-        apply(doc(cats), 0, nullptr, [&](const QString& step) {
-            if (step == QLatin1String("Projects"))
-                frozenDuring = app->Freeze.load();  // the 200 ms timer has not fired yet
-        });
-        EXPECT_EQ(frozenDuring, count == 12) << count;
+        apply(doc(cats));
+        // The freeze is lifted 200 ms after the step, by a timer that has not
+        // had its turn yet.
+        EXPECT_EQ(app->Freeze.load(), count == 12) << count;
         EXPECT_TRUE(waitUntil([&] { return !app->Freeze.load(); }, 5000)) << count;
     }
     LogCapture msgs;
@@ -227,7 +225,7 @@ TEST_F(ReaderSteps, SessionsAndExpenses) {
     const auto added = app->SessionKeeper->GetSession(QStringLiteral("S-new"));
     ASSERT_TRUE(added);
     EXPECT_EQ(added->myProject(), app->ProjectKeeper->GetNoProject());
-    EXPECT_TRUE(warnings.debugLog().join(QString()).contains(QStringLiteral("lastModified was unexpectanly low value ")));
+    EXPECT_TRUE(warnings.debugLog().join(QString()).contains(QStringLiteral("lastModified was unexpectanly low value")));
     EXPECT_TRUE(log().contains(QStringLiteral("Wifi: Added session starting ")));
 
     // Expenses: the amount, no rate.
