@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds Bellwick and starts it
 # make test  installs what is missing, builds with sanitizers and runs every test
+# make bench builds the benchmarks in Release (build-rel/bench/bench_*); run them by hand
 JOBS ?= $(shell nproc)
 # clang: its precompiled headers load lazily, so a file pays only for the
 # declarations it uses (GCC's are read whole into every compile). The fuzz
@@ -7,8 +8,9 @@ JOBS ?= $(shell nproc)
 COMPILERS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 BUILD ?= build
 TEST_BUILD ?= build-test
+BENCH_BUILD ?= build-rel
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,5 +34,9 @@ test: deps
 	@bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen bash ../scripts/phase.sh tests ctest -j $(JOBS) --output-on-failure --timeout 300
 
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBELLWICK_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
