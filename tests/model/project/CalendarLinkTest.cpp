@@ -155,6 +155,12 @@ TEST_F(CalendarLink, ABurstOfEditsGivesOneWriteAfterTheLast) {
     EXPECT_EQ(s->Sequence, sequence + 1);
     EXPECT_FALSE(s->CalendarChangesQueued);
     EXPECT_TRUE(s->iCalNeedUpdate) << "until the write is recorded";
+
+    // The session's own timer makes the write on the main thread.
+    s->SetComment(QStringLiteral("one more"));
+    clock->advanceMSecs(4000);
+    EXPECT_TRUE(waitUntil([&] { return work().count("write session") == 2; }, 15000));
+    EXPECT_FALSE(s->CalendarWriteDue().has_value());
 }
 
 TEST_F(CalendarLink, WhenAWriteIsAskedFor) {
