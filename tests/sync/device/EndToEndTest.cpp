@@ -4,6 +4,7 @@
 #include "tests/sync/device/DeviceSyncFixture.h"
 #include "tests/support/WaitUntil.h"
 
+#include "platform/MainThread.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/ImportStyle.h"
 #include "sync/device/FSAQueue.h"
@@ -11,6 +12,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -100,4 +104,35 @@ TEST_F(DeviceSyncFixture, FromFileAToFileBThroughASyncFolder) {
     EXPECT_EQ(carried(*app).join(QLatin1Char('\n')).toStdString(), inA.join(QLatin1Char('\n')).toStdString());
     File::SetAskerForTests({});
     QFile::remove(pathB);
+}
+
+// A save asked for while a document is applied (here from a worker, as a
+// timer or another thread would) runs after the document's last element.
+TEST_F(DeviceSyncFixture, ASaveAskedForDuringAPassRunsAfterItsLastElement) {
+    app->CurrentFile = std::make_shared<CurrentFile>();
+    const QString path = TestHome::path() + QStringLiteral("/during-pass.bwd");
+    app->Prefs->FilePath = FolderItem(path);
+    File::SetAskerForTests([](const QString&, bool) { return true; });
+    auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    QByteArray sessions;
+    for (int i = 0; i < 30; ++i)
+        sessions += "<s uid=\"S-" + QByteArray::number(i) +
+                    "\"><projectUID>P-acme</projectUID><date>1773100000</date><duration>60</duration>"
+                    "<lastModified>1773100000</lastModified></s>";
+    std::atomic<bool> saved{false};
+    auto reader = std::make_shared<XMLParser>(doc({}, {}, sessions), nullptr, nullptr, 0);
+    reader->BeforeStep = [&](const QString& step) {
+        if (step == QLatin1String("Sessions"))
+            std::thread([&] { MainThread::post([&] { saved = File::SaveFile(); }); }).join();
+    };
+    reader->RunHere();
+    ASSERT_TRUE(waitUntil([&] { return saved.load(); }));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("S-0"));
+    EXPECT_TRUE(text.contains("S-29"));
+    File::SetAskerForTests({});
+    QFile::remove(path);
 }
