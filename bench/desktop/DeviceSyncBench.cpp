@@ -7,7 +7,7 @@
 //   exists (copy, document and text) over the text's size (target: at most 3).
 // - "apply_ratio": applying a document of 10,000 new sessions over parsing it
 //   alone (target: at most 10).
-// - hostile texts: the time to refuse each, and the bytes live meanwhile.
+// - hostile texts: the time to refuse each, and what a refused text leaves.
 // Run it in a Release build: build-rel/bench/bench_DeviceSyncBench
 #include "app/App.h"
 #include "core/bus/Broadcaster.h"
@@ -46,8 +46,11 @@ double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
+// Bytes the allocator hands out now, large blocks (mapped on their own)
+// included.
 size_t liveBytes() {
-    return mallinfo2().uordblks;
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 std::unique_ptr<App> makeApp() {
@@ -122,7 +125,7 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
         copyMs = std::min(copyMs, since(t) * 1000);
         const QByteArray text = myXMLDocSync(std::move(copy)).ToXML();
         build = std::min(build, since(t));
-        memory = double(liveBytes() - before) / double(text.size());
+        memory = (double(liveBytes()) - double(before)) / double(text.size());
         auto plain = myXMLDocSync::Take(std::nullopt, QStringLiteral("bench"));
         t = Clock::now();
         const QByteArray reference = anchorText(plain);
@@ -175,7 +178,8 @@ void BM_HostileTexts(benchmark::State& state) {
             const auto t = Clock::now();
             const auto doc = myXMLDocument::Parse(*text);
             state.counters[std::string(name) + "_s"] = since(t);
-            state.counters[std::string(name) + "_live_MB"] = double(liveBytes() - before) / 1e6;
+            // What a refused text leaves behind (its document is empty).
+            state.counters[std::string(name) + "_left_MB"] = (double(liveBytes()) - double(before)) / 1e6;
             if (doc.LastErrorCode() == 0)
                 state.SkipWithError("a hostile text was accepted");
         }
