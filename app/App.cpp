@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <QTimer>
+
 #include "model/stores/SyncDeviceKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 
@@ -204,6 +206,27 @@ void App::NewDayCleanup(bool rollOver) {
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("App.NewDayCleanup"), 3, &e);
     }
+}
+
+void App::Unfreeze(int milliseconds) {
+    if (!Freeze.load())
+        return;
+    auto thaw = [this] {
+        Freeze.store(false);
+        UpdateAllWindows();
+    };
+    if (milliseconds <= 0) {
+        if (m_freezeTimer)
+            m_freezeTimer->stop();
+        thaw();
+        return;
+    }
+    if (!m_freezeTimer) {
+        m_freezeTimer = new QTimer(this);
+        m_freezeTimer->setSingleShot(true);
+        connect(m_freezeTimer, &QTimer::timeout, this, thaw);
+    }
+    m_freezeTimer->start(milliseconds);
 }
 
 bool App::Event_CancelClose() {

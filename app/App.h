@@ -12,6 +12,7 @@
 
 class Broadcaster;
 class CalendarBindings;
+class QTimer;
 class CatKeeper_o;
 class ChangeKeeper;
 class ClientKeeper;
@@ -232,6 +233,14 @@ public:
     void mEditEmployeeMenu() { ++EmployeeManagerShowings; }
     int EmployeeManagerShowings = 0;
 
+    // ---- held window refreshes (device sync batches) ----
+    // While true, windows hold back their refreshes. Any thread may read it.
+    std::atomic<bool> Freeze{false};
+    // Ends the freeze: at once with 0, else when a one-shot timer of that
+    // period fires (each call restarts it); then asks every window to
+    // refresh. Nothing while Freeze is false. Main thread.
+    void Unfreeze(int milliseconds);
+
     // The clean quit: sets IsQuiting first, asks the registered worker
     // threads to stop and waits for them (with a time-out), writes the
     // preferences file when Init read it, then deletes the crash report.
@@ -249,4 +258,5 @@ private:
     std::atomic<int> m_stageCode{kFinalStage};
     std::atomic<bool> m_avoidCPU{false};
     bool m_prefsRead = false;
+    QTimer* m_freezeTimer = nullptr;
 };

@@ -8,7 +8,7 @@
 //   by that parse (target: at most 0.1);
 // - "capped_rule_ms": one month of an every-second rule without end, capped
 //   at 10,000 occurrences (well within a second).
-// Run it in a Release build: build-rel/bench/bench_CalendarFolderBench
+// Run it in a Release build: build-bench/bench/bench_CalendarFolderBench
 #include "app/App.h"
 #include "integrations/calendar/FolderCalendarStore.h"
 #include "platform/files/SafeFileWriter.h"

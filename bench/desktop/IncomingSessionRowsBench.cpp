@@ -6,7 +6,7 @@
 // time at 50,000 over the time at 25,000 (linear work gives about 2; the
 // target is at most 2.3; measured 2.02, about 125 microseconds a row, in a
 // Release build on a loaded machine). Run it in a Release build:
-//   build-rel/bench/bench_IncomingSessionRowsBench
+//   build-bench/bench/bench_IncomingSessionRowsBench
 #include "app/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
