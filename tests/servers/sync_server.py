@@ -386,7 +386,7 @@ def handle_pull(params, headers):
 
 def vcdiff_add_only(source, target):
     """A VCDIFF delta against the source that builds the target from its own
-    bytes alone (one window naming the whole source as its segment)."""
+    bytes alone, in windows of at most 64 KiB as a real encoder keeps them."""
     def varint(n):
         out = [n & 0x7f]
         n >>= 7
@@ -394,10 +394,13 @@ def vcdiff_add_only(source, target):
             out.append(0x80 | (n & 0x7f))
             n >>= 7
         return bytes(reversed(out))
-    inst = bytes([1]) + varint(len(target))  # ADD with its size following
-    body = varint(len(target)) + bytes([0]) + varint(len(target)) + varint(len(inst)) + varint(0) + target + inst
-    return (bytes([0xD6, 0xC3, 0xC4, 0x00, 0x00]) + bytes([0x01]) + varint(len(source)) + varint(0)
-            + varint(len(body)) + body)
+    out = bytearray([0xD6, 0xC3, 0xC4, 0x00, 0x00])
+    for at in range(0, max(len(target), 1), 65536):
+        piece = target[at:at + 65536]
+        inst = bytes([1]) + varint(len(piece))  # ADD with its size following
+        body = varint(len(piece)) + bytes([0]) + varint(len(piece)) + varint(len(inst)) + varint(0) + piece + inst
+        out += bytes([0x01]) + varint(0) + varint(0) + varint(len(body)) + body
+    return bytes(out)
 
 
 def handle_push(params, headers, body, on_commit):

@@ -642,3 +642,42 @@ TEST(ReplyErrorText, BoundedAndFreeOfControlCharacters)
 }
 
 } // namespace
+
+namespace {
+
+// The sync-details option: its id handed out and the run's lines logged only
+// when asked for.
+TEST_F(SyncRun, SyncDetailsOptionLogsTheRun)
+{
+    struct Row {
+        const char* options;
+        bool idWritten;
+        bool logged;
+    } rows[] = {
+        {"{}", false, false},
+        {"{\"sync_details\": true}", true, false},
+        {"{\"sync_details\": {\"log\": false}}", true, true},
+    };
+    for (const Row& r : rows) {
+        SG_uint32 id = 12345;
+        char* d = nullptr;
+        EXPECT_EQ(dravik_sync3(a.c_str(), nullptr, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), nullptr,
+                               nullptr, r.options, &id, &d),
+                  0)
+            << r.options << (d ? d : "");
+        EXPECT_EQ(id != 12345, r.idWritten) << r.options;
+        std::string log = Plain(a).text("SELECT group_concat(message, '|') FROM t$sync_details_log WHERE syncid = " +
+                                        std::to_string(id));
+        EXPECT_EQ(log.find("Beginning sync.|") == 0, r.logged) << log;
+        EXPECT_EQ(log.find("|sqlite functions: Native SQLite ") != std::string::npos, r.logged) << log;
+        EXPECT_EQ(log.find("journal_mode: ") != std::string::npos, r.logged) << log;
+        EXPECT_EQ(log.find("Done with sync.") != std::string::npos, r.logged) << log;
+    }
+    char* d = nullptr;
+    EXPECT_EQ(dravik_sync3(a.c_str(), nullptr, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), nullptr,
+                           nullptr, "{not json", nullptr, &d),
+              200);
+    dravik_free(d);
+}
+
+} // namespace
