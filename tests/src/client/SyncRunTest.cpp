@@ -681,3 +681,24 @@ TEST_F(SyncRun, SyncDetailsOptionLogsTheRun)
 }
 
 } // namespace
+
+namespace {
+
+// A database of the older sync format is refused and left as it was.
+TEST_F(SyncRun, OlderFormatDatabaseIsRefusedUntouched)
+{
+    Plain(a).exec("CREATE TABLE t$v (k INTEGER PRIMARY KEY, v); INSERT INTO t$v VALUES (1, 'old position')");
+    char* d = nullptr;
+    EXPECT_EQ(sync(a), 13512);
+    EXPECT_NE(details.find("legacy txid-based format"), std::string::npos) << details;
+    EXPECT_EQ(dravik_sync_quarantine(a.c_str(), nullptr, 3, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(),
+                                     &d),
+              13512);
+    EXPECT_NE(std::string(d ? d : "").find("dravik_sync_quarantine() called on a legacy txid-based database"),
+              std::string::npos);
+    dravik_free(d);
+    EXPECT_EQ(Plain(a).text("SELECT group_concat(name) FROM sqlite_master"), "t$v");
+    EXPECT_EQ(Plain(a).text("SELECT group_concat(k || v) FROM t$v"), "1old position");
+}
+
+} // namespace
