@@ -4,6 +4,7 @@
 // lost.
 #include "SgTest.h"
 #include "TempDir.h"
+#include "client/ScriptedServer.h"
 #include "client/dravik.h"
 #include "client/dvk_http.h"
 #include "client/dvk_requests.h"
@@ -699,6 +700,36 @@ TEST_F(SyncRun, OlderFormatDatabaseIsRefusedUntouched)
     dravik_free(d);
     EXPECT_EQ(Plain(a).text("SELECT group_concat(name) FROM sqlite_master"), "t$v");
     EXPECT_EQ(Plain(a).text("SELECT group_concat(k || v) FROM t$v"), "1old position");
+}
+
+} // namespace
+
+namespace {
+
+// A 304 to a pull that names a pending push applies nothing and settles
+// nothing: the push stays pending, a plain pull follows, nothing is pushed.
+TEST_F(SyncRun, NotModifiedReplyLeavesAPendingPushPending)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'Pending')");
+    admin("/admin/fault", "{\"status\": 500, \"when\": \"before\"}");
+    ASSERT_EQ(sync(a), 1736) << details;
+    ASSERT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$gen WHERE txid = -2"), "1");
+
+    scripted::ScriptedServer srv(scripted::fixed(scripted::reply(304, "")));
+    char* d = nullptr;
+    EXPECT_EQ(dravik_sync(a.c_str(), nullptr, srv.url("").c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), &d), 0)
+        << (d ? d : "");
+    dravik_free(d);
+    std::vector<scripted::Seen> seen = srv.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].head.rfind("GET /pull?", 0), 0u) << seen[0].head;
+    EXPECT_NE(seen[0].head.substr(0, seen[0].head.find('\n')).find("&pending="), std::string::npos) << seen[0].head;
+    EXPECT_EQ(seen[1].head.rfind("GET /pull?", 0), 0u) << seen[1].head;
+    EXPECT_EQ(seen[1].head.substr(0, seen[1].head.find('\n')).find("pending"), std::string::npos) << seen[1].head;
+    EXPECT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$gen WHERE txid = -2"), "1");
+    expectNothingLost("after the pending push went through");
+    EXPECT_EQ(serverClients(), "1:Acme 2:Pending");
 }
 
 } // namespace
