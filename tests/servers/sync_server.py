@@ -44,8 +44,10 @@ Admin requests (all POST, for tests):
                        (a new generation; clients before it get a column dump)
   /admin/fault  body {"status": s, "code": c, "when": "before"|"after",
                       "drop_after": n, "drop_after_commit": true, "truncate": n,
-                      "corrupt": true, "stall": seconds, "forever244": true}
+                      "corrupt": true, "stall": seconds, "forever244": true (pulls and pushes),
+                      "drop_upload": n (a push's connection closes after n body bytes)}
                 applies to the next sync request (forever244 until cleared)
+  /admin/state                    -> {"stalls": replies that began a stall}
 """
 import argparse
 import hashlib
@@ -79,6 +81,7 @@ ERR_PURGED_DATA = 5832
 
 state_dir = None
 fault = {}
+stalls = 0  # replies that began a stall, for /admin/state
 fault_lock = threading.Lock()
 db_lock = threading.Lock()
 
@@ -383,7 +386,7 @@ def handle_pull(params, headers):
 
 def vcdiff_add_only(source, target):
     """A VCDIFF delta against the source that builds the target from its own
-    bytes alone (one window naming the whole source as its segment)."""
+    bytes alone, in windows of at most 64 KiB as a real encoder keeps them."""
     def varint(n):
         out = [n & 0x7f]
         n >>= 7
@@ -391,10 +394,13 @@ def vcdiff_add_only(source, target):
             out.append(0x80 | (n & 0x7f))
             n >>= 7
         return bytes(reversed(out))
-    inst = bytes([1]) + varint(len(target))  # ADD with its size following
-    body = varint(len(target)) + bytes([0]) + varint(len(target)) + varint(len(inst)) + varint(0) + target + inst
-    return (bytes([0xD6, 0xC3, 0xC4, 0x00, 0x00]) + bytes([0x01]) + varint(len(source)) + varint(0)
-            + varint(len(body)) + body)
+    out = bytearray([0xD6, 0xC3, 0xC4, 0x00, 0x00])
+    for at in range(0, max(len(target), 1), 65536):
+        piece = target[at:at + 65536]
+        inst = bytes([1]) + varint(len(piece))  # ADD with its size following
+        body = varint(len(piece)) + bytes([0]) + varint(len(piece)) + varint(len(inst)) + varint(0) + piece + inst
+        out += bytes([0x01]) + varint(0) + varint(0) + varint(len(body)) + body
+    return bytes(out)
 
 
 def handle_push(params, headers, body, on_commit):
@@ -410,6 +416,9 @@ def handle_push(params, headers, body, on_commit):
             raise Reply(406, "package is not zlib data", ERR_PACKAGE_REJECTED)
         if hashlib.sha1(raw).hexdigest() != (params.get("h") or "").lower():
             raise Reply(406, "package hash mismatch", ERR_PACKAGE_REJECTED)
+        with fault_lock:
+            if fault.get("forever244"):
+                return history_244(con, False)
         since = parse_from(con, params.get("from", "")) if params.get("from") else None
         if params.get("from") and since is None:
             return history_244(con, False)
@@ -421,7 +430,7 @@ def handle_push(params, headers, body, on_commit):
         finally:
             os.unlink(path)
         if since is None:
-            return 200, zlib.compress(build_package(con, 0))
+            return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, 0)))
         return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, since,
                                                                      token=headers.get("x-dravik-filter-base"))))
     finally:
@@ -601,6 +610,8 @@ def handle_admin(path, params, body):
         con.execute("COMMIT")
         con.close()
         return 200, b"ok"
+    if path == "/admin/state":
+        return 200, json.dumps({"stalls": stalls}).encode()
     if path == "/admin/fault":
         with fault_lock:
             fault.clear()
@@ -628,6 +639,17 @@ def read_request(sock):
     length = int(headers.get("content-length", "0"))
     if length > MAX_BODY:
         raise Reply(413, "request too large")
+    with fault_lock:
+        cut = fault.get("drop_upload") if target.startswith("/push") else None
+        if cut is not None:
+            fault.clear()
+    if cut is not None:  # the connection dies after this many bytes of the body
+        while len(rest) < min(int(cut), length):
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            rest += chunk
+        return None
     while len(rest) < length:
         chunk = sock.recv(65536)
         if not chunk:
@@ -648,7 +670,9 @@ def send_reply(sock, status, body, code, f):
         sock.sendall(data[: int(f["drop_after"])])
         return
     if f.get("stall"):
+        global stalls
         sock.sendall(head)
+        stalls += 1
         time.sleep(float(f["stall"]))
         return
     sock.sendall(data)

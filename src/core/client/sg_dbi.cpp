@@ -89,30 +89,27 @@ void sg_dbi__open(SG_context* pCtx, const char* psz_path, const char* psz_key, i
 {
     const dvk_sqlite_functions* psql = NULL;
     sqlite3* psdb = NULL;
-    char* psz_key_escaped = NULL;
     int rc;
 
     SG_NULLARGCHECK(psz_path);
     SG_NULLARGCHECK(pDb);
     SG_NULLARGCHECK(pDb->psql);
     psql = pDb->psql;
+    // The system SQLite has no encryption: "PRAGMA key" would do nothing and
+    // the database would stay readable by anyone, so a key is refused.
+    if (psz_key)
+        SG_ERR_THROW2(SG_ERR_SGLIB(7), "A cipher key was given, but this build's SQLite cannot encrypt a database.");
 
     rc = psql->open_v2(psz_path, &psdb, flags);
     if (rc != SQLITE_OK)
         SG_ERR_THROW_FMT(SG_ERR_SQLITE(rc), "'%s' on open/create database '%s'.", psql->errstr(rc), psz_path);
 
-    if (psz_key)
-    {
-        SG_ERR_CHECK(SG_sz__escape_sql_string(pCtx, psz_key, &psz_key_escaped));
-        SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "PRAGMA key='%s'", psz_key_escaped ? psz_key_escaped : psz_key));
-    }
     SG_ERR_CHECK(sg_dbi__exec(pCtx, psql, psdb, "PRAGMA foreign_keys=ON"));
 
     pDb->psdb = psdb;
     psdb = NULL;
 
 fail:
-    SG_NULLFREE(pCtx, psz_key_escaped);
     // SQLite hands back a connection even when opening fails; it is closed so
     // that nothing leaks and the caller's slot stays empty.
     if (psdb && psql)

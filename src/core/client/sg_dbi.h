@@ -32,7 +32,8 @@ struct sg_dbi_stmt
 };
 
 // Opens path with SQLite's open flags (1 read-only, 2 read-write, 6 read-write
-// and create), applies the cipher key when given and turns foreign keys on.
+// and create) and turns foreign keys on. A cipher key is refused (code 7, which
+// the public functions report as 13512): this SQLite cannot encrypt.
 // On failure: SQLite-domain error "'%s' on open/create database '%s'.".
 // A connection handed back together with an error is closed.
 void sg_dbi__open(SG_context* pCtx, const char* psz_path, const char* psz_key, int flags, sg_dbi* pDb);
