@@ -18,12 +18,15 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +65,8 @@ FolderCalendarStore::FolderCalendarStore(const QString& root)
     : mRoot(QDir::cleanPath(root)), mAvailable(!root.isEmpty() && QFileInfo(root).isDir()) {}
 
 FolderCalendarStore::~FolderCalendarStore() {
+    if (mFeedFd >= 0)
+        ::close(mFeedFd);
     if (FolderCalendarWatcher* watcher = mWatcher)
         MainThread::runOrPost([watcher] { delete watcher; });
 }
@@ -170,15 +175,137 @@ QStringList FolderCalendarStore::calendarFolders() const {
     return folders;
 }
 
+void FolderCalendarStore::readChangeFeed() {
+    if (mFeedFd < 0)
+        return;
+    alignas(struct inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(mFeedFd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;  // EAGAIN: nothing more
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                for (auto& [calendar, feed] : mFeeds)
+                    feed.whole = true;
+                continue;
+            }
+            const auto calendars = mFeedCalendars.find(event->wd);
+            if (calendars == mFeedCalendars.end())
+                continue;
+            const bool gone = event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT);
+            for (const QString& calendar : calendars->second) {
+                Feed& feed = mFeeds[calendar];
+                if (gone)
+                    feed.whole = true;
+                else if (event->len > 0 && event->name[0] != '\0')
+                    feed.named.insert(QFile::decodeName(event->name));
+                else
+                    feed.whole = true;
+            }
+            if (gone) {
+                // The folder itself went or moved: watch the path afresh at
+                // the next refresh.
+                for (const QString& calendar : calendars->second)
+                    mFeeds[calendar].watch = -1;
+                if (!(event->mask & IN_IGNORED))
+                    ::inotify_rm_watch(mFeedFd, event->wd);
+                mFeedCalendars.erase(calendars);
+            }
+        }
+    }
+}
+
+void FolderCalendarStore::indexFile(CalendarIndex& index, const QString& folder, const QString& name,
+                                    const struct stat& st, quint64 generation,
+                                    std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed) {
+    const FileStamp stamp = stampFrom(st);
+    IndexEntry fresh;
+    fresh.stamp = stamp;
+    fresh.generation = generation;
+    QString error;
+    const QString path = folder + QLatin1Char('/') + name;
+    const auto doc = st.st_size > kMaxFileSize ? nullptr : ReadFile(path, &fresh.stamp, &error);
+    if (st.st_size > kMaxFileSize)
+        error = QStringLiteral("it is larger than 4 MiB");
+    if (!doc) {
+        // Told once per file and modification: the entry remembers the
+        // stamp it was skipped with.
+        fresh.stamp = stamp;
+        const auto known = index.find(name);
+        if (known == index.end() || known->second.kind != ICalendarDocument::Kind::None ||
+            !(known->second.stamp == stamp))
+            Debug::Warning(QStringLiteral("ALLeopardCalendarStore.ReadFile skipped ") + path +
+                               QStringLiteral(": ") + error,
+                           3);
+    } else {
+        fresh.uid = doc->uid();
+        fresh.kind = doc->kind();
+        fresh.first = doc->firstMoment();
+        fresh.last = doc->lastMoment();
+        fresh.repeating = doc->repeats();
+        if (parsed && fresh.stamp == stamp)
+            (*parsed)[name] = doc;
+    }
+    index[name] = fresh;
+}
+
 void FolderCalendarStore::refreshIndex(const QString& calendarUid,
                                        std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed) {
     QMutexLocker locker(&mLock);
     const QString folder = calendarPath(calendarUid);
-    DIR* dir = folder.isEmpty() ? nullptr : ::opendir(QFile::encodeName(folder).constData());
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (!folder.isEmpty() && !mFeedTried) {
+        mFeedTried = true;
+        mFeedFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    readChangeFeed();
+    Feed& feed = mFeeds[calendarUid];
+    if (!folder.isEmpty() && feed.watch < 0 && mFeedFd >= 0) {
+        // On the feed before the folder is read, so that no change falls
+        // between the two.
+        feed.watch = ::inotify_add_watch(mFeedFd, encoded.constData(),
+                                         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
+                                             IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        feed.whole = true;
+        if (feed.watch >= 0)
+            appendOnce(mFeedCalendars[feed.watch], calendarUid);
+    }
+    const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    const auto known = mIndex.find(calendarUid);
+    if (feed.watch >= 0 && !feed.whole && known != mIndex.end() && nowMs - feed.wholeAtMs < 30000) {
+        // Only the files the feed named: read each again (its stamp may have
+        // been set back), or drop it when it is gone.
+        const int dirFd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            for (const QString& name : std::exchange(feed.named, {})) {
+                const QByteArray raw = QFile::encodeName(name);
+                struct stat st {};
+                const bool item = !name.startsWith(QLatin1Char('.')) && name.size() >= 5 &&
+                                  name.endsWith(QLatin1String(".ics")) &&
+                                  ::fstatat(dirFd, raw.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
+                if (item)
+                    indexFile(known->second, folder, name, st, mGeneration, parsed);
+                else
+                    known->second.erase(name);
+            }
+            ::close(dirFd);
+            return;
+        }
+    }
+    DIR* dir = folder.isEmpty() ? nullptr : ::opendir(encoded.constData());
     if (!dir) {
         mIndex.erase(calendarUid);
         return;
     }
+    feed.named.clear();
+    feed.whole = false;
+    feed.wholeAtMs = nowMs;
     CalendarIndex& index = mIndex[calendarUid];
     const quint64 generation = ++mGeneration;
     while (const dirent* entry = ::readdir(dir)) {
@@ -190,37 +317,12 @@ void FolderCalendarStore::refreshIndex(const QString& calendarUid,
         if (::fstatat(::dirfd(dir), raw, &st, 0) != 0 || !S_ISREG(st.st_mode))
             continue;
         const QString name = QFile::decodeName(raw);
-        const FileStamp stamp = stampFrom(st);
-        const auto known = index.find(name);
-        if (known != index.end() && known->second.stamp == stamp) {
-            known->second.generation = generation;
+        const auto seen = index.find(name);
+        if (seen != index.end() && seen->second.stamp == stampFrom(st)) {
+            seen->second.generation = generation;
             continue;
         }
-        IndexEntry fresh;
-        fresh.stamp = stamp;
-        fresh.generation = generation;
-        QString error;
-        const QString path = folder + QLatin1Char('/') + name;
-        const auto doc = st.st_size > kMaxFileSize ? nullptr : ReadFile(path, &fresh.stamp, &error);
-        if (st.st_size > kMaxFileSize)
-            error = QStringLiteral("it is larger than 4 MiB");
-        if (!doc) {
-            // Told once per file and modification: the entry remembers the
-            // stamp it was skipped with.
-            fresh.stamp = stamp;
-            Debug::Warning(QStringLiteral("ALLeopardCalendarStore.ReadFile skipped ") + path +
-                               QStringLiteral(": ") + error,
-                           3);
-        } else {
-            fresh.uid = doc->uid();
-            fresh.kind = doc->kind();
-            fresh.first = doc->firstMoment();
-            fresh.last = doc->lastMoment();
-            fresh.repeating = doc->repeats();
-            if (parsed && fresh.stamp == stamp)
-                (*parsed)[name] = doc;
-        }
-        index[name] = fresh;
+        indexFile(index, folder, name, st, generation, parsed);
     }
     ::closedir(dir);
     for (auto it = index.begin(); it != index.end();)
@@ -319,18 +421,31 @@ ALCalendarEventList FolderCalendarStore::Events(const Date& start, const Date& e
                 if (!file.doc || file.doc->kind() != ICalendarDocument::Kind::Event || !(file.stamp == entry.stamp))
                     continue;  // changed under our feet: the next query indexes it again
             }
-            if (!entry.doc) {
+            std::shared_ptr<const IndexEntry::Expanded> expanded = entry.expanded;
+            QString uid;
+            {
+                const auto guard = file.guard();
+                uid = file.doc->uid();
+                if (!expanded || expanded->from != from || expanded->to != to || !entry.doc) {
+                    auto fresh = std::make_shared<IndexEntry::Expanded>();
+                    fresh->from = from;
+                    fresh->to = to;
+                    fresh->instances = file.doc->Instances(from, to, kMaxOccurrencesPerEvent);
+                    expanded = std::move(fresh);
+                }
+            }
+            if (expanded != entry.expanded) {
                 QMutexLocker locker(&mLock);
                 const auto index = mIndex.find(calendar);
                 if (index != mIndex.end()) {
                     const auto cached = index->second.find(name);
-                    if (cached != index->second.end() && cached->second.stamp == file.stamp)
+                    if (cached != index->second.end() && cached->second.stamp == file.stamp) {
                         cached->second.doc = file.doc;
+                        cached->second.expanded = expanded;
+                    }
                 }
             }
-            const auto guard = file.guard();
-            const QString uid = file.doc->uid();
-            for (const auto& instance : file.doc->Instances(from, to, kMaxOccurrencesPerEvent)) {
+            for (const auto& instance : expanded->instances) {
                 std::optional<FolderCalendarEvent::Occurrence> occurrence;
                 if (instance.occurrence)
                     occurrence = FolderCalendarEvent::Occurrence{*instance.occurrence, instance.start, instance.end};

@@ -11,6 +11,8 @@
 #include <set>
 #include <unordered_map>
 
+struct stat;
+
 class FolderCalendarWatcher;
 
 // The calendar store over a folder of iCalendar files. Each subfolder of the
@@ -98,6 +100,13 @@ private:
         // The parsed item, kept once a query has returned it, so that the
         // same query again reads no file that did not change.
         std::shared_ptr<ICalendarDocument> doc;
+        // Its instances in the range of the last query that expanded it: the
+        // same range asked again does not walk the rule again.
+        struct Expanded {
+            qint64 from = 0, to = 0;
+            std::vector<ICalendarDocument::Instance> instances;
+        };
+        std::shared_ptr<const Expanded> expanded;
         quint64 generation = 0;  // the last look at the folder that saw it
     };
     using CalendarIndex = std::unordered_map<QString, IndexEntry>;  // by file name
@@ -106,6 +115,12 @@ private:
     // on the way are handed out in `parsed` (by file name).
     void refreshIndex(const QString& calendarUid,
                       std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed);
+    // Reads (or reads again) one file into the index.
+    void indexFile(CalendarIndex& index, const QString& folder, const QString& name, const struct stat& st,
+                   quint64 generation, std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed);
+    // Collects what the kernel reported about the indexed folders since the
+    // last look (the store's lock held).
+    void readChangeFeed();
     QStringList calendarFolders() const;
     // Finds the file of an item by UID (every calendar): calendar and file.
     bool locate(const QString& uid, ICalendarDocument::Kind kind, QString* calendarUid, QString* fileName);
@@ -123,6 +138,21 @@ private:
     const bool mAvailable;
     mutable QRecursiveMutex mLock;
     std::map<QString, CalendarIndex> mIndex;
+    // The kernel's change feed (inotify) over each indexed calendar folder:
+    // while a folder is on it, a query reads again only the files named in
+    // it, and every file of the folder at most every 30 s (file systems
+    // whose changes are not reported). Without the feed, every query
+    // compares every file's stamp.
+    struct Feed {
+        int watch = -1;
+        bool whole = true;               // compare every file at the next refresh
+        qint64 wholeAtMs = 0;            // when every file was last compared
+        std::set<QString> named;         // files changed since
+    };
+    bool mFeedTried = false;
+    int mFeedFd = -1;
+    std::map<QString, Feed> mFeeds;            // by calendar
+    std::map<int, QStringList> mFeedCalendars;  // watch → calendars
     quint64 mGeneration = 0;
     bool mWasStarted = false;
     Seen mSeen;

@@ -6,6 +6,10 @@
 
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 using FolderCalendarRead = CalendarFolderTest;
@@ -120,6 +124,68 @@ TEST_F(FolderCalendarRead, RangeEdgesAndOtherCalendars) {
     for (const auto& e : *events)
         all << e->uid();
     EXPECT_TRUE(all.contains("tick-1") && all.contains("utc-1")) << "every calendar when none is named";
+}
+
+// The store need not be watching: each change another program makes is in
+// the next query, even one that keeps the file's size and modification time.
+TEST_F(FolderCalendarRead, ChangesBetweenQueriesAreSeen) {
+    const QString path = root + "/work/utc.ics";
+    const QByteArray original = TestFiles::readFile(path);
+    auto rewriteInPlace = [&](const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    auto titleOf = [&](const QString& uid) {
+        const auto events = store->Events(utc(2026, 3, 2), utc(2026, 3, 3), QStringList{"work"});
+        for (const auto& e : *events) {
+            if (e->uid() == uid)
+                return e->title();
+        }
+        return QString("none");
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        const char* uid;
+        const char* title;
+    } rows[] = {
+        {"rewritten in place", [&] { rewriteInPlace(QByteArray(original).replace("Planning", "Review")); },
+         "utc-1", "Review"},
+        {"rewritten with its size and modification time kept",
+         [&] {
+             struct stat before {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+             rewriteInPlace(QByteArray(original).replace("Planning", "Revamp"));
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+             struct stat after {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+             ASSERT_EQ(after.st_size, before.st_size);
+         },
+         "utc-1", "Revamp"},
+        {"renamed over",
+         [&] {
+             TestFiles::writeFile(root + "/work/.next", QByteArray(original).replace("Planning", "Replaced"));
+             ASSERT_EQ(::rename(QFile::encodeName(root + "/work/.next").constData(),
+                                QFile::encodeName(path).constData()),
+                       0);
+         },
+         "utc-1", "Replaced"},
+        {"a new file",
+         [&] {
+             TestFiles::writeFile(root + "/work/new.ics",
+                                  QByteArray(original).replace("utc-1", "new-1").replace("Planning", "Fresh"));
+         },
+         "new-1", "Fresh"},
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(path)); }, "utc-1", "none"},
+    };
+    ASSERT_EQ(titleOf("utc-1"), "Planning");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        EXPECT_EQ(titleOf(row.uid), row.title);
+    }
 }
 
 TEST_F(FolderCalendarRead, ARuleWithoutEndIsCapped) {

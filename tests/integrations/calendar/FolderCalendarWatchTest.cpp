@@ -106,6 +106,13 @@ TEST_F(FolderCalendarWatch, ChangesMadeByAnotherProcess) {
         EXPECT_EQ(notificationsOf(row.script), row.expected);
     }
     EXPECT_FALSE(recorder->offMainThread);
+    // What the watcher noticed is what the next query answers.
+    QStringList titles;
+    const auto events = store->Events(utc(2026, 3, 2), utc(2026, 3, 3), QStringList{"work"});
+    for (const auto& e : *events)
+        titles << e->uid() + "=" + e->title();
+    for (const char* expected : {"new-1=T", "utc-1=Replanned", "duration-1=Replaced"})
+        EXPECT_TRUE(titles.contains(expected)) << expected << " in " << titles.join(", ").toStdString();
 }
 
 TEST_F(FolderCalendarWatch, ABurstOwnSavesAndOneWatcher) {
