@@ -48,7 +48,7 @@ void EmployeeChanger::Update() {
     clear();
     App* app = App::instance();
     if (app && app->EmployeeKeeper) {
-        for (const auto& m : app->EmployeeKeeper->GetAll()) {
+        for (const auto& m : app->EmployeeKeeper->GetAllEmployees()) {
             if (m->GetName() == QStringLiteral("---"))
                 insertSeparator(count());
             else

@@ -41,7 +41,7 @@ void ManagerBoxEmployee::Populate() {
         App* app = App::instance();
         if (!app || !app->EmployeeKeeper)
             return;
-        for (const auto& m : app->EmployeeKeeper->GetAll()) {
+        for (const auto& m : app->EmployeeKeeper->GetAllEmployees()) {
             auto* row = new QTreeWidgetItem(this);
             row->setText(0, m->GetName());
             row->setText(1, m->Initials());

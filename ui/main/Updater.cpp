@@ -21,7 +21,7 @@ void UpdaterEmployees::SetShowAll() {
     Action = kAll;
     App* app = App::instance();
     if (app && app->EmployeeKeeper)
-        DataList = app->EmployeeKeeper->GetAll();
+        DataList = app->EmployeeKeeper->GetAllEmployees();
 }
 
 QString UpdaterEmployees::GetName(std::size_t index) const {

@@ -139,7 +139,7 @@ TEST_F(LifeCycle, OwnerDecidesTheQuestionAndWhoseSessionsTheyBecome) {
         EXPECT_EQ(loadedPath(), other);
         EXPECT_EQ(sessionCount(), 2);
         if (!row.memberAfter.isEmpty()) {
-            for (const auto& m : app->EmployeeKeeper->GetAll())
+            for (const auto& m : app->EmployeeKeeper->GetAllEmployees())
                 EXPECT_EQ(m->GetName(), row.memberAfter);
         } else {
             EXPECT_TRUE(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Carl Doe")));
