@@ -18,7 +18,7 @@ public:
         bo = std::make_shared<cEmployee>();
         bo->UID = QStringLiteral("77");
         bo->FullName = QStringLiteral("Bo Lund");
-        app->EmployeeKeeper->Add(bo);
+        app->EmployeeKeeper->AddEmployee(bo);
         acme = newProject(QStringLiteral("Acme"));
         design = newCategory(QStringLiteral("Design"), Currency::fromUnits(60));
     }
