@@ -1,12 +1,45 @@
 #include "settings/xml/xmlUtils.h"
 
 #include "core/diagnostics/Debug.h"
-#include "core/utils/UtilsDates.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 
 #include <cmath>
 
 namespace xmlUtils {
+
+namespace {
+
+int offsetSecondsOf(const Date& date) {
+    return int(std::lround(date.GMTOffset() * 3600.0));
+}
+
+// The local offset in force at a wall-clock time (seconds since 1970 on that
+// wall clock).
+int localOffsetAtWallClock(qint64 wall) {
+    const auto clock = Clock::current();
+    int offset = clock->localOffsetSecondsAt(wall);
+    offset = clock->localOffsetSecondsAt(wall - offset);
+    return clock->localOffsetSecondsAt(wall - offset);
+}
+
+// Seconds since 1970 UTC of the moment a date stands for. A date whose offset
+// is the one in force at its own moment is that moment. A date carrying
+// today's offset on a day of the other daylight-saving state (a record read
+// from the data file, or a value made for now and moved) stands for its wall
+// clock, read with the offset in force at that wall-clock time. Any other
+// offset was set on purpose and is kept.
+double syncSecondsOf(const Date& date) {
+    const double moment = date.UnixSeconds();
+    const int own = offsetSecondsOf(date);
+    if (own == Clock::current()->localOffsetSecondsAt(qint64(std::floor(moment))) ||
+        own != offsetSecondsOf(Date::now()))
+        return moment;
+    const double wall = date.TotalSeconds() - kEpochDifference;
+    return wall - localOffsetAtWallClock(qint64(std::floor(wall)));
+}
+
+}  // namespace
 
 std::optional<QList<myXMLDocument::Node>> GetAllNodesNamed(const myXMLDocument& doc,
                                                            const QString& name,
@@ -87,11 +120,7 @@ double GetDateForExportOLD(const std::optional<Date>& date) {
     if (!date)
         return 0;
     try {
-        const auto adjusted = Utils::AdjustDateForDaylightSavings(*date, false);
-        if (!adjusted)
-            throw NilObjectException(QStringLiteral("No adjusted date"));
-        const double result =
-            adjusted->TotalSeconds() - kEpochDifference - adjusted->GMTOffset() * 3600.0;
+        const double result = syncSecondsOf(*date);
         return result < 0 ? 0 : result;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("xmlUtils.GetDateForExportOLD"), 3, &e);
@@ -109,8 +138,18 @@ std::optional<Date> GetDateFromImportOLD(double secondsSince1970, double delta) 
         if (!std::isfinite(moment) || !Date::isSaneTotalSeconds(moment + kEpochDifference))
             throw OutOfBoundsException(QStringLiteral("Date out of range: ") +
                                        QString::number(secondsSince1970, 'f', 0));
-        const Date present = Date::now();
-        return Date::fromUnixSeconds(moment, present.GMTOffset());
+        // The local wall clock of the moment, held at today's offset as the
+        // records read from the data file are, so that a returned copy
+        // compares equal to ours. In the repeated hour of the autumn change
+        // that wall clock reads back as the other occurrence; the moment is
+        // then held at its own offset, which reads back exactly.
+        const int own = Clock::current()->localOffsetSecondsAt(qint64(std::floor(moment)));
+        const Date atOwnOffset = Date::fromUnixSeconds(moment, own / 3600.0);
+        const Date onTodaysOffset =
+            Date::fromTotalSeconds(atOwnOffset.TotalSeconds(), Date::now().GMTOffset());
+        if (std::fabs(syncSecondsOf(onTodaysOffset) - moment) < 1)
+            return onTodaysOffset;
+        return atOwnOffset;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("xmlUtils.GetDateFromImportOLD"), 3, &e);
         return std::nullopt;

@@ -43,15 +43,18 @@ bool GetElementBoolean(const myXMLDocument& doc, myXMLDocument::Node node, const
 // a point and more digits); 0 when the text does not begin with one.
 double LeadingNumber(const QString& text);
 
-// Seconds since 1970 UTC on our clock, for a device: the moment moved by the
-// daylight-saving difference between its day and today; 0 for none and for
-// moments before 1970. No offset is applied.
+// Seconds since 1970 UTC on our clock, for a device: the moment the date
+// stands for (a date held at today's offset on a day of the other
+// daylight-saving state stands for its wall clock, as the data file's dates
+// do); 0 for none and for moments before 1970. No offset is applied. The
+// import below gives this number back exactly.
 double GetDateForExportOLD(const std::optional<Date>& date);
 // The export conversion as whole digits ("#": rounded, no sign or grouping).
 QString xsdDateTime(const std::optional<Date>& date);
-// The moment x + delta seconds after 1970-01-01 00:00:00 UTC, held at the
-// local offset in force now; none (warning) for a value beyond the dates we
-// can hold.
+// The moment x + delta seconds after 1970-01-01 00:00:00 UTC on the local
+// wall clock, held at the local offset in force now (at the moment's own
+// offset in the repeated hour of an autumn change); none (warning) for a
+// value beyond the dates we can hold.
 std::optional<Date> GetDateFromImportOLD(double secondsSince1970, double delta);
 // The import conversion of the leading number of the text, with the clock
 // offset of the document it belongs to. A text reading as 0 is noted
