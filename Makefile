@@ -1,5 +1,7 @@
 # make run   installs what is missing, builds Bellwick and starts it
 # make test  installs what is missing, builds with sanitizers and runs every test
+# make bench installs what is missing, builds the benchmarks in a Release build
+#            of their own (build-bench/) and runs each, printing its figures
 JOBS ?= $(shell nproc)
 # clang: its precompiled headers load lazily, so a file pays only for the
 # declarations it uses (GCC's are read whole into every compile). The fuzz
@@ -7,8 +9,9 @@ JOBS ?= $(shell nproc)
 COMPILERS = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 BUILD ?= build
 TEST_BUILD ?= build-test
+BENCH_BUILD ?= build-bench
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,11 +29,25 @@ run: build
 	@$(BUILD)/Bellwick
 
 # Each phase prints its wall and CPU time (scripts/phase.sh).
+# The test build keeps only line tables as debug information: the sanitizers'
+# reports still name file and line, and the objects and the test executables
+# shrink to a fraction, which is most of what linking and the cache cost.
+TEST_DEBUG = -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
 test: deps
-	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
+	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja $(COMPILERS) $(TEST_DEBUG) -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
 	@bash scripts/phase.sh build cmake --build $(TEST_BUILD) -j $(JOBS)
 	@bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen bash ../scripts/phase.sh tests ctest -j $(JOBS) --output-on-failure --timeout 300
 
+# Timings of an optimised build only: the sanitizer build's benchmarks measure
+# the sanitizers. Each program prints its figures and ratios as counters.
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBELLWICK_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	@for b in $(BENCH_BUILD)/bench/bench_*; do \
+	  echo "== $$(basename $$b)"; \
+	  QT_QPA_PLATFORM=offscreen $$b || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <QTimer>
+
 #include "model/stores/SyncDeviceKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 
@@ -24,6 +26,12 @@
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/DarkModeWatcher.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileKeeper.h"
+#include "storage/datafile/FileLifeCycle.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
+#include "integrations/idle/IdleKeeper.h"
+#include "ui/main/TimerKeeper.h"
+#include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -78,17 +86,25 @@ void App::Init(const Options& options) {
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
     CurrentFile = std::make_shared<::CurrentFile>();
     SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    FileKeeper = ::FileKeeper::Create();
+    FileKeeper->DoBackupsCheckCrashRecovery();
     Dravik = DravikBase::GetInstance();
     SessionBroadcaster = std::make_shared<Broadcaster>();
-    EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
+    EmployeeKeeper = cEmployeeKeeper::Create();
     CatKeeper = CatKeeper_o::Create();
-    ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-    SessionKeeper = std::make_shared<cSessionKeeper>();
+    // The stores listen on the sync controller's bus (and the session store
+    // on the session bus too), so both buses come first.
+    ProjectKeeper = ProjectKeeper_o::Create();
+    SessionKeeper = cSessionKeeper::Create();
     DeletedItems = std::make_shared<DeletedItemsKeeper>();
     // A UID that a live record holds must never be registered as deleted.
     DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return HoldsLiveRecord(uid); });
-    ClientKeeper = std::make_shared<::ClientKeeper>();
+    ClientKeeper = ::ClientKeeper::Create();
     RecentProjects = std::make_shared<::RecentProjects>();
+    GlobalMenu = std::make_shared<cGlobalMenu>();
+    IdleKeeper = std::make_shared<::IdleKeeper>();
+    TimerKeeper = std::make_shared<::TimerKeeper>();
+    NoFileWindow = std::make_shared<Open_Quit_win>();
     // Reading the preferences file looks up the default category and project
     // and the recent projects, and listens to the sync controller, so it
     // comes once those exist. Settings a caller set up beforehand are kept.
@@ -192,15 +208,38 @@ void App::NewDayCleanup(bool rollOver) {
     }
 }
 
+void App::Unfreeze(int milliseconds) {
+    if (!Freeze.load())
+        return;
+    auto thaw = [this] {
+        Freeze.store(false);
+        UpdateAllWindows();
+    };
+    if (milliseconds <= 0) {
+        if (m_freezeTimer)
+            m_freezeTimer->stop();
+        thaw();
+        return;
+    }
+    if (!m_freezeTimer) {
+        m_freezeTimer = new QTimer(this);
+        m_freezeTimer->setSingleShot(true);
+        connect(m_freezeTimer, &QTimer::timeout, this, thaw);
+    }
+    m_freezeTimer->start(milliseconds);
+}
+
 bool App::Event_CancelClose() {
     SetQuiting();
     // Workers finish the step they are in and let go of their locks; none is
     // killed. A worker that does not end in time is left to the process exit.
     ThreadKeeper::StopThreads();
     ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
-    // The settings are kept at every quit (the data file's save will carry
-    // this write once there is one).
-    if (m_prefsRead && Prefs)
+    // The data file is saved with the settings and closed; without one the
+    // settings are still kept.
+    if (File::FileLoaded)
+        File::SaveAndClose(false);
+    else if (m_prefsRead && Prefs)
         Prefs->Write();
     if (CrashLogger)
         CrashLogger->Delete();

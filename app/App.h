@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Date.h"
+#include "platform/files/FolderItem.h"
 
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 
 class Broadcaster;
 class CalendarBindings;
+class QTimer;
 class CatKeeper_o;
 class ChangeKeeper;
 class ClientKeeper;
@@ -20,6 +22,11 @@ class DebugMessageDisplay;
 class DravikBase;
 class DeletedItemsKeeper;
 class DupeAppDetector;
+class FileKeeper;
+class IdleKeeper;
+class Open_Quit_win;
+class TimerKeeper;
+class cGlobalMenu;
 class Number;
 class Preferences_o;
 class ProjectKeeper_o;
@@ -94,6 +101,13 @@ public:
     // The open data file's own settings, and its paired mobile devices.
     std::shared_ptr<::CurrentFile> CurrentFile;
     std::shared_ptr<SyncDeviceKeeper> SyncKeyKeeper;
+    // Auto-save every 30 minutes, backups and the crash-recovery copy.
+    std::shared_ptr<::FileKeeper> FileKeeper;
+    // Least forms of services that arrive later (see their headers).
+    std::shared_ptr<::TimerKeeper> TimerKeeper;
+    std::shared_ptr<::IdleKeeper> IdleKeeper;
+    std::shared_ptr<cGlobalMenu> GlobalMenu;
+    std::shared_ptr<Open_Quit_win> NoFileWindow;
     std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
     // The cloud sync controller; null before it is created.
     std::shared_ptr<DravikBase> Dravik;
@@ -119,10 +133,6 @@ public:
     // Set when quitting begins; never cleared.
     bool IsQuiting() const { return m_isQuiting.load(); }
     void SetQuiting() { m_isQuiting.store(true); }
-    // The program runs in safe mode (no cloud flush at quit). Nothing sets it
-    // yet.
-    bool SafeMode = false;
-
     // The release stage: kFinalStage (3) in a shipped build.
     int StageCode() const { return m_stageCode.load(); }
     void SetStageCode(int stage) { m_stageCode.store(stage); }
@@ -131,6 +141,12 @@ public:
     bool AvoidCPU() const { return m_avoidCPU.load(); }
     void SetAvoidCPU(bool avoid) { m_avoidCPU.store(avoid); }
 
+    // Safe mode: cloud sync is refused and the calendar layer gives no
+    // store. Off unless start-up sets it.
+    std::atomic<bool> SafeMode{false};
+    // Keeps the calendar layer away from the calendar store; nothing in the
+    // program sets it.
+    std::atomic<bool> SafeModeForCalendarSync{false};
     // True while a report of an unhandled error is being prepared and shown
     // (nothing is saved meanwhile, and appearance changes are not noted).
     std::atomic<bool> BuginProgress{false};
@@ -167,6 +183,63 @@ public:
     // LastSessionUserCreatedEndDate is cleared.
     void NewDayCleanup(bool rollOver);
 
+    // ---- the data file (main thread) ----
+    // Finishes loading a data file that was read or made: the preferences
+    // are recomputed, the file is marked loaded, the worker threads may run
+    // again, projects take their menu order.
+    void AfterDataCreated();
+
+    // Open and save dialogs of data files. ShowOpenDialog gives a file whose
+    // first line is the data file's magic comment (or any ".dat" file), nil
+    // when cancelled or refused with a message. ShowSaveDialog gives a place
+    // to write to whose folder can be written to, with the extension
+    // (".bwd" for "") added when the name lacks it; nil when cancelled or
+    // refused. GetDefaultFolder: Documents/Bellwick when it is a folder, else
+    // Documents.
+    FolderItem ShowOpenDialog();
+    FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
+                              const QString& prompt, const QString& extension);
+    FolderItem GetDefaultFolder();
+
+    // File menu commands. mFileNew: a new file, asking for its place or at
+    // the preferences' path (never over an existing file without asking);
+    // true when it was made and saved. mFileOpen: opens the file (nil: asks),
+    // saving the loaded one first; true when it opened. CreateNew fills the
+    // empty stores with the default records, finishes loading and saves.
+    bool mFileNew(bool askForLocation);
+    bool mFileOpen(const FolderItem& file);
+    void mMergeFiles();
+    void mBackupNow();
+    bool CreateNew();
+    void CreateDefaultData();
+
+    // The handlers of the File menu's items, by item name. A command that
+    // needs a loaded file beeps and does nothing else without one.
+    void FileNew_Action();
+    void FileOpen_Action();
+    // altHeld: the Alt key was down when the item was chosen (the text
+    // import window instead of the merge window).
+    void FileMergeFiles_Action(bool altHeld);
+    void fileSaveAs_Action();
+    void FileBackupNow_Action();
+    void FileShowBackups_Action();
+    void FileShowMyDataFile_Action();
+    void ExportExportasVersion1_Action();
+
+    // The merge window and the team-member manager are not there yet:
+    // mMergeFiles and mEditEmployeeMenu count their showings.
+    int MergeWindowShowings = 0;
+    void mEditEmployeeMenu() { ++EmployeeManagerShowings; }
+    int EmployeeManagerShowings = 0;
+
+    // ---- held window refreshes (device sync batches) ----
+    // While true, windows hold back their refreshes. Any thread may read it.
+    std::atomic<bool> Freeze{false};
+    // Ends the freeze: at once with 0, else when a one-shot timer of that
+    // period fires (each call restarts it); then asks every window to
+    // refresh. Nothing while Freeze is false. Main thread.
+    void Unfreeze(int milliseconds);
+
     // The clean quit: sets IsQuiting first, asks the registered worker
     // threads to stop and waits for them (with a time-out), writes the
     // preferences file when Init read it, then deletes the crash report.
@@ -184,4 +257,5 @@ private:
     std::atomic<int> m_stageCode{kFinalStage};
     std::atomic<bool> m_avoidCPU{false};
     bool m_prefsRead = false;
+    QTimer* m_freezeTimer = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/diagnostics/wDebug.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
 #include "platform/RuntimeException.h"
+#include "storage/datafile/FileTypes.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +14,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Bellwick");
+    // The file types exist before the application object and its handlers.
+    FileTypes::Initialize();
 
     App bellwick;
     // The debug window exists from the start, hidden; only a pre-release

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -36,7 +37,29 @@ qint64 SystemClock::nowMSecsSinceEpoch() const {
 }
 
 int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
-    return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC));
+    // Finding the system's zone reads the zone settings from disk each time;
+    // reading a data file asks for thousands of offsets. The zone is looked
+    // up again once a second at most, so a change of zone is still followed.
+    static std::mutex zoneMutex;
+    static QTimeZone zone;
+    static std::chrono::steady_clock::time_point fetched;
+    static bool haveZone = false;
+    static QByteArray zoneVariable;
+    QTimeZone current;
+    {
+        std::lock_guard lock(zoneMutex);
+        const auto now = std::chrono::steady_clock::now();
+        // A change of the TZ variable takes effect at once.
+        const QByteArray tz = qgetenv("TZ");
+        if (!haveZone || tz != zoneVariable || now - fetched >= std::chrono::seconds(1)) {
+            zone = QTimeZone::systemTimeZone();
+            fetched = now;
+            zoneVariable = tz;
+            haveZone = true;
+        }
+        current = zone;
+    }
+    return current.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC));
 }
 
 ManualClock::ManualClock(qint64 msecsSinceEpoch, int offsetSeconds)

@@ -38,6 +38,13 @@ QString applicationSupport() {
     return ensured(data + "/Bellwick");
 }
 
+QString calendars() {
+    const QString root = overrideRoot();
+    if (!root.isEmpty())
+        return QDir::cleanPath(root + "/.local/share/calendars");
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/calendars");
+}
+
 QString systemPreferences() {
     const QString root = overrideRoot();
     if (!root.isEmpty())

@@ -39,6 +39,10 @@ QString runtime();
 // be made.
 QString privateFolder(const QString& path);
 
+// The root of the calendar folders: "calendars" in the user's XDG data folder
+// (~/.local/share/calendars). Not created.
+QString calendars();
+
 // The user's home folder (or the override root).
 QString home();
 

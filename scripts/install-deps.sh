@@ -7,9 +7,10 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libgcrypt20-dev nettle-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libical-dev
+  clang libclang-rt-14-dev lld
   xvfb xauth dbus-daemon
+  timewarrior
   python3
 )
 

@@ -4,7 +4,7 @@
 // keystroke under 16 ms at 1,000 rows; 10,000 is reported. The counter
 // "boxes_drawn" shows the check-box pictures are drawn twice per run at most,
 // however many rows. Run it in a Release build:
-// build-rel/bench/bench_PopupListBench
+// build-bench/bench/bench_PopupListBench
 #include "app/App.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/PopUpWindow.h"

@@ -3,7 +3,7 @@
 // "growth" counter is the time at 100,000 divided by the time at 50,000
 // (linear work gives about 2; the target is at most 2.3). Deleting every
 // session is measured the same way ("delete_growth"). Run it in a Release
-// build: build-rel/bench/bench_SessionStoreBench --benchmark_filter=Growth
+// build: build-bench/bench/bench_SessionStoreBench --benchmark_filter=Growth
 #include "app/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"

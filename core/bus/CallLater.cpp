@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QTimer>
 
 namespace CallLater {
@@ -23,6 +24,14 @@ QMutex& listMutex() {
 QList<MethodToCall>& waiting() {
     static QList<MethodToCall> list;
     return list;
+}
+
+// The identities of the waiting calls, so that a call asked for again is
+// recognised without walking the list (a sync can ask for tens of
+// thousands before the first firing). Kept in step with waiting().
+QSet<QByteArray>& waitingKeys() {
+    static QSet<QByteArray> keys;
+    return keys;
 }
 
 QPointer<QTimer>& timer() {
@@ -73,8 +82,10 @@ bool makeCall(const MethodToCall& call) {
 void CallMe(const MethodToCall& call) {
     {
         QMutexLocker lock(&listMutex());
-        if (waiting().contains(call))
+        const QByteArray key = call.identity();
+        if (waitingKeys().contains(key))
             return;
+        waitingKeys().insert(key);
         waiting().append(call);
     }
     StartTimer();
@@ -83,7 +94,8 @@ void CallMe(const MethodToCall& call) {
 void CancelCallBack(const MethodToCall& call) {
     try {
         QMutexLocker lock(&listMutex());
-        waiting().removeOne(call);
+        if (waitingKeys().remove(call.identity()))
+            waiting().removeOne(call);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CallLater.CancelCallBack"), 3, &e);
     }
@@ -108,6 +120,7 @@ void ProcessQueue() {
                 if (call.isEssential())
                     batch.append(call);
             waiting().clear();
+            waitingKeys().clear();
         } else {
             batch = waiting();
         }
@@ -127,10 +140,9 @@ void ProcessQueue() {
             // itself again is listed anew for the next firing. A call that
             // an earlier call of the batch cancelled is skipped.
             QMutexLocker lock(&listMutex());
-            const qsizetype at = waiting().indexOf(call);
-            if (at < 0)
+            if (!waitingKeys().remove(call.identity()))
                 continue;
-            waiting().removeAt(at);
+            waiting().removeOne(call);
         }
         if (!makeCall(call))
             return;

@@ -70,6 +70,14 @@ public:
 
     void operator()() const { m_call(); }
 
+    // Equal for equal calls (same object, method and type), as a hash key.
+    QByteArray identity() const {
+        QByteArray key(reinterpret_cast<const char*>(&m_object), sizeof(m_object));
+        key.append(reinterpret_cast<const char*>(&m_type), sizeof(m_type));
+        key.append(m_method);
+        return key;
+    }
+
     friend bool operator==(const MethodToCall& a, const MethodToCall& b) {
         return a.m_object == b.m_object && a.m_method == b.m_method && a.m_type == b.m_type;
     }

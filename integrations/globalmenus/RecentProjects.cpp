@@ -11,6 +11,13 @@
 
 RecentProjects::RecentProjects() : MyBroadcaster(std::make_shared<Broadcaster>()) {}
 
+void RecentProjects::EraseAll() {
+    mProjects.clear();
+    ProjectNamesFromAppLaunch.clear();
+    FavoriteProjects.clear();
+    MyBroadcaster->EraseAll();
+}
+
 void RecentProjects::AddProject(const std::shared_ptr<Project>& project) {
     if (!project)
         return;

@@ -35,6 +35,9 @@ public:
     // Names queued at start-up that no project has answered yet.
     QStringList ProjectNamesFromAppLaunch;
 
+    // Empties the recent, favourite and shown projects and the keeper's bus.
+    void EraseAll();
+
     // Names of the favourite projects, which the menus show on their own.
     QStringList FavoriteProjects;
     std::shared_ptr<Broadcaster> MyBroadcaster;

@@ -280,9 +280,3 @@ std::shared_ptr<Category> CatKeeper_o::FindReplacementCategory(const QString& ui
 std::vector<std::shared_ptr<Category>> CatKeeper_o::GetAll() const {
     return std::vector<std::shared_ptr<Category>>(GlobalCats.begin() + 1, GlobalCats.end());
 }
-
-bool CatKeeper_o::ReceiveBC(const QVariant&) {
-    return false;
-}
-
-void CatKeeper_o::ReceiveBCDelete(const QVariant&) {}

@@ -103,10 +103,39 @@ public:
     // when an entry cannot be read; categories added before stay.
     bool Read(DiskIO& io, double version, const ImportStyle& style);
 
-    // Incoming cloud rows for categories are not applied yet: both answer
-    // that they did not handle the value.
+    // ---- sharing and incoming rows (CatKeeperSharing.cpp) ----
+    // True when a project that offers the category (project_available_
+    // categories of the local sync database) has team members. False
+    // without a database, after a failed query (logged), and off the main
+    // thread (refused with a warning: the answer reads the project store).
+    bool IsShared(const std::shared_ptr<Category>& cat);
+    bool IsShared(const QString& categoryUID);
+    // True when the project offers the category, team members or not; the
+    // same false answers as IsShared.
+    bool IsSharedInThisProject(const QString& categoryUID, const QString& projectUID);
+    // Applies a "Category" row: a deletion (not sent back to the cloud), an
+    // update of a held category, or a new category, which is merged with an
+    // older one of its name by ReceiveDuplicate. True when the value was a
+    // category row and was handled; false for other values and failures (a
+    // new category whose import fails is never added).
     bool ReceiveBC(const QVariant& value) override;
-    void ReceiveBCDelete(const QVariant& value) override;
+    // Deletions arrive as rows; nothing to do.
+    void ReceiveBCDelete(const QVariant&) override {}
+    // Settles two categories of one name: both shared, both stay and the one
+    // modified earlier gets " (Duplicate)"; one shared, it takes the other's
+    // place; neither, the one modified later (the incoming one on a tie)
+    // takes the other's place. Never touches a pair whose existing category
+    // is "No Category". Failures are logged here.
+    void ReceiveDuplicate(const std::shared_ptr<Category>& existing,
+                          const std::shared_ptr<Category>& incoming);
+    // Gives a held category another UID (its deleted-items entry moves with
+    // it); nothing is recorded as a change. Refused with a warning for no
+    // category and for a UID another category holds. On another thread the
+    // change is handed to the main thread.
+    void ChangeCategoryUID(const std::shared_ptr<Category>& cat, const QString& newUID);
+    // The categories that are not archived and carry a demonstration UID get
+    // new "C" UIDs.
+    void RemoveSampleDataGUIDS();
 
     std::vector<std::shared_ptr<Category>> GlobalCats;
     QHash<QString, std::shared_ptr<Category>> GlobalCatsDict;

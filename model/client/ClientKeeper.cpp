@@ -1,13 +1,20 @@
 #include "model/client/ClientKeeper.h"
 
 #include "app/App.h"
+#include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
+#include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "model/client/Client.h"
+#include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/stores/IncomingRow.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
 #include "storage/datafile/DiskIO.h"
+#include "sync/cloud/DravikBase.h"
 
 #include <algorithm>
 
@@ -24,6 +31,18 @@ ProjectKeeper_o* projectStore() {
 
 const QString kBlockRule = QStringLiteral("###########");
 }  // namespace
+
+std::shared_ptr<ClientKeeper> ClientKeeper::Create() {
+    auto store = std::make_shared<ClientKeeper>();
+    store->Register();
+    return store;
+}
+
+void ClientKeeper::Register() {
+    App* app = App::instance();
+    if (app && app->Dravik && app->Dravik->MyBroadcaster)
+        app->Dravik->MyBroadcaster->Register(shared_from_this());
+}
 
 void ClientKeeper::unindexName(const Client* client) {
     const QString old = mNameKey.take(client);
@@ -226,5 +245,180 @@ bool ClientKeeper::Write(DiskIO& writer) const {
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Rates and sharing
+
+Currency ClientKeeper::GetClientRate(const std::shared_ptr<Client>& client,
+                                     const std::shared_ptr<cEmployee>& member) const {
+    if (!client) {
+        Debug::Warning(QStringLiteral("ClientKeeper.GetClientRate nil client"), 2);
+        return Currency::fromUnits(-1);
+    }
+    if (!member) {
+        Debug::Warning(QStringLiteral("ClientKeeper.GetClientRate needs an employee passed to get "
+                                      "per person rates"),
+                       3);
+        return Currency::fromUnits(-1);
+    }
+    for (const auto& p : GetProjectsFromClient(client, false, false)) {
+        const Currency rate = p->GetEmployeeRate(member);
+        if (rate >= Currency())
+            return rate;
+    }
+    return Currency();
+}
+
+bool ClientKeeper::IsShared(const std::shared_ptr<Client>& client) const {
+    if (!client)
+        throw NilObjectException(QStringLiteral("ClientKeeper.IsShared got no client"));
+    return IsShared(client->UID());
+}
+
+bool ClientKeeper::IsShared(const QString& clientUID) const {
+    try {
+        App* app = App::instance();
+        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        if (!dravik || !dravik->HasDB())
+            return false;
+        QStringList projects;
+        try {
+            projects = dravik->ProjectsLinkedToClient(clientUID);
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("ClientKeeper.IsShared DB error: ") + e.Message(), 4);
+            return false;
+        }
+        auto* store = projectStore();
+        for (const QString& uid : projects) {
+            if (uid.isEmpty() || !store)
+                continue;
+            const auto project = store->FindProjectByUID(uid);
+            if (project && project->IsShared())
+                return true;
+        }
+        return false;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ClientKeeper.IsShared"), 3, &e);
+        return false;
+    }
+}
+
+bool ClientKeeper::GetClientProjectViewPermission(const QString& clientUID) const {
+    // Every failure refuses: a client the member should not see must not
+    // arrive because a query went wrong.
+    try {
+        App* app = App::instance();
+        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        if (!dravik || !dravik->HasDB())
+            return true;
+        std::vector<std::optional<QString>> rights;
+        try {
+            rights = dravik->SeeRatesOnProjectsOfClient(clientUID);
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("ClientKeeper.GetClientProjectViewPermission DB error: ") +
+                               e.Message(),
+                           3);
+            return false;
+        }
+        // One rule over every linked project, so the order the database
+        // returns them in cannot change the answer: one refusal refuses.
+        for (const auto& right : rights) {
+            if (right && *right == QLatin1String("0"))
+                return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ClientKeeper.GetClientProjectViewPermission"), 3, &e);
+        return false;
+    }
+}
+
+bool ClientKeeper::HavePermissionToImport(const DataToFromSync& row) const {
+    return GetClientProjectViewPermission(IncomingRow::publicValue(row, QStringLiteral("guid")).toString());
+}
+
+// ---------------------------------------------------------------------------
+// Incoming rows
+
+bool ClientKeeper::ReceiveBC(const QVariant& value) {
+    const auto row = IncomingRow::rowOfKind(value, QStringLiteral("Client"));
+    if (!row)
+        return false;
+    try {
+        const QString uid = row->GetUID();
+        const auto held = Get(uid);
+        if (row->Deleted) {
+            if (!held) {
+                Debug::Msg(QStringLiteral("Received deletion for client we don't have: ") + uid);
+                return true;
+            }
+            // The deletion came from the cloud: it is not announced back.
+            held->UpdateForCloud = false;
+            Delete(held);
+            held->UpdateForCloud = true;
+            return true;
+        }
+        if (held) {
+            held->SyncImport(row);
+            return true;
+        }
+        if (uid.isEmpty())
+            throw RuntimeException(QStringLiteral("A new client row has no guid"));
+        const QString name = IncomingRow::publicValue(*row, QStringLiteral("name")).toString();
+        if (name.isEmpty())
+            throw RuntimeException(QStringLiteral("A new client row has no name: ") + uid);
+        // Asked before anything changes: a refused client must not rename
+        // the held client of its name.
+        if (!HavePermissionToImport(*row)) {
+            Debug::Msg(QStringLiteral("Client ") + name +
+                       QStringLiteral(" was not imported due to no user permission set."));
+            return true;
+        }
+        if (const auto sameName = GetByName(name)) {
+            Debug::Warning(QStringLiteral("Dupe: ") + sameName->Name() + QLatin1Char(' ') +
+                               sameName->UID() + QStringLiteral(" Incoming: ") + name +
+                               QLatin1Char(' ') + uid,
+                           3);
+            ReceiveDuplicate(sameName, *row);
+        }
+        CreateClient(row);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ClientKeeper.ReceiveBC"), 3, &e);
+        return false;
+    }
+}
+
+void ClientKeeper::ReceiveDuplicate(const std::shared_ptr<Client>& held, DataToFromSync& row) {
+    try {
+        if (!held)
+            throw NilObjectException(QStringLiteral("ClientKeeper.ReceiveDuplicate got no client"));
+        const QString incomingUID = IncomingRow::publicValue(row, QStringLiteral("guid")).toString();
+        const QString incomingName = IncomingRow::publicValue(row, QStringLiteral("name")).toString();
+        const bool heldShared = IsShared(held);
+        const bool incomingShared = IsShared(incomingUID);
+        const auto initials = [] {
+            App* app = App::instance();
+            const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee()
+                                                           : nullptr;
+            if (!member)
+                throw NilObjectException(QStringLiteral("No current team member for the initials"));
+            return QStringLiteral(" (") + member->Initials() + QLatin1Char(')');
+        };
+        if (heldShared == incomingShared) {
+            if (held->UID().compare(incomingUID, Qt::CaseInsensitive) > 0)
+                IncomingRow::setPublic(row, QStringLiteral("name"),
+                                       incomingName + QStringLiteral(" (Duplicate)"));
+            else
+                held->SetName(held->Name() + QStringLiteral(" (Duplicate)"));
+        } else if (heldShared) {
+            IncomingRow::setPublic(row, QStringLiteral("name"), incomingName + initials());
+        } else {
+            held->SetName(held->Name() + initials());
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ClientKeeper.ReceiveDuplicate"), 4, &e);
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/bus/BroadcastListener.h"
+#include "model/money/Currency.h"
+
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -9,12 +12,14 @@ class Client;
 class DataToFromSync;
 class DiskIO;
 class Project;
+class cEmployee;
 
 // The store of all clients, in the order they were added, with hash indexes
 // by UID and by name (both without regard to letter case), and the project
-// queries by client. Reads and writes the data file's client block. Main
-// thread only.
-class ClientKeeper {
+// queries by client. Reads and writes the data file's client block, answers
+// what a client shared with a team allows, and applies the "Client" rows the
+// sync controller posts on its bus. Main thread only.
+class ClientKeeper : public BroadcastListener, public std::enable_shared_from_this<ClientKeeper> {
 public:
     using ClientList = std::vector<std::shared_ptr<Client>>;
     using ProjectList = std::vector<std::shared_ptr<Project>>;
@@ -24,6 +29,11 @@ public:
     static constexpr int64_t kMaxClients = 99999;
     // Files of this format version and later hold the client block.
     static constexpr double kFirstFormatVersion = 22;
+
+    // A new store, registered on the sync controller's bus (App::Dravik must
+    // exist) for incoming client rows; the bus keeps it alive while registered.
+    static std::shared_ptr<ClientKeeper> Create();
+    void Register();
 
     // Stores the client under its UID (replacing a client held there) and
     // takes the UID off the deleted-items registry. Announces nothing.
@@ -73,6 +83,44 @@ public:
 
     // A held client's name changed: its name index entry follows.
     void ClientRenamed(const Client& client);
+
+    // ---- rates and sharing ----
+    // The member's per-person rate of the first of the client's regular
+    // projects (menu order) that holds one (0 counts); 0 when none does; -1
+    // with a warning for a missing client or member.
+    Currency GetClientRate(const std::shared_ptr<Client>& client,
+                           const std::shared_ptr<cEmployee>& member) const;
+    // True when a project linked to the client in the local sync database is
+    // held and shared with a team. False without a database, and after a
+    // failed query (logged). A missing client is an error for the caller.
+    bool IsShared(const std::shared_ptr<Client>& client) const;
+    bool IsShared(const QString& clientUID) const;
+    // Whether the signed-in member may receive this new client: refused when
+    // the member's team row on any project linked to the client says "0" for
+    // allowed_to_see_rates, and after any error; granted without a database,
+    // without linked projects or without such rows. The answer is the same
+    // whatever order the database returns the projects in.
+    bool GetClientProjectViewPermission(const QString& clientUID) const;
+    // GetClientProjectViewPermission of the row's "guid"; a row without one
+    // is an error for the caller.
+    bool HavePermissionToImport(const DataToFromSync& row) const;
+
+    // ---- incoming rows (the sync controller's bus) ----
+    // Applies a "Client" row: a deletion (not sent back to the cloud), an
+    // update of a held client, or a new client. A new client is first checked
+    // for the member's permission (a refused one changes nothing at all, not
+    // even a same-named held client), then a same-named held client is
+    // settled by ReceiveDuplicate, then the client is stored. True when the
+    // value was a client row and was dealt with; false for other values and
+    // after a failure (a new row without "guid" or "name" among them).
+    bool ReceiveBC(const QVariant& value) override;
+    void ReceiveBCDelete(const QVariant&) override {}
+    // Of a held client and a new row of the same name, the one tied to a
+    // shared project keeps the name and the other gets the current member's
+    // initials in brackets; between equals the one of the smaller UID gets
+    // " (Duplicate)". The held client is renamed as a local change, the new
+    // one only in the row. Failures are logged here.
+    void ReceiveDuplicate(const std::shared_ptr<Client>& held, DataToFromSync& row);
 
 private:
     static QString uidKey(const QString& uid) { return uid.toCaseFolded(); }

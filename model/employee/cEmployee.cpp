@@ -7,6 +7,7 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
 
 std::shared_ptr<cEmployee> cEmployee::makeLocal(const QString& fullName, const QString& initials) {
     auto member = std::make_shared<cEmployee>();
@@ -55,6 +56,8 @@ void cEmployee::SetInitials(const QString& value) {
         App* app = App::instance();
         if (app->Prefs)
             app->Prefs->SetUserName(FullName, mInitials);
+        if (File::CurrentEmployeeName().compare(FullName, Qt::CaseInsensitive) == 0)
+            File::SetCurrentEmployee(File::CurrentEmployeeName(), mInitials);
     }
 }
 
@@ -67,6 +70,10 @@ void cEmployee::Rename(const QString& newName, const QString& newInitials, bool 
         App* app = App::instance();
         if (app->Prefs)
             app->Prefs->SetUserName(name, newInitials);
+        // The file's owner follows when the owner is this member, so the
+        // next save writes the new name in the header.
+        if (File::CurrentEmployeeName().compare(FullName, Qt::CaseInsensitive) == 0)
+            File::SetCurrentEmployee(name, newInitials.isEmpty() ? Initials() : newInitials.trimmed());
     }
     Freeze = true;
     FullName = name;

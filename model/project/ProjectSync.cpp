@@ -20,7 +20,9 @@
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
-#include "model/xml/myXMLDocument.h"
+#include "settings/PropertyList.h"
+#include "settings/xml/myXMLDocument.h"
+#include "settings/xml/xmlUtils.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
@@ -439,6 +441,25 @@ void Project::SyncExportJustShared(const QStringList& /*emails*/) {
     }
 }
 
+namespace {
+
+// A number as plain decimal text: at most twelve decimals, no trailing point,
+// a zero before a leading point ("250", "0.5", "-0.25").
+QString plainNumberText(double value) {
+    QString text = PropertyList::FormatReal(value);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text.isEmpty() || text == QLatin1String("-"))
+        return QStringLiteral("0");
+    if (text.startsWith(QLatin1Char('.')))
+        text.prepend(QLatin1Char('0'));
+    else if (text.startsWith(QLatin1String("-.")))
+        text.insert(1, QLatin1Char('0'));
+    return text;
+}
+
+}  // namespace
+
 void Project::WriteXML(myXMLDocument& doc) {
     const auto mark = doc.GetMark();
     try {
@@ -467,7 +488,7 @@ void Project::WriteXML(myXMLDocument& doc) {
         doc.AddData(QStringLiteral("billing_taxrate"), Contact->TaxRate * 10000.0);
         doc.AddData(QStringLiteral("billing_taxrate2"), Contact->TaxRate2 * 10000.0);
         doc.AddData(QStringLiteral("icon_color"), DataFileValues::colourText(mIconColor));
-        doc.AddData(QStringLiteral("budget_hours"), mBudgetedHours * 100.0);
+        doc.AddData(QStringLiteral("budget_hours"), plainNumberText(mBudgetedHours * 100.0));
         doc.AddData(QStringLiteral("budget_money"), (mBudgetedMoney * 100).toString());
         if (mClient)
             doc.AddData(QStringLiteral("client_guid"), mClient->UID());

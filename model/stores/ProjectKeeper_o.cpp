@@ -226,6 +226,11 @@ void ProjectKeeper_o::EraseAll() {
     mExtrasMenu.clear();
 }
 
+void ProjectKeeper_o::RemoveEmployee(const std::shared_ptr<cEmployee>& member) {
+    for (const auto& p : GetAllProjects())
+        p->RemoveEmployee(member);
+}
+
 void ProjectKeeper_o::MergeProjects(const std::shared_ptr<Project>& keep,
                                     const std::shared_ptr<Project>& merge) {
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/bus/BroadcastListener.h"
+#include "model/money/Currency.h"
 #include "platform/Date.h"
 
 #include <QHash>
@@ -12,10 +14,13 @@
 #include <vector>
 
 class Broadcaster;
+class DataToFromSync;
 class DiskIO;
 struct ImportStyle;
 class Project;
+class cEmployee;
 class Session;
+class cEmployee;
 
 // The store of all projects, in the order they were added, with hash indexes
 // by UID, by name and by job number (both without regard to letter case), so
@@ -28,7 +33,10 @@ class Session;
 // and change on the main thread only: a change asked for on another thread is
 // handed to the main thread, and one that answers whether it added an entry
 // is refused there (false, with a warning).
-class ProjectKeeper_o : public std::enable_shared_from_this<ProjectKeeper_o> {
+//
+// Applies the "Project" rows the sync controller posts on its bus, and
+// answers the team and calendar questions about projects.
+class ProjectKeeper_o : public BroadcastListener, public std::enable_shared_from_this<ProjectKeeper_o> {
 public:
     using ProjectList = std::vector<std::shared_ptr<Project>>;
 
@@ -37,7 +45,11 @@ public:
     static const QString kDivider;  // "---"
 
     ProjectKeeper_o();
-    ~ProjectKeeper_o();
+    ~ProjectKeeper_o() override;
+    // A new store, registered on the sync controller's bus (App::Dravik must
+    // exist); the bus keeps it alive while it is registered.
+    static std::shared_ptr<ProjectKeeper_o> Create();
+    void Register();
 
     // ---- the store ----
     // Adds the project (a project of the same UID is replaced), takes its UID
@@ -95,6 +107,9 @@ public:
     // Moves every session of merge to keep (categories kept) and deletes
     // merge with keep as its successor.
     void MergeProjects(const std::shared_ptr<Project>& keep, const std::shared_ptr<Project>& merge);
+    // Deletes the member's sessions from every project and deletes each
+    // project this leaves without sessions.
+    void RemoveEmployee(const std::shared_ptr<cEmployee>& member);
     // Renames the project and its entries in the name lists; false for none.
     bool RenameProject(const std::shared_ptr<Project>& project, const QString& newName);
     bool SessionExistsInAnyProject(const std::shared_ptr<Session>& session) const;
@@ -178,6 +193,55 @@ public:
     void SetMenu(const QStringList& list);
     void SetFavoritesMenu(const QStringList& list);
     void SetArchiveMenu(const QStringList& list);
+
+    // ---- incoming rows and project questions (ProjectKeeperSync.cpp) ----
+    // Applies a "Project" row: a deletion (not sent back to the cloud), an
+    // update of a held project, or a new project. While a data file is loaded
+    // a new project of a held project's name is settled by ReceiveDuplicate;
+    // when it was merged into the held one, the held one is not added again
+    // but its menus are rebuilt and announced. True when the value was a
+    // project row and was dealt with; false for other values and failures.
+    bool ReceiveBC(const QVariant& value) override;
+    // Deletions arrive as rows: only a warning.
+    void ReceiveBCDelete(const QVariant& value) override;
+    // Two projects of one name: two unshared ones (Group_id 0) merge into the
+    // one changed later (the incoming one on a tie); a shared one takes an
+    // unshared one's sessions; of two shared ones the one changed earlier
+    // (the held one on a tie) gets the current member's initials after its
+    // name. Failures are logged here.
+    void ReceiveDuplicate(const std::shared_ptr<Project>& held,
+                          const std::shared_ptr<Project>& incoming);
+    // Projects with demonstration UIDs get new "P" UIDs.
+    void RemoveSampleDataGUIDS();
+    // Every project not marked deleted resynchronises with its calendar; a
+    // failure (logged) leaves the rest as they are.
+    void ResynchAllWithiCal();
+    // The first project bound to read from (read-all as given) or write to
+    // the calendar of that name, other than the project named passOver
+    // (letter case ignored in all three); none after a failure (logged). The
+    // end-of-program and end-of-thread exceptions pass on.
+    std::shared_ptr<Project> GetWhoReadsFromThisCalendar(const QString& calendarName, bool readAll,
+                                                         const QString& passOver) const;
+    std::shared_ptr<Project> GetWhoWritesToThisCalendar(const QString& calendarName,
+                                                        const QString& passOver) const;
+    // The first of the projects that passes the test; none, with the
+    // failure text logged at level 4, when the test fails. Shared by the
+    // calendar questions.
+    static std::shared_ptr<Project> FirstProjectWhere(const ProjectList& projects,
+                                                      const std::function<bool(Project&)>& test,
+                                                      const QString& failure);
+    // True when the category is the project's default or a session row of
+    // the project in the local sync database is booked to it. False without
+    // a database or such a project; true (the safe side for unsharing) when
+    // the query fails, after showing the error.
+    bool IsCategoryUsedInProject(const QString& categoryUID, const QString& projectUID);
+    // The per-person rate to propose for the member on the project: the
+    // member's rate on the most recently changed project of the same client
+    // that has one (archived ones left out), or, for a project without a
+    // client, on any project but "No Project"; the project itself counts.
+    // -1 when there is none, and after a failure.
+    Currency GetDefaultRateForNewProject(const std::shared_ptr<Project>& project,
+                                         const std::shared_ptr<cEmployee>& member) const;
 
     bool ProjectListIsUserSorted = false;
     std::shared_ptr<Broadcaster> myBroadcaster;

@@ -6,7 +6,19 @@
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 
-#include <QRegularExpression>
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "core/utils/UtilsText.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/StoreSnapshotSource.h"
+#include "platform/RuntimeException.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -24,33 +36,63 @@ bool cloudSyncOn() {
 }
 }  // namespace
 
+std::shared_ptr<cEmployeeKeeper> cEmployeeKeeper::Create() {
+    auto store = std::make_shared<cEmployeeKeeper>();
+    if (App* app = App::instance(); app && app->Dravik && app->Dravik->MyBroadcaster)
+        app->Dravik->MyBroadcaster->Register(store);
+    return store;
+}
+
+std::shared_ptr<cEmployee> cEmployeeKeeper::CurrentEmployeeIfKnown() const {
+    return CurrentEmployeeCached && cloudSyncOn() ? CurrentEmployeeCached : mCurrent.lock();
+}
+
 std::shared_ptr<cEmployee> cEmployeeKeeper::GetCurrentEmployee() {
-    App* app = App::instance();
-    std::shared_ptr<cEmployee> found;
-    if (cloudSyncOn()) {
-        if (auto current = mCurrent.lock(); current && !current->isLocalEmployee())
-            return current;
-        const int64_t userId = (app && app->Dravik) ? app->Dravik->CurrentUserID : 0;
-        if (userId != 0)
-            found = GetEmployeeByUID(QString::number(userId));
-    } else {
-        const QString name = (app && app->Prefs) ? app->Prefs->GetUserName() : QString();
-        if (auto current = mCurrent.lock();
-            current && current->GetName().compare(name, Qt::CaseInsensitive) == 0)
-            return current;
-        found = GetEmployeeByName(name);
-        if (!found && !name.isEmpty()) {
-            const QString initials = app && app->Prefs ? app->Prefs->GetUserInitials() : QString();
-            found = cEmployee::makeLocal(name, initials);
-            Add(found);
+    try {
+        App* app = App::instance();
+        if (cloudSyncOn()) {
+            if (CurrentEmployeeCached)
+                return CurrentEmployeeCached;
+            const int64_t userId = (app && app->Dravik) ? app->Dravik->CurrentUserID : 0;
+            if (userId == 0)
+                throw NilObjectException(QStringLiteral("No current cloud user available"));
+            // The member's row may not have arrived yet: nothing is kept, so
+            // the next call asks again.
+            auto found = GetEmployeeByUID(QString::number(userId));
+            if (found) {
+                CurrentEmployeeCached = found;
+                mCurrent = found;
+            }
+            return found;
         }
-    }
-    if (!found) {
-        Debug::Warning(QStringLiteral("Current employee not found"), 5);
+        // Not kept: a change of the user name takes effect at the next call.
+        const QString name = (app && app->Prefs) ? app->Prefs->GetUserName() : QString();
+        auto found = GetEmployeeByName(name);
+        if (!found) {
+            CreateDefaultEmployee();
+            found = GetEmployeeByName(name);
+            if (!found)
+                Debug::Warning(QStringLiteral("Current employee not found"), 5);
+        }
+        mCurrent = found;
+        return found;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cEmployeeKeeper.GetCurrentEmployee"), 4, &e);
         return nullptr;
     }
-    mCurrent = found;
-    return found;
+}
+
+void cEmployeeKeeper::CreateDefaultEmployee() {
+    if (cloudSyncOn())
+        return;
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        return;
+    const QString name = app->Prefs->GetUserName();
+    // A member without a name could never be found again.
+    if (name.isEmpty())
+        return;
+    CreateNewEmployeeLocal(name, app->Prefs->GetUserInitials());
 }
 
 namespace {
@@ -115,71 +157,254 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByEmail(const QString& em
     return email.isEmpty() ? nullptr : lookUp(mByEmail, email, emailOf);
 }
 
+std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByInitials(const QString& initials) const {
+    for (const auto& m : GetAllEmployees()) {
+        if (m->Initials().compare(initials, Qt::CaseInsensitive) == 0)
+            return m;
+    }
+    return nullptr;
+}
+
+void cEmployeeKeeper::GetAllEmployees(std::vector<std::shared_ptr<cEmployee>>& into) const {
+    into = mMembers;
+}
+
+bool cEmployeeKeeper::EmployeeExists(const QString& uid) const {
+    return GetEmployeeByUID(uid) != nullptr;
+}
+
 std::shared_ptr<cEmployee> cEmployeeKeeper::CreateNewEmployeeLocal(const QString& name,
                                                                    const QString& initials) {
-    if (auto existing = GetEmployeeByName(name))
-        return existing;
     if (cloudSyncOn()) {
         Debug::Warning(QStringLiteral("Local employee ") + name +
                            QStringLiteral(" not created as we're cloud syncing."),
                        3);
         return nullptr;
     }
+    if (auto existing = GetEmployeeByName(name))
+        return existing;
     auto member = cEmployee::makeLocal(name, initials);
-    Add(member);
+    AddEmployee(member);
     return member;
 }
 
-void cEmployeeKeeper::Add(const std::shared_ptr<cEmployee>& member) {
+bool cEmployeeKeeper::AddEmployee(const std::shared_ptr<cEmployee>& member) {
     if (!member)
-        return;
-    const auto held = GetEmployeeByUID(member->UID);
-    if (held == member)
-        return;
-    if (held) {
-        // One member per UID: a newer record of the same UID takes the place.
-        std::replace(mMembers.begin(), mMembers.end(), held, member);
-        mIndexStale = true;
-        return;
+        return false;
+    if (GetEmployeeByUID(member->UID)) {
+        Debug::Msg(QStringLiteral("Already have ") + member->GetName());
+        return false;
     }
     mMembers.push_back(member);
     if (!mIndexStale)
         indexMember(member);
+    return true;
+}
+
+std::shared_ptr<cEmployee> cEmployeeKeeper::CreateNewEmployee(const std::shared_ptr<DataToFromSync>& row) {
+    if (!cloudSyncOn())
+        Debug::Warning(QStringLiteral("Trying to create cloud employee with cloud sync off"), 5);
+    auto logToSync = [](const QString& text) {
+        if (App* app = App::instance(); app && app->SyncLogger)
+            app->SyncLogger->Append(text, false);
+    };
+    if (row->GetPublicDataElement(QStringLiteral("guid")).toString().isEmpty()) {
+        logToSync(QStringLiteral("Employee ") + row->GetPublicDataElement(QStringLiteral("email")).toString() +
+                  QStringLiteral(" had no GUID so was not imported."));
+        return nullptr;
+    }
+    if (row->GetPublicDataElement(QStringLiteral("first")).toString().isEmpty() &&
+        row->GetPublicDataElement(QStringLiteral("last")).toString().isEmpty()) {
+        logToSync(QStringLiteral("Employee ") + row->GetPublicDataElement(QStringLiteral("email")).toString() +
+                  QStringLiteral(" had no name so was not imported yet."));
+        return nullptr;
+    }
+    auto member = cEmployee::CreateFromRow(row);
+    AddEmployee(member);
+    return member;
+}
+
+bool cEmployeeKeeper::ReceiveBC(const QVariant& value) {
+    try {
+        if (!value.canConvert<std::shared_ptr<DataToFromSync>>())
+            return false;
+        const auto row = value.value<std::shared_ptr<DataToFromSync>>();
+        if (!row || row->Kind.compare(QStringLiteral("Employee"), Qt::CaseInsensitive) != 0)
+            return false;
+        const auto member = GetEmployeeByUID(row->GetUID());
+        if (row->Deleted) {
+            // The member leaves the store; its sessions keep it.
+            Remove(member, false);
+            return true;
+        }
+        if (member) {
+            member->SyncImport(row);
+            MemberKeysChanged();
+            return true;
+        }
+        if (CreateNewEmployee(row)) {
+            if (App* app = App::instance(); app && app->DeletedItems)
+                app->DeletedItems->RemoveUIDFromList(row->GetUID());
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cEmployeeKeeper.ReceiveBC"), 3, &e);
+        return false;
+    }
+}
+
+void cEmployeeKeeper::Login(int64_t cloudUserId) {
+    App* app = App::instance();
+    const QString name = (app && app->Prefs) ? app->Prefs->GetUserNameLocal() : QString();
+    const auto member = GetEmployeeByName(name);
+    if (!member || !member->isLocalEmployee())
+        return;
+    ConvertLocalEmployeeToCloud(cloudUserId);
 }
 
 void cEmployeeKeeper::ConvertLocalEmployeeToCloud(int64_t cloudUserId) {
-    App* app = App::instance();
-    const QString name = (app && app->Prefs) ? app->Prefs->GetUserName() : QString();
-    auto member = GetEmployeeByName(name);
-    if (!member || !member->isLocalEmployee()) {
-        Debug::Msg(QStringLiteral("No local user to convert"));
-        return;
+    try {
+        App* app = App::instance();
+        const QString name = (app && app->Prefs) ? app->Prefs->GetUserNameLocal() : QString();
+        auto member = GetEmployeeByName(name);
+        if (!member) {
+            Debug::Msg(QStringLiteral("No local user to convert"));
+            return;
+        }
+        Remove(member, false);
+        member->ConvertToCloud(cloudUserId);
+        // A member made from the cloud row that came first keeps the place.
+        AddEmployee(member);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cEmployeeKeeper.ConvertLocalEmployeeToCloud"), 5, &e);
     }
-    Remove(member);
-    member->ConvertToCloud(cloudUserId);
-    Add(member);
 }
 
-void cEmployeeKeeper::Remove(const std::shared_ptr<cEmployee>& member) {
-    if (std::erase(mMembers, member) > 0)
-        mIndexStale = true;
+void cEmployeeKeeper::Remove(const std::shared_ptr<cEmployee>& member, bool alsoSessions) {
+    if (!member || std::find(mMembers.begin(), mMembers.end(), member) == mMembers.end())
+        throw KeyNotFoundException(QStringLiteral("No such team member in the store"));
+    if (alsoSessions) {
+        if (App* app = App::instance(); app && app->ProjectKeeper)
+            app->ProjectKeeper->RemoveEmployee(member);
+    }
+    std::erase(mMembers, member);
+    mIndexStale = true;
+}
+
+bool cEmployeeKeeper::HaveLocalEmployees() {
+    for (const auto& m : GetAllEmployees()) {
+        if (m->isLocalEmployee() && m != GetCurrentEmployee())
+            return true;
+    }
+    return false;
 }
 
 namespace {
-QString cleaned(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        out += (c.category() == QChar::Other_Control) ? QChar(' ') : c;
-    return out.simplified();
+cEmployeeKeeper::RemoveOthersAsker gRemoveOthersAsker;
+cEmployeeKeeper::PageOpener gPageOpener;
+
+cEmployeeKeeper::RemoveOthersAnswer askRemoveOthers() {
+    if (gRemoveOthersAsker)
+        return gRemoveOthersAsker();
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Bellwick"),
+                    QStringLiteral("Remove other people's sessions?"));
+    const QString end = QStringLiteral("\n\n");
+    box.setInformativeText(
+        QStringLiteral("Bellwick can't sync with other people's imported data.  To continue, all of their "
+                       "sessions will be removed.") +
+        end +
+        QStringLiteral("You can invite them to send all their past and future work to you via cloud sync "
+                       "automatically which will restore their sessions into your copy of Bellwick.") +
+        end +
+        QStringLiteral("To invite others afterwards, go to Edit->Projects, edit a project and choose Add Team "
+                       "Members.") +
+        end +
+        QStringLiteral("If you have previously cloud shared with others and are logging back in, all team "
+                       "data will re-appear on sign in.") +
+        end + QStringLiteral("Continue and remove others for now from this computer?"));
+    QPushButton* remove = box.addButton(QStringLiteral("Remove others"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    QPushButton* help = box.addButton(QStringLiteral("Help"), QMessageBox::HelpRole);
+    box.setDefaultButton(remove);
+    box.exec();
+    if (box.clickedButton() == remove)
+        return cEmployeeKeeper::RemoveOthersAnswer::RemoveOthers;
+    if (box.clickedButton() == cancel)
+        return cEmployeeKeeper::RemoveOthersAnswer::Cancel;
+    if (box.clickedButton() == help)
+        return cEmployeeKeeper::RemoveOthersAnswer::Help;
+    return cEmployeeKeeper::RemoveOthersAnswer::Other;
 }
 }  // namespace
 
+void cEmployeeKeeper::SetRemoveOthersAsker(RemoveOthersAsker asker) {
+    gRemoveOthersAsker = std::move(asker);
+}
+
+void cEmployeeKeeper::SetPageOpener(PageOpener opener) {
+    gPageOpener = std::move(opener);
+}
+
+bool cEmployeeKeeper::RemoveLocalEmployees() {
+    if (!HaveLocalEmployees())
+        return true;
+    for (;;) {
+        switch (askRemoveOthers()) {
+        case RemoveOthersAnswer::RemoveOthers: {
+            if (App* app = App::instance(); app && app->ChangeKeeper) {
+                StoreSnapshotSource stores;
+                app->ChangeKeeper->PreloadBroadcastAllData_AvailableCategories(stores);
+            }
+            for (const auto& m : GetAllEmployees()) {
+                if (m->isLocalEmployee() && m != GetCurrentEmployee())
+                    Remove(m, true);
+            }
+            return true;
+        }
+        case RemoveOthersAnswer::Help: {
+            const QUrl page(HelpSite + QStringLiteral("/dev/help/converting-to-team-sync/"));
+            if (gPageOpener)
+                gPageOpener(page);
+            else
+                QDesktopServices::openUrl(page);
+            break;
+        }
+        case RemoveOthersAnswer::Cancel:
+            return false;
+        case RemoveOthersAnswer::Other:
+            break;
+        }
+    }
+}
+
+void cEmployeeKeeper::ReassignAllEmployeesToCurrent() {
+    App* app = App::instance();
+    if (!app || !app->Prefs || app->Prefs->GetUserName().isEmpty()) {
+        Debug::Warning(QStringLiteral("ReassignAllEmployeesToCurrent failed. No user name."), 3);
+        return;
+    }
+    std::vector<std::shared_ptr<cEmployee>> all;
+    GetAllEmployees(all);
+    for (const auto& m : all) {
+        const QString name = app->Prefs->GetUserName();
+        if (m->GetName().compare(name, Qt::CaseInsensitive) != 0)
+            Rename(name, app->Prefs->GetUserInitials(), m);
+    }
+    // The windows that list members rebuild their lists.
+    app->UpdateAllWindows();
+}
+
 void cEmployeeKeeper::Rename(const QString& name, const QString& initials,
                              const std::shared_ptr<cEmployee>& member) {
-    auto target = member ? member : GetCurrentEmployee();
-    if (!target)
-        return;
-    target->Rename(cleaned(name), cleaned(initials), true);
+    try {
+        const QString cleanName = Utils::UserInputCleanWhitespaceAndGremlins(name);
+        const QString cleanInitials = Utils::UserInputCleanWhitespaceAndGremlins(initials);
+        auto target = member ? member : GetCurrentEmployee();
+        if (target)
+            target->Rename(cleanName, cleanInitials, true);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cEmployeeKeeper.Rename"), 4, &e);
+    }
 }
 
 bool cEmployeeKeeper::RenameInitials(const QString& name, const QString& initials) {
@@ -195,7 +420,7 @@ bool cEmployeeKeeper::RenameInitials(const QString& name, const QString& initial
 }
 
 void cEmployeeKeeper::EraseAll() {
-    for (const auto& m : mMembers)
+    for (const auto& m : GetAllEmployees())
         m->Kill();
     mMembers.clear();
     mByUID.clear();
@@ -203,6 +428,7 @@ void cEmployeeKeeper::EraseAll() {
     mByEmail.clear();
     mIndexStale = false;
     mCurrent.reset();
+    CurrentEmployeeCached.reset();
 }
 
 int cEmployeeKeeper::AddUIDChangeObserver(UIDChangeObserver observer) {

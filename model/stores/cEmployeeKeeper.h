@@ -1,47 +1,88 @@
 #pragma once
 
+#include "core/bus/BroadcastListener.h"
+
 #include <QHash>
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class cEmployee;
+class DataToFromSync;
 
 // The store of team members, and the one who uses this copy of the program.
-// Members are found by UID, display name and e-mail address (letter case
-// ignored) through hash indexes. Whoever changes a held member's name, UID
-// or address other than through cEmployee::Rename and SetUID calls
-// MemberKeysChanged. Main thread only.
-class cEmployeeKeeper {
+// Members are found by UID, display name, e-mail address and initials (letter
+// case ignored) through hash indexes. Whoever changes a held member's name,
+// UID or address other than through cEmployee::Rename and SetUID calls
+// MemberKeysChanged. The data file holds only the number of members: they
+// come back with the sessions that name them. Main thread only.
+class cEmployeeKeeper : public BroadcastListener,
+                        public std::enable_shared_from_this<cEmployeeKeeper> {
 public:
+    // A store that follows the cloud sync controller's bus (incoming rows of
+    // kind "Employee").
+    static std::shared_ptr<cEmployeeKeeper> Create();
+
     // The first character of each blank-separated word, in order, as typed.
     static QString CreateInitials(const QString& name);
 
+    // Adds the member under its UID. False ("Already have" + name, nothing
+    // changed) when that UID is held: a member is never replaced.
+    bool AddEmployee(const std::shared_ptr<cEmployee>& member);
+    bool EmployeeExists(const QString& uid) const;
+    bool IsEmpty() const { return mMembers.empty(); }
+    int GetNumberOfEmployees() const { return int(mMembers.size()); }
+
     // The member who uses this copy: with cloud sync on the signed-in user's
-    // member; otherwise the member named by the preferences' user name, made
-    // as a local member when missing. nullptr (and a warning) when none.
+    // member (kept once found); otherwise the member named by the preferences'
+    // user name, made as a local member when missing. nullptr (and a
+    // warning) when none.
     std::shared_ptr<cEmployee> GetCurrentEmployee();
     // The current member as last found, without looking up or creating one.
-    std::shared_ptr<cEmployee> CurrentEmployeeIfKnown() const { return mCurrent.lock(); }
+    std::shared_ptr<cEmployee> CurrentEmployeeIfKnown() const;
 
     std::shared_ptr<cEmployee> GetEmployeeByName(const QString& name) const;
     std::shared_ptr<cEmployee> GetEmployeeByUID(const QString& uid) const;
     std::shared_ptr<cEmployee> GetEmployeeByEmail(const QString& email) const;
-    std::vector<std::shared_ptr<cEmployee>> GetAll() const { return mMembers; }
+    std::shared_ptr<cEmployee> GetEmployeeByInitials(const QString& initials) const;
+    std::vector<std::shared_ptr<cEmployee>> GetAllEmployees() const { return mMembers; }
+    // Empties the list, then appends every member.
+    void GetAllEmployees(std::vector<std::shared_ptr<cEmployee>>& into) const;
 
+    // With cloud sync off, the member of the preferences' user (made when
+    // missing); nothing with cloud sync on.
+    void CreateDefaultEmployee();
     // The member of that name, else a new local member added to the store;
     // nullptr while cloud sync is on.
     std::shared_ptr<cEmployee> CreateNewEmployeeLocal(const QString& name, const QString& initials);
-    void Add(const std::shared_ptr<cEmployee>& member);
+    // A cloud member made from an incoming row and added; nullptr (a sync-log
+    // line) for a row without UID or without a name yet.
+    std::shared_ptr<cEmployee> CreateNewEmployee(const std::shared_ptr<DataToFromSync>& row);
+
     // At cloud sign-in: the local member named by the preferences' user name
     // becomes the cloud member of that id (re-keyed under its new UID).
+    void Login(int64_t cloudUserId);
     void ConvertLocalEmployeeToCloud(int64_t cloudUserId);
-    void Remove(const std::shared_ptr<cEmployee>& member);
 
-    // Cleans both texts (surplus whitespace, control characters) and renames
-    // the member (the current one when none is given), splitting the name.
+    // Drops the member from the store (and, with alsoSessions, deletes its
+    // sessions and the projects this leaves empty). Throws KeyNotFoundException
+    // for a member the store doesn't hold.
+    void Remove(const std::shared_ptr<cEmployee>& member, bool alsoSessions = false);
+    // True when a local member other than the current one exists.
+    bool HaveLocalEmployees();
+    // Before cloud sync: asks, then removes the other people's local members
+    // with their sessions. False when the user cancels (nothing removed).
+    bool RemoveLocalEmployees();
+    // Every member takes the user's name and initials (an opened file made
+    // the user's own).
+    void ReassignAllEmployeesToCurrent();
+
+    // Cleans both texts (control characters, line ends, surrounding blanks)
+    // and renames the member (the current one when none is given), splitting
+    // the name.
     void Rename(const QString& name, const QString& initials,
                 const std::shared_ptr<cEmployee>& member = nullptr);
     // Sets the initials of the member of that display name; false when none.
@@ -53,12 +94,26 @@ public:
     // rebuilt before the next lookup.
     void MemberKeysChanged() { mIndexStale = true; }
 
+    // Incoming cloud rows of kind "Employee": new members, changes, deletions.
+    bool ReceiveBC(const QVariant& value) override;
+    void ReceiveBCDelete(const QVariant&) override {}
+
     // Who follows a member's change of UID (the session lists of main
     // windows). Called with the old and the new UID.
     using UIDChangeObserver = std::function<void(const QString& oldUID, const QString& newUID)>;
     int AddUIDChangeObserver(UIDChangeObserver observer);
     void RemoveUIDChangeObserver(int token);
     void EmployeeIDChanged(const QString& oldUID, const QString& newUID);
+
+    // The question before other people's members are removed, and the help
+    // page it offers. Tests install their own; empty puts the default back.
+    enum class RemoveOthersAnswer { RemoveOthers, Cancel, Help, Other };
+    using RemoveOthersAsker = std::function<RemoveOthersAnswer()>;
+    using PageOpener = std::function<void(const QUrl&)>;
+    static void SetRemoveOthersAsker(RemoveOthersAsker asker);
+    static void SetPageOpener(PageOpener opener);
+    // The vendor's web site that holds the help pages.
+    static inline QString HelpSite = QStringLiteral("https://bellwick.example.org");
 
 private:
     using Index = QHash<QString, std::vector<std::shared_ptr<cEmployee>>>;
@@ -74,7 +129,10 @@ private:
     mutable Index mByName;
     mutable Index mByEmail;
     mutable bool mIndexStale = false;
+    // The current member as last found (for the members' own test "am I the
+    // user?"); with cloud sync on CurrentEmployeeCached holds it for good.
     std::weak_ptr<cEmployee> mCurrent;
+    std::shared_ptr<cEmployee> CurrentEmployeeCached;
     std::vector<std::pair<int, UIDChangeObserver>> mObservers;
     int mNextToken = 1;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bus/BroadcastListener.h"
 #include "model/money/Currency.h"
 #include "platform/Date.h"
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class Category;
+class DataToFromSync;
 class Project;
 class Session;
 
@@ -19,8 +21,10 @@ class Session;
 // recognised), and calendar event UIDs to session UIDs. Every lookup is one
 // hash lookup; UIDs and calendar UIDs match without regard to letter case.
 // Also keeps the current member's running timers in order (StopOthers,
-// SessionStopped, SessionStarted). Main thread only.
-class cSessionKeeper {
+// SessionStopped, SessionStarted). Applies the "Session" rows the sync
+// controller posts on its bus and removes identical sessions. Main thread
+// only.
+class cSessionKeeper : public BroadcastListener, public std::enable_shared_from_this<cSessionKeeper> {
 public:
     // What a main window offers the hand-over of a timer started elsewhere.
     class TimerHost {
@@ -35,6 +39,14 @@ public:
 
     // How long after a start the hand-over to a main window runs.
     static constexpr int kSessionStartedDelayMs = 200;
+
+    // A new store, registered first on the sync controller's bus and then on
+    // the session bus (App::Dravik and App::SessionBroadcaster must exist);
+    // the buses keep it alive while it is registered.
+    static std::shared_ptr<cSessionKeeper> Create();
+    void Register();
+    // Registers on the session bus again (registering twice changes nothing).
+    void NewFileLoaded();
 
     // Stores the session under its UID and takes the UID off both deletion
     // registries. True when this very session is stored under the UID
@@ -104,9 +116,48 @@ public:
     void SessionStopped(const std::shared_ptr<Session>& session);
     void SetTimerHosts(TimerHostsProvider provider) { mTimerHosts = std::move(provider); }
 
+    // ---- incoming rows and duplicates (cSessionKeeperSync.cpp) ----
+    // A cloud row goes to ReceiveDataToSync, a session announced on the
+    // session bus to ReceivedChangedSession; false for anything else.
+    bool ReceiveBC(const QVariant& value) override;
+    // Deleted sessions are learned through EraseSession.
+    void ReceiveBCDelete(const QVariant&) override {}
+    // Applies one "Session" row under the calendar lock: a deletion (not sent
+    // back to the cloud), a change of a held session, or a new session or
+    // expense, received only when the member may see it and it is no
+    // calendar duplicate. A new session joins the store only once it is
+    // complete (UID, project, team member); every value the row must carry
+    // is read before anything changes, and a failure leaves neither a
+    // deleted duplicate nor a half-built session behind. True when the row
+    // was dealt with (applied, refused for want of permission, or a
+    // duplicate); false for other kinds and after a failure.
+    bool ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& row);
+    // For a new session row whose calendar event a held session is linked
+    // to: true when the row must not be applied. The copy that wrote the
+    // event keeps its session; of two imports of the same event the one of
+    // the higher UID survives (a local loser is deleted, and the deletion
+    // sent to the cloud). False after a failure (the row is applied).
+    bool ReceiveDataToSyncFindDuplicates(const DataToFromSync& row);
+    // Sessions announcing their own changes: no action.
+    bool ReceivedChangedSession(const std::shared_ptr<Session>&) { return false; }
+    // Removes identical sessions and expenses: same start, project, category,
+    // team member and kind, notes equal letter for letter, equal unrounded
+    // durations, rates, money and billed flags. Every session of one start
+    // is compared with every other; of each identical set the one with the
+    // highest UID stays. Answers how many were removed (those removed before
+    // a failure, which is logged).
+    int64_t RemoveDuplicates();
+    // Sessions whose UID belongs to the demonstration data get new "S" UIDs.
+    void RemoveSampleDataGUIDS();
+
     std::optional<Date> DateLastSessionStopped;
 
 private:
+    // A session built from a row that must not stay: it leaves its project,
+    // the calendar index gets its earlier entry back, and it is killed.
+    void discardBuilt(const std::shared_ptr<Session>& session, const QString& calUID,
+                      const QString& previousCalTarget);
+
     static QString key(const QString& uid) { return uid.toCaseFolded(); }
 
     QHash<QString, std::shared_ptr<Session>> mSessions;

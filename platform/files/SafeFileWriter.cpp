@@ -23,6 +23,13 @@ bool failingAt(detail::Step step) {
     return gFailAt.load() == int(step);
 }
 
+std::atomic<detail::StageHook> gStageHook{nullptr};
+
+void reached(detail::Stage stage) {
+    if (const detail::StageHook hook = gStageHook.load())
+        hook(stage);
+}
+
 QString errnoText(const char* what) {
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
@@ -106,6 +113,7 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
     // copy those of its source), which the umask may have narrowed at creation.
     if (replacing || how.forceMode)
         (void)::fchmod(fd, mode_t(mode));
+    reached(detail::Stage::TemporaryCreated);
 
     const auto abandon = [&](const QString& why) {
         ::close(fd);
@@ -119,8 +127,10 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
         errno = ENOSPC;
         return abandon(errnoText("Cannot write the temporary file"));
     }
+    reached(detail::Stage::Written);
     if (::fsync(fd) != 0)
         return abandon(errnoText("Cannot flush the temporary file"));
+    reached(detail::Stage::Flushed);
     if (how.modified) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, *how.modified};
         (void)::futimens(fd, times);
@@ -129,6 +139,7 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
         ::unlink(tempPath.constData());
         return fail(errnoText("Cannot close the temporary file"));
     }
+    reached(detail::Stage::Closed);
     if (failingAt(detail::Step::Rename)) {
         ::unlink(tempPath.constData());
         errno = EIO;
@@ -139,7 +150,9 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
         ::unlink(tempPath.constData());
         return fail(why);
     }
+    reached(detail::Stage::Renamed);
     syncFolder(folder);
+    reached(detail::Stage::FolderFlushed);
     return true;
 }
 
@@ -149,8 +162,13 @@ bool Write(const QString& path, const QByteArray& data, QString* error, int mode
     Target how;
     how.mode = mode;
     return replace(path, how, [&](int fd) {
-        return writeAll(fd, data.constData(), data.size()) ? QString()
-                                                           : errnoText("Cannot write the temporary file");
+        const qsizetype half = data.size() / 2;
+        if (!writeAll(fd, data.constData(), half))
+            return errnoText("Cannot write the temporary file");
+        reached(detail::Stage::PartWritten);
+        if (!writeAll(fd, data.constData() + half, data.size() - half))
+            return errnoText("Cannot write the temporary file");
+        return QString();
     }, error);
 }
 
@@ -200,6 +218,10 @@ namespace detail {
 
 void FailAtStepForTests(Step step) {
     gFailAt.store(int(step));
+}
+
+void OnStageForTests(StageHook hook) {
+    gStageHook.store(hook);
 }
 
 }  // namespace detail

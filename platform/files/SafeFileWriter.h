@@ -28,6 +28,12 @@ namespace detail {
 // were full or the process killed. Cleared with Step::None.
 enum class Step { None, WriteData, Rename };
 void FailAtStepForTests(Step step);
+
+// The points a write passes, in order, for tests that stop a writing process
+// at each of them (the target must then be the old file or the new one).
+enum class Stage { TemporaryCreated, PartWritten, Written, Flushed, Closed, Renamed, FolderFlushed };
+using StageHook = void (*)(Stage);
+void OnStageForTests(StageHook hook);
 }  // namespace detail
 
 }  // namespace SafeFileWriter

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iconv.h>
@@ -162,7 +163,7 @@ bool DiskIO::WriteAll(const QString& path) {
     }
     try {
         const QString joined = mLines.join(u'\n');
-        if (joined.trimmed().isEmpty()) {
+        if (std::all_of(joined.cbegin(), joined.cend(), [](QChar c) { return c.isSpace(); })) {
             Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Data 0 was nil"), 3, nullptr, true);
             return false;
         }

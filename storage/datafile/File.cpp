@@ -16,7 +16,9 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
+#include "storage/datafile/FileLifeCycle.h"
 #include "storage/datafile/ImportStyle.h"
+#include "storage/datafile/ReadStaging.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -35,18 +37,22 @@ Preferences_o* prefs() {
 }
 }  // namespace
 
+// An empty value is fetched from the preferences and kept: the owner of the
+// open file stays who it was when the preference changes later.
 QString CurrentEmployeeName() {
-    if (!gName.isEmpty())
-        return gName;
-    Preferences_o* p = prefs();
-    return p ? p->GetUserName() : QString();
+    if (gName.isEmpty()) {
+        if (Preferences_o* p = prefs())
+            gName = p->GetUserName();
+    }
+    return gName;
 }
 
 QString CurrentEmployeeInitials() {
-    if (!gInitials.isEmpty())
-        return gInitials;
-    Preferences_o* p = prefs();
-    return p ? p->GetUserInitials() : QString();
+    if (gInitials.isEmpty()) {
+        if (Preferences_o* p = prefs())
+            gInitials = p->GetUserInitials();
+    }
+    return gInitials;
 }
 
 void SetCurrentEmployee(const QString& name, const QString& initials) {
@@ -62,6 +68,7 @@ namespace File {
 
 namespace {
 constexpr int kFormat = 24;
+constexpr int kOlderFormat = 22;
 const QString kMagic = QStringLiteral("BellwickDataFile");
 const QString kSite = QStringLiteral("https://bellwick.example.org");
 
@@ -84,7 +91,11 @@ void SetAskerForTests(Asker asker) {
     gAsker = std::move(asker);
 }
 
-bool SaveFile() {
+namespace {
+// Writes the whole file in the given format to path: the working data file
+// (which then records its new place and modification time), or a copy in
+// the older format that leaves the working file's state alone.
+bool writeWhole(const QString& target, int format, bool workingFile) {
     App* app = App::instance();
     if (!app || !FileLoaded || DontSave || app->BuginProgress.load())
         return false;
@@ -99,13 +110,13 @@ bool SaveFile() {
         ThreadKeeper::FileActivityScope locked;
         try {
             DiskIO io;
-            io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(kFormat) +
+            io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(format) +
                           QStringLiteral(" format."),
                       false);
             io.Append(QStringLiteral("###Created by Bellwick (") + kSite + QStringLiteral(") ") +
                           app->GetVersion() + QLatin1Char(' ') + Utils::GetSysVersion(),
                       false);
-            io.Append(kFormat, false);
+            io.Append(format, false);
             io.Append(kMagic, false);
             io.Append(QStringLiteral("###This file is property of:"), false);
             // Owner texts are encoded: a line break in a name must not shift
@@ -115,7 +126,7 @@ bool SaveFile() {
             io.Append(QString(), false);
             io.Append(QString(), false);
             io.Append(QStringLiteral("###Number of Employees in File:"), false);
-            io.Append(qint64(app->EmployeeKeeper->GetAll().size()), false);
+            io.Append(qint64(app->EmployeeKeeper->GetNumberOfEmployees()), false);
             io.Append(QStringLiteral("###Categories:"), false);
             app->CatKeeper->Write(io);
             CalendarKeeper::Write(io);
@@ -123,7 +134,7 @@ bool SaveFile() {
                 Debug::Warning(QStringLiteral("File.SaveFile failed because ClientKeeper.Write failed"), 3);
                 return false;
             }
-            if (!app->ProjectKeeper->Write(io, false)) {
+            if (!app->ProjectKeeper->Write(io, format < kFormat)) {
                 Debug::Warning(QStringLiteral("File.SaveFile failed because ProjectKeeper.Write failed"), 3);
                 return false;
             }
@@ -140,7 +151,7 @@ bool SaveFile() {
             io.Append(0, false);
             io.Append(QStringLiteral("########"), false);
 
-            const QString path = app->Prefs->FilePath.nativePath();
+            const QString path = target;
             if (path.isEmpty()) {
                 failure = QStringLiteral(
                     "Your file could not be saved. Please use File->Move File menu to save to a new location.");
@@ -148,8 +159,10 @@ bool SaveFile() {
                 Debug::Warning(QStringLiteral("Couldn't save to file. app.Saver.WriteAll returned false."), 4);
                 return false;
             } else {
-                app->Prefs->FilePath = FolderItem(path);
-                lastFileModificationDate = modificationTime(path);
+                if (workingFile) {
+                    app->Prefs->FilePath = FolderItem(path);
+                    lastFileModificationDate = modificationTime(path);
+                }
                 return true;
             }
         } catch (const std::exception& e) {
@@ -160,12 +173,24 @@ bool SaveFile() {
     ask(failure, false);
     return false;
 }
+}  // namespace
+
+bool SaveFile() {
+    App* app = App::instance();
+    return app && app->Prefs && writeWhole(app->Prefs->FilePath.nativePath(), kFormat, true);
+}
+
+bool SaveFileAsVersion1(const QString& target) {
+    return writeWhole(target, kOlderFormat, false);
+}
 
 namespace {
 // The outcome of a read: the message to show once the lock is let go.
 struct ReadOutcome {
     bool ok = false;
     QString message;
+    // The records could not be read: the user is offered the backups.
+    bool offerBackups = false;
 };
 
 ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {
@@ -202,9 +227,11 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
                                       "restore your data file from a backup.")};
     if (!app->ProjectKeeper->Read(io, version, style)) {
         QLocale locale(QLocale::English);
-        return {false, QStringLiteral("Bellwick was unable to read your data file.  You should restore your "
-                                      "data file from a backup.\n\nThe error occured on or before line: ") +
-                           locale.toString(qint64(io.ReadPosition()))};
+        return {false,
+                QStringLiteral("Bellwick was unable to read your data file.  You should restore your "
+                               "data file from a backup.\n\nThe error occured on or before line: ") +
+                    locale.toString(qint64(io.ReadPosition())),
+                true};
     }
     if (version <= 10) {
         Debug::Msg(QStringLiteral("VERSION 10 DETECTED. Not reading prefs or window prefs"));
@@ -227,6 +254,46 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         return {};
     io.GetRequired(false);
     return {true, {}};
+}
+ReadOutcome readGuarded(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {
+    try {
+        return readLocked(io, version, style, takeOver);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("app.ReadFile failed with an exception"), 3, &e);
+        return {};
+    }
+}
+
+// The file is read through once into scratch stores; only when that succeeds
+// is it read into the open data. So a damaged file (or one that a merge
+// cannot take) leaves the open data as it was, and no records read before the
+// damage stay behind to be saved over the good file.
+ReadOutcome readStaged(DiskIO& io, const QString& path, double version, const ImportStyle& style, bool takeOver) {
+    App* app = App::instance();
+    ReadStaging::OutsideState outside(*app);
+    const qsizetype start = io.ReadPosition();
+    {
+        ReadStaging::ScratchStores scratch(*app);
+        ReadOutcome check = readGuarded(io, version, style, takeOver);
+        if (!check.ok) {
+            outside.Restore();
+            return check;
+        }
+    }
+    outside.Restore();
+    io.SetReadPosition(start);
+    const ReadStaging::Counts before(*app);
+    ReadOutcome outcome = readGuarded(io, version, style, takeOver);
+    if (!outcome.ok) {
+        // The file read through once, so this is rare: the open data made
+        // the read fail. What was added stays, and the user is told what.
+        outside.Restore();
+        outcome.message = QStringLiteral("Bellwick could not finish reading ") +
+                          QFileInfo(path).fileName() +
+                          QStringLiteral(". Read before it stopped and now in your data: ") +
+                          ReadStaging::Counts(*app).AddedSince(before) + QLatin1Char('.');
+    }
+    return outcome;
 }
 }  // namespace
 
@@ -272,14 +339,11 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     ReadOutcome outcome;
     {
         ThreadKeeper::FileActivityScope locked;
-        try {
-            outcome = readLocked(io, version, style, takeOver);
-        } catch (const std::exception& e) {
-            Debug::Warning(QStringLiteral("app.ReadFile failed with an exception"), 3, &e);
-            outcome = {};
-        }
+        outcome = readStaged(io, path, version, style, takeOver);
     }
-    if (!outcome.message.isEmpty())
+    if (outcome.offerBackups && !gAsker)
+        ShowReadErrorDialog(outcome.message, FolderItem(path));
+    else if (!outcome.message.isEmpty())
         ask(outcome.message, false);
     if (outcome.ok && style.ReadWindows && version > 10)
         lastFileModificationDate = modificationTime(path);

@@ -14,8 +14,9 @@ inline std::atomic<bool> FileLoaded{false};
 // True while the built-in demonstration data file is being read.
 inline std::atomic<bool> IsLoadingSampleData{false};
 
-// The name and initials of the member who uses this copy: the value set for
-// the open file, else the preferences' user name (and initials). Main thread.
+// The name and initials of the member who uses this copy (the owner written
+// in the file's header): the value set for the open file; while none is set,
+// the preferences' user name (and initials), which is then kept. Main thread.
 QString CurrentEmployeeName();
 QString CurrentEmployeeInitials();
 // Sets the values for the open file; empty texts fall back to the preferences
@@ -41,6 +42,10 @@ inline std::atomic<qint64> lastFileModificationDate{0};
 // off, a bug report is being made, a block cannot be written or the write
 // fails; the file on disk is then as it was.
 bool SaveFile();
+// Writes all data in format 22 (read by older versions of the program) to
+// target, as SaveFile writes the data file, without touching the working
+// file's place, recorded modification time or changed state.
+bool SaveFileAsVersion1(const QString& target);
 
 // Reads a data file of any supported format into the stores: all of it when
 // the file is opened (style 0), its records only for a merge. With takeOver

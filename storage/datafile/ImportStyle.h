@@ -14,9 +14,16 @@ struct ImportStyle {
     bool DontImportSessions = false;
     // Every session read goes to the member who uses this copy.
     bool ReassignAllEmployees = false;
-    // The file's own settings after its records are read too (an open, not
-    // a merge).
-    bool ReadWindows = true;
+    // The file's own settings after its records are read too, and the file's
+    // modification time kept (an open sets it; a merge never does).
+    bool ReadWindows = false;
 
     bool IsMerge() const { return Style != 0; }
+
+    // The style of an open of the user's own file.
+    static ImportStyle Open() {
+        ImportStyle style;
+        style.ReadWindows = true;
+        return style;
+    }
 };

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
+#include "core/changes/SyncableData.h"
 #include "model/money/Currency.h"
+#include "platform/files/FolderItem.h"
 #include "sync/cloud/LocalSyncDB.h"
 
 #include <QDateTime>
 #include <QMutex>
-
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -91,6 +92,27 @@ public:
     // database error is given in *dbError.
     QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
 
+    // ---- team sharing queries (DravikBaseSharing.cpp) ----
+    // Each throws IOException with the database's own message when the query
+    // fails, so a caller can tell a failed query from no rows; without a
+    // database each answers as if the tables were empty. Every UID and
+    // address is bound, never pasted.
+    //
+    // The project_guid of every project_available_clients row of the client,
+    // in the order the database gives them.
+    QStringList ProjectsLinkedToClient(const QString& clientUID) const;
+    // allowed_to_see_rates (none for NULL) of every proj2emp row of the
+    // signed-in account (AccountEmail, letter case ignored) on a project
+    // linked to the client.
+    std::vector<std::optional<QString>> SeeRatesOnProjectsOfClient(const QString& clientUID) const;
+    // The project_guid of every project_available_categories row of the
+    // category, in the order the database gives them.
+    QStringList ProjectsOfferingCategory(const QString& categoryUID) const;
+    // True when project_available_categories links the category to the project.
+    bool CategoryOfferedInProject(const QString& categoryUID, const QString& projectUID) const;
+    // True when a session row of the project is booked to the category.
+    bool SessionsUseCategoryInProject(const QString& categoryUID, const QString& projectUID) const;
+
     // True when the table of the local sync database has that column
     // (letter case ignored); false without a database or such a table.
     bool CheckColumnExists(const QString& table, const QString& column) const;
@@ -101,6 +123,18 @@ public:
     // current cloud user available" without a database or signed-in account,
     // and "User not found in employee table" without such a row.
     int64_t GetCurrentEmployeeGUID() const;
+
+    // ---- what the data file's life cycle asks of cloud sync ----
+    // Sign-in is not there yet: with no sign-in window to ask in, signing in
+    // fails (false) and nothing changes.
+    bool Login(const QString& userName, const QString& password);
+    // The data file closes: the cloud user is signed out for this run.
+    // Nothing is signed in yet, so there is nothing to undo.
+    void FileIsClosing() {}
+    // Copies the open local sync database whole into target with SQLite's
+    // backup operation. False without a database or target, or when target
+    // can't be made; errors of the copy are thrown.
+    bool BackupLocalDB(const FolderItem& target);
 
     // Incoming rows are posted here for the stores.
     std::shared_ptr<Broadcaster> MyBroadcaster;

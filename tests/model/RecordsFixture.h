@@ -71,11 +71,13 @@ public:
         app->SyncLogger = std::make_shared<SyncLogger>(syncLogPath);
         app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
         app->CatKeeper = CatKeeper_o::Create();
-        app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-        app->SessionKeeper = std::make_shared<cSessionKeeper>();
-        app->ClientKeeper = std::make_shared<ClientKeeper>();
+        app->ProjectKeeper = ProjectKeeper_o::Create();
+        app->SessionKeeper = cSessionKeeper::Create();
+        app->ClientKeeper = ClientKeeper::Create();
         app->RecentProjects = std::make_shared<RecentProjects>();
         File::FileLoaded = true;
+        // The open file's owner is kept once read: every test starts with none.
+        File::SetCurrentEmployee(QString(), QString());
 
         sessionListener = std::make_shared<FunctionListener>(
             [this](const QVariant& v) {
@@ -104,13 +106,17 @@ public:
         app->CatKeeper->EraseAll();
         app->EmployeeKeeper->EraseAll();
         File::FileLoaded = false;
+        File::SetCurrentEmployee(QString(), QString());
         app.reset();
         scopedClock.reset();
         QFile::remove(syncLogPath);
     }
 
-    // Delivers everything waiting on the session bus and the change keeper's bus.
+    // Delivers everything waiting on the sync controller's bus, the session
+    // bus and the change keeper's bus.
     void flush() {
+        if (app->Dravik)
+            app->Dravik->MyBroadcaster->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         app->ProjectKeeper->myBroadcaster->ProcessQueue(true);

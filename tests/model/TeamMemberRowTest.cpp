@@ -62,7 +62,7 @@ TEST_F(TeamMemberRow, BuiltFromARow) {
     // initials.
     auto namesake = cloudMember(QStringLiteral("99"), QStringLiteral("Ann"), QStringLiteral("Smith"));
     namesake->SetInitials(QStringLiteral("NS"));
-    app->EmployeeKeeper->Add(namesake);
+    app->EmployeeKeeper->AddEmployee(namesake);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         auto m = cEmployee::CreateFromRow(memberRow(c.values));
@@ -86,7 +86,7 @@ TEST_F(TeamMemberRow, BuiltFromARow) {
 
 TEST_F(TeamMemberRow, AppliedToAStoredMemberWithoutEcho) {
     auto ann = cloudMember(QStringLiteral("17"), QStringLiteral("Ann"), QStringLiteral("Smith"));
-    app->EmployeeKeeper->Add(ann);
+    app->EmployeeKeeper->AddEmployee(ann);
     clearRecorders();
     ann->SyncImport(memberRow({{"guid", "17"}, {"first", "Ann"}, {"last", "Jones"},
                                {"initials", "AJ"}, {"email", "ann@example.com"},

@@ -8,7 +8,28 @@ table (deletions stay as tombstones). HTTP/1.1 is spoken by hand over sockets
 so that a test can have a reply cut at an exact byte.
 
 Conflict rule: the last push wins. A pushed change replaces the server's row
-whatever generation it was based on; a deletion leaves a tombstone.
+whatever generation it was based on; a deletion leaves a tombstone. Local
+generations of one push are taken oldest (most negative) first.
+
+A push is refused as a real server refuses it (406): a package it cannot read
+or whose SHA-1 differs (3784), a row that breaks NOT NULL (2760), a unique key
+(3016), a check (3272) or a foreign key (3528) once the push is applied, a
+change of a version older than the oldest kept generation (5832), and a
+recovery push whose history differs from the server's (4296; "@<code> ..."
+when the recovered data itself is refused). A recovery push (one whose package
+holds positive generations the server lost) brings those generations back
+under their own numbers and stamps.
+
+Pull statuses besides 200/304/244: 245 when the baseline is older than the
+oldest generation kept (purged), 246 when the client's filter id is not the
+dbfile's. Both carry the history like 244.
+
+Filters: rows of a filtered table reach a client only when they pass the
+table's filter. A pull whose filter-base token names an older filter version
+gets a 'filter-discard' row and every passing row of each filtered table.
+Column dumps: a column added through the admin channel reaches clients whose
+baseline predates it as a 'column-dump: <name>' row and one row per live row
+with the primary key and the column's value.
 
 Admin requests (all POST, for tests):
   /admin/create?db=N   body {"schema": {...}, "users": [[name, password, member]],
@@ -16,10 +37,17 @@ Admin requests (all POST, for tests):
   /admin/dump?db=N&tbl=T          -> JSON list of live rows {"rid", "gen", "cols"}
   /admin/snapshot?db=N, /admin/restore?db=N
   /admin/new-first-rstamp?db=N
+  /admin/purge?db=N&g0=G          forget generations older than G
+  /admin/filter?db=N   body {"t1": "sql condition", ...} (a new filter version)
+  /admin/set-schema?db=N body {schema}  (new tables and columns; a new generation)
+  /admin/add-column?db=N body {"tbl": tid, "id": cid, "col": {...}, "values": {rid hex: v}}
+                       (a new generation; clients before it get a column dump)
   /admin/fault  body {"status": s, "code": c, "when": "before"|"after",
                       "drop_after": n, "drop_after_commit": true, "truncate": n,
-                      "corrupt": true, "stall": seconds, "forever244": true}
+                      "corrupt": true, "stall": seconds, "forever244": true (pulls and pushes),
+                      "drop_upload": n (a push's connection closes after n body bytes)}
                 applies to the next sync request (forever244 until cleared)
+  /admin/state                    -> {"stalls": replies that began a stall}
 """
 import argparse
 import hashlib
@@ -44,9 +72,16 @@ FROM_RE = re.compile(r"^(-?[0-9]+)g([0-9A-Za-z]+)$")
 ERR_DBFILE_NOT_FOUND = 4552
 ERR_PACKAGE_REJECTED = 3784
 ERR_INVALID_DBFILE_NAME = 13000
+ERR_CONSTRAINT = 2760
+ERR_UNIQUE = 3016
+ERR_CHECK = 3272
+ERR_FOREIGN_KEY = 3528
+ERR_SERVER_ROLLBACK = 4296
+ERR_PURGED_DATA = 5832
 
 state_dir = None
 fault = {}
+stalls = 0  # replies that began a stall, for /admin/state
 fault_lock = threading.Lock()
 db_lock = threading.Lock()
 
@@ -82,6 +117,86 @@ def schema_of(con):
 def table_cols(schema, tid):
     cols = schema["tbls"][tid]["cols"]
     return [cols[c]["name"] for c in sorted(cols, key=lambda c: int(c[1:]))]
+
+
+def pk_cols(schema, tid):
+    t = schema["tbls"][tid]
+    if t.get("pk"):
+        return [t["cols"][c]["name"] for c in t["pk"]["cols"]]
+    return [c["name"] for c in t["cols"].values() if c["type"]["name"] == "identity"]
+
+
+def meta_json(con, k, default):
+    row = con.execute("SELECT v FROM meta WHERE k=?", (k,)).fetchone()
+    return json.loads(row[0]) if row else default
+
+
+def set_meta_json(con, k, v):
+    con.execute("INSERT OR REPLACE INTO meta VALUES (?, ?)", (k, json.dumps(v)))
+
+
+def new_generation(con):
+    gen = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0] + 1
+    con.execute("INSERT INTO gens VALUES (?, ?)", (gen, secrets.randbits(62)))
+    return gen
+
+
+def constraint_failure(con, schema):
+    """(code, message) of the first constraint the live rows break, else None.
+    The rows are copied into an in-memory database whose tables carry the
+    schema's keys and checks, so SQLite judges them as the host would."""
+    tbls = schema["tbls"]
+
+    def cname(tid, cid):
+        return qi(tbls[tid]["cols"][cid]["name"])
+
+    mem = sqlite3.connect(":memory:", isolation_level=None)
+    try:
+        mem.execute("PRAGMA foreign_keys=ON")
+        for tid, t in tbls.items():
+            parts = []
+            for cid, c in t["cols"].items():
+                d = qi(c["name"])
+                if c.get("notnull"):
+                    d += " NOT NULL"
+                if c["type"]["name"] == "identity":
+                    d += " NOT NULL UNIQUE"
+                if c.get("fk"):
+                    fk = c["fk"]
+                    d += " REFERENCES %s (%s) DEFERRABLE INITIALLY DEFERRED" % (
+                        qi(tbls[fk["ref_tbl_id"]]["name"]), cname(fk["ref_tbl_id"], fk["ref_col_id"]))
+                for ck in c.get("check", []):
+                    d += " CHECK (%s)" % ck["expr"]
+                parts.append(d)
+            if t.get("pk"):
+                parts.append("PRIMARY KEY (%s)" % ", ".join(cname(tid, c) for c in t["pk"]["cols"]))
+            for u in t.get("uniques", {}).values():
+                parts.append("UNIQUE (%s)" % ", ".join(cname(tid, c) for c in u))
+            for fk in t.get("foreignkeys", {}).values():
+                parts.append("FOREIGN KEY (%s) REFERENCES %s (%s) DEFERRABLE INITIALLY DEFERRED" % (
+                    ", ".join(cname(tid, c) for c in fk["cols"]), qi(tbls[fk["ref_tbl_id"]]["name"]),
+                    ", ".join(cname(fk["ref_tbl_id"], c) for c in fk["cols"].values())))
+            for ck in t.get("check", {}).values():
+                parts.append("CHECK (%s)" % ck["expr"])
+            mem.execute("CREATE TABLE %s (%s)" % (qi(t["name"]), ", ".join(parts)))
+        mem.execute("BEGIN")
+        try:
+            for tid, t in tbls.items():
+                cols = table_cols(schema, tid)
+                rows = con.execute("SELECT %s FROM %s WHERE z_deleted=0"
+                                   % (", ".join(qi(c) for c in cols), qi("r$" + tid))).fetchall()
+                mem.executemany("INSERT INTO %s (%s) VALUES (%s)" % (qi(t["name"]), ", ".join(qi(c) for c in cols),
+                                                                     ", ".join("?" * len(cols))), rows)
+            mem.execute("COMMIT")
+        except sqlite3.IntegrityError as e:
+            msg = str(e)
+            for text, code in (("UNIQUE", ERR_UNIQUE), ("CHECK", ERR_CHECK), ("FOREIGN KEY", ERR_FOREIGN_KEY)):
+                if msg.startswith(text + " constraint failed"):
+                    return code, msg
+            return ERR_CONSTRAINT, msg
+        return None
+    finally:
+        mem.close()
 
 
 def create_dbfile(name, definition):
@@ -132,14 +247,25 @@ def authenticate(con, params, headers):
         raise Reply(403, "not a member of this dbfile")
 
 
-def build_package(con, since, gens_from=None, extra=None):
+def build_package(con, since, gens_from=None, extra=None, token=None):
     """A package file (bytes) with the generations newer than `since` and one
-    row per row id changed since then, at its latest state."""
+    row per row id changed since then, at its latest state. `token` is the
+    client's filter-base token (text) or None."""
     schema = schema_of(con)
+    filt = meta_json(con, "filter", {})
+    fv = meta_json(con, "fv", 0)
+    dumps = meta_json(con, "dumps", [])
+    try:
+        token_fv = json.loads(token).get("fv", 0) if token else 0
+    except (ValueError, AttributeError):
+        token_fv = -1
+    discard = set()
+    if since and token_fv != fv:
+        discard = set(filt) | set(meta_json(con, "filtered_ever", []))
     first = con.execute("SELECT v FROM meta WHERE k='first_rstamp'").fetchone()[0]
     g0 = con.execute("SELECT MIN(gen) FROM gens").fetchone()[0]
     newest = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0]
-    header = {"pv": 6, "schema": schema, "first-rstamp": first, "g0": g0, "filter-base": {"g": newest}}
+    header = {"pv": 6, "schema": schema, "first-rstamp": first, "g0": g0, "filter-base": {"g": newest, "fv": fv}}
     if extra:
         header.update(extra)
     fd, path = tempfile.mkstemp(dir=state_dir, suffix=".pkg")
@@ -151,35 +277,46 @@ def build_package(con, since, gens_from=None, extra=None):
         pkg.execute("BEGIN")
         pkg.execute("CREATE TABLE p$gen(generation INTEGER PRIMARY KEY, id INTEGER)")
         pkg.execute("INSERT INTO p$gen VALUES (0, ?)", (json.dumps(header, separators=(",", ":")),))
-        used = set()
         if since is not None:
             for tid in schema["tbls"]:
                 cols = table_cols(schema, tid)
-                rows = con.execute("SELECT z_rid, z_gen, z_prev, z_deleted, %s FROM %s WHERE z_gen > ?"
-                                   % (", ".join(qi(c) for c in cols), qi("r$" + tid)), (since,)).fetchall()
-                if since == 0:
+                cond = filt.get(tid, "1")
+                # A table whose filter changed since the client's token starts over:
+                # its local content is discarded and every passing row sent.
+                lo_gen = 0 if tid in discard else since
+                rows = con.execute("SELECT z_rid, z_gen, z_prev, z_deleted, %s FROM %s WHERE z_gen > ? "
+                                   "AND (z_deleted=1 OR (%s))"
+                                   % (", ".join(qi(c) for c in cols), qi("r$" + tid), cond), (lo_gen,)).fetchall()
+                if lo_gen == 0:
                     rows = [r for r in rows if not r[3]]  # a full package carries no tombstones
-                if not rows:
+                wanted = rows or tid in discard or any(d[0] == tid and 0 < since < d[2] for d in dumps)
+                if not wanted:
                     continue
                 pkg.execute('CREATE TABLE %s (z_rid BLOB, z_gen_del INT, z_gen_add INT, %s)'
                             % (qi("p$u$" + tid), ", ".join(qi(c) for c in cols)))
+
+                def put(rid, gen_del, gen_add, values, tid=tid, cols=cols):
+                    pkg.execute("INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols)))),
+                                [rid, gen_del, gen_add] + values)
+                if tid in discard:
+                    put("filter-discard", None, None, [None] * len(cols))
                 for r in rows:
-                    prev = r[2] if since > 0 and r[2] is not None and r[2] <= since else None
+                    prev = r[2] if since > 0 and r[2] is not None and r[2] <= since and tid not in discard else None
                     if r[3]:
                         prev = r[2]
-                        if prev is not None:
-                            used.add(prev)
-                    used.add(r[1])
-                    pkg.execute("INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols)))),
-                                [r[0], prev, r[1]] + list(r[4:]))
+                    put(r[0], prev, r[1], list(r[4:]))
+                for tid2, name, gen in dumps:
+                    if tid2 != tid or not 0 < since < gen:
+                        continue
+                    put("column-dump: " + name, None, None, [None] * len(cols))
+                    keys = pk_cols(schema, tid)
+                    for r in con.execute("SELECT %s FROM %s WHERE z_deleted=0 AND (%s)"
+                                         % (", ".join(qi(c) for c in keys + [name]), qi("r$" + tid), cond)):
+                        values = dict(zip(keys + [name], r))
+                        put(None, None, None, [values.get(c) for c in cols])
         lo = gens_from if gens_from is not None else (since if since is not None else 0)
         for gen, stamp in con.execute("SELECT gen, stamp FROM gens WHERE gen > ? ORDER BY gen", (lo,)):
             pkg.execute("INSERT INTO p$gen VALUES (?, ?)", (gen, stamp))
-        for gen in used:
-            if gen <= lo:
-                stamp = con.execute("SELECT stamp FROM gens WHERE gen=?", (gen,)).fetchone()
-                if stamp:
-                    pkg.execute("INSERT OR IGNORE INTO p$gen VALUES (?, ?)", (gen, stamp[0]))
         pkg.execute("COMMIT")
         pkg.close()
         with open(path, "rb") as f:
@@ -200,8 +337,15 @@ def parse_from(con, text):
     return int(m.group(1))
 
 
-def history_244(con, push_succeeded):
-    return 244, zlib.compress(build_package(con, None, gens_from=0, extra={"push-succeeded": push_succeeded}))
+def history_244(con, push_succeeded, status=244):
+    return status, zlib.compress(build_package(con, None, gens_from=0, extra={"push-succeeded": push_succeeded}))
+
+
+def token_current(con, token):
+    try:
+        return (json.loads(token).get("fv", 0) if token else 0) == meta_json(con, "fv", 0)
+    except (ValueError, AttributeError):
+        return False
 
 
 def handle_pull(params, headers):
@@ -220,22 +364,29 @@ def handle_pull(params, headers):
             held = con.execute("SELECT gen FROM client_stamps WHERE stamp=?", (stamp,)).fetchone()
             if not held:
                 return history_244(con, False)
+        if "filter" in params and params["filter"] != str(schema_of(con).get("filter_id", 0)):
+            return history_244(con, bool(pending), 246)
         if "from" not in params:
             return 200, zlib.compress(build_package(con, 0))
+        m = FROM_RE.match(params["from"])
+        g0 = con.execute("SELECT MIN(gen) FROM gens").fetchone()[0]
+        if m and int(m.group(1)) < g0:
+            return history_244(con, bool(pending), 245)
         since = parse_from(con, params["from"])
         if since is None:
             return history_244(con, bool(pending))
         newest = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0]
-        if newest <= since:
+        token = headers.get("x-dravik-filter-base")
+        if newest <= since and token_current(con, token) and pending is None:
             return 304, b""
-        return 200, zlib.compress(build_package(con, since))
+        return 200, zlib.compress(build_package(con, since, token=token))
     finally:
         con.close()
 
 
 def vcdiff_add_only(source, target):
     """A VCDIFF delta against the source that builds the target from its own
-    bytes alone (one window naming the whole source as its segment)."""
+    bytes alone, in windows of at most 64 KiB as a real encoder keeps them."""
     def varint(n):
         out = [n & 0x7f]
         n >>= 7
@@ -243,10 +394,13 @@ def vcdiff_add_only(source, target):
             out.append(0x80 | (n & 0x7f))
             n >>= 7
         return bytes(reversed(out))
-    inst = bytes([1]) + varint(len(target))  # ADD with its size following
-    body = varint(len(target)) + bytes([0]) + varint(len(target)) + varint(len(inst)) + varint(0) + target + inst
-    return (bytes([0xD6, 0xC3, 0xC4, 0x00, 0x00]) + bytes([0x01]) + varint(len(source)) + varint(0)
-            + varint(len(body)) + body)
+    out = bytearray([0xD6, 0xC3, 0xC4, 0x00, 0x00])
+    for at in range(0, max(len(target), 1), 65536):
+        piece = target[at:at + 65536]
+        inst = bytes([1]) + varint(len(piece))  # ADD with its size following
+        body = varint(len(piece)) + bytes([0]) + varint(len(piece)) + varint(len(inst)) + varint(0) + piece + inst
+        out += bytes([0x01]) + varint(0) + varint(0) + varint(len(body)) + body
+    return bytes(out)
 
 
 def handle_push(params, headers, body, on_commit):
@@ -262,6 +416,9 @@ def handle_push(params, headers, body, on_commit):
             raise Reply(406, "package is not zlib data", ERR_PACKAGE_REJECTED)
         if hashlib.sha1(raw).hexdigest() != (params.get("h") or "").lower():
             raise Reply(406, "package hash mismatch", ERR_PACKAGE_REJECTED)
+        with fault_lock:
+            if fault.get("forever244"):
+                return history_244(con, False)
         since = parse_from(con, params.get("from", "")) if params.get("from") else None
         if params.get("from") and since is None:
             return history_244(con, False)
@@ -273,8 +430,9 @@ def handle_push(params, headers, body, on_commit):
         finally:
             os.unlink(path)
         if since is None:
-            return 200, zlib.compress(build_package(con, 0))
-        return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, since)))
+            return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, 0)))
+        return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, since,
+                                                                     token=headers.get("x-dravik-filter-base"))))
     finally:
         con.close()
 
@@ -289,39 +447,81 @@ def apply_push(con, path, on_commit):
             raise Reply(406, "not a package", ERR_PACKAGE_REJECTED)
         if header.get("pv") != 6:
             raise Reply(406, "package version %r" % header.get("pv"), ERR_PACKAGE_REJECTED)
-        local = pkg.execute("SELECT generation, id FROM p$gen WHERE generation < 0 ORDER BY generation DESC").fetchall()
-        con.execute("BEGIN IMMEDIATE")
-        new_gen = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0] + 1
-        fresh = []
-        for gen, stamp in local:
-            if not isinstance(stamp, bytes) or len(stamp) != 16:
-                con.execute("ROLLBACK")
-                raise Reply(406, "local generation without a 16-byte stamp", ERR_PACKAGE_REJECTED)
-            if con.execute("SELECT 1 FROM client_stamps WHERE stamp=?", (stamp,)).fetchone():
-                continue  # a re-push of what we already hold
-            fresh.append(gen)
-            con.execute("INSERT INTO client_stamps VALUES (?, ?)", (stamp, new_gen))
         tables = [r[0] for r in pkg.execute("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'p$u$%'")]
-        for gen in fresh:
-            for tname in tables:
-                tid = tname[4:]
-                if tid not in schema["tbls"]:
-                    con.execute("ROLLBACK")
-                    raise Reply(406, "unknown table " + tid, ERR_PACKAGE_REJECTED)
-                cols = table_cols(schema, tid)
-                pcols = [r[1] for r in pkg.execute("PRAGMA table_info(%s)" % qi(tname))][3:]
-                for r in pkg.execute("SELECT z_rid, z_gen_del, %s FROM %s WHERE z_gen_add=?"
-                                     % (", ".join(qi(c) for c in pcols) or "NULL", qi(tname)), (gen,)):
-                    values = dict(zip(pcols, r[2:]))
-                    deleted = r[1] is not None and all(values.get(c) is None for c in cols)
-                    put_row(con, schema, tid, r[0], values, new_gen, deleted)
-        if fresh:
-            con.execute("INSERT INTO gens VALUES (?, ?)", (new_gen, secrets.randbits(62)))
-        on_commit("before")
+        for tname in tables:
+            if tname[4:] not in schema["tbls"]:
+                raise Reply(406, "unknown table " + tname[4:], ERR_PACKAGE_REJECTED)
+        con.execute("BEGIN IMMEDIATE")
+        try:
+            apply_package(con, pkg, schema, tables)
+            on_commit("before")
+        except BaseException:
+            con.execute("ROLLBACK")
+            raise
         con.execute("COMMIT")
         on_commit("after")
     finally:
         pkg.close()
+
+
+def package_rows(pkg, schema, tname, gen):
+    """(rid, gen_del, values, deleted) of the package's rows of one generation.
+    A row whose every column is null is a deletion."""
+    pcols = [r[1] for r in pkg.execute("PRAGMA table_info(%s)" % qi(tname))][3:]
+    cols = table_cols(schema, tname[4:])
+    unknown = [c for c in pcols if c not in cols]
+    if unknown:
+        raise Reply(406, "unknown column " + unknown[0], ERR_PACKAGE_REJECTED)
+    for r in pkg.execute("SELECT z_rid, z_gen_del, %s FROM %s WHERE z_gen_add=? AND typeof(z_rid)='blob'"
+                         % (", ".join(qi(c) for c in pcols) or "NULL", qi(tname)), (gen,)):
+        values = dict(zip(pcols, r[2:]))
+        if len(r[0]) != 16:
+            raise Reply(406, "row id of %d bytes" % len(r[0]), ERR_PACKAGE_REJECTED)
+        yield r[0], r[1], values, all(v is None for v in values.values())
+
+
+def apply_package(con, pkg, schema, tables):
+    # History the client holds: generations the server also has must carry the
+    # same stamps; newer ones were lost here (a restore) and come back as they were.
+    lost = []
+    newest = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0]
+    for gen, stamp in pkg.execute("SELECT generation, id FROM p$gen WHERE generation > 0 ORDER BY generation"):
+        row = con.execute("SELECT stamp FROM gens WHERE gen=?", (gen,)).fetchone()
+        if row is not None and str(row[0]) != str(stamp):
+            raise Reply(406, "history differs at generation %d" % gen, ERR_SERVER_ROLLBACK)
+        if row is None and gen > newest:
+            lost.append((gen, stamp))
+    for gen, stamp in lost:
+        con.execute("INSERT INTO gens VALUES (?, ?)", (gen, int(stamp)))
+        for tname in tables:
+            for rid, _, values, deleted in package_rows(pkg, schema, tname, gen):
+                put_row(con, schema, tname[4:], rid, values, gen, deleted)
+    if lost:
+        failure = constraint_failure(con, schema)
+        if failure:
+            raise Reply(406, "@%d %s" % failure, ERR_SERVER_ROLLBACK)
+
+    g0 = con.execute("SELECT MIN(gen) FROM gens").fetchone()[0]
+    new_gen = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0] + 1
+    fresh = []
+    for gen, stamp in pkg.execute("SELECT generation, id FROM p$gen WHERE generation < 0 ORDER BY generation"):
+        if not isinstance(stamp, bytes) or len(stamp) != 16:
+            raise Reply(406, "local generation without a 16-byte stamp", ERR_PACKAGE_REJECTED)
+        if con.execute("SELECT 1 FROM client_stamps WHERE stamp=?", (stamp,)).fetchone():
+            continue  # a re-push of what we already hold
+        fresh.append(gen)
+        con.execute("INSERT INTO client_stamps VALUES (?, ?)", (stamp, new_gen))
+    for gen in fresh:  # oldest (most negative) first, so later changes win
+        for tname in tables:
+            for rid, gen_del, values, deleted in package_rows(pkg, schema, tname, gen):
+                if gen_del is not None and 0 < gen_del < g0:
+                    raise Reply(406, "changes a version of purged generation %d" % gen_del, ERR_PURGED_DATA)
+                put_row(con, schema, tname[4:], rid, values, new_gen, deleted)
+    if fresh:
+        con.execute("INSERT INTO gens VALUES (?, ?)", (new_gen, secrets.randbits(62)))
+        failure = constraint_failure(con, schema)
+        if failure:
+            raise Reply(406, failure[1], failure[0])
 
 
 def handle_admin(path, params, body):
@@ -354,6 +554,64 @@ def handle_admin(path, params, body):
         con.execute("UPDATE meta SET v=? WHERE k='first_rstamp'", (secrets.token_hex(16),))
         con.close()
         return 200, b"ok"
+    if path == "/admin/purge":
+        con = open_db(name)
+        g0 = int(params["g0"])
+        schema = schema_of(con)
+        con.execute("DELETE FROM gens WHERE gen < ? AND gen <> (SELECT MAX(gen) FROM gens)", (g0,))
+        for tid in schema["tbls"]:
+            con.execute("DELETE FROM %s WHERE z_deleted=1 AND z_gen < ?" % qi("r$" + tid), (g0,))
+        con.close()
+        return 200, b"ok"
+    if path == "/admin/filter":
+        con = open_db(name)
+        con.execute("BEGIN")
+        filt = json.loads(body)
+        set_meta_json(con, "filter", filt)
+        set_meta_json(con, "fv", meta_json(con, "fv", 0) + 1)
+        set_meta_json(con, "filtered_ever", sorted(set(meta_json(con, "filtered_ever", [])) | set(filt)))
+        con.execute("COMMIT")
+        con.close()
+        return 200, b"ok"
+    if path == "/admin/add-column":
+        con = open_db(name)
+        req = json.loads(body)
+        tid, col = req["tbl"], req["col"]
+        con.execute("BEGIN")
+        schema = schema_of(con)
+        schema["tbls"][tid]["cols"][req["id"]] = col
+        con.execute("UPDATE meta SET v=? WHERE k='schema'", (json.dumps(schema),))
+        con.execute("ALTER TABLE %s ADD COLUMN %s" % (qi("r$" + tid), qi(col["name"])))
+        for rid, value in req.get("values", {}).items():
+            con.execute("UPDATE %s SET %s=? WHERE z_rid=?" % (qi("r$" + tid), qi(col["name"])),
+                        (value, bytes.fromhex(rid)))
+        gen = new_generation(con)
+        set_meta_json(con, "dumps", meta_json(con, "dumps", []) + [[tid, col["name"], gen]])
+        con.execute("COMMIT")
+        con.close()
+        return 200, b"ok"
+    if path == "/admin/set-schema":
+        con = open_db(name)
+        schema = json.loads(body)
+        con.execute("BEGIN")
+        old = schema_of(con)
+        for tid in schema["tbls"]:
+            cols = table_cols(schema, tid)
+            if tid not in old["tbls"]:
+                con.execute('CREATE TABLE %s (z_rid BLOB PRIMARY KEY, z_gen INT, z_prev INT, z_deleted INT, %s)'
+                            % (qi("r$" + tid), ", ".join(qi(c) for c in cols)))
+                continue
+            have = [r[1] for r in con.execute("PRAGMA table_info(%s)" % qi("r$" + tid))]
+            for c in cols:
+                if c not in have:
+                    con.execute("ALTER TABLE %s ADD COLUMN %s" % (qi("r$" + tid), qi(c)))
+        con.execute("UPDATE meta SET v=? WHERE k='schema'", (json.dumps(schema),))
+        new_generation(con)
+        con.execute("COMMIT")
+        con.close()
+        return 200, b"ok"
+    if path == "/admin/state":
+        return 200, json.dumps({"stalls": stalls}).encode()
     if path == "/admin/fault":
         with fault_lock:
             fault.clear()
@@ -381,6 +639,17 @@ def read_request(sock):
     length = int(headers.get("content-length", "0"))
     if length > MAX_BODY:
         raise Reply(413, "request too large")
+    with fault_lock:
+        cut = fault.get("drop_upload") if target.startswith("/push") else None
+        if cut is not None:
+            fault.clear()
+    if cut is not None:  # the connection dies after this many bytes of the body
+        while len(rest) < min(int(cut), length):
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            rest += chunk
+        return None
     while len(rest) < length:
         chunk = sock.recv(65536)
         if not chunk:
@@ -401,7 +670,9 @@ def send_reply(sock, status, body, code, f):
         sock.sendall(data[: int(f["drop_after"])])
         return
     if f.get("stall"):
+        global stalls
         sock.sendall(head)
+        stalls += 1
         time.sleep(float(f["stall"]))
         return
     sock.sendall(data)

@@ -6,6 +6,7 @@
 #include "settings/PreferencesKeys.h"
 #include "settings/PropertyList.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QFileInfo>
@@ -191,7 +192,7 @@ TEST_F(PreferencesFile, DocumentMatchesTheGoldenFile) {
 
     const QString xml = p.Write_GetXML();
     const QString golden = QString::fromUtf8(
-        TestFiles::readFile(QStringLiteral(BELLWICK_TEST_FIXTURES "/settings/golden.plist")));
+        TestFiles::readFile(TestFiles::fixtures(QStringLiteral("settings/golden.plist"))));
     EXPECT_EQ(xml, golden);
     if (xml != golden)
         TestFiles::writeFile(QDir::tempPath() + "/bellwick-golden-actual.plist", xml.toUtf8());

@@ -1,10 +1,11 @@
 #include "core/utils/UtilsFiles.h"
 #include "settings/PrefsTextLines.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
-const QString kOld = QStringLiteral(BELLWICK_TEST_FIXTURES "/settings/oldtext/");
+const QString kOld = TestFiles::fixtures(QStringLiteral("settings/oldtext/"));
 const QString kDefaultWidths = QStringLiteral("0, 0, 0, 0, 22, 0, 45, 150, 48, 140, *");
 
 QStringList fixtureLines(const QString& name) {

@@ -5,6 +5,7 @@
 #include "platform/files/FileSystem.h"
 #include "tests/settings/SettingsFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QFileInfo>
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kSearch = QStringLiteral(BELLWICK_TEST_FIXTURES "/settings/search/");
+const QString kSearch = TestFiles::fixtures(QStringLiteral("settings/search/"));
 
 class PreferencesRead : public SettingsFixture {
 public:

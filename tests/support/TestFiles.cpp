@@ -8,6 +8,15 @@
 
 namespace TestFiles {
 
+QString fixtures(const QString& relative) {
+    const QString root = QStringLiteral(BELLWICK_TEST_FIXTURES);
+    return relative.isEmpty() ? root : root + u'/' + relative;
+}
+
+QString binaryDir() {
+    return QStringLiteral(BELLWICK_BINARY_DIR);
+}
+
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");

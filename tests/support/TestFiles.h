@@ -7,6 +7,12 @@
 // Reading and writing small files in tests.
 namespace TestFiles {
 
+// The test fixtures folder of the source tree, and the build folder. They are
+// compiled into this one file only: an absolute path in a test's own compile
+// would differ between clones and keep the compiler cache from serving it.
+QString fixtures(const QString& relative = {});
+QString binaryDir();
+
 // The file's bytes, or "<missing>" when it can't be read.
 QByteArray readFile(const QString& path);
 

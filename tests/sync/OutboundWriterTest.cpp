@@ -73,7 +73,7 @@ protected:
         auto me = std::make_shared<cEmployee>();
         me->UID = "77";
         me->FullName = "Ann Cloud";
-        app->EmployeeKeeper->Add(me);
+        app->EmployeeKeeper->AddEmployee(me);
         dravik->CurrentUserID = 77;
         dravik->mCurrentUserName = "ann@example.org";
         app->Prefs->WinPrefSyncCloud = true;

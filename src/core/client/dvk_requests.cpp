@@ -204,12 +204,18 @@ void read_error_details_from_file(SG_context* pCtx, const char* psz_path, char**
     SG_ERR_CHECK(SG_fsobj__length(pCtx, psz_path, &len, NULL));
     if (len == 0)
         return;
-    if (len >= 0xffffffffu)
-        SG_ERR_THROW2(SG_ERR_LIMIT_EXCEEDED, "The error details of the reply are too large.");
+    // The server's text ends up in the helper's output: only its start is kept,
+    // and control characters (line breaks included) become spaces, so it can
+    // neither flood the output nor forge lines of its own.
+    if (len > DVK_MAX_ERROR_DETAILS)
+        len = DVK_MAX_ERROR_DETAILS;
     SG_ERR_CHECK(_sg_alloc(pCtx, 1, (SG_uint32)len + 1, &psz));
     SG_ERR_CHECK(SG_file__open(pCtx, psz_path, SG_FILE_RDONLY | SG_FILE_OPEN_EXISTING, 0, &pFile));
     SG_ERR_CHECK(SG_file__read(pCtx, pFile, (SG_uint32)len, (SG_byte*)psz, NULL));
     psz[len] = 0;
+    for (SG_uint64 i = 0; i < len; i++)
+        if ((unsigned char)psz[i] < 0x20 || psz[i] == 0x7f)
+            psz[i] = ' ';
     *ppsz_details = psz;
     psz = NULL;
 
@@ -391,7 +397,9 @@ void dvk__perform_push_request(SG_context* pCtx, dvk_sync_details* pDetails, con
     if (status >= 400)
         SG_ERR_CHECK(take_error_details(pCtx, &psz_raw, &psz_details));
 
-    if (status == 200 && psz_from && *psz_from) {
+    // A push's 200 reply is always the delta from the pushed package to the
+    // server's package, whether or not the push named a baseline.
+    if (status == 200) {
         SG_ERR_CHECK(_new_temp_file_path(pCtx, psql, psdb, psz_tmp_dir, &psz_out));
         SG_ERR_CHECK(_new_temp_file_path(pCtx, psql, psdb, psz_tmp_dir, &psz_delta));
         SG_ERR_CHECK(SG_zlib__inflate__file(pCtx, psz_raw, psz_delta));
@@ -401,10 +409,6 @@ void dvk__perform_push_request(SG_context* pCtx, dvk_sync_details* pDetails, con
         SG_ERR_CHECK(SG_fsobj__remove(pCtx, psz_raw));
         *ppsz_path_reply_pkg = psz_out;
         psz_out = NULL;
-    } else if (status == 200) {
-        // Without a baseline the reply is handed on as it came.
-        *ppsz_path_reply_pkg = psz_raw;
-        psz_raw = NULL;
     } else if (status == 244) {
         SG_ERR_CHECK(_new_temp_file_path(pCtx, psql, psdb, psz_tmp_dir, &psz_out));
         SG_ERR_CHECK(SG_zlib__inflate__file(pCtx, psz_raw, psz_out));

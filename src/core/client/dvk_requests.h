@@ -18,7 +18,10 @@ void append_platform_id(SG_context* pCtx, SG_string* pstrUrl);
 // Without a scheme nothing; else "&s=" and the encoded scheme, then with a
 // user "&u=" and the encoded user.
 void append_auth_scheme_and_user(SG_context* pCtx, SG_string* pstrUrl, const char* psz_scheme, const char* psz_user);
-// The whole file as text, or null for an empty file; freed with _sg_free.
+// The error text of a reply: at most DVK_MAX_ERROR_DETAILS bytes of the file,
+// control characters replaced by spaces; null for an empty file. Freed with
+// _sg_free.
+#define DVK_MAX_ERROR_DETAILS 4096
 void read_error_details_from_file(SG_context* pCtx, const char* psz_path, char** ppsz_details);
 // Stores t$v key 18 and commits the sync's transaction, then begins a new one,
 // so the flag outlives the rollback of a failing sync.

@@ -260,11 +260,12 @@ fail:
     SG_NULLFREE(pCtx, psz_tbl);
 }
 
-void rebuild_tables__stage1(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
-                            sqlite3* psdb, dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_rebuild)
+// Stage 1 in its two parts: moving the old tables aside (part 1, which fills
+// the two name maps) and everything after it (part 2).
+static void stage1_part(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                        sqlite3* psdb, dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_rebuild,
+                        SG_vhash* pvh_first, SG_vhash* pvh_interim, int part)
 {
-    SG_vhash* pvh_first = NULL;
-    SG_vhash* pvh_interim = NULL;
     SG_string* pstr = NULL;
     SG_string* pstr_target = NULL;
     SG_string* pstr_source = NULL;
@@ -275,11 +276,9 @@ void rebuild_tables__stage1(SG_context* pCtx, dvk_sync_details* pDetails, const 
     char buf[DVK_TID_LEN];
 
     SG_ERR_CHECK(SG_vhash__count(pCtx, pvh_rebuild, &count_set));
-    SG_ERR_CHECK(SG_vhash__alloc(pCtx, &pvh_first));
-    SG_ERR_CHECK(SG_vhash__alloc(pCtx, &pvh_interim));
 
     // 1. the old tables step aside
-    for (SG_uint32 i = 0; i < count_set; i++)
+    for (SG_uint32 i = 0; part == 1 && i < count_set; i++)
     {
         const char* psz_id = NULL;
         const char* psz_old_name = NULL;
@@ -294,6 +293,9 @@ void rebuild_tables__stage1(SG_context* pCtx, dvk_sync_details* pDetails, const 
         SG_NULLFREE(pCtx, X);
         SG_NULLFREE(pCtx, psz_name);
     }
+
+    if (part == 1)
+        goto fail;
 
     // 2. interim tables with the new column set, defaults but no constraints
     SG_ERR_CHECK(dvk_schema__count_tbls(pCtx, psk_new, &count_tbls));
@@ -428,13 +430,49 @@ void rebuild_tables__stage1(SG_context* pCtx, dvk_sync_details* pDetails, const 
     }
 
 fail:
-    SG_VHASH_NULLFREE(pCtx, pvh_first);
-    SG_VHASH_NULLFREE(pCtx, pvh_interim);
     SG_STRING_NULLFREE(pCtx, pstr);
     SG_STRING_NULLFREE(pCtx, pstr_target);
     SG_STRING_NULLFREE(pCtx, pstr_source);
     SG_NULLFREE(pCtx, X);
     SG_NULLFREE(pCtx, psz_name);
+}
+
+void rebuild_tables__stage1_aside(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb,
+                                  dvk_schema* psk_old, SG_vhash* pvh_rebuild, SG_vhash** ppvh_names)
+{
+    SG_vhash* pvh = NULL;
+    SG_vhash* pvh_first = NULL;
+    SG_vhash* pvh_interim = NULL;
+    SG_ERR_CHECK(SG_vhash__alloc(pCtx, &pvh));
+    SG_ERR_CHECK(SG_vhash__addnew__vhash(pCtx, pvh, "first", &pvh_first));
+    SG_ERR_CHECK(SG_vhash__addnew__vhash(pCtx, pvh, "interim", &pvh_interim));
+    SG_ERR_CHECK(stage1_part(pCtx, NULL, psql, psdb, psk_old, NULL, pvh_rebuild, pvh_first, pvh_interim, 1));
+    *ppvh_names = pvh;
+    pvh = NULL;
+fail:
+    SG_VHASH_NULLFREE(pCtx, pvh);
+}
+
+void rebuild_tables__stage1_finish(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                                   sqlite3* psdb, dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_rebuild,
+                                   SG_vhash* pvh_names)
+{
+    SG_vhash* pvh_first = NULL;
+    SG_vhash* pvh_interim = NULL;
+    SG_ERR_CHECK_RETURN(SG_vhash__get__vhash(pCtx, pvh_names, "first", &pvh_first));
+    SG_ERR_CHECK_RETURN(SG_vhash__get__vhash(pCtx, pvh_names, "interim", &pvh_interim));
+    SG_ERR_CHECK_RETURN(
+        stage1_part(pCtx, pDetails, psql, psdb, psk_old, psk_new, pvh_rebuild, pvh_first, pvh_interim, 2));
+}
+
+void rebuild_tables__stage1(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                            sqlite3* psdb, dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_rebuild)
+{
+    SG_vhash* pvh_names = NULL;
+    SG_ERR_CHECK(rebuild_tables__stage1_aside(pCtx, psql, psdb, psk_old, pvh_rebuild, &pvh_names));
+    SG_ERR_CHECK(rebuild_tables__stage1_finish(pCtx, pDetails, psql, psdb, psk_old, psk_new, pvh_rebuild, pvh_names));
+fail:
+    SG_VHASH_NULLFREE(pCtx, pvh_names);
 }
 
 void rebuild_tables__stage2(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,

@@ -36,6 +36,15 @@ void rebuild_tables__collect_indexes(SG_context* pCtx, const dvk_sqlite_function
 void rebuild_tables__stage1(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
                             sqlite3* psdb, dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_rebuild);
 
+// Stage 1 in two halves, for callers that must act between them: the old
+// tables step aside under temporary names (kept in *ppvh_names), then the
+// interim tables are made, filled and put in place under the new names.
+void rebuild_tables__stage1_aside(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb,
+                                  dvk_schema* psk_old, SG_vhash* pvh_rebuild, SG_vhash** ppvh_names);
+void rebuild_tables__stage1_finish(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                                   sqlite3* psdb, dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_rebuild,
+                                   SG_vhash* pvh_names);
+
 // Stage 2 for every table of the set; referenced tables are built first.
 void rebuild_tables__stage2(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
                             sqlite3* psdb, dvk_schema* psk_new, SG_vhash* pvh_rebuild);

@@ -89,30 +89,27 @@ void sg_dbi__open(SG_context* pCtx, const char* psz_path, const char* psz_key, i
 {
     const dvk_sqlite_functions* psql = NULL;
     sqlite3* psdb = NULL;
-    char* psz_key_escaped = NULL;
     int rc;
 
     SG_NULLARGCHECK(psz_path);
     SG_NULLARGCHECK(pDb);
     SG_NULLARGCHECK(pDb->psql);
     psql = pDb->psql;
+    // The system SQLite has no encryption: "PRAGMA key" would do nothing and
+    // the database would stay readable by anyone, so a key is refused.
+    if (psz_key)
+        SG_ERR_THROW2(SG_ERR_SGLIB(7), "A cipher key was given, but this build's SQLite cannot encrypt a database.");
 
     rc = psql->open_v2(psz_path, &psdb, flags);
     if (rc != SQLITE_OK)
         SG_ERR_THROW_FMT(SG_ERR_SQLITE(rc), "'%s' on open/create database '%s'.", psql->errstr(rc), psz_path);
 
-    if (psz_key)
-    {
-        SG_ERR_CHECK(SG_sz__escape_sql_string(pCtx, psz_key, &psz_key_escaped));
-        SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "PRAGMA key='%s'", psz_key_escaped ? psz_key_escaped : psz_key));
-    }
     SG_ERR_CHECK(sg_dbi__exec(pCtx, psql, psdb, "PRAGMA foreign_keys=ON"));
 
     pDb->psdb = psdb;
     psdb = NULL;
 
 fail:
-    SG_NULLFREE(pCtx, psz_key_escaped);
     // SQLite hands back a connection even when opening fails; it is closed so
     // that nothing leaks and the caller's slot stays empty.
     if (psdb && psql)
@@ -437,4 +434,46 @@ void _sqlite_exec_retry__commit_transaction(SG_context* pCtx, dvk_sync_details* 
 
 fail:
     return;
+}
+
+static void stmt_check(SG_context* pCtx, sg_dbi_stmt* pStmt, int rc, int line)
+{
+    if (rc != SQLITE_OK)
+        sg_dbi__raise(pCtx, pStmt->psql, pStmt->psdb, rc, __FILE__, line);
+}
+
+void sg_dbi_stmt__reset_clear(SG_context* pCtx, sg_dbi_stmt* pStmt)
+{
+    pStmt->psql->reset(pStmt->pStmt);
+    stmt_check(pCtx, pStmt, pStmt->psql->clear_bindings(pStmt->pStmt), __LINE__);
+}
+
+void sg_dbi_stmt__bind_int64(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, SG_int64 v)
+{
+    stmt_check(pCtx, pStmt, pStmt->psql->bind_int64(pStmt->pStmt, ndx, v), __LINE__);
+}
+
+void sg_dbi_stmt__bind_text(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, const char* psz)
+{
+    stmt_check(pCtx, pStmt, pStmt->psql->bind_text(pStmt->pStmt, ndx, psz), __LINE__);
+}
+
+void sg_dbi_stmt__bind_blob(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, const void* p, int len)
+{
+    stmt_check(pCtx, pStmt, pStmt->psql->bind_blob(pStmt->pStmt, ndx, p, len), __LINE__);
+}
+
+void sg_dbi_stmt__step_done(SG_context* pCtx, sg_dbi_stmt* pStmt)
+{
+    int rc = pStmt->psql->step(pStmt->pStmt);
+    if (rc != SQLITE_DONE)
+        sg_dbi__raise(pCtx, pStmt->psql, pStmt->psdb, rc == SQLITE_ROW ? SQLITE_MISUSE : rc, __FILE__, __LINE__);
+}
+
+void sg_dbi_stmt__step_row(SG_context* pCtx, sg_dbi_stmt* pStmt, SG_bool* pb_row)
+{
+    int rc = pStmt->psql->step(pStmt->pStmt);
+    *pb_row = rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        sg_dbi__raise(pCtx, pStmt->psql, pStmt->psdb, rc, __FILE__, __LINE__);
 }

@@ -32,7 +32,8 @@ struct sg_dbi_stmt
 };
 
 // Opens path with SQLite's open flags (1 read-only, 2 read-write, 6 read-write
-// and create), applies the cipher key when given and turns foreign keys on.
+// and create) and turns foreign keys on. A cipher key is refused (code 7, which
+// the public functions report as 13512): this SQLite cannot encrypt.
 // On failure: SQLite-domain error "'%s' on open/create database '%s'.".
 // A connection handed back together with an error is closed.
 void sg_dbi__open(SG_context* pCtx, const char* psz_path, const char* psz_key, int flags, sg_dbi* pDb);
@@ -49,6 +50,16 @@ void sg_dbi__prepare(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3
 // Finalizes the record's statement (null accepted) and nulls it; a non-zero
 // finalize result is an error.
 void sg_dbi_stmt__finalize(SG_context* pCtx, sg_dbi_stmt* pStmt);
+
+// Statement steps that report a failing SQLite call as its error: reset and
+// clear the bindings; bind (1-based); step and require the end (or a row).
+void sg_dbi_stmt__reset_clear(SG_context* pCtx, sg_dbi_stmt* pStmt);
+void sg_dbi_stmt__bind_int64(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, SG_int64 v);
+void sg_dbi_stmt__bind_text(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, const char* psz);
+void sg_dbi_stmt__bind_blob(SG_context* pCtx, sg_dbi_stmt* pStmt, int ndx, const void* p, int len);
+void sg_dbi_stmt__step_done(SG_context* pCtx, sg_dbi_stmt* pStmt);
+// *pb_row: whether the step gave a row (else it finished).
+void sg_dbi_stmt__step_row(SG_context* pCtx, sg_dbi_stmt* pStmt, SG_bool* pb_row);
 
 // The first column of the first row of a formatted query. When the query gives
 // no row the out value is left exactly as the caller set it.

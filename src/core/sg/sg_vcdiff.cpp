@@ -213,10 +213,24 @@ static void sg_vcdiff__read_header(SG_context* pCtx, SG_readstream* pstrm)
     if (hdr[3] != 0)
         SG_ERR_THROW2_RETURN(SG_ERR_VCDIFF_UNSUPPORTED, "unsupported VCDIFF version");
     SG_ERR_CHECK_RETURN(sg_vcdiff__read_byte(pCtx, pstrm, &indicator));
-    // Secondary compressors, application code tables and application headers
-    // (and any bit not defined) would change how the rest is read.
-    if (indicator != 0)
+    // Secondary compressors and application code tables (and any bit not
+    // defined) would change how the rest is read.
+    if (indicator & ~0x04)
         SG_ERR_THROW2_RETURN(SG_ERR_VCDIFF_UNSUPPORTED, "unsupported VCDIFF header indicator");
+    // An application header is the encoder's own business: its length, then
+    // that many bytes, skipped a piece at a time.
+    if (indicator & 0x04)
+    {
+        SG_uint32 len = 0;
+        SG_byte buf[256];
+        SG_ERR_CHECK_RETURN(sg_vcdiff__read_uint32(pCtx, pstrm, &len, NULL));
+        while (len)
+        {
+            SG_uint32 n = len < sizeof(buf) ? len : (SG_uint32)sizeof(buf);
+            SG_ERR_CHECK_RETURN(sg_vcdiff__read_exact(pCtx, pstrm, n, buf));
+            len -= n;
+        }
+    }
 }
 
 static void sg_vcdiff_window__reset(sg_vcdiff_window* pw)

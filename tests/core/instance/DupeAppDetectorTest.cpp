@@ -275,7 +275,7 @@ TEST_F(SingleInstance, DupeThatCannotReachTheFirstCopyQuits) {
 // The real program: while one Bellwick runs, a second one started with a
 // document hands it over and ends by itself, without starting its services.
 TEST(SingleInstanceProgram, SecondBellwickEndsWhileTheFirstRuns) {
-    const QString program = QStringLiteral(BELLWICK_BINARY_DIR) + "/Bellwick";
+    const QString program = TestFiles::binaryDir() + "/Bellwick";
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

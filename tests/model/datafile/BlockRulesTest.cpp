@@ -30,6 +30,8 @@ TEST_F(BlockRules, WhatASessionBlockReadLeadsTo) {
         const char* warning;
     };
     const auto none = [](ImportStyle&, const std::shared_ptr<Project>&) {};
+    std::shared_ptr<Session> older;
+    std::shared_ptr<Project> olderIn;
     const Row rows[] = {
         {"read and kept", block(), none, R::Added,
          [&](const std::shared_ptr<Session>& s) {
@@ -64,6 +66,20 @@ TEST_F(BlockRules, WhatASessionBlockReadLeadsTo) {
                            false, nullptr, false, QString(), true, false);
          },
          R::LeftOut, nullptr, nullptr},
+        {"the store holds that UID, modified earlier: the file's copy takes its place",
+         block(14, "3856100000"),
+         [&](ImportStyle&, const std::shared_ptr<Project>& p) {
+             olderIn = p;
+             older = p->AddSession(Date::now(), 1, "older", nullptr, Currency(), Currency(), "S-read", true,
+                                   false, nullptr, false, QString(), true, false);
+         },
+         R::Added,
+         [&](const std::shared_ptr<Session>& s) {
+             EXPECT_EQ(s->Comment(), "note");
+             EXPECT_FALSE(olderIn->HaveSession(older));
+             EXPECT_TRUE(olderIn->HaveSession(s));
+         },
+         nullptr},
         {"every session to the user", block(12, "Someone Else"),
          [](ImportStyle& st, const std::shared_ptr<Project>&) { st.ReassignAllEmployees = true; },
          R::Added,

@@ -10,6 +10,7 @@
 #include "storage/datafile/ImportStyle.h"
 #include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QStringList>
@@ -31,7 +32,7 @@ public:
     }
 
     static QString fixturePath(const QString& name) {
-        return QStringLiteral(BELLWICK_TEST_FIXTURES "/datafile/") + name;
+        return TestFiles::fixtures(QStringLiteral("datafile/") + name);
     }
     static QStringList fixtureLines(const QString& name) {
         QFile f(fixturePath(name));
@@ -130,7 +131,7 @@ public:
             auto cloudMe = std::make_shared<cEmployee>();
             cloudMe->UID = "42";
             cloudMe->FullName = "Ann Cloud";
-            app->EmployeeKeeper->Add(cloudMe);
+            app->EmployeeKeeper->AddEmployee(cloudMe);
         }
         app->Dravik->CurrentUserID = 42;
         app->Prefs->WinPrefSyncCloud = true;

@@ -6,12 +6,24 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
+#include "platform/files/SafeFileWriter.h"
+#include "core/diagnostics/ThreadKeeper.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
+#include <QProcessEnvironment>
 
+#include <QCoreApplication>
+
+#include <atomic>
 #include <csignal>
+#include <thread>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -74,6 +86,17 @@ protected:
         app->ProjectKeeper->ReorderMenuByMenuOrder();
         app->ProjectKeeper->MenuArchiveAdd(QStringLiteral("Old"));
         app->DeletedItems->AddItem(QStringLiteral("young-uid"), Date::now());
+        Date old149 = Date::now();
+        old149.SetTotalSeconds(old149.TotalSeconds() - 149 * 86400.0);
+        app->DeletedItems->AddItem(QStringLiteral("old-uid"), old149);
+        // A colleague with a session of their own and a team rate on "Web".
+        auto bo = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bo Lund"), QStringLiteral("BL"));
+        bo->Email = QStringLiteral("bo@example.com");
+        app->EmployeeKeeper->MemberKeysChanged();
+        web->SetEmployeeRateByEmail(QStringLiteral("bo@example.com"), Currency::fromUnits(55), false);
+        web->AddSession(Date::now(), 1800, QStringLiteral("Bo's work"), design, Currency(), Currency(),
+                                   QStringLiteral("S-2"), true, false, bo, false, QStringLiteral("CAL-3"), true,
+                                   false);
         app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-1"), QStringLiteral("Ann's phone"));
         app->SyncKeyKeeper->GetDeviceByKey("KEY-1")->SetLastSynced(Date::now());
         app->SyncKeyKeeper->GetDeviceByKey("KEY-1")->SetMinDateForNextSync(Date::now());
@@ -99,7 +122,7 @@ TEST_F(DataFile, AFullStoreSavedOpenedAndSavedAgainIsTheSameFile) {
     EXPECT_GT(File::lastFileModificationDate.load(), 0);
 
     eraseAll();
-    ASSERT_TRUE(File::ReadFile(path, ImportStyle{}, false)) << newWarnings().toStdString();
+    ASSERT_TRUE(File::ReadFile(path, ImportStyle::Open(), false)) << newWarnings().toStdString();
     flush();
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
     EXPECT_TRUE(app->ClientKeeper->GetByName(QStringLiteral("Zoë Ångström 日本")));
@@ -107,6 +130,14 @@ TEST_F(DataFile, AFullStoreSavedOpenedAndSavedAgainIsTheSameFile) {
     EXPECT_TRUE(app->DeletedItems->HaveUID("young-uid"));
     ASSERT_TRUE(app->ProjectKeeper->FindProject("Old"));
     EXPECT_TRUE(app->ProjectKeeper->FindProject("Old")->Archived());
+
+    EXPECT_TRUE(app->DeletedItems->HaveUID("old-uid"));
+    auto bo = app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Bo Lund"));
+    ASSERT_NE(bo, nullptr) << "members come back with their sessions";
+    EXPECT_EQ(bo->Initials(), "BL");
+    EXPECT_EQ(bo->Email, "bo@example.com");
+    EXPECT_EQ(app->EmployeeKeeper->GetNumberOfEmployees(), 2);
+    EXPECT_EQ(lines[lines.indexOf(QStringLiteral("###Number of Employees in File:")) + 1], "2");
 
     ASSERT_TRUE(File::SaveFile());
     const QByteArray second = bytesOf(path);
@@ -132,13 +163,13 @@ TEST_F(DataFile, FilesThatAreRefusedBeforeAnyRecordIsRead) {
         SCOPED_TRACE(row.what);
         asked.clear();
         writeText(path, row.text);
-        EXPECT_FALSE(File::ReadFile(path, ImportStyle{}, false));
+        EXPECT_FALSE(File::ReadFile(path, ImportStyle::Open(), false));
         ASSERT_EQ(asked.size(), 1);
         EXPECT_TRUE(asked[0].contains(QString::fromLatin1(row.message))) << asked[0].toStdString();
         EXPECT_EQ(app->ProjectKeeper->GetAllProjects().size(), 1u);
     }
     asked.clear();
-    EXPECT_FALSE(File::ReadFile(path + QStringLiteral(".missing"), ImportStyle{}, false));
+    EXPECT_FALSE(File::ReadFile(path + QStringLiteral(".missing"), ImportStyle::Open(), false));
     EXPECT_TRUE(asked.isEmpty()) << "a missing file is not reported here";
 }
 
@@ -150,7 +181,7 @@ TEST_F(DataFile, AnOlderFileAsksFirstAndCancelReadsNothing) {
     writeText(path, text);
     eraseAll();
     answerOk = false;
-    EXPECT_FALSE(File::ReadFile(path, ImportStyle{}, false));
+    EXPECT_FALSE(File::ReadFile(path, ImportStyle::Open(), false));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].startsWith("Your data is ready to be updated"));
     EXPECT_TRUE(app->ProjectKeeper->GetAllProjects().empty());
@@ -180,7 +211,7 @@ TEST_F(DataFile, EveryCutOfASavedFileFailsClearly) {
         SCOPED_TRACE(QStringLiteral("cut before line %1").arg(keep + 1).toStdString());
         eraseAll();
         writeText(path, lines.mid(0, keep).join(u'\n'));
-        EXPECT_FALSE(File::ReadFile(path, ImportStyle{}, false));
+        EXPECT_FALSE(File::ReadFile(path, ImportStyle::Open(), false));
         ++cuts;
     }
     EXPECT_GT(cuts, 20);
@@ -235,6 +266,213 @@ TEST_F(DataFile, AFullDiskFailsTheSaveAndLeavesTheFile) {
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_EQ(QDir(TestHome::path()).entryList(QDir::Files).filter(QStringLiteral("data-")).size(), 1)
         << "no temporary file is left beside it";
+}
+
+// Damaged and refused files, opened or merged into open data: each fails with
+// a message, and the open data (records, owner, the file's own settings) is
+// what it was, as a save shows byte for byte.
+TEST_F(DataFile, AFileThatFailsLeavesTheOpenDataAsItWas) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray before = bytesOf(path);
+    const QStringList lines = QString::fromUtf8(before).split(u'\n');
+    auto lineOf = [&](const QString& start, int from = 0) {
+        for (qsizetype i = from; i < lines.size(); ++i)
+            if (lines[i].startsWith(start))
+                return int(i);
+        ADD_FAILURE() << "no line " << start.toStdString();
+        return 0;
+    };
+    const int sessionLine = lineOf(QStringLiteral("first line"));
+    const int devicesLine = lineOf(QStringLiteral("Ann's phone"));
+    const int lastProject = lineOf(QStringLiteral("###Project"), lineOf(QStringLiteral("Favourite")));
+    auto cut = [&](int keep) { return lines.mid(0, keep).join(u'\n'); };
+    auto withVersion = [&](const char* v) {
+        QStringList l = lines;
+        l[2] = QString::fromLatin1(v);
+        return l.join(u'\n');
+    };
+    struct Row {
+        const char* what;
+        QString text;
+        const char* message;
+        bool afterRecords;  // a merge reads no further than the records
+    } rows[] = {
+        {"cut in a session's notes", cut(sessionLine + 1), "unable to read your data file", false},
+        {"cut before the last project", cut(lastProject), "unable to read your data file", false},
+        {"cut in the paired devices", cut(devicesLine + 1), "", true},
+        {"cut before the closing count", cut(lines.size() - 2), "", true},
+        {"a line too many before each project",
+         QString(lines.join(u'\n')).replace(QStringLiteral("\n###Project"), QStringLiteral("\nmany\n###Project")),
+         "unable to read your data file", false},
+        {"version 25", withVersion("25"), "from a newer version", false},
+        {"version 7", withVersion("7"), "from an old version", false},
+        {"no magic value", QString(lines.join(u'\n')).replace(QStringLiteral("BellwickDataFile"), QStringLiteral("X")),
+         "not a valid Bellwick file", false},
+    };
+    const QString other = TestHome::path() + QStringLiteral("/other.bwd");
+    for (const bool merge : {false, true}) {
+        for (const Row& row : rows) {
+            if (merge && row.afterRecords)
+                continue;
+            SCOPED_TRACE(std::string(merge ? "merged: " : "opened: ") + row.what);
+            writeText(other, row.text);
+            asked.clear();
+            ImportStyle style = ImportStyle::Open();
+            if (merge) {
+                style.Style = 2;
+                style.ReadWindows = false;
+            }
+            EXPECT_FALSE(File::ReadFile(other, style, merge));
+            if (*row.message) {
+                ASSERT_EQ(asked.size(), 1);
+                EXPECT_TRUE(asked[0].contains(QString::fromLatin1(row.message))) << asked[0].toStdString();
+            }
+            flush();
+            ASSERT_TRUE(File::SaveFile());
+            EXPECT_EQ(difference(QString::fromUtf8(bytesOf(path)).split(u'\n'), lines), "");
+        }
+    }
+    // The same file whole is merged (a merge reads records only), and an
+    // open of a damaged file into emptied stores leaves them empty.
+    writeText(other, lines.join(u'\n'));
+    ImportStyle merge;
+    merge.Style = 2;
+    EXPECT_TRUE(File::ReadFile(other, merge, true));
+    eraseAll();
+    writeText(other, cut(sessionLine + 1));
+    EXPECT_FALSE(File::ReadFile(other, ImportStyle::Open(), false));
+    EXPECT_EQ(app->SessionKeeper->GetSessionCount(), 0);
+    EXPECT_EQ(app->ClientKeeper->Count(), 0);
+    EXPECT_EQ(app->CatKeeper->FindCategory(QStringLiteral("Design"), false), nullptr);
+    EXPECT_TRUE(app->ProjectKeeper->GetAllProjects().empty());
+    QFile::remove(other);
+}
+
+// The child half of the test below: opens the file named by the parent and
+// saves it over the target, killing itself with SIGKILL at the stage named.
+TEST_F(DataFile, DISABLED_SaveKilledAtAStage) {
+    const QString source = qEnvironmentVariable("BW_SAVE_SOURCE");
+    const QString target = qEnvironmentVariable("BW_SAVE_TARGET");
+    const int stage = qEnvironmentVariableIntValue("BW_SAVE_STAGE");
+    ASSERT_FALSE(source.isEmpty());
+    eraseAll();
+    ASSERT_TRUE(File::ReadFile(source, ImportStyle::Open(), false));
+    app->Prefs->FilePath = FolderItem(target);
+    static int killAt;
+    killAt = stage;
+    SafeFileWriter::detail::OnStageForTests([](SafeFileWriter::detail::Stage s) {
+        if (int(s) == killAt)
+            ::raise(SIGKILL);
+    });
+    File::SaveFile();
+    ADD_FAILURE() << "the save went through stage " << stage;
+}
+
+TEST_F(DataFile, ASaveKilledAtEachStageLeavesTheOldFileOrTheNewOne) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray oldBytes = bytesOf(path);
+    // The new content: more records, saved elsewhere.
+    newProject(QStringLiteral("Added later"));
+    const QString source = TestHome::path() + QStringLiteral("/new.bwd");
+    app->Prefs->FilePath = FolderItem(source);
+    ASSERT_TRUE(File::SaveFile());
+    app->Prefs->FilePath = FolderItem(path);
+    const QByteArray newBytes = bytesOf(source);
+    ASSERT_NE(oldBytes, newBytes);
+
+    using S = SafeFileWriter::detail::Stage;
+    const struct {
+        S stage;
+        bool renamed;
+    } stages[] = {{S::TemporaryCreated, false}, {S::PartWritten, false}, {S::Written, false},
+                  {S::Flushed, false},          {S::Closed, false},      {S::Renamed, true},
+                  {S::FolderFlushed, true}};
+    for (const auto& st : stages) {
+        SCOPED_TRACE(int(st.stage));
+        writeText(path, QString::fromUtf8(oldBytes));
+        QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
+        env << QStringLiteral("BW_SAVE_SOURCE=") + source << QStringLiteral("BW_SAVE_TARGET=") + path
+            << QStringLiteral("BW_SAVE_STAGE=") + QString::number(int(st.stage));
+        std::vector<QByteArray> envBytes;
+        for (const QString& e : env)
+            envBytes.push_back(e.toLocal8Bit());
+        std::vector<char*> envp;
+        for (auto& e : envBytes)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+        QByteArray filter("--gtest_filter=DataFile.DISABLED_SaveKilledAtAStage");
+        QByteArray disabled("--gtest_also_run_disabled_tests");
+        char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program.constData(), nullptr, nullptr, argv, envp.data()), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not killed; status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        EXPECT_EQ(bytesOf(path), st.renamed ? newBytes : oldBytes);
+    }
+    QFile::remove(source);
+    // A killed save may leave its temporary file beside the target.
+    for (const QString& left : QDir(TestHome::path()).entryList({QFileInfo(path).fileName() + "*"}, QDir::Files))
+        if (left != QFileInfo(path).fileName())
+            QFile::remove(TestHome::path() + QLatin1Char('/') + left);
+}
+
+// While a read shows its messages the file lock is free: a save (here another
+// thread taking the lock) never waits on a message the user has not answered.
+TEST_F(DataFile, ReadMessagesComeAfterTheFileLockIsLetGo) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QStringList lines = QString::fromUtf8(bytesOf(path)).split(u'\n');
+    QStringList older = lines;
+    older[2] = QStringLiteral("23");
+    const auto notes = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("first line"); });
+    ASSERT_NE(notes, lines.end());
+    QStringList damaged = lines.mid(0, notes - lines.begin() + 1);
+    QStringList lockFreeWhenAsked;
+    std::vector<std::thread> savers;
+    File::SetAskerForTests([&](const QString& message, bool) {
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        savers.emplace_back([taken] {
+            ThreadKeeper::FileActivityScope locked;
+            *taken = true;
+        });
+        if (waitUntil([&] { return taken->load(); }, 10000))
+            lockFreeWhenAsked << message.left(20);
+        return true;
+    });
+    for (const QStringList& text : {older, damaged}) {
+        writeText(path, text.join(u'\n'));
+        eraseAll();
+        File::ReadFile(path, ImportStyle::Open(), false);
+    }
+    for (auto& t : savers)
+        t.join();
+    // The older file is asked about, then fails on the current layout; the
+    // damaged one fails in its projects.
+    EXPECT_EQ(lockFreeWhenAsked,
+              QStringList({"Your data is ready t", "Bellwick was unable ", "Bellwick was unable "}));
+}
+
+// A style made with no arguments reads the records only: no settings of the
+// file, no devices, no modification time.
+TEST_F(DataFile, APlainStyleReadsTheRecordsOnly) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    eraseAll();
+    File::lastFileModificationDate = 0;
+    const ImportStyle plain;
+    EXPECT_EQ(plain.Style, 0);
+    EXPECT_FALSE(plain.ReadWindows || plain.DisableiCalIntegration || plain.DontImportCategories ||
+                 plain.DontImportSessions || plain.ReassignAllEmployees);
+    EXPECT_TRUE(File::ReadFile(path, plain, false));
+    EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("Web")));
+    EXPECT_FALSE(app->SyncKeyKeeper->HaveSyncKey("KEY-1"));
+    EXPECT_FALSE(app->DeletedItems->HaveUID("young-uid"));
+    EXPECT_EQ(File::lastFileModificationDate.load(), 0);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
 #include "model/DataFileValues.h"
-#include "model/xml/myXMLDocument.h"
+#include "settings/xml/myXMLDocument.h"
+#include "settings/xml/xmlUtils.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>
@@ -125,8 +126,8 @@ TEST_F(DeviceSyncElement, ProjectElementInOrder) {
         {"billing_city", ""},
         {"billing_state", ""},
         {"billing_zipcode", ""},
-        {"billing_taxrate", "82500"},  // the cloud row's number for the same rate
-        {"billing_taxrate2", "825"},
+        {"billing_taxrate", "82500."},  // the cloud row's number for the same rate, as a decimal
+        {"billing_taxrate2", "825."},
         {"icon_color", DataFileValues::colourText(0x3366CC)},
         {"budget_hours", "250"},
         {"budget_money", "1234"},
@@ -219,12 +220,14 @@ TEST(XMLDocumentBuilder, TextsThatXMLCannotHoldAreLeftOut) {
 }
 
 TEST(XMLDocumentBuilder, Numbers) {
+    // Decimals as the preferences file writes reals: the point always, no
+    // zero before it.
     struct Case {
         double in;
         const char* out;
     };
-    const Case cases[] = {{0, "0"}, {825.0000000000001, "825"}, {0.5, "0.5"}, {-0.25, "-0.25"},
-                          {1.0 / 3, "0.333333333333"}, {-1e-13, "0"}};
+    const Case cases[] = {{0, "."}, {825.0000000000001, "825."}, {0.5, ".5"}, {-0.25, "-.25"},
+                          {1.0 / 3, ".333333333333"}, {-1e-13, "."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
         myXMLDocument doc(QStringLiteral("root"));

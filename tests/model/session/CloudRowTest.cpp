@@ -42,7 +42,7 @@ protected:
         m->UID = QStringLiteral("77");
         m->FullName = QStringLiteral("Bo Lund");
         m->Email = QStringLiteral("bo@example.com");
-        app->EmployeeKeeper->Add(m);
+        app->EmployeeKeeper->AddEmployee(m);
         return m;
     }
 

@@ -4,6 +4,7 @@
 // fixture.
 #include "SgTest.h"
 #include "TempDir.h"
+#include "TestPaths.h"
 
 #include "client/dvk_housekeeping.h"
 #include "client/dvk_tables.h"
@@ -21,7 +22,7 @@ namespace {
 
 std::string read_fixture(const char* name)
 {
-    std::ifstream in(std::string(BELLWICK_TEST_FIXTURES) + "/src/" + name);
+    std::ifstream in(test_fixtures() + "/src/" + name);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -12,6 +12,7 @@
 #include "dnativesqlite/dnativesqlite.h"
 #include "sg/sg_malloc.h"
 #include "sg/sg_misc_utils.h"
+#include "sg/sg_vcdiff.h"
 #include "sg/sg_vcdiff_encoder.h"
 
 #include <filesystem>
@@ -380,7 +381,10 @@ TEST_F(Requests, LogLinesOfARequestHoldNoPassword)
     dvk__perform_push_request(pCtx, details, db.psql, db.psdb, dir.path().c_str(), 0, base(srv).c_str(), "books",
                               "plain", "ann", secret, 0, "0123456789abcdef0123456789abcdef01234567", pkg.c_str(),
                               pkgZ.c_str(), "", "tok", SG_FALSE, &replyPath, &push244);
-    ASSERT_NO_SG_ERR();
+    // A push's 200 reply is decoded as a delta even without a baseline; this
+    // fixed reply is none, which fails after the exchange was logged.
+    EXPECT_EQ(takeErr(), SG_ERR_VCDIFF_INVALID);
+    EXPECT_EQ(replyPath, nullptr);
     dvk_sync_details__free(pCtx, details);
 
     SG_string* all = nullptr;

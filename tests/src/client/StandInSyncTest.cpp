@@ -2,6 +2,7 @@
 // run as its own process on a loopback port.
 #include "SgTest.h"
 #include "TempDir.h"
+#include "TestPaths.h"
 #include "client/dvk_housekeeping.h"
 #include "client/dvk_http.h"
 #include "client/dvk_requests.h"
@@ -27,7 +28,7 @@ namespace {
 
 std::string fixture(const char* name)
 {
-    std::ifstream in(std::string(BELLWICK_TEST_FIXTURES) + "/src/" + name);
+    std::ifstream in(test_fixtures() + "/src/" + name);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         SgTest::SetUp();
-        std::string script = std::string(BELLWICK_TEST_FIXTURES) + "/../servers/sync_server.py";
+        std::string script = test_fixtures() + "/../servers/sync_server.py";
         std::string state = dir.path();
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -81,7 +82,10 @@ protected:
               "{\"schema\":" + fixture("schema_small.json")
                   + ",\"users\":[[\"ann\",\"pw\",true],[\"bob\",\"pw\",false]],"
                     "\"rows\":{\"t1\":[{\"rid\":\"00112233445566778899aabbccddeeff\","
-                    "\"cols\":{\"id\":1,\"name\":\"Acme\",\"rate\":12.5}}]}}");
+                    "\"cols\":{\"id\":1,\"name\":\"Acme\",\"rate\":12.5}}],"
+                    "\"t2\":[{\"rid\":\"10112233445566778899aabbccddeeff\","
+                    "\"cols\":{\"id\":1,\"client\":1,\"it's \\\"odd\\\"\":1}}],"
+                    "\"t3\":[{\"rid\":\"20112233445566778899aabbccddeeff\",\"cols\":{\"proj\":1,\"seq\":1}}]}}");
     }
     void TearDown() override
     {
@@ -114,32 +118,52 @@ protected:
         char* path = nullptr;
         flag244 = SG_FALSE;
         sg_e__request_pull(pCtx, nullptr, db.psql, db.psdb, DVK_PKG_VERSION, dir.path().c_str(), 0, base.c_str(),
-                           dbfile, "plain", user, password, 0, from, pending, nullptr, &path, &flag244);
+                           dbfile, "plain", user, password, filterId, from, pending,
+                           token.empty() ? nullptr : token.c_str(), &path, &flag244);
         std::string r = path ? path : "";
         _sg_free(pCtx, path);
         return r;
     }
 
-    // A client package of one local generation (-2, stamp 16 bytes of `tag`)
-    // inserting one t1 row, compressed beside it; its SHA-1 into hash.
-    std::string makePackage(const std::string& name, char tag, const std::string& rowName, char* hash)
+    // A client package made of `body` (SQL after p$gen and its header row),
+    // compressed beside it; its SHA-1 into hash.
+    std::string clientPackage(const std::string& name, const std::string& body, char* hash)
     {
         std::string path = dir.file(name);
         sqlite3* p = nullptr;
         sqlite3_open(path.c_str(), &p);
-        std::string stamp(32, tag);
         std::string sql = "PRAGMA page_size=512; BEGIN;"
                           "CREATE TABLE p$gen(generation INTEGER PRIMARY KEY, id INTEGER);"
-                          "INSERT INTO p$gen VALUES (0, '{\"pv\":6}');"
-                          "INSERT INTO p$gen VALUES (-2, x'" + stamp + "');"
-                          "CREATE TABLE \"p$u$t1\" (z_rid BLOB, z_gen_del INT, z_gen_add INT, \"id\", \"name\", \"rate\");"
-                          "INSERT INTO \"p$u$t1\" VALUES (x'ffeeddccbbaa99887766554433221100', NULL, -2, 2, '"
-                          + rowName + "', 1);COMMIT;";
-        EXPECT_EQ(sqlite3_exec(p, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+                          "INSERT INTO p$gen VALUES (0, '{\"pv\":6}');" + body + "COMMIT;";
+        EXPECT_EQ(sqlite3_exec(p, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(p);
         sqlite3_close(p);
         SG_zlib__deflate__file(pCtx, path.c_str(), (path + ".z").c_str());
         sg_e__sha1_file(pCtx, path.c_str(), hash);
         return path;
+    }
+
+    // A client package of one local generation (-2, stamp 16 bytes of `tag`)
+    // inserting one t1 row.
+    std::string makePackage(const std::string& name, char tag, const std::string& rowName, char* hash)
+    {
+        return clientPackage(name, localGen(-2, tag) + T1 + "INSERT INTO \"p$u$t1\" VALUES "
+                                       "(x'ffeeddccbbaa99887766554433221100', NULL, -2, 2, '" + rowName + "', 1);",
+                             hash);
+    }
+    static std::string localGen(int gen, char tag)
+    {
+        return "INSERT INTO p$gen VALUES (" + std::to_string(gen) + ", x'" + std::string(32, tag) + "');";
+    }
+    inline static const std::string T1 =
+        "CREATE TABLE \"p$u$t1\" (z_rid BLOB, z_gen_del INT, z_gen_add INT, \"id\", \"name\", \"rate\");";
+
+    // The status of a raw pull, for the statuses the client folds together.
+    SG_int32 rawPullStatus(const std::string& query)
+    {
+        SG_int32 status = 0;
+        sg_e__http__transfer(pCtx, (base + "/pull?db=books&pv=6&s=plain&u=ann" + query).c_str(), "pw", nullptr,
+                             nullptr, nullptr, nullptr, &status, nullptr);
+        return status;
     }
 
     std::string push(const std::string& pkg, const char* hash, const char* from, SG_bool flag = SG_FALSE)
@@ -164,6 +188,8 @@ protected:
     std::string base;
     sg_dbi db{};
     SG_bool flag244 = SG_FALSE;
+    SG_int64 filterId = 0;
+    std::string token;
 };
 
 TEST_F(StandIn, PullAnswersByAuthenticationMembershipAndBaseline)
@@ -281,6 +307,191 @@ TEST_F(StandIn, StatusAfterCommitTruncatedRepliesAndEndless244)
     pull(nullptr);
     ASSERT_NO_SG_ERR();
     EXPECT_FALSE(flag244);
+}
+
+// Each push below breaks one rule the host database keeps; it is refused with
+// its server code, which the client maps, and the dbfile keeps what it had.
+TEST_F(StandIn, PushesThatBreakARuleAreRefusedWithTheirCodes)
+{
+    std::string from = baselineOf(pull(nullptr));
+    ASSERT_NO_SG_ERR();
+    const std::string T2 = "CREATE TABLE \"p$u$t2\" (z_rid BLOB, z_gen_del INT, z_gen_add INT, \"id\", \"client\", "
+                           "\"started\", \"it's \"\"odd\"\"\");";
+    const std::string T3 = "CREATE TABLE \"p$u$t3\" (z_rid BLOB, z_gen_del INT, z_gen_add INT, \"proj\", \"seq\");";
+    const std::string rid = "x'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'";
+    struct Row {
+        std::string body;
+        SG_error code;
+        const char* details;
+    } rows[] = {
+        {T1 + "INSERT INTO \"p$u$t1\" VALUES (" + rid + ", NULL, -2, 2, NULL, 1);", DVK_ERR_CONSTRAINT, "NOT NULL"},
+        {T3 + "INSERT INTO \"p$u$t3\" VALUES (" + rid + ", NULL, -2, 1, 1);", DVK_ERR_UNIQUE_CONSTRAINT, "UNIQUE"},
+        {T2 + "INSERT INTO \"p$u$t2\" VALUES (" + rid + ", NULL, -2, 2, 1, NULL, -1);", DVK_ERR_CHECK_CONSTRAINT,
+         "CHECK"},
+        {T2 + "INSERT INTO \"p$u$t2\" VALUES (" + rid + ", NULL, -2, 2, 99, NULL, 1);",
+         DVK_ERR_FOREIGN_KEY_CONSTRAINT, "FOREIGN KEY"},
+        {T3 + "INSERT INTO \"p$u$t3\" VALUES (" + rid + ", NULL, -2, 99, 2);", DVK_ERR_FOREIGN_KEY_CONSTRAINT,
+         "FOREIGN KEY"},
+        {"CREATE TABLE \"p$u$t1\" (z_rid BLOB, z_gen_del INT, z_gen_add INT, \"id\", \"bogus\");"
+         "INSERT INTO \"p$u$t1\" VALUES (" + rid + ", NULL, -2, 2, 1);",
+         DVK_ERR_PACKAGE_REJECTED, "unknown column bogus"},
+        {T1 + "INSERT INTO \"p$u$t1\" VALUES (x'aabbcc', NULL, -2, 2, 'Bolt', 1);", DVK_ERR_PACKAGE_REJECTED,
+         "row id of 3 bytes"},
+        {"CREATE TABLE \"p$u$t9\" (z_rid BLOB, z_gen_del INT, z_gen_add INT);", DVK_ERR_PACKAGE_REJECTED,
+         "unknown table t9"},
+    };
+    const char* tag = "abcdef12";  // a fresh stamp for each push
+    for (const Row& row : rows) {
+        char hash[41];
+        std::string pkg = clientPackage(std::string("p") + *tag, localGen(-2, *tag) + row.body, hash);
+        tag++;
+        push(pkg, hash, from.c_str());
+        EXPECT_EQ(err(), row.code) << row.body;
+        EXPECT_NE(description().find(row.details), std::string::npos) << description();
+        SG_context__err_reset(pCtx);
+    }
+    EXPECT_EQ(pull(from.c_str()), "");  // 304: no push made a generation
+    ASSERT_NO_SG_ERR();
+}
+
+TEST_F(StandIn, LocalGenerationsOfOnePushApplyOldestFirst)
+{
+    std::string from = baselineOf(pull(nullptr));
+    char hash[41];
+    const std::string rid = "x'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb'";
+    std::string pkg = clientPackage("p", localGen(-2, 'd') + localGen(-3, 'e') + T1 + "INSERT INTO \"p$u$t1\" VALUES (" +
+                                             rid + ", NULL, -3, 2, 'Old', 1), (" + rid + ", -3, -2, 2, 'New', 1);",
+                                    hash);
+    push(pkg, hash, from.c_str());
+    ASSERT_NO_SG_ERR();
+    std::string dump = admin("/admin/dump?db=books&tbl=t1", "");
+    EXPECT_NE(dump.find("\"New\""), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("\"Old\""), std::string::npos) << dump;
+}
+
+// The server restored an older copy and lost generation 2: a push that holds
+// it brings it back under its own number and stamp; a history that went
+// another way since, or recovered data the server refuses, is code 4296.
+TEST_F(StandIn, RecoveryPushesBringLostGenerationsBackOrAreRefused)
+{
+    std::string full = pull(nullptr);
+    std::string from = baselineOf(full);
+    admin("/admin/snapshot?db=books", "");
+    char hash[41];
+    std::string reply = push(makePackage("p1", 'a', "Bolt", hash), hash, from.c_str());
+    ASSERT_NO_SG_ERR();
+    std::string stamp2 = query(reply, "SELECT id FROM p$gen WHERE generation=2");
+    std::string gen1 = "INSERT INTO p$gen VALUES (1, " + from.substr(2) + ");";
+    auto recovery = [&](const std::string& name, const std::string& rowName) {
+        return clientPackage(name, gen1 + "INSERT INTO p$gen VALUES (2, " + stamp2 + ");" + T1 +
+                                       "INSERT INTO \"p$u$t1\" VALUES (x'ffeeddccbbaa99887766554433221100', NULL, 2, 2, " +
+                                       rowName + ", 1);",
+                             hash);
+    };
+
+    admin("/admin/restore?db=books", "");
+    EXPECT_EQ(admin("/admin/dump?db=books&tbl=t1", "").find("Bolt"), std::string::npos);
+    push(recovery("r1", "'Bolt'"), hash, from.c_str());
+    ASSERT_NO_SG_ERR();
+    std::string again = pull(nullptr);
+    EXPECT_EQ(query(again, "SELECT id FROM p$gen WHERE generation=2"), stamp2);
+    EXPECT_EQ(query(again, "SELECT name FROM \"p$u$t1\" WHERE z_gen_add=2"), "Bolt");
+
+    admin("/admin/restore?db=books", "");
+    push(recovery("r2", "NULL"), hash, from.c_str());
+    EXPECT_EQ(err(), SG_ERR_SGLIB(307));
+    EXPECT_NE(description().find("2760 NOT NULL constraint failed"), std::string::npos) << description();
+    EXPECT_NE(description().find("(constraint_violation) occurred while recovering data."), std::string::npos);
+    SG_context__err_reset(pCtx);
+
+    push(makePackage("p2", 'b', "Cog", hash), hash, from.c_str());  // generation 2 again, another stamp
+    ASSERT_NO_SG_ERR();
+    push(recovery("r3", "'Bolt'"), hash, from.c_str());
+    EXPECT_EQ(err(), SG_ERR_SGLIB(307));
+    EXPECT_EQ(description(), "history differs at generation 2");
+    SG_context__err_reset(pCtx);
+}
+
+// Generations older than the oldest kept one: a baseline there gets 245, a
+// change of a version made there is refused; a filter id other than the
+// dbfile's gets 246.
+TEST_F(StandIn, PurgedHistoryAndForeignFilterIds)
+{
+    std::string from1 = baselineOf(pull(nullptr));
+    char hash[41];
+    std::string from2 = baselineOf(push(makePackage("p1", 'a', "Bolt", hash), hash, from1.c_str()));
+    push(makePackage("p2", 'b', "Cog", hash), hash, from2.c_str());
+    ASSERT_NO_SG_ERR();
+    admin("/admin/purge?db=books&g0=3", "");
+
+    std::string full = pull(nullptr);
+    EXPECT_EQ(query(full, "SELECT json_extract(id, '$.g0') FROM p$gen WHERE generation=0"), "3");
+    std::string from3 = baselineOf(full);
+    EXPECT_EQ(rawPullStatus("&from=" + from2), 245);
+    EXPECT_EQ(rawPullStatus("&from=" + from3), 304);
+    pull(from1.c_str());
+    ASSERT_NO_SG_ERR();
+    EXPECT_TRUE(flag244);
+
+    std::string pkg = clientPackage("p3", localGen(-2, 'c') + T1 +
+                                              "INSERT INTO \"p$u$t1\" VALUES (x'00112233445566778899aabbccddeeff', 1, "
+                                              "-2, 1, 'Acme two', 1);",
+                                    hash);
+    push(pkg, hash, from3.c_str());
+    EXPECT_EQ(takeErr(), DVK_ERR_PURGED_DATA_REFERENCED);
+
+    EXPECT_EQ(rawPullStatus("&filter=8"), 246);
+    EXPECT_EQ(rawPullStatus("&filter=7"), 200);
+    filterId = 8;
+    pull(nullptr);
+    ASSERT_NO_SG_ERR();
+    EXPECT_TRUE(flag244);
+}
+
+// A filter change reaches a client through its filter-base token: the
+// filtered table's content is discarded and the passing rows sent again.
+TEST_F(StandIn, AFilterChangeDiscardsAndResendsTheTable)
+{
+    std::string from = baselineOf(pull(nullptr));
+    char hash[41];
+    std::string reply = push(makePackage("p1", 'a', "Bolt", hash), hash, from.c_str());  // rate 1
+    ASSERT_NO_SG_ERR();
+    from = baselineOf(reply);
+    token = query(reply, "SELECT json(json_extract(id, '$.filter-base')) FROM p$gen WHERE generation=0");
+    EXPECT_EQ(pull(from.c_str()), "");  // 304 with a current token
+    ASSERT_NO_SG_ERR();
+
+    admin("/admin/filter?db=books", "{\"t1\":\"rate > 10\"}");
+    std::string pkg = pull(from.c_str());
+    ASSERT_NO_SG_ERR();
+    ASSERT_FALSE(pkg.empty());
+    EXPECT_EQ(query(pkg, "SELECT COUNT(*) FROM \"p$u$t1\" WHERE z_rid='filter-discard'"), "1");
+    EXPECT_EQ(query(pkg, "SELECT group_concat(name) FROM \"p$u$t1\" WHERE typeof(z_rid)='blob'"), "Acme");
+    EXPECT_EQ(query(pkg, "SELECT COUNT(*) FROM sqlite_master WHERE name='p$u$t2'"), "0");
+
+    token = query(pkg, "SELECT json(json_extract(id, '$.filter-base')) FROM p$gen WHERE generation=0");
+    EXPECT_EQ(pull(from.c_str()), "");  // the new token is current
+    ASSERT_NO_SG_ERR();
+    EXPECT_EQ(query(pull(nullptr), "SELECT group_concat(name) FROM \"p$u$t1\""), "Acme");
+}
+
+// A column the server added after a client's baseline comes to it in full,
+// with the schema that names it.
+TEST_F(StandIn, AnAddedColumnComesAsADump)
+{
+    std::string from = baselineOf(pull(nullptr));
+    admin("/admin/add-column?db=books",
+          "{\"tbl\":\"t1\",\"id\":\"c4\",\"col\":{\"name\":\"note\",\"type\":{\"name\":\"text\",\"width\":20,"
+          "\"fixed_width\":false}},\"values\":{\"00112233445566778899aabbccddeeff\":\"hello\"}}");
+    std::string pkg = pull(from.c_str());
+    ASSERT_NO_SG_ERR();
+    EXPECT_EQ(query(pkg, "SELECT json_extract(id, '$.schema.tbls.t1.cols.c4.name') FROM p$gen WHERE generation=0"),
+              "note");
+    EXPECT_EQ(query(pkg, "SELECT group_concat(z_rid) FROM \"p$u$t1\" WHERE typeof(z_rid)='text'"), "column-dump: note");
+    EXPECT_EQ(query(pkg, "SELECT id || ':' || note FROM \"p$u$t1\" WHERE z_rid IS NULL"), "1:hello");
+    EXPECT_EQ(query(pkg, "SELECT COUNT(*) FROM \"p$u$t1\" WHERE typeof(z_rid)='blob'"), "0");
+    EXPECT_EQ(pull(baselineOf(pkg).c_str()), "");  // a later baseline gets no dump
+    ASSERT_NO_SG_ERR();
 }
 
 }  // namespace

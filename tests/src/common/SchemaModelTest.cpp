@@ -1,4 +1,5 @@
 #include "SgTest.h"
+#include "TestPaths.h"
 
 #include "common/dvk_parse_defin.h"
 #include "dnativesqlite/dnativesqlite.h"
@@ -12,7 +13,7 @@ namespace {
 
 std::string read_fixture(const char* name)
 {
-    std::ifstream in(std::string(BELLWICK_TEST_FIXTURES) + "/src/" + name);
+    std::ifstream in(test_fixtures() + "/src/" + name);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -71,6 +71,16 @@ Bytes header(SG_byte indicator = 0, SG_byte version = 0)
     return Bytes {0xD6, 0xC3, 0xC4, version, indicator};
 }
 
+// A delta whose header carries an application header before one window.
+Bytes withAppHeader(const std::string& app, const Window& w)
+{
+    Bytes d = header(0x04);
+    append(d, varint(app.size()));
+    append(d, Bytes(app.begin(), app.end()));
+    append(d, w.encode());
+    return d;
+}
+
 Bytes delta(std::initializer_list<Window> windows)
 {
     Bytes d = header();
@@ -167,6 +177,8 @@ TEST_F(Vcdiff, DecodesHandBuiltDeltasExactly)
         {"near cache", delta({nearW}), "3456defg"},
         {"combined opcodes", delta({combined}), "!0123ghij?"},
         {"two windows", delta({add, second}), "hellohij"},
+        {"application header skipped", withAppHeader("xyz", add), "hello"},
+        {"empty application header", withAppHeader("", add), "hello"},
     };
     for (const Row& r : rows) {
         Bytes out;
@@ -233,7 +245,13 @@ TEST_F(Vcdiff, MalformedAndUnsupportedDeltasAreRefused)
     rows.push_back({"version 1", header(0, 1), SG_ERR_VCDIFF_UNSUPPORTED});
     rows.push_back({"secondary compressor", header(0x01), SG_ERR_VCDIFF_UNSUPPORTED});
     rows.push_back({"application code table", header(0x02), SG_ERR_VCDIFF_UNSUPPORTED});
-    rows.push_back({"application header", header(0x04), SG_ERR_VCDIFF_UNSUPPORTED});
+    {
+        Bytes cut = header(0x04);
+        append(cut, varint(5));
+        append(cut, Bytes {'a', 'b'});
+        rows.push_back({"application header cut short", cut, SG_ERR_INCOMPLETEREAD});
+        rows.push_back({"application header and an undefined bit", header(0x0C), SG_ERR_VCDIFF_UNSUPPORTED});
+    }
     rows.push_back({"header cut short", {0xD6, 0xC3, 0xC4, 0}, SG_ERR_INCOMPLETEREAD});
     {
         Window w = window(); w.winIndicator = 0x00;

@@ -1,0 +1,402 @@
+// The data-file commands of the File menu and the dialogs they use.
+#include "app/App.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/UserFolders.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "storage/datafile/FileDialogRules.h"
+#include "storage/datafile/FileKeeper.h"
+#include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/FileTypes.h"
+#include "sync/cloud/DravikBase.h"
+#include "windows/import/Import.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+namespace {
+
+UserDialogs::FileFilter filterOf(const FileTypes::FileTypePtr& type) {
+    if (!type)
+        return {};
+    return {type->Name, type->suffixes()};
+}
+
+void ensureFileTypes() {
+    if (!FileTypes::BellwickData())
+        FileTypes::Initialize();
+}
+
+}  // namespace
+
+void App::AfterDataCreated() {
+    if (Prefs)
+        Prefs->Recalc();
+    File::FileLoaded = true;
+    ThreadKeeper::RestartThreads();
+    if (ProjectKeeper)
+        ProjectKeeper->ReorderMenuByMenuOrder();
+}
+
+// ---------------------------------------------------------------- dialogs
+
+FolderItem App::ShowOpenDialog() {
+    try {
+        ensureFileTypes();
+        UserDialogs::OpenFile request;
+        request.start = Prefs->FilePath.isNil() ? Prefs->GetDefaultSaveFolder() : Prefs->FilePath;
+        request.title = QStringLiteral("Select your Bellwick data file");
+        request.filters = {filterOf(FileTypes::BellwickData()), filterOf(FileTypes::TextPlain()),
+                           filterOf(FileTypes::Database())};
+        const FolderItem chosen = UserDialogs::instance().ChooseOpen(request);
+        if (chosen.isNil()) {
+            Debug::Msg(QStringLiteral("Open as Text failed"));
+            return {};
+        }
+        if (!chosen.exists())
+            return {};
+        if (FileDialogRules::IsDatabaseName(chosen.name()))
+            return chosen;
+        QFile file(chosen.nativePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            UserDialogs::instance().Message(QStringLiteral("Unable to open that file. Error ") +
+                                            QString::number(int(file.error())));
+            return {};
+        }
+        const QString first = QString::fromUtf8(file.readLine(4096));
+        if (file.error() != QFileDevice::NoError) {
+            UserDialogs::instance().Message(QStringLiteral("Unable to open that file. Error ") +
+                                            QString::number(int(file.error())));
+            return {};
+        }
+        if (!FileDialogRules::IsDataFileFirstLine(first)) {
+            UserDialogs::instance().Message(QStringLiteral("That is not a valid Bellwick file."));
+            return {};
+        }
+        return chosen;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("app.ShowOpenDialog failed with an exception"), 3);
+        return {};
+    }
+}
+
+FolderItem App::ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
+                               const QString& prompt, const QString& extension) {
+    try {
+        ensureFileTypes();
+        const QString ext = FileDialogRules::EffectiveExtension(extension);
+        UserDialogs::SaveFile request;
+        request.name = FileDialogRules::SuggestedName(start, suggestedName, ext);
+        request.folder = FileDialogRules::StartFolder(start, GetDefaultFolder(), Utils::GetAppFolder(),
+                                                      Utils::GetTrashFolder(), FolderItem(UserFolders::documents()));
+        request.title = title;
+        request.prompt = prompt;
+        if (ext.compare(QStringLiteral(".bwd"), Qt::CaseInsensitive) == 0)
+            request.filters = {filterOf(FileTypes::BellwickData())};
+        else if (ext.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0)
+            request.filters = {filterOf(FileTypes::RichText())};
+        else if (ext.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0)
+            request.filters = {filterOf(FileTypes::RTFD())};
+        const FolderItem chosen = UserDialogs::instance().ChooseSave(request);
+        if (chosen.isNil())
+            return {};
+        const FolderItem folder = chosen.parent();
+        if (folder.isNil() || !folder.isFolder() || !File::FolderIsWritable(folder)) {
+            UserDialogs::instance().Message(QStringLiteral("That location cannot be written to."));
+            return {};
+        }
+        return FileDialogRules::WithExtension(chosen, ext);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.ShowSaveDialog"), 3, std::current_exception());
+        return {};
+    }
+}
+
+FolderItem App::GetDefaultFolder() {
+    const FolderItem documents(UserFolders::documents());
+    const FolderItem ours = documents.child(QStringLiteral("Bellwick"));
+    return ours.isFolder() ? ours : documents;
+}
+
+// ---------------------------------------------------------------- commands
+
+bool App::mFileNew(bool askForLocation) {
+    try {
+        SetAvoidCPU(false);
+        UserDialogs& dialogs = UserDialogs::instance();
+        FolderItem location;
+        if (askForLocation) {
+            location = ShowSaveDialog(GetDefaultFolder(), FileDialogRules::kDefaultName,
+                                      QStringLiteral("Save Your Bellwick Data"),
+                                      QStringLiteral("Choose a location to save your data to"), QString());
+        } else {
+            location = Prefs->FilePath;
+            // A file already at the default place is somebody's data: it is
+            // never overwritten by an empty file without the user choosing.
+            if (!location.isNil() && location.exists()) {
+                UserDialogs::MessageDialog question;
+                question.icon = UserDialogs::Icon::Caution;
+                question.message = QStringLiteral("A data file already exists at this location.");
+                question.explanation = QStringLiteral("\"") + location.nativePath() +
+                                       QStringLiteral("\" already holds Bellwick data. You can open it, or "
+                                                      "choose another location for the new empty file.");
+                question.actionCaption = QStringLiteral("Open It");
+                question.alternateCaption = QStringLiteral("Choose Another Location...");
+                question.cancelShown = true;
+                const auto answer = dialogs.Dialog(question);
+                if (answer == UserDialogs::Answer::Action)
+                    return mFileOpen(location);
+                if (answer != UserDialogs::Answer::Alternate)
+                    return false;
+                location = ShowSaveDialog(GetDefaultFolder(), FileDialogRules::kDefaultName,
+                                          QStringLiteral("Save Your Bellwick Data"),
+                                          QStringLiteral("Choose a location to save your data to"), QString());
+            }
+        }
+        if (location.isNil())
+            return false;
+        if (File::FileLoaded && !File::SaveAndClose(true))
+            return false;
+        Prefs->FilePath = location;
+        if (CreateNew()) {
+            SyncKeyKeeper->SetAllDevicesToAskForPermission();
+            Prefs->WinPrefSyncCloud = false;
+            Prefs->Write();
+            return true;
+        }
+        Debug::Warning(QStringLiteral("mFileNew failed because CreateNew Failed"), 3);
+        File::CloseWithoutSaving(true);
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mFileNew"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool App::CreateNew() {
+    try {
+        CreateDefaultData();
+        AfterDataCreated();
+        return File::SaveFile();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("CreateNew exception error"), 3);
+        return false;
+    }
+}
+
+void App::CreateDefaultData() {
+    CatKeeper->GetNoCategory();
+    if (!Prefs->WinPrefSyncCloud)
+        EmployeeKeeper->GetCurrentEmployee();
+    if (ProjectKeeper->GetNumberofProjects() == 0)
+        ProjectKeeper->CreateSampleProject();
+    File::Init();
+}
+
+bool App::mFileOpen(const FolderItem& given) {
+    try {
+        SetAvoidCPU(false);
+        UserDialogs& dialogs = UserDialogs::instance();
+        const FolderItem file = given.isNil() ? ShowOpenDialog() : given;
+        if (file.isNil())
+            return false;
+        // The loaded data must be on disk before anything closes it; when it
+        // can't be saved the user decides, and nothing is closed meanwhile.
+        while (File::FileLoaded && !File::SaveFileAndPrefs() && !File::DontSave && !Prefs->WinPrefSyncCloud) {
+            Debug::Warning(QStringLiteral("App.mFileOpen: Failed to save before opening."), 5);
+            UserDialogs::MessageDialog question;
+            question.icon = UserDialogs::Icon::Stop;
+            question.message = QStringLiteral("Your data could not be saved.");
+            question.explanation = QStringLiteral("Your current data file could not be written, so opening "
+                                                  "another file now would lose your recent changes.");
+            question.actionCaption = QStringLiteral("Try Again");
+            question.alternateCaption = QStringLiteral("Open Without Saving");
+            question.cancelShown = true;
+            const auto answer = dialogs.Dialog(question);
+            if (answer == UserDialogs::Answer::Alternate)
+                break;
+            if (answer != UserDialogs::Answer::Action)
+                return false;
+        }
+        if (FileDialogRules::IsDatabaseName(file.name()))
+            return Dravik && Dravik->Login(QString(), QString());
+        if (Prefs->WinPrefSyncCloud) {
+            UserDialogs::MessageDialog question;
+            question.icon = UserDialogs::Icon::Caution;
+            question.message = QStringLiteral("Turn off cloud sync?");
+            question.explanation =
+                QStringLiteral("You're opening another data file.\n\nYou can turn off cloud sync and open this file "
+                               "or import the file using the menu item File->Import.\n\nIf you wish to sign back "
+                               "into cloud sync without uploading the contents of this file, choose File-New File "
+                               "to make an empty file before signing back in.  All of your cloud data will be "
+                               "restored on sign in.");
+            question.actionCaption = QStringLiteral("Yes");
+            question.cancelShown = true;
+            if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
+                return false;
+            Prefs->WinPrefSyncCloud = false;
+        }
+        if (File::OpenThisDocument(file)) {
+            SyncKeyKeeper->SetAllDevicesToAskForPermission();
+            SyncKeyKeeper->SetAllDevicesToAskForFullDataNextSync();
+            Prefs->Write();
+            return true;
+        }
+        Debug::Msg(QStringLiteral("OPEN FAILED TO OPEN"));
+        if (!File::FileLoaded)
+            File::CloseWithoutSaving(true);
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("app.mFileOpen failed with an exception"), 3);
+        return false;
+    }
+}
+
+void App::mMergeFiles() {
+    ++MergeWindowShowings;
+}
+
+void App::mBackupNow() {
+    UserDialogs& dialogs = UserDialogs::instance();
+    QString name = QStringLiteral("Bellwick Backup ") + Prefs->GetUserInitials() + QLatin1Char(' ') +
+                   Utils::ShortDateWorking(Date::now());
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const FolderItem backupFolder = Prefs->GetBackupPath();
+    const FolderItem chosen = ShowSaveDialog(backupFolder, name, QStringLiteral("Backup Now"),
+                                             QStringLiteral("Choose where to backup your Bellwick data to..."),
+                                             QString());
+    if (chosen.isNil())
+        return;
+    // A copy of an older file must not pass for the latest data.
+    if (!File::SaveFile()) {
+        const auto answer = dialogs.Box(
+            QStringLiteral("Your latest changes could not be saved, so the backup would hold only the data last "
+                           "saved to disk.\n\nMake the backup of the last saved data anyway?"),
+            UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel);
+        if (answer != UserDialogs::Answer::Ok)
+            return;
+    }
+    if (!Utils::CopyFile(Prefs->FilePath, chosen, true)) {
+        dialogs.Message(QStringLiteral("Bellwick was unable to backup to that location."));
+        return;
+    }
+    if (Utils::Equals(chosen.parent(), backupFolder) || !Prefs->Backup)
+        return;
+    QString text = QStringLiteral("Use this location for automatic backups as well?\n\n");
+    if (!backupFolder.isNil() && backupFolder.exists())
+        text += QStringLiteral("Automatic backups are currently being made to the folder ") + backupFolder.name();
+    else
+        text += QStringLiteral("Automatic backups do not have anywhere to backup to at the moment.");
+    if (dialogs.Box(text, UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes)
+        Prefs->SetBackupPath(chosen.parent());
+}
+
+// ---------------------------------------------------------------- handlers
+
+namespace {
+bool needsFile() {
+    if (File::FileLoaded)
+        return true;
+    UserDialogs::instance().Beep();
+    return false;
+}
+}  // namespace
+
+void App::FileNew_Action() {
+    mFileNew(true);
+}
+
+void App::FileOpen_Action() {
+    mFileOpen(FolderItem());
+}
+
+void App::FileMergeFiles_Action(bool altHeld) {
+    if (!needsFile())
+        return;
+    if (altHeld) {
+        auto* window = new Import();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return;
+    }
+    mMergeFiles();
+}
+
+void App::fileSaveAs_Action() {
+    if (!needsFile())
+        return;
+    try {
+        UserDialogs& dialogs = UserDialogs::instance();
+        if (dialogs.Box(QStringLiteral("Move your data file?\n\nBellwick will use this new location from now on."),
+                        UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+            return;
+        const FolderItem old = Prefs->FilePath;
+        if (!File::SaveAs(QString())) {
+            dialogs.Message(QStringLiteral("Sorry.  Your data couldn't be moved to that location."));
+            return;
+        }
+        if (!old.isNil() && old.exists() && !Utils::Equals(old, Prefs->FilePath))
+            Utils::DeleteButMoveToTrash(old);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.fileSaveAs"), 4, std::current_exception());
+    }
+}
+
+void App::FileBackupNow_Action() {
+    if (needsFile())
+        mBackupNow();
+}
+
+void App::FileShowBackups_Action() {
+    if (FileKeeper)
+        FileKeeper->ShowBackupFolder();
+}
+
+void App::FileShowMyDataFile_Action() {
+    if (needsFile())
+        Utils::ShowinFinder(Prefs->FilePath);
+}
+
+void App::ExportExportasVersion1_Action() {
+    if (!needsFile())
+        return;
+    try {
+        UserDialogs& dialogs = UserDialogs::instance();
+        UserDialogs::MessageDialog question;
+        question.icon = UserDialogs::Icon::Caution;
+        question.message = QStringLiteral("Export for Older Versions of Bellwick?");
+        question.explanation =
+            QStringLiteral("This makes a save compatible with earlier versions of Bellwick including version 1.");
+        question.actionCaption = QStringLiteral("Export...");
+        question.cancelShown = true;
+        if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
+            return;
+        const FolderItem target = ShowSaveDialog(Prefs->FilePath, QString(), QStringLiteral("Save Your Bellwick Data"),
+                                                 QStringLiteral("Choose a location to save your data to"), QString());
+        if (target.isNil())
+            return;
+        // The export is written to its target only: the working file keeps
+        // its place, its recorded modification time and its changed state.
+        if (!File::SaveFileAsVersion1(target.nativePath()))
+            dialogs.Message(QStringLiteral("Your file could not be saved to that location."));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.ExportExportasVersion1"), 4, std::current_exception());
+    }
+}

@@ -1,0 +1,266 @@
+// Opening and saving the data file at 25,000, 50,000, 100,000 and 200,000
+// sessions, beside two yardsticks measured in the same run over the same
+// count: `timew export` of as many Timewarrior intervals (its data files are
+// written directly), and reading the saved file and splitting it into lines.
+// Each figure is the fastest of three runs, which a busy machine disturbs
+// least. Counters:
+//   open_save_ms    erase the stores, read the file (File::ReadFile), save it
+//   open_ms, save_ms  the two halves
+//   timew_ms        `timew export` (skipped, 0, when timew is not installed)
+//   split_ms        read the file and split it into lines
+//   vs_timew        open_save / timew          (target at most 0.25)
+//   vs_split        open_save / split          (target at most 4)
+//   peak_rss_mb     highest resident memory during open and save
+//   file_mb         size of the data file
+// BM_Growth reports open_save at 200,000 over 100,000 (target at most 2.3).
+// Run it from a Release build: `make bench`.
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "integrations/globalmenus/RecentProjects.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/File.h"
+#include "storage/datafile/ImportStyle.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+QString gFolder;
+
+std::unique_ptr<App> makeApp() {
+    auto app = std::make_unique<App>();
+    app->Prefs = std::make_shared<Preferences_o>();
+    app->Prefs->UserName = QStringLiteral("Bench User");
+    app->Prefs->UserInitials = QStringLiteral("BU");
+    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
+    app->Dravik = DravikBase::GetInstance();
+    app->SessionBroadcaster = std::make_shared<Broadcaster>();
+    app->EmployeeKeeper = cEmployeeKeeper::Create();
+    app->CatKeeper = CatKeeper_o::Create();
+    app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
+    app->SessionKeeper = std::make_shared<cSessionKeeper>();
+    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
+    app->ClientKeeper = std::make_shared<ClientKeeper>();
+    app->RecentProjects = std::make_shared<RecentProjects>();
+    app->CurrentFile = std::make_shared<CurrentFile>();
+    app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    return app;
+}
+
+void eraseStores(App& app) {
+    app.SessionKeeper->EraseAll();
+    app.ProjectKeeper->EraseAll();
+    app.CatKeeper->EraseAll();
+    app.ClientKeeper->EraseAll();
+    app.EmployeeKeeper->EraseAll();
+    app.SyncKeyKeeper->EraseAll();
+    app.DeletedItems->EraseAll();
+    app.ChangeKeeper->EraseAll();
+}
+
+// n sessions over 50 projects and 8 categories, one every 15 minutes; every
+// tenth has two lines of notes.
+QString writeDataFile(App& app, int n) {
+    std::vector<std::shared_ptr<Category>> cats;
+    for (int c = 0; c < 8; ++c) {
+        auto cat = Category::make(QStringLiteral("Category %1").arg(c), Currency::fromUnits(40 + c), 0x336699,
+                                  QString());
+        app.CatKeeper->AddNewCategory(cat, false);
+        cats.push_back(cat);
+    }
+    std::vector<std::shared_ptr<Project>> projects;
+    for (int p = 0; p < 50; ++p) {
+        auto project = std::make_shared<Project>(QStringLiteral("Project %1").arg(p), QString::number(1000 + p));
+        app.ProjectKeeper->AddNewProject(project, false, true);
+        projects.push_back(project);
+    }
+    const Date first = Date::fromLocalFields(2020, 1, 1, 9, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        Date start = first;
+        start.SetTotalSeconds(first.TotalSeconds() + double(i) * 900);
+        const QString notes = i % 10 == 0 ? QStringLiteral("Call with the client\nfollow-up %1").arg(i)
+                                          : QStringLiteral("Work item %1").arg(i);
+        projects[size_t(i % 50)]->AddSession(start, 600, notes, cats[size_t(i % 8)], Currency(), Currency(),
+                                             QString(), false, false, nullptr, false, QString(), true, false);
+    }
+    const QString path = gFolder + QStringLiteral("/data-%1.bwd").arg(n);
+    app.Prefs->FilePath = FolderItem(path);
+    File::FileLoaded = true;
+    if (!File::SaveFile())
+        throw std::runtime_error("the data file could not be saved");
+    return path;
+}
+
+// As many Timewarrior intervals, 10 minutes every 15, in monthly data files.
+QString writeTimewarriorDB(int n) {
+    const QString db = gFolder + QStringLiteral("/timew-%1").arg(n);
+    QDir().mkpath(db + QStringLiteral("/data"));
+    QFile(db + QStringLiteral("/timewarrior.cfg")).open(QIODevice::WriteOnly);
+    QDateTime t(QDate(2020, 1, 1), QTime(9, 0), Qt::UTC);
+    std::map<QString, std::string> months;
+    for (int i = 0; i < n; ++i) {
+        const QDateTime end = t.addSecs(600);
+        std::string& text = months[t.toString(QStringLiteral("yyyy-MM"))];
+        text += "inc " + t.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toStdString() + " - " +
+                end.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toStdString() + " # \"Project " +
+                std::to_string(i % 50) + "\" cat" + std::to_string(i % 8) + "\n";
+        t = t.addSecs(900);
+    }
+    for (const auto& [month, text] : months) {
+        std::ofstream out((db + QStringLiteral("/data/") + month + QStringLiteral(".data")).toStdString());
+        out << text;
+    }
+    return db;
+}
+
+double timewExport(const QString& db) {
+    const std::string command = "TIMEWARRIORDB='" + db.toStdString() + "' timew export >/dev/null 2>&1";
+    const auto t0 = Clock::now();
+    if (std::system(command.c_str()) != 0)
+        return 0;
+    return secondsSince(t0);
+}
+
+double splitLines(const QString& path) {
+    const auto t0 = Clock::now();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the data file");
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    benchmark::DoNotOptimize(lines.size());
+    return secondsSince(t0);
+}
+
+// Highest resident memory since the last reset, in MiB (Linux).
+void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double peakMemoryMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+std::map<int, double> gOpenSave;
+
+void BM_OpenAndSave(benchmark::State& state) {
+    const int n = int(state.range(0));
+    auto app = makeApp();
+    const QString path = writeDataFile(*app, n);
+    const bool haveTimew = !QStandardPaths::findExecutable(QStringLiteral("timew")).isEmpty();
+    const QString db = haveTimew ? writeTimewarriorDB(n) : QString();
+    if (haveTimew)
+        timewExport(db);  // the first run settles Timewarrior's own files
+    const double none = std::numeric_limits<double>::max();
+    double best = none, open = none, save = none, timew = none, split = none, peak = 0;
+    for (auto _ : state) {
+        eraseStores(*app);
+        resetPeakMemory();
+        const auto t0 = Clock::now();
+        if (!File::ReadFile(path, ImportStyle::Open(), false))
+            state.SkipWithError("open failed");
+        const double opened = secondsSince(t0);
+        const auto t1 = Clock::now();
+        if (!File::SaveFile())
+            state.SkipWithError("save failed");
+        const double saved = secondsSince(t1);
+        const double took = secondsSince(t0);
+        open = std::min(open, opened);
+        save = std::min(save, saved);
+        peak = std::max(peak, peakMemoryMiB());
+        best = std::min(best, took);
+        state.SetIterationTime(took);
+        if (haveTimew)
+            timew = std::min(timew, timewExport(db));
+        split = std::min(split, splitLines(path));
+    }
+    gOpenSave[n] = best;
+    state.counters["sessions"] = n;
+    state.counters["open_save_ms"] = best * 1e3;
+    state.counters["open_ms"] = open * 1e3;
+    state.counters["save_ms"] = save * 1e3;
+    state.counters["timew_ms"] = haveTimew ? timew * 1e3 : 0;
+    state.counters["split_ms"] = split * 1e3;
+    state.counters["vs_timew"] = haveTimew ? best / timew : 0;
+    state.counters["vs_split"] = best / split;
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["file_mb"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    eraseStores(*app);
+    File::FileLoaded = false;
+}
+BENCHMARK(BM_OpenAndSave)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_Growth(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    if (!gOpenSave.count(100000) || !gOpenSave.count(200000)) {
+        state.SkipWithError("run with the 100,000 and 200,000 cases");
+        return;
+    }
+    state.counters["growth_200k_over_100k"] = gOpenSave[200000] / gOpenSave[100000];
+}
+BENCHMARK(BM_Growth)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A throwaway home: nothing touches the user's folders.
+    QTemporaryDir home;
+    qputenv("BELLWICK_HOME", home.path().toUtf8());
+    gFolder = home.path();
+    QCoreApplication qapp(argc, argv);
+    File::SetAskerForTests([](const QString&, bool) { return true; });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

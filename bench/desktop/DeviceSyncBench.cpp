@@ -1,0 +1,204 @@
+// The device sync document at 10,000 and 100,000 sessions, each figure beside
+// its anchor measured in the same run:
+// - "build_ratio": copying the records, completing the document and writing
+//   its text, over writing the same elements with QXmlStreamWriter from plain
+//   values (target: at most 2); "copy_ms": the main-thread copy alone (target
+//   at 100,000: at most 50 ms); "memory_ratio": the bytes live once the text
+//   exists (copy, document and text) over the text's size (target: at most 3).
+// - "apply_ratio": applying a document of 10,000 new sessions over parsing it
+//   alone (target: at most 10).
+// - hostile texts: the time to refuse each, and what a refused text leaves.
+// Run it in a Release build: build-bench/bench/bench_DeviceSyncBench
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "settings/Preferences_o.h"
+#include "settings/xml/xmlUtils.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/device/XMLParser.h"
+#include "sync/device/myXMLDocSync.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QXmlStreamWriter>
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Bytes the allocator hands out now, large blocks (mapped on their own)
+// included.
+size_t liveBytes() {
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+std::unique_ptr<App> makeApp() {
+    auto app = std::make_unique<App>();
+    app->Prefs = std::make_shared<Preferences_o>();
+    app->Prefs->UserName = QStringLiteral("Bench");
+    app->Prefs->WinPrefsSyncWifi = true;
+    app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
+    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
+    app->Dravik = DravikBase::GetInstance();
+    app->SessionBroadcaster = std::make_shared<Broadcaster>();
+    app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
+    app->CatKeeper = CatKeeper_o::Create();
+    app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
+    app->SessionKeeper = std::make_shared<cSessionKeeper>();
+    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
+    app->ClientKeeper = std::make_shared<ClientKeeper>();
+    app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    return app;
+}
+
+// The same "s" elements written straight from plain values.
+QByteArray anchorText(const myXMLDocSync::Copy& copy) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("bellwick-sync"));
+    xml.writeStartElement(QStringLiteral("sessions"));
+    for (const auto& v : copy.sessions) {
+        xml.writeStartElement(QStringLiteral("s"));
+        xml.writeAttribute(QStringLiteral("uid"), v.uid);
+        xml.writeTextElement(QStringLiteral("notes"), v.notes);
+        xml.writeTextElement(QStringLiteral("projectUID"), v.projectUID);
+        xml.writeTextElement(QStringLiteral("categoryUID"), v.categoryUID);
+        xml.writeTextElement(QStringLiteral("rate"), v.rate);
+        xml.writeTextElement(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
+        xml.writeTextElement(QStringLiteral("duration"), QString::number(v.duration));
+        xml.writeTextElement(QStringLiteral("billed"), QStringLiteral("False"));
+        xml.writeTextElement(QStringLiteral("archived"), QStringLiteral("False"));
+        xml.writeTextElement(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
+        xml.writeTextElement(QStringLiteral("doNotRound"), QStringLiteral("True"));
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+void fill(App& app, int n) {
+    auto project = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app.ProjectKeeper->AddNewProject(project, true, false);
+    const Date start = Date::now();
+    for (int i = 0; i < n; ++i)
+        project->AddSession(start, 60 + i, QStringLiteral("notes of session %1 & <more>").arg(i), nullptr, Currency(),
+                            Currency::fromRaw(400000), QString(), false, false, nullptr, false, QString(), true, false);
+}
+
+void empty(App& app) {
+    app.SessionKeeper->EraseAll();
+    app.ProjectKeeper->EraseAll();
+    app.CatKeeper->EraseAll();
+}
+
+void BM_BuildBesideAnchor(benchmark::State& state) {
+    auto app = makeApp();
+    const int n = int(state.range(0));
+    fill(*app, n);
+    double build = 1e9, anchor = 1e9, copyMs = 1e9, memory = 0;
+    for (auto _ : state) {
+        const size_t before = liveBytes();
+        auto t = Clock::now();
+        auto copy = myXMLDocSync::Take(std::nullopt, QStringLiteral("bench"));
+        copyMs = std::min(copyMs, since(t) * 1000);
+        const QByteArray text = myXMLDocSync(std::move(copy)).ToXML();
+        build = std::min(build, since(t));
+        memory = (double(liveBytes()) - double(before)) / double(text.size());
+        auto plain = myXMLDocSync::Take(std::nullopt, QStringLiteral("bench"));
+        t = Clock::now();
+        const QByteArray reference = anchorText(plain);
+        anchor = std::min(anchor, since(t));
+        benchmark::DoNotOptimize(reference.size());
+    }
+    state.counters["build_ratio"] = build / anchor;
+    state.counters["copy_ms"] = copyMs;
+    state.counters["memory_ratio"] = memory;
+    empty(*app);
+}
+BENCHMARK(BM_BuildBesideAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ApplyBesideParse(benchmark::State& state) {
+    auto app = makeApp();
+    fill(*app, 10000);
+    const QByteArray text = myXMLDocSync(std::nullopt, QStringLiteral("bench")).ToXML();
+    double apply = 1e9, parse = 1e9;
+    for (auto _ : state) {
+        empty(*app);
+        app->DeletedItems->EraseAll();
+        app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme")),
+                                          true, false);
+        auto t = Clock::now();
+        const auto doc = myXMLDocument::Parse(text);
+        parse = std::min(parse, since(t));
+        benchmark::DoNotOptimize(doc.NodeCount());
+        t = Clock::now();
+        XMLParser reader(text, nullptr, nullptr, 0);
+        reader.RunHere();
+        apply = std::min(apply, since(t));
+        if (app->SessionKeeper->GetSessionCount() < 10000)
+            state.SkipWithError("sessions were not applied");
+    }
+    state.counters["apply_ratio"] = apply / parse;
+    empty(*app);
+}
+BENCHMARK(BM_ApplyBesideParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HostileTexts(benchmark::State& state) {
+    QByteArray laughs = "<!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;</r>";
+    QByteArray deep = QByteArray("<a>").repeated(100000);
+    QByteArray many = "<r>" + QByteArray("<o/>").repeated(3000000) + "</r>";
+    QByteArray huge = "<r>" + QByteArray(100 * 1000 * 1000, 'x') + "</r>";
+    const std::pair<const char*, const QByteArray*> rows[] = {
+        {"entities", &laughs}, {"depth", &deep}, {"elements", &many}, {"value", &huge}};
+    for (auto _ : state) {
+        for (const auto& [name, text] : rows) {
+            const size_t before = liveBytes();
+            const auto t = Clock::now();
+            const auto doc = myXMLDocument::Parse(*text);
+            state.counters[std::string(name) + "_s"] = since(t);
+            // What a refused text leaves behind (its document is empty).
+            state.counters[std::string(name) + "_left_MB"] = (double(liveBytes()) - double(before)) / 1e6;
+            if (doc.LastErrorCode() == 0)
+                state.SkipWithError("a hostile text was accepted");
+        }
+    }
+}
+BENCHMARK(BM_HostileTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("BELLWICK_HOME", home.path().toUtf8());
+    QCoreApplication qapp(argc, argv);
+    File::FileLoaded = true;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    File::FileLoaded = false;
+    return 0;
+}

@@ -1,0 +1,214 @@
+#include "integrations/calendar/FolderCalendarEvent.h"
+
+#include "integrations/calendar/FolderCalendar.h"
+#include "integrations/calendar/FolderCalendarShared.h"
+#include "integrations/calendar/FolderCalendarStore.h"
+#include "platform/RuntimeException.h"
+
+#include <libical/ical.h>
+
+using namespace FolderCalendarShared;
+
+namespace {
+const QString kClass = QStringLiteral("ALLeopardCalendarEvent");
+}
+
+std::shared_ptr<FolderCalendarEvent> FolderCalendarEvent::Make(std::shared_ptr<FolderCalendarStore> store,
+                                                               FolderCalendarItemFile file,
+                                                               std::optional<Occurrence> occurrence) {
+    if (!store || !file.doc)
+        return nullptr;
+    auto event = std::shared_ptr<FolderCalendarEvent>(new FolderCalendarEvent());
+    event->mStore = std::move(store);
+    event->mCalendarUid = file.calendarUid;
+    event->mFile = std::move(file);
+    event->mOccurrence = occurrence;
+    return event;
+}
+
+FolderCalendarStore& FolderCalendarEvent::folderStore() const {
+    return static_cast<FolderCalendarStore&>(*mStore);
+}
+
+bool FolderCalendarEvent::isRuleInstance() const {
+    return mOccurrence && !mFile.doc->overrideFor(mOccurrence->occurrence) && mFile.doc->repeats();
+}
+
+icalcomponent* FolderCalendarEvent::component() const {
+    if (mOccurrence) {
+        if (icalcomponent* c = mFile.doc->overrideFor(mOccurrence->occurrence))
+            return c;
+    }
+    return mFile.doc->master();
+}
+
+icalcomponent* FolderCalendarEvent::writableComponent() {
+    ICalendarDocument& doc = mFile.writable();
+    if (mOccurrence && (doc.repeats() || doc.overrideFor(mOccurrence->occurrence)))
+        return doc.EnsureOverride(mOccurrence->occurrence, mOccurrence->start, mOccurrence->end);
+    return doc.master();
+}
+
+bool FolderCalendarEvent::Save() {
+    icalcomponent* c = writableComponent();
+    const qint64 stamp = now();
+    ICalendarDocument::SetMoment(c, ICAL_DTSTAMP_PROPERTY, stamp);
+    ICalendarDocument::SetMoment(c, ICAL_LASTMODIFIED_PROPERTY, stamp);
+    return mFile.Write(folderStore(), kClass, mCalendarUid);
+}
+
+bool FolderCalendarEvent::Delete() {
+    FolderCalendarItemFile attempt = mFile;
+    bool rewrite = false;
+    bool repeats = false;
+    {
+        const auto guard = mFile.guard();
+        repeats = mFile.doc->repeats();
+    }
+    if (mOccurrence && repeats) {
+        attempt.docOwned = false;
+        attempt.writable().ExcludeOccurrence(mOccurrence->occurrence);
+        rewrite = true;
+    }
+    if (!attempt.Remove(folderStore(), kClass, rewrite))
+        return false;
+    mFile = attempt;
+    return true;
+}
+
+void FolderCalendarEvent::Update() {
+    const std::shared_ptr<ALCalendarEvent> found =
+        folderStore().EventWithUID(uid(), mOccurrence ? toDate(mOccurrence->occurrence) : std::nullopt);
+    const auto again = std::dynamic_pointer_cast<FolderCalendarEvent>(found);
+    if (!again)
+        throw NilObjectException(QStringLiteral("The calendar no longer holds the event ") + uid());
+    mFile = again->mFile;
+    mCalendarUid = again->mCalendarUid;
+    mOccurrence = again->mOccurrence;
+}
+
+std::shared_ptr<ALCalendar> FolderCalendarEvent::GetCalendar() const {
+    const auto guard = mFile.guard();
+    return folderStore().makeCalendar(mCalendarUid);
+}
+
+std::optional<Date> FolderCalendarEvent::GetModificationDate() const {
+    const auto guard = mFile.guard();
+    icalcomponent* c = component();
+    if (auto m = ICalendarDocument::Moment(c, ICAL_LASTMODIFIED_PROPERTY))
+        return toDate(m);
+    return toDate(ICalendarDocument::Moment(c, ICAL_DTSTAMP_PROPERTY));
+}
+
+QString FolderCalendarEvent::GetNotes() const {
+    const auto guard = mFile.guard();
+    return ICalendarDocument::Text(component(), ICAL_DESCRIPTION_PROPERTY);
+}
+
+QString FolderCalendarEvent::GetTitle() const {
+    const auto guard = mFile.guard();
+    return ICalendarDocument::Text(component(), ICAL_SUMMARY_PROPERTY);
+}
+
+QString FolderCalendarEvent::getUID() const {
+    const auto guard = mFile.guard();
+    return mFile.doc->uid();
+}
+
+QString FolderCalendarEvent::GetURL() const {
+    const auto guard = mFile.guard();
+    return ICalendarDocument::Text(component(), ICAL_URL_PROPERTY);
+}
+
+void FolderCalendarEvent::SetCalendar(const std::shared_ptr<ALCalendar>& calendar) {
+    if (!calendar)
+        throw NilObjectException(QStringLiteral("No calendar to move the event to"));
+    if (!std::dynamic_pointer_cast<FolderCalendar>(calendar) || calendar->store() != mStore)
+        throw IllegalCastException(QStringLiteral("The calendar belongs to another store"));
+    mCalendarUid = calendar->uid();
+}
+
+void FolderCalendarEvent::SetNotes(const QString& notes) {
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_DESCRIPTION_PROPERTY, notes);
+}
+
+void FolderCalendarEvent::SetTitle(const QString& title) {
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_SUMMARY_PROPERTY, title);
+}
+
+void FolderCalendarEvent::SetURL(const QString& url) {
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_URL_PROPERTY, acceptedUrl(url));
+}
+
+std::optional<Date> FolderCalendarEvent::GetEndDate() const {
+    const auto guard = mFile.guard();
+    if (isRuleInstance())
+        return toDate(mOccurrence->end);
+    return toDate(ICalendarDocument::End(component()));
+}
+
+bool FolderCalendarEvent::GetIsAllDay() const {
+    const auto guard = mFile.guard();
+    return ICalendarDocument::IsAllDay(component());
+}
+
+QString FolderCalendarEvent::GetLocation() const {
+    const auto guard = mFile.guard();
+    return ICalendarDocument::Text(component(), ICAL_LOCATION_PROPERTY);
+}
+
+std::optional<Date> FolderCalendarEvent::GetOccurrence() const {
+    const auto guard = mFile.guard();
+    return mOccurrence ? toDate(mOccurrence->occurrence) : std::nullopt;
+}
+
+std::optional<Date> FolderCalendarEvent::GetStartDate() const {
+    const auto guard = mFile.guard();
+    if (isRuleInstance())
+        return toDate(mOccurrence->start);
+    return toDate(ICalendarDocument::Moment(component(), ICAL_DTSTART_PROPERTY));
+}
+
+bool FolderCalendarEvent::GetIsRepeating() const {
+    const auto guard = mFile.guard();
+    return component() == mFile.doc->master() && mFile.doc->repeats();
+}
+
+void FolderCalendarEvent::SetEndDate(const std::optional<Date>& date) {
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetMoment(c, ICAL_DTEND_PROPERTY, toMoment(date), ICalendarDocument::IsAllDay(c));
+}
+
+void FolderCalendarEvent::SetStartDate(const std::optional<Date>& date) {
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetMoment(c, ICAL_DTSTART_PROPERTY, toMoment(date), ICalendarDocument::IsAllDay(c));
+}
+
+void FolderCalendarEvent::SetIsAllDay(bool value) {
+    icalcomponent* c = writableComponent();
+    if (ICalendarDocument::IsAllDay(c) == value)
+        return;
+    // The dates keep their day: an all-day value is the local date, and a
+    // timed one starts at local midnight of it.
+    const auto start = ICalendarDocument::Moment(c, ICAL_DTSTART_PROPERTY);
+    const bool hadEnd = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY) ||
+                        icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
+    const auto end = hadEnd ? ICalendarDocument::End(c) : std::nullopt;
+    ICalendarDocument::SetMoment(c, ICAL_DTSTART_PROPERTY, start, value);
+    if (hadEnd)
+        ICalendarDocument::SetMoment(c, ICAL_DTEND_PROPERTY, end, value);
+}
+
+void FolderCalendarEvent::SetLocation(const QString& location) {
+    icalcomponent* c = writableComponent();
+    const auto guard = mFile.guard();
+    ICalendarDocument::SetText(c, ICAL_LOCATION_PROPERTY, location);
+}

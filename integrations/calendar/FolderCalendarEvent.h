@@ -1,0 +1,66 @@
+#pragma once
+
+#include "integrations/calendar/ALCalendarEvent.h"
+#include "integrations/calendar/FolderCalendarItemFile.h"
+
+class FolderCalendarStore;
+
+// An event of the folder store: its file's parsed item, and for an
+// occurrence of a repeating event which occurrence it is. Changes stay in
+// this object until Save, which writes the whole file (for an occurrence of a
+// repeating event: an override of that occurrence in the same file). Log
+// texts name the class "ALLeopardCalendarEvent", as the calendar sync reads
+// them.
+class FolderCalendarEvent : public ALCalendarEvent {
+public:
+    struct Occurrence {
+        qint64 occurrence = 0;  // original start, seconds since 1970 UTC
+        qint64 start = 0, end = 0;
+    };
+    static std::shared_ptr<FolderCalendarEvent> Make(std::shared_ptr<FolderCalendarStore> store,
+                                                     FolderCalendarItemFile file,
+                                                     std::optional<Occurrence> occurrence);
+
+    // Span 0: an occurrence of a repeating event gets an EXDATE; anything
+    // else loses its file.
+    bool Delete() override;
+    bool Save() override;
+    // Reads the file again, finding the event by UID and occurrence; an
+    // event that is gone raises NilObjectException and keeps its values.
+    void Update() override;
+
+protected:
+    FolderCalendarEvent() = default;
+    std::shared_ptr<ALCalendar> GetCalendar() const override;
+    std::optional<Date> GetModificationDate() const override;
+    QString GetNotes() const override;
+    QString GetTitle() const override;
+    QString getUID() const override;
+    QString GetURL() const override;
+    void SetCalendar(const std::shared_ptr<ALCalendar>& calendar) override;
+    void SetNotes(const QString& notes) override;
+    void SetTitle(const QString& title) override;
+    void SetURL(const QString& url) override;
+    std::optional<Date> GetEndDate() const override;
+    bool GetIsAllDay() const override;
+    QString GetLocation() const override;
+    std::optional<Date> GetOccurrence() const override;
+    std::optional<Date> GetStartDate() const override;
+    bool GetIsRepeating() const override;
+    void SetEndDate(const std::optional<Date>& date) override;
+    void SetIsAllDay(bool value) override;
+    void SetLocation(const QString& location) override;
+    void SetStartDate(const std::optional<Date>& date) override;
+
+private:
+    FolderCalendarStore& folderStore() const;
+    // The component this object reads: the occurrence's override when there
+    // is one, else the item itself.
+    icalcomponent* component() const;
+    icalcomponent* writableComponent();
+    bool isRuleInstance() const;
+
+    FolderCalendarItemFile mFile;
+    QString mCalendarUid;
+    std::optional<Occurrence> mOccurrence;
+};

@@ -1,0 +1,228 @@
+// The category store's team sharing questions, the cloud rows of categories
+// and changes of category UIDs.
+#include "model/category/CatKeeper_o.h"
+
+#include "app/App.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/PlaceholderNames.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsUID.h"
+#include "model/category/Category.h"
+#include "model/stores/IncomingRow.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncKeeper.h"
+
+namespace {
+
+DravikBase* openDatabase() {
+    App* app = App::instance();
+    DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+    return dravik && dravik->HasDB() ? dravik : nullptr;
+}
+
+// The sharing tests read the project store, which lives on the main thread.
+bool refusedOffMainThread(const char* what) {
+    if (MainThread::isCurrent())
+        return false;
+    Debug::Warning(QLatin1String(what) + QStringLiteral(" refused: it runs on the main thread only"), 3);
+    return true;
+}
+
+}  // namespace
+
+bool CatKeeper_o::IsShared(const std::shared_ptr<Category>& cat) {
+    if (!cat)
+        throw NilObjectException(QStringLiteral("CatKeeper_o.IsShared got no category"));
+    return IsShared(cat->UID());
+}
+
+bool CatKeeper_o::IsShared(const QString& categoryUID) {
+    try {
+        if (refusedOffMainThread("CatKeeper_o.IsShared"))
+            return false;
+        DravikBase* dravik = openDatabase();
+        if (!dravik)
+            return false;
+        QStringList projects;
+        try {
+            projects = dravik->ProjectsOfferingCategory(categoryUID);
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("CatKeeper_o.IsShared DB error: ") + e.Message(), 4);
+            return false;
+        }
+        App* app = App::instance();
+        for (const QString& project : projects) {
+            if (app && app->ProjectKeeper && app->ProjectKeeper->IsShared(project))
+                return true;
+        }
+        return false;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.IsShared"), 3, &e);
+        return false;
+    }
+}
+
+bool CatKeeper_o::IsSharedInThisProject(const QString& categoryUID, const QString& projectUID) {
+    try {
+        if (refusedOffMainThread("CatKeeper_o.IsSharedInThisProject"))
+            return false;
+        DravikBase* dravik = openDatabase();
+        if (!dravik)
+            return false;
+        try {
+            return dravik->CategoryOfferedInProject(categoryUID, projectUID);
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("CatKeeper_o.IsSharedInThisProject DB error: ") + e.Message(),
+                           4);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.IsSharedInThisProject"), 3, &e);
+        return false;
+    }
+}
+
+bool CatKeeper_o::ReceiveBC(const QVariant& value) {
+    const auto row = IncomingRow::rowOfKind(value, QStringLiteral("Category"));
+    if (!row)
+        return false;
+    try {
+        const QString uid = row->GetUID();
+        const auto held = FindCategoryByUID(uid);
+        if (row->Deleted) {
+            if (!held) {
+                Debug::Msg(QStringLiteral("Received deletion for category we don't have: ") + uid);
+                return true;
+            }
+            // The deletion came from the cloud: it is not sent back.
+            held->UpdateForCloud = false;
+            const bool deleted = DeleteCategory(held, nullptr);
+            held->UpdateForCloud = true;
+            if (!deleted)
+                Debug::Warning(QStringLiteral("CatKeeper_o.ReceiveBC failed to delete category"), 4);
+            Update();
+            return true;
+        }
+        if (held) {
+            held->SyncImport(row);
+            Update();
+            return true;
+        }
+        auto cat = std::make_shared<Category>();
+        cat->ConstructionInProgress = true;
+        try {
+            cat->SyncImport(row);
+        } catch (...) {
+            cat->ConstructionInProgress = false;
+            throw;
+        }
+        cat->ConstructionInProgress = false;
+        // Only a category whose import succeeded joins the store.
+        AddNewCategory(cat, false);
+        App* app = App::instance();
+        if (app && app->DeletedItems)
+            app->DeletedItems->RemoveUIDFromList(cat->UID());
+        const QString name = IncomingRow::publicValue(*row, QStringLiteral("name")).toString();
+        const auto existing = FindCategory(name, false, nullptr);
+        if (existing && existing != cat) {
+            Debug::Warning(QStringLiteral("Dupe: ") + existing->Name() + QLatin1Char(' ') +
+                               existing->UID() + QStringLiteral(" Incoming: ") + name +
+                               QLatin1Char(' ') + cat->UID(),
+                           1);
+            ReceiveDuplicate(existing, cat);
+        }
+        Update();
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.ReceiveBC"), 3, &e);
+        return false;
+    }
+}
+
+void CatKeeper_o::ReceiveDuplicate(const std::shared_ptr<Category>& existing,
+                                   const std::shared_ptr<Category>& incoming) {
+    try {
+        if (!existing || !incoming)
+            throw NilObjectException(QStringLiteral("CatKeeper_o.ReceiveDuplicate got no category"));
+        if (PlaceholderNames::IsNoCategory(existing->Name()))
+            return;
+        const bool existingShared = IsShared(existing);
+        const bool incomingShared = IsShared(incoming);
+        const bool incomingOlder = incoming->LastModified() < existing->LastModified();
+        const auto replace = [this](const std::shared_ptr<Category>& gone,
+                                    const std::shared_ptr<Category>& survivor, const QString& failure) {
+            if (!DeleteCategory(gone, survivor))
+                Debug::Warning(failure + gone->UID(), 3);
+        };
+        if (existingShared && incomingShared) {
+            const auto older = incomingOlder ? incoming : existing;
+            older->SetName(older->Name() + QStringLiteral(" (Duplicate)"));
+        } else if (existingShared) {
+            replace(incoming, existing,
+                    QStringLiteral("CatKeeper_o.ReceiveDuplicate failed to replace duplicate cat 2 "));
+        } else if (incomingShared) {
+            replace(existing, incoming,
+                    QStringLiteral("CatKeeper_o.ReceiveDuplicate failed to replace existing cat 2 "));
+        } else if (incomingOlder) {
+            replace(incoming, existing,
+                    QStringLiteral("CatKeeper_o.ReceiveDuplicate failed to replace imported cat "));
+        } else {
+            replace(existing, incoming,
+                    QStringLiteral("CatKeeper_o.ReceiveDuplicate failed to replace existing cat "));
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.ReceiveDuplicate"), 4, &e);
+    }
+}
+
+void CatKeeper_o::ChangeCategoryUID(const std::shared_ptr<Category>& cat, const QString& newUID) {
+    try {
+        if (!cat) {
+            Debug::Warning(QStringLiteral("CatKeeper_o.ChangeCategoryUID passed nil category."), 3);
+            return;
+        }
+        if (!MainThread::isCurrent()) {
+            // The store and its dictionary are main-thread data.
+            std::weak_ptr<CatKeeper_o> weak = weak_from_this();
+            MainThread::post([weak, cat, newUID] {
+                if (auto store = weak.lock())
+                    store->ChangeCategoryUID(cat, newUID);
+            });
+            return;
+        }
+        const QString oldUID = cat->UID();
+        const auto holder = FindCategoryByUID(newUID);
+        if (newUID.isEmpty() || (holder && holder != cat)) {
+            // Taking another category's UID would drop that one from the
+            // dictionary while it stays in the list.
+            Debug::Warning(QStringLiteral("CatKeeper_o.ChangeCategoryUID refused: ") + oldUID +
+                               QStringLiteral(" to ") + newUID,
+                           4);
+            return;
+        }
+        App* app = App::instance();
+        if (app && app->DeletedItems)
+            app->DeletedItems->ChangeUID(oldUID, newUID);
+        if (GlobalCatsDict.value(oldUID) == cat)
+            GlobalCatsDict.remove(oldUID);
+        cat->SetUID(newUID);
+        GlobalCatsDict.insert(newUID, cat);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.ChangeCategoryUID"), 4, &e);
+    }
+}
+
+void CatKeeper_o::RemoveSampleDataGUIDS() {
+    try {
+        for (const auto& cat : GetAll(false)) {
+            if (SyncKeeper::IsGUIDPartOfSampleData(cat->UID()))
+                ChangeCategoryUID(cat, Utils::GetUID(QStringLiteral("C")));
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CatKeeper_o.RemoveSampleDataGUIDS"), 5, &e);
+    }
+}

@@ -1,0 +1,279 @@
+// The project store's incoming cloud rows, duplicates of one name, new UIDs
+// of demonstration projects, and its team and calendar questions.
+#include "model/stores/ProjectKeeper_o.h"
+
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/changes/PlaceholderNames.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/utils/UtilsUID.h"
+#include "model/RecordSyncLog.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/stores/IncomingRow.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncKeeper.h"
+
+std::shared_ptr<ProjectKeeper_o> ProjectKeeper_o::Create() {
+    auto store = std::make_shared<ProjectKeeper_o>();
+    store->Register();
+    return store;
+}
+
+void ProjectKeeper_o::Register() {
+    App* app = App::instance();
+    if (app && app->Dravik && app->Dravik->MyBroadcaster)
+        app->Dravik->MyBroadcaster->Register(shared_from_this());
+}
+
+void ProjectKeeper_o::ReceiveBCDelete(const QVariant&) {
+    Debug::Warning(QStringLiteral("Not implemented currently. ProjectKeeper_o.ReceiveBCDelete"), 3);
+}
+
+bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
+    const auto row = IncomingRow::rowOfKind(value, QStringLiteral("Project"));
+    if (!row)
+        return false;
+    try {
+        const QString uid = row->GetUID();
+        const auto held = FindProjectByUID(uid);
+        if (row->Deleted) {
+            if (!held) {
+                Debug::Msg(QStringLiteral("Received deletion for project we don't have: ") + uid);
+                return true;
+            }
+            // The deletion came from the cloud: it is not sent back.
+            Delete(held, std::nullopt, false, nullptr);
+            RecordSyncLog::Append(QStringLiteral("Incoming project deletion ") + held->UID());
+            return true;
+        }
+        if (held) {
+            held->SyncImport(row);
+            return true;
+        }
+        auto project = std::make_shared<Project>();
+        // The import sets both from the owner and the member's team rights.
+        project->AllowedToSeeOthers = false;
+        project->AllowedToSeeMoney = false;
+        project->ConstructionInProgress = true;
+        try {
+            project->SyncImport(row);
+        } catch (...) {
+            project->ConstructionInProgress = false;
+            throw;
+        }
+        project->ConstructionInProgress = false;
+        if (File::FileLoaded)
+            RecordSyncLog::Append(QStringLiteral("New project created from incoming sync: ") +
+                                  project->Name() + QLatin1Char(' ') + project->UID());
+
+        std::shared_ptr<Project> sameName;
+        if (File::FileLoaded) {
+            sameName = FindProject(project->Name(), false, project);
+            if (sameName && sameName != project) {
+                Debug::Warning(QStringLiteral("Dupe: ") + sameName->Name() + QLatin1Char(' ') +
+                                   sameName->UID() + QStringLiteral(" Incoming: ") +
+                                   project->Name() + QLatin1Char(' ') + project->UID(),
+                               2);
+                ReceiveDuplicate(sameName, project);
+            }
+        }
+        if (project->Deleted() && sameName) {
+            if (sameName->Deleted()) {
+                Debug::Warning(QStringLiteral("ProjectKeeper_o.ReceiveBC") + project->UID() +
+                                   QStringLiteral(" deleted and ") + sameName->UID(),
+                               3);
+                return true;
+            }
+            // The incoming project was merged into the held one, which is in
+            // the store already: adding it again would list it twice. What
+            // the add would bring is its menu entries in menu order and the
+            // store's change notice.
+            ReorderMenuByMenuOrder();
+            Update();
+            return true;
+        }
+        project->UpdateForCloud = false;
+        AddNewProject(project, false, false);
+        project->UpdateForCloud = true;
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.ReceiveBC"), 5, &e);
+        return false;
+    }
+}
+
+void ProjectKeeper_o::ReceiveDuplicate(const std::shared_ptr<Project>& held,
+                                       const std::shared_ptr<Project>& incoming) {
+    try {
+        if (!held || !incoming)
+            throw NilObjectException(QStringLiteral("ProjectKeeper_o.ReceiveDuplicate got no project"));
+        const bool heldNewer = incoming->LastModified < held->LastModified;
+        const bool heldShared = held->Group_id() != 0;
+        const bool incomingShared = incoming->Group_id() != 0;
+        const auto rename = [this](const std::shared_ptr<Project>& project, const QString& failure) {
+            App* app = App::instance();
+            const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee()
+                                                           : nullptr;
+            if (!member)
+                throw NilObjectException(QStringLiteral("No current team member for the initials"));
+            if (!RenameProject(project, project->Name() + member->Initials()))
+                Debug::Warning(failure, 3);
+        };
+        if (heldShared && incomingShared) {
+            if (heldNewer)
+                rename(incoming,
+                       QStringLiteral("ProjectKeeper_o.ReceiveDuplicate failed to rename duplicate"));
+            else
+                rename(held, QStringLiteral("ProjectKeeper_o.ReceiveDuplicate failed to rename existing"));
+        } else if (heldShared || (!incomingShared && heldNewer)) {
+            MergeProjects(held, incoming);
+        } else {
+            MergeProjects(incoming, held);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.ReceiveDuplicate"), 4, &e);
+    }
+}
+
+void ProjectKeeper_o::RemoveSampleDataGUIDS() {
+    try {
+        for (const auto& p : GetAllProjects()) {
+            if (SyncKeeper::IsGUIDPartOfSampleData(p->UID()))
+                ChangeProjectUID(p, Utils::GetUID(QStringLiteral("P")));
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.RemoveSampleDataGUIDS"), 5, &e);
+    }
+}
+
+void ProjectKeeper_o::ResynchAllWithiCal() {
+    try {
+        const ProjectList projects = mProjects;
+        for (const auto& p : projects) {
+            if (!p->Deleted())
+                p->ResynchWithICal();
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.ResynchAllWithiCal"), 4, &e);
+    }
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::FirstProjectWhere(const ProjectList& projects,
+                                                            const std::function<bool(Project&)>& test,
+                                                            const QString& failure) {
+    try {
+        for (const auto& p : projects) {
+            if (p && test(*p))
+                return p;
+        }
+    } catch (const std::exception&) {
+        // Only ordinary errors end here: the end of the program or of the
+        // thread passes on like everywhere else.
+        Debug::Warning(failure, 4);
+    }
+    return nullptr;
+}
+
+namespace {
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+std::shared_ptr<Project> ProjectKeeper_o::GetWhoReadsFromThisCalendar(const QString& calendarName,
+                                                                      bool readAll,
+                                                                      const QString& passOver) const {
+    return FirstProjectWhere(
+        mProjects,
+        [&](Project& p) {
+            return p.iCalRead() && p.iCalReadAll() == readAll && same(p.iCalName(), calendarName) &&
+                   !same(p.Name(), passOver);
+        },
+        QStringLiteral("ProjectKeeper.GetWhoreadsfromthiscalendar failed"));
+}
+
+std::shared_ptr<Project> ProjectKeeper_o::GetWhoWritesToThisCalendar(const QString& calendarName,
+                                                                     const QString& passOver) const {
+    return FirstProjectWhere(
+        mProjects,
+        [&](Project& p) {
+            return p.iCalWrite() && same(p.iCalName(), calendarName) && !same(p.Name(), passOver);
+        },
+        QStringLiteral("ProjectKeeper.GetWhoWritesfromthiscalendar failed"));
+}
+
+bool ProjectKeeper_o::IsCategoryUsedInProject(const QString& categoryUID, const QString& projectUID) {
+    try {
+        App* app = App::instance();
+        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        if (!dravik || !dravik->HasDB()) {
+            Debug::Warning(QStringLiteral("ProjectKeeper_o.IsCategoryUsedInProject no database"), 5);
+            return false;
+        }
+        const auto project = FindProjectByUID(projectUID);
+        if (!project) {
+            Debug::Warning(QStringLiteral("ProjectKeeper_o.IsCategoryUsedInProject nil project"), 3);
+            return false;
+        }
+        const auto category = app->CatKeeper ? app->CatKeeper->FindCategoryByUID(categoryUID) : nullptr;
+        if (category && project->DefaultCategory() == category)
+            return true;
+        try {
+            return dravik->SessionsUseCategoryInProject(categoryUID, projectUID);
+        } catch (const IOException& e) {
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(QStringLiteral("Error: ") + e.Message());
+            // Not knowing must not let the user unshare a category that
+            // sessions still use.
+            return true;
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.IsCategoryUsedInProject"), 4, &e);
+        return false;
+    }
+}
+
+Currency ProjectKeeper_o::GetDefaultRateForNewProject(const std::shared_ptr<Project>& project,
+                                                      const std::shared_ptr<cEmployee>& member) const {
+    const Currency none = Currency::fromUnits(-1);
+    try {
+        if (!project) {
+            Debug::Warning(QStringLiteral("ProjectKeeper_o.GetDefaultRateForNewProject project was nil!"),
+                           3);
+            return none;
+        }
+        if (!member) {
+            Debug::Warning(QStringLiteral("ProjectKeeper_o.GetDefaultRateForNewProject needs an "
+                                          "employee passed to get per person rates"),
+                           3);
+            return none;
+        }
+        App* app = App::instance();
+        ProjectList candidates;
+        if (const auto client = project->Client()) {
+            if (app && app->ClientKeeper)
+                candidates = app->ClientKeeper->GetProjectsFromClient(client, false, true);
+        } else {
+            for (const auto& p : GetProjectsSortedByLastModified()) {
+                if (!PlaceholderNames::IsNoProject(p->Name()))
+                    candidates.push_back(p);
+            }
+        }
+        for (const auto& p : candidates) {
+            const Currency rate = p->GetEmployeeRate(member);
+            if (rate >= Currency())
+                return rate;
+        }
+        return none;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.GetDefaultRateForNewProject"), 3, &e);
+        return none;
+    }
+}

@@ -1,0 +1,256 @@
+// The session store's incoming cloud rows, calendar duplicates, removal of
+// identical sessions and the new UIDs of demonstration sessions.
+#include "model/stores/cSessionKeeper.h"
+
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "model/RecordSyncLog.h"
+#include "model/SyncRowValues.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/IncomingRow.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncKeeper.h"
+
+#include <QHash>
+
+std::shared_ptr<cSessionKeeper> cSessionKeeper::Create() {
+    auto store = std::make_shared<cSessionKeeper>();
+    store->Register();
+    return store;
+}
+
+void cSessionKeeper::Register() {
+    App* app = App::instance();
+    if (!app)
+        return;
+    if (app->Dravik && app->Dravik->MyBroadcaster)
+        app->Dravik->MyBroadcaster->Register(shared_from_this());
+    if (app->SessionBroadcaster)
+        app->SessionBroadcaster->Register(shared_from_this());
+}
+
+void cSessionKeeper::NewFileLoaded() {
+    App* app = App::instance();
+    if (app && app->SessionBroadcaster)
+        app->SessionBroadcaster->Register(shared_from_this());
+}
+
+bool cSessionKeeper::ReceiveBC(const QVariant& value) {
+    if (value.canConvert<std::shared_ptr<DataToFromSync>>())
+        return ReceiveDataToSync(value.value<std::shared_ptr<DataToFromSync>>());
+    if (value.canConvert<std::shared_ptr<Session>>())
+        return ReceivedChangedSession(value.value<std::shared_ptr<Session>>());
+    return false;
+}
+
+bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& row) {
+    if (!row || row->Kind.compare(QStringLiteral("Session"), Qt::CaseInsensitive) != 0)
+        return false;
+    ThreadKeeper::CalendarIntegrationScope calendarLock;
+    std::shared_ptr<Session> built;
+    QString calUID;
+    QString previousCalTarget;
+    try {
+        App* app = App::instance();
+        const QString uid = row->GetUID();
+        const auto held = GetSession(uid);
+        if (row->Deleted) {
+            if (held)
+                held->Delete(false, nullptr, false, false);
+            else
+                RecordSyncLog::Append(
+                    QStringLiteral("Received deletion for session we don't have. Ignoring. ") + uid);
+            return true;
+        }
+        if (held) {
+            held->SyncImport(row);
+            Debug::Msg(QStringLiteral("Modified session to have note ") + held->Comment());
+            return true;
+        }
+
+        // A new session. Every value this path needs is read before anything
+        // changes: a row that lacks one fails here, not after a duplicate was
+        // deleted in its favour.
+        const QString projectUID = IncomingRow::publicValue(*row, QStringLiteral("project_guid")).toString();
+        IncomingRow::publicValue(*row, QStringLiteral("expense"));
+        if (uid.isEmpty())
+            throw RuntimeException(QStringLiteral("A new session row has no guid"));
+        ProjectKeeper_o* projects = app ? app->ProjectKeeper.get() : nullptr;
+        const auto project = projects ? projects->FindProjectByUID(projectUID) : nullptr;
+        if (project) {
+            if (!project->AllowedToSeeOthers) {
+                const QString memberUID =
+                    IncomingRow::publicValue(*row, QStringLiteral("employee_guid")).toString();
+                const auto member = app && app->EmployeeKeeper
+                                        ? app->EmployeeKeeper->GetEmployeeByUID(memberUID)
+                                        : nullptr;
+                if (!member)
+                    Debug::Warning(QStringLiteral("cSessionKeeper.ReceiveDataToSync nil employee on "
+                                                  "session checking"),
+                                   3);
+                const auto current = app && app->EmployeeKeeper
+                                         ? app->EmployeeKeeper->GetCurrentEmployee()
+                                         : nullptr;
+                if (!member || member != current)
+                    return true;  // a colleague's session the member may not see
+            }
+        } else if (!projectUID.isEmpty() && !(projects && projects->FindReplacementProject(projectUID))) {
+            Debug::Warning(QStringLiteral("cSessionKeeper.ReceiveDataToSync ") + uid +
+                               QStringLiteral(" Session had a bad project UID of ") + projectUID,
+                           3);
+        }
+        if (ReceiveDataToSyncFindDuplicates(*row))
+            return true;
+
+        calUID = IncomingRow::privateValue(*row, QStringLiteral("cal_event_uid")).toString();
+        previousCalTarget = calUID.isEmpty() ? QString() : mMapCalUidToUid.value(key(calUID));
+        built = Session::CreateFromRow(row);
+        if (!built || key(built->UID) != key(uid) || !built->myProject() || !built->Employee())
+            throw RuntimeException(QStringLiteral("The session built from row ") + uid +
+                                   QStringLiteral(" is incomplete"));
+        const QString added = QStringLiteral("Added session with note ") + built->Comment() +
+                              QStringLiteral("  ") + built->Employee()->GetName() +
+                              QLatin1Char(' ') + built->UID;
+        if (!AddSession(built))
+            throw RuntimeException(QStringLiteral("The session store refused session ") + uid);
+        built.reset();
+        if (File::FileLoaded)
+            Debug::Msg(added);
+        return true;
+    } catch (const std::exception& e) {
+        if (built)
+            discardBuilt(built, calUID, previousCalTarget);
+        Debug::Warning(QStringLiteral("cSessionKeeper.ReceiveDataToSync"), 5, &e);
+        return false;
+    }
+}
+
+void cSessionKeeper::discardBuilt(const std::shared_ptr<Session>& session, const QString& calUID,
+                                  const QString& previousCalTarget) {
+    try {
+        if (const auto project = session->myProject())
+            project->RemoveSession(session);
+        if (!calUID.isEmpty()) {
+            if (previousCalTarget.isEmpty())
+                mMapCalUidToUid.remove(key(calUID));
+            else
+                mMapCalUidToUid.insert(key(calUID), previousCalTarget);
+        }
+        session->Kill();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.discardBuilt"), 3, &e);
+    }
+}
+
+bool cSessionKeeper::ReceiveDataToSyncFindDuplicates(const DataToFromSync& row) {
+    try {
+        const QString calUID = IncomingRow::privateValue(row, QStringLiteral("cal_event_uid")).toString();
+        const auto local = GetSessionbyCalUID(calUID);
+        if (!local)
+            return false;
+        const QString rowUID = IncomingRow::publicValue(row, QStringLiteral("guid")).toString();
+        if (key(local->UID) == key(rowUID))
+            return false;
+        const bool sentByWriter = SyncRowValues::flag(
+            IncomingRow::privateValue(row, QStringLiteral("cal_event_created_by_bellwick")));
+        if (sentByWriter) {
+            // The sender made the session and wrote the event; ours is this
+            // copy's import of that event.
+            RecordSyncLog::Append(QStringLiteral("Importing session but has already been imported "
+                                                 "from calendar based on calendar UID of ") +
+                                  calUID + QStringLiteral(". Deleting that. Retaining ") + rowUID);
+            local->Delete(false, nullptr, true, true);
+            return false;
+        }
+        if (local->MadeinBW())
+            return true;  // ours wrote the event; the row is another copy's import of it
+        RecordSyncLog::Append(QStringLiteral("Found two identical sessions that were both created "
+                                             "outside of Bellwick desktop. ") +
+                              local->UID + QStringLiteral(" and ") + rowUID);
+        // Every copy keeps the import of the higher UID, so all agree
+        // without asking one another.
+        if (local->UID.compare(rowUID, Qt::CaseInsensitive) < 0) {
+            RecordSyncLog::Append(QStringLiteral("Deleting dupe ") + local->UID);
+            local->Delete(false, nullptr, true, true);
+            return false;
+        }
+        RecordSyncLog::Append(QStringLiteral("Ignoring import on ") + rowUID);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.ReceiveDataToSyncFindDuplicates"), 3, &e);
+        return false;
+    }
+}
+
+namespace {
+
+bool identical(Session& a, Session& b) {
+    return a.myProject() == b.myProject() && a.TheDate().TotalSeconds() == b.TheDate().TotalSeconds() &&
+           a.TheCategory() == b.TheCategory() && a.Employee() == b.Employee() &&
+           a.IsExpense() == b.IsExpense() && a.Comment() == b.Comment() &&
+           a.GetTimeUnrounded() == b.GetTimeUnrounded() && a.StoredRate() == b.StoredRate() &&
+           a.ExpenseAmount() == b.ExpenseAmount() && a.GetMoney(true, true) == b.GetMoney(true, true) &&
+           a.Ticked() == b.Ticked();
+}
+
+}  // namespace
+
+int64_t cSessionKeeper::RemoveDuplicates() {
+    int64_t removed = 0;
+    try {
+        // Sessions of one start, each compared with every other: identical
+        // ones need not be neighbours in any order.
+        QHash<qint64, std::vector<std::shared_ptr<Session>>> byStart;
+        for (const auto& s : GetAllSessions())
+            byStart[qint64(s->TheDate().TotalSeconds())].push_back(s);
+        for (const auto& sameStart : std::as_const(byStart)) {
+            if (sameStart.size() < 2)
+                continue;
+            std::vector<std::vector<std::shared_ptr<Session>>> sets;
+            for (const auto& s : sameStart) {
+                auto it = std::find_if(sets.begin(), sets.end(),
+                                       [&s](const auto& set) { return identical(*set.front(), *s); });
+                if (it == sets.end())
+                    sets.push_back({s});
+                else
+                    it->push_back(s);
+            }
+            for (auto& set : sets) {
+                if (set.size() < 2)
+                    continue;
+                const auto keep = *std::max_element(set.begin(), set.end(), [](const auto& a, const auto& b) {
+                    return a->UID.compare(b->UID, Qt::CaseInsensitive) < 0;
+                });
+                for (const auto& s : set) {
+                    if (s == keep)
+                        continue;
+                    s->Delete(true, nullptr, true, false);
+                    ++removed;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.RemoveDuplicates"), 3, &e);
+    }
+    return removed;
+}
+
+void cSessionKeeper::RemoveSampleDataGUIDS() {
+    try {
+        for (const auto& s : GetAllSessions()) {
+            if (SyncKeeper::IsGUIDPartOfSampleData(s->UID))
+                s->ChangeGUID();
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("cSessionKeeper.RemoveSampleDataGUIDS"), 5, &e);
+    }
+}

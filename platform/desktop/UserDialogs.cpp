@@ -1,0 +1,166 @@
+#include "platform/desktop/UserDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon qtIcon(UserDialogs::Icon icon) {
+    switch (icon) {
+    case UserDialogs::Icon::Note:
+        return QMessageBox::Information;
+    case UserDialogs::Icon::Caution:
+        return QMessageBox::Warning;
+    case UserDialogs::Icon::Stop:
+        return QMessageBox::Critical;
+    case UserDialogs::Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString filterText(const QList<UserDialogs::FileFilter>& filters) {
+    QStringList parts;
+    for (const auto& f : filters) {
+        QStringList patterns;
+        for (const QString& s : f.suffixes)
+            patterns << QStringLiteral("*.") + s;
+        parts << f.name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+class SystemUserDialogs : public UserDialogs {
+public:
+    Answer Box(const QString& text, Icon icon, Buttons buttons) override {
+        QMessageBox box(qtIcon(icon), QStringLiteral("Bellwick"), text);
+        switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    }
+
+    Answer Dialog(const MessageDialog& d) override {
+        auto box = MakeMessageBox(d);
+        box->exec();
+        QAbstractButton* clicked = box->clickedButton();
+        switch (clicked ? box->buttonRole(clicked) : QMessageBox::RejectRole) {
+        case QMessageBox::AcceptRole:
+            return Answer::Action;
+        case QMessageBox::ActionRole:
+            return Answer::Alternate;
+        case QMessageBox::DestructiveRole:
+            return Answer::Other;
+        default:
+            return Answer::Cancel;
+        }
+    }
+
+    FolderItem ChooseOpen(const OpenFile& r) override {
+        const QString path = QFileDialog::getOpenFileName(nullptr, r.title, r.start.nativePath(), filterText(r.filters));
+        return FolderItem(path);
+    }
+
+    FolderItem ChooseSave(const SaveFile& r) override {
+        QFileDialog dialog(nullptr, r.title);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Save"));
+        if (!r.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::LookIn, r.prompt);
+        dialog.setDirectory(r.folder.nativePath());
+        dialog.selectFile(r.name);
+        if (!r.filters.isEmpty())
+            dialog.setNameFilter(filterText(r.filters));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return FolderItem(dialog.selectedFiles().first());
+    }
+
+    void Beep() override { QApplication::beep(); }
+};
+
+UserDialogs* g_installed = nullptr;
+
+}  // namespace
+
+UserDialogs::~UserDialogs() = default;
+
+std::unique_ptr<QMessageBox> UserDialogs::MakeMessageBox(const MessageDialog& d) {
+    auto box = std::make_unique<QMessageBox>(qtIcon(d.icon), QStringLiteral("Bellwick"), d.message);
+    box->setInformativeText(d.explanation);
+    QPushButton* action = box->addButton(d.actionCaption, QMessageBox::AcceptRole);
+    if (!d.alternateCaption.isEmpty())
+        box->addButton(d.alternateCaption, QMessageBox::ActionRole);
+    if (!d.otherCaption.isEmpty())
+        box->addButton(d.otherCaption, QMessageBox::DestructiveRole);
+    if (d.cancelShown)
+        box->setEscapeButton(box->addButton(QMessageBox::Cancel));
+    box->setDefaultButton(action);
+    return box;
+}
+
+UserDialogs& UserDialogs::instance() {
+    static SystemUserDialogs system;
+    return g_installed ? *g_installed : system;
+}
+
+void UserDialogs::setInstance(UserDialogs* dialogs) {
+    g_installed = dialogs;
+}
+
+UserDialogs::Answer ScriptedUserDialogs::Box(const QString& text, Icon, Buttons buttons) {
+    asked << text;
+    if (onQuestion)
+        onQuestion(text);
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+UserDialogs::Answer ScriptedUserDialogs::Dialog(const MessageDialog& dialog) {
+    dialogs << dialog;
+    const QString text = dialog.message + QLatin1Char('\n') + dialog.explanation;
+    asked << text;
+    if (onQuestion)
+        onQuestion(text);
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    // Without a Cancel button the last choice of the dialog is taken, so an
+    // unscripted question can't keep a test asking forever.
+    if (dialog.cancelShown)
+        return Answer::Cancel;
+    if (!dialog.otherCaption.isEmpty())
+        return Answer::Other;
+    return dialog.alternateCaption.isEmpty() ? Answer::Action : Answer::Alternate;
+}
+
+FolderItem ScriptedUserDialogs::ChooseOpen(const OpenFile& request) {
+    openRequests << request;
+    return files.isEmpty() ? FolderItem() : files.takeFirst();
+}
+
+FolderItem ScriptedUserDialogs::ChooseSave(const SaveFile& request) {
+    saveRequests << request;
+    return files.isEmpty() ? FolderItem() : files.takeFirst();
+}

@@ -1,0 +1,166 @@
+#include "settings/xml/xmlUtils.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/Clock.h"
+#include "platform/RuntimeException.h"
+
+#include <cmath>
+
+namespace xmlUtils {
+
+namespace {
+
+int offsetSecondsOf(const Date& date) {
+    return int(std::lround(date.GMTOffset() * 3600.0));
+}
+
+// The local offset in force at a wall-clock time (seconds since 1970 on that
+// wall clock).
+int localOffsetAtWallClock(qint64 wall) {
+    const auto clock = Clock::current();
+    int offset = clock->localOffsetSecondsAt(wall);
+    offset = clock->localOffsetSecondsAt(wall - offset);
+    return clock->localOffsetSecondsAt(wall - offset);
+}
+
+// Seconds since 1970 UTC of the moment a date stands for. A date whose offset
+// is the one in force at its own moment is that moment. A date carrying
+// today's offset on a day of the other daylight-saving state (a record read
+// from the data file, or a value made for now and moved) stands for its wall
+// clock, read with the offset in force at that wall-clock time. Any other
+// offset was set on purpose and is kept.
+double syncSecondsOf(const Date& date) {
+    const double moment = date.UnixSeconds();
+    const int own = offsetSecondsOf(date);
+    if (own == Clock::current()->localOffsetSecondsAt(qint64(std::floor(moment))) ||
+        own != offsetSecondsOf(Date::now()))
+        return moment;
+    const double wall = date.TotalSeconds() - kEpochDifference;
+    return wall - localOffsetAtWallClock(qint64(std::floor(wall)));
+}
+
+}  // namespace
+
+std::optional<QList<myXMLDocument::Node>> GetAllNodesNamed(const myXMLDocument& doc,
+                                                           const QString& name,
+                                                           const QString& prefix) {
+    if (doc.LastErrorCode() != 0) {
+        Debug::Warning(QStringLiteral("xmlUtils.GetAllNodesNamed Error: ") +
+                           QString::number(doc.LastErrorCode()),
+                       3);
+        return std::nullopt;
+    }
+    QString path = prefix.isEmpty() ? QStringLiteral("//") : prefix;
+    if (!path.startsWith(QLatin1String("//")))
+        path.prepend(QLatin1String("//"));
+    const QStringList steps = path.mid(2).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (steps.isEmpty())
+        return doc.Descendants(myXMLDocument::kNoNode, name);
+    // The first step anywhere, every later step a child.
+    QList<myXMLDocument::Node> level = doc.Descendants(myXMLDocument::kNoNode, steps.first());
+    auto children = [&doc](const QList<myXMLDocument::Node>& parents, const QString& step) {
+        QList<myXMLDocument::Node> out;
+        for (const auto p : parents) {
+            for (auto c = doc.FirstChild(p); c != myXMLDocument::kNoNode; c = doc.NextSibling(c)) {
+                if (doc.IsElement(c) && doc.Name(c) == step)
+                    out.append(c);
+            }
+        }
+        return out;
+    };
+    for (qsizetype i = 1; i < steps.size(); ++i)
+        level = children(level, steps[i]);
+    return children(level, name);
+}
+
+QString GetElementValue(const myXMLDocument& doc, myXMLDocument::Node node, const QString& name) {
+    const auto found = doc.Descendants(node, name, 1);
+    if (found.isEmpty())
+        return QString();
+    return doc.Text(doc.FirstChild(found.first()));
+}
+
+bool GetElementBoolean(const myXMLDocument& doc, myXMLDocument::Node node, const QString& name) {
+    const QString text = GetElementValue(doc, node, name);
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.isEmpty() || text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    Debug::Warning(QStringLiteral("xmlUtils.GetElementBoolean found unknown value: ") + text, 3);
+    return false;
+}
+
+double LeadingNumber(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    bool ok = false;
+    const double value = text.mid(start, i - start).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+double GetDateForExportOLD(const std::optional<Date>& date) {
+    if (!date)
+        return 0;
+    try {
+        const double result = syncSecondsOf(*date);
+        return result < 0 ? 0 : result;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("xmlUtils.GetDateForExportOLD"), 3, &e);
+        return 0;
+    }
+}
+
+QString xsdDateTime(const std::optional<Date>& date) {
+    return QString::number(qint64(std::llround(GetDateForExportOLD(date))));
+}
+
+std::optional<Date> GetDateFromImportOLD(double secondsSince1970, double delta) {
+    try {
+        const double moment = secondsSince1970 + delta;
+        if (!std::isfinite(moment) || !Date::isSaneTotalSeconds(moment + kEpochDifference))
+            throw OutOfBoundsException(QStringLiteral("Date out of range: ") +
+                                       QString::number(secondsSince1970, 'f', 0));
+        // The local wall clock of the moment, held at today's offset as the
+        // records read from the data file are, so that a returned copy
+        // compares equal to ours. In the repeated hour of the autumn change
+        // that wall clock reads back as the other occurrence; the moment is
+        // then held at its own offset, which reads back exactly.
+        const int own = Clock::current()->localOffsetSecondsAt(qint64(std::floor(moment)));
+        const Date atOwnOffset = Date::fromUnixSeconds(moment, own / 3600.0);
+        const Date onTodaysOffset =
+            Date::fromTotalSeconds(atOwnOffset.TotalSeconds(), Date::now().GMTOffset());
+        if (std::fabs(syncSecondsOf(onTodaysOffset) - moment) < 1)
+            return onTodaysOffset;
+        return atOwnOffset;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("xmlUtils.GetDateFromImportOLD"), 3, &e);
+        return std::nullopt;
+    }
+}
+
+std::optional<Date> CreateDateFromImport(const QString& text, double delta) {
+    const double value = LeadingNumber(text);
+    if (value == 0)
+        Debug::Msg(QStringLiteral("Date received 0. 1970 date? ") + text);
+    return GetDateFromImportOLD(value, delta);
+}
+
+}  // namespace xmlUtils

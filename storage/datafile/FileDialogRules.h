@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/files/FolderItem.h"
+
+#include <QString>
+
+// The decisions of the data file's open and save dialogs, apart from the
+// dialogs themselves. All comparisons ignore letter case. Main thread.
+namespace FileDialogRules {
+
+inline const QString kMagic = QStringLiteral("###Bellwick Data File");
+inline const QString kSampleName = QStringLiteral("Bellwick Data Sample.bwd");
+inline const QString kDefaultName = QStringLiteral("Bellwick Data");
+
+// True when the first line begins with the data file's magic comment.
+bool IsDataFileFirstLine(const QString& firstLine);
+// True for a file name ending ".dat" (the local sync database).
+bool IsDatabaseName(const QString& name);
+// The extension to use: ".bwd" for "".
+QString EffectiveExtension(const QString& extension);
+// The name the save dialog suggests.
+QString SuggestedName(const FolderItem& start, const QString& suggested, const QString& extension);
+// The folder the save dialog starts in: the default folder for no start or a
+// start beside the program or in the Trash; else the start (a folder) or its
+// folder; Documents when that is missing or can't be written to.
+FolderItem StartFolder(const FolderItem& start, const FolderItem& defaultFolder, const FolderItem& appFolder,
+                       const FolderItem& trash, const FolderItem& documents);
+// The chosen place with the extension appended when its name lacks it.
+FolderItem WithExtension(const FolderItem& chosen, const QString& extension);
+
+}  // namespace FileDialogRules

@@ -1,0 +1,325 @@
+#include "storage/datafile/FileKeeper.h"
+
+#include "app/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "platform/Date.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+Preferences_o* prefs() {
+    App* app = App::instance();
+    return app ? app->Prefs.get() : nullptr;
+}
+
+// Seconds from last to now; a missing last moment is long ago.
+double secondsSince(const std::optional<Date>& last, const Date& now) {
+    return last ? now.UnixSeconds() - last->UnixSeconds() : 1e18;
+}
+
+// The moment a file came to be: its birth time where the file system keeps
+// one, else its last modification.
+QDateTime bornAt(const QFileInfo& info) {
+    const QDateTime birth = info.birthTime();
+    return birth.isValid() ? birth : info.lastModified();
+}
+
+const QString kAutoBackup = QStringLiteral(" AutoBackup) ");
+const QString kCopyExtension = QStringLiteral(".bwd");
+
+}  // namespace
+
+std::shared_ptr<FileKeeper> FileKeeper::Create() {
+    auto keeper = std::make_shared<FileKeeper>();
+    App* app = App::instance();
+    if (app && app->ChangeKeeper)
+        app->ChangeKeeper->BroadcastToMe(keeper);
+    return keeper;
+}
+
+FileKeeper::FileKeeper() {
+    mTimer.setInterval(kPeriodMs);
+    mTimer.setSingleShot(false);
+    connect(&mTimer, &QTimer::timeout, this, &FileKeeper::Event_Action);
+    mTimer.start();
+    mScheduler = [this](int ms, std::function<void()> call) { QTimer::singleShot(ms, this, std::move(call)); };
+}
+
+FileKeeper::~FileKeeper() = default;
+
+void FileKeeper::Event_Action() {
+    SaveChangesIfNeeded();
+}
+
+bool FileKeeper::ReceiveBC(const QVariant&) {
+    SetDirty();
+    return false;
+}
+
+void FileKeeper::ReceiveBCDelete(const QVariant&) {}
+
+void FileKeeper::SaveChangesIfNeeded() {
+    try {
+        if (!File::FileLoaded)
+            return;
+        App* app = App::instance();
+        if (app && app->AvoidCPU()) {
+            std::weak_ptr<FileKeeper> weak = weak_from_this();
+            mScheduler(kLowCPURetryMs, [weak] {
+                if (auto keeper = weak.lock())
+                    keeper->SaveChangesIfNeeded();
+            });
+            return;
+        }
+        if (!Dirty) {
+            Debug::Msg(QStringLiteral("Went to save but no new data"));
+            return;
+        }
+        if (File::SaveFile()) {
+            SaveAttempts = 0;
+            Debug::Msg(QStringLiteral("AutoSaved..."));
+            Dirty = false;
+        } else {
+            Debug::Msg(QStringLiteral("AutoSaved failed!"));
+            ++SaveAttempts;
+            if (!App::Quitting() && SaveAttempts >= kTroubleEvery) {
+                UserDialogs::instance().Message(
+                    QStringLiteral("Bellwick is having trouble saving your data.\n\nThis can be because the save "
+                                   "location can't be accessed.\n\nPlease choose File->Move File to choose a new "
+                                   "location for your save file."));
+                SaveAttempts = 0;
+            }
+        }
+        if (!App::Quitting())
+            DoBackups();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.SaveChangesIfNeeded"), 3, std::current_exception());
+    }
+}
+
+void FileKeeper::DoBackups() {
+    bool locked = false;
+    try {
+        Preferences_o* p = prefs();
+        App* app = App::instance();
+        if (!File::FileLoaded || !p || !p->Backup)
+            return;
+        if (p->WinPrefSyncCloud && app->Dravik && app->Dravik->HasDB()) {
+            const FolderItem folder = p->GetBackupPath();
+            if (folder.isNil())
+                throw NilObjectException(QStringLiteral("no backup folder"));
+            if (app->Dravik->BackupLocalDB(folder.child(app->Dravik->mCurrentUserName + QStringLiteral(".dat"))))
+                Debug::Msg(QStringLiteral("Backed up database"));
+            else
+                Debug::Warning(QStringLiteral("FileKeeper.DoBackups failed to backup database"), 3);
+        }
+        const FolderItem source = p->FilePath;
+        if (source.isNil()) {
+            Debug::Warning(QStringLiteral("Path to file was nile. Backing up non database items aborted."), 4);
+            return;
+        }
+        if (!source.exists() && !p->WinPrefSyncCloud) {
+            Debug::Warning(QStringLiteral("Backup failed. No save file yet."), 3);
+            return;
+        }
+        ThreadKeeper::FileActivityFirmLock();
+        locked = true;
+        const Date now = Date::now();
+        DoBackupThisType(QStringLiteral("Current"), source);
+        // A kind's moment moves only when its copy was made, so that a copy
+        // that failed is due again at the next run.
+        struct Periodic {
+            const char* kind;
+            std::atomic<bool>& on;
+            std::optional<Date>& last;
+            double period;
+        };
+        Periodic kinds[] = {{"Daily", p->BackupDaily, p->BackupLastDaily, 86400},
+                            {"Weekly", p->BackupWeekly, p->BackupLastWeekly, 604800},
+                            {"Monthly", p->BackupMonthly, p->BackupLastMonthly, 2419200}};
+        for (Periodic& k : kinds) {
+            if (k.on && secondsSince(k.last, now) > k.period) {
+                if (DoBackupThisType(QString::fromLatin1(k.kind), source))
+                    k.last = Date::now();
+            }
+        }
+        locked = false;
+        ThreadKeeper::FileActivityRelease();
+    } catch (...) {
+        if (locked)
+            ThreadKeeper::FileActivityRelease();
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.DoBackups"), 3, std::current_exception());
+    }
+}
+
+QString FileKeeper::FileNameSafe(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('-');
+    }
+    return text;
+}
+
+QString FileKeeper::BackupStamp(const Date& moment) {
+    // A locale's date may be written with "/", and times hold ":".
+    return FileNameSafe(Utils::DateToStringBase(moment, Utils::DateStyle::Medium, Utils::DateStyle::Short));
+}
+
+bool FileKeeper::IsBackupOf(const QString& name, const QString& prefix) {
+    const QString head = prefix + kAutoBackup;
+    return name.size() > head.size() + kCopyExtension.size() &&
+           name.startsWith(head, Qt::CaseInsensitive) && name.endsWith(kCopyExtension, Qt::CaseInsensitive);
+}
+
+bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source) {
+    try {
+        Preferences_o* p = prefs();
+        const FolderItem folder = p ? p->GetBackupPath() : FolderItem();
+        if (folder.isNil())
+            throw NilObjectException(QStringLiteral("no backup folder"));
+        const QString prefix = Utils::NameWithoutExtension(source) + QStringLiteral(" (") + kind;
+        const FolderItem target =
+            folder.child(prefix + kAutoBackup + BackupStamp(Date::now()) + kCopyExtension);
+        if (!Utils::CopyFile(source, target, false)) {
+            Debug::Warning(kind + QStringLiteral(" backup failed."), 3);
+            return false;
+        }
+        p->BackupLastHourly = Date::now();
+        Debug::Msg(kind + QStringLiteral(" backup made. ") + target.name());
+        RemoveOldBackups(prefix);
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.DoBackupThisType ") + kind, 3, std::current_exception());
+        return false;
+    }
+}
+
+void FileKeeper::RemoveOldBackups(const QString& prefix) {
+    try {
+        Preferences_o* p = prefs();
+        // Keeping none would delete the copy just made too.
+        const int64_t keep = std::max<int64_t>(1, p ? p->BackupNumberToKeep.load() : 20);
+        const FolderItem folder = p ? p->GetBackupPath() : FolderItem();
+        if (folder.isNil() || !folder.isFolder()) {
+            Debug::Warning(QStringLiteral("FileKeeper.RemoveOldBackups No backups folder. Unable to remove old backups."),
+                           3);
+            return;
+        }
+        QList<QFileInfo> copies;
+        const QFileInfoList items = QDir(folder.nativePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo& item : items) {
+            if (IsBackupOf(item.fileName(), prefix))
+                copies << item;
+        }
+        std::stable_sort(copies.begin(), copies.end(),
+                         [](const QFileInfo& a, const QFileInfo& b) { return bornAt(a) < bornAt(b); });
+        for (qsizetype i = 0; i < copies.size() - keep; ++i) {
+            const QFileInfo& item = copies[i];
+            Debug::Msg(QStringLiteral("Deleting ") + QString::number(i) + QStringLiteral("Created: ") +
+                       bornAt(item).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ') +
+                       item.fileName());
+            if (!QFile::remove(item.absoluteFilePath()))
+                throw IOException(QStringLiteral("could not delete ") + item.fileName());
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.RemoveOldBackups"), 3, std::current_exception());
+    }
+}
+
+FolderItem FileKeeper::DoBackupsGetRecoveryFolder() {
+    try {
+        Preferences_o* p = prefs();
+        if (!p || p->FilePath.isNil()) {
+            Debug::Warning(QStringLiteral("FileKeeper.DoBackupsGetRecoveryFolder No source path."), 3);
+            return {};
+        }
+        if (!p->FilePath.exists() && !p->WinPrefSyncCloud) {
+            Debug::Warning(QStringLiteral("FileKeeper.DoBackupsGetRecoveryFolderBackup failed. No save file yet."), 3);
+            return {};
+        }
+        const FolderItem folder = p->GetBackupPath();
+        if (folder.isNil())
+            return {};
+        return folder.child(Utils::NameWithoutExtension(p->FilePath) + QStringLiteral(" (Recovery AutoBackup).bwd"));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.DoBackupsGetRecoveryFolder"), 3, std::current_exception());
+        return {};
+    }
+}
+
+void FileKeeper::DoBackupsCrashRecovery() {
+    try {
+        const FolderItem target = DoBackupsGetRecoveryFolder();
+        Preferences_o* p = prefs();
+        if (!target.isNil() && p && Utils::CopyFile(p->FilePath, target, false))
+            Debug::Msg(QStringLiteral(" recovery backup made. ") + target.name());
+        else
+            Debug::Warning(QStringLiteral(" recovery backup failed."), 3);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.DoBackupsCrashRecovery"), 3, std::current_exception());
+    }
+}
+
+void FileKeeper::DoBackupsDeleteCrashRecovery() {
+    try {
+        const FolderItem target = DoBackupsGetRecoveryFolder();
+        if (!target.isNil() && target.exists() && !QFile::remove(target.nativePath()))
+            throw IOException(QStringLiteral("could not delete ") + target.name());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.DoBackupsDeleteCrashRecovery"), 3, std::current_exception());
+    }
+}
+
+bool FileKeeper::hasFileChanged() {
+    try {
+        Preferences_o* p = prefs();
+        if (!p || p->FilePath.isNil()) {
+            Debug::Warning(QStringLiteral("FileKeeper.hasFileChanged No path to save file."), 3);
+            return false;
+        }
+        const qint64 recorded = File::lastFileModificationDate;
+        if (!p->FilePath.exists())
+            return recorded != 0;
+        return p->FilePath.modificationDate().toMSecsSinceEpoch() != recorded;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.hasFileChanged"), 3, std::current_exception());
+        return false;
+    }
+}
+
+void FileKeeper::ShowBackupFolder() {
+    try {
+        Preferences_o* p = prefs();
+        const FolderItem folder = p ? p->GetBackupPath() : FolderItem();
+        if (folder.isNil()) {
+            Debug::Warning(QStringLiteral("Unable to show backup path. It is nil."), 3);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        Utils::ShowinFinder(folder);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("FileKeeper.ShowBackupFolder"), 3, std::current_exception());
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/bus/BroadcastListener.h"
+#include "platform/files/FolderItem.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class Date;
+
+// Keeps the loaded data file saved and backed up without the user's help:
+// every record change marks the data dirty; every 30 minutes a dirty file is
+// saved (held back in 30-second steps while the program avoids CPU work),
+// with a message after every third failure in a row; each tick then makes
+// the backups that are due: a copy of the local sync database with cloud
+// sync on, a "Current" copy of the data file every time, and "Daily",
+// "Weekly" and "Monthly" copies when switched on and due, each kind pruned
+// to the number to keep. It also writes or deletes the crash-recovery copy
+// and opens the backup folder in the file manager.
+//
+// Backup copies are named base + " (" + kind + " AutoBackup) " + stamp +
+// ".bwd", the stamp being the local date and time in the user's locale with
+// every character a file name can't hold replaced by "-". Pruning touches
+// only names of exactly that form for the same base and kind.
+//
+// One keeper lives in App.FileKeeper for the whole run. Main thread only.
+class FileKeeper : public QObject, public BroadcastListener, public std::enable_shared_from_this<FileKeeper> {
+    Q_OBJECT
+public:
+    static constexpr int kPeriodMs = 1800000;
+    static constexpr int kLowCPURetryMs = 30000;
+    static constexpr int kTroubleEvery = 3;
+
+    // Makes the keeper, starts its timer and registers it with the change
+    // keeper of the current App (when there is one).
+    static std::shared_ptr<FileKeeper> Create();
+    FileKeeper();
+    ~FileKeeper() override;
+
+    // ---- auto-save ----
+    void Event_Action();  // the timer's tick
+    void SetDirty() { Dirty = true; }
+    bool ReceiveBC(const QVariant& value) override;
+    void ReceiveBCDelete(const QVariant& value) override;
+    void SaveChangesIfNeeded();
+
+    // ---- backups ----
+    void DoBackups();
+    // One copy of source of that kind, then pruning of the kind. True when
+    // the copy was made.
+    bool DoBackupThisType(const QString& kind, const FolderItem& source);
+    // Deletes the oldest copies of the data file whose base and kind make
+    // prefix (base + " (" + kind), keeping BackupNumberToKeep (at least 1).
+    void RemoveOldBackups(const QString& prefix);
+    FolderItem DoBackupsGetRecoveryFolder();
+    void DoBackupsCrashRecovery();
+    void DoBackupsDeleteCrashRecovery();
+    void DoBackupsCheckCrashRecovery() {}
+    bool hasFileChanged();
+    void ShowBackupFolder();
+
+    // The stamp of a copy made at that moment, in the default locale.
+    static QString BackupStamp(const Date& moment);
+    // The text with every character a file name can't hold on a desktop
+    // system (path separators, ":", wildcards, quotes, control characters)
+    // replaced by "-".
+    static QString FileNameSafe(QString text);
+    // True when name is a copy made by DoBackupThisType for that prefix.
+    static bool IsBackupOf(const QString& name, const QString& prefix);
+
+    bool Dirty = false;
+    int64_t SaveAttempts = 0;
+
+    QTimer& Timer() { return mTimer; }
+
+    // How a later call is asked for: (delay in ms, call). The default is a
+    // single-shot timer on the main thread; tests record and fire them.
+    using Scheduler = std::function<void(int ms, std::function<void()> call)>;
+    void SetSchedulerForTests(Scheduler scheduler) { mScheduler = std::move(scheduler); }
+
+private:
+    QTimer mTimer;
+    Scheduler mScheduler;
+};

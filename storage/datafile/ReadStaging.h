@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/Date.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class App;
+class Broadcaster;
+class CatKeeper_o;
+class Category;
+class ChangeKeeper;
+class ClientKeeper;
+class CurrentFile;
+class DeletedItemsKeeper;
+class Project;
+class ProjectKeeper_o;
+class RecentProjects;
+class SyncDeviceKeeper;
+class cEmployee;
+class cEmployeeKeeper;
+class cSessionKeeper;
+
+// What reading a data file may change, so that a read that fails leaves the
+// open data as it was. Main thread, under the file-activity lock.
+namespace ReadStaging {
+
+// The values a read sets outside the record stores: the file's owner, the
+// cloud user who last signed in with it, and the settings the file carries.
+class OutsideState {
+public:
+    explicit OutsideState(App& app);
+    void Restore();
+
+private:
+    App& mApp;
+    QString mOwner;
+    QString mOwnerInitials;
+    QString mLastUser;
+    QString mInvoiceNumber;
+    std::optional<Date> mBackups[4];
+    std::shared_ptr<Category> mDefaultCat;
+    QString mDefaultCatName;
+    std::shared_ptr<Project> mDefaultProject;
+    QString mDefaultProjectName;
+    QString mLastColour;
+};
+
+// For as long as it lives, the application's record stores (and the buses and
+// change tracking that reading reports to) are new, empty ones, so that a
+// file can be read through without touching the open data. The team members
+// are there as copies, so the current member is known. The held ones come
+// back when it ends.
+class ScratchStores {
+public:
+    explicit ScratchStores(App& app);
+    ~ScratchStores();
+    ScratchStores(const ScratchStores&) = delete;
+    ScratchStores& operator=(const ScratchStores&) = delete;
+
+private:
+    void swap();
+
+    App& mApp;
+    std::shared_ptr<CatKeeper_o> mCats;
+    std::shared_ptr<ClientKeeper> mClients;
+    std::shared_ptr<ProjectKeeper_o> mProjects;
+    std::shared_ptr<cSessionKeeper> mSessions;
+    std::shared_ptr<cEmployeeKeeper> mMembers;
+    std::shared_ptr<SyncDeviceKeeper> mDevices;
+    std::shared_ptr<DeletedItemsKeeper> mDeleted;
+    std::shared_ptr<::CurrentFile> mCurrentFile;
+    std::shared_ptr<::ChangeKeeper> mChanges;
+    std::shared_ptr<::RecentProjects> mRecent;
+    std::shared_ptr<Broadcaster> mSessionBus;
+};
+
+// How many records of each kind the stores hold; a merge that stops part-way
+// tells the user what it added.
+struct Counts {
+    explicit Counts(const App& app);
+    int64_t projects;
+    int64_t sessions;
+    int64_t categories;
+    int64_t clients;
+    // "2 projects, 15 sessions, 1 category and no client" added since before.
+    QString AddedSince(const Counts& before) const;
+};
+
+}  // namespace ReadStaging

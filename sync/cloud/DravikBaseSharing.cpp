@@ -1,0 +1,69 @@
+// The sharing questions the stores ask of the local sync database: which
+// projects a client or a category belongs to, and the signed-in member's
+// rights there. UIDs and addresses match without regard to letter case.
+#include "sync/cloud/DravikBase.h"
+
+#include "sync/cloud/SqlStatement.h"
+
+QStringList DravikBase::ProjectsLinkedToClient(const QString& clientUID) const {
+    QStringList projects;
+    if (!DB.isOpen())
+        return projects;
+    SqlStatement q(DB, "SELECT project_guid FROM project_available_clients WHERE client_guid = ? COLLATE NOCASE");
+    q.bind(1, clientUID);
+    while (q.step())
+        projects << q.text(0).value_or(QString());
+    return projects;
+}
+
+std::vector<std::optional<QString>> DravikBase::SeeRatesOnProjectsOfClient(
+    const QString& clientUID) const {
+    std::vector<std::optional<QString>> rights;
+    if (!DB.isOpen())
+        return rights;
+    SqlStatement q(DB,
+                   "SELECT pe.allowed_to_see_rates FROM project_available_clients AS pac "
+                   "JOIN proj2emp AS pe ON pe.project_guid = pac.project_guid COLLATE NOCASE "
+                   "WHERE pac.client_guid = ? COLLATE NOCASE AND pac.project_guid <> '' "
+                   "AND pe.email = ? COLLATE NOCASE");
+    q.bind(1, clientUID);
+    q.bind(2, AccountEmail);
+    while (q.step())
+        rights.push_back(q.text(0));
+    return rights;
+}
+
+QStringList DravikBase::ProjectsOfferingCategory(const QString& categoryUID) const {
+    QStringList projects;
+    if (!DB.isOpen())
+        return projects;
+    SqlStatement q(DB,
+                   "SELECT project_guid FROM project_available_categories "
+                   "WHERE category_guid = ? COLLATE NOCASE");
+    q.bind(1, categoryUID);
+    while (q.step())
+        projects << q.text(0).value_or(QString());
+    return projects;
+}
+
+bool DravikBase::CategoryOfferedInProject(const QString& categoryUID,
+                                          const QString& projectUID) const {
+    if (!DB.isOpen())
+        return false;
+    SqlStatement q(DB, "SELECT COUNT(*) FROM project_available_categories "
+                        "WHERE category_guid = ? COLLATE NOCASE AND project_guid = ? COLLATE NOCASE");
+    q.bind(1, categoryUID);
+    q.bind(2, projectUID);
+    return q.step() && q.integer(0) != 0;
+}
+
+bool DravikBase::SessionsUseCategoryInProject(const QString& categoryUID,
+                                              const QString& projectUID) const {
+    if (!DB.isOpen())
+        return false;
+    SqlStatement q(DB, "SELECT 1 FROM session WHERE category_guid = ? COLLATE NOCASE "
+                        "AND project_guid = ? COLLATE NOCASE LIMIT 1");
+    q.bind(1, categoryUID);
+    q.bind(2, projectUID);
+    return q.step();
+}

@@ -1,0 +1,609 @@
+#include "sync/device/XMLParser.h"
+
+#include "app/App.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "model/DataFileValues.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/session/Expense.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDevice.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "settings/xml/xmlUtils.h"
+#include "storage/datafile/File.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+using Node = myXMLDocument::Node;
+
+int64_t wholeNumber(const QString& text) {
+    const double v = xmlUtils::LeadingNumber(text);
+    if (v >= 9.2e18 || v <= -9.2e18)
+        return 0;
+    return int64_t(std::trunc(v));
+}
+
+Currency money(const QString& text) {
+    return Currency::fromDouble(xmlUtils::LeadingNumber(text));
+}
+
+
+// A deletion the desktop itself sends at this moment because it withdraws
+// the record from the device: an archived project, a project outside the
+// favourites while only favourites are synced, a billed session while billed
+// work is not synced.
+bool withdrawnProject(const Project& p) {
+    App* app = App::instance();
+    return p.Archived() ||
+           (app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly.load() && !p.MenuFavorite());
+}
+
+bool withdrawnSession(const Session& s) {
+    App* app = App::instance();
+    return !app->Prefs->WinPrefiPhoneIncludeInvoiced.load() && s.GetTicked();
+}
+
+void changeCategoryUID(CatKeeper_o& store, const std::shared_ptr<Category>& cat, const QString& uid) {
+    const QString old = cat->UID();
+    if (App* app = App::instance(); app && app->DeletedItems)
+        app->DeletedItems->ChangeUID(old, uid);
+    if (store.GlobalCatsDict.value(old) == cat)
+        store.GlobalCatsDict.remove(old);
+    cat->SetUID(uid);
+    store.GlobalCatsDict.insert(uid, cat);
+}
+
+}  // namespace
+
+XMLParser::XMLParser(QByteArray contents, std::shared_ptr<SyncDevice> device, Notify notifyWhenDone,
+                     double clockOffset)
+    : CurrentSyncDevice(std::move(device)),
+      NotifyWhenDone(std::move(notifyWhenDone)),
+      XMLContents(std::move(contents)),
+      ClockOffset(clockOffset) {}
+
+bool XMLParser::syncOn() const {
+    App* app = App::instance();
+    return app && app->Prefs && app->Prefs->WinPrefsSyncWifi.load();
+}
+
+std::optional<Date> XMLParser::importDate(const QString& text) const {
+    return xmlUtils::CreateDateFromImport(text, ClockOffset);
+}
+
+void XMLParser::parse() {
+    myXMLDocument::Limits limits;
+    limits.maxBytes = DocumentSizeCap.load();
+    Doc = myXMLDocument::Parse(XMLContents, limits);
+    // The text is no longer needed; a large one should not stay twice.
+    XMLContents = QByteArray();
+}
+
+void XMLParser::finish() {
+    Debug::Msg(QStringLiteral("Finished parsing XML"));
+    if (NotifyWhenDone && !mNotified) {
+        mNotified = true;
+        NotifyWhenDone();
+    }
+    Debug::Msg(QStringLiteral("Finish reading XML file "));
+}
+
+void XMLParser::RunHere() {
+    if (!syncOn()) {
+        if (NotifyWhenDone && !mNotified) {
+            mNotified = true;
+            NotifyWhenDone();
+        }
+        return;
+    }
+    Debug::Msg(QStringLiteral("Start reading XML file "));
+    parse();
+    ParseXML();
+    finish();
+}
+
+void XMLParser::Run() {
+    auto self = shared_from_this();
+    QThread* thread = QThread::create([self] {
+        // The worker reads no record: it only parses, then hands the pass
+        // to the main thread.
+        if (!self->syncOn()) {
+            MainThread::post([self] {
+                if (self->NotifyWhenDone && !self->mNotified) {
+                    self->mNotified = true;
+                    self->NotifyWhenDone();
+                }
+            });
+            return;
+        }
+        Debug::Msg(QStringLiteral("Start reading XML file "));
+        {
+            ThreadKeeper::Registration registered;
+            try {
+                self->parse();
+            } catch (const std::exception& e) {
+                Debug::Warning(QStringLiteral("XMLParser.Run"), 3, &e);
+            }
+        }
+        MainThread::post([self] {
+            self->ParseXML();
+            self->finish();
+        });
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+void XMLParser::ParseXML() {
+    if (!syncOn())
+        return;
+    Error.clear();
+    CutShort = false;
+    try {
+        if (Doc.LastErrorCode() != 0) {
+            Debug::Warning(QStringLiteral("Failed to parse XML. Error code:") + QString::number(Doc.LastErrorCode()), 3);
+            return;
+        }
+        const auto dates = GetChangesDates();
+        if (!dates) {
+            Debug::Msg(QStringLiteral("Received no change dates in XML. Probably a settings file"));
+            return;
+        }
+        Debug::SyncLog(QStringLiteral("< Receiving from ") +
+                           (CurrentSyncDevice ? CurrentSyncDevice->DisplayName : QString()) +
+                           QStringLiteral(". From ") + dates->first.SQLDateTime() + QStringLiteral(" to ") +
+                           dates->second.SQLDateTime(),
+                       2);
+        const std::function<void()> steps[] = {
+            [this] { ParseSettings(); },         [this] { ParseDeletions(); },
+            [this] { ParseCategories(); },       [this] { ParseProjects(); },
+            [this] { ParseSessionsOrExpenses(true); }, [this] { ParseSessionsOrExpenses(false); },
+        };
+        for (const auto& step : steps) {
+            if (!File::FileLoaded.load())
+                return;
+            step();
+        }
+        if (!Error.isEmpty()) {
+            Debug::Warning(QStringLiteral("Sync failed with error: ") + Error, 3);
+            if (CurrentSyncDevice)
+                CurrentSyncDevice->SetLastSynced(std::nullopt);
+            return;
+        }
+        if (CutShort) {
+            Debug::Msg(QStringLiteral("Device sync was switched off during the pass; sync dates kept"));
+            return;
+        }
+        App* app = App::instance();
+        if (CurrentSyncDevice)
+            app->SyncKeyKeeper->SetMinDateForNextSync(dates->first, CurrentSyncDevice->Key);
+        Debug::Msg(QStringLiteral("Received changes until: ") + dates->second.SQLDateTime());
+        if (CurrentSyncDevice)
+            CurrentSyncDevice->SetLastSynced(dates->second);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
+    }
+}
+
+std::optional<std::pair<Date, Date>> XMLParser::GetChangesDates() {
+    try {
+        if (Doc.LastErrorCode() != 0) {
+            Debug::Warning(QStringLiteral("Failed to parse XML. Error code:") + QString::number(Doc.LastErrorCode()), 3);
+            return std::nullopt;
+        }
+        const auto roots = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("bellwick-sync"), QString());
+        if (!roots) {
+            Debug::Warning(QStringLiteral("Error: ") + QString::number(Doc.LastErrorCode()), 3);
+            return std::nullopt;
+        }
+        if (roots->isEmpty()) {
+            Debug::Warning(QStringLiteral("No date parsed1"), 3);
+            return std::nullopt;
+        }
+        const Node root = roots->first();
+        if (Doc.FirstChild(root) == myXMLDocument::kNoNode) {
+            Debug::Warning(QStringLiteral("No date parsed2"), 3);
+            return std::nullopt;
+        }
+        const auto since = importDate(Doc.Attribute(root, QStringLiteral("changesSince")));
+        const auto until = importDate(Doc.Attribute(root, QStringLiteral("changesUntil")));
+        if (!since || !until) {
+            Debug::Warning(QStringLiteral("No date parsed3"), 3);
+            return std::nullopt;
+        }
+        return std::make_pair(*since, *until);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("XMLParser.GetChangesDates"), 3, &e);
+        return std::nullopt;
+    }
+}
+
+void XMLParser::ParseDeletions() {
+    if (!syncOn()) {
+        CutShort = true;
+        return;
+    }
+    App* app = App::instance();
+    const auto nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("o"), QStringLiteral("//bellwick-sync/deleted-objects/"));
+    if (!nodes || nodes->isEmpty()) {
+        Debug::Msg(QStringLiteral("No deleted object nodes detected"));
+        return;
+    }
+    try {
+        if (BeforeStep)
+            BeforeStep(QStringLiteral("Deletions"));
+        for (const Node node : *nodes) {
+            if (!syncOn()) {
+                CutShort = true;
+                return;
+            }
+            const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+            if (uid.isEmpty()) {
+                Debug::Warning(QStringLiteral("Got deleted object but ID was nil"), 3);
+                continue;
+            }
+            auto date = importDate(Doc.Attribute(node, QStringLiteral("date")));
+            if (!date) {
+                Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
+                date = Date::now();
+            }
+            if (app->DeletedItems->HaveUID(uid))
+                continue;
+            if (const auto session = app->SessionKeeper->GetSession(uid)) {
+                if (withdrawnSession(*session)) {
+                    Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + session->Comment() +
+                                       QLatin1Char(' ') + uid,
+                                   3);
+                    continue;
+                }
+                Debug::SyncLog(QStringLiteral("Deleted session: ") + session->Comment(), 3);
+                session->Delete(true, nullptr, true, false);
+                app->DeletedItems->SetLastModified(uid, *date);
+                continue;
+            }
+            if (const auto cat = app->CatKeeper->FindCategoryByUID(uid)) {
+                Debug::SyncLog(QStringLiteral("Deleted category: ") + cat->Name(), 3);
+                if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory()))
+                    app->DeletedItems->SetLastModified(cat->UID(), *date);
+                else
+                    Debug::Warning(QStringLiteral("Failed to delete category"), 4);
+                continue;
+            }
+            if (const auto project = app->ProjectKeeper->FindProjectByUID(uid)) {
+                if (withdrawnProject(*project)) {
+                    Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + project->Name() +
+                                       QLatin1Char(' ') + uid,
+                                   3);
+                    continue;
+                }
+                Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
+                app->ProjectKeeper->Delete(project, *date, true, nullptr);
+                continue;
+            }
+            app->DeletedItems->AddItem(uid, *date);
+            Debug::SyncLog(QStringLiteral("Got deletion for UID we don't have. Will delete if UID comes in: ") + uid, 3);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("XMLParser.ParseDeletions"), 3, &e);
+        Error = QStringLiteral("Deletions");
+    }
+}
+
+void XMLParser::ParseCategories() {
+    if (!syncOn()) {
+        CutShort = true;
+        return;
+    }
+    App* app = App::instance();
+    const auto nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("category"), QStringLiteral("//bellwick-sync/categories/"));
+    if (!nodes || nodes->isEmpty()) {
+        Debug::Msg(QStringLiteral("No category nodes detected"));
+        return;
+    }
+    if (nodes->size() > 11)
+        app->Freeze = true;
+    auto& store = *app->CatKeeper;
+    try {
+        if (BeforeStep)
+            BeforeStep(QStringLiteral("Categories"));
+        for (const Node node : *nodes) {
+            if (!syncOn()) {
+                app->Unfreeze(0);
+                CutShort = true;
+                return;
+            }
+            const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+            const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
+            const Currency rate = money(xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate")));
+            const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
+            const auto lastModified = importDate(xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified")));
+            if (!lastModified)
+                throw NilObjectException(QStringLiteral("Category without a last-modified date"));
+            const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
+            // Read and not applied: the divider stays as the user placed it here.
+            xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("dividerFollows"));
+
+            if (app->DeletedItems->HaveUID(uid)) {
+                Debug::SyncLog(QStringLiteral("Received category that was already deleted ") + name + QLatin1Char(' ') + uid, 3);
+                continue;
+            }
+            bool isNew = false;
+            auto cat = store.FindCategoryByUID(uid);
+            if (cat) {
+                if (cat->LastModified() >= *lastModified) {
+                    Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
+                    continue;
+                }
+            } else if ((cat = store.FindCategory(name, false, nullptr))) {
+                changeCategoryUID(store, cat, uid);
+                Debug::SyncLog(QStringLiteral("Modified Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
+            } else {
+                cat = Category::make(name, rate, colour, uid);
+                store.AddNewCategory(cat, true);
+                Debug::SyncLog(QStringLiteral("Added Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
+                isNew = true;
+            }
+            cat->SetMenuOrder(menuOrder);
+            if (!isNew) {
+                cat->SetName(name);
+                cat->SetRate(rate);
+                cat->SetTheColor(colour);
+            }
+            cat->SetLastModified(*lastModified);
+            cat->Update(false);
+        }
+        store.ReorderCategoriesByMenuOrder();
+        app->Unfreeze(200);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("XMLParser.ParseCategories"), 3, &e);
+        Error = QStringLiteral("Categories");
+        Debug::SyncLog(QStringLiteral("Exception error in : XMLParser.ParseCategories"), 3);
+        app->Unfreeze(0);
+    }
+}
+
+void XMLParser::ParseProjects() {
+    if (!syncOn()) {
+        CutShort = true;
+        return;
+    }
+    App* app = App::instance();
+    const auto nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("project"), QStringLiteral("//bellwick-sync/projects/"));
+    if (!nodes || nodes->isEmpty()) {
+        Debug::Msg(QStringLiteral("No project nodes detected"));
+        app->Unfreeze(200);
+        return;
+    }
+    if (nodes->size() > 11)
+        app->Freeze = true;
+    auto& store = *app->ProjectKeeper;
+    try {
+        if (BeforeStep)
+            BeforeStep(QStringLiteral("Projects"));
+        for (const Node node : *nodes) {
+            if (!File::FileLoaded.load() || !syncOn()) {
+                app->Unfreeze(0);
+                CutShort = !syncOn();
+                return;
+            }
+            const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+            const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
+            Debug::Msg(QStringLiteral("PARSING PROJECT: ") + name);
+            const QString notes = xmlUtils::GetElementValue(Doc, node, QStringLiteral("notes"));
+            const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
+            const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
+            const auto lastModified = importDate(xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified")));
+            if (!lastModified)
+                throw NilObjectException(QStringLiteral("Project without a last-modified date"));
+            if (app->DeletedItems->HaveUID(uid))
+                continue;
+            bool isNew = false;
+            auto project = store.FindProjectByUID(uid);
+            if (project) {
+                if (project->LastModified >= *lastModified) {
+                    Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
+                                       project->Name(),
+                                   3);
+                    continue;
+                }
+            } else if ((project = store.FindProject(name, false, nullptr))) {
+                store.ChangeProjectUID(project, uid);
+            } else {
+                project = std::make_shared<Project>(name, uid);
+                isNew = true;
+            }
+            project->Freeze = true;
+            try {
+                if (!categoryUID.isEmpty()) {
+                    if (const auto cat = app->CatKeeper->FindCategoryByUID(categoryUID)) {
+                        project->SetDefaultCategory(cat);
+                    } else {
+                        Debug::Msg(QStringLiteral("Could not find a category with ID ") + categoryUID +
+                                   QStringLiteral(" as default category of project ") + name);
+                        project->SetDefaultCategory(app->CatKeeper->GetNoCategory());
+                    }
+                }
+                project->SetMenuOrder(menuOrder);
+                if (isNew) {
+                    project->SetName(name);
+                    Debug::SyncLog(QStringLiteral("Added Project: ") + project->Name(), 3);
+                } else {
+                    store.RenameProject(project, name);
+                    Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
+                }
+                project->SetNotes(notes);
+            } catch (...) {
+                project->Freeze = false;
+                throw;
+            }
+            project->Freeze = false;
+            if (isNew)
+                store.AddNewProject(project, false, false);
+            project->LastModified = *lastModified;
+            project->Update(false);
+        }
+        store.ReorderMenuByMenuOrder();
+        app->Unfreeze(200);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("XMLParser.ParseProjects"), 3, &e);
+        Error = QStringLiteral("Projects");
+        Debug::SyncLog(QStringLiteral("Exception error in : XMLParser.ParseProjects"), 3);
+        app->Unfreeze(0);
+    }
+}
+
+void XMLParser::ParseSessionsOrExpenses(bool sessions) {
+    if (!syncOn()) {
+        CutShort = true;
+        return;
+    }
+    App* app = App::instance();
+    const auto nodes = sessions
+        ? xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("s"), QStringLiteral("//bellwick-sync/sessions/"))
+        : xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("e"), QStringLiteral("//bellwick-sync/expenses/"));
+    if (!nodes || nodes->isEmpty()) {
+        Debug::Msg(sessions ? QStringLiteral("No session nodes detected") : QStringLiteral("No expense nodes detected"));
+        return;
+    }
+    if (nodes->size() > 11)
+        app->Freeze = true;
+    try {
+        if (BeforeStep)
+            BeforeStep(sessions ? QStringLiteral("Sessions") : QStringLiteral("Expenses"));
+        for (const Node node : *nodes) {
+            if (!File::FileLoaded.load() || !syncOn()) {
+                app->Unfreeze(0);
+                CutShort = !syncOn();
+                return;
+            }
+            auto value = [&](const char* name) { return xmlUtils::GetElementValue(Doc, node, QString::fromLatin1(name)); };
+            const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+            const QString notes = value("notes");
+            const QString categoryUID = value("categoryUID");
+            const QString projectUID = value("projectUID");
+            const QString lastModifiedText = value("lastModified");
+            // A missing or non-positive date: the element carries no claim of
+            // being newer; it counts as the epoch against an existing copy,
+            // and a new record is stamped with the time of applying.
+            const bool dated = xmlUtils::LeadingNumber(lastModifiedText) > 0;
+            const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
+            if (!lastModified)
+                throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));
+            const int64_t lastRound = sessions ? wholeNumber(value("lastRound")) : 0;
+            const auto date = importDate(value("date"));
+            if (!date)
+                throw NilObjectException(QStringLiteral("Session without a usable date"));
+            const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
+            const int64_t duration = sessions ? wholeNumber(value("duration")) : 0;
+            const Currency rate = sessions ? money(value("rate")) : Currency();
+            const Currency amount = sessions ? Currency() : money(value("amount"));
+
+            if (app->DeletedItems->HaveUID(uid))
+                continue;
+            const auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
+                                                      : app->ProjectKeeper->FindProjectByUID(projectUID);
+            if (!project) {
+                Debug::Warning(QStringLiteral("Wifi imported Session given unknown project ID. Session ignored... ") + notes, 3);
+                continue;
+            }
+            std::shared_ptr<Category> category;
+            if (!categoryUID.isEmpty()) {
+                category = app->CatKeeper->FindCategoryByUID(categoryUID);
+                if (!category)
+                    Debug::Msg(QStringLiteral("XMLParser.ParseSessionsOrExpensesiOS wifi import: Session had nil "
+                                              "category. Setting to No Category. Incoming ID: ") +
+                               categoryUID);
+            }
+            if (!category)
+                category = app->CatKeeper->GetNoCategory();
+            if (lastModified->Year() < 2010)
+                Debug::Warning(QStringLiteral("lastModified was unexpectanly low value "), 3);
+
+            bool isNew = false;
+            auto s = app->SessionKeeper->GetSession(uid);
+            if (s) {
+                const Date ours = s->GetLastModified();
+                const Date theirs = dated ? *lastModified : Date::fromUnixSeconds(0, 0);
+                if (ours > theirs) {
+                    Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session was newer....\n") +
+                                       QStringLiteral("Ours: ") + ours.SQLDateTime() + QLatin1Char('\n') +
+                                       QStringLiteral("There's: ") + theirs.SQLDateTime() + QLatin1Char('\n') +
+                                       QStringLiteral(" Our Session note: ") + s->Comment() +
+                                       QStringLiteral("  Their session note: ") + notes,
+                                   3);
+                    continue;
+                }
+                // Our own copy coming back while its timer runs here: applying it
+                // would set the timer back and lose the time tracked since.
+                if (ours == theirs && s->IsTiming()) {
+                    Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session is being timed: ") +
+                                       s->Comment(),
+                                   3);
+                    continue;
+                }
+                s->Freeze = true;
+                s->SetProject(project, false);
+            } else {
+                if (sessions)
+                    s = Session::Create(project, uid, false);
+                else
+                    s = Expense::Create(project, uid, false);
+                s->Freeze = true;
+                isNew = true;
+            }
+            try {
+                s->SetTheCategory(category);
+                if (sessions) {
+                    s->SetTime(duration);
+                    if (lastRound != 0) {
+                        s->LastRoundAmount = lastRound;
+                        s->RemoveLastRound();
+                    }
+                } else {
+                    s->SetMoney(amount);
+                }
+                s->SetDate(*date);
+                s->SetComment(notes);
+                s->SetRate(sessions ? rate : Currency());
+                s->SetDoNotRound(doNotRound);
+                if (isNew) {
+                    app->SessionKeeper->AddSession(s);
+                    project->AddSession(s, false);
+                }
+            } catch (...) {
+                s->Freeze = false;
+                throw;
+            }
+            const bool expense = s->IsExpense();
+            if (expense)
+                Debug::SyncLog(QString::fromLatin1(isNew ? "Wifi: Added expense : " : "Wifi: Modified expense : ") +
+                                   s->GetDateString(true, true) + QLatin1Char(' ') + s->ExpenseAmount().toString() +
+                                   QStringLiteral("  ") + notes,
+                               3);
+            else
+                Debug::SyncLog(QString::fromLatin1(isNew ? "Wifi: Added session starting " : "Wifi: Modified session starting : ") +
+                                   s->TheDate().SQLDateTime() + QLatin1Char(' ') + notes,
+                               3);
+            s->Freeze = false;
+            s->Update(true, false, *lastModified, false);
+        }
+        app->Unfreeze(200);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("XMLParser.ParseSessionsOrExpenses"), 4, &e);
+        Error = QStringLiteral("Sesssions/Expenses");
+        app->Unfreeze(0);
+    }
+}

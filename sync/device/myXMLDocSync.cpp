@@ -1,0 +1,245 @@
+#include "sync/device/myXMLDocSync.h"
+
+#include "app/App.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "settings/xml/xmlUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+bool sameText(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+void copyCategories(myXMLDocument& doc, const std::optional<Date>& since) {
+    App* app = App::instance();
+    std::vector<std::shared_ptr<Category>> cats;
+    app->CatKeeper->GetAll(cats, since);
+    for (size_t i = 1; i < cats.size(); ++i) {
+        const auto& cat = cats[i];
+        if (!cat)
+            continue;
+        if (sameText(cat->Name(), "---")) {
+            Debug::Warning(QStringLiteral("Obsolete divider category found.  Ignored for syncing."), 3);
+            continue;
+        }
+        if (sameText(cat->Name(), "No Category") || !cat->OnRegularMenu)
+            continue;
+        cat->WriteXML(doc);
+        Debug::SyncLog(QStringLiteral("Sending Category ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
+    }
+}
+
+void copyProjects(myXMLDocument& doc, const std::optional<Date>& since, bool favouritesOnly,
+                  std::vector<myXMLDocSync::Deletion>& withdrawn) {
+    App* app = App::instance();
+    const auto projects = app->ProjectKeeper->GetAllProjects(since);
+    QStringList extras;
+    app->ProjectKeeper->GetExtrasMenu(extras);
+    for (const auto& project : projects) {
+        if (!project || sameText(project->Name(), "No Project"))
+            continue;
+        if (extras.contains(project->Name(), Qt::CaseInsensitive))
+            continue;
+        try {
+            if (project->Archived() || (favouritesOnly && !project->MenuFavorite())) {
+                withdrawn.push_back({myXMLDocSync::Deletion::Withdrawn, project->UID(), project->Name(),
+                                     project->LastModified});
+                continue;
+            }
+            if (project->Deleted())
+                continue;
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("Bad project in XML construction. Ignored."), 3, &e);
+            continue;
+        }
+        project->WriteXML(doc);
+        Debug::SyncLog(QStringLiteral("Sending Project ") + project->Name() + QLatin1Char(' ') + project->UID(), 3);
+    }
+}
+
+// Which sessions go out, and the copy of each: the tests of the builder in
+// their order, the first that applies deciding.
+void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOnly, bool includeBilled) {
+    App* app = App::instance();
+    const auto me = app->EmployeeKeeper->GetCurrentEmployee();
+    std::vector<myXMLDocSync::Deletion> billed;
+    for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+        try {
+            if (!s || s->Invisible())
+                continue;
+            const auto project = s->myProject();
+            if (!project)
+                throw NilObjectException(QStringLiteral("Session without project"));
+            if (favouritesOnly && !project->MenuFavorite())
+                continue;
+            if (s->GetLastModified() < since || s->Deleted())
+                continue;
+            if (s->Employee() != me)
+                continue;
+            if (!includeBilled && s->GetTicked()) {
+                billed.push_back({myXMLDocSync::Deletion::Billed, s->GetUID(), s->Comment(), s->GetLastModified()});
+                continue;
+            }
+            if (project->Archived() || project->Deleted())
+                continue;
+            myXMLDocSync::SessionValues v;
+            v.uid = s->GetUID();
+            v.notes = s->Comment();
+            v.projectUID = project->UID();
+            v.writeProject = s->IsExpense() || !sameText(project->Name(), "No Project");
+            const auto cat = s->TheCategory();
+            v.categoryUID = cat ? cat->UID() : QString();
+            v.writeCategory = s->IsExpense() || !(cat && sameText(cat->Name(), "No Category"));
+            v.date = s->TheDate();
+            v.lastModified = s->GetLastModified();
+            v.billed = s->GetTicked();
+            if (s->IsExpense()) {
+                v.amount = s->ExpenseAmount().toString();
+                v.includesTax = s->ExpenseIncludesTax();
+                copy.expenses.push_back(std::move(v));
+            } else {
+                v.rate = s->Rate().toString();
+                v.duration = s->GetTimeUnrounded();
+                v.doNotRound = s->DoNotRound();
+                copy.sessions.push_back(std::move(v));
+            }
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("Bad session in XML construction. Ignored."), 3, &e);
+        }
+    }
+    // The session store hands its sessions out in no fixed order; the
+    // device gets them by start, so that equal data gives an equal document.
+    const auto byStart = [](const auto& a, const auto& b) {
+        return a.date != b.date ? a.date < b.date : a.uid < b.uid;
+    };
+    std::sort(copy.sessions.begin(), copy.sessions.end(), byStart);
+    std::sort(copy.expenses.begin(), copy.expenses.end(), byStart);
+    std::sort(billed.begin(), billed.end(), [](const auto& a, const auto& b) { return a.uid < b.uid; });
+    for (auto& b : billed)
+        copy.deletions.push_back(std::move(b));
+}
+
+}  // namespace
+
+myXMLDocSync::Copy myXMLDocSync::Take(const std::optional<Date>& sinceOrNone, const QString& deviceName) {
+    Copy copy;
+    App* app = App::instance();
+    if (!app || !app->Prefs || !app->Prefs->WinPrefsSyncWifi.load())
+        return copy;
+    copy.syncOn = true;
+    copy.deviceName = deviceName;
+    if (!sinceOrNone)
+        Debug::Warning(QStringLiteral("myXMLDocSync.Constructor(Date) got nil date."), 4);
+    copy.since = sinceOrNone.value_or(Date());
+    copy.until = Date::now();
+    const bool favouritesOnly = app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly.load();
+    const bool includeBilled = app->Prefs->WinPrefiPhoneIncludeInvoiced.load();
+
+    myXMLDocument& doc = copy.head;
+    doc.AddElementAndMoveDown(QStringLiteral("bellwick-sync"));
+    doc.AddAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    doc.AddAttribute(QStringLiteral("master"), QStringLiteral("yes"));
+    doc.AddAttribute(QStringLiteral("changesSince"), xmlUtils::xsdDateTime(copy.since));
+    doc.AddAttribute(QStringLiteral("changesUntil"), xmlUtils::xsdDateTime(copy.until));
+    Debug::SyncLog(QStringLiteral("> Sending to ") + deviceName + QStringLiteral(". From ") +
+                       copy.since.SQLDateTime() + QStringLiteral(" to ") + copy.until.SQLDateTime(),
+                   2);
+    doc.AddElementAndMoveDown(QStringLiteral("categories"));
+    copyCategories(doc, copy.since);
+    doc.MoveUpALevel();
+    doc.AddElementAndMoveDown(QStringLiteral("projects"));
+    std::vector<Deletion> withdrawn;
+    copyProjects(doc, copy.since, favouritesOnly, withdrawn);
+    doc.MoveUpALevel();
+
+    const auto registry = app->DeletedItems->Get(copy.since);
+    if (!registry)
+        throw RuntimeException(QStringLiteral("The deleted items could not be read"));
+    for (auto it = registry->cbegin(); it != registry->cend(); ++it)
+        copy.deletions.push_back({Deletion::Registry, it.key(), QString(), it.value()});
+    for (auto& w : withdrawn)
+        copy.deletions.push_back(std::move(w));
+    copySessions(copy, copy.since, favouritesOnly, includeBilled);
+    return copy;
+}
+
+myXMLDocSync::myXMLDocSync(Copy copy) {
+    if (!copy.syncOn)
+        return;
+    static_cast<myXMLDocument&>(*this) = std::move(copy.head);
+    // The cursor stands on the root, behind the projects.
+    AddElementAndMoveDown(QStringLiteral("sessions"));
+    for (const auto& v : copy.sessions) {
+        AddElementAndMoveDown(QStringLiteral("s"));
+        AddAttribute(QStringLiteral("uid"), v.uid);
+        AddData(QStringLiteral("notes"), v.notes);
+        if (v.writeProject)
+            AddData(QStringLiteral("projectUID"), v.projectUID);
+        if (v.writeCategory)
+            AddData(QStringLiteral("categoryUID"), v.categoryUID);
+        AddData(QStringLiteral("rate"), v.rate);
+        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
+        AddData(QStringLiteral("duration"), v.duration);
+        AddData(QStringLiteral("billed"), v.billed);
+        AddData(QStringLiteral("archived"), false);
+        AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
+        AddData(QStringLiteral("doNotRound"), v.doNotRound);
+        MoveUpALevel();
+        Debug::SyncLog(QStringLiteral("Wifi: Sending session starting ") +
+                           (v.date ? v.date->SQLDateTime() : QString()) + QLatin1Char(' ') + v.notes,
+                       3);
+    }
+    MoveUpALevel();
+    AddElementAndMoveDown(QStringLiteral("expenses"));
+    for (const auto& v : copy.expenses) {
+        AddElementAndMoveDown(QStringLiteral("e"));
+        AddAttribute(QStringLiteral("uid"), v.uid);
+        AddData(QStringLiteral("notes"), v.notes);
+        AddData(QStringLiteral("projectUID"), v.projectUID);
+        AddData(QStringLiteral("categoryUID"), v.categoryUID);
+        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
+        AddData(QStringLiteral("amount"), v.amount);
+        AddData(QStringLiteral("expense_includes_tax"), v.includesTax);
+        AddData(QStringLiteral("billed"), v.billed);
+        AddData(QStringLiteral("archived"), false);
+        AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
+        MoveUpALevel();
+        Debug::SyncLog(QStringLiteral("Sending expense ") + v.notes, 3);
+    }
+    MoveUpALevel();
+    AddElementAndMoveDown(QStringLiteral("deleted-objects"));
+    for (const auto& d : copy.deletions) {
+        switch (d.kind) {
+        case Deletion::Registry:
+            Debug::SyncLog(QStringLiteral("Sending deletion ") + d.uid + QStringLiteral(" deleted ") +
+                               (d.date ? d.date->SQLDateTime() : QString()),
+                           3);
+            break;
+        case Deletion::Withdrawn:
+            Debug::SyncLog(QStringLiteral("Archiving project and sending deletion of it ") + d.name, 3);
+            break;
+        case Deletion::Billed:
+            Debug::Msg(QStringLiteral("SESSION TO DELETE: ") + d.name);
+            break;
+        }
+        AddElementAndMoveDown(QStringLiteral("o"));
+        AddAttribute(QStringLiteral("uid"), d.uid);
+        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(d.date));
+        MoveUpALevel();
+    }
+}
+
+myXMLDocSync::myXMLDocSync(const std::optional<Date>& since, const QString& deviceName)
+    : myXMLDocSync(Take(since, deviceName)) {}

@@ -1,0 +1,468 @@
+// The File menu's data-file commands as state tables: what is loaded, where
+// the preferences point, what is on disk and which window shows afterwards.
+#include "tests/storage/datafile/LifeCycleFixture.h"
+
+#include "model/stores/SyncDeviceKeeper.h"
+#include "platform/UserFolders.h"
+#include "storage/datafile/FileDialogRules.h"
+#include "storage/datafile/FileTypes.h"
+#include "sync/cloud/DravikBase.h"
+#include "windows/import/Import.h"
+#include "windows/support/Open_Quit_win.h"
+
+#include <QApplication>
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+
+class FileCommands : public LifeCycleFixture {
+protected:
+    bool askedAbout(const QString& start) const {
+        for (const QString& q : dialogs.asked)
+            if (q.startsWith(start))
+                return true;
+        return false;
+    }
+    QString loadedPath() const { return app->Prefs->FilePath.nativePath(); }
+    QString otherFile(const QString& name, const QString& notes) {
+        auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+        auto s = addSession(web, 60, notes);
+        const QString path = dir->path() + QLatin1Char('/') + name;
+        app->Prefs->FilePath = FolderItem(path);
+        EXPECT_TRUE(File::SaveFile());
+        s->Delete(false, nullptr, false, false);
+        app->Prefs->FilePath = FolderItem(dataPath());
+        EXPECT_TRUE(File::SaveFile());
+        return path;
+    }
+};
+
+// ---- New ----
+
+TEST_F(FileCommands, NewSavesAndClosesTheLoadedFileThenMakesTheDefaultRecords) {
+    auto web = loadNewFile();
+    addSession(web, 60, QStringLiteral("saved by New"));
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K1"), QStringLiteral("Phone"));
+    app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K1"))->SyncAllowed = 1;
+    app->Prefs->WinPrefSyncCloud = false;
+    const QString fresh = dir->path() + QStringLiteral("/Fresh");
+    dialogs.files = {FolderItem(fresh)};
+    ASSERT_TRUE(app->mFileNew(true));
+    EXPECT_TRUE(bytesOf(dataPath()).contains("saved by New"));
+    EXPECT_EQ(loadedPath(), fresh + QStringLiteral(".bwd"));
+    EXPECT_TRUE(File::FileLoaded);
+    EXPECT_EQ(sessionCount(), 0);
+    EXPECT_TRUE(app->ProjectKeeper->FindProject(QStringLiteral("No Project")));
+    EXPECT_FALSE(app->ProjectKeeper->FindProject(QStringLiteral("Web")));
+    EXPECT_TRUE(app->CatKeeper->FindCategory(QStringLiteral("No Category"), true));
+    EXPECT_TRUE(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Ann Smith")));
+    EXPECT_TRUE(bytesOf(fresh + QStringLiteral(".bwd")).startsWith("###Bellwick Data File"));
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(dialogs.saveRequests[0].name, QStringLiteral("Bellwick Data.bwd"));
+    EXPECT_EQ(dialogs.saveRequests[0].title, QStringLiteral("Save Your Bellwick Data"));
+}
+
+TEST_F(FileCommands, NewCancelledLeavesTheLoadedFileUntouched) {
+    loadNewFile();
+    const QByteArray onDisk = bytesOf(dataPath());
+    app->SetAvoidCPU(true);
+    EXPECT_FALSE(app->mFileNew(true));
+    EXPECT_FALSE(app->AvoidCPU());
+    EXPECT_TRUE(File::FileLoaded);
+    EXPECT_EQ(loadedPath(), dataPath());
+    EXPECT_EQ(sessionCount(), 1);
+    EXPECT_EQ(bytesOf(dataPath()), onDisk);
+}
+
+TEST_F(FileCommands, NewAtTheDefaultPathNeverOverwritesAnExistingFile) {
+    loadNewFile();
+    File::EraseAllData();
+    const QByteArray existing = bytesOf(dataPath());
+    struct Row {
+        const char* name;
+        QList<Answer> answers;
+        bool result;
+        QString loaded;  // path loaded afterwards, "" for none
+    };
+    const QString elsewhere = dir->path() + QStringLiteral("/Elsewhere.bwd");
+    const Row rows[] = {
+        {"cancel", {Answer::Cancel}, false, QString()},
+        {"open it", {Answer::Action}, true, dataPath()},
+        {"another place", {Answer::Alternate}, true, elsewhere},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        File::EraseAllData();
+        app->Prefs->FilePath = FolderItem(dataPath());
+        dialogs.answers = row.answers;
+        dialogs.files = {FolderItem(elsewhere)};
+        EXPECT_EQ(app->mFileNew(false), row.result);
+        EXPECT_TRUE(askedAbout(QStringLiteral("A data file already exists at this location.")));
+        EXPECT_EQ(bytesOf(dataPath()), existing) << "the existing file is never overwritten";
+        EXPECT_EQ(File::FileLoaded.load(), !row.loaded.isEmpty());
+        if (!row.loaded.isEmpty())
+            EXPECT_EQ(loadedPath(), row.loaded);
+    }
+    EXPECT_EQ(sessionCount(), 0) << "the file made elsewhere is empty";
+}
+
+TEST_F(FileCommands, NewWhoseFileCanNotBeWrittenShowsTheWindowForNoFile) {
+    dialogs.files = {FolderItem(dir->path() + QStringLiteral("/New.bwd"))};
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+    EXPECT_FALSE(app->mFileNew(true));
+    EXPECT_FALSE(File::FileLoaded);
+    EXPECT_TRUE(app->NoFileWindow->Visible);
+    EXPECT_TRUE(Debug::WarningHistory().contains(QStringLiteral("mFileNew failed because CreateNew Failed")));
+}
+
+// New with a loaded file that can't be saved first: nothing is lost.
+TEST_F(FileCommands, NewAfterAFailedSaveKeepsTheDataInMemoryAndOnDisk) {
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        auto web = loadNewFile();
+        const QByteArray onDisk = bytesOf(dataPath());
+        addSession(web, 60, QStringLiteral("unsaved"));
+        dialogs.files = {FolderItem(dir->path() + QStringLiteral("/New.bwd"))};
+        dialogs.answers = {Answer::Cancel};
+        if (readOnly)
+            app->Prefs->FilePath = FolderItem(QStringLiteral("/sys/Work.bwd"));
+        else
+            SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+        EXPECT_FALSE(app->mFileNew(true));
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(sessionCount(), 2);
+        EXPECT_EQ(bytesOf(dataPath()), onDisk);
+        EXPECT_FALSE(QFile::exists(dir->path() + QStringLiteral("/New.bwd")));
+    }
+}
+
+// ---- Open ----
+
+TEST_F(FileCommands, OpenSavesTheLoadedFileFirstAndAsksDevicesAgain) {
+    loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("only in Other"));
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    addSession(web, 60, QStringLiteral("saved by Open"));
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K1"), QStringLiteral("Phone"));
+    EXPECT_TRUE(app->mFileOpen(FolderItem(other)));
+    EXPECT_TRUE(bytesOf(dataPath()).contains("saved by Open"));
+    EXPECT_EQ(loadedPath(), other);
+    EXPECT_EQ(sessionCount(), 2);
+    EXPECT_FALSE(app->NoFileWindow->Visible);
+}
+
+TEST_F(FileCommands, OpenAfterAFailedSaveAsksBeforeAnythingCloses) {
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        loadNewFile();
+        const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("only in Other"));
+        auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+        addSession(web, 60, QStringLiteral("unsaved"));
+        const QByteArray onDisk = bytesOf(dataPath());
+        if (readOnly)
+            app->Prefs->FilePath = FolderItem(QStringLiteral("/sys/Work.bwd"));
+        else
+            SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+        dialogs.answers = {Answer::Cancel};
+        EXPECT_FALSE(app->mFileOpen(FolderItem(other)));
+        EXPECT_TRUE(askedAbout(QStringLiteral("Your data could not be saved.")));
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(sessionCount(), 2) << "the data in memory survives";
+        EXPECT_EQ(bytesOf(dataPath()), onDisk) << "the data on disk survives";
+    }
+}
+
+TEST_F(FileCommands, OpenWithCloudSyncOnAsksToTurnItOff) {
+    loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("x"));
+    app->Prefs->WinPrefSyncCloud = true;
+    dialogs.answers = {Answer::Cancel};
+    EXPECT_FALSE(app->mFileOpen(FolderItem(other)));
+    EXPECT_TRUE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_EQ(loadedPath(), dataPath());
+    EXPECT_TRUE(File::FileLoaded);
+    dialogs.answers = {Answer::Action};
+    EXPECT_TRUE(app->mFileOpen(FolderItem(other)));
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_EQ(loadedPath(), other);
+}
+
+TEST_F(FileCommands, OpeningTheLocalSyncDatabaseOnlySignsIn) {
+    loadNewFile();
+    const QString db = dir->path() + QStringLiteral("/Ann.DAT");
+    writeText(db, "not read");
+    EXPECT_FALSE(app->mFileOpen(FolderItem(db))) << "sign-in is not there yet, so it fails";
+    EXPECT_EQ(loadedPath(), dataPath());
+    EXPECT_TRUE(File::FileLoaded);
+}
+
+TEST_F(FileCommands, OpenOfAnUnreadableFileWithNothingLoadedShowsTheWindowForNoFile) {
+    const QString broken = dir->path() + QStringLiteral("/broken.bwd");
+    writeText(broken, "24\nBellwickDataFile\n");
+    EXPECT_FALSE(app->mFileOpen(FolderItem(broken)));
+    EXPECT_FALSE(File::FileLoaded);
+    EXPECT_TRUE(app->NoFileWindow->Visible);
+}
+
+// ---- Move File ----
+
+TEST_F(FileCommands, MoveFileStateTable) {
+    struct Row {
+        const char* name;
+        QList<Answer> answers;
+        QString chosen;  // a name in the folder; "" cancels the save dialog
+        QString nameAfter;
+        bool oldInTrash;
+        const char* sorry;
+    };
+    const Row rows[] = {
+        {"cancel the question", {Answer::Cancel}, "Moved.bwd", "Work.bwd", false, ""},
+        {"cancel the dialog", {Answer::Ok}, "", "Work.bwd", false,
+         "Sorry.  Your data couldn't be moved to that location."},
+        {"the same place", {Answer::Ok}, "Work.bwd", "Work.bwd", false, ""},
+        {"a new place", {Answer::Ok}, "Moved.bwd", "Moved.bwd", true, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        loadNewFile();
+        dialogs.answers = row.answers;
+        if (!row.chosen.isEmpty())
+            dialogs.files = {FolderItem(dir->path() + QLatin1Char('/') + row.chosen)};
+        app->fileSaveAs_Action();
+        const QString after = dir->path() + QLatin1Char('/') + row.nameAfter;
+        EXPECT_EQ(loadedPath(), after);
+        EXPECT_EQ(!QFile::exists(dataPath()), row.oldInTrash);
+        EXPECT_TRUE(QFile::exists(after));
+        if (QString::fromLatin1(row.sorry).isEmpty())
+            EXPECT_FALSE(askedAbout(QStringLiteral("Sorry."))) << dialogs.asked.join("|").toStdString();
+        else
+            EXPECT_TRUE(askedAbout(QString::fromLatin1(row.sorry)));
+        EXPECT_EQ(dialogs.saveRequests.isEmpty(), row.answers.first() == Answer::Cancel);
+    }
+}
+
+// ---- Backup Now ----
+
+TEST_F(FileCommands, BackupNowCopiesAndOffersTheFolderForAutomaticBackups) {
+    loadNewFile();
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app->Prefs->UserInitials = QStringLiteral("A/B");
+    const QString elsewhere = dir->path() + QStringLiteral("/Elsewhere");
+    QDir().mkpath(elsewhere);
+    struct Row {
+        const char* name;
+        QString target;
+        bool backupsOn;
+        bool asked;
+    };
+    const Row rows[] = {
+        {"into the backup folder", backupPath() + QStringLiteral("/Copy.bwd"), true, false},
+        {"elsewhere, backups off", elsewhere + QStringLiteral("/Copy.bwd"), false, false},
+        {"elsewhere, backups on", elsewhere + QStringLiteral("/Copy2.bwd"), true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.asked.clear();
+        app->Prefs->Backup = row.backupsOn;
+        dialogs.files = {FolderItem(row.target)};
+        dialogs.answers = {Answer::Yes};
+        app->mBackupNow();
+        EXPECT_EQ(bytesOf(row.target), bytesOf(dataPath()));
+        EXPECT_EQ(askedAbout(QStringLiteral("Use this location for automatic backups as well?")), row.asked);
+    }
+    EXPECT_EQ(app->Prefs->GetBackupPath().nativePath(), elsewhere);
+    EXPECT_EQ(dialogs.saveRequests.first().name, QStringLiteral("Bellwick Backup A-B 3-10-26.bwd"));
+    EXPECT_EQ(dialogs.saveRequests.first().title, QStringLiteral("Backup Now"));
+}
+
+TEST_F(FileCommands, BackupNowTellsWhenTheLatestDataCouldNotBeSaved) {
+    auto web = loadNewFile();
+    addSession(web, 60, QStringLiteral("latest"));
+    const QString target = dir->path() + QStringLiteral("/Copy.bwd");
+    dialogs.files = {FolderItem(target)};
+    dialogs.answers = {Answer::Cancel};
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::Rename);
+    app->mBackupNow();
+    EXPECT_TRUE(askedAbout(QStringLiteral("Your latest changes could not be saved")));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+// ---- commands without a file, Show ----
+
+TEST_F(FileCommands, CommandsThatNeedAFileBeepWithoutOne) {
+    app->FileBackupNow_Action();
+    app->FileShowMyDataFile_Action();
+    app->fileSaveAs_Action();
+    app->FileMergeFiles_Action(false);
+    app->ExportExportasVersion1_Action();
+    EXPECT_EQ(dialogs.beeps, 5);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    app->FileShowBackups_Action();
+    EXPECT_EQ(shell.openedFolders, QStringList{backupPath()});
+}
+
+TEST_F(FileCommands, MergeWithAltOpensANewImportWindowEachTime) {
+    loadNewFile();
+    app->FileMergeFiles_Action(true);
+    app->FileMergeFiles_Action(true);
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows += qobject_cast<Import*>(w) && w->isVisible() ? 1 : 0;
+    EXPECT_EQ(windows, 2);
+    app->FileMergeFiles_Action(false);
+    EXPECT_EQ(app->MergeWindowShowings, 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<Import*>(w))
+            w->close();
+}
+
+// ---- export for older versions ----
+
+TEST_F(FileCommands, ExportWritesFormat22WithoutRepointingTheWorkingFile) {
+    loadNewFile();
+    app->FileKeeper->SetDirty();
+    const qint64 recorded = File::lastFileModificationDate;
+    const QString target = dir->path() + QStringLiteral("/Old");
+    dialogs.answers = {Answer::Action};
+    dialogs.files = {FolderItem(target)};
+    app->ExportExportasVersion1_Action();
+    const QByteArray exported = bytesOf(target + QStringLiteral(".bwd"));
+    EXPECT_TRUE(exported.startsWith("###Bellwick Data File stored in file version 22 format."));
+    EXPECT_FALSE(exported.contains("###EmployeeRates"));
+    EXPECT_EQ(loadedPath(), dataPath());
+    EXPECT_EQ(File::lastFileModificationDate, recorded);
+    EXPECT_TRUE(app->FileKeeper->Dirty);
+    EXPECT_TRUE(bytesOf(dataPath()).contains("###EmployeeRates"));
+}
+
+TEST_F(FileCommands, ExportThatCanNotBeWrittenSaysSoAndKeepsThePath) {
+    loadNewFile();
+    dialogs.answers = {Answer::Action};
+    dialogs.files = {FolderItem(dir->path() + QStringLiteral("/Old.bwd"))};
+    SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+    app->ExportExportasVersion1_Action();
+    EXPECT_TRUE(askedAbout(QStringLiteral("Your file could not be saved to that location.")));
+    EXPECT_EQ(loadedPath(), dataPath());
+}
+
+// ---- the dialogs' decisions ----
+
+TEST_F(FileCommands, OpenDialogChecksTheFirstLine) {
+    struct Row {
+        const char* name;
+        QString file;
+        QByteArray content;
+        bool accepted;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"data file, other case, more text", "a.bwd", "###bellwick DATA file stored in...\n24\n", true, ""},
+        {"empty file", "b.bwd", "", false, "That is not a valid Bellwick file."},
+        {"other text", "c.txt", "hello\n", false, "That is not a valid Bellwick file."},
+        {"sync database in capitals, never read", "Ann.DAT", "SQLite format 3", true, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.asked.clear();
+        const QString path = dir->path() + QLatin1Char('/') + row.file;
+        writeText(path, row.content);
+        dialogs.files = {FolderItem(path)};
+        EXPECT_EQ(app->ShowOpenDialog().isNil(), !row.accepted);
+        if (*row.message)
+            EXPECT_EQ(dialogs.asked, QStringList{QString::fromLatin1(row.message)});
+        else
+            EXPECT_TRUE(dialogs.asked.isEmpty());
+    }
+    // With no data file set it starts in the program's folder, made if missing.
+    app->Prefs->FilePath = FolderItem();
+    app->ShowOpenDialog();
+    EXPECT_EQ(dialogs.openRequests.last().start.nativePath(), app->Prefs->GetDefaultSaveFolder().nativePath());
+    EXPECT_TRUE(app->Prefs->GetDefaultSaveFolder().isFolder());
+    EXPECT_EQ(dialogs.openRequests.last().title, QStringLiteral("Select your Bellwick data file"));
+}
+
+TEST_F(FileCommands, SaveDialogSuggestsNamesAndStartFolders) {
+    using namespace FileDialogRules;
+    struct NameRow {
+        QString start, suggested, expected;
+    };
+    for (const NameRow& r : {NameRow{"/x/Bellwick Data Sample.bwd", "", "Bellwick Data.bwd"},
+                             NameRow{"/x/Work.bwd", "", "Work.bwd"}, NameRow{"", "", "Bellwick Data.bwd"},
+                             NameRow{"/x/Work.bwd", "Notes", "Notes.bwd"}}) {
+        EXPECT_EQ(SuggestedName(FolderItem(r.start), r.suggested, QString()), r.expected) << r.start.toStdString();
+    }
+    EXPECT_EQ(WithExtension(FolderItem("/x/Notes"), QString()).name(), QStringLiteral("Notes.bwd"));
+    EXPECT_EQ(WithExtension(FolderItem("/x/Notes.bwd"), QString()).name(), QStringLiteral("Notes.bwd"));
+    EXPECT_EQ(WithExtension(FolderItem("/x/Notes.txt"), QStringLiteral(".rtf")).name(), QStringLiteral("Notes.txt.rtf"));
+
+    const FolderItem documents(UserFolders::documents());
+    QDir().mkpath(documents.nativePath());
+    const FolderItem ours = documents.child(QStringLiteral("Bellwick"));
+    const FolderItem appFolder(dir->path() + QStringLiteral("/app"));
+    const FolderItem trash(dir->path() + QStringLiteral("/Trash"));
+    QDir().mkpath(appFolder.nativePath());
+    QDir().mkpath(trash.nativePath());
+    struct StartRow {
+        const char* name;
+        FolderItem start;
+        bool oursExists;
+        FolderItem expected;
+    };
+    const StartRow rows[] = {
+        {"no start", FolderItem(), true, ours},
+        {"beside the program", appFolder.child("Work.bwd"), true, ours},
+        {"in the Trash", trash.child("Work.bwd"), false, documents},
+        {"a data file", FolderItem(dataPath()), true, FolderItem(dir->path())},
+        {"a deleted folder", FolderItem(dir->path() + QStringLiteral("/gone/Work.bwd")), true, documents},
+    };
+    for (const StartRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.oursExists)
+            QDir().mkpath(ours.nativePath());
+        else
+            QDir(ours.nativePath()).removeRecursively();
+        EXPECT_EQ(StartFolder(row.start, app->GetDefaultFolder(), appFolder, trash, documents).nativePath(),
+                  row.expected.nativePath());
+    }
+    // A folder that can't be written to is refused after the dialog.
+    File::SetWritableProbeForTests([](const FolderItem&) { return std::optional<bool>(false); });
+    dialogs.files = {FolderItem(dataPath())};
+    EXPECT_TRUE(app->ShowSaveDialog(FolderItem(dataPath()), QString(), "t", "p", QString()).isNil());
+    EXPECT_TRUE(askedAbout(QStringLiteral("That location cannot be written to.")));
+}
+
+TEST(FileTypesTable, SixTypesBuiltOnceInOrder) {
+    FileTypes::Initialize();
+    const auto all = FileTypes::AllFileTypes();
+    ASSERT_EQ(all.size(), 6);
+    EXPECT_EQ(all[0], FileTypes::BellwickData());
+    EXPECT_EQ(FileTypes::BellwickData(), FileTypes::BellwickData());
+    QStringList names;
+    for (const auto& t : all)
+        names << t->Name + QLatin1Char(' ') + t->Extensions + QLatin1Char(' ') + t->MacType + QLatin1Char('/') +
+                     t->MacCreator;
+    EXPECT_EQ(names, (QStringList{"Bellwick Data .bwd text/BLWK", "text/plain .txt TEXT/????",
+                                  "Rich Text With Graphics .rtfd TEXT/text", "Rich Text .rtf Text/text",
+                                  "text/csv .csv TEXT/XCEL", "Database file .dat /"}));
+    for (const auto& t : all) {
+        EXPECT_EQ(t->Imported, t != FileTypes::BellwickData());
+        EXPECT_EQ(t->UTI.isEmpty(), t != FileTypes::BellwickData());
+        EXPECT_TRUE(t->MIMEType.isEmpty());
+    }
+    // The desktop entry and the MIME type carry the same identifier.
+    for (const char* name : {"bellwick.desktop", "bellwick-mime.xml"}) {
+        QFile f(QStringLiteral(BELLWICK_TEST_FIXTURES "/../../resources/") + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(FileTypes::kDataFileMimeType)) << name;
+    }
+}
+
+}  // namespace

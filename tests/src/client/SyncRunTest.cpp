@@ -1,0 +1,735 @@
+// Whole syncs through the public functions and the BellwickSync program against
+// the sync-server stand-in: two clients converging, quarantine, cancel, the
+// self-test, and a table of faults each ending with a check that nothing was
+// lost.
+#include "SgTest.h"
+#include "TempDir.h"
+#include "client/ScriptedServer.h"
+#include "client/dravik.h"
+#include "client/dvk_http.h"
+#include "client/dvk_requests.h"
+#include "sg/sg_malloc.h"
+#include "sg/sg_varray.h"
+#include "sg/sg_vhash.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char* const kScheme = DRAVIK_HELPER_AUTH_SCHEME;
+
+std::string fixture(const char* name)
+{
+    std::ifstream in(std::string(BELLWICK_TEST_FIXTURES) + "/src/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+template <typename F>
+bool waitUntil(F cond, int seconds = 30)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return cond();
+}
+
+// Plain SQL on a database file, as the desktop program writes it.
+struct Plain {
+    explicit Plain(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+    ~Plain() { sqlite3_close(db); }
+    void exec(const std::string& sql)
+    {
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+    }
+    std::string text(const std::string& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        std::string v = "<none>";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_text(st, 0) ? (const char*)sqlite3_column_text(st, 0) : "<null>";
+        sqlite3_finalize(st);
+        return v;
+    }
+    sqlite3* db = nullptr;
+};
+
+struct RunResult {
+    int status = -1;
+    std::string out;  // standard error of the program
+};
+
+class SyncRun : public SgTest {
+protected:
+    void SetUp() override
+    {
+        SgTest::SetUp();
+        std::string script = std::string(BELLWICK_TEST_FIXTURES) + "/../servers/sync_server.py";
+        std::string state = server_dir.path();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        const char* argv[] = {"python3", script.c_str(), "--state", state.c_str(), "--lifetime", "240", nullptr};
+        ASSERT_EQ(posix_spawnp(&server, "python3", &fa, nullptr, (char* const*)argv, environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        FILE* out = fdopen(fds[0], "r");
+        int port = 0;
+        ASSERT_EQ(fscanf(out, "PORT %d", &port), 1);
+        fclose(out);
+        base = "http://127.0.0.1:" + std::to_string(port);
+        admin("/admin/create?db=books",
+              "{\"schema\":" + fixture("schema_small.json") + ",\"users\":[[\"ann\",\"pw\",true],[\"bob\",\"pw\",false]],"
+                  "\"rows\":{\"t1\":[{\"rid\":\"00112233445566778899aabbccddeeff\","
+                  "\"cols\":{\"id\":1,\"name\":\"Acme\",\"rate\":12.5}}]}}");
+        a = dir.file("a.db");
+        b = dir.file("b.db");
+        tmp = dir.file("tmp");
+        std::filesystem::create_directory(tmp);
+    }
+    void TearDown() override
+    {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        SgTest::TearDown();
+    }
+
+    std::string admin(const std::string& path, const std::string& body = "")
+    {
+        std::string in = dir.write("admin.in", body);
+        SG_int32 status = 0;
+        sg_e__http__transfer(pCtx, (base + path).c_str(), nullptr, nullptr, in.c_str(), dir.file("admin.out").c_str(),
+                             nullptr, &status, nullptr);
+        EXPECT_EQ(status, 200) << path;
+        SG_context__err_reset(pCtx);
+        std::string out = dir.read("admin.out");
+        std::filesystem::remove(dir.file("admin.out"));
+        return out;
+    }
+
+    // One sync through the public function; details kept in `details`.
+    int sync(const std::string& path, const char* password = "pw", const char* dbfile = "books")
+    {
+        char* d = nullptr;
+        int rc = dravik_sync(path.c_str(), nullptr, base.c_str(), dbfile, kScheme, "ann", password, tmp.c_str(), &d);
+        details = d ? d : "";
+        dravik_free(d);
+        return rc;
+    }
+
+    // The program with the password on standard input; its standard error.
+    RunResult runProgram(const std::vector<std::string>& args, const std::string& input, pid_t* pidOut = nullptr,
+                         std::function<void(pid_t)> whileRunning = nullptr)
+    {
+        RunResult r;
+        std::string exe = std::string(BELLWICK_BINARY_DIR) + "/src/BellwickSync";
+        int in[2], err[2];
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(err), 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addclose(&fa, err[0]);
+        std::vector<char*> argv{exe.data()};
+        std::vector<std::string> copy = args;
+        for (std::string& s : copy)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(err[1]);
+        if (pidOut)
+            *pidOut = pid;
+        EXPECT_EQ(write(in[1], input.data(), input.size()), (ssize_t)input.size());
+        close(in[1]);
+        if (whileRunning)
+            whileRunning(pid);
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(err[0], buf, sizeof buf)) > 0)
+            r.out.append(buf, (size_t)n);
+        close(err[0]);
+        int st = 0;
+        waitpid(pid, &st, 0);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -WTERMSIG(st);
+        return r;
+    }
+
+    static std::string clients(const std::string& path)
+    {
+        return Plain(path).text("SELECT group_concat(id || ':' || name, ' ') FROM (SELECT * FROM clients ORDER BY id)");
+    }
+    // The server's live clients rows as "id:name ...".
+    std::string serverClients()
+    {
+        std::string json = admin("/admin/dump?db=books&tbl=t1");
+        SG_varray* pva = nullptr;
+        SG_varray__alloc__from_json__sz(pCtx, &pva, json.c_str());
+        std::vector<std::pair<SG_int64, std::string>> rows;
+        SG_uint32 n = 0;
+        SG_varray__count(pCtx, pva, &n);
+        for (SG_uint32 i = 0; i < n; i++) {
+            SG_vhash* row = nullptr;
+            SG_vhash* cols = nullptr;
+            SG_int64 id = 0;
+            const char* name = nullptr;
+            SG_varray__get__vhash(pCtx, pva, i, &row);
+            SG_vhash__get__vhash(pCtx, row, "cols", &cols);
+            SG_vhash__get__int64(pCtx, cols, "id", &id);
+            SG_vhash__get__sz(pCtx, cols, "name", &name);
+            rows.emplace_back(id, name ? name : "");
+        }
+        SG_VARRAY_NULLFREE(pCtx, pva);
+        EXPECT_NO_SG_ERR();
+        std::sort(rows.begin(), rows.end());
+        std::string out;
+        for (auto& [id, name] : rows)
+            out += (out.empty() ? "" : " ") + std::to_string(id) + ":" + name;
+        return out;
+    }
+
+    // A, B and the server hold the same rows; each database passes its checks,
+    // keeps no recovery state and only its open local generation.
+    void expectNothingLost(const std::string& label)
+    {
+        SCOPED_TRACE(label);
+        ASSERT_EQ(sync(a), 0) << details;
+        ASSERT_EQ(sync(b), 0) << details;
+        ASSERT_EQ(sync(a), 0) << details;
+        std::string server = serverClients();
+        EXPECT_EQ(clients(a), server);
+        EXPECT_EQ(clients(b), server);
+        for (const std::string& p : {a, b}) {
+            Plain db(p);
+            EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(db.text("SELECT COUNT(*) FROM pragma_foreign_key_check"), "0");
+            EXPECT_EQ(db.text("SELECT COUNT(*) FROM t$v WHERE k IN (17, 18, 19)"), "0");
+            EXPECT_EQ(db.text("SELECT group_concat(txid) FROM t$gen WHERE txid < 0"), "-1");
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
+
+    TempDir server_dir;
+    TempDir dir;
+    pid_t server = 0;
+    std::string base, a, b, tmp, details;
+};
+
+TEST_F(SyncRun, TwoClientsConverge)
+{
+    ASSERT_FALSE(std::filesystem::exists(a));
+    ASSERT_EQ(sync(a), 0) << details;  // the first sync creates the database
+    ASSERT_EQ(sync(b), 0) << details;
+    EXPECT_EQ(clients(a), "1:Acme");
+
+    Plain(a).exec("INSERT INTO clients (id, name, rate) VALUES (2, 'Bolt', 3), (3, 'Cog', 4)");
+    ASSERT_EQ(sync(a), 0) << details;
+    ASSERT_EQ(sync(b), 0) << details;
+    EXPECT_EQ(clients(b), "1:Acme 2:Bolt 3:Cog");
+
+    // The other way, a delete among them.
+    Plain(b).exec("DELETE FROM clients WHERE id = 2; UPDATE clients SET name = 'Cogs' WHERE id = 3");
+    ASSERT_EQ(sync(b), 0) << details;
+    ASSERT_EQ(sync(a), 0) << details;
+    EXPECT_EQ(clients(a), "1:Acme 3:Cogs");
+
+    // Both edit the same row: the later push wins everywhere.
+    Plain(a).exec("UPDATE clients SET name = 'FromA' WHERE id = 1");
+    Plain(b).exec("UPDATE clients SET name = 'FromB' WHERE id = 1");
+    ASSERT_EQ(sync(a), 0) << details;
+    ASSERT_EQ(sync(b), 0) << details;
+    EXPECT_EQ(clients(b), "1:FromB 3:Cogs");
+    expectNothingLost("after the concurrent edit");
+}
+
+TEST_F(SyncRun, ProgramReportsSuccessAndEachFailure)
+{
+    auto args = [&](const std::string& db, const std::string& dbfile, const std::string& url) {
+        return std::vector<std::string>{db, dbfile, url, "ann"};
+    };
+    RunResult ok = runProgram(args(a, "books", base), "pw");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "BWSYNCOK\n");
+    EXPECT_EQ(clients(a), "1:Acme");
+
+    // A relative path is resolved against the working directory.
+    std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    RunResult rel = runProgram(args("rel.db", "books", base), "pw");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(rel.out, "BWSYNCOK\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("rel.db")));
+
+    struct Row {
+        const char* name;
+        std::vector<std::string> argv;
+        std::string input;
+        const char* last;
+        const char* detail;
+    } rows[] = {
+        {"wrong password", args(a, "books", base), "pw2", "Error: 712 authentication_failed\n", ""},
+        {"unknown dbfile", args(a, "nobooks", base), "pw", "Error: 4552 dbfile_not_found\n", ""},
+        {"server down", args(a, "books", "http://127.0.0.1:1"), "pw", "Error: 456 network_connection_failed\n", ""},
+        {"bad dbfile name", args(a, "no books", base), "pw", "Error: 13000 invalid_dbfile_name\n", ""},
+    };
+    for (const Row& r : rows) {
+        RunResult res = runProgram(r.argv, r.input);
+        EXPECT_EQ(res.status, 0) << r.name;
+        ASSERT_GE(res.out.size(), strlen(r.last)) << r.name;
+        EXPECT_EQ(res.out.substr(res.out.size() - strlen(r.last)), r.last) << r.name << ": " << res.out;
+        // The report comes first, on lines of its own.
+        EXPECT_GT(res.out.size(), strlen(r.last) + 10) << r.name;
+        EXPECT_EQ(res.out.find("BWSYNCOK"), std::string::npos) << r.name;
+    }
+
+    for (int n : {0, 3, 5}) {
+        std::vector<std::string> argv(n, "x");
+        RunResult res = runProgram(argv, "");
+        EXPECT_EQ(res.status, 1) << n;
+        EXPECT_EQ(res.out.rfind("Incorrect Usage!!!\n", 0), 0u) << n;
+    }
+}
+
+// The password is the whole standard input, unchanged; it never shows in the
+// process's command line nor in its output.
+TEST_F(SyncRun, PasswordComesWholeFromStandardInputAndNeverShows)
+{
+    admin("/admin/create?db=other", "{\"schema\":" + fixture("schema_small.json") +
+                                        ",\"users\":[[\"ann\",\"s3cr et!\",true]],\"rows\":{}}");
+    admin("/admin/fault", "{\"stall\": 2}");
+    std::string cmdline;
+    RunResult r = runProgram({a, "other", base, "ann"}, "s3cr et!", nullptr, [&](pid_t pid) {
+        EXPECT_TRUE(waitUntil([&] { return admin("/admin/state").find("\"stalls\": 1") != std::string::npos; }));
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+        cmdline.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    EXPECT_NE(cmdline.find("other"), std::string::npos) << cmdline;
+    EXPECT_EQ(cmdline.find("s3cr"), std::string::npos);
+    EXPECT_NE(r.out.find("Error: 456 network_connection_failed"), std::string::npos) << r.out;  // the stall
+    EXPECT_EQ(r.out.find("s3cr"), std::string::npos) << r.out;
+
+    EXPECT_EQ(runProgram({a, "other", base, "ann"}, "s3cr et!").out, "BWSYNCOK\n");
+    // Nothing is cut off: a shorter text is another password, and a line end
+    // is part of the input (it never reaches a request header).
+    for (const char* input : {"s3cr et", "s3cr et!\n", ""}) {
+        RunResult res = runProgram({a, "other", base, "ann"}, input);
+        EXPECT_NE(res.out.find("Error: "), std::string::npos) << res.out;
+        EXPECT_EQ(res.out.find("BWSYNCOK"), std::string::npos) << res.out;
+        EXPECT_EQ(res.out.find("s3cr"), std::string::npos) << res.out;
+    }
+}
+
+// Each fault fails one sync at most; the next syncs bring everything together.
+TEST_F(SyncRun, FaultsLoseNothing)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    ASSERT_EQ(sync(b), 0) << details;
+    struct Row {
+        const char* name;
+        const char* fault;
+        int first;  // result of the sync that meets the fault
+    } rows[] = {
+        {"dropped mid-upload", "{\"drop_upload\": 10}", 456},
+        {"dropped after the commit", "{\"drop_after_commit\": true}", 456},
+        {"500 before the commit", "{\"status\": 500, \"when\": \"before\"}", 1736},
+        {"500 after the commit", "{\"status\": 500, \"when\": \"after\"}", 1736},
+        {"reply cut short", "{\"truncate\": 12}", 456},
+        {"reply cut after its head", "{\"drop_after\": 60}", 456},
+        {"corrupt reply", "{\"corrupt\": true}", 200},
+    };
+    int id = 10;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Plain(a).exec("INSERT INTO clients (id, name) VALUES (" + std::to_string(id) + ", 'A" + std::to_string(id) + "')");
+        Plain(b).exec("INSERT INTO clients (id, name) VALUES (" + std::to_string(id + 1) + ", 'B')");
+        id += 2;
+        admin("/admin/fault", r.fault);
+        EXPECT_EQ(sync(a), r.first) << details;
+        expectNothingLost(r.name);
+    }
+}
+
+TEST_F(SyncRun, ServerRollbackIsRecoveredAndEndlessRollbacksAreBounded)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    ASSERT_EQ(sync(b), 0) << details;
+    admin("/admin/snapshot?db=books");
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'Lost')");
+    ASSERT_EQ(sync(a), 0) << details;
+    admin("/admin/restore?db=books");  // the server lost A's generation
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (3, 'Later')");
+    ASSERT_EQ(sync(a), 0) << details;  // 244, restore point, recovery push
+    EXPECT_EQ(serverClients(), "1:Acme 2:Lost 3:Later");
+    expectNothingLost("after the recovery");
+
+    admin("/admin/fault", "{\"forever244\": true}");
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (4, 'Kept')");
+    EXPECT_EQ(sync(a), 4296) << details;
+    EXPECT_NE(details.find("giving up"), std::string::npos) << details;
+    admin("/admin/fault", "{}");
+    expectNothingLost("after the endless 244");
+    EXPECT_EQ(clients(b), "1:Acme 2:Lost 3:Later 4:Kept");
+
+    // Another server database under the same name: refused, nothing changed.
+    std::string before = clients(a);
+    admin("/admin/new-first-rstamp?db=books");
+    admin("/admin/fault", "{\"forever244\": true}");
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (5, 'Local')");
+    EXPECT_EQ(sync(a), 4040) << details;
+    EXPECT_NE(details.find("Local dbfile is not a clone of the server dbfile"), std::string::npos) << details;
+    EXPECT_EQ(clients(a), before + " 5:Local");
+    EXPECT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$v WHERE k IN (17, 18, 19)"), "0");
+}
+
+// The program killed while it waits for the server, at the push and at the
+// pull; the next run finishes the work.
+TEST_F(SyncRun, KilledProgramLosesNothing)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    ASSERT_EQ(sync(b), 0) << details;
+    int stalls = 0;
+    for (const char* stage : {"push", "pull"}) {
+        SCOPED_TRACE(stage);
+        if (std::string(stage) == "push")
+            Plain(a).exec("INSERT INTO clients (id, name) VALUES (20, 'Killed')");
+        admin("/admin/fault", "{\"stall\": 20}");
+        stalls++;
+        std::string want = "\"stalls\": " + std::to_string(stalls);
+        RunResult r = runProgram({a, "books", base, "ann"}, "pw", nullptr, [&](pid_t pid) {
+            EXPECT_TRUE(waitUntil([&] { return admin("/admin/state").find(want) != std::string::npos; }));
+            kill(pid, SIGKILL);
+        });
+        EXPECT_EQ(r.status, -SIGKILL);
+        expectNothingLost(stage);
+    }
+    EXPECT_EQ(clients(b), "1:Acme 20:Killed");
+}
+
+// Another connection holds the write lock for a while: the sync waits for it.
+TEST_F(SyncRun, WaitsForAnotherWriter)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'Busy')");
+    Plain holder(a);
+    holder.exec("BEGIN IMMEDIATE");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the lock held for a while is the fault itself
+        holder.exec("COMMIT");
+    });
+    int rc = sync(a);
+    release.join();
+    EXPECT_EQ(rc, 0) << details;
+    EXPECT_EQ(serverClients(), "1:Acme 2:Busy");
+}
+
+struct CancelProbe {
+    std::vector<int> ids;
+    std::vector<SG_uint32> kinds;
+    bool cancelOwn = false;
+    std::string tmp;
+    std::vector<std::string> privateDirs;
+};
+
+void probeCallback(SG_int32 id, SG_uint32 kind, SG_uint64, SG_uint64, void* p)
+{
+    CancelProbe* probe = (CancelProbe*)p;
+    probe->ids.push_back(id);
+    probe->kinds.push_back(kind);
+    if (kind == SG_PROGRESS_WAITING && probe->privateDirs.empty())
+        for (const auto& e : std::filesystem::directory_iterator(probe->tmp)) {
+            struct stat st;
+            stat(e.path().c_str(), &st);
+            char mode[8];
+            snprintf(mode, sizeof mode, "%o", st.st_mode & 0777);
+            probe->privateDirs.push_back(e.path().filename().string().substr(0, 7) + mode);
+        }
+    // Ids outside the slots reach nothing, not even the slot they wrap to.
+    dravik_cancel(id + 100);
+    dravik_cancel(-id);
+    dravik_cancel(-1);
+    if (probe->cancelOwn && kind == SG_PROGRESS_WAITING)
+        dravik_cancel(id);
+}
+
+TEST_F(SyncRun, CancelReachesOnlyItsOwnSyncAndRunsUseAPrivateFolder)
+{
+    CancelProbe probe;
+    probe.tmp = tmp;
+    char* d = nullptr;
+    EXPECT_EQ(dravik_sync2(a.c_str(), nullptr, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), probeCallback,
+                           &probe, &d),
+              0)
+        << (d ? d : "");
+    dravik_free(d);
+    ASSERT_FALSE(probe.ids.empty());
+    EXPECT_GE(probe.ids[0], 0);
+    EXPECT_LT(probe.ids[0], 100);
+    EXPECT_EQ(probe.kinds[0], (SG_uint32)SG_PROGRESS_START);
+    EXPECT_EQ(probe.privateDirs, std::vector<std::string>{"bwsync-700"});
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+
+    probe.cancelOwn = true;
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'Later')");
+    d = nullptr;
+    EXPECT_EQ(dravik_sync2(a.c_str(), nullptr, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), probeCallback,
+                           &probe, &d),
+              14024);
+    EXPECT_NE(std::string(d ? d : "").find("cancel"), std::string::npos) << (d ? d : "");
+    dravik_free(d);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    expectNothingLost("after the cancel");
+}
+
+TEST_F(SyncRun, ArgumentsSchemesAndKeys)
+{
+    char* d = nullptr;
+    struct Row {
+        const char* scheme;
+        int rc;
+    } rows[] = {
+        {"{\"scheme_type\":\"TABLE\",\"table\":\"  \"}", 13256},
+        {"{\"scheme_type\":\"table\"}", 13256},
+        {"{\"scheme_type\":\"internal\",\"table\":\"users\"}", 13256},
+        {"{\"scheme_type\":\"table2\",\"table\":\"\"}", 13256},
+        {"not json", 13256},
+        {"{\"table\":\"users\"}", 13256},
+    };
+    for (const Row& r : rows) {
+        d = nullptr;
+        EXPECT_EQ(dravik_sync(a.c_str(), nullptr, base.c_str(), "books", r.scheme, "ann", "pw", tmp.c_str(), &d), r.rc)
+            << r.scheme;
+        EXPECT_EQ(d, nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_EQ(dravik_sync(nullptr, nullptr, base.c_str(), "books", nullptr, "ann", "pw", nullptr, &d), 7880);
+    EXPECT_EQ(dravik_sync_quarantine(a.c_str(), nullptr, 0, base.c_str(), "books", nullptr, "ann", "pw", nullptr, &d),
+              7880);
+
+    // A cipher key is refused before the database is made.
+    d = nullptr;
+    EXPECT_EQ(dravik_sync(a.c_str(), "k'ey", base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), &d), 13512);
+    EXPECT_NE(std::string(d ? d : "").find("cannot encrypt"), std::string::npos);
+    dravik_free(d);
+    EXPECT_FALSE(std::filesystem::exists(a));
+
+    // A scheme of another type needs no further member; the sync keeps it
+    // and refuses to sync under other credentials afterwards.
+    d = nullptr;
+    EXPECT_EQ(dravik_sync(a.c_str(), nullptr, base.c_str(), "books", "{\"x\":1,\"scheme_type\":\"plain\"}", "ann",
+                          "pw", tmp.c_str(), &d),
+              0);
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(sync(a), 13768) << details;
+}
+
+TEST_F(SyncRun, QuarantineHoldsChangesUntilPushedOrDeleted)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    SG_int64 qid = -1;
+    char* d = nullptr;
+    EXPECT_EQ(dravik_quarantine_since_last_sync(a.c_str(), nullptr, tmp.c_str(), &qid, &d), 0);
+    EXPECT_EQ(qid, 0);  // nothing to hold
+
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'Held'); UPDATE clients SET name = 'Acme2' WHERE id = 1");
+    EXPECT_EQ(dravik_quarantine_since_last_sync(a.c_str(), nullptr, tmp.c_str(), &qid, &d), 0) << (d ? d : "");
+    EXPECT_GT(qid, 0);
+    EXPECT_EQ(clients(a), "1:Acme");  // the changes are out of the normal flow
+    EXPECT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$q"), "1");
+    ASSERT_EQ(sync(a), 0) << details;
+    EXPECT_EQ(serverClients(), "1:Acme");
+
+    d = nullptr;
+    EXPECT_EQ(dravik_sync_quarantine(a.c_str(), nullptr, qid, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(),
+                                     &d),
+              0)
+        << (d ? d : "");
+    EXPECT_EQ(serverClients(), "1:Acme2 2:Held");
+    EXPECT_EQ(clients(a), "1:Acme2 2:Held");
+    EXPECT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$q"), "0");
+    // A quarantine id with no row pushes nothing.
+    EXPECT_EQ(dravik_sync_quarantine(a.c_str(), nullptr, qid, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(),
+                                     &d),
+              0);
+
+    // Deleting: a missing id, a plain row, a list row and the rows it names.
+    EXPECT_EQ(dravik_delete_quarantine(a.c_str(), nullptr, 999, &d), 0);
+    Plain(a).exec("INSERT INTO t$q (qid, pkg) VALUES (11, x'00'), (12, x'00'), (13, x'00'), (14, x'00'),"
+                  "(20, '[11,{\"rowid\":12},13]')");
+    d = nullptr;
+    EXPECT_EQ(dravik_sync_quarantine(a.c_str(), nullptr, 20, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(),
+                                     &d),
+              200);
+    EXPECT_NE(std::string(d ? d : "").find("Push of legacy quarantine format not supported."), std::string::npos);
+    dravik_free(d);
+    EXPECT_EQ(dravik_delete_quarantine(a.c_str(), nullptr, 20, &d), 0);
+    EXPECT_EQ(dravik_delete_quarantine(a.c_str(), nullptr, 14, &d), 0);
+    EXPECT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$q"), "0");
+    EXPECT_EQ(dravik_delete_quarantine(a.c_str(), nullptr, 0, &d), 7880);
+    // The quarantine functions never create a database.
+    EXPECT_NE(dravik_quarantine_since_last_sync(b.c_str(), nullptr, tmp.c_str(), &qid, &d), 0);
+    dravik_free(d);
+    EXPECT_FALSE(std::filesystem::exists(b));
+}
+
+TEST(SqliteSelfTest, PassesInAPrivateFolderAndRefusesAKey)
+{
+    TempDir dir;
+    char* d = nullptr;
+    EXPECT_EQ(dravik_test_sqlite_functions(nullptr, dir.path().c_str(), &d), 0) << (d ? d : "");
+    EXPECT_EQ(d, nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(dravik_test_sqlite_functions(nullptr, "", &d), 0) << (d ? d : "");  // empty: the system's folder
+    EXPECT_EQ(dravik_test_sqlite_functions("k", dir.path().c_str(), &d), 13512);
+    EXPECT_NE(std::string(d ? d : "").find("cannot encrypt"), std::string::npos);
+    dravik_free(d);
+    d = nullptr;
+    EXPECT_NE(dravik_test_sqlite_functions(nullptr, (dir.path() + "/missing").c_str(), &d), 0);
+    EXPECT_NE(d, nullptr);
+    dravik_free(d);
+}
+
+// Error text from a reply reaches the output bounded and on one line; the
+// texts the desktop looks for survive.
+TEST(ReplyErrorText, BoundedAndFreeOfControlCharacters)
+{
+    SG_context* pCtx = nullptr;
+    SG_context__alloc(&pCtx);
+    TempDir dir;
+    std::string body = "Violation in [dbo].[clients]\r\nThe duplicate key value is (7).\x1b[2J\x7f\tend" +
+                       std::string(10000, 'x');
+    std::string path = dir.write("reply", body);
+    char* psz = nullptr;
+    read_error_details_from_file(pCtx, path.c_str(), &psz);
+    ASSERT_NE(psz, nullptr);
+    std::string s = psz;
+    EXPECT_EQ(s.size(), (size_t)DVK_MAX_ERROR_DETAILS);
+    EXPECT_NE(s.find("[dbo].[clients]"), std::string::npos);
+    EXPECT_NE(s.find("The duplicate key value is (7)."), std::string::npos);
+    for (char c : s)
+        EXPECT_FALSE((unsigned char)c < 0x20 || c == 0x7f) << (int)c;
+    _sg_free(pCtx, psz);
+    SG_context__free(pCtx);
+}
+
+} // namespace
+
+namespace {
+
+// The sync-details option: its id handed out and the run's lines logged only
+// when asked for.
+TEST_F(SyncRun, SyncDetailsOptionLogsTheRun)
+{
+    struct Row {
+        const char* options;
+        bool idWritten;
+        bool logged;
+    } rows[] = {
+        {"{}", false, false},
+        {"{\"sync_details\": true}", true, false},
+        {"{\"sync_details\": {\"log\": false}}", true, true},
+    };
+    for (const Row& r : rows) {
+        SG_uint32 id = 12345;
+        char* d = nullptr;
+        EXPECT_EQ(dravik_sync3(a.c_str(), nullptr, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), nullptr,
+                               nullptr, r.options, &id, &d),
+                  0)
+            << r.options << (d ? d : "");
+        EXPECT_EQ(id != 12345, r.idWritten) << r.options;
+        std::string log = Plain(a).text("SELECT group_concat(message, '|') FROM t$sync_details_log WHERE syncid = " +
+                                        std::to_string(id));
+        EXPECT_EQ(log.find("Beginning sync.|") == 0, r.logged) << log;
+        EXPECT_EQ(log.find("|sqlite functions: Native SQLite ") != std::string::npos, r.logged) << log;
+        EXPECT_EQ(log.find("journal_mode: ") != std::string::npos, r.logged) << log;
+        EXPECT_EQ(log.find("Done with sync.") != std::string::npos, r.logged) << log;
+    }
+    char* d = nullptr;
+    EXPECT_EQ(dravik_sync3(a.c_str(), nullptr, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), nullptr,
+                           nullptr, "{not json", nullptr, &d),
+              200);
+    dravik_free(d);
+}
+
+} // namespace
+
+namespace {
+
+// A database of the older sync format is refused and left as it was.
+TEST_F(SyncRun, OlderFormatDatabaseIsRefusedUntouched)
+{
+    Plain(a).exec("CREATE TABLE t$v (k INTEGER PRIMARY KEY, v); INSERT INTO t$v VALUES (1, 'old position')");
+    char* d = nullptr;
+    EXPECT_EQ(sync(a), 13512);
+    EXPECT_NE(details.find("legacy txid-based format"), std::string::npos) << details;
+    EXPECT_EQ(dravik_sync_quarantine(a.c_str(), nullptr, 3, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(),
+                                     &d),
+              13512);
+    EXPECT_NE(std::string(d ? d : "").find("dravik_sync_quarantine() called on a legacy txid-based database"),
+              std::string::npos);
+    dravik_free(d);
+    EXPECT_EQ(Plain(a).text("SELECT group_concat(name) FROM sqlite_master"), "t$v");
+    EXPECT_EQ(Plain(a).text("SELECT group_concat(k || v) FROM t$v"), "1old position");
+}
+
+} // namespace
+
+namespace {
+
+// A 304 to a pull that names a pending push applies nothing and settles
+// nothing: the push stays pending, a plain pull follows, nothing is pushed.
+TEST_F(SyncRun, NotModifiedReplyLeavesAPendingPushPending)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'Pending')");
+    admin("/admin/fault", "{\"status\": 500, \"when\": \"before\"}");
+    ASSERT_EQ(sync(a), 1736) << details;
+    ASSERT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$gen WHERE txid = -2"), "1");
+
+    scripted::ScriptedServer srv(scripted::fixed(scripted::reply(304, "")));
+    char* d = nullptr;
+    EXPECT_EQ(dravik_sync(a.c_str(), nullptr, srv.url("").c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), &d), 0)
+        << (d ? d : "");
+    dravik_free(d);
+    std::vector<scripted::Seen> seen = srv.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].head.rfind("GET /pull?", 0), 0u) << seen[0].head;
+    EXPECT_NE(seen[0].head.substr(0, seen[0].head.find('\n')).find("&pending="), std::string::npos) << seen[0].head;
+    EXPECT_EQ(seen[1].head.rfind("GET /pull?", 0), 0u) << seen[1].head;
+    EXPECT_EQ(seen[1].head.substr(0, seen[1].head.find('\n')).find("pending"), std::string::npos) << seen[1].head;
+    EXPECT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$gen WHERE txid = -2"), "1");
+    expectNothingLost("after the pending push went through");
+    EXPECT_EQ(serverClients(), "1:Acme 2:Pending");
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+// Records for the device sync tests: the records fixture with device sync
+// switched on, and a helper that applies a document on the main thread.
+
+#include "tests/model/RecordsFixture.h"
+
+#include "model/stores/SyncDevice.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "settings/xml/xmlUtils.h"
+#include "sync/device/XMLParser.h"
+#include "sync/device/myXMLDocSync.h"
+
+class DeviceSyncFixture : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        app->Prefs->WinPrefsSyncWifi = true;
+        app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
+        app->Prefs->WinPrefiPhoneIncludeInvoiced = true;
+    }
+    void TearDown() override {
+        app->SyncKeyKeeper.reset();
+        RecordsFixture::TearDown();
+    }
+
+    // Applies the document on this thread; returns the reader for its fields.
+    std::shared_ptr<XMLParser> apply(const QByteArray& xml, double offset = 0,
+                                     std::shared_ptr<SyncDevice> device = nullptr,
+                                     std::function<void(const QString&)> beforeStep = {}) {
+        auto reader = std::make_shared<XMLParser>(xml, std::move(device), nullptr, offset);
+        reader->BeforeStep = std::move(beforeStep);
+        reader->RunHere();
+        return reader;
+    }
+
+    // The unix time of the fixture clock, plus seconds.
+    static qint64 nowUnix(qint64 plus = 0) { return kStartMs / 1000 + plus; }
+
+    // A whole document around the given containers' contents.
+    static QByteArray doc(const QByteArray& categories, const QByteArray& projects = {},
+                          const QByteArray& sessions = {}, const QByteArray& expenses = {},
+                          const QByteArray& deletions = {}) {
+        return "<bellwick-sync version=\"1\" master=\"yes\" changesSince=\"1000\" changesUntil=\"" +
+               QByteArray::number(nowUnix()) + "\"><categories>" + categories + "</categories><projects>" +
+               projects + "</projects><sessions>" + sessions + "</sessions><expenses>" + expenses +
+               "</expenses><deleted-objects>" + deletions + "</deleted-objects></bellwick-sync>";
+    }
+};

@@ -1,0 +1,138 @@
+// From one data file to another through a sync folder: the document of
+// file A's records, applied by a folder scan to an empty store, saved as file
+// B and opened again, holds A's records as far as the format carries them.
+#include "tests/sync/device/DeviceSyncFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "platform/MainThread.h"
+#include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/ImportStyle.h"
+#include "sync/device/FSAQueue.h"
+#include "sync/device/FSARead.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The values of the records that a sync document carries, one text per record.
+QStringList carried(App& app) {
+    QStringList out;
+    for (const auto& c : app.CatKeeper->GetAll(false))
+        if (c && !c->IsNoCategory())
+            out << QStringLiteral("category %1|%2|%3|%4|%5")
+                       .arg(c->UID(), c->Name(), c->Rate().toString())
+                       .arg(c->theColor())
+                       .arg(c->MenuOrder());
+    for (const auto& p : app.ProjectKeeper->GetAllProjects())
+        if (p && p->Name() != QLatin1String("No Project"))
+            out << QStringLiteral("project %1|%2|%3|%4|%5")
+                       .arg(p->UID(), p->Name(), p->Notes())
+                       .arg(p->MenuOrder())
+                       .arg(p->DefaultCategoryField() ? p->DefaultCategoryField()->UID() : QString());
+    for (const auto& s : app.SessionKeeper->GetAllSessions())
+        if (s && !s->Invisible())
+            out << QStringLiteral("%1 %2|%3|%4|%5|%6|%7|%8|%9")
+                       .arg(s->IsExpense() ? QStringLiteral("expense") : QStringLiteral("session"), s->UID,
+                            s->Comment(), s->myProject()->UID(), s->TheCategory()->UID(),
+                            s->IsExpense() ? s->ExpenseAmount().toString() : s->StoredRate().toString(),
+                            s->TheDate().SQLDateTime(), QString::number(s->DurationNotIncludingRunningTimer()))
+                       // The desktop writes no "doNotRound" for an expense.
+                       .arg(s->IsExpense() ? QString() : QString::number(s->DoNotRound()));
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DeviceSyncFixture, FromFileAToFileBThroughASyncFolder) {
+    app->CurrentFile = std::make_shared<CurrentFile>();
+    const QString pathB = TestHome::path() + QStringLiteral("/file-b.bwd");
+    app->Prefs->FilePath = FolderItem(pathB);
+    File::SetAskerForTests([](const QString&, bool) { return true; });
+
+    // File A's records.
+    auto none = Category::make(QStringLiteral("No Category"), Currency(), 0, QStringLiteral("C-none"));
+    app->CatKeeper->NoCategory = none;
+    app->CatKeeper->AddNewCategory(none, true);
+    auto design = Category::make(QStringLiteral("Design"), Currency::fromRaw(855000), 0x336699, QStringLiteral("C-d"));
+    app->CatKeeper->AddNewCategory(design, true);
+    design->SetMenuOrder(4);
+    auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    acme->SetDefaultCategory(design);
+    acme->SetNotes(QStringLiteral("line 1\nline 2 & <more>"));
+    acme->SetMenuOrder(3);
+    acme->AddSession(Date::fromUnixSeconds(nowUnix(-7200), 0), 3600, QStringLiteral("Zoë's \"work\""), design,
+                     Currency(), Currency::fromRaw(455000), QStringLiteral("S-1"), true, false, nullptr, false,
+                     QString(), true, false);
+    acme->AddExpense(Date::fromUnixSeconds(nowUnix(-3600), 0), 0, QStringLiteral("taxi"), design,
+                     Currency::fromRaw(123400), Currency(), QStringLiteral("E-1"), true, false, nullptr, false,
+                     QString(), true);
+    flush();
+    const QStringList inA = carried(*app);
+    ASSERT_EQ(inA.size(), 4);
+
+    QTemporaryDir folder(TestHome::path() + QStringLiteral("/shared-XXXXXX"));
+    {
+        QFile f(folder.filePath(QStringLiteral("from-A.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(myXMLDocSync(std::nullopt, QStringLiteral("A")).ToXML());
+    }
+
+    // File B: empty stores, the folder scanned, saved, opened again.
+    flush();
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    app->DeletedItems->EraseAll();
+    ASSERT_TRUE(carried(*app).isEmpty());
+    FSAQueue queue;
+    queue.AddAction(std::make_shared<FSARead>(std::make_shared<QHash<QString, Date>>(), folder.path()));
+    queue.NextAction();
+    ASSERT_TRUE(waitUntil([&] { return !queue.ActionInProgress; }, 20000));
+    flush();
+    ASSERT_TRUE(File::SaveFile());
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    ASSERT_TRUE(File::ReadFile(pathB, ImportStyle{}, false));
+    flush();
+    EXPECT_EQ(carried(*app).join(QLatin1Char('\n')).toStdString(), inA.join(QLatin1Char('\n')).toStdString());
+    File::SetAskerForTests({});
+    QFile::remove(pathB);
+}
+
+// A save asked for while a document is applied (here from a worker, as a
+// timer or another thread would) runs after the document's last element.
+TEST_F(DeviceSyncFixture, ASaveAskedForDuringAPassRunsAfterItsLastElement) {
+    app->CurrentFile = std::make_shared<CurrentFile>();
+    const QString path = TestHome::path() + QStringLiteral("/during-pass.bwd");
+    app->Prefs->FilePath = FolderItem(path);
+    File::SetAskerForTests([](const QString&, bool) { return true; });
+    auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    QByteArray sessions;
+    for (int i = 0; i < 30; ++i)
+        sessions += "<s uid=\"S-" + QByteArray::number(i) +
+                    "\"><projectUID>P-acme</projectUID><date>1773100000</date><duration>60</duration>"
+                    "<lastModified>1773100000</lastModified></s>";
+    std::atomic<bool> saved{false};
+    auto reader = std::make_shared<XMLParser>(doc({}, {}, sessions), nullptr, nullptr, 0);
+    reader->BeforeStep = [&](const QString& step) {
+        if (step == QLatin1String("Sessions"))
+            std::thread([&] { MainThread::post([&] { saved = File::SaveFile(); }); }).join();
+    };
+    reader->RunHere();
+    ASSERT_TRUE(waitUntil([&] { return saved.load(); }));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("S-0"));
+    EXPECT_TRUE(text.contains("S-29"));
+    File::SetAskerForTests({});
+    QFile::remove(path);
+}

@@ -1,0 +1,301 @@
+// Applying received documents: the steps, their edge cases and the mended
+// rules, each through the real reader.
+#include "tests/sync/device/DeviceSyncFixture.h"
+#include "tests/support/WaitUntil.h"
+
+namespace {
+
+QByteArray cat(const QString& uid, const QString& name, qint64 lastModified, const char* extra = "") {
+    return ("<category uid=\"" + uid + "\"><name>" + name.toHtmlEscaped() + "</name><rate>12.5</rate><lastModified>" +
+            QString::number(lastModified) + "</lastModified><menuOrder>3</menuOrder><dividerFollows>true</dividerFollows>"
+            "<color>&amp;h00FF8000</color>" + QString::fromUtf8(extra) + "</category>")
+        .toUtf8();
+}
+
+QByteArray proj(const QString& uid, const QString& name, qint64 lastModified, const QString& categoryUID = {},
+                const char* menuOrder = "5") {
+    return ("<project uid=\"" + uid + "\"><name>" + name.toHtmlEscaped() + "</name><defaultCategoryUID>" +
+            categoryUID + "</defaultCategoryUID><lastModified>" + QString::number(lastModified) +
+            "</lastModified><notes>received notes</notes><menuOrder>" + QString::fromLatin1(menuOrder) +
+            "</menuOrder></project>")
+        .toUtf8();
+}
+
+QByteArray sess(const QString& uid, const QString& projectUID, const QString& lastModified,
+                const char* more = "<duration>3600</duration><rate>12.5</rate>") {
+    return ("<s uid=\"" + uid + "\"><notes>from phone</notes><projectUID>" + projectUID +
+            "</projectUID><date>1773100000</date>" + QString::fromUtf8(more) + lastModified + "</s>")
+        .toUtf8();
+}
+
+QString lm(qint64 secs) {
+    return QStringLiteral("<lastModified>%1</lastModified>").arg(secs);
+}
+
+QByteArray del(const QString& uid, const char* date = " date=\"1773000000\"") {
+    return ("<o uid=\"" + uid + "\"" + QString::fromLatin1(date) + "/>").toUtf8();
+}
+
+}  // namespace
+
+class ReaderSteps : public DeviceSyncFixture {
+protected:
+    QString log() const { return syncLogText(); }
+};
+
+TEST_F(ReaderSteps, Categories) {
+    auto travel = newCategory(QStringLiteral("Travel"), Currency());
+    travel->SetLastModified(Date::fromUnixSeconds(nowUnix(), 0));
+    const QString travelUID = travel->UID();
+    // The same date keeps ours, one second newer is applied.
+    apply(doc(cat(travelUID, QStringLiteral("Tie"), nowUnix())));
+    EXPECT_EQ(travel->Name(), QStringLiteral("Travel"));
+    EXPECT_TRUE(log().contains(QStringLiteral("Category. Ignored update. Our category was newer: Travel")));
+    apply(doc(cat(travelUID, QStringLiteral("Trips"), nowUnix(1))));
+    EXPECT_EQ(travel->Name(), QStringLiteral("Trips"));
+    EXPECT_EQ(travel->Rate(), Currency::fromRaw(125000));
+    EXPECT_EQ(travel->MenuOrder(), 3);
+    EXPECT_EQ(travel->theColor(), 0xFF8000u);
+    EXPECT_FALSE(travel->DividerFollows());  // read, not applied
+    EXPECT_DOUBLE_EQ(travel->LastModified().UnixSeconds(), double(nowUnix(1)));
+
+    // Another UID, a name in another case: takes ours over, whatever the dates.
+    auto design = newCategory(QStringLiteral("Design"), Currency());
+    apply(doc(cat(QStringLiteral("C-phone"), QStringLiteral("design"), 5)));
+    EXPECT_EQ(design->UID(), QStringLiteral("C-phone"));
+    EXPECT_EQ(design->Name(), QStringLiteral("design"));
+    EXPECT_EQ(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-phone")), design);
+    EXPECT_TRUE(log().contains(QStringLiteral("Modified Category: Design C-phone")));
+    // A leading blank makes another name: a new category.
+    apply(doc(cat(QStringLiteral("C-blank"), QStringLiteral(" design"), 5)));
+    ASSERT_TRUE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-blank")));
+    EXPECT_EQ(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-blank"))->Name(), QStringLiteral(" design"));
+    // A deleted UID is not re-created.
+    app->DeletedItems->AddItem(QStringLiteral("C-gone"));
+    apply(doc(cat(QStringLiteral("C-gone"), QStringLiteral("Gone"), nowUnix())));
+    EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-gone")));
+    EXPECT_TRUE(log().contains(QStringLiteral("Received category that was already deleted Gone C-gone")));
+}
+
+TEST_F(ReaderSteps, FreezeFromTwelveElementsAndLiftedAfterwards) {
+    for (const int count : {11, 12}) {
+        QByteArray cats;
+        for (int i = 0; i < count; ++i)
+            cats += cat(QStringLiteral("C-%1-%2").arg(count).arg(i), QStringLiteral("N%1-%2").arg(count).arg(i), nowUnix());
+        apply(doc(cats));
+        // The freeze is lifted 200 ms after the step, by a timer that has not
+        // had its turn yet.
+        EXPECT_EQ(app->Freeze.load(), count == 12) << count;
+        EXPECT_TRUE(waitUntil([&] { return !app->Freeze.load(); }, 5000)) << count;
+    }
+    LogCapture msgs;
+    apply(doc({}));
+    EXPECT_TRUE(msgs.msgs().contains(QStringLiteral("No category nodes detected")));
+}
+
+TEST_F(ReaderSteps, Deletions) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto work = newSession(acme, 100);
+    auto shared = newSession(acme, 100);
+    auto clash = Category::make(QStringLiteral("Clash"), Currency(), 0, shared->UID);
+    app->CatKeeper->AddNewCategory(clash, true);
+    const QString noCat = app->CatKeeper->GetNoCategory()->UID();
+    LogCapture warnings;
+    apply(doc({}, {}, {}, {},
+              del(work->UID) + del(noCat) + del(QStringLiteral("S-unknown")) + del(shared->UID) +
+                  "<o date=\"5\"/>"));
+    EXPECT_TRUE(work->Deleted());
+    EXPECT_DOUBLE_EQ(app->DeletedItems->GetDateChanged(work->UID)->UnixSeconds(), 1773000000.0);
+    EXPECT_TRUE(log().contains(QStringLiteral("Deleted session: work")));
+    // Our "No Category" is refused and stays.
+    EXPECT_TRUE(app->CatKeeper->FindCategoryByUID(noCat));
+    EXPECT_TRUE(warnings.debugLog().join(QString()).contains(QStringLiteral("Failed to delete category")));
+    // A session UID shared with a category deletes the session only.
+    EXPECT_TRUE(shared->Deleted());
+    EXPECT_EQ(app->CatKeeper->FindCategoryByUID(shared->UID), clash);
+    EXPECT_TRUE(warnings.debugLog().join(QString()).contains(QStringLiteral("Got deleted object but ID was nil")));
+    // An unknown UID is remembered and refused when it arrives later.
+    EXPECT_TRUE(app->DeletedItems->HaveUID(QStringLiteral("S-unknown")));
+    apply(doc({}, {}, sess(QStringLiteral("S-unknown"), acme->UID(), lm(nowUnix()))));
+    EXPECT_FALSE(app->SessionKeeper->GetSession(QStringLiteral("S-unknown")));
+    // Already deleted: nothing more, no line.
+    const QString before = log();
+    apply(doc({}, {}, {}, {}, del(work->UID)));
+    EXPECT_FALSE(log().mid(before.size()).contains(QStringLiteral("Deleted session")));
+}
+
+TEST_F(ReaderSteps, ReturnedDeletionsOfWithdrawnRecordsAreNotApplied) {
+    auto shelved = newProject(QStringLiteral("Shelved"));
+    auto kept = newSession(shelved, 100, QStringLiteral("in shelved"));
+    shelved->SetArchived(true);
+    auto side = newProject(QStringLiteral("Side"));
+    auto sideSession = newSession(side, 100, QStringLiteral("in side"));
+    side->SetMenuFavorite(false);
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto billed = newSession(acme, 100, QStringLiteral("billed work"));
+    billed->SetTicked(true);
+    auto plain = newSession(acme, 100, QStringLiteral("plain"));
+    app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = true;
+    app->Prefs->WinPrefiPhoneIncludeInvoiced = false;
+    apply(doc({}, {}, {}, {}, del(shelved->UID()) + del(side->UID()) + del(billed->UID) + del(plain->UID)));
+    EXPECT_FALSE(shelved->Deleted());
+    EXPECT_FALSE(kept->Deleted());
+    EXPECT_FALSE(side->Deleted());
+    EXPECT_FALSE(sideSession->Deleted());
+    EXPECT_FALSE(billed->Deleted());
+    EXPECT_TRUE(plain->Deleted());  // every other deletion still wins
+    EXPECT_TRUE(log().contains(QStringLiteral("Ignored deletion of withdrawn record Shelved ") + shelved->UID()));
+    EXPECT_TRUE(log().contains(QStringLiteral("Ignored deletion of withdrawn record billed work ") + billed->UID));
+    // Once the desktop no longer withdraws it, the same deletion applies.
+    app->Prefs->WinPrefiPhoneIncludeInvoiced = true;
+    apply(doc({}, {}, {}, {}, del(billed->UID)));
+    EXPECT_TRUE(billed->Deleted());
+}
+
+TEST_F(ReaderSteps, Projects) {
+    auto design = newCategory(QStringLiteral("Design"), Currency());
+    auto acme = newProject(QStringLiteral("Acme"));
+    acme->LastModified = Date::fromUnixSeconds(nowUnix(), 0);
+    apply(doc({}, proj(acme->UID(), QStringLiteral("Tie"), nowUnix())));
+    EXPECT_EQ(acme->Name(), QStringLiteral("Acme"));
+    EXPECT_TRUE(log().contains(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: Acme")));
+    apply(doc({}, proj(acme->UID(), QStringLiteral("Acme Inc"), nowUnix(1), design->UID())));
+    EXPECT_EQ(acme->Name(), QStringLiteral("Acme Inc"));
+    EXPECT_EQ(acme->Notes(), QStringLiteral("received notes"));
+    EXPECT_EQ(acme->DefaultCategoryField(), design);
+    EXPECT_DOUBLE_EQ(acme->LastModified.UnixSeconds(), double(nowUnix(1)));
+    // A missing default category: "No Category"; an empty one: unchanged.
+    apply(doc({}, proj(acme->UID(), QStringLiteral("Acme Inc"), nowUnix(2), QStringLiteral("C-missing"))));
+    EXPECT_EQ(acme->DefaultCategoryField(), app->CatKeeper->GetNoCategory());
+    acme->SetDefaultCategory(design);
+    apply(doc({}, proj(acme->UID(), QStringLiteral("Acme Inc"), nowUnix(3))));
+    EXPECT_EQ(acme->DefaultCategoryField(), design);
+    // Takeover by trimmed name in another case, whatever the dates.
+    auto globex = newProject(QStringLiteral("Globex"));
+    apply(doc({}, proj(QStringLiteral("P-phone"), QStringLiteral(" globex "), 5)));
+    EXPECT_EQ(globex->UID(), QStringLiteral("P-phone"));
+    EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-phone")), globex);
+    // Deleted UID: not re-created.
+    app->DeletedItems->AddItem(QStringLiteral("P-gone"));
+    apply(doc({}, proj(QStringLiteral("P-gone"), QStringLiteral("Gone"), nowUnix())));
+    EXPECT_FALSE(app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-gone")));
+    // Menu orders as whole numbers.
+    const struct {
+        const char* text;
+        int64_t expected;
+    } orders[] = {{"7.9", 7}, {"-2.5", -2}, {"x", 0}};
+    int i = 0;
+    for (const auto& row : orders) {
+        const QString uid = QStringLiteral("P-order-%1").arg(i++);
+        apply(doc({}, proj(uid, QStringLiteral("Order %1").arg(i), nowUnix(), {}, row.text)));
+        ASSERT_TRUE(app->ProjectKeeper->FindProjectByUID(uid)) << row.text;
+        EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(uid)->MenuOrder(), row.expected) << row.text;
+    }
+}
+
+TEST_F(ReaderSteps, SessionsAndExpenses) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto other = newProject(QStringLiteral("Other"));
+    auto design = newCategory(QStringLiteral("Design"), Currency());
+    auto mine = newSession(acme, 100, QStringLiteral("mine"));
+    mine->Update(false, false, Date::fromUnixSeconds(nowUnix(), 0), true);
+
+    // Equal dates: applied (the tie rule), moved to the other project.
+    apply(doc({}, {}, sess(mine->UID, other->UID(), lm(nowUnix()),
+                            "<duration>3600</duration><lastRound>600</lastRound><rate>12.5</rate>"
+                            "<categoryUID>" + design->UID().toUtf8() + "</categoryUID>")));
+    EXPECT_EQ(mine->myProject(), other);
+    EXPECT_FALSE(acme->HaveSession(mine));
+    EXPECT_EQ(mine->DurationNotIncludingRunningTimer(), 3000);
+    EXPECT_EQ(mine->LastRoundAmount, 0);
+    EXPECT_EQ(mine->StoredRate(), Currency::fromRaw(125000));
+    EXPECT_EQ(mine->CategoryField(), design);
+    EXPECT_EQ(mine->Comment(), QStringLiteral("from phone"));
+    EXPECT_DOUBLE_EQ(mine->LastModified()->UnixSeconds(), double(nowUnix()));
+    EXPECT_TRUE(log().contains(QStringLiteral("Wifi: Modified session starting : ")));
+
+    // An unknown project UID skips the element, even for a known session.
+    LogCapture warnings;
+    apply(doc({}, {}, sess(mine->UID, QStringLiteral("P-nowhere"), lm(nowUnix(5)))));
+    EXPECT_EQ(mine->myProject(), other);
+    EXPECT_TRUE(warnings.debugLog().join(QString()).contains(
+        QStringLiteral("Wifi imported Session given unknown project ID. Session ignored... from phone")));
+    // An empty project UID: "No Project"; a 2009 date is applied with a warning.
+    apply(doc({}, {}, sess(QStringLiteral("S-new"), QString(), lm(1230000000))));
+    const auto added = app->SessionKeeper->GetSession(QStringLiteral("S-new"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->myProject(), app->ProjectKeeper->GetNoProject());
+    EXPECT_TRUE(warnings.debugLog().join(QString()).contains(QStringLiteral("lastModified was unexpectanly low value")));
+    EXPECT_TRUE(log().contains(QStringLiteral("Wifi: Added session starting ")));
+
+    // Expenses: the amount, no rate.
+    apply(doc({}, {}, {}, ("<e uid=\"E-1\"><notes>taxi</notes><projectUID>" + acme->UID().toUtf8() +
+                           "</projectUID><date>1773100000</date><amount>12.5</amount><rate>99</rate>" +
+                           lm(nowUnix()).toUtf8() + "</e>")));
+    const auto expense = app->SessionKeeper->GetSession(QStringLiteral("E-1"));
+    ASSERT_TRUE(expense);
+    EXPECT_TRUE(expense->IsExpense());
+    EXPECT_EQ(expense->ExpenseAmount(), Currency::fromRaw(125000));
+    EXPECT_EQ(expense->StoredRate(), Currency());
+    EXPECT_TRUE(log().contains(QStringLiteral("Wifi: Added expense : ")));
+    EXPECT_TRUE(log().contains(QStringLiteral(" 12.5  taxi")));
+}
+
+TEST_F(ReaderSteps, ElementWithoutDateDoesNotReplaceANewerCopy) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto mine = newSession(acme, 100, QStringLiteral("mine"));
+    mine->Update(false, false, Date::fromUnixSeconds(nowUnix(-60), 0), true);
+    for (const QString& missing : {QString(), lm(0), lm(-5)}) {
+        apply(doc({}, {}, sess(mine->UID, acme->UID(), missing)));
+        EXPECT_EQ(mine->Comment(), QStringLiteral("mine")) << missing.toStdString();
+    }
+    // A new one is still made, stamped with the time of applying.
+    apply(doc({}, {}, sess(QStringLiteral("S-undated"), acme->UID(), QString())));
+    const auto undated = app->SessionKeeper->GetSession(QStringLiteral("S-undated"));
+    ASSERT_TRUE(undated);
+    EXPECT_DOUBLE_EQ(undated->LastModified()->UnixSeconds(), double(nowUnix()));
+}
+
+TEST_F(ReaderSteps, ReturnedCopyOfATimingSessionKeepsTheTimeTracked) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    auto timing = newSession(acme, 600, QStringLiteral("timing"));
+    auto stopped = newSession(acme, 600, QStringLiteral("stopped"));
+    timing->StartTiming(false);
+    const Date stamp = Date::fromUnixSeconds(nowUnix(), 0);
+    timing->Update(false, false, stamp, true);
+    stopped->Update(false, false, stamp, true);
+    // The device returns what it was sent: the duration at building.
+    const auto copy = [&](const std::shared_ptr<Session>& s) {
+        return sess(s->UID, acme->UID(), lm(nowUnix()), "<duration>600</duration><rate>0</rate>");
+    };
+    advance(300);
+    apply(doc({}, {}, copy(timing) + copy(stopped)));
+    EXPECT_TRUE(timing->IsTiming());
+    EXPECT_EQ(timing->GetTimeUnrounded(), 900);  // 600 + the 300 s since
+    EXPECT_EQ(timing->Comment(), QStringLiteral("timing"));
+    EXPECT_EQ(stopped->Comment(), QStringLiteral("from phone"));  // the tie rule for all others
+}
+
+TEST_F(ReaderSteps, EachDocumentUsesItsOwnClockOffset) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    const QByteArray a = doc({}, {}, sess(QStringLiteral("S-a"), acme->UID(), lm(nowUnix())));
+    const QByteArray b = doc({}, {}, sess(QStringLiteral("S-b"), acme->UID(), lm(nowUnix())));
+    xmlUtils::CurrentDelta = 7200;  // the last exchange measured: not used
+    apply(a, 3600);
+    apply(b, -60);
+    xmlUtils::CurrentDelta = 0;
+    EXPECT_DOUBLE_EQ(app->SessionKeeper->GetSession(QStringLiteral("S-a"))->TheDate().UnixSeconds(), 1773100000.0 + 3600);
+    EXPECT_DOUBLE_EQ(app->SessionKeeper->GetSession(QStringLiteral("S-b"))->TheDate().UnixSeconds(), 1773100000.0 - 60);
+}
+
+TEST_F(ReaderSteps, FailingStepsLeaveTheirMark) {
+    for (const char* step : {"Sessions", "Expenses"}) {
+        auto reader = apply(doc({}, {}, sess(QStringLiteral("S-x"), QString(), lm(nowUnix())),
+                                "<e uid=\"E-x\"><date>1773100000</date></e>"),
+                            0, nullptr, [step](const QString& s) {
+                                if (s == QLatin1String(step))
+                                    throw RuntimeException(QStringLiteral("injected"));
+                            });
+        EXPECT_EQ(reader->Error, QStringLiteral("Sesssions/Expenses")) << step;
+    }
+}

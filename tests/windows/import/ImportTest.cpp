@@ -1,0 +1,210 @@
+// The text import window: which lines are skipped and why, what is imported,
+// and that a stopped or cancelled import leaves nothing behind.
+#include "tests/storage/datafile/LifeCycleFixture.h"
+
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "tests/support/WaitUntil.h"
+#include "windows/import/Import.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+
+class ImportWindow : public LifeCycleFixture {
+protected:
+    void SetUp() override {
+        LifeCycleFixture::SetUp();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        web = loadNewFile();
+        design = Category::make(QStringLiteral("Design"), Currency(), 0x112233, QString());
+        app->CatKeeper->AddNewCategory(design, true);
+        bob = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
+    }
+    void TearDown() override {
+        ModuleMsgBoxThreadSafe::setPresenter({});
+        LifeCycleFixture::TearDown();
+    }
+    // Runs the OK button on a file of these lines.
+    void importLines(Import& w, const QStringList& lines) {
+        const QString path = dir->path() + QStringLiteral("/import.txt");
+        writeText(path, lines.join(QLatin1Char('\n')).toUtf8());
+        w.FileChosen = FolderItem(path);
+        w.pbOK->click();
+    }
+    QStringList importedNotes() const {
+        QStringList notes;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->Comment() != QStringLiteral("work"))
+                notes << s->Comment();
+        notes.sort();
+        return notes;
+    }
+    std::shared_ptr<Project> web;
+    std::shared_ptr<Category> design;
+    std::shared_ptr<cEmployee> bob;
+    QStringList shown;
+};
+
+TEST_F(ImportWindow, LinesThatCanNotBeUsedAreListedWithTheirReason) {
+    struct Row {
+        QString line;
+        QString reason;  // "" when the line is imported or skipped silently
+    };
+    const Row rows[] = {
+        {"Project\tEmployee\tDuration\tDate\tCategory\tNotes", ""},
+        {"", ""},
+        {"  web \tBob Jones\t1.5\t3/14/26\tdesign\tname lookup", ""},
+        {"Nowhere\tBob Jones\t1\t3/14/26\tNowhere\tx", " Unknown project Nowhere"},
+        {"Web\tZed\t1\t3/14/26\tDesign\tx", " Unknown employee Zed"},
+        {"Web\tBJ\t0.25\tMarch 14, 2026\tDesign\tinitials lookup", ""},
+        {"Web\t\t1\tnot a date\tDesign\tx", " Unknown date not a date"},
+        {"Web\t\t1\t3/14/26\tPainting\tx", " Unknown category Painting"},
+        {"project lines are headers wherever they are", ""},
+    };
+    QStringList lines;
+    QString expected;
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        lines << rows[i].line;
+        if (!rows[i].reason.isEmpty())
+            expected += QStringLiteral("Skipped Line: ") + QString::number(i) + rows[i].reason + QLatin1Char('\n');
+    }
+    Import w;
+    const Import::Outcome outcome = Import::ParseLines(lines, 0);
+    EXPECT_EQ(outcome.errors, expected);
+    ASSERT_EQ(outcome.sessions.size(), 2u);
+    EXPECT_EQ(outcome.sessions[0].seconds, 5400);
+    EXPECT_EQ(outcome.sessions[0].member, bob);
+    EXPECT_EQ(outcome.sessions[1].seconds, 900);
+    EXPECT_EQ(outcome.sessions[1].start.Hour(), 12) << "flexible dates start at noon";
+    EXPECT_EQ(outcome.sessions[1].start.Day(), 14);
+
+    dialogs.answers = {Answer::Ok};
+    importLines(w, lines);
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(dialogs.asked[0],
+              QStringLiteral("The following errors occured. Do you want to import anyway?\n\n") + expected);
+    EXPECT_EQ(importedNotes(), (QStringList{"initials lookup", "name lookup"}));
+    EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList{"Import was successful! 2 sessions were imported."});
+}
+
+TEST_F(ImportWindow, DurationsDecideTheirStyleOnce) {
+    struct Row {
+        QStringList durations;
+        QList<int64_t> seconds;
+    };
+    const Row rows[] = {
+        {{"1.5", "0.25", "1,5", "abc", "1:30"}, {5400, 900, 3600, 0, 3600}},
+        {{"1:30", "0:45"}, {5400, 2700}},
+    };
+    for (const Row& row : rows) {
+        QStringList lines;
+        for (const QString& d : row.durations)
+            lines << QStringLiteral("Web\t\t") + d + QStringLiteral("\t3/14/26\tDesign\tn");
+        const auto outcome = Import::ParseLines(lines, 0);
+        QList<int64_t> got;
+        for (const auto& p : outcome.sessions)
+            got << p.seconds;
+        EXPECT_EQ(got, row.seconds) << row.durations.join(" ").toStdString();
+    }
+}
+
+TEST_F(ImportWindow, StrictDatesNeedDateAndTime) {
+    const auto outcome = Import::ParseLines({"Web\t\t1\t2022-08-01 13:00\tDesign\ta", "Web\t\t1\t3/14/26\tDesign\tb"}, 1);
+    ASSERT_EQ(outcome.sessions.size(), 1u);
+    EXPECT_EQ(outcome.sessions[0].start.SQLDateTime(), QStringLiteral("2022-08-01 13:00:00"));
+    EXPECT_EQ(outcome.errors, QStringLiteral("Skipped Line: 1 Unknown date 3/14/26\n"));
+}
+
+TEST_F(ImportWindow, ALineThatEndsEarlyStopsTheImportAndIsNamed) {
+    struct Row {
+        QStringList lines;
+        QString message;
+    };
+    const Row rows[] = {
+        {{"Web\t\t1\t3/14/26\tDesign\tok", "Web"}, "Line 1 ends before its team member field."},
+        {{"Web\t\t1\t3/14/26\tDesign"}, "Line 0 ends before its notes field."},
+        {{"Web\t\t1:30\t3/14/26\tDesign\tok", "Web\t\t2\t3/14/26\tDesign\tx"},
+         "Line 1 has the duration \"2\" without hours and minutes (1:30)."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message.toStdString());
+        dialogs.asked.clear();
+        Import w;
+        w.show();
+        importLines(w, row.lines);
+        EXPECT_EQ(dialogs.asked, QStringList{row.message + QStringLiteral("\n\nNothing was imported.")});
+        EXPECT_TRUE(importedNotes().isEmpty());
+        EXPECT_TRUE(w.isVisible());
+    }
+}
+
+TEST_F(ImportWindow, CancelAtTheQuestionImportsNothingAndKeepsTheWindow) {
+    const auto before = web->GetAllSessions();
+    Import w;
+    w.show();
+    dialogs.answers = {Answer::Cancel};
+    importLines(w, {"Web\t\t1\t3/14/26\tDesign\tgood", "Nowhere\t\t1\t3/14/26\tDesign\tbad"});
+    EXPECT_TRUE(importedNotes().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(web->GetAllSessions(), before) << "the project holds only what it had";
+}
+
+TEST_F(ImportWindow, NothingImportedIsSaidSo) {
+    Import w;
+    importLines(w, {"Project\tEmployee", ""});
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList{"Nothing was imported: the file holds no line that could be imported."});
+}
+
+TEST_F(ImportWindow, LongErrorListsAreCut) {
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QStringLiteral("Nowhere\t\t1\t3/14/26\tDesign\tx");
+    Import w;
+    dialogs.answers = {Answer::Cancel};
+    importLines(w, lines);
+    const QString prefix = QStringLiteral("The following errors occured. Do you want to import anyway?\n\n");
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(dialogs.asked[0].size(), prefix.size() + 1400 + 3);
+    EXPECT_TRUE(dialogs.asked[0].endsWith(QStringLiteral("...")));
+}
+
+TEST_F(ImportWindow, WindowChoosesItsFileAndShowsItsSamples) {
+    Import w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Import "));
+    EXPECT_EQ(w.size(), QSize(573, 456));
+    EXPECT_TRUE(w.lbSampleDate->text().startsWith(QStringLiteral("3/14/26 or ")));
+    w.pmDateFormat->setCurrentIndex(1);
+    EXPECT_EQ(w.lbSampleDate->text(), QStringLiteral("YYYY-MM-DD HH:MM Example 2022-08-01 13:00"));
+    EXPECT_FALSE(w.stFileName->isVisible());
+    const QString path = dir->path() + QStringLiteral("/hours.txt");
+    writeText(path, "x");
+    dialogs.files = {FolderItem(path)};
+    w.PushButton3->click();
+    EXPECT_TRUE(w.stFileName->isVisible());
+    EXPECT_EQ(w.stFileName->text(), QStringLiteral("hours.txt"));
+    EXPECT_EQ(dialogs.openRequests.last().title, QStringLiteral("Select a tab delimited file"));
+    // OK and Cancel keep to the bottom right corner.
+    w.resize(700, 500);
+    EXPECT_EQ(w.pbOK->geometry().topLeft(), QPoint(467 + 127, 416 + 44));
+    if (qEnvironmentVariableIsSet("BELLWICK_SHOTS")) {
+        w.resize(573, 456);
+        w.grab().save(qEnvironmentVariable("BELLWICK_SHOTS") + QStringLiteral("/import-window.png"));
+    }
+    // OK with no file closes the window.
+    w.FileChosen = FolderItem();
+    w.pbOK->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "ui/main/EmployeeChanger.h"
+
+#include "app/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/text/Globals.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "settings/Preferences_o.h"
+#include "ui/main/Updater.h"
+
+const QString EmployeeChanger::kAll = QStringLiteral("All Employees");
+const QString EmployeeChanger::kMultiple = QStringLiteral("Multiple Employees...");
+const QString EmployeeChanger::kImport = QStringLiteral("Import Employees...");
+const QString EmployeeChanger::kRemove = QStringLiteral("Remove Employees...");
+const QString EmployeeChanger::kEdit = QStringLiteral("Edit Employees...");
+
+EmployeeChanger::EmployeeChanger(QWidget* parent)
+    : QComboBox(parent), Updater(std::make_shared<UpdaterEmployees>()) {
+    addItem(kAll);
+    setToolTip(QStringLiteral("Show only this employee"));
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { Event_Change(); });
+}
+
+EmployeeChanger::~EmployeeChanger() {
+    if (mBroadcaster && mListener)
+        mBroadcaster->DeRegister(mListener.get());
+}
+
+void EmployeeChanger::SetBroadcaster(const std::shared_ptr<Broadcaster>& bus) {
+    if (mBroadcaster && mListener)
+        mBroadcaster->DeRegister(mListener.get());
+    mBroadcaster = bus;
+    if (!mListener)
+        mListener = std::make_shared<FunctionListener>([this](const QVariant& v) { return ReceiveBC(v); });
+    if (mBroadcaster)
+        mBroadcaster->Register(mListener);
+}
+
+void EmployeeChanger::showPopup() {
+    Update();
+    QComboBox::showPopup();
+}
+
+void EmployeeChanger::Update() {
+    DontChange = true;
+    clear();
+    App* app = App::instance();
+    if (app && app->EmployeeKeeper) {
+        for (const auto& m : app->EmployeeKeeper->GetAllEmployees()) {
+            if (m->GetName() == QStringLiteral("---"))
+                insertSeparator(count());
+            else
+                addItem(m->GetName());
+        }
+    }
+    AddHeaders();
+    DontChange = false;
+    SetShowExisting();
+}
+
+void EmployeeChanger::AddHeaders() {
+    insertSeparator(count());
+    addItem(kAll);
+    addItem(kMultiple);
+    insertSeparator(count());
+    addItem(kImport);
+    addItem(kRemove);
+    if (Globals::gShowBonusFeatures)
+        addItem(kEdit);
+}
+
+void EmployeeChanger::Event_Change() {
+    if (DontChange || currentIndex() < 0)
+        return;
+    if (ChangedCheckHeaders())
+        return;
+    CurrentSelection = currentText();
+    ChangedCheckBody();
+}
+
+bool EmployeeChanger::ChangedCheckHeaders() {
+    const QString text = currentText();
+    auto is = [&](const QString& header) { return text.compare(header, Qt::CaseInsensitive) == 0; };
+    App* app = App::instance();
+    if (is(kMultiple)) {
+        Q_EMIT SetMultiple();
+        return true;
+    }
+    if (is(kAll)) {
+        SetShowAll(true);
+        return true;
+    }
+    if (is(kRemove) || is(kEdit)) {
+        if (app)
+            app->mEditEmployeeMenu();
+        SetShowExisting();
+        return true;
+    }
+    if (is(kImport)) {
+        if (app)
+            app->mMergeFiles();
+        Update();
+        SetShowExisting();
+        return true;
+    }
+    return false;
+}
+
+void EmployeeChanger::ChangedCheckBody() {
+    App* app = App::instance();
+    const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetEmployeeByName(currentText()) : nullptr;
+    if (!member) {
+        Debug::Msg(QStringLiteral("Selected nil project on employee menu: ") + currentText());
+        return;
+    }
+    Updater->RemoveDataAll();
+    Updater->AddData(member);
+    Broadcast();
+}
+
+void EmployeeChanger::Broadcast() {
+    const bool taken = mBroadcaster && mBroadcaster->BroadcastNow(
+                                           QVariant::fromValue(std::shared_ptr<::Updater>(Updater)), mListener.get());
+    if (!taken)
+        Debug::Warning(QStringLiteral("Report Project menu sent a broadcast but nobody is listening. <sniff>"), 1);
+}
+
+bool EmployeeChanger::SetPopupToThis(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    DontChange = true;
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
+            setCurrentIndex(i);
+            DontChange = false;
+            CurrentSelection = itemText(i);
+            return true;
+        }
+    }
+    DontChange = false;
+    return false;
+}
+
+void EmployeeChanger::SetShowAll(bool post) {
+    if (!SetPopupToThis(kAll)) {
+        Debug::Warning(QStringLiteral("EmployeeChanger.SetShowAll failed to set to All Projects"), 3);
+        return;
+    }
+    Updater->SetShowAll();
+    if (post)
+        Broadcast();
+}
+
+void EmployeeChanger::SetShowExisting() {
+    try {
+        if (SetPopupToThis(CurrentSelection))
+            return;
+        App* app = App::instance();
+        if (app && app->Prefs && SetPopupToThis(app->Prefs->GetUserName()))
+            return;
+        Debug::Msg(QStringLiteral("Employeechanger failed to set to a default employee"));
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("EmployeeChanger.SetShowExisting"));
+    }
+}
+
+void EmployeeChanger::SetShowMultiple() {
+    if (SetPopupToThis(kMultiple))
+        SetShowExisting();
+    else
+        Debug::Warning(QStringLiteral("ProjectsEmployeerep.SetShowMultiple failed to set to All Projects"), 3);
+}
+
+bool EmployeeChanger::ReceiveBC(const QVariant& value) {
+    const auto message = std::dynamic_pointer_cast<UpdaterEmployees>(value.value<std::shared_ptr<::Updater>>());
+    if (!message)
+        return false;
+    Updater = message;
+    DontChange = true;
+    if (message->Action == Updater::kAll) {
+        SetShowAll(false);
+    } else if (message->Action == Updater::kRefresh) {
+        Update();
+    } else if (message->DataList.size() == 1) {
+        if (!SetPopupToThis(message->GetName(0)))
+            Debug::Warning(QStringLiteral("EmployeeChanger.ReceiveBC failed to set ") + message->GetName(0), 2);
+    } else {
+        SetShowMultiple();
+    }
+    DontChange = false;
+    return true;
+}

@@ -1,0 +1,365 @@
+#include "windows/import/Import.h"
+
+#include "app/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/utils/UtilsDates.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/FileTypes.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFont>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+
+struct Import::Anchored {
+    QWidget* widget;
+    QRect base;
+    bool left, top, right, bottom;
+};
+
+namespace {
+
+constexpr int kBaseWidth = 573;
+constexpr int kBaseHeight = 456;
+constexpr int kMaxErrorText = 1400;
+
+// A line the import can't go past: the import stops and names it.
+struct LineStops {
+    QString message;
+};
+
+QString pick(const QStringList& fields, int index, int line, const char* name) {
+    if (index >= fields.size())
+        throw LineStops{QStringLiteral("Line ") + QString::number(line) +
+                                   QStringLiteral(" ends before its ") + QString::fromLatin1(name) +
+                                   QStringLiteral(" field.")};
+    return fields[index];
+}
+
+QString withoutWeekday(QString pattern) {
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
+    return pattern.remove(weekday).trimmed();
+}
+
+}  // namespace
+
+Import::Import(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Import "));
+    resize(kBaseWidth, kBaseHeight);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    auto label = [&](const QString& text, QRect geometry, bool isSmall, bool rightAligned, bool wrap,
+                     bool anchorRight) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(geometry);
+        if (isSmall)
+            l->setFont(small);
+        if (rightAligned)
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setWordWrap(wrap);
+        mAnchored.push_back({l, geometry, true, true, anchorRight, false});
+        return l;
+    };
+
+    pbOK = new QPushButton(QStringLiteral("OK"), this);
+    pbOK->setGeometry(467, 416, 80, 20);
+    pbOK->setDefault(true);
+    mAnchored.push_back({pbOK, pbOK->geometry(), false, false, true, true});
+    pbCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    pbCancel->setGeometry(381, 416, 80, 20);
+    pbCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    mAnchored.push_back({pbCancel, pbCancel->geometry(), false, false, true, true});
+    QLabel* title = label(QStringLiteral("Import Tab Delimited Files"), {20, 14, 533, 34}, false, false, true, true);
+    QFont bold = font();
+    bold.setBold(true);
+    title->setFont(bold);
+    PushButton3 = new QPushButton(QStringLiteral("Choose File..."), this);
+    PushButton3->setGeometry(193, 272, 128, 20);
+    mAnchored.push_back({PushButton3, PushButton3->geometry(), false, true, true, false});
+    stFileName = label(QStringLiteral("No File Chosen"), {330, 270, 232, 24}, true, false, false, true);
+    stFileName->hide();
+    label(QStringLiteral("(This is an unsupported Bellwick feature in development.)"), {190, 49, 354, 20}, true,
+          false, false, false);
+    lbSampleDate = label(QStringLiteral("1/1/2010"), {194, 161, 376, 26}, true, false, true, true);
+    label(QStringLiteral("Expected format:"), {8, 81, 158, 20}, false, true, false, false);
+    label(QStringLiteral("Project employee duration date category notes\n(Tab Delimited. One line per entry.)"),
+          {192, 83, 301, 38}, true, false, true, false);
+    label(QStringLiteral("Date format:"), {9, 122, 158, 20}, false, true, false, false);
+    label(QStringLiteral("Employees:"), {9, 220, 158, 20}, false, true, false, false);
+    label(QStringLiteral("Name or Initials. Employee must be you or already have been imported from an employee's "
+                         "data file"),
+          {190, 223, 357, 39}, true, false, true, true);
+    label(QStringLiteral("Beta:"), {5, 49, 158, 20}, false, true, false, false);
+    label(QStringLiteral("File to import:"), {8, 272, 158, 20}, false, true, false, false);
+    label(QStringLiteral("Duration format:"), {10, 188, 158, 20}, false, true, false, false);
+    label(QStringLiteral("1:30 or 1.5 "), {192, 190, 381, 26}, true, false, true, true);
+    label(QStringLiteral("Limitations: Will not replace existing entries.  Projects, categories, employees must "
+                         "already exist."),
+          {218, 317, 326, 57}, true, false, true, false);
+    auto* icon = new QLabel(this);
+    icon->setGeometry(193, 317, 32, 29);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(29, 29));
+    icon->setFocusPolicy(Qt::NoFocus);
+    icon->setAttribute(Qt::WA_TranslucentBackground);
+    pmDateFormat = new QComboBox(this);
+    pmDateFormat->addItems({QStringLiteral("Flexible Dates. No Start Time"), QStringLiteral("Strict Dates + Time")});
+    pmDateFormat->setGeometry(193, 124, 221, 20);
+    pmDateFormat->setCurrentIndex(0);
+
+    connect(pbOK, &QPushButton::clicked, this, &Import::pbOK_Action);
+    connect(pbCancel, &QPushButton::clicked, this, &Import::pbCancel_Action);
+    connect(PushButton3, &QPushButton::clicked, this, &Import::PushButton3_Action);
+    connect(pmDateFormat, &QComboBox::currentIndexChanged, this, &Import::pmDateFormat_Change);
+    lbSampleDate_Open();
+}
+
+Import::~Import() = default;
+
+void Import::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int dx = width() - kBaseWidth;
+    const int dy = height() - kBaseHeight;
+    for (const Anchored& a : mAnchored) {
+        QRect r = a.base;
+        if (a.right && !a.left)
+            r.translate(dx, 0);
+        else if (a.right && a.left)
+            r.setWidth(std::max(1, r.width() + dx));
+        if (a.bottom && !a.top)
+            r.translate(0, dy);
+        a.widget->setGeometry(r);
+    }
+}
+
+void Import::lbSampleDate_Open() {
+    Date sample = Date::now();
+    sample.SetDay(14);
+    const QLocale locale;
+    const QString abbreviated =
+        locale.toString(sample.toQDateTime().date(), withoutWeekday(locale.dateFormat(QLocale::LongFormat))
+                                                         .replace(QStringLiteral("MMMM"), QStringLiteral("MMM")));
+    lbSampleDate->setText(Utils::ShortDateWorking(sample) + QStringLiteral(" or ") + abbreviated +
+                          QStringLiteral(" or ") + Utils::LongDateWorking(sample));
+}
+
+void Import::pmDateFormat_Change() {
+    if (pmDateFormat->currentIndex() == 0)
+        lbSampleDate_Open();
+    else
+        lbSampleDate->setText(QStringLiteral("YYYY-MM-DD HH:MM Example 2022-08-01 13:00"));
+}
+
+void Import::PushButton3_Action() {
+    try {
+        if (!FileTypes::TextPlain())
+            FileTypes::Initialize();
+        UserDialogs::OpenFile request;
+        request.title = QStringLiteral("Select a tab delimited file");
+        request.filters = {{FileTypes::TextPlain()->Name, FileTypes::TextPlain()->suffixes()}};
+        FileChosen = UserDialogs::instance().ChooseOpen(request);
+        if (FileChosen.isNil()) {
+            Debug::Msg(QStringLiteral("Open as Text failed"));
+            return;
+        }
+        if (FileChosen.exists()) {
+            stFileName->setText(FileChosen.name());
+            stFileName->show();
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Import.PushButton3.Action"), 3, std::current_exception());
+    }
+}
+
+double Import::LeadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const auto m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+std::optional<Date> Import::FlexibleDate(const QString& text) {
+    const QLocale locale;
+    const QString t = text.trimmed();
+    const QString longForm = locale.dateFormat(QLocale::LongFormat);
+    const QString longNoWeekday = withoutWeekday(longForm);
+    QString medium = longNoWeekday;
+    medium.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    const QStringList patterns = {locale.dateFormat(QLocale::ShortFormat), medium, longNoWeekday, longForm,
+                                  QStringLiteral("yyyy-MM-dd")};
+    for (const QString& pattern : patterns) {
+        QDate d = locale.toDate(t, pattern);
+        if (!d.isValid())
+            continue;
+        // A two-digit year means this century, not the 1900s.
+        if (pattern.contains(QStringLiteral("yy")) && !pattern.contains(QStringLiteral("yyyy")) && d.year() < 2000)
+            d = d.addYears(100);
+        return Date::fromLocalFields(d.year(), d.month(), d.day(), 12, 0, 0);
+    }
+    return std::nullopt;
+}
+
+Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) {
+    Outcome out;
+    App* app = App::instance();
+    if (!app)
+        throw NilObjectException(QStringLiteral("no application object"));
+    enum class Style { Undecided, Decimal, Clock } style = Style::Undecided;
+    std::shared_ptr<cEmployee> member;
+    auto report = [&](int i, const char* reason, const QString& value) {
+        out.errors += QStringLiteral("Skipped Line: ") + QString::number(i) + QString::fromLatin1(reason) + value +
+                      QLatin1Char('\n');
+    };
+    try {
+        for (int i = 0; i < lines.size(); ++i) {
+            QString line = lines[i];
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            if (line.left(7).compare(QStringLiteral("project"), Qt::CaseInsensitive) == 0)
+                continue;
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            const QString projectName = pick(fields, 0, i, "project");
+            auto project = app->ProjectKeeper->FindProject(projectName, false);
+            if (!project) {
+                report(i, " Unknown project ", projectName);
+                continue;
+            }
+            const QString who = pick(fields, 1, i, "team member");
+            if (!who.isEmpty()) {
+                member = app->EmployeeKeeper->GetEmployeeByName(who);
+                if (!member)
+                    member = app->EmployeeKeeper->GetEmployeeByInitials(who.trimmed());
+                if (!member) {
+                    report(i, " Unknown employee ", who);
+                    continue;
+                }
+            }
+            const QString duration = pick(fields, 2, i, "duration");
+            if (style == Style::Undecided) {
+                if (duration.contains(QLatin1Char('.')) || duration.contains(QLatin1Char(',')))
+                    style = Style::Decimal;
+                else if (duration.contains(QLatin1Char(':')))
+                    style = Style::Clock;
+                else
+                    style = Style::Decimal;
+            }
+            int64_t seconds = 0;
+            if (style == Style::Decimal) {
+                seconds = int64_t(std::floor(LeadingNumber(duration) * 3600));
+            } else {
+                const QStringList parts = duration.split(QLatin1Char(':'));
+                if (parts.size() < 2)
+                    throw LineStops{QStringLiteral("Line ") + QString::number(i) +
+                                    QStringLiteral(" has the duration \"") + duration +
+                                    QStringLiteral("\" without hours and minutes (1:30).")};
+                seconds = int64_t(LeadingNumber(parts[0]) * 3600 + LeadingNumber(parts[1]) * 60);
+            }
+            const QString dateText = pick(fields, 3, i, "date");
+            std::optional<Date> start;
+            if (dateFormatRow == 0) {
+                start = FlexibleDate(dateText);
+            } else {
+                const QDateTime dt = QDateTime::fromString(dateText.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm"));
+                if (dt.isValid())
+                    start = Utils::GetDateFromDateTime(dt);
+            }
+            if (!start) {
+                report(i, " Unknown date ", dateText);
+                continue;
+            }
+            const QString categoryName = pick(fields, 4, i, "category");
+            auto category = app->CatKeeper->FindCategory(categoryName, false);
+            if (!category) {
+                report(i, " Unknown category ", categoryName);
+                continue;
+            }
+            const QString notes = pick(fields, 5, i, "notes");
+            out.sessions.push_back({project, member, seconds, *start, category, notes});
+        }
+    } catch (const LineStops& e) {
+        out.stopped = e.message;
+        out.sessions.clear();
+    }
+    return out;
+}
+
+int Import::Commit(const std::vector<Pending>& sessions) {
+    int made = 0;
+    for (const Pending& p : sessions) {
+        // Made only now: until the user agreed, no session of the file exists
+        // in the store or in a project.
+        auto s = Session::Create(p.project, QString(), false);
+        s->Freeze = true;
+        s->SetComment(p.notes);
+        s->SetTheDate(p.start);
+        s->SetTheCategory(p.category);
+        s->SetTime(p.seconds);
+        if (p.member)
+            s->SetEmployee(p.member);
+        s->Freeze = false;
+        s->Update(true, false, std::nullopt, false);
+        ++made;
+    }
+    return made;
+}
+
+void Import::pbOK_Action() {
+    try {
+        if (FileChosen.isNil()) {
+            close();
+            return;
+        }
+        DiskIO io;
+        if (!io.ReadAll(FileChosen.nativePath(), true, 0)) {
+            UserDialogs::instance().Message(QStringLiteral("That file could not be read."));
+            return;
+        }
+        const Outcome outcome = ParseLines(io.Lines(), pmDateFormat->currentIndex());
+        if (!outcome.stopped.isEmpty()) {
+            Debug::Warning(QStringLiteral("Import.pbOK.Action ") + outcome.stopped, 3);
+            UserDialogs::instance().Message(outcome.stopped + QStringLiteral("\n\nNothing was imported."));
+            return;
+        }
+        if (!outcome.errors.isEmpty()) {
+            QString errors = outcome.errors;
+            if (errors.size() > kMaxErrorText)
+                errors = errors.left(kMaxErrorText) + QStringLiteral("...");
+            const auto answer = UserDialogs::instance().Box(
+                QStringLiteral("The following errors occured. Do you want to import anyway?\n\n") + errors,
+                UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel);
+            if (answer != UserDialogs::Answer::Ok)
+                return;
+        }
+        const int made = Commit(outcome.sessions);
+        if (made == 0)
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(
+                QStringLiteral("Nothing was imported: the file holds no line that could be imported."));
+        else
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(QStringLiteral("Import was successful! ") +
+                                                     QString::number(made) +
+                                                     (made == 1 ? QStringLiteral(" session was imported.")
+                                                                : QStringLiteral(" sessions were imported.")));
+        close();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Import.pbOK.Action"), 3, std::current_exception());
+    }
+}
