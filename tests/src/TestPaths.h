@@ -6,3 +6,6 @@
 // path is compiled into TestPaths.cpp only: an absolute path in each test's
 // own compile would differ between clones and defeat the compiler cache.
 std::string test_fixtures();
+
+// The whole text of a file under tests/fixtures/src, or "" when it can't be read.
+std::string src_fixture(const char* name);

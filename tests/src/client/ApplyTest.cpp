@@ -36,14 +36,6 @@ extern char** environ;
 
 namespace {
 
-std::string fixture(const char* name)
-{
-    std::ifstream in(test_fixtures() + "/src/" + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 std::string replaced(std::string s, const std::string& from, const std::string& to)
 {
     size_t at = s.find(from);
@@ -121,7 +113,7 @@ protected:
         ASSERT_EQ(fscanf(out, "PORT %d", &port), 1);
         fclose(out);
         base = "http://127.0.0.1:" + std::to_string(port);
-        schema = fixture("schema_small.json");
+        schema = src_fixture("schema_small.json");
         admin("/admin/create?db=books",
               "{\"schema\":" + schema + ",\"users\":[[\"ann\",\"pw\",true]],"
                   "\"rows\":{\"t1\":[{\"rid\":\"00112233445566778899aabbccddeeff\","

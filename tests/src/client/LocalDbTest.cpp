@@ -20,14 +20,6 @@
 
 namespace {
 
-std::string read_fixture(const char* name)
-{
-    std::ifstream in(test_fixtures() + "/src/" + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // A second connection, as the desktop program has: plain SQL, no engine.
 class Other {
 public:
@@ -67,7 +59,7 @@ protected:
         db.psql = dvk__get_sqlite_functions();
         sg_dbi__open(pCtx, path.c_str(), nullptr, 6, &db);
         ASSERT_NO_SG_ERR();
-        schemaJson = read_fixture("schema_tracked.json");
+        schemaJson = src_fixture("schema_tracked.json");
         ASSERT_FALSE(schemaJson.empty());
     }
     void TearDown() override

@@ -26,14 +26,6 @@ extern char** environ;
 
 namespace {
 
-std::string fixture(const char* name)
-{
-    std::ifstream in(test_fixtures() + "/src/" + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // One value of a query on an SQLite file, as text ("<none>" without a row).
 std::string query(const std::string& path, const std::string& sql)
 {
@@ -79,7 +71,7 @@ protected:
         ASSERT_NO_SG_ERR();
 
         admin("/admin/create?db=books",
-              "{\"schema\":" + fixture("schema_small.json")
+              "{\"schema\":" + src_fixture("schema_small.json")
                   + ",\"users\":[[\"ann\",\"pw\",true],[\"bob\",\"pw\",false]],"
                     "\"rows\":{\"t1\":[{\"rid\":\"00112233445566778899aabbccddeeff\","
                     "\"cols\":{\"id\":1,\"name\":\"Acme\",\"rate\":12.5}}],"

@@ -4,6 +4,7 @@
 // lost.
 #include "SgTest.h"
 #include "TempDir.h"
+#include "TestPaths.h"
 #include "client/ScriptedServer.h"
 #include "client/dravik.h"
 #include "client/dvk_http.h"
@@ -35,14 +36,6 @@ extern char** environ;
 namespace {
 
 const char* const kScheme = DRAVIK_HELPER_AUTH_SCHEME;
-
-std::string fixture(const char* name)
-{
-    std::ifstream in(std::string(BELLWICK_TEST_FIXTURES) + "/src/" + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 template <typename F>
 bool waitUntil(F cond, int seconds = 30)
@@ -86,7 +79,7 @@ protected:
     void SetUp() override
     {
         SgTest::SetUp();
-        std::string script = std::string(BELLWICK_TEST_FIXTURES) + "/../servers/sync_server.py";
+        std::string script = test_fixtures() + "/../servers/sync_server.py";
         std::string state = server_dir.path();
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -104,7 +97,7 @@ protected:
         fclose(out);
         base = "http://127.0.0.1:" + std::to_string(port);
         admin("/admin/create?db=books",
-              "{\"schema\":" + fixture("schema_small.json") + ",\"users\":[[\"ann\",\"pw\",true],[\"bob\",\"pw\",false]],"
+              "{\"schema\":" + src_fixture("schema_small.json") + ",\"users\":[[\"ann\",\"pw\",true],[\"bob\",\"pw\",false]],"
                   "\"rows\":{\"t1\":[{\"rid\":\"00112233445566778899aabbccddeeff\","
                   "\"cols\":{\"id\":1,\"name\":\"Acme\",\"rate\":12.5}}]}}");
         a = dir.file("a.db");
@@ -325,7 +318,7 @@ TEST_F(SyncRun, ProgramReportsSuccessAndEachFailure)
 // process's command line nor in its output.
 TEST_F(SyncRun, PasswordComesWholeFromStandardInputAndNeverShows)
 {
-    admin("/admin/create?db=other", "{\"schema\":" + fixture("schema_small.json") +
+    admin("/admin/create?db=other", "{\"schema\":" + src_fixture("schema_small.json") +
                                         ",\"users\":[[\"ann\",\"s3cr et!\",true]],\"rows\":{}}");
     admin("/admin/fault", "{\"stall\": 2}");
     std::string cmdline;

@@ -11,21 +11,13 @@
 
 namespace {
 
-std::string read_fixture(const char* name)
-{
-    std::ifstream in(test_fixtures() + "/src/" + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class SchemaModel : public SgTest
 {
 protected:
     void SetUp() override
     {
         SgTest::SetUp();
-        dvk_schema__from_json(pCtx, read_fixture("schema_small.json").c_str(), &psk);
+        dvk_schema__from_json(pCtx, src_fixture("schema_small.json").c_str(), &psk);
         ASSERT_NO_SG_ERR();
         ASSERT_NE(psk, nullptr);
     }
@@ -598,7 +590,7 @@ TEST_F(SchemaModel, IdentityRootFollowsReferencesAndEndsOnACycle)
 
 TEST_F(SchemaModel, DiffOfTwoSchemas)
 {
-    psk2 = load(read_fixture("schema_small_v2.json").c_str());
+    psk2 = load(src_fixture("schema_small_v2.json").c_str());
     SG_varray* only1 = nullptr;
     SG_varray* only2 = nullptr;
     SG_varray* same = nullptr;
