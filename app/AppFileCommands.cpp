@@ -1,5 +1,5 @@
 // The data-file commands of the File menu and the dialogs they use.
-#include "app/App.h"
+#include "core/App.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"

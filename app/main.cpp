@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "app/MainWindowStandIn.h"
 #include "core/diagnostics/DupeAppDetector.h"
 #include "core/diagnostics/wDebug.h"

@@ -1,6 +1,6 @@
 #include "model/RecordSyncLog.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/SyncLogger.h"
 
 namespace RecordSyncLog {

@@ -2,7 +2,7 @@
 // under the UID "PREFERENCES".
 #include "settings/Preferences_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"

@@ -2,7 +2,7 @@
 // settings themselves.
 #include "settings/Preferences_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"

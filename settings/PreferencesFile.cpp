@@ -2,7 +2,7 @@
 // safe write of it.
 #include "settings/Preferences_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsSecretStore.h"

@@ -2,7 +2,7 @@
 // once when no property list is found.
 #include "settings/Preferences_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "platform/RuntimeException.h"

@@ -2,7 +2,7 @@
 // of a property list and the meaning of each key.
 #include "settings/Preferences_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"

@@ -1,6 +1,6 @@
 #include "settings/PreferencesSupport.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"

@@ -1,6 +1,6 @@
 #include "settings/Preferences_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsDates.h"

@@ -9,7 +9,7 @@
 // - "capped_rule_ms": one month of an every-second rule without end, capped
 //   at 10,000 occurrences (well within a second).
 // Run it in a Release build: build-bench/bench/bench_CalendarFolderBench
-#include "app/App.h"
+#include "core/App.h"
 #include "integrations/calendar/FolderCalendarStore.h"
 #include "platform/files/SafeFileWriter.h"
 

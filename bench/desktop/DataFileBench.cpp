@@ -14,7 +14,7 @@
 //   file_mb         size of the data file
 // BM_Growth reports open_save at 200,000 over 100,000 (target at most 2.3).
 // Run it from a Release build: `make bench`.
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"

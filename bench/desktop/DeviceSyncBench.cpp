@@ -9,7 +9,7 @@
 //   alone (target: at most 10).
 // - hostile texts: the time to refuse each, and what a refused text leaves.
 // Run it in a Release build: build-bench/bench/bench_DeviceSyncBench
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"

@@ -7,7 +7,7 @@
 // target is at most 2.3; measured 2.02, about 125 microseconds a row, in a
 // Release build on a loaded machine). Run it in a Release build:
 //   build-bench/bench/bench_IncomingSessionRowsBench
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"

@@ -5,7 +5,7 @@
 // "boxes_drawn" shows the check-box pictures are drawn twice per run at most,
 // however many rows. Run it in a Release build:
 // build-bench/bench/bench_PopupListBench
-#include "app/App.h"
+#include "core/App.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/PopUpWindow.h"
 #include "ui/controls/ccCustomPopup.h"

@@ -4,7 +4,7 @@
 // (linear work gives about 2; the target is at most 2.3). Deleting every
 // session is measured the same way ("delete_growth"). Run it in a Release
 // build: build-bench/bench/bench_SessionStoreBench --benchmark_filter=Growth
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"

@@ -1,6 +1,6 @@
 #include "core/bus/Broadcaster.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/CallLater.h"
 #include "core/bus/Wait.h"
 #include "core/diagnostics/Debug.h"

@@ -1,6 +1,6 @@
 #include "core/bus/CallLater.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"

@@ -1,6 +1,6 @@
 #include "core/bus/cSetCPU.h"
 
-#include "app/App.h"
+#include "core/App.h"
 
 cSetCPU::cSetCPU(QObject* parent) : QTimer(parent) {
     setSingleShot(true);

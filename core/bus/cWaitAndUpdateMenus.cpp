@@ -1,6 +1,6 @@
 #include "core/bus/cWaitAndUpdateMenus.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 
 cWaitAndUpdateMenus::cWaitAndUpdateMenus(QObject* parent) : QTimer(parent) {

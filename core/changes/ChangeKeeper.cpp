@@ -1,13 +1,12 @@
 #include "core/changes/ChangeKeeper.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeSnapshotSource.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "settings/Preferences_o.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "core/diagnostics/Debug.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/DebugMessageDisplay.h"

@@ -1,6 +1,6 @@
 #include "core/diagnostics/wDebug.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/CallLater.h"
 #include "core/utils/UtilsMail.h"
 #include "platform/SystemLog.h"

@@ -1,6 +1,6 @@
 #include "core/utils/UtilsInvoiceTemplates.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"

@@ -1,6 +1,6 @@
 #include "core/utils/UtilsMail.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SystemVersion.h"
 #include "platform/RuntimeException.h"

@@ -1,6 +1,6 @@
 #include "core/utils/UtilsMenus.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SystemVersion.h"

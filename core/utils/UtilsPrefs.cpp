@@ -1,6 +1,6 @@
 #include "core/utils/UtilsPrefs.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "settings/Preferences_o.h"
 
 namespace Utils {

@@ -1,6 +1,6 @@
 #include "integrations/calendar/ALCalendarKit.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "integrations/calendar/FolderCalendarStore.h"
 #include "platform/UserFolders.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
-#include "app/App.h"
+#include "core/App.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "settings/Preferences_o.h"

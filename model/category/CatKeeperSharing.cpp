@@ -2,7 +2,7 @@
 // and changes of category UIDs.
 #include "model/category/CatKeeper_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"

@@ -1,6 +1,6 @@
 #include "model/category/CatKeeper_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -11,7 +11,6 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
-#include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
 CatKeeper_o::CatKeeper_o() {

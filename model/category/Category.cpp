@@ -1,6 +1,6 @@
 #include "model/category/Category.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
@@ -8,7 +8,6 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
 Category::Category() {

@@ -1,7 +1,7 @@
 // The category's cloud-sync row.
 #include "model/category/Category.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
@@ -11,7 +11,6 @@
 #include "settings/xml/myXMLDocument.h"
 #include "settings/xml/xmlUtils.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "model/category/ProjectAvailableCategory.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"

@@ -1,6 +1,6 @@
 #include "model/client/Client.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -10,7 +10,6 @@
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/DiskIO.h"
-#include "storage/datafile/File.h"
 
 const QString Client::kReservedLine = QStringLiteral("Reserved");
 const QString Client::kEndLine = QStringLiteral("########");

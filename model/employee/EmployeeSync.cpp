@@ -1,7 +1,7 @@
 // The team member's cloud-sync row.
 #include "model/employee/cEmployee.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
 #include "model/stores/cEmployeeKeeper.h"

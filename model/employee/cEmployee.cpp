@@ -1,6 +1,6 @@
 #include "model/employee/cEmployee.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"

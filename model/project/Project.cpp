@@ -1,6 +1,6 @@
 #include "model/project/Project.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
@@ -13,7 +13,6 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/Colors.h"

@@ -1,7 +1,7 @@
 // The project's side of its calendar binding.
 #include "model/project/Project.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"

@@ -3,7 +3,7 @@
 // layout of the file's version.
 #include "model/project/Project.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileValues.h"

@@ -3,7 +3,7 @@
 // shared with the team through the local sync database.
 #include "model/project/Project.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/employee/cEmployee.h"
 #include "model/session/FreezeGuard.h"

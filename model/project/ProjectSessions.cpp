@@ -2,7 +2,7 @@
 // again, total up, and which of them are timing or paused.
 #include "model/project/Project.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/RecentProjects.h"

@@ -2,7 +2,7 @@
 // incoming rows, and queued again once the project is shared.
 #include "model/project/Project.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -24,7 +24,6 @@
 #include "settings/xml/myXMLDocument.h"
 #include "settings/xml/xmlUtils.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
 namespace {

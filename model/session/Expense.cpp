@@ -1,6 +1,6 @@
 #include "model/session/Expense.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "model/project/Project.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "storage/datafile/DiskIO.h"

@@ -1,6 +1,6 @@
 #include "model/session/Session.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -16,7 +16,6 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 
 #include <QCoreApplication>
 #include <QTimer>

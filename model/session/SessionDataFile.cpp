@@ -3,7 +3,7 @@
 // version.
 #include "model/session/Session.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"

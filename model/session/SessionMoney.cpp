@@ -2,7 +2,7 @@
 // seconds; rounding is applied each time a duration is read, never stored.
 #include "model/session/Session.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "model/category/Category.h"

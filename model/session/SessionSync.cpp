@@ -2,7 +2,7 @@
 // incoming rows.
 #include "model/session/Session.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"

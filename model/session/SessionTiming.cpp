@@ -2,7 +2,7 @@
 // interval held apart from the stored duration.
 #include "model/session/Session.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/RecordSyncLog.h"
 #include "model/project/Project.h"
@@ -11,7 +11,6 @@
 #include "platform/RuntimeException.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "platform/sound/Sounds.h"
-#include "storage/datafile/File.h"
 #include "settings/Preferences_o.h"
 
 #include <QTimer>

@@ -2,7 +2,7 @@
 // of demonstration projects, and its team and calendar questions.
 #include "model/stores/ProjectKeeper_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/PlaceholderNames.h"
@@ -17,7 +17,6 @@
 #include "model/stores/IncomingRow.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 

@@ -1,6 +1,6 @@
 #include "model/stores/ProjectKeeper_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -8,7 +8,6 @@
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
-#include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <algorithm>

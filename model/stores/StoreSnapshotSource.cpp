@@ -1,6 +1,6 @@
 #include "model/stores/StoreSnapshotSource.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/category/ProjectAvailableCategory.h"

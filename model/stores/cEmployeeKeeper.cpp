@@ -1,6 +1,6 @@
 #include "model/stores/cEmployeeKeeper.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/employee/cEmployee.h"
 #include "settings/Preferences_o.h"

@@ -1,6 +1,6 @@
 #include "model/stores/cSessionKeeper.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"

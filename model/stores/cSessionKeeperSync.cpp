@@ -2,7 +2,7 @@
 // identical sessions and the new UIDs of demonstration sessions.
 #include "model/stores/cSessionKeeper.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
@@ -16,7 +16,6 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 

@@ -1,6 +1,6 @@
 #include "storage/datafile/CurrentFile.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/DataFileValues.h"
 #include "model/category/CatKeeper_o.h"

@@ -1,6 +1,6 @@
 #include "storage/datafile/File.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "settings/Preferences_o.h"
 
 #include "core/changes/DeletedItemsKeeper.h"

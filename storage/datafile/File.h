@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/App.h"
+
 #include <QString>
 
 #include <atomic>
@@ -7,9 +9,6 @@
 
 // The data-file module: the state of the working document.
 namespace File {
-
-// True while a data file is loaded. Read on any thread without a lock.
-inline std::atomic<bool> FileLoaded{false};
 
 // True while the built-in demonstration data file is being read.
 inline std::atomic<bool> IsLoadingSampleData{false};

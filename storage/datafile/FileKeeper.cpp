@@ -1,6 +1,6 @@
 #include "storage/datafile/FileKeeper.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"

@@ -1,6 +1,6 @@
 #include "storage/datafile/FileLifeCycle.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"

@@ -1,6 +1,6 @@
 #include "sync/cloud/DravikBase.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"

@@ -6,7 +6,7 @@
 // by kind and UID in a small file for the account's next sign-in.
 #include "sync/cloud/DravikBase.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"

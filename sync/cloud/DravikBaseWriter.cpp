@@ -4,7 +4,7 @@
 // the whole record back.
 #include "sync/cloud/DravikBase.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/SyncableData.h"

@@ -1,6 +1,6 @@
 #include "sync/cloud/SyncKeeper.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"

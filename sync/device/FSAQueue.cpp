@@ -1,6 +1,6 @@
 #include "sync/device/FSAQueue.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 
 FileSyncAction::~FileSyncAction() = default;

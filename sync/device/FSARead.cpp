@@ -1,6 +1,6 @@
 #include "sync/device/FSARead.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "settings/Preferences_o.h"
 #include "sync/device/XMLParser.h"

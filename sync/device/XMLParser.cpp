@@ -1,6 +1,6 @@
 #include "sync/device/XMLParser.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"

@@ -1,6 +1,6 @@
 #include "sync/device/myXMLDocSync.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/cSetCPU.h"
 #include "core/bus/cWaitAndUpdateMenus.h"
 #include "core/diagnostics/CrashLogger.h"

@@ -5,7 +5,7 @@
 // records (no desktop player is started, no retry is left pending), and
 // recorders of what reaches the session bus and the change keeper's listeners.
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"

@@ -1,6 +1,6 @@
 #include "ui/controls/Button.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"

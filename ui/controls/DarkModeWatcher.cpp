@@ -1,6 +1,6 @@
 #include "ui/controls/DarkModeWatcher.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "ui/controls/UIStyles.h"
 
 DarkModeWatcher::DarkModeWatcher() {

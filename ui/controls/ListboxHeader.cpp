@@ -1,6 +1,6 @@
 #include "ui/controls/ListboxHeader.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsLists.h"
 #include "platform/RuntimeException.h"

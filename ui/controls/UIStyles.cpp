@@ -1,6 +1,6 @@
 #include "ui/controls/UIStyles.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
 #include "settings/Preferences_o.h"

@@ -1,6 +1,6 @@
 #include "ui/controls/ccCustomPopup.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDrawing.h"
 #include "core/utils/UtilsWindows.h"

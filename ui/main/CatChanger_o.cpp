@@ -1,6 +1,6 @@
 #include "ui/main/CatChanger_o.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"

@@ -1,6 +1,6 @@
 #include "ui/main/ManagerBoxEmployee.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/text/Globals.h"
 #include "model/employee/cEmployee.h"

@@ -1,6 +1,6 @@
 #include "ui/main/Updater.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 

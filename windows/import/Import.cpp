@@ -1,6 +1,6 @@
 #include "windows/import/Import.h"
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsDates.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"

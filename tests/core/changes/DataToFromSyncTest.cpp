@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/Date.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/SystemVersion.h"
 #include "core/utils/UtilsMail.h"
 #include "platform/desktop/ColourScheme.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/Grep.h"
 #include "tests/support/QtPrinters.h"

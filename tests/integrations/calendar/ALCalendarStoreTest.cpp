@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/calendar/ALCalendarEvent.h"
 #include "integrations/calendar/ALCalendarEventObserver.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/calendar/FolderCalendarStore.h"
 #include "platform/Clock.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "integrations/calendar/ALCalendarEvent.h"
 #include "integrations/calendar/ALCalendarEventObserver.h"
 #include "integrations/calendar/ALCalendarKit.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "core/utils/UtilsDates.h"
 #include "platform/Clock.h"
 #include "settings/xml/xmlUtils.h"

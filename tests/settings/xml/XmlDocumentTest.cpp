@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "settings/PropertyList.h"
 #include "settings/xml/myXMLDocument.h"
 #include "settings/xml/myXMLDocumentPrefs.h"

@@ -1,4 +1,4 @@
-#include "app/App.h"
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/DiskIO.h"

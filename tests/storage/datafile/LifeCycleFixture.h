@@ -4,7 +4,7 @@
 // its own, with a backup folder beside it, scripted dialogs, a recording
 // desktop shell and a clock that stands still.
 
-#include "app/App.h"
+#include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"

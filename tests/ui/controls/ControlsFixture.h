@@ -4,7 +4,7 @@
 // setting, and no colour captured yet. Screenshots go under the test home
 // (or BELLWICK_SHOTS_DIR when set, to keep them after the run).
 
-#include "app/App.h"
+#include "core/App.h"
 #include "platform/desktop/ColourScheme.h"
 #include "settings/Preferences_o.h"
 #include "tests/support/QtPrinters.h"

@@ -10,6 +10,12 @@
 #include <memory>
 #include <optional>
 
+// The data file's open state belongs to the context because the records read
+// it: true while a data file is loaded. Read on any thread without a lock.
+namespace File {
+inline std::atomic<bool> FileLoaded{false};
+}
+
 class Broadcaster;
 class CalendarBindings;
 class QTimer;
