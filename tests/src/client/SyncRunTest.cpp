@@ -142,7 +142,7 @@ protected:
                          std::function<void(pid_t)> whileRunning = nullptr)
     {
         RunResult r;
-        std::string exe = std::string(BELLWICK_BINARY_DIR) + "/src/BellwickSync";
+        std::string exe = test_binary_dir() + "/src/BellwickSync";
         int in[2], err[2];
         EXPECT_EQ(pipe(in), 0);
         EXPECT_EQ(pipe(err), 0);
