@@ -8,6 +8,7 @@
 #include "platform/desktop/ColourScheme.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
+#include "ui/controls/KeyState.h"
 #include "ui/controls/SessionBox_o.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -270,7 +271,7 @@ bool ccMultiLineTextArea::taEdit_KeyDown(QKeyEvent* event) {
     if (App* app = App::instance())
         app->AvoidCPUforX(10);
     const int code = KeyCodes::of(event);
-    const bool shiftNow = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    const bool shiftNow = KeyState::shiftNow();
     if (code == KeyCodes::Escape || code == KeyCodes::Tab || (code == KeyCodes::Return && shiftNow)) {
         SetFocusToListBox = true;
         okToClose = true;
