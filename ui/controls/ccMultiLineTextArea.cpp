@@ -190,10 +190,31 @@ void ccMultiLineTextArea::Redraw() {
         if (height < kMinimumHeight)
             height = kMinimumHeight;
         setGeometry(left, top, width, height);
+        lockToWindow();
         SetWindowHeight();
     } catch (...) {
         warn("ccMultiLineTextArea.Redraw", 3);
     }
+}
+
+void ccMultiLineTextArea::lockToWindow() {
+    QWidget* win = parentWidget();
+    if (!win)
+        return;
+    if (!mWindowMargins)
+        win->installEventFilter(this);
+    mWindowMargins = QPoint(win->width() - geometry().right() - 1, win->height() - geometry().bottom() - 1);
+}
+
+bool ccMultiLineTextArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && mWindowMargins && !Closed) {
+        const QWidget* win = parentWidget();
+        const QRect place = geometry();
+        const int width = win->width() - mWindowMargins->x() - place.left();
+        const int height = win->height() - mWindowMargins->y() - place.top();
+        setGeometry(place.left(), place.top(), std::max(width, kEditLeft + 1), std::max(height, kMinimumHeight));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ccMultiLineTextArea::resizeEvent(QResizeEvent* event) {
@@ -235,6 +256,7 @@ void ccMultiLineTextArea::SetWindowHeight() {
         // smallest height.
         newHeight = std::max(newHeight, kMinimumHeight);
         resize(width(), newHeight);
+        lockToWindow();
         update();
     } catch (...) {
         warn("ccMultiLineTextArea.SetWindowHeight", 3);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class Session;
 class SessionBox_o;
@@ -63,6 +64,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Follows the window's size: the editor keeps its distances to all four
+    // edges of the window once placed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -76,6 +80,8 @@ private:
     void closeTimer_Action();
     void SetCursor();
     void Close();
+    // Keeps the present distances to the window's edges from now on.
+    void lockToWindow();
     // The text's width in the list's font at the list's size, cut to a
     // whole size, as the list would draw it.
     int textWidthInList(const QString& text) const;
@@ -93,4 +99,6 @@ private:
     // that fits on one line of the column).
     int mEditTop = 2;
     bool mCutting = false;
+    // Distances to the window's right and bottom edges, once placed.
+    std::optional<QPoint> mWindowMargins;
 };

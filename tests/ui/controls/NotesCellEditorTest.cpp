@@ -213,6 +213,16 @@ TEST_F(NotesCellEditor, EveryWayOfEndingSavesAndPlacesTheFocus) {
     }
 }
 
+TEST_F(NotesCellEditor, StretchesWithTheWindow) {
+    fillRows(3, QStringLiteral("one\ntwo"));
+    ccMultiLineTextArea* editor = open(0);
+    const QRect before = editor->geometry();
+    window->resize(window->width() + 50, window->height() + 30);
+    EXPECT_EQ(editor->geometry(), before.adjusted(0, 0, 50, 30));
+    EXPECT_EQ(editor->taEdit()->width(), before.width() + 50 - 21);
+    list->CloseCommentEditing();
+}
+
 TEST_F(NotesCellEditor, CloudSyncCutsAt15000WithoutSplittingACharacter) {
     fillRows(1, QString());
     app->Prefs->WinPrefSyncCloud = true;
