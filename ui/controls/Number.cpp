@@ -233,7 +233,8 @@ std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
     if (at >= 0) {
         whole = text.left(at);
         fraction = text.mid(at + point.size());
-        if (fraction.isEmpty() || fraction.contains(point))
+        // "19." reads as 19, as a rate being typed does.
+        if (fraction.contains(point) || (fraction.isEmpty() && whole.isEmpty()))
             return std::nullopt;
     }
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));

@@ -149,6 +149,8 @@ TEST_F(NumberTest, TypedMoneyIsReadBackAndJudged) {
         {"kr ", "kr 5.00", "5", true},
         {"kr", "KR 5", "5", true},  // symbols made of letters match in any case
         {"$", "12.50", "12.5", true},
+        {"$", "19.", "19", true},  // a rate being typed
+        {"$", ".", "0", false},
         {"$", "-5", "-5", true},
         {"$", "", "0", true},
         {"$", "0", "0", true},
