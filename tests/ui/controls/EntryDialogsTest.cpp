@@ -3,6 +3,7 @@
 #include "tests/model/RecordsFixture.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/CalendarWindow.h"
 #include "ui/controls/DateFieldExpense.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/Number.h"
@@ -355,4 +356,22 @@ TEST_F(EntryDialogs, TheAmountDialogKeepsItsMarginsWhenResized) {
     EXPECT_EQ(dialog->Total_f->geometry(), QRect(176, 46, 85, 22));
     EXPECT_EQ(dialog->Label1->width(), 346);
     delete dialog;
+}
+
+TEST_F(EntryDialogs, ASessionReceivesTheCalendarsDateUnlessItWasDeleted) {
+    auto session = newSession(project, 600);
+    const Date start = session->TheDate();  // 2026-03-10 12:00:00
+    auto* calendar = new CalendarWindow();
+    calendar->Init(CalendarMakerForSession(session), start, 0, 0);
+    calendar->MonthButton_Action(1);  // February
+    calendar->DayButton_Action(calendar->offset - 2 + 20);
+    settle();
+    EXPECT_EQ(session->TheDate().SQLDateTime(), "2026-02-20 12:00:00");
+
+    auto* late = new CalendarWindow();
+    late->Init(CalendarMakerForSession(session), session->TheDate(), 0, 0);
+    session->Delete(true, nullptr, true, false);
+    late->DayButton_Action(late->offset - 2 + 3);
+    settle();
+    EXPECT_EQ(session->TheDate().SQLDateTime(), "2026-02-20 12:00:00") << "nothing written into a deleted session";
 }
