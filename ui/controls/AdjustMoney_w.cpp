@@ -12,12 +12,6 @@
 #include <QResizeEvent>
 
 namespace {
-const Number& formatter() {
-    static const Number fallback;
-    const App* app = App::instance();
-    return app && app->TimeFormatter ? *app->TimeFormatter : fallback;
-}
-
 constexpr int kDesignWidth = 246;
 constexpr int kDesignHeight = 168;
 }  // namespace
@@ -71,7 +65,7 @@ void AdjustMoney_w::resizeEvent(QResizeEvent* event) {
 void AdjustMoney_w::Init(const std::shared_ptr<Session>& expense) {
     OKtoClose = true;
     mySession = expense;
-    Total_f->setText(formatter().FormatMoney(expense->GetMoney(true, true), true, true));
+    Total_f->setText(Number::Shared().FormatMoney(expense->GetMoney(true, true), true, true));
     Total_f->setCursorPosition(0);
     Total_f->selectAll();
     cbIncludesTax->setChecked(!expense->ExpenseIncludesTax());
@@ -79,7 +73,7 @@ void AdjustMoney_w::Init(const std::shared_ptr<Session>& expense) {
 
 void AdjustMoney_w::pbOK_Action() {
     OKtoClose = false;
-    const Number& number = formatter();
+    const Number& number = Number::Shared();
     const QString typed = Total_f->text();
     if (mySession && number.IsValidMoney(typed)) {
         mySession->SetMoney(number.RemoveMoneyFormatting(typed));

@@ -12,12 +12,6 @@
 #include <QPushButton>
 
 namespace {
-const Number& formatter() {
-    static const Number fallback;
-    const App* app = App::instance();
-    return app && app->TimeFormatter ? *app->TimeFormatter : fallback;
-}
-
 QLabel* label(const QString& text, const QRect& frame, Qt::Alignment align, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(frame);
@@ -68,7 +62,7 @@ AdjustRate_w::AdjustRate_w(QWidget* parent) : SheetDialog(parent) {
 void AdjustRate_w::Init(const std::shared_ptr<Session>& session) {
     OKtoClose = true;
     mySession = session;
-    const Number& number = formatter();
+    const Number& number = Number::Shared();
     Time_t->setText(number.FormatTime(session->GetTimeRounded(), 4));
     Rate_f->setText(number.FormatMoney(session->Rate(), true, true));  // recomputes the total
     Rate_f->setCursorPosition(0);
@@ -82,7 +76,7 @@ void AdjustRate_w::Init(const std::shared_ptr<Session>& session) {
 void AdjustRate_w::RecalcTotal() {
     if (!mySession)
         return;
-    const Number& number = formatter();
+    const Number& number = Number::Shared();
     const Currency rate = number.RemoveMoneyFormatting(Rate_f->text());
     // The same rule as the session's own money, so the list shows these cents.
     const std::optional<Currency> total = rate.forSeconds(mySession->GetTimeDisplay(), 100);
@@ -90,7 +84,7 @@ void AdjustRate_w::RecalcTotal() {
 }
 
 void AdjustRate_w::pbOK_Action() {
-    const Number& number = formatter();
+    const Number& number = Number::Shared();
     const QString typed = Rate_f->text();
     if (mySession && number.IsValidMoney(typed)) {
         mySession->SetRate(number.RemoveMoneyFormatting(typed));

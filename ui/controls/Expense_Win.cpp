@@ -26,12 +26,6 @@ QLabel* rightLabel(const QString& text, const QRect& frame, QWidget* parent) {
     return l;
 }
 
-const Number& formatter() {
-    static const Number fallback;
-    const App* app = App::instance();
-    return app && app->TimeFormatter ? *app->TimeFormatter : fallback;
-}
-
 Preferences_o* prefs() {
     App* app = App::instance();
     return app ? app->Prefs.get() : nullptr;
@@ -148,7 +142,7 @@ bool Expense_Win::AddExpense() {
     // An expense dated without a time of day lies at 13:00 of that day.
     if (date->Hour() == 0 && date->Minute() == 0)
         date->SetHour(13);
-    const Number& number = formatter();
+    const Number& number = Number::Shared();
     const QString amountText = Amount_f->text();
     if (!number.IsValidMoney(amountText)) {
         UserDialogs::instance().Message(QStringLiteral("Please enter a number for your expense."));

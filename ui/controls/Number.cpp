@@ -83,6 +83,12 @@ double leadingNumber(const QString& text) {
 Number::Number() = default;
 Number::~Number() = default;
 
+const Number& Number::Shared() {
+    static const Number fallback;
+    const App* app = App::instance();
+    return app && app->TimeFormatter ? *app->TimeFormatter : fallback;
+}
+
 QString Number::FormatTime(qint64 a, qint64 mode) const {
     try {
         if (mode < 1 || mode > 12) {

@@ -27,6 +27,11 @@ public:
     Number();
     ~Number();
 
+    // The shared formatter, App::TimeFormatter, or one of this run's own while
+    // the application holds none (the results are the same; only GetTime
+    // depends on the instance).
+    static const Number& Shared();
+
     // ---- durations ----
     // The duration in one of the display modes 1 to 12:
     //   1 hours, 2 minutes "mm", 3 seconds "ss", 4 "h:mm", 5 "h:mm" right-

@@ -197,6 +197,13 @@ TEST_F(CalendarTest, YearArrowsStopAtTheLimitsWithABeep) {
         EXPECT_EQ(shell.beeps, row.beeps) << row.start;
         EXPECT_TRUE(maker.calls.empty());
     }
+    // Through the buttons: Alt held at the click is the Option key.
+    std::unique_ptr<CalendarWindow> clicked(open(2000, 5, 1));
+    clicked->show();
+    QTest::mouseClick(clicked->YearRight, Qt::LeftButton, Qt::AltModifier);
+    EXPECT_EQ(clicked->year, 2010);
+    QTest::mouseClick(clicked->YearLeft, Qt::LeftButton);
+    EXPECT_EQ(clicked->year, 2009);
     std::unique_ptr<CalendarWindow> leap(open(2024, 2, 29));
     leap->YearRight_Action(false);
     EXPECT_EQ(leap->day, 28) << "29 February lowered in a common year";

@@ -375,3 +375,16 @@ TEST_F(EntryDialogs, ASessionReceivesTheCalendarsDateUnlessItWasDeleted) {
     settle();
     EXPECT_EQ(session->TheDate().SQLDateTime(), "2026-02-20 12:00:00") << "nothing written into a deleted session";
 }
+
+TEST_F(EntryDialogs, EscapeAndTheCloseButtonEndTheExpenseWindowWithoutAdding) {
+    QPointer<Expense_Win> escaped = Expense_Win::Open(project, std::nullopt);
+    escaped->Amount_f->setText(QStringLiteral("5"));
+    QTest::keyClick(escaped->Amount_f, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(escaped.isNull());
+    QPointer<Expense_Win> closed = Expense_Win::Open(project, std::nullopt);
+    closed->close();
+    settle();
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_TRUE(expenses().empty());
+}
