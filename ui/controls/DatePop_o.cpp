@@ -59,7 +59,7 @@ void DatePop_o::SetDate(const QString& name) {
     const Date now = Date::now();
     Date start = now;
     Date end = now;
-    if (!SetSelection(name) || name.compare(QLatin1String("-")) == 0) {
+    if (!SetSelection(name)) {
         Debug::Warning(QStringLiteral("Internal Error: DatePop couldn't find ") + name, 2);
         return;
     }

@@ -121,6 +121,7 @@ void MonthGridWindow::LoadDate(const std::optional<Date>& date) {
     day = ReturnDate->Day();
     month = ReturnDate->Month();
     year = ReturnDate->Year();
+    dayNum = ReturnDate->DayOfWeek();
     YearStatic->setText(QString::number(year));
     SetUpCalendar();
 }

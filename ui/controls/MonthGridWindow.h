@@ -32,6 +32,8 @@ public:
     int month = 1;
     int day = 1;
     int offset = 2;
+    // The weekday of the loaded date, 1 = Sunday .. 7 = Saturday.
+    int dayNum = 1;
     // The time of day a "now" press captured; valid while NowPressed.
     int Hour = 0;
     int Minute = 0;
