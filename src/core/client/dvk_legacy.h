@@ -17,6 +17,7 @@ struct dvk_sqlite_functions;
 struct dvk_sync_details;
 struct sqlite3;
 typedef struct _SG_varray SG_varray;
+typedef struct _sg_string SG_string;
 
 // The txid of a push inside a legacy package.
 #define DVK_LEGACY_PUSH_TXID 9223372036854775792LL
@@ -109,6 +110,15 @@ void dvk__legacy_quarantine_since_last_sync(SG_context* pCtx, const dvk_sqlite_f
 void dvk__import_legacy_pkg(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
                             sqlite3* psdb, const dvk_sqlite_functions* psql_pkg, sqlite3* psdb_pkg,
                             SG_bool b_upgrade, char** ppsz_last_sync, char** ppsz_filter_base);
+
+// The baseline stamp (key 14) in either stored form: a 16-byte blob or 32
+// hexadecimal digits; *pb_have 0 when absent.
+void dvk_legacy__key14(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_bool* pb_have,
+                       SG_int128* pv);
+
+// The schema text of a legacy package (its p$tx row -1), or null.
+void dvk_legacy__pkg_schema_text(SG_context* pCtx, const dvk_sqlite_functions* psql_pkg, sqlite3* psdb_pkg,
+                                 SG_string** ppstr);
 
 // One table's part of a legacy package (txid-numbered p$u$ and p$rd$).
 void my__copy_legacy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
