@@ -19,6 +19,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -336,4 +337,74 @@ TEST_F(LegacySync, RefusedResendOfAPendingPushReturnsItToTheUnpushedChanges)
     EXPECT_NE(urls[1].find("&nrp=2"), std::string::npos) << urls[1];
     EXPECT_EQ(serverClients(), "1:a2 2:pending 3:unpushed");
     expectNothingLost("after a refused resend", "1:a2 2:pending 3:unpushed");
+}
+
+// The helper program killed (SIGKILL) while it waits on the server after each
+// of the legacy sync's commit points, then run again: the upgrade, the
+// committed pending push and the applied push reply (not yet committed).
+TEST_F(LegacySync, HelperKilledAfterEachCommitPointAndRunAgain)
+{
+    struct Case {
+        const char* name;
+        size_t stallAt; // the request (1-based) the stand-in stalls on
+        const char* key4;
+    } cases[] = {
+        {"after the upgrade", 1, "1"},
+        {"after the pending push was committed", 3, "1"},
+        {"after the push reply was applied", 4, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(a);
+        std::filesystem::remove(b);
+        admin("/admin/create?db=books", std::string("{\"schema\":") + legacy::schemaJson() +
+                                            ",\"users\":[[\"ann\",\"pw\",true]],\"rows\":{\"t1\":[{\"rid\":\"" +
+                                            hex(rid(1)) + "\",\"cols\":{\"id\":1,\"name\":\"a\"}}]}}");
+        admin("/admin/legacy?db=books", "{\"first\":\"" + hex(rid(1, 's')) + "\",\"stamps\":{\"1\":\"" +
+                                            hex(rid(1, 's')) + "\"}}");
+        makeLegacy(a);
+        std::string script = "[";
+        for (size_t i = 1; i < c.stallAt; i++)
+            script += "{\"pass\":true},";
+        script += "{\"stall\":60}]";
+        admin("/admin/script", script);
+
+        std::string exe = std::string(BELLWICK_BINARY_DIR) + "/src/BellwickSync";
+        int in[2];
+        ASSERT_EQ(pipe(in), 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_addclose(&fa, in[1]);
+        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args = {exe, a, "books", base, "ann"};
+        std::vector<char*> argv;
+        for (std::string& s : args)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        ASSERT_EQ(write(in[1], "pw", 2), 2);
+        close(in[1]);
+        bool reached = false;
+        for (int i = 0; i < 1500 && !reached; i++) {
+            reached = seenUrls().size() >= c.stallAt;
+            if (!reached)
+                usleep(20000);
+        }
+        EXPECT_TRUE(reached);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+
+        {
+            legacy::Sql s(a);
+            EXPECT_EQ(s.text("SELECT v FROM t$v WHERE k=12"), "3"); // the upgrade stays
+            EXPECT_EQ(s.text("SELECT COUNT(*) FROM t$v WHERE k=4"), c.key4);
+        }
+        admin("/admin/script", "[]");
+        ASSERT_EQ(sync(a), 0) << details;
+        expectNothingLost(c.name, "1:a2 2:pending 3:unpushed");
+    }
 }
