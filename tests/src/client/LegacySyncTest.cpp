@@ -408,3 +408,46 @@ TEST_F(LegacySync, HelperKilledAfterEachCommitPointAndRunAgain)
         expectNothingLost(c.name, "1:a2 2:pending 3:unpushed");
     }
 }
+
+// The closing pull of a legacy database against scripted replies; a token
+// that would change the request is refused before anything is sent.
+TEST_F(LegacySync, PullStatusesAgainstScriptedReplies)
+{
+    struct Case {
+        const char* name;
+        std::string reply;
+        int want; // the engine's code, 0 for success
+    } cases[] = {
+        {"304: nothing to apply", R"({"status":304})", 0},
+        {"401", R"({"status":401})", 401},
+        {"404", R"({"status":404})", 404},
+        {"500 with a deadlock code", R"({"status":500,"headers":{"X-Dravik-Error-Code":"4808"},"body_hex":"6e6f"})", 90},
+        {"502", R"({"status":502})", 502},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(a);
+        makeLegacy(a, false, false);
+        admin("/admin/script", "[" + c.reply + "]");
+        int rc = sync(a);
+        std::vector<std::string> urls = seenUrls();
+        ASSERT_EQ(urls.size(), 1u);
+        EXPECT_NE(urls[0].find("GET /pull?db=books&pv=6&from=1," + hex(rid(1, 's')) + ",0,1,1o1,1&pid=mac"),
+                  std::string::npos) << urls[0];
+        // The engine's code heads the details text.
+        EXPECT_EQ(rc == 0, c.want == 0) << details;
+        if (c.want)
+            EXPECT_NE(details.find("Error " + std::to_string(c.want) + " "), std::string::npos) << details;
+        legacy::Sql s(a);
+        // Still a legacy database at its position; the upgrade is kept.
+        EXPECT_EQ(s.text("SELECT v FROM t$v WHERE k=1"), "1," + hex(rid(1, 's')) + ",0,1,1");
+        EXPECT_EQ(s.text("SELECT v FROM t$v WHERE k=12"), "3");
+    }
+
+    // A stored token holding '&' would add a parameter to the request.
+    legacy::Sql(a).exec("UPDATE t$v SET v='1,X&u=bob' WHERE k=1");
+    admin("/admin/script", "[{\"pass\":true}]");
+    EXPECT_NE(sync(a), 0);
+    EXPECT_NE(details.find("would change the request"), std::string::npos) << details;
+    EXPECT_TRUE(seenUrls().empty());
+}
