@@ -246,7 +246,9 @@ inline void makeOld(Db& d, const Layout& l)
     }
     if (l.ts) {
         d.exec("CREATE TABLE t$s (txid INTEGER PRIMARY KEY, json TEXT)");
-        d.exec("INSERT INTO t$s VALUES (1, " + q(schemaJson()) + ")");
+        // The newest schema of t$s differs in text from key 10, so that the
+        // upgrade's copy into key 10 shows.
+        d.exec("INSERT INTO t$s VALUES (1, " + q(std::string(schemaJson()) + " ") + ")");
     }
     if (l.Y)
         d.exec("INSERT INTO t$v (k,v) VALUES (1, " + std::to_string(l.Y) + ")");

@@ -377,6 +377,8 @@ TEST_F(LegacyDbTest, UpgradesBringEveryOlderLayoutToTheCurrentOne)
             EXPECT_EQ(s.text("SELECT hex(v) FROM t$v WHERE k=4"), legacy::hex(rid(8, 's')));
         else
             EXPECT_EQ(s.num("SELECT COUNT(*) FROM t$v WHERE k=4"), 0);
+        // Key 10 is the newest schema of t$s when there was one.
+        EXPECT_EQ(s.text("SELECT substr(v, -1) FROM t$v WHERE k=10"), c.layout.ts ? " " : "}");
         // The user rows survive the re-creation.
         EXPECT_EQ(s.num("SELECT COUNT(*) FROM clients"), (long long)c.rows.size());
 
