@@ -325,18 +325,47 @@ TEST_F(LegacySync, ServerThatAnswers244ForeverIsGivenUpOn)
     expectNothingLost("after 244 forever", "1:a");
 }
 
-// A re-sent pending push that the server refuses (403) goes back to the
-// unpushed changes, which the same sync then pushes.
+// A re-sent pending push that the server refuses (403, or a 406 of a known
+// constraint) goes back to the unpushed changes, which the same sync then
+// pushes; a 406 with an unknown server code is no refusal: the sync fails and
+// the push stays pending.
 TEST_F(LegacySync, RefusedResendOfAPendingPushReturnsItToTheUnpushedChanges)
 {
-    makeLegacy(a);
-    admin("/admin/script", "[{\"pass\":true},{\"status\":403},{\"pass\":true},{\"pass\":true}]");
-    ASSERT_EQ(sync(a), 0) << details;
-    std::vector<std::string> urls = seenUrls();
-    ASSERT_EQ(urls.size(), 4u);
-    EXPECT_NE(urls[1].find("&nrp=2"), std::string::npos) << urls[1];
-    EXPECT_EQ(serverClients(), "1:a2 2:pending 3:unpushed");
-    expectNothingLost("after a refused resend", "1:a2 2:pending 3:unpushed");
+    struct Case {
+        const char* name;
+        std::string reply;
+        int want;
+    } cases[] = {
+        {"403", R"({"status":403})", 0},
+        {"406 unique", R"({"status":406,"headers":{"X-Dravik-Error-Code":"3016"}})", 0},
+        {"406 unknown code", R"({"status":406,"headers":{"X-Dravik-Error-Code":"1"}})", 1480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(a);
+        std::filesystem::remove(b);
+        admin("/admin/create?db=books", std::string("{\"schema\":") + legacy::schemaJson() +
+                                            ",\"users\":[[\"ann\",\"pw\",true]],\"rows\":{\"t1\":[{\"rid\":\"" +
+                                            hex(rid(1)) + "\",\"cols\":{\"id\":1,\"name\":\"a\"}}]}}");
+        admin("/admin/legacy?db=books", "{\"first\":\"" + hex(rid(1, 's')) + "\",\"stamps\":{\"1\":\"" +
+                                            hex(rid(1, 's')) + "\"}}");
+        makeLegacy(a);
+        admin("/admin/script", "[{\"pass\":true}," + c.reply + ",{\"pass\":true},{\"pass\":true}]");
+        EXPECT_EQ(sync(a), c.want) << details;
+        std::vector<std::string> urls = seenUrls();
+        ASSERT_GE(urls.size(), 2u);
+        EXPECT_NE(urls[1].find("&nrp=2"), std::string::npos) << urls[1];
+        if (c.want == 0)
+            EXPECT_EQ(serverClients(), "1:a2 2:pending 3:unpushed");
+        else {
+            EXPECT_EQ(urls.size(), 2u);
+            legacy::Sql s(a);
+            EXPECT_EQ(s.text("SELECT COUNT(*) FROM t$v WHERE k=4"), "1");
+            EXPECT_EQ(s.text("SELECT v FROM t$v WHERE k=9"), "1");
+        }
+        admin("/admin/script", "[]");
+        expectNothingLost(c.name, "1:a2 2:pending 3:unpushed");
+    }
 }
 
 // The helper program killed (SIGKILL) while it waits on the server after each
