@@ -13,7 +13,9 @@
 #include "client/dvk_result_codes.h"
 #include "client/sg_dbi.h"
 #include "dnativesqlite/dnativesqlite.h"
+#include "common/dvk_utils.h"
 #include "sg/sg_malloc.h"
+#include "sg/sg_misc_utils.h"
 #include "sg/sg_varray.h"
 #include "sg/sg_vhash.h"
 
@@ -479,4 +481,59 @@ TEST_F(LegacySync, PullStatusesAgainstScriptedReplies)
     EXPECT_NE(sync(a), 0);
     EXPECT_NE(details.find("would change the request"), std::string::npos) << details;
     EXPECT_TRUE(seenUrls().empty());
+}
+
+// The stand-in refuses legacy pushes as a server does, and takes a sound one.
+TEST_F(LegacySync, StandInJudgesLegacyPushes)
+{
+    makeLegacy(a, false, false);
+    sg_dbi db = {dvk__get_sqlite_functions(), nullptr};
+    sg_dbi__open(pCtx, a.c_str(), nullptr, 2, &db);
+    ASSERT_NO_SG_ERR();
+    struct Case {
+        const char* name;
+        int version;
+        bool pushRow;
+        const char* table;
+        bool badHash;
+        SG_error want;
+    } cases[] = {
+        {"sound package", 5, true, "t1", false, SG_ERR_OK},
+        {"another package version", 4, true, "t1", false, DVK_ERR_PACKAGE_REJECTED},
+        {"no pushed transaction", 5, false, "t1", false, DVK_ERR_PACKAGE_REJECTED},
+        {"unknown table", 5, true, "t9", false, DVK_ERR_PACKAGE_REJECTED},
+        {"hash of other bytes", 5, true, "t1", true, DVK_ERR_PACKAGE_REJECTED},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pkg = dir.file("push" + std::to_string(++n) + ".pkg");
+        {
+            legacy::Pkg k(pkg, false);
+            k.header(c.version, "", "0");
+            if (c.pushRow)
+                k.exec("INSERT INTO p$tx VALUES (9223372036854775792, NULL, " + blob(rid(n, 'p')) + ", 0)");
+            k.exec(std::string("CREATE TABLE \"p$u$") + c.table + "\" (z_rid BLOB NOT NULL, z_txid INTEGER NOT NULL, \"id\", \"name\")");
+            k.exec(std::string("CREATE TABLE \"p$rd$") + c.table + "\" (rid BLOB NOT NULL, txid_rec_add INTEGER NULL, txid_rec_del INTEGER NULL, txid INTEGER NOT NULL)");
+            k.exec(std::string("INSERT INTO \"p$u$") + c.table + "\" VALUES (" + blob(rid(20 + n)) +
+                   ", 9223372036854775792, " + std::to_string(20 + n) + ", 'pushed')");
+            k.exec(std::string("INSERT INTO \"p$rd$") + c.table + "\" VALUES (" + blob(rid(20 + n)) +
+                   ", 9223372036854775792, NULL, 9223372036854775792)");
+        }
+        std::string z = pkg + ".z";
+        SG_zlib__deflate__file(pCtx, pkg.c_str(), z.c_str());
+        char hash[41] = "";
+        sg_e__sha1_file(pCtx, c.badHash ? z.c_str() : pkg.c_str(), hash);
+        char* reply = nullptr;
+        SG_bool is244 = SG_FALSE;
+        dvk__perform_legacy_push_request(pCtx, nullptr, db.psql, db.psdb, tmp.c_str(), 0, base.c_str(), "books", kScheme,
+                                         "ann", "pw", 0, hash, pkg.c_str(), z.c_str(), nullptr, nullptr, SG_FALSE, nullptr,
+                                         &reply, &is244);
+        EXPECT_EQ(err(), c.want) << description();
+        SG_context__err_reset(pCtx);
+        EXPECT_EQ(reply, nullptr); // 204 (nrp=2) or a refusal: no reply package
+        EXPECT_FALSE(is244);
+    }
+    db.psql->close(db.psdb);
+    EXPECT_EQ(serverClients(), "1:a 21:pushed");
 }
