@@ -5,9 +5,10 @@
 // pending push, -3 and below pushes that succeeded but that no pull has
 // brought back yet (the newest at -3).
 //
-// Everything here runs inside the sync's immediate write transaction and
-// leaves its error in the context; the caller rolls back on failure. Only the
-// upgrades and _undo_pending_push_and_commit commit on their own.
+// The operations run inside the sync's immediate write transaction and leave
+// their error in the context; the caller rolls back on failure. The upgrades
+// and _undo_pending_push_and_commit commit on their own (and begin again), and
+// the sync run and the legacy quarantine own their transaction.
 #pragma once
 
 #include "sg/sg_defines.h"
