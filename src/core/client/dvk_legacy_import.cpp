@@ -191,12 +191,15 @@ void my__copy_legacy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pD
     SG_ERR_CHECK(loop_stmt_to_stmt(pCtx, &pk, &st));
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &pk));
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
-    // A legacy change names the version it removes by its txid; a deletion has
-    // no added version, so matching "any other version" would find none.
+    // The removed version is any other local version of the row. A deletion
+    // has no added version to differ from (a plain "<>" would match nothing
+    // and leave a change with neither version), and the deletion of a row
+    // this database never had changes nothing.
     SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb,
                                "INSERT INTO main.\"z$rd$%s\" (rv_add,rv_del,txid) SELECT u.z_rv,v.z_rv,d.txid FROM %s d"
                                " LEFT OUTER JOIN main.\"z$rv$%s\" u ON (d.rid=u.rid AND d.txid_rec_add=u.txid)"
-                               " LEFT OUTER JOIN main.\"z$rv$%s\" v ON (d.rid=v.rid AND d.txid_rec_del=v.txid)",
+                               " LEFT OUTER JOIN main.\"z$rv$%s\" v ON (d.rid=v.rid AND (d.txid_rec_add IS NULL OR d.txid_rec_add <> v.txid))"
+                               " WHERE u.z_rv IS NOT NULL OR v.z_rv IS NOT NULL",
                                X, E, X, X));
     SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DROP TABLE temp.%s", E));
     if (b_change)

@@ -381,3 +381,37 @@ TEST_F(LegacyPkg, ImportRefusesAWrongVersion)
     SG_context__err_reset(pCtx);
     _sg_free(pCtx, pkgPath);
 }
+
+// Deletions in a legacy package: the client's version of the row goes; the
+// deletion of a row the client never had changes nothing.
+TEST_F(LegacyPkg, PlainPackageDeletions)
+{
+    {
+        legacy::Db d(path);
+        makeCurrentLegacy(d);
+        d.put("t1", 1, 5, {"1", "'one'"});
+        d.put("t1", 2, 3, {"2", "'two'"});
+    }
+    std::string pkg = dir.file("del.pkg");
+    {
+        legacy::Pkg k(pkg, false);
+        k.header(5, "K3", "0");
+        k.exec("INSERT INTO p$tx (txid, rebaseid) VALUES (7, 0)");
+        k.tables("t1");
+        k.change("t1", 1, 7, 5, {});  // deletes the client's row 1
+        k.change("t1", 9, 7, 0, {});  // a row this client never had
+        k.change("t1", 2, 7, 3, {"2", "'two!'"});
+    }
+    char* pkgPath = nullptr;
+    SG_strdup(pCtx, pkg.c_str(), &pkgPath);
+    open();
+    apply_legacy_pkg_from_server(pCtx, nullptr, db.psql, db.psdb, &pkgPath);
+    ASSERT_NO_SG_ERR();
+    commit();
+    close();
+    legacy::Db s(path);
+    EXPECT_EQ(s.rows("SELECT id, name FROM clients"), "2|two!");
+    // The purge leaves only current versions.
+    EXPECT_EQ(s.rows("SELECT txid FROM \"z$rv$t1\" ORDER BY txid"), "7");
+    EXPECT_EQ(s.rows("SELECT txid FROM t$txid ORDER BY txid"), "3;5;7");
+}
