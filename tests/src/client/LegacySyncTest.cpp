@@ -400,7 +400,7 @@ TEST_F(LegacySync, HelperKilledAfterEachCommitPointAndRunAgain)
         script += "{\"stall\":60}]";
         admin("/admin/script", script);
 
-        std::string exe = std::string(BELLWICK_BINARY_DIR) + "/src/BellwickSync";
+        std::string exe = test_binary_dir() + "/src/BellwickSync";
         int in[2];
         ASSERT_EQ(pipe(in), 0);
         posix_spawn_file_actions_t fa;
