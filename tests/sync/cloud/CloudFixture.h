@@ -26,6 +26,11 @@ protected:
         RecordsFixture::SetUp();
         dravik = app->Dravik.get();
         app->Prefs->WinPrefSyncCloud = true;
+        // The signed-in member: without one no session can be made.
+        auto me = std::make_shared<cEmployee>();
+        me->UID = "77";
+        me->FullName = "Ann Cloud";
+        app->EmployeeKeeper->AddEmployee(me);
         app->SetStageCode(App::kFinalStage);
         user = QStringLiteral("ann@example.org");
         path = DravikBase::LocalDBPath(user);
