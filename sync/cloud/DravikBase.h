@@ -277,6 +277,9 @@ protected:
 
 private:
     bool PassesIntake(const QVariant& value, std::shared_ptr<SyncableData>* record);
+    // Runs the statements in one write transaction (a pending record that
+    // is written by its UIDs alone).
+    WriteResult WritePendingStatements(const std::vector<std::pair<QString, std::vector<SQLiteValue>>>& statements);
 
     mutable QMutex mQueueLock;
     std::vector<std::shared_ptr<SyncableData>> WriteToLocalDBQueue;

@@ -37,7 +37,6 @@ protected:
         removeDB(path);
         syncdb::make(path);
         peek.emplace(path);
-        peek->exec("CREATE TABLE global_properties (prop_name TEXT, prop_value TEXT)");
         ASSERT_TRUE(dravik->OpenDBForUser(user, password, 77));
         dravik->PauseSyncing = false;
         dravik->HelperKillGraceMs = 500;

@@ -6,7 +6,10 @@
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsMail.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+
+#include <signal.h>
 
 #include <functional>
 
@@ -237,6 +240,32 @@ TEST_F(HelperRunner, KillEndsOnlyOurOwnChildByItsId) {
     dravik->SyncHelperKill();
     EXPECT_TRUE(logs.msgs().contains("Sync helper wasn't there to kill"));
     EXPECT_FALSE(dravik->SyncInProgress);
+}
+
+}  // namespace
+
+namespace {
+
+// On the main thread (the first download) a hanging helper is ended after
+// the stall limit, and the program keeps drawing meanwhile.
+TEST_F(HelperRunner, TheFirstDownloadWaitsNoLongerThanTheStallLimit) {
+    helperSays("", 0, 60);
+    dravik->StallLimitSeconds = 1;
+    int ticks = 0;
+    QTimer drawing;
+    QObject::connect(&drawing, &QTimer::timeout, [&] { ++ticks; });
+    drawing.start(50);
+    QElapsedTimer took;
+    took.start();
+    DravikBase::HelperRun run;
+    dravik->DravikSyncWithProcess(user, password, &run);
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_TRUE(run.timedOut);
+    EXPECT_FALSE(DravikBase::HelperSucceeded(run));
+    EXPECT_GT(ticks, 5) << "the event loop ran while it waited";
+    const pid_t pid = pid_t(helperFile("pid").trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitUntil([&] { return ::kill(pid, 0) != 0; }, 3000)) << "the helper is gone";
 }
 
 }  // namespace
