@@ -149,9 +149,9 @@ public:
     // Sign-in is not there yet: with no sign-in window to ask in, signing in
     // fails (false) and nothing changes.
     bool Login(const QString& userName, const QString& password);
-    // The data file closes: signs out, keeping the stored credentials and
-    // the cloud sync setting.
-    void FileIsClosing() { Logout(false, false); }
+    // The data file closes. Signing out here comes with the sign-in (the
+    // data file's quit path still flushes the queue as the signed-in user).
+    void FileIsClosing() {}
     // Copies the open local sync database whole into target with SQLite's
     // backup operation. False without a database or target, or when target
     // can't be made; errors of the copy are thrown.
