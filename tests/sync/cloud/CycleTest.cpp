@@ -7,6 +7,7 @@
 #include "windows/cloud/SchemaMismatchDialog.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <signal.h>
 
@@ -239,6 +240,24 @@ TEST_F(Cycle, SchemaMismatchDialogButtonsQuit) {
     EXPECT_EQ(shell.openedUrls[1].toString(), SchemaMismatchDialog::DownloadPage());
     DesktopShell::setInstance(nullptr);
     SchemaMismatchDialog::QuitHook() = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A pre-release build notes the beginning and end of each cycle in the sync
+// log, after a failed cycle too; a final build notes neither.
+TEST_F(Cycle, PreReleaseBuildsLogTheCyclesTimes) {
+    helperSays("Error: 4 boom", 1);
+    ASSERT_TRUE(cycle());
+    EXPECT_FALSE(syncLogText().contains("Sync begin"));
+    EXPECT_FALSE(syncLogText().contains("Sync Ending"));
+    app->SetStageCode(1);
+    ASSERT_TRUE(cycle());
+    EXPECT_TRUE(syncLogText().contains("Sync begin"));
+    EXPECT_TRUE(syncLogText().contains("Sync Ending, total Sync time = "));
+    EXPECT_TRUE(syncLogText().contains(QRegularExpression("total Sync time = [0-9,]+\\.[0-9]s")));
 }
 
 }  // namespace
