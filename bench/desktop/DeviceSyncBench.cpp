@@ -7,6 +7,9 @@
 //   exists (copy, document and text) over the text's size (target: at most 3).
 // - "apply_ratio": applying a document of 10,000 new sessions over parsing it
 //   alone (target: at most 10).
+// - "stall_ms": the longest the main thread went without turning its event
+//   loop while a document of 10,000 (and 100,000) new sessions was parsed on
+//   a worker and applied in slices (target: at most 50).
 // - hostile texts: the time to refuse each, and what a refused text leaves.
 // Run it in a Release build: build-bench/bench/bench_DeviceSyncBench
 #include "core/App.h"
@@ -29,12 +32,16 @@
 #include "sync/device/myXMLDocSync.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -164,6 +171,41 @@ void BM_ApplyBesideParse(benchmark::State& state) {
     empty(*app);
 }
 BENCHMARK(BM_ApplyBesideParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ApplyStall(benchmark::State& state) {
+    auto app = makeApp();
+    const int n = int(state.range(0));
+    fill(*app, n);
+    const QByteArray text = myXMLDocSync(std::nullopt, QStringLiteral("bench")).ToXML();
+    double stall = 0;
+    for (auto _ : state) {
+        empty(*app);
+        app->DeletedItems->EraseAll();
+        app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme")),
+                                          true, false);
+        QEventLoop loop;
+        QElapsedTimer gap;
+        gap.start();
+        double longest = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+            gap.restart();
+        });
+        ticker.start();
+        auto reader = std::make_shared<XMLParser>(text, nullptr, [&] { loop.quit(); }, 0);
+        reader->Run();
+        loop.exec();
+        ticker.stop();
+        stall = std::max(stall, longest);
+        if (app->SessionKeeper->GetSessionCount() < n)
+            state.SkipWithError("sessions were not applied");
+    }
+    state.counters["stall_ms"] = stall;
+    empty(*app);
+}
+BENCHMARK(BM_ApplyStall)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HostileTexts(benchmark::State& state) {
     QByteArray laughs = "<!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;</r>";

@@ -8,7 +8,9 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -34,9 +36,14 @@ QString xmlSafe(QStringView text) {
         return text.toString();
     QString out;
     out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (allowedInXml(c))
-            out.append(QString::fromUcs4(&c, 1));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.append(c);
+            out.append(text[++i]);
+        } else if (!c.isSurrogate() && allowedInXml(c.unicode())) {
+            out.append(c);
+        }
     }
     return out;
 }
@@ -420,6 +427,49 @@ QString myXMLDocument::GetHumanReadableXML() const {
 
 // ---- parsing ----
 
+namespace {
+
+// The start tags of a text, counted without parsing it (comments, CDATA
+// sections and processing instructions skipped), stopping once past the
+// limit: a text with too many elements is refused before a tree of them is
+// built. For a text that is not well-formed the count may be high; such a
+// text is refused either way.
+qint64 startTagsUpTo(const QByteArray& text, qint64 limit) {
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    qint64 count = 0;
+    const auto skipPast = [&](const char* from, const char* marker, size_t len) -> const char* {
+        const std::string_view rest(from, size_t(end - from));
+        const auto at = rest.find(std::string_view(marker, len));
+        return at == std::string_view::npos ? end : from + at + len;
+    };
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        if (!p || p + 1 >= end)
+            break;
+        const char next = p[1];
+        if (next == '/') {
+            p += 2;
+        } else if (next == '?') {
+            p = skipPast(p + 2, "?>", 2);
+        } else if (next == '!') {
+            if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0)
+                p = skipPast(p + 4, "-->", 3);
+            else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0)
+                p = skipPast(p + 9, "]]>", 3);
+            else
+                p += 2;
+        } else {
+            if (++count > limit)
+                return count;
+            p += 1;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
 class DocumentParser {
 public:
     static void run(myXMLDocument& doc, const QByteArray& text, const myXMLDocument::Limits& lim) {
@@ -432,6 +482,8 @@ public:
             return refuse(QStringLiteral("The document is larger than %1 bytes").arg(lim.maxBytes));
         if (text.contains('\0'))
             return refuse(QStringLiteral("The document holds a NUL character"));
+        if (startTagsUpTo(text, lim.maxElements) > lim.maxElements)
+            return refuse(QStringLiteral("More than %1 elements").arg(lim.maxElements));
         QXmlStreamReader xml(text);
         // Qt's own limit on entity expansion, in case one ever reaches it.
         xml.setEntityExpansionLimit(0);

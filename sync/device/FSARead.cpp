@@ -74,7 +74,7 @@ void FSARead::ProcessNextInQueue() {
                 continue;
             }
             Debug::Msg(QStringLiteral("Reading file ") + path);
-            if (info.isFile() && info.size() > XMLParser::DocumentSizeCap.load()) {
+            if (info.isFile() && info.size() > XMLParser::DocumentSizeCap()) {
                 Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
                 Debug::Warning(QStringLiteral("Sync file larger than the document size cap, not read: ") + path, 3);
                 FilesQueued.removeFirst();
@@ -87,7 +87,7 @@ void FSARead::ProcessNextInQueue() {
                 continue;
             }
             // Read at most one byte over the cap: a file that grew since is refused by the parser.
-            const QByteArray text = file.read(XMLParser::DocumentSizeCap.load() + 1);
+            const QByteArray text = file.read(XMLParser::DocumentSizeCap() + 1);
             Debug::Msg(QStringLiteral("PROCESSING FILE ") + info.fileName());
             // The reader keeps the action alive: a Stop meanwhile must not
             // leave the queue waiting for an action that is gone.

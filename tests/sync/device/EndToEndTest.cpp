@@ -6,13 +6,16 @@
 
 #include "platform/MainThread.h"
 #include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/FileKeeper.h"
 #include "storage/datafile/ImportStyle.h"
 #include "sync/device/FSAQueue.h"
 #include "sync/device/FSARead.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -106,33 +109,60 @@ TEST_F(DeviceSyncFixture, FromFileAToFileBThroughASyncFolder) {
     QFile::remove(pathB);
 }
 
-// A save asked for while a document is applied (here from a worker, as a
-// timer or another thread would) runs after the document's last element.
-TEST_F(DeviceSyncFixture, ASaveAskedForDuringAPassRunsAfterItsLastElement) {
+// An auto-save asked for while a document is applied (here from a worker,
+// as the change keeper's broadcast or a timer would) runs after the
+// document's last element, and a large document is applied in slices with
+// the event loop running in between.
+TEST_F(DeviceSyncFixture, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) {
     app->CurrentFile = std::make_shared<CurrentFile>();
     const QString path = TestHome::path() + QStringLiteral("/during-pass.bwd");
     app->Prefs->FilePath = FolderItem(path);
+    app->Prefs->Backup = false;
     File::SetAskerForTests([](const QString&, bool) { return true; });
+    auto keeper = std::make_shared<FileKeeper>();
+    // The held-back save tries again soon rather than in half a minute.
+    keeper->SetSchedulerForTests([](int, std::function<void()> call) { QTimer::singleShot(2, std::move(call)); });
     auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
     app->ProjectKeeper->AddNewProject(acme, true, false);
+    constexpr int kCount = 3000;
     QByteArray sessions;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < kCount; ++i)
         sessions += "<s uid=\"S-" + QByteArray::number(i) +
                     "\"><projectUID>P-acme</projectUID><date>1773100000</date><duration>60</duration>"
                     "<lastModified>1773100000</lastModified></s>";
-    std::atomic<bool> saved{false};
-    auto reader = std::make_shared<XMLParser>(doc({}, {}, sessions), nullptr, nullptr, 0);
+    // What the event loop saw of the pass: how many sessions had arrived at
+    // each turn of a timer.
+    QList<qsizetype> seen;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] { seen << qsizetype(acme->GetUboundSessions()); });
+    watcher.start();
+    bool asked = false;
+    std::atomic<bool> done{false};
+    auto reader = std::make_shared<XMLParser>(doc({}, {}, sessions), nullptr, [&] { done = true; }, 0);
     reader->BeforeStep = [&](const QString& step) {
-        if (step == QLatin1String("Sessions"))
-            std::thread([&] { MainThread::post([&] { saved = File::SaveFile(); }); }).join();
+        if (step == QLatin1String("Sessions") && !asked) {
+            asked = true;
+            std::thread([&] {
+                MainThread::post([&] {
+                    keeper->SetDirty();
+                    keeper->SaveChangesIfNeeded();
+                });
+            }).join();
+        }
     };
-    reader->RunHere();
-    ASSERT_TRUE(waitUntil([&] { return saved.load(); }));
+    reader->Run();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }, 60000));
+    EXPECT_FALSE(app->AvoidCPU());
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+    watcher.stop();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("S-0"));
-    EXPECT_TRUE(text.contains("S-29"));
+    EXPECT_TRUE(text.contains("S-" + QByteArray::number(kCount - 1)));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](qsizetype n) { return n > 0 && n < kCount; }))
+        << "the pass never let the event loop run";
     File::SetAskerForTests({});
     QFile::remove(path);
 }

@@ -41,6 +41,7 @@ TEST_F(ReaderPass, HowAPassEnds) {
         const char* lastSynced;  // "until", "cleared" or "kept"
         const char* line;        // a warning or message the row must show
         double otherDevice;      // B's next-sync date after the pass
+        int64_t sizeCap = 0;     // the preference, when not the default
     };
     const Row rows[] = {
         {"complete", full, {}, false, true, true, "until", "Received changes until: 2026-03-08 20:00:00", 1771000000},
@@ -71,6 +72,9 @@ TEST_F(ReaderPass, HowAPassEnds) {
          },
          false, false, false, "kept", "", 1771000000},
         {"not XML", "<bellwick-sync", {}, false, false, false, "kept", "Failed to parse XML. Error code:4", 1771000000},
+        {"longer than the size cap set in the preferences", full, {}, false, false, false, "kept",
+         "Failed to parse XML. Error code:100", 1771000000, full.size() - 1},
+        {"as long as the size cap", full, {}, false, true, true, "until", "", 1771000000, full.size()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -78,6 +82,8 @@ TEST_F(ReaderPass, HowAPassEnds) {
         b->SetLastSynced(earlier);
         b->SetMinDateForNextSync(Date::fromUnixSeconds(1771000000, 0));  // earlier than every changesSince
         app->Prefs->WinPrefsSyncWifi = !row.syncOffAtStart;
+        app->Prefs->DeviceSyncDocumentSizeCap =
+            row.sizeCap ? row.sizeCap : Preferences_o::kDeviceSyncDocumentSizeCapDefault;
         LogCapture log;
         int told = 0;
         auto reader = std::make_shared<XMLParser>(row.text, a, [&told] { ++told; }, 0);
