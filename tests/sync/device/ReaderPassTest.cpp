@@ -2,6 +2,8 @@
 #include "tests/sync/device/DeviceSyncFixture.h"
 #include "tests/support/WaitUntil.h"
 
+#include <utility>
+
 namespace {
 
 const QByteArray kCategory = "<categories><category uid=\"C-new\"><name>New</name><lastModified>1773000000"
@@ -152,4 +154,45 @@ TEST_F(ReaderPass, RunParsesOnAWorkerAndAppliesOnTheMainThread) {
     EXPECT_TRUE(mainThread);
     EXPECT_TRUE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-new")));
     EXPECT_DOUBLE_EQ(a->LastSynced().UnixSeconds(), 1773000000.0);
+}
+
+// A large document is applied in slices; a second one parsed meanwhile waits
+// for the first one's last element before its first.
+TEST_F(ReaderPass, TwoDocumentsNeverInterleave) {
+    auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    constexpr int kCount = 1000;
+    const auto sessions = [](const char* prefix, int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += "<s uid=\"" + QByteArray(prefix) + QByteArray::number(i) +
+                   "\"><projectUID>P-acme</projectUID><date>1773100000</date><lastModified>1773100000"
+                   "</lastModified></s>";
+        return "<sessions>" + out + "</sessions>";
+    };
+    const QByteArray head = " changesSince=\"1\" changesUntil=\"1773000000\"";
+    const auto count = [this](const char* prefix) {
+        int n = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            n += s->UID.startsWith(QLatin1String(prefix)) ? 1 : 0;
+        return n;
+    };
+    int firstSeenBySecond = -1;
+    int done = 0;
+    auto first = std::make_shared<XMLParser>(root(head, sessions("S-a-", kCount)), a, [&] { ++done; }, 0);
+    auto second = std::make_shared<XMLParser>(root(head, sessions("S-b-", 20)), b, [&] { ++done; }, 0);
+    second->BeforeStep = [&](const QString&) { firstSeenBySecond = count("S-a-"); };
+    bool started = false;
+    first->BeforeStep = [&](const QString&) {
+        // The second document is parsed while the first is applied.
+        if (!std::exchange(started, true))
+            second->Run();
+    };
+    first->Run();
+    ASSERT_TRUE(waitUntil([&] { return done == 2; }, 60000));
+    EXPECT_EQ(firstSeenBySecond, kCount);
+    EXPECT_EQ(count("S-b-"), 20);
+    EXPECT_DOUBLE_EQ(a->LastSynced().UnixSeconds(), 1773000000.0);
+    EXPECT_DOUBLE_EQ(b->LastSynced().UnixSeconds(), 1773000000.0);
+    EXPECT_FALSE(app->AvoidCPU());
 }
