@@ -172,6 +172,18 @@ void BM_ApplyBesideParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyBesideParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void deliverAll(App& app) {
+    for (int i = 0; i < 3; ++i) {
+        app.SessionBroadcaster->ProcessQueue(true);
+        app.ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        app.ProjectKeeper->myBroadcaster->ProcessQueue(true);
+        app.CatKeeper->myBroadcaster->ProcessQueue(true);
+        if (app.Dravik)
+            app.Dravik->MyBroadcaster->ProcessQueue(true);
+        QCoreApplication::processEvents();
+    }
+}
+
 void BM_ApplyStall(benchmark::State& state) {
     auto app = makeApp();
     const int n = int(state.range(0));
@@ -183,6 +195,9 @@ void BM_ApplyStall(benchmark::State& state) {
         app->DeletedItems->EraseAll();
         app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme")),
                                           true, false);
+        // What emptying the stores posted is delivered first: the window
+        // measured holds the pass alone.
+        deliverAll(*app);
         QEventLoop loop;
         QElapsedTimer gap;
         gap.start();

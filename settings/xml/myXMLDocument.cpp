@@ -482,8 +482,14 @@ public:
             return refuse(QStringLiteral("The document is larger than %1 bytes").arg(lim.maxBytes));
         if (text.contains('\0'))
             return refuse(QStringLiteral("The document holds a NUL character"));
-        if (startTagsUpTo(text, lim.maxElements) > lim.maxElements)
+        const qint64 tags = startTagsUpTo(text, lim.maxElements);
+        if (tags > lim.maxElements)
             return refuse(QStringLiteral("More than %1 elements").arg(lim.maxElements));
+        // Room for the elements and about as many text nodes, and for the
+        // texts, made once: growing large arrays step by step copies them
+        // again and again.
+        doc.mNodes.reserve(qsizetype(tags) * 2);
+        doc.mPool.reserve(text.size() / 2);
         QXmlStreamReader xml(text);
         // Qt's own limit on entity expansion, in case one ever reaches it.
         xml.setEntityExpansionLimit(0);

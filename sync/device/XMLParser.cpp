@@ -1,6 +1,8 @@
 #include "sync/device/XMLParser.h"
 
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
@@ -19,10 +21,12 @@
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
@@ -112,6 +116,20 @@ void XMLParser::parse() {
     Doc = myXMLDocument::Parse(XMLContents, limits);
     // The text is no longer needed; a large one should not stay twice.
     XMLContents = QByteArray();
+    // Each step's elements are found here, with the parse: walking a large
+    // tree takes a while, and the main thread should not wait for it.
+    if (Doc.LastErrorCode() != 0)
+        return;
+    static const char* const paths[][2] = {{nullptr, nullptr},
+                                           {"o", "//bellwick-sync/deleted-objects/"},
+                                           {"category", "//bellwick-sync/categories/"},
+                                           {"project", "//bellwick-sync/projects/"},
+                                           {"s", "//bellwick-sync/sessions/"},
+                                           {"e", "//bellwick-sync/expenses/"}};
+    for (int step = kDeletions; step < kSteps; ++step)
+        mFound[step] = xmlUtils::GetAllNodesNamed(Doc, QString::fromLatin1(paths[step][0]),
+                                                  QString::fromLatin1(paths[step][1]));
+    mRoots = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("bellwick-sync"), QString());
 }
 
 void XMLParser::finish() {
@@ -129,6 +147,25 @@ namespace {
 std::deque<std::shared_ptr<XMLParser>>& passes() {
     static std::deque<std::shared_ptr<XMLParser>> queue;
     return queue;
+}
+
+// Delivers what the elements applied so far posted on the buses, so that
+// the listeners' work is spread over the slices instead of coming all at
+// once after the pass.
+void deliverPosts() {
+    App* app = App::instance();
+    if (!app)
+        return;
+    const std::shared_ptr<Broadcaster> buses[] = {
+        app->SessionBroadcaster,
+        app->ChangeKeeper ? app->ChangeKeeper->GetBroadcaster() : nullptr,
+        app->ProjectKeeper ? app->ProjectKeeper->myBroadcaster : nullptr,
+        app->CatKeeper ? app->CatKeeper->myBroadcaster : nullptr,
+        app->Dravik ? app->Dravik->MyBroadcaster : nullptr,
+    };
+    for (const auto& bus : buses)
+        if (bus)
+            bus->ProcessQueue(true);
 }
 
 void holdBackgroundWork(bool hold) {
@@ -257,9 +294,10 @@ void XMLParser::runSlice() {
                 // answering; the clock is read every few elements.
                 if (mSliced && ++sinceCheck >= 8) {
                     sinceCheck = 0;
-                    if (slice.elapsed() >= kSliceMs) {
+                    if (slice.elapsed() >= kSliceMs / 2) {
                         if (!more)
                             break;
+                        deliverPosts();
                         auto self = shared_from_this();
                         QTimer::singleShot(0, [self] { self->runSlice(); });
                         return;
@@ -301,8 +339,15 @@ void XMLParser::endPass(bool reachedEnd) {
         mHolding = false;
         holdBackgroundWork(false);
     }
-    // The parsed tree may be large; the pass is over.
-    Doc = myXMLDocument();
+    // The parsed tree may be large: it is freed on a worker.
+    if (Doc.NodeCount() > 0) {
+        auto old = std::make_shared<myXMLDocument>(std::move(Doc));
+        Doc = myXMLDocument();
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    }
+    for (auto& found : mFound)
+        found.reset();
+    mRoots.reset();
     if (!mSliced)
         return;
     finish();
@@ -323,7 +368,7 @@ std::optional<std::pair<Date, Date>> XMLParser::GetChangesDates() {
             Debug::Warning(QStringLiteral("Failed to parse XML. Error code:") + QString::number(Doc.LastErrorCode()), 3);
             return std::nullopt;
         }
-        const auto roots = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("bellwick-sync"), QString());
+        const auto roots = mRoots;
         if (!roots) {
             Debug::Warning(QStringLiteral("Error: ") + QString::number(Doc.LastErrorCode()), 3);
             return std::nullopt;
@@ -366,21 +411,21 @@ bool XMLParser::beginStep() {
     std::optional<QList<Node>> nodes;
     switch (mStep) {
     case kDeletions:
-        nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("o"), QStringLiteral("//bellwick-sync/deleted-objects/"));
+        nodes = std::move(mFound[kDeletions]);
         if (!nodes || nodes->isEmpty()) {
             Debug::Msg(QStringLiteral("No deleted object nodes detected"));
             return false;
         }
         break;
     case kCategories:
-        nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("category"), QStringLiteral("//bellwick-sync/categories/"));
+        nodes = std::move(mFound[kCategories]);
         if (!nodes || nodes->isEmpty()) {
             Debug::Msg(QStringLiteral("No category nodes detected"));
             return false;
         }
         break;
     case kProjects:
-        nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("project"), QStringLiteral("//bellwick-sync/projects/"));
+        nodes = std::move(mFound[kProjects]);
         if (!nodes || nodes->isEmpty()) {
             Debug::Msg(QStringLiteral("No project nodes detected"));
             app->Unfreeze(200);
@@ -390,9 +435,7 @@ bool XMLParser::beginStep() {
     case kSessions:
     case kExpenses: {
         const bool sessions = mStep == kSessions;
-        nodes = sessions
-            ? xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("s"), QStringLiteral("//bellwick-sync/sessions/"))
-            : xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("e"), QStringLiteral("//bellwick-sync/expenses/"));
+        nodes = std::move(mFound[mStep]);
         if (!nodes || nodes->isEmpty()) {
             Debug::Msg(sessions ? QStringLiteral("No session nodes detected") : QStringLiteral("No expense nodes detected"));
             return false;

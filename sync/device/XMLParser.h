@@ -101,4 +101,7 @@ private:
     qsizetype mElement = 0;
     QList<Node> mNodes;
     std::optional<std::pair<Date, Date>> mDates;
+    // Found with the parse: each step's elements and the roots.
+    std::optional<QList<Node>> mFound[kSteps];
+    std::optional<QList<Node>> mRoots;
 };
