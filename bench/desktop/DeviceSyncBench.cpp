@@ -92,7 +92,7 @@ QByteArray anchorText(const myXMLDocSync::Copy& copy) {
         xml.writeTextElement(QStringLiteral("notes"), v.notes);
         xml.writeTextElement(QStringLiteral("projectUID"), v.projectUID);
         xml.writeTextElement(QStringLiteral("categoryUID"), v.categoryUID);
-        xml.writeTextElement(QStringLiteral("rate"), v.rate);
+        xml.writeTextElement(QStringLiteral("rate"), v.rate.toString());
         xml.writeTextElement(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
         xml.writeTextElement(QStringLiteral("duration"), QString::number(v.duration));
         xml.writeTextElement(QStringLiteral("billed"), QStringLiteral("False"));
@@ -124,13 +124,16 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
     auto app = makeApp();
     const int n = int(state.range(0));
     fill(*app, n);
-    double build = 1e9, anchor = 1e9, copyMs = 1e9, memory = 0;
+    double build = 1e9, anchor = 1e9, copyMs = 1e9, completeMs = 1e9, memory = 0;
     for (auto _ : state) {
         const size_t before = liveBytes();
         auto t = Clock::now();
         auto copy = myXMLDocSync::Take(std::nullopt, QStringLiteral("bench"));
         copyMs = std::min(copyMs, since(t) * 1000);
-        const QByteArray text = myXMLDocSync(std::move(copy)).ToXML();
+        const auto c = Clock::now();
+        const myXMLDocSync doc(std::move(copy));
+        completeMs = std::min(completeMs, since(c) * 1000);
+        const QByteArray text = doc.ToXML();
         build = std::min(build, since(t));
         memory = (double(liveBytes()) - double(before)) / double(text.size());
         auto plain = myXMLDocSync::Take(std::nullopt, QStringLiteral("bench"));
@@ -141,6 +144,8 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
     }
     state.counters["build_ratio"] = build / anchor;
     state.counters["copy_ms"] = copyMs;
+    state.counters["complete_ms"] = completeMs;
+    state.counters["anchor_ms"] = anchor * 1000;
     state.counters["memory_ratio"] = memory;
     empty(*app);
 }

@@ -22,18 +22,22 @@ bool allowedInXml(char32_t c) {
 // Characters XML 1.0 cannot hold (most control characters, lone surrogate
 // halves, U+FFFE, U+FFFF) would make the whole document unreadable for the
 // peer; they are left out.
-QString xmlSafe(QStringView text) {
-    bool clean = true;
-    for (qsizetype i = 0; i < text.size() && clean; ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+bool xmlClean(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
             continue;
         }
-        clean = !c.isSurrogate() && allowedInXml(c.unicode());
+        if (QChar::isSurrogate(c) || !allowedInXml(c))
+            return false;
     }
-    if (clean)
-        return text.toString();
+    return true;
+}
+
+QString xmlCleaned(QStringView text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -141,11 +145,13 @@ bool myXMLDocument::place(Node n) {
 }
 
 myXMLDocument::Node myXMLDocument::createElement(const QString& name) {
-    if (!validName(name))
+    // A name met before was checked then.
+    auto known = mNameIds.constFind(name);
+    if (known == mNameIds.constEnd() && !validName(name))
         throw InvalidArgumentException(QStringLiteral("Not an element name: ") + name);
     if (mNodes.size() >= std::numeric_limits<int32_t>::max() - 1)
         throw OutOfBoundsException(QStringLiteral("Too many nodes"));
-    const Node n = newNode(intern(name), kNoNode);
+    const Node n = newNode(known != mNameIds.constEnd() ? *known : intern(name), kNoNode);
     place(n);
     return n;
 }
@@ -174,10 +180,13 @@ void myXMLDocument::MoveUpALevel() {
 }
 
 void myXMLDocument::setAttribute(Node n, const QString& name, QStringView value) {
-    const QString safe = xmlSafe(value);
-    if (!validName(name))
+    QString cleaned;
+    const QStringView safe = xmlClean(value) ? value : QStringView(cleaned = xmlCleaned(value));
+    // A name met before was checked then.
+    auto known = mNameIds.constFind(name);
+    if (known == mNameIds.constEnd() && !validName(name))
         throw InvalidArgumentException(QStringLiteral("Not an attribute name: ") + name);
-    const int32_t id = intern(name);
+    const int32_t id = known != mNameIds.constEnd() ? *known : intern(name);
     int32_t last = -1;
     for (int32_t a = mNodes[n].firstAttr; a >= 0; a = mAttrs[a].next) {
         if (mAttrs[a].name == id) {
@@ -223,8 +232,10 @@ void myXMLDocument::AddAttribute(const QString& name, double value) {
 void myXMLDocument::AddData(const QString& name, const QString& value) {
     try {
         const Node n = createElement(name);
-        const QString safe = xmlSafe(value);
-        newText(n, safe);
+        if (xmlClean(value))
+            newText(n, value);
+        else
+            newText(n, xmlCleaned(value));
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("myXMLDocument.AddData"), 3, &e);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/money/Currency.h"
 #include "platform/Date.h"
 #include "settings/xml/myXMLDocument.h"
 
@@ -23,7 +24,8 @@
 class myXMLDocSync : public myXMLDocument {
 public:
     struct SessionValues {
-        QString uid, notes, projectUID, categoryUID, rate, amount;
+        QString uid, notes, projectUID, categoryUID;
+        Currency rate, amount;
         bool writeProject = true, writeCategory = true;
         std::optional<Date> date, lastModified;
         int64_t duration = 0;
