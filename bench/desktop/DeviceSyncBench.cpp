@@ -2,7 +2,8 @@
 // its anchor measured in the same run:
 // - "build_ratio": copying the records, completing the document and writing
 //   its text, over writing the same elements with QXmlStreamWriter from plain
-//   values (target: at most 2); "copy_ms": the main-thread copy alone (target
+//   values (target: at most 2), with the builder's per-record sync-log lines
+//   reaching the system log (system_log:1) and without (system_log:0); "copy_ms": the main-thread copy alone (target
 //   at 100,000: at most 50 ms); "memory_ratio": the bytes live once the text
 //   exists (copy, document and text) over the text's size (target: at most 3).
 // - "apply_ratio": applying a document of 10,000 new sessions over parsing it
@@ -24,6 +25,7 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
+#include "platform/SystemLog.h"
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/File.h"
@@ -123,6 +125,12 @@ void empty(App& app) {
 void BM_BuildBesideAnchor(benchmark::State& state) {
     auto app = makeApp();
     const int n = int(state.range(0));
+    // The builder writes one sync-log line per record, and each reaches the
+    // system log (a syslog call); with a second argument of 0 those calls
+    // are left out, to show what the building itself costs.
+    const bool systemLog = state.range(1) != 0;
+    if (!systemLog)
+        SystemLog::setSink([](int, const QString&) {});
     fill(*app, n);
     double build = 1e9, anchor = 1e9, copyMs = 1e9, completeMs = 1e9, memory = 0;
     for (auto _ : state) {
@@ -142,6 +150,8 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
         anchor = std::min(anchor, since(t));
         benchmark::DoNotOptimize(reference.size());
     }
+    if (!systemLog)
+        SystemLog::setSink({});
     state.counters["build_ratio"] = build / anchor;
     state.counters["copy_ms"] = copyMs;
     state.counters["complete_ms"] = completeMs;
@@ -149,7 +159,11 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
     state.counters["memory_ratio"] = memory;
     empty(*app);
 }
-BENCHMARK(BM_BuildBesideAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildBesideAnchor)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"sessions", "system_log"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ApplyBesideParse(benchmark::State& state) {
     auto app = makeApp();

@@ -388,6 +388,18 @@ void writeText(QXmlStreamWriter& xml, const QString& text) {
 
 }  // namespace
 
+void myXMLDocument::WriteMoreChildren(QXmlStreamWriter&, Node) const {}
+
+void myXMLDocument::WriteData(QXmlStreamWriter& xml, const QString& name, const QString& value) {
+    xml.writeStartElement(name);
+    writeText(xml, xmlClean(value) ? value : xmlCleaned(value));
+    xml.writeEndElement();
+}
+
+void myXMLDocument::WriteAttribute(QXmlStreamWriter& xml, const QString& name, const QString& value) {
+    xml.writeAttribute(name, xmlClean(value) ? value : xmlCleaned(value));
+}
+
 QByteArray myXMLDocument::ToXML() const {
     QByteArray bytes;
     if (mRoot == kNoNode)
@@ -410,6 +422,7 @@ QByteArray myXMLDocument::ToXML() const {
                 n = rec.firstChild;
                 continue;
             }
+            WriteMoreChildren(xml, n);
             xml.writeEndElement();
         }
         // Climb until a node with a next sibling, closing what we leave.
@@ -423,6 +436,7 @@ QByteArray myXMLDocument::ToXML() const {
                 break;
             }
             n = mNodes[n].parent;
+            WriteMoreChildren(xml, n);
             xml.writeEndElement();
         }
     }

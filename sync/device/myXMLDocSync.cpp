@@ -14,6 +14,8 @@
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 
+#include <QXmlStreamWriter>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -224,50 +226,27 @@ myXMLDocSync::myXMLDocSync(Copy copy) {
     if (!copy.syncOn)
         return;
     static_cast<myXMLDocument&>(*this) = std::move(copy.head);
-    // The cursor stands on the root, behind the projects.
-    AddElementAndMoveDown(QStringLiteral("sessions"));
-    for (const size_t i : byStart(copy.sessions)) {
-        const auto& v = copy.sessions[i];
-        AddElementAndMoveDown(QStringLiteral("s"));
-        AddAttribute(QStringLiteral("uid"), v.uid);
-        AddData(QStringLiteral("notes"), v.notes);
-        if (v.writeProject)
-            AddData(QStringLiteral("projectUID"), v.projectUID);
-        if (v.writeCategory)
-            AddData(QStringLiteral("categoryUID"), v.categoryUID);
-        AddData(QStringLiteral("rate"), v.rate.toString());
-        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
-        AddData(QStringLiteral("duration"), v.duration);
-        AddData(QStringLiteral("billed"), v.billed);
-        AddData(QStringLiteral("archived"), false);
-        AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
-        AddData(QStringLiteral("doNotRound"), v.doNotRound);
-        MoveUpALevel();
+    mSessions = std::move(copy.sessions);
+    mExpenses = std::move(copy.expenses);
+    mDeletions = std::move(copy.deletions);
+    mSessionOrder = byStart(mSessions);
+    mExpenseOrder = byStart(mExpenses);
+    // The cursor stands on the root, behind the projects. The many records
+    // are no nodes: they are written from the values straight into the text.
+    mSessionsNode = AddElementAndMoveDown(QStringLiteral("sessions"));
+    for (const size_t i : mSessionOrder) {
+        const auto& v = mSessions[i];
         Debug::SyncLog(QStringLiteral("Wifi: Sending session starting ") +
                            (v.date ? v.date->SQLDateTime() : QString()) + QLatin1Char(' ') + v.notes,
                        3);
     }
     MoveUpALevel();
-    AddElementAndMoveDown(QStringLiteral("expenses"));
-    for (const size_t i : byStart(copy.expenses)) {
-        const auto& v = copy.expenses[i];
-        AddElementAndMoveDown(QStringLiteral("e"));
-        AddAttribute(QStringLiteral("uid"), v.uid);
-        AddData(QStringLiteral("notes"), v.notes);
-        AddData(QStringLiteral("projectUID"), v.projectUID);
-        AddData(QStringLiteral("categoryUID"), v.categoryUID);
-        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
-        AddData(QStringLiteral("amount"), v.amount.toString());
-        AddData(QStringLiteral("expense_includes_tax"), v.includesTax);
-        AddData(QStringLiteral("billed"), v.billed);
-        AddData(QStringLiteral("archived"), false);
-        AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
-        MoveUpALevel();
-        Debug::SyncLog(QStringLiteral("Sending expense ") + v.notes, 3);
-    }
+    mExpensesNode = AddElementAndMoveDown(QStringLiteral("expenses"));
+    for (const size_t i : mExpenseOrder)
+        Debug::SyncLog(QStringLiteral("Sending expense ") + mExpenses[i].notes, 3);
     MoveUpALevel();
-    AddElementAndMoveDown(QStringLiteral("deleted-objects"));
-    for (const auto& d : copy.deletions) {
+    mDeletionsNode = AddElementAndMoveDown(QStringLiteral("deleted-objects"));
+    for (const auto& d : mDeletions) {
         switch (d.kind) {
         case Deletion::Registry:
             Debug::SyncLog(QStringLiteral("Sending deletion ") + d.uid + QStringLiteral(" deleted ") +
@@ -281,10 +260,62 @@ myXMLDocSync::myXMLDocSync(Copy copy) {
             Debug::Msg(QStringLiteral("SESSION TO DELETE: ") + d.name);
             break;
         }
-        AddElementAndMoveDown(QStringLiteral("o"));
-        AddAttribute(QStringLiteral("uid"), d.uid);
-        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(d.date));
-        MoveUpALevel();
+    }
+}
+
+namespace {
+
+QString flag(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+}  // namespace
+
+void myXMLDocSync::WriteMoreChildren(QXmlStreamWriter& xml, Node element) const {
+    if (element == kNoNode)
+        return;
+    if (element == mSessionsNode) {
+        for (const size_t i : mSessionOrder) {
+            const auto& v = mSessions[i];
+            xml.writeStartElement(QStringLiteral("s"));
+            WriteAttribute(xml, QStringLiteral("uid"), v.uid);
+            WriteData(xml, QStringLiteral("notes"), v.notes);
+            if (v.writeProject)
+                WriteData(xml, QStringLiteral("projectUID"), v.projectUID);
+            if (v.writeCategory)
+                WriteData(xml, QStringLiteral("categoryUID"), v.categoryUID);
+            WriteData(xml, QStringLiteral("rate"), v.rate.toString());
+            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
+            WriteData(xml, QStringLiteral("duration"), QString::number(v.duration));
+            WriteData(xml, QStringLiteral("billed"), flag(v.billed));
+            WriteData(xml, QStringLiteral("archived"), flag(false));
+            WriteData(xml, QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
+            WriteData(xml, QStringLiteral("doNotRound"), flag(v.doNotRound));
+            xml.writeEndElement();
+        }
+    } else if (element == mExpensesNode) {
+        for (const size_t i : mExpenseOrder) {
+            const auto& v = mExpenses[i];
+            xml.writeStartElement(QStringLiteral("e"));
+            WriteAttribute(xml, QStringLiteral("uid"), v.uid);
+            WriteData(xml, QStringLiteral("notes"), v.notes);
+            WriteData(xml, QStringLiteral("projectUID"), v.projectUID);
+            WriteData(xml, QStringLiteral("categoryUID"), v.categoryUID);
+            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
+            WriteData(xml, QStringLiteral("amount"), v.amount.toString());
+            WriteData(xml, QStringLiteral("expense_includes_tax"), flag(v.includesTax));
+            WriteData(xml, QStringLiteral("billed"), flag(v.billed));
+            WriteData(xml, QStringLiteral("archived"), flag(false));
+            WriteData(xml, QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
+            xml.writeEndElement();
+        }
+    } else if (element == mDeletionsNode) {
+        for (const auto& d : mDeletions) {
+            xml.writeStartElement(QStringLiteral("o"));
+            WriteAttribute(xml, QStringLiteral("uid"), d.uid);
+            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(d.date));
+            xml.writeEndElement();
+        }
     }
 }
 
