@@ -259,6 +259,7 @@ void XMLParser::startPass(bool sliced) {
         endPass(false);
         return;
     }
+    mFileAtStart = App::instance()->Prefs->FilePath.nativePath();
     // Background work (the auto-save among it) holds back until the last
     // element has been applied.
     holdBackgroundWork(true);
@@ -266,7 +267,23 @@ void XMLParser::startPass(bool sliced) {
     runSlice();
 }
 
+bool XMLParser::sameDataFile() const {
+    App* app = App::instance();
+    if (!app || !File::FileLoaded.load() || app->Prefs->FilePath.nativePath() != mFileAtStart)
+        return false;
+    // Closing the file erases the paired devices; reading one makes new ones.
+    return !CurrentSyncDevice || !app->SyncKeyKeeper ||
+           app->SyncKeyKeeper->GetDeviceByKey(CurrentSyncDevice->Key) == CurrentSyncDevice;
+}
+
 void XMLParser::runSlice() {
+    // Between two slices the data file may have been closed, and another (or
+    // the same again) opened: the rest of the document is not applied to it.
+    if (mStep >= 0 && !sameDataFile()) {
+        Debug::Msg(QStringLiteral("The data file was closed during the pass; the rest is not applied"));
+        endPass(false);
+        return;
+    }
     QElapsedTimer slice;
     slice.start();
     int sinceCheck = 0;

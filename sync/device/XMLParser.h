@@ -78,6 +78,7 @@ private:
     enum Step { kSettings, kDeletions, kCategories, kProjects, kSessions, kExpenses, kSteps };
     void startPass(bool sliced);
     void runSlice();
+    bool sameDataFile() const;
     void endPass(bool reachedEnd);
     bool beginStep();
     bool applyElement(Node node);
@@ -100,6 +101,7 @@ private:
     int mStep = -1;
     qsizetype mElement = 0;
     QList<Node> mNodes;
+    QString mFileAtStart;
     std::optional<std::pair<Date, Date>> mDates;
     // Found with the parse: each step's elements and the roots.
     std::optional<QList<Node>> mFound[kSteps];

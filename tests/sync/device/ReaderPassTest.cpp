@@ -1,6 +1,9 @@
 // One pass of the reader: its ends, and the paired devices' dates after it.
 #include "tests/sync/device/DeviceSyncFixture.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/WaitUntil.h"
+
+#include <QTimer>
 
 #include <utility>
 
@@ -194,5 +197,35 @@ TEST_F(ReaderPass, TwoDocumentsNeverInterleave) {
     EXPECT_EQ(count("S-b-"), 20);
     EXPECT_DOUBLE_EQ(a->LastSynced().UnixSeconds(), 1773000000.0);
     EXPECT_DOUBLE_EQ(b->LastSynced().UnixSeconds(), 1773000000.0);
+    EXPECT_FALSE(app->AvoidCPU());
+}
+
+// Another data file opened between two slices of a pass: the rest of the
+// document is not applied to it, and the device's dates stay.
+TEST_F(ReaderPass, AnotherDataFileOpenedBetweenSlicesGetsNothing) {
+    auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    app->Prefs->FilePath = FolderItem(TestHome::path() + QStringLiteral("/first.bwd"));
+    constexpr int kCount = 1000;
+    QByteArray sessions;
+    for (int i = 0; i < kCount; ++i)
+        sessions += "<s uid=\"S-" + QByteArray::number(i) +
+                    "\"><projectUID>P-acme</projectUID><date>1773100000</date><lastModified>1773100000"
+                    "</lastModified></s>";
+    const Date earlier = a->LastSynced();
+    int done = 0;
+    auto reader = std::make_shared<XMLParser>(
+        root(" changesSince=\"1\" changesUntil=\"1773000000\"", "<sessions>" + sessions + "</sessions>"), a,
+        [&] { ++done; }, 0);
+    reader->BeforeStep = [&](const QString&) {
+        // Runs between this slice and the next, as a user's Open would.
+        QTimer::singleShot(0, [this] { app->Prefs->FilePath = FolderItem(TestHome::path() + QStringLiteral("/other.bwd")); });
+    };
+    reader->Run();
+    ASSERT_TRUE(waitUntil([&] { return done == 1; }, 60000));
+    const qsizetype applied = acme->GetUboundSessions();
+    EXPECT_GT(applied, 0);
+    EXPECT_LT(applied, kCount);
+    EXPECT_EQ(a->LastSynced(), earlier);
     EXPECT_FALSE(app->AvoidCPU());
 }
