@@ -78,11 +78,12 @@ myXMLDocument::myXMLDocument(myXMLDocument&&) noexcept = default;
 myXMLDocument& myXMLDocument::operator=(myXMLDocument&&) noexcept = default;
 
 void myXMLDocument::clear() {
-    mNodes.clear();
-    mAttrs.clear();
-    mPool.clear();
-    mNames.clear();
-    mNameIds.clear();
+    // Swapped out rather than cleared: a refused text leaves no room behind.
+    QVector<NodeRec>().swap(mNodes);
+    QVector<AttrRec>().swap(mAttrs);
+    QString().swap(mPool);
+    QVector<QString>().swap(mNames);
+    QHash<QString, int32_t>().swap(mNameIds);
     mRoot = kNoNode;
     mCurrent = kNoNode;
 }

@@ -6,7 +6,6 @@
 #include "sync/device/XMLParser.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -80,19 +79,19 @@ void FSARead::ProcessNextInQueue() {
                 FilesQueued.removeFirst();
                 continue;
             }
-            QFile file(path);
-            if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+            if (!info.isFile() || !info.isReadable()) {
                 Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
                 FilesQueued.removeFirst();
                 continue;
             }
-            // Read at most one byte over the cap: a file that grew since is refused by the parser.
-            const QByteArray text = file.read(XMLParser::DocumentSizeCap() + 1);
             Debug::Msg(QStringLiteral("PROCESSING FILE ") + info.fileName());
             // The reader keeps the action alive: a Stop meanwhile must not
-            // leave the queue waiting for an action that is gone.
+            // leave the queue waiting for an action that is gone. It reads
+            // the file on its worker: a large file must not hold up the
+            // main thread.
             auto self = shared_from_this();
-            auto reader = std::make_shared<XMLParser>(text, nullptr, [self] { self->ThreadDidFinish(); }, 0);
+            auto reader = std::make_shared<XMLParser>(QByteArray(), nullptr, [self] { self->ThreadDidFinish(); }, 0);
+            reader->SourcePath = path;
             reader->Run();
             return;
         }

@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -113,6 +114,14 @@ double XMLParser::OurNumber(const Date& date) {
 void XMLParser::parse() {
     myXMLDocument::Limits limits;
     limits.maxBytes = DocumentSizeCap();
+    if (!SourcePath.isEmpty()) {
+        QFile file(SourcePath);
+        if (file.open(QIODevice::ReadOnly))
+            // At most one byte over the cap: a file that grew since is refused.
+            XMLContents = file.read(limits.maxBytes + 1);
+        else
+            Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
+    }
     Doc = myXMLDocument::Parse(XMLContents, limits);
     // The text is no longer needed; a large one should not stay twice.
     XMLContents = QByteArray();

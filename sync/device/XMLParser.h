@@ -65,6 +65,9 @@ public:
     QString Error;
     Notify NotifyWhenDone;
     QByteArray XMLContents;
+    // A sync file to read the contents from, on the thread that parses
+    // (empty: the contents were given).
+    QString SourcePath;
     const double ClockOffset;
     // True when the last pass stopped because device sync was switched off.
     bool CutShort = false;
