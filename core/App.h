@@ -195,8 +195,11 @@ public:
     void SetStageCode(int stage) { m_stageCode.store(stage); }
 
     // While true, background work (auto-save, the sync timer) holds back.
-    bool AvoidCPU() const { return m_avoidCPU.load(); }
+    bool AvoidCPU() const { return m_avoidCPU.load() || DeviceSyncApplying.load() > 0; }
     void SetAvoidCPU(bool avoid) { m_avoidCPU.store(avoid); }
+    // Received device sync documents being applied now (each holds background
+    // work back from its first element to its last).
+    std::atomic<int> DeviceSyncApplying{0};
 
     // Safe mode: cloud sync is refused and the calendar layer gives no
     // store. Off unless start-up sets it.
