@@ -267,10 +267,20 @@ ReadOutcome readGuarded(DiskIO& io, double version, const ImportStyle& style, bo
 // The file is read through once into scratch stores; only when that succeeds
 // is it read into the open data. So a damaged file (or one that a merge
 // cannot take) leaves the open data as it was, and no records read before the
-// damage stay behind to be saved over the good file.
+// damage stay behind to be saved over the good file. With nothing open there
+// is nothing to spoil: the file is read once, and a failure empties the
+// stores again.
 ReadOutcome readStaged(DiskIO& io, const QString& path, double version, const ImportStyle& style, bool takeOver) {
     App* app = App::instance();
     ReadStaging::OutsideState outside(*app);
+    if (ReadStaging::NothingOpen(*app)) {
+        ReadOutcome outcome = readGuarded(io, version, style, takeOver);
+        if (!outcome.ok) {
+            ReadStaging::EraseWhatWasRead(*app);
+            outside.Restore();
+        }
+        return outcome;
+    }
     const qsizetype start = io.ReadPosition();
     {
         ReadStaging::ScratchStores scratch(*app);
