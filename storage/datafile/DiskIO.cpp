@@ -52,6 +52,26 @@ QString lineText(const QVariant& value) {
     }
 }
 
+// Most values hold nothing the line-ending coding changes; they are kept as
+// they are instead of being copied character by character.
+bool mayChangeWhenEncoded(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'^' || u == u'\\')
+            return true;
+    }
+    return false;
+}
+
+bool mayChangeWhenDecoded(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'^' || u == u'\\')
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 DiskIO::DiskIO() = default;
@@ -101,7 +121,8 @@ std::optional<QString> DiskIO::nextFileLine() {
 void DiskIO::Append(const QVariant& value, bool encodeLineEndings) {
     QString text = lineText(value);
     if (encodeLineEndings) {
-        text = mLineEndings::Encode(text);
+        if (mayChangeWhenEncoded(text))
+            text = mLineEndings::Encode(text);
         // A break mark keeps a stored text from looking like a comment line
         // or the empty-value line; Get(true) drops it again.
         if (text.startsWith(QLatin1String("###")))
@@ -125,7 +146,7 @@ QString DiskIO::GetFromDisk(bool decodeLineEndings) {
     QString text = *line;
     if (text == kEmptyLine)
         return QString();
-    if (decodeLineEndings)
+    if (decodeLineEndings && mayChangeWhenDecoded(text))
         text = mLineEndings::Decode(text, BreakMarks);
     return text;
 }
@@ -149,7 +170,7 @@ QString DiskIO::Get(bool decodeLineEndings) {
     text = mLines.at(mPosition++);
     if (text == kEmptyLine)
         return QString();
-    if (decodeLineEndings)
+    if (decodeLineEndings && mayChangeWhenDecoded(text))
         text = mLineEndings::Decode(text, BreakMarks);
     return text;
 }
@@ -230,8 +251,10 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
         return false;
     if (byLines) {
         QString normalised = text;
-        normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        normalised.replace(u'\r', u'\n');
+        if (normalised.contains(u'\r')) {
+            normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            normalised.replace(u'\r', u'\n');
+        }
         QStringList lines = normalised.split(u'\n');
         // The text's final line end closes the last line; it opens no new one.
         if (!lines.isEmpty() && lines.last().isEmpty() && normalised.endsWith(u'\n'))
