@@ -94,6 +94,11 @@ int64_t toInteger(const QString& value) {
 }
 
 bool toBoolean(const QString& value) {
+    // The writer's own forms first.
+    if (value == QLatin1String("True"))
+        return true;
+    if (value == QLatin1String("False"))
+        return false;
     const QString t = value.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
         return true;

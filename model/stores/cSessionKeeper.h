@@ -158,7 +158,8 @@ private:
     void discardBuilt(const std::shared_ptr<Session>& session, const QString& calUID,
                       const QString& previousCalTarget);
 
-    static QString key(const QString& uid) { return uid.toCaseFolded(); }
+    // The UID case-folded (letter case ignored).
+    static QString key(const QString& uid);
 
     QHash<QString, std::shared_ptr<Session>> mSessions;
     QHash<QString, std::shared_ptr<Session>> mRecentlyDeleted;

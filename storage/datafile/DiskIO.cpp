@@ -72,6 +72,37 @@ bool mayChangeWhenDecoded(const QString& text) {
     return false;
 }
 
+// The lines joined with "\n", in UTF-8, built straight into one buffer: a
+// data file is hundreds of thousands of lines, nearly all of them ASCII.
+QByteArray joinedUtf8(const QStringList& lines) {
+    qsizetype size = lines.size();
+    for (const QString& line : lines)
+        size += line.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    bool first = true;
+    for (const QString& line : lines) {
+        if (!first)
+            bytes.append('\n');
+        first = false;
+        const qsizetype n = line.size();
+        const QChar* c = line.constData();
+        qsizetype ascii = 0;
+        while (ascii < n && c[ascii].unicode() < 0x80)
+            ++ascii;
+        if (ascii < n) {
+            bytes.append(line.toUtf8());
+            continue;
+        }
+        const qsizetype at = bytes.size();
+        bytes.resize(at + n);
+        char* out = bytes.data() + at;
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(c[i].unicode());
+    }
+    return bytes;
+}
+
 }  // namespace
 
 DiskIO::DiskIO() = default;
@@ -183,13 +214,15 @@ bool DiskIO::WriteAll(const QString& path) {
         return false;
     }
     try {
-        const QString joined = mLines.join(u'\n');
-        if (std::all_of(joined.cbegin(), joined.cend(), [](QChar c) { return c.isSpace(); })) {
+        const auto blank = [](const QString& line) {
+            return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+        };
+        if (std::all_of(mLines.cbegin(), mLines.cend(), blank)) {
             Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Data 0 was nil"), 3, nullptr, true);
             return false;
         }
         QString why;
-        if (!SafeFileWriter::Write(path, joined.toUtf8(), &why)) {
+        if (!SafeFileWriter::Write(path, joinedUtf8(mLines), &why)) {
             Debug::Warning(QStringLiteral("Disk error: ") + why, 3, nullptr, true);
             return false;
         }
