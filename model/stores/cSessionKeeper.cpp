@@ -9,6 +9,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/FoldedKey.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -20,27 +21,7 @@
 cSessionKeeper::TimerHost::~TimerHost() = default;
 
 QString cSessionKeeper::key(const QString& uid) {
-    // UIDs are ASCII, where folding is lowering A-Z; reading a data file
-    // asks for a key per session, and the general folding is slow.
-    const QChar* c = uid.constData();
-    const qsizetype n = uid.size();
-    qsizetype upper = -1;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = c[i].unicode();
-        if (u >= 0x80)
-            return uid.toCaseFolded();
-        if (upper < 0 && u >= u'A' && u <= u'Z')
-            upper = i;
-    }
-    if (upper < 0)
-        return uid;
-    QString folded = uid;
-    QChar* d = folded.data();
-    for (qsizetype i = upper; i < n; ++i) {
-        if (d[i].unicode() >= u'A' && d[i].unicode() <= u'Z')
-            d[i] = QChar(char16_t(d[i].unicode() + 32));
-    }
-    return folded;
+    return FoldedKey(uid);
 }
 
 namespace {

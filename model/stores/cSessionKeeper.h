@@ -158,7 +158,6 @@ private:
     void discardBuilt(const std::shared_ptr<Session>& session, const QString& calUID,
                       const QString& previousCalTarget);
 
-    // The UID case-folded (letter case ignored).
     static QString key(const QString& uid);
 
     QHash<QString, std::shared_ptr<Session>> mSessions;
