@@ -31,6 +31,10 @@ public:
     // comment line: that is how block headers are written.
     void Append(const QVariant& value, bool encodeLineEndings);
 
+    // Makes room for about this many lines, so that a large write does not
+    // grow the list step by step.
+    void Reserve(qsizetype lines) { mLines.reserve(lines); }
+
     DiskIO();
     ~DiskIO();
     DiskIO(const DiskIO&) = delete;

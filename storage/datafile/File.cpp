@@ -14,6 +14,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/FileLifeCycle.h"
@@ -110,6 +111,9 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
         ThreadKeeper::FileActivityScope locked;
         try {
             DiskIO io;
+            // A session takes 32 lines (with its header), a project about 60.
+            io.Reserve(qsizetype(app->SessionKeeper ? app->SessionKeeper->GetSessionCount() : 0) * 32 +
+                       qsizetype(app->ProjectKeeper->GetNumberofProjects()) * 64 + 1024);
             io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(format) +
                           QStringLiteral(" format."),
                       false);
