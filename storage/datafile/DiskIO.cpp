@@ -150,7 +150,11 @@ std::optional<QString> DiskIO::nextFileLine() {
 }
 
 void DiskIO::Append(const QVariant& value, bool encodeLineEndings) {
-    QString text = lineText(value);
+    appendText(lineText(value), encodeLineEndings);
+}
+
+void DiskIO::appendText(const QString& value, bool encodeLineEndings) {
+    QString text = value;
     if (encodeLineEndings) {
         if (mayChangeWhenEncoded(text))
             text = mLineEndings::Encode(text);
