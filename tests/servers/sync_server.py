@@ -107,7 +107,16 @@ def open_db(name):
         raise Reply(400, "invalid dbfile name", ERR_INVALID_DBFILE_NAME)
     if not os.path.exists(db_path(name)):
         raise Reply(400, "dbfile not found: " + name, ERR_DBFILE_NOT_FOUND)
-    return sqlite3.connect(db_path(name), isolation_level=None)
+    return tuned(sqlite3.connect(db_path(name), isolation_level=None))
+
+
+def tuned(con):
+    """A page cache that holds a big dbfile, and no flushing to the disk: the
+    stand-in lives as long as one test, and a crash of the machine is not
+    among the faults it plays."""
+    con.execute("PRAGMA cache_size=-65536")
+    con.execute("PRAGMA synchronous=OFF")
+    return con
 
 
 def schema_of(con):
@@ -228,13 +237,19 @@ def create_dbfile(name, definition):
 
 
 def put_row(con, schema, tid, rid, values, gen, deleted):
+    put_rows(con, schema, tid, [(rid, values, deleted)], gen)
+
+
+def put_rows(con, schema, tid, rows, gen):
+    """put_row for many rows (rid, values, deleted) of one table in one statement
+    run; the rows are taken in order, so a later one of the same row id wins."""
     cols = table_cols(schema, tid)
-    old = con.execute("SELECT z_gen FROM %s WHERE z_rid=?" % qi("r$" + tid), (rid,)).fetchone()
-    prev = old[0] if old else None
+    table = qi("r$" + tid)
     names = ["z_rid", "z_gen", "z_prev", "z_deleted"] + cols
-    vals = [rid, gen, prev, 1 if deleted else 0] + [None if deleted else values.get(c) for c in cols]
-    con.execute("INSERT OR REPLACE INTO %s (%s) VALUES (%s)"
-                % (qi("r$" + tid), ", ".join(qi(n) for n in names), ", ".join("?" * len(names))), vals)
+    sql = ("INSERT OR REPLACE INTO %s (%s) VALUES (?, ?, (SELECT z_gen FROM %s WHERE z_rid=?), ?%s)"
+           % (table, ", ".join(qi(n) for n in names), table, ", ?" * len(cols)))
+    con.executemany(sql, ([rid, gen, rid, 1 if deleted else 0] + [None if deleted else values.get(c) for c in cols]
+                          for rid, values, deleted in rows))
 
 
 def authenticate(con, params, headers):
@@ -274,6 +289,10 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
     pkg = sqlite3.connect(path, isolation_level=None)
     try:
         pkg.execute("PRAGMA page_size=512")
+        # A scratch file, removed whatever happens: no journal, no flushing.
+        pkg.execute("PRAGMA journal_mode=OFF")
+        pkg.execute("PRAGMA synchronous=OFF")
+        pkg.execute("PRAGMA cache_size=-65536")
         pkg.execute("BEGIN")
         pkg.execute("CREATE TABLE p$gen(generation INTEGER PRIMARY KEY, id INTEGER)")
         pkg.execute("INSERT INTO p$gen VALUES (0, ?)", (json.dumps(header, separators=(",", ":")),))
@@ -295,9 +314,10 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
                 pkg.execute('CREATE TABLE %s (z_rid BLOB, z_gen_del INT, z_gen_add INT, %s)'
                             % (qi("p$u$" + tid), ", ".join(qi(c) for c in cols)))
 
-                def put(rid, gen_del, gen_add, values, tid=tid, cols=cols):
-                    pkg.execute("INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols)))),
-                                [rid, gen_del, gen_add] + values)
+                out = []
+
+                def put(rid, gen_del, gen_add, values, out=out):
+                    out.append([rid, gen_del, gen_add] + values)
                 if tid in discard:
                     put("filter-discard", None, None, [None] * len(cols))
                 for r in rows:
@@ -314,6 +334,7 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
                                          % (", ".join(qi(c) for c in keys + [name]), qi("r$" + tid), cond)):
                         values = dict(zip(keys + [name], r))
                         put(None, None, None, [values.get(c) for c in cols])
+                pkg.executemany("INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols)))), out)
         lo = gens_from if gens_from is not None else (since if since is not None else 0)
         for gen, stamp in con.execute("SELECT gen, stamp FROM gens WHERE gen > ? ORDER BY gen", (lo,)):
             pkg.execute("INSERT INTO p$gen VALUES (?, ?)", (gen, stamp))
@@ -494,8 +515,8 @@ def apply_package(con, pkg, schema, tables):
     for gen, stamp in lost:
         con.execute("INSERT INTO gens VALUES (?, ?)", (gen, int(stamp)))
         for tname in tables:
-            for rid, _, values, deleted in package_rows(pkg, schema, tname, gen):
-                put_row(con, schema, tname[4:], rid, values, gen, deleted)
+            put_rows(con, schema, tname[4:], ((rid, values, deleted)
+                                              for rid, _, values, deleted in package_rows(pkg, schema, tname, gen)), gen)
     if lost:
         failure = constraint_failure(con, schema)
         if failure:
@@ -511,12 +532,14 @@ def apply_package(con, pkg, schema, tables):
             continue  # a re-push of what we already hold
         fresh.append(gen)
         con.execute("INSERT INTO client_stamps VALUES (?, ?)", (stamp, new_gen))
+    def unpurged(rows):
+        for rid, gen_del, values, deleted in rows:
+            if gen_del is not None and 0 < gen_del < g0:
+                raise Reply(406, "changes a version of purged generation %d" % gen_del, ERR_PURGED_DATA)
+            yield rid, values, deleted
     for gen in fresh:  # oldest (most negative) first, so later changes win
         for tname in tables:
-            for rid, gen_del, values, deleted in package_rows(pkg, schema, tname, gen):
-                if gen_del is not None and 0 < gen_del < g0:
-                    raise Reply(406, "changes a version of purged generation %d" % gen_del, ERR_PURGED_DATA)
-                put_row(con, schema, tname[4:], rid, values, new_gen, deleted)
+            put_rows(con, schema, tname[4:], unpurged(package_rows(pkg, schema, tname, gen)), new_gen)
     if fresh:
         con.execute("INSERT INTO gens VALUES (?, ?)", (new_gen, secrets.randbits(62)))
         failure = constraint_failure(con, schema)

@@ -440,6 +440,7 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     sg_dbi_stmt pk = {psql_pkg, psdb_pkg, NULL};
     sg_dbi_stmt st = {psql, psdb, NULL};
     sg_dbi_stmt st2 = {psql, psdb, NULL};
+    sg_dbi_stmt st3 = {psql, psdb, NULL};
     SG_vhash* pvh_pkg_cols = NULL;
     SG_vhash* pvh_copied = NULL;
     SG_string* pstr_cols = NULL;
@@ -550,6 +551,9 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
                                  "SELECT z_rid, (\"%s\" IS NULL) AS is_delete, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob'",
                                  K1, X));
+    // Both statements are made once and reused for every row.
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "DELETE FROM t$del WHERE tbl = ? AND rid = ?"));
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st3, "INSERT INTO t$del (tbl, rid, txid) VALUES (?, ?, ?)"));
     for (;;)
     {
         const void* rid = NULL;
@@ -561,22 +565,20 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
         rid = psql_pkg->column_blob(pk.pStmt, 0);
         len = psql_pkg->column_bytes(pk.pStmt, 0);
         SG_ERR_CHECK(check_rid(pCtx, len));
-        SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "DELETE FROM t$del WHERE tbl = ? AND rid = ?"));
+        SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st));
         SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &st, 1, psz_tbl_id));
         SG_ERR_CHECK(sg_dbi_stmt__bind_blob(pCtx, &st, 2, rid, len));
         SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st));
-        SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
         if (!psql_pkg->column_int(pk.pStmt, 1))
             continue;
         g = psql_pkg->column_int64(pk.pStmt, 2);
         if (g >= G)
         {
-            SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "INSERT INTO t$del (tbl, rid, txid) VALUES (?, ?, ?)"));
-            SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &st, 1, psz_tbl_id));
-            SG_ERR_CHECK(sg_dbi_stmt__bind_blob(pCtx, &st, 2, rid, len));
-            SG_ERR_CHECK(sg_dbi_stmt__bind_int64(pCtx, &st, 3, g));
-            SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st));
-            SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
+            SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st3));
+            SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &st3, 1, psz_tbl_id));
+            SG_ERR_CHECK(sg_dbi_stmt__bind_blob(pCtx, &st3, 2, rid, len));
+            SG_ERR_CHECK(sg_dbi_stmt__bind_int64(pCtx, &st3, 3, g));
+            SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st3));
         }
         if (b_first_delete)
         {
@@ -594,7 +596,9 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
             b_deleted_any = SG_TRUE;
     }
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &pk));
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st2));
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st3));
     if (b_deleted_any)
     {
         const char* psz_capture = NULL;
@@ -780,6 +784,7 @@ fail:
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &pk));
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st2));
+    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st3));
     SG_VHASH_NULLFREE(pCtx, pvh_pkg_cols);
     SG_VHASH_NULLFREE(pCtx, pvh_copied);
     SG_VARRAY_NULLFREE(pCtx, pva_dumps);
@@ -893,6 +898,7 @@ void apply_pkg_from_server(SG_context* pCtx, dvk_sync_details* pDetails, const d
     SG_ERR_CHECK(SG_context__callback(pCtx, DVK_PROGRESS_APPLY, 0, 0));
     dvk_sync_details__log(pCtx, pDetails, "Applying package from server.");
     SG_ERR_CHECK(sg_dbi__open(pCtx, *ppsz_path, NULL, 2, &pkg));
+    SG_ERR_CHECK(sg_dbi__tune_for_package(pCtx, pkg.psql, pkg.psdb));
     SG_ERR_CHECK(sg_dbi__exec(pCtx, pkg.psql, pkg.psdb, "BEGIN"));
     sel.psql = pkg.psql;
     sel.psdb = pkg.psdb;
