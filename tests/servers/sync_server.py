@@ -116,6 +116,7 @@ def tuned(con):
     among the faults it plays."""
     con.execute("PRAGMA cache_size=-65536")
     con.execute("PRAGMA synchronous=OFF")
+    con.execute("PRAGMA temp_store=MEMORY")
     return con
 
 
@@ -472,14 +473,19 @@ def apply_push(con, path, on_commit):
         for tname in tables:
             if tname[4:] not in schema["tbls"]:
                 raise Reply(406, "unknown table " + tname[4:], ERR_PACKAGE_REJECTED)
-        con.execute("BEGIN IMMEDIATE")
+        # Attached as well, so that rows are copied inside SQLite (never written).
+        con.execute("ATTACH DATABASE ? AS pkgfile", (path,))
         try:
-            apply_package(con, pkg, schema, tables)
-            on_commit("before")
-        except BaseException:
-            con.execute("ROLLBACK")
-            raise
-        con.execute("COMMIT")
+            con.execute("BEGIN IMMEDIATE")
+            try:
+                apply_package(con, pkg, schema, tables)
+                on_commit("before")
+            except BaseException:
+                con.execute("ROLLBACK")
+                raise
+            con.execute("COMMIT")
+        finally:
+            con.execute("DETACH DATABASE pkgfile")
         on_commit("after")
     finally:
         pkg.close()
@@ -501,6 +507,39 @@ def package_rows(pkg, schema, tname, gen):
         yield r[0], r[1], values, all(v is None for v in values.values())
 
 
+def copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0=None):
+    """put_rows of package_rows(pkg, schema, tname, gen) under new_gen, copied
+    inside SQLite from the package attached as "pkgfile"; with g0 a change of
+    a version older than g0 is refused. The first row that fails a check
+    raises what package_rows (or the purge check) raises for it."""
+    pcols = [r[1] for r in con.execute("PRAGMA pkgfile.table_info(%s)" % qi(tname))][3:]
+    tid = tname[4:]
+    cols = table_cols(schema, tid)
+    unknown = [c for c in pcols if c not in cols]
+    if unknown:
+        raise Reply(406, "unknown column " + unknown[0], ERR_PACKAGE_REJECTED)
+    src = "pkgfile." + qi(tname)
+    rows = "FROM %s p WHERE p.z_gen_add=? AND typeof(p.z_rid)='blob'" % src
+    bad = con.execute("SELECT length(p.z_rid), p.z_gen_del %s AND (length(p.z_rid)<>16 OR (? IS NOT NULL AND "
+                      "p.z_gen_del IS NOT NULL AND 0<p.z_gen_del AND p.z_gen_del<?)) LIMIT 1" % rows,
+                      (gen, g0, g0)).fetchone()
+    if bad:
+        if bad[0] != 16:
+            raise Reply(406, "row id of %d bytes" % bad[0], ERR_PACKAGE_REJECTED)
+        raise Reply(406, "changes a version of purged generation %d" % bad[1], ERR_PURGED_DATA)
+    if con.execute("SELECT 1 %s GROUP BY p.z_rid HAVING COUNT(*) > 1 LIMIT 1" % rows, (gen,)).fetchone():
+        # A row id twice: each later row must see the earlier one, row by row.
+        put_rows(con, schema, tid, ((rid, values, deleted)
+                                    for rid, _, values, deleted in package_rows(pkg, schema, tname, gen)), new_gen)
+        return
+    table = qi("r$" + tid)
+    names = ", ".join(qi(n) for n in ["z_rid", "z_gen", "z_prev", "z_deleted"] + cols)
+    deleted = " AND ".join("p.%s IS NULL" % qi(c) for c in pcols) or "1"
+    values = "".join(", p.%s" % qi(c) if c in pcols else ", NULL" for c in cols)
+    con.execute("INSERT OR REPLACE INTO %s (%s) SELECT p.z_rid, ?, (SELECT o.z_gen FROM %s o WHERE o.z_rid=p.z_rid), "
+                "CASE WHEN %s THEN 1 ELSE 0 END%s %s" % (table, names, table, deleted, values, rows), (new_gen, gen))
+
+
 def apply_package(con, pkg, schema, tables):
     # History the client holds: generations the server also has must carry the
     # same stamps; newer ones were lost here (a restore) and come back as they were.
@@ -515,8 +554,7 @@ def apply_package(con, pkg, schema, tables):
     for gen, stamp in lost:
         con.execute("INSERT INTO gens VALUES (?, ?)", (gen, int(stamp)))
         for tname in tables:
-            put_rows(con, schema, tname[4:], ((rid, values, deleted)
-                                              for rid, _, values, deleted in package_rows(pkg, schema, tname, gen)), gen)
+            copy_package_rows(con, pkg, schema, tname, gen, gen)
     if lost:
         failure = constraint_failure(con, schema)
         if failure:
@@ -532,14 +570,9 @@ def apply_package(con, pkg, schema, tables):
             continue  # a re-push of what we already hold
         fresh.append(gen)
         con.execute("INSERT INTO client_stamps VALUES (?, ?)", (stamp, new_gen))
-    def unpurged(rows):
-        for rid, gen_del, values, deleted in rows:
-            if gen_del is not None and 0 < gen_del < g0:
-                raise Reply(406, "changes a version of purged generation %d" % gen_del, ERR_PURGED_DATA)
-            yield rid, values, deleted
     for gen in fresh:  # oldest (most negative) first, so later changes win
         for tname in tables:
-            put_rows(con, schema, tname[4:], unpurged(package_rows(pkg, schema, tname, gen)), new_gen)
+            copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0)
     if fresh:
         con.execute("INSERT INTO gens VALUES (?, ?)", (new_gen, secrets.randbits(62)))
         failure = constraint_failure(con, schema)
