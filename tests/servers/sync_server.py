@@ -294,6 +294,10 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
         pkg.execute("PRAGMA journal_mode=OFF")
         pkg.execute("PRAGMA synchronous=OFF")
         pkg.execute("PRAGMA cache_size=-65536")
+        # The dbfile (committed state) is read from here, so that rows are
+        # copied inside SQLite.
+        main_file = [r[2] for r in con.execute("PRAGMA database_list") if r[1] == "main"][0]
+        pkg.execute("ATTACH DATABASE ? AS src", (main_file,))
         pkg.execute("BEGIN")
         pkg.execute("CREATE TABLE p$gen(generation INTEGER PRIMARY KEY, id INTEGER)")
         pkg.execute("INSERT INTO p$gen VALUES (0, ?)", (json.dumps(header, separators=(",", ":")),))
@@ -304,12 +308,11 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
                 # A table whose filter changed since the client's token starts over:
                 # its local content is discarded and every passing row sent.
                 lo_gen = 0 if tid in discard else since
-                rows = con.execute("SELECT z_rid, z_gen, z_prev, z_deleted, %s FROM %s WHERE z_gen > ? "
-                                   "AND (z_deleted=1 OR (%s))"
-                                   % (", ".join(qi(c) for c in cols), qi("r$" + tid), cond), (lo_gen,)).fetchall()
-                if lo_gen == 0:
-                    rows = [r for r in rows if not r[3]]  # a full package carries no tombstones
-                wanted = rows or tid in discard or any(d[0] == tid and 0 < since < d[2] for d in dumps)
+                rows = ("FROM src.%s WHERE z_gen > ? AND (z_deleted=1 OR (%s))%s"
+                        % (qi("r$" + tid), cond,
+                           " AND NOT z_deleted" if lo_gen == 0 else ""))  # a full package carries no tombstones
+                wanted = (pkg.execute("SELECT EXISTS (SELECT 1 %s)" % rows, (lo_gen,)).fetchone()[0]
+                          or tid in discard or any(d[0] == tid and 0 < since < d[2] for d in dumps))
                 if not wanted:
                     continue
                 pkg.execute('CREATE TABLE %s (z_rid BLOB, z_gen_del INT, z_gen_add INT, %s)'
@@ -319,13 +322,15 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
 
                 def put(rid, gen_del, gen_add, values, out=out):
                     out.append([rid, gen_del, gen_add] + values)
+                insert = "INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols))))
                 if tid in discard:
-                    put("filter-discard", None, None, [None] * len(cols))
-                for r in rows:
-                    prev = r[2] if since > 0 and r[2] is not None and r[2] <= since and tid not in discard else None
-                    if r[3]:
-                        prev = r[2]
-                    put(r[0], prev, r[1], list(r[4:]))
+                    pkg.execute(insert, ["filter-discard", None, None] + [None] * len(cols))
+                # A tombstone carries the version it deletes; a change the one
+                # it replaces when the client's baseline holds it.
+                pkg.execute("INSERT INTO %s SELECT z_rid, CASE WHEN z_deleted THEN z_prev "
+                            "WHEN ? AND z_prev IS NOT NULL AND z_prev <= ? THEN z_prev END, z_gen, %s %s"
+                            % (qi("p$u$" + tid), ", ".join(qi(c) for c in cols), rows),
+                            (1 if since > 0 and tid not in discard else 0, since, lo_gen))
                 for tid2, name, gen in dumps:
                     if tid2 != tid or not 0 < since < gen:
                         continue
@@ -335,7 +340,7 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
                                          % (", ".join(qi(c) for c in keys + [name]), qi("r$" + tid), cond)):
                         values = dict(zip(keys + [name], r))
                         put(None, None, None, [values.get(c) for c in cols])
-                pkg.executemany("INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols)))), out)
+                pkg.executemany(insert, out)
         lo = gens_from if gens_from is not None else (since if since is not None else 0)
         for gen, stamp in con.execute("SELECT gen, stamp FROM gens WHERE gen > ? ORDER BY gen", (lo,)):
             pkg.execute("INSERT INTO p$gen VALUES (?, ?)", (gen, stamp))
