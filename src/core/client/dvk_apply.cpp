@@ -466,6 +466,7 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     SG_bool b_row = SG_FALSE;
     SG_bool b_first_delete = SG_TRUE;
     SG_bool b_deleted_any = SG_FALSE;
+    SG_bool b_recorded_deletes = SG_FALSE;
 
     // The older transaction-based form comes with the upgrade of legacy databases.
     if (format == DVK_PKG_VERSION_LEGACY)
@@ -548,9 +549,18 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     // Deletions.
     dvk_sync_details__log(pCtx, pDetails, "Processing delete operations.");
     SG_ERR_CHECK(sg_dbi__execf__int64(pCtx, psql, psdb, &G, "SELECT MIN(txid) FROM t$gen WHERE txid>0"));
+    // Without deletions of this table on record, a changed row has nothing to
+    // clear here: only the package's deletions are read (the row versions
+    // below check the others' row ids).
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "SELECT EXISTS (SELECT 1 FROM t$del WHERE tbl = ?)"));
+    SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &st, 1, psz_tbl_id));
+    SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &st, &b_row));
+    b_recorded_deletes = b_row && psql->column_int(st.pStmt, 0);
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT z_rid, (\"%s\" IS NULL) AS is_delete, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob'",
-                                 K1, X));
+                                 "SELECT z_rid, (\"%s\" IS NULL) AS is_delete, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob'%s%s%s",
+                                 K1, X, b_recorded_deletes ? "" : " AND \"", b_recorded_deletes ? "" : K1,
+                                 b_recorded_deletes ? "" : "\" IS NULL"));
     // Both statements are made once and reused for every row.
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "DELETE FROM t$del WHERE tbl = ? AND rid = ?"));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st3, "INSERT INTO t$del (tbl, rid, txid) VALUES (?, ?, ?)"));
@@ -628,10 +638,12 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
         SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DELETE FROM \"z$rv$%s\" WHERE z_rv IN (SELECT rv FROM %s)", X, D));
     }
 
-    // Row versions: into z$rv$X with their values in z$old$X.
+    // Row versions: into z$rv$X with their values in z$old$X, in row id
+    // order, so that the (rid, txid) index grows at one end.
     dvk_sync_details__log(pCtx, pDetails, "Copying row versions from package.");
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT z_rid, z_gen_add%s FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL",
+                                 "SELECT z_rid, z_gen_add%s FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL"
+                                 " ORDER BY z_rid",
                                  SG_string__sz(pstr_cols), X, K1));
     {
         SG_int32 k = 0;
@@ -684,7 +696,8 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     SG_ERR_CHECK(dvk_tid(pCtx, psql, psdb, E, sizeof(E)));
     SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "CREATE TEMPORARY TABLE %s (rid,txid_rec_add,txid_rec_del,txid)", E));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT z_rid, z_gen_add, z_gen_del, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL",
+                                 "SELECT z_rid, z_gen_add, z_gen_del, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL"
+                                 " ORDER BY z_rid",
                                  X, K1));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "INSERT INTO %s (rid,txid_rec_add,txid_rec_del,txid) VALUES (?,?,?,?)", E));
     SG_ERR_CHECK(loop_stmt_to_stmt(pCtx, &pk, &st));
