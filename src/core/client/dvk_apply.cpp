@@ -496,6 +496,11 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
         SG_ERR_CHECK(SG_vhash__update__null(pCtx, pvh_copied, psz_col));
     }
     SG_ERR_CHECK(comma_list(pCtx, pvh_copied, NULL, &pstr_cols));
+    // The package's rows are read by row id three times below (the check for
+    // doubles, row versions, change records): one index serves them all. The
+    // package's transaction is rolled back at the end, the index with it.
+    SG_ERR_CHECK(sg_dbi__execf(pCtx, psql_pkg, psdb_pkg, "CREATE INDEX IF NOT EXISTS \"p$rid$%s\" ON \"p$u$%s\" (z_rid)",
+                               X, X));
     {
         SG_int32 b_dup = 0;
         SG_ERR_CHECK(sg_dbi__execf__bool(pCtx, psql_pkg, psdb_pkg, &b_dup,
