@@ -364,8 +364,14 @@ def parse_from(con, text):
     return int(m.group(1))
 
 
+def reply_z(data):
+    """A reply body as zlib data; the fastest level, as the bytes only cross
+    the loopback."""
+    return zlib.compress(data, 1)
+
+
 def history_244(con, push_succeeded, status=244):
-    return status, zlib.compress(build_package(con, None, gens_from=0, extra={"push-succeeded": push_succeeded}))
+    return status, reply_z(build_package(con, None, gens_from=0, extra={"push-succeeded": push_succeeded}))
 
 
 def token_current(con, token):
@@ -394,7 +400,7 @@ def handle_pull(params, headers):
         if "filter" in params and params["filter"] != str(schema_of(con).get("filter_id", 0)):
             return history_244(con, bool(pending), 246)
         if "from" not in params:
-            return 200, zlib.compress(build_package(con, 0))
+            return 200, reply_z(build_package(con, 0))
         m = FROM_RE.match(params["from"])
         g0 = con.execute("SELECT MIN(gen) FROM gens").fetchone()[0]
         if m and int(m.group(1)) < g0:
@@ -406,7 +412,7 @@ def handle_pull(params, headers):
         token = headers.get("x-dravik-filter-base")
         if newest <= since and token_current(con, token) and pending is None:
             return 304, b""
-        return 200, zlib.compress(build_package(con, since, token=token))
+        return 200, reply_z(build_package(con, since, token=token))
     finally:
         con.close()
 
@@ -457,8 +463,8 @@ def handle_push(params, headers, body, on_commit):
         finally:
             os.unlink(path)
         if since is None:
-            return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, 0)))
-        return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, since,
+            return 200, reply_z(vcdiff_add_only(raw, build_package(con, 0)))
+        return 200, reply_z(vcdiff_add_only(raw, build_package(con, since,
                                                                      token=headers.get("x-dravik-filter-base"))))
     finally:
         con.close()
