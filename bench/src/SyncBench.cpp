@@ -85,23 +85,44 @@ struct StandIn {
     }
 };
 
-void insertRows(sqlite3* db, const char* table)
+// Inserts the rows in one transaction; false (with SQLite's message in
+// `error`) when any row is refused, so that both sides always hold all rows.
+// The rate is a decimal(5,2), which the synced table keeps as a scaled
+// integer (hundredths).
+bool insertRows(sqlite3* db, const char* table, std::string* error)
 {
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_stmt* st = nullptr;
     std::string sql = std::string("INSERT INTO ") + table + " (id, name, rate) VALUES (?, ?, ?)";
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    for (int i = 2; i < kRows + 2; i++) {
+    ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
+    for (int i = 2; ok && i < kRows + 2; i++) {
         char name[16];
         snprintf(name, sizeof name, "c%d", i);
         sqlite3_bind_int(st, 1, i);
         sqlite3_bind_text(st, 2, name, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 3, i % 1000 / 10.0);
-        sqlite3_step(st);
+        sqlite3_bind_int(st, 3, i % 10000);
+        ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);
     }
+    if (!ok)
+        *error = sqlite3_errmsg(db);
     sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    ok = sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    return ok;
+}
+
+int countRows(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    int n = -1;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM clients", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
 }
 
 double seconds(std::chrono::steady_clock::time_point t0)
@@ -118,7 +139,7 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
         std::string schema = slurp(std::string(BenchSourceTree()) + "/tests/fixtures/src/schema_small.json");
         const char* scheme = DRAVIK_HELPER_AUTH_SCHEME;
         int round = 0;
-        double syncTotal = 0, plainTotal = 0;
+        double syncTotal = 0, plainTotal = 0, pushTotal = 0;
         for (auto _ : state) {
             state.PauseTiming();
             std::string dbfile = "bench" + std::to_string(round++);
@@ -136,13 +157,19 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
                 break;
             }
             sqlite3* db = nullptr;
+            std::string error;
             sqlite3_open(a.c_str(), &db);
-            insertRows(db, "clients");
+            bool inserted = insertRows(db, "clients", &error);
             sqlite3_close(db);
+            if (!inserted) {
+                state.SkipWithError(("the rows were refused: " + error).c_str());
+                break;
+            }
             state.ResumeTiming();
 
             auto t0 = std::chrono::steady_clock::now();
             int rc = dravik_sync(a.c_str(), nullptr, server.base.c_str(), dbfile.c_str(), scheme, "ann", "pw", dir.c_str(), &d);
+            pushTotal += seconds(t0);
             if (rc == 0)
                 rc = dravik_sync(b.c_str(), nullptr, server.base.c_str(), dbfile.c_str(), scheme, "ann", "pw", dir.c_str(), &d);
             syncTotal += seconds(t0);
@@ -151,17 +178,29 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
                 dravik_free(d);
                 break;
             }
+            if (countRows(b) != kRows) {
+                state.SkipWithError("the second client did not receive every row");
+                break;
+            }
 
             t0 = std::chrono::steady_clock::now();
             sqlite3_open(p.c_str(), &db);
-            sqlite3_exec(db, "CREATE TABLE plain (id INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, rate REAL)",
+            sqlite3_exec(db, "CREATE TABLE plain (id INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, rate INTEGER)",
                          nullptr, nullptr, nullptr);
-            insertRows(db, "plain");
+            inserted = insertRows(db, "plain", &error);
             sqlite3_close(db);
             plainTotal += seconds(t0);
+            if (!inserted) {
+                state.SkipWithError(("the plain insert failed: " + error).c_str());
+                break;
+            }
         }
-        if (plainTotal > 0)
+        if (plainTotal > 0) {
             state.counters["ratio"] = syncTotal / plainTotal;
+            state.counters["push_ms"] = pushTotal * 1e3 / round;
+            state.counters["pull_ms"] = (syncTotal - pushTotal) * 1e3 / round;
+            state.counters["plain_ms"] = plainTotal * 1e3 / round;
+        }
     }
     std::filesystem::remove_all(dir);
 }

@@ -221,7 +221,7 @@ void FolderCalendarStore::readChangeFeed() {
 
 void FolderCalendarStore::indexFile(CalendarIndex& index, const QString& folder, const QString& name,
                                     const struct stat& st, quint64 generation,
-                                    std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed) {
+                                    std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed, Keep keep) {
     const FileStamp stamp = stampFrom(st);
     IndexEntry fresh;
     fresh.stamp = stamp;
@@ -247,14 +247,16 @@ void FolderCalendarStore::indexFile(CalendarIndex& index, const QString& folder,
         fresh.first = doc->firstMoment();
         fresh.last = doc->lastMoment();
         fresh.repeating = doc->repeats();
-        if (parsed && fresh.stamp == stamp)
+        const bool wanted = fresh.kind != ICalendarDocument::Kind::Event ||
+                            (fresh.first <= keep.to && fresh.last >= keep.from);
+        if (parsed && fresh.stamp == stamp && wanted)
             (*parsed)[name] = doc;
     }
     index[name] = fresh;
 }
 
 void FolderCalendarStore::refreshIndex(const QString& calendarUid,
-                                       std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed) {
+                                       std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed, Keep keep) {
     QMutexLocker locker(&mLock);
     const QString folder = calendarPath(calendarUid);
     const QByteArray encoded = QFile::encodeName(folder);
@@ -290,7 +292,7 @@ void FolderCalendarStore::refreshIndex(const QString& calendarUid,
                                   name.endsWith(QLatin1String(".ics")) &&
                                   ::fstatat(dirFd, raw.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
                 if (item)
-                    indexFile(known->second, folder, name, st, mGeneration, parsed);
+                    indexFile(known->second, folder, name, st, mGeneration, parsed, keep);
                 else
                     known->second.erase(name);
             }
@@ -322,7 +324,7 @@ void FolderCalendarStore::refreshIndex(const QString& calendarUid,
             seen->second.generation = generation;
             continue;
         }
-        indexFile(index, folder, name, st, generation, parsed);
+        indexFile(index, folder, name, st, generation, parsed, keep);
     }
     ::closedir(dir);
     for (auto it = index.begin(); it != index.end();)
@@ -396,7 +398,7 @@ ALCalendarEventList FolderCalendarStore::Events(const Date& start, const Date& e
         std::vector<std::pair<QString, IndexEntry>> candidates;
         {
             QMutexLocker locker(&mLock);
-            refreshIndex(calendar, &parsed);
+            refreshIndex(calendar, &parsed, Keep{from, to});
             const auto index = mIndex.find(calendar);
             if (index == mIndex.end())
                 continue;

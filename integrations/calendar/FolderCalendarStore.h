@@ -6,6 +6,7 @@
 #include <QRecursiveMutex>
 #include <QStringList>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +15,13 @@
 struct stat;
 
 class FolderCalendarWatcher;
+
+// Which documents read while indexing a calendar a query keeps: events only
+// when they may overlap [from, to]; other items always.
+struct FolderCalendarKeep {
+    qint64 from = std::numeric_limits<qint64>::min();
+    qint64 to = std::numeric_limits<qint64>::max();
+};
 
 // The calendar store over a folder of iCalendar files. Each subfolder of the
 // root is one calendar (its identifier is the folder name, its title the
@@ -111,13 +119,16 @@ private:
     };
     using CalendarIndex = std::unordered_map<QString, IndexEntry>;  // by file name
 
+    using Keep = FolderCalendarKeep;
     // Brings one calendar's index up to date with its folder; documents read
-    // on the way are handed out in `parsed` (by file name).
+    // on the way are handed out in `parsed` (by file name), those `keep`
+    // names; the others are released at once.
     void refreshIndex(const QString& calendarUid,
-                      std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed);
+                      std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed, Keep keep = {});
     // Reads (or reads again) one file into the index.
     void indexFile(CalendarIndex& index, const QString& folder, const QString& name, const struct stat& st,
-                   quint64 generation, std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed);
+                   quint64 generation, std::map<QString, std::shared_ptr<ICalendarDocument>>* parsed,
+                   Keep keep = {});
     // Collects what the kernel reported about the indexed folders since the
     // last look (the store's lock held).
     void readChangeFeed();

@@ -120,6 +120,29 @@ icaltimetype zonedTime(icalcomponent* c, icalproperty* p) {
     return t;
 }
 
+// The length of one step of a rule that makes exactly one occurrence per
+// step (a plain frequency and interval, no BY parts, the Gregorian calendar),
+// else 0. Steps of days and weeks run on the wall clock, so a step may be an
+// hour longer across a daylight-saving change.
+qint64 plainStepSeconds(const icalrecurrencetype& r) {
+    if (r.rscale)
+        return 0;
+    for (const short* by : {r.by_second, r.by_minute, r.by_hour, r.by_day, r.by_month_day, r.by_year_day,
+                            r.by_week_no, r.by_month, r.by_set_pos}) {
+        if (by[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return 0;
+    }
+    const qint64 interval = std::max<qint64>(1, r.interval);
+    switch (r.freq) {
+    case ICAL_SECONDLY_RECURRENCE: return interval;
+    case ICAL_MINUTELY_RECURRENCE: return interval * 60;
+    case ICAL_HOURLY_RECURRENCE: return interval * 3600;
+    case ICAL_DAILY_RECURRENCE: return interval * 86400;
+    case ICAL_WEEKLY_RECURRENCE: return interval * 7 * 86400;
+    default: return 0;
+    }
+}
+
 icalproperty* newTimeProperty(int kind, const icaltimetype& t) {
     switch (kind) {
     case ICAL_DTSTART_PROPERTY: return icalproperty_new_dtstart(t);
@@ -268,7 +291,13 @@ qint64 ICalendarDocument::lastMoment() const {
         last = *end;
     if (icalproperty* rule = icalcomponent_get_first_property(mMaster, ICAL_RRULE_PROPERTY)) {
         const icalrecurrencetype r = icalproperty_get_rrule(rule);
-        if (r.count > 0 && r.count <= 10000) {
+        const qint64 step = r.count > 0 && r.count <= 10000 && start ? plainStepSeconds(r) : 0;
+        if (step > 0) {
+            // The index only needs a bound: the last step's start, plus a day
+            // for wall-clock steps across daylight-saving changes, without
+            // walking the rule.
+            last = std::max(last, *start + (r.count - 1) * step + 86400 + duration);
+        } else if (r.count > 0 && r.count <= 10000) {
             // A counted rule ends where its last occurrence does.
             icalproperty* dt = icalcomponent_get_first_property(mMaster, ICAL_DTSTART_PROPERTY);
             icalrecur_iterator* it = icalrecur_iterator_new(r, zonedTime(mMaster, dt));

@@ -65,8 +65,9 @@ public:
     icalcomponent* overrideFor(qint64 occurrence) const;
     // True when the master carries RRULE or RDATE.
     bool repeats() const;
-    // Earliest start and latest end of every occurrence; last is the largest
-    // qint64 for a rule without end.
+    // Earliest start of every occurrence, and their latest end or a bound
+    // past it (a plain counted rule is not walked to its end); last is the
+    // largest qint64 for a rule without end.
     qint64 firstMoment() const;
     qint64 lastMoment() const;
 

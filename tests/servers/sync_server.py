@@ -122,7 +122,17 @@ def open_db(name):
         raise Reply(400, "invalid dbfile name", ERR_INVALID_DBFILE_NAME)
     if not os.path.exists(db_path(name)):
         raise Reply(400, "dbfile not found: " + name, ERR_DBFILE_NOT_FOUND)
-    return sqlite3.connect(db_path(name), isolation_level=None)
+    return tuned(sqlite3.connect(db_path(name), isolation_level=None))
+
+
+def tuned(con):
+    """A page cache that holds a big dbfile, and no flushing to the disk: the
+    stand-in lives as long as one test, and a crash of the machine is not
+    among the faults it plays."""
+    con.execute("PRAGMA cache_size=-65536")
+    con.execute("PRAGMA synchronous=OFF")
+    con.execute("PRAGMA temp_store=MEMORY")
+    return con
 
 
 def schema_of(con):
@@ -243,13 +253,19 @@ def create_dbfile(name, definition):
 
 
 def put_row(con, schema, tid, rid, values, gen, deleted):
+    put_rows(con, schema, tid, [(rid, values, deleted)], gen)
+
+
+def put_rows(con, schema, tid, rows, gen):
+    """put_row for many rows (rid, values, deleted) of one table in one statement
+    run; the rows are taken in order, so a later one of the same row id wins."""
     cols = table_cols(schema, tid)
-    old = con.execute("SELECT z_gen FROM %s WHERE z_rid=?" % qi("r$" + tid), (rid,)).fetchone()
-    prev = old[0] if old else None
+    table = qi("r$" + tid)
     names = ["z_rid", "z_gen", "z_prev", "z_deleted"] + cols
-    vals = [rid, gen, prev, 1 if deleted else 0] + [None if deleted else values.get(c) for c in cols]
-    con.execute("INSERT OR REPLACE INTO %s (%s) VALUES (%s)"
-                % (qi("r$" + tid), ", ".join(qi(n) for n in names), ", ".join("?" * len(names))), vals)
+    sql = ("INSERT OR REPLACE INTO %s (%s) VALUES (?, ?, (SELECT z_gen FROM %s WHERE z_rid=?), ?%s)"
+           % (table, ", ".join(qi(n) for n in names), table, ", ?" * len(cols)))
+    con.executemany(sql, ([rid, gen, rid, 1 if deleted else 0] + [None if deleted else values.get(c) for c in cols]
+                          for rid, values, deleted in rows))
 
 
 def authenticate(con, params, headers):
@@ -289,6 +305,14 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
     pkg = sqlite3.connect(path, isolation_level=None)
     try:
         pkg.execute("PRAGMA page_size=512")
+        # A scratch file, removed whatever happens: no journal, no flushing.
+        pkg.execute("PRAGMA journal_mode=OFF")
+        pkg.execute("PRAGMA synchronous=OFF")
+        pkg.execute("PRAGMA cache_size=-65536")
+        # The dbfile (committed state) is read from here, so that rows are
+        # copied inside SQLite.
+        main_file = [r[2] for r in con.execute("PRAGMA database_list") if r[1] == "main"][0]
+        pkg.execute("ATTACH DATABASE ? AS src", (main_file,))
         pkg.execute("BEGIN")
         pkg.execute("CREATE TABLE p$gen(generation INTEGER PRIMARY KEY, id INTEGER)")
         pkg.execute("INSERT INTO p$gen VALUES (0, ?)", (json.dumps(header, separators=(",", ":")),))
@@ -299,27 +323,29 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
                 # A table whose filter changed since the client's token starts over:
                 # its local content is discarded and every passing row sent.
                 lo_gen = 0 if tid in discard else since
-                rows = con.execute("SELECT z_rid, z_gen, z_prev, z_deleted, %s FROM %s WHERE z_gen > ? "
-                                   "AND (z_deleted=1 OR (%s))"
-                                   % (", ".join(qi(c) for c in cols), qi("r$" + tid), cond), (lo_gen,)).fetchall()
-                if lo_gen == 0:
-                    rows = [r for r in rows if not r[3]]  # a full package carries no tombstones
-                wanted = rows or tid in discard or any(d[0] == tid and 0 < since < d[2] for d in dumps)
+                rows = ("FROM src.%s WHERE z_gen > ? AND (z_deleted=1 OR (%s))%s"
+                        % (qi("r$" + tid), cond,
+                           " AND NOT z_deleted" if lo_gen == 0 else ""))  # a full package carries no tombstones
+                wanted = (pkg.execute("SELECT EXISTS (SELECT 1 %s)" % rows, (lo_gen,)).fetchone()[0]
+                          or tid in discard or any(d[0] == tid and 0 < since < d[2] for d in dumps))
                 if not wanted:
                     continue
                 pkg.execute('CREATE TABLE %s (z_rid BLOB, z_gen_del INT, z_gen_add INT, %s)'
                             % (qi("p$u$" + tid), ", ".join(qi(c) for c in cols)))
 
-                def put(rid, gen_del, gen_add, values, tid=tid, cols=cols):
-                    pkg.execute("INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols)))),
-                                [rid, gen_del, gen_add] + values)
+                out = []
+
+                def put(rid, gen_del, gen_add, values, out=out):
+                    out.append([rid, gen_del, gen_add] + values)
+                insert = "INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (3 + len(cols))))
                 if tid in discard:
-                    put("filter-discard", None, None, [None] * len(cols))
-                for r in rows:
-                    prev = r[2] if since > 0 and r[2] is not None and r[2] <= since and tid not in discard else None
-                    if r[3]:
-                        prev = r[2]
-                    put(r[0], prev, r[1], list(r[4:]))
+                    pkg.execute(insert, ["filter-discard", None, None] + [None] * len(cols))
+                # A tombstone carries the version it deletes; a change the one
+                # it replaces when the client's baseline holds it.
+                pkg.execute("INSERT INTO %s SELECT z_rid, CASE WHEN z_deleted THEN z_prev "
+                            "WHEN ? AND z_prev IS NOT NULL AND z_prev <= ? THEN z_prev END, z_gen, %s %s"
+                            % (qi("p$u$" + tid), ", ".join(qi(c) for c in cols), rows),
+                            (1 if since > 0 and tid not in discard else 0, since, lo_gen))
                 for tid2, name, gen in dumps:
                     if tid2 != tid or not 0 < since < gen:
                         continue
@@ -329,6 +355,7 @@ def build_package(con, since, gens_from=None, extra=None, token=None):
                                          % (", ".join(qi(c) for c in keys + [name]), qi("r$" + tid), cond)):
                         values = dict(zip(keys + [name], r))
                         put(None, None, None, [values.get(c) for c in cols])
+                pkg.executemany(insert, out)
         lo = gens_from if gens_from is not None else (since if since is not None else 0)
         for gen, stamp in con.execute("SELECT gen, stamp FROM gens WHERE gen > ? ORDER BY gen", (lo,)):
             pkg.execute("INSERT INTO p$gen VALUES (?, ?)", (gen, stamp))
@@ -352,8 +379,14 @@ def parse_from(con, text):
     return int(m.group(1))
 
 
+def reply_z(data):
+    """A reply body as zlib data; the fastest level, as the bytes only cross
+    the loopback."""
+    return zlib.compress(data, 1)
+
+
 def history_244(con, push_succeeded, status=244):
-    return status, zlib.compress(build_package(con, None, gens_from=0, extra={"push-succeeded": push_succeeded}))
+    return status, reply_z(build_package(con, None, gens_from=0, extra={"push-succeeded": push_succeeded}))
 
 
 def token_current(con, token):
@@ -384,7 +417,7 @@ def handle_pull(params, headers):
         if "filter" in params and params["filter"] != str(schema_of(con).get("filter_id", 0)):
             return history_244(con, bool(pending), 246)
         if "from" not in params:
-            return 200, zlib.compress(build_package(con, 0))
+            return 200, reply_z(build_package(con, 0))
         m = FROM_RE.match(params["from"])
         g0 = con.execute("SELECT MIN(gen) FROM gens").fetchone()[0]
         if m and int(m.group(1)) < g0:
@@ -396,7 +429,7 @@ def handle_pull(params, headers):
         token = headers.get("x-dravik-filter-base")
         if newest <= since and token_current(con, token) and pending is None:
             return 304, b""
-        return 200, zlib.compress(build_package(con, since, token=token))
+        return 200, reply_z(build_package(con, since, token=token))
     finally:
         con.close()
 
@@ -449,8 +482,8 @@ def handle_push(params, headers, body, on_commit):
         finally:
             os.unlink(path)
         if since is None:
-            return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, 0)))
-        return 200, zlib.compress(vcdiff_add_only(raw, build_package(con, since,
+            return 200, reply_z(vcdiff_add_only(raw, build_package(con, 0)))
+        return 200, reply_z(vcdiff_add_only(raw, build_package(con, since,
                                                                      token=headers.get("x-dravik-filter-base"))))
     finally:
         con.close()
@@ -470,14 +503,19 @@ def apply_push(con, path, on_commit):
         for tname in tables:
             if tname[4:] not in schema["tbls"]:
                 raise Reply(406, "unknown table " + tname[4:], ERR_PACKAGE_REJECTED)
-        con.execute("BEGIN IMMEDIATE")
+        # Attached as well, so that rows are copied inside SQLite (never written).
+        con.execute("ATTACH DATABASE ? AS pkgfile", (path,))
         try:
-            apply_package(con, pkg, schema, tables)
-            on_commit("before")
-        except BaseException:
-            con.execute("ROLLBACK")
-            raise
-        con.execute("COMMIT")
+            con.execute("BEGIN IMMEDIATE")
+            try:
+                apply_package(con, pkg, schema, tables)
+                on_commit("before")
+            except BaseException:
+                con.execute("ROLLBACK")
+                raise
+            con.execute("COMMIT")
+        finally:
+            con.execute("DETACH DATABASE pkgfile")
         on_commit("after")
     finally:
         pkg.close()
@@ -499,6 +537,39 @@ def package_rows(pkg, schema, tname, gen):
         yield r[0], r[1], values, all(v is None for v in values.values())
 
 
+def copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0=None):
+    """put_rows of package_rows(pkg, schema, tname, gen) under new_gen, copied
+    inside SQLite from the package attached as "pkgfile"; with g0 a change of
+    a version older than g0 is refused. The first row that fails a check
+    raises what package_rows (or the purge check) raises for it."""
+    pcols = [r[1] for r in con.execute("PRAGMA pkgfile.table_info(%s)" % qi(tname))][3:]
+    tid = tname[4:]
+    cols = table_cols(schema, tid)
+    unknown = [c for c in pcols if c not in cols]
+    if unknown:
+        raise Reply(406, "unknown column " + unknown[0], ERR_PACKAGE_REJECTED)
+    src = "pkgfile." + qi(tname)
+    rows = "FROM %s p WHERE p.z_gen_add=? AND typeof(p.z_rid)='blob'" % src
+    bad = con.execute("SELECT length(p.z_rid), p.z_gen_del %s AND (length(p.z_rid)<>16 OR (? IS NOT NULL AND "
+                      "p.z_gen_del IS NOT NULL AND 0<p.z_gen_del AND p.z_gen_del<?)) LIMIT 1" % rows,
+                      (gen, g0, g0)).fetchone()
+    if bad:
+        if bad[0] != 16:
+            raise Reply(406, "row id of %d bytes" % bad[0], ERR_PACKAGE_REJECTED)
+        raise Reply(406, "changes a version of purged generation %d" % bad[1], ERR_PURGED_DATA)
+    if con.execute("SELECT 1 %s GROUP BY p.z_rid HAVING COUNT(*) > 1 LIMIT 1" % rows, (gen,)).fetchone():
+        # A row id twice: each later row must see the earlier one, row by row.
+        put_rows(con, schema, tid, ((rid, values, deleted)
+                                    for rid, _, values, deleted in package_rows(pkg, schema, tname, gen)), new_gen)
+        return
+    table = qi("r$" + tid)
+    names = ", ".join(qi(n) for n in ["z_rid", "z_gen", "z_prev", "z_deleted"] + cols)
+    deleted = " AND ".join("p.%s IS NULL" % qi(c) for c in pcols) or "1"
+    values = "".join(", p.%s" % qi(c) if c in pcols else ", NULL" for c in cols)
+    con.execute("INSERT OR REPLACE INTO %s (%s) SELECT p.z_rid, ?, (SELECT o.z_gen FROM %s o WHERE o.z_rid=p.z_rid), "
+                "CASE WHEN %s THEN 1 ELSE 0 END%s %s" % (table, names, table, deleted, values, rows), (new_gen, gen))
+
+
 def apply_package(con, pkg, schema, tables):
     # History the client holds: generations the server also has must carry the
     # same stamps; newer ones were lost here (a restore) and come back as they were.
@@ -513,8 +584,7 @@ def apply_package(con, pkg, schema, tables):
     for gen, stamp in lost:
         con.execute("INSERT INTO gens VALUES (?, ?)", (gen, int(stamp)))
         for tname in tables:
-            for rid, _, values, deleted in package_rows(pkg, schema, tname, gen):
-                put_row(con, schema, tname[4:], rid, values, gen, deleted)
+            copy_package_rows(con, pkg, schema, tname, gen, gen)
     if lost:
         failure = constraint_failure(con, schema)
         if failure:
@@ -532,10 +602,7 @@ def apply_package(con, pkg, schema, tables):
         con.execute("INSERT INTO client_stamps VALUES (?, ?)", (stamp, new_gen))
     for gen in fresh:  # oldest (most negative) first, so later changes win
         for tname in tables:
-            for rid, gen_del, values, deleted in package_rows(pkg, schema, tname, gen):
-                if gen_del is not None and 0 < gen_del < g0:
-                    raise Reply(406, "changes a version of purged generation %d" % gen_del, ERR_PURGED_DATA)
-                put_row(con, schema, tname[4:], rid, values, new_gen, deleted)
+            copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0)
     if fresh:
         con.execute("INSERT INTO gens VALUES (?, ?)", (new_gen, secrets.randbits(62)))
         failure = constraint_failure(con, schema)

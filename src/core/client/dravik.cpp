@@ -171,6 +171,7 @@ SG_int32 dravik_sync_main(const char* psz_path, const char* psz_key, SG_bool b_q
 
     SG_ERR_CHECK(parse_options(pCtx, psz_options, &b_details, &b_log));
     SG_ERR_CHECK(sg_dbi__open(pCtx, psz_path, NULL, 6, &db));
+    SG_ERR_CHECK(sg_dbi__tune_for_bulk(pCtx, db.psql, db.psdb));
     if (b_details)
     {
         SG_ERR_CHECK(dvk_sync_details__setup(pCtx, db.psql, db.psdb, b_log, &pDetails, &sync_id));

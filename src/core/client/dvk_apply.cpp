@@ -441,6 +441,7 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     sg_dbi_stmt pk = {psql_pkg, psdb_pkg, NULL};
     sg_dbi_stmt st = {psql, psdb, NULL};
     sg_dbi_stmt st2 = {psql, psdb, NULL};
+    sg_dbi_stmt st3 = {psql, psdb, NULL};
     SG_vhash* pvh_pkg_cols = NULL;
     SG_vhash* pvh_copied = NULL;
     SG_string* pstr_cols = NULL;
@@ -466,6 +467,7 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     SG_bool b_row = SG_FALSE;
     SG_bool b_first_delete = SG_TRUE;
     SG_bool b_deleted_any = SG_FALSE;
+    SG_bool b_recorded_deletes = SG_FALSE;
 
     // The older transaction-based form comes with the upgrade of legacy databases.
     if (format == DVK_PKG_VERSION_LEGACY)
@@ -495,6 +497,11 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
         SG_ERR_CHECK(SG_vhash__update__null(pCtx, pvh_copied, psz_col));
     }
     SG_ERR_CHECK(comma_list(pCtx, pvh_copied, NULL, &pstr_cols));
+    // The package's rows are read by row id three times below (the check for
+    // doubles, row versions, change records): one index serves them all. The
+    // package's transaction is rolled back at the end, the index with it.
+    SG_ERR_CHECK(sg_dbi__execf(pCtx, psql_pkg, psdb_pkg, "CREATE INDEX IF NOT EXISTS \"p$rid$%s\" ON \"p$u$%s\" (z_rid)",
+                               X, X));
     {
         SG_int32 b_dup = 0;
         SG_ERR_CHECK(sg_dbi__execf__bool(pCtx, psql_pkg, psdb_pkg, &b_dup,
@@ -548,9 +555,21 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     // Deletions.
     dvk_sync_details__log(pCtx, pDetails, "Processing delete operations.");
     SG_ERR_CHECK(sg_dbi__execf__int64(pCtx, psql, psdb, &G, "SELECT MIN(txid) FROM t$gen WHERE txid>0"));
+    // Without deletions of this table on record, a changed row has nothing to
+    // clear here: only the package's deletions are read (the row versions
+    // below check the others' row ids).
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "SELECT EXISTS (SELECT 1 FROM t$del WHERE tbl = ?)"));
+    SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &st, 1, psz_tbl_id));
+    SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &st, &b_row));
+    b_recorded_deletes = b_row && psql->column_int(st.pStmt, 0);
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT z_rid, (\"%s\" IS NULL) AS is_delete, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob'",
-                                 K1, X));
+                                 "SELECT z_rid, (\"%s\" IS NULL) AS is_delete, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob'%s%s%s",
+                                 K1, X, b_recorded_deletes ? "" : " AND \"", b_recorded_deletes ? "" : K1,
+                                 b_recorded_deletes ? "" : "\" IS NULL"));
+    // Both statements are made once and reused for every row.
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "DELETE FROM t$del WHERE tbl = ? AND rid = ?"));
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st3, "INSERT INTO t$del (tbl, rid, txid) VALUES (?, ?, ?)"));
     for (;;)
     {
         const void* rid = NULL;
@@ -562,22 +581,20 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
         rid = psql_pkg->column_blob(pk.pStmt, 0);
         len = psql_pkg->column_bytes(pk.pStmt, 0);
         SG_ERR_CHECK(check_rid(pCtx, len));
-        SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "DELETE FROM t$del WHERE tbl = ? AND rid = ?"));
+        SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st));
         SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &st, 1, psz_tbl_id));
         SG_ERR_CHECK(sg_dbi_stmt__bind_blob(pCtx, &st, 2, rid, len));
         SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st));
-        SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
         if (!psql_pkg->column_int(pk.pStmt, 1))
             continue;
         g = psql_pkg->column_int64(pk.pStmt, 2);
         if (g >= G)
         {
-            SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "INSERT INTO t$del (tbl, rid, txid) VALUES (?, ?, ?)"));
-            SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &st, 1, psz_tbl_id));
-            SG_ERR_CHECK(sg_dbi_stmt__bind_blob(pCtx, &st, 2, rid, len));
-            SG_ERR_CHECK(sg_dbi_stmt__bind_int64(pCtx, &st, 3, g));
-            SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st));
-            SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
+            SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st3));
+            SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &st3, 1, psz_tbl_id));
+            SG_ERR_CHECK(sg_dbi_stmt__bind_blob(pCtx, &st3, 2, rid, len));
+            SG_ERR_CHECK(sg_dbi_stmt__bind_int64(pCtx, &st3, 3, g));
+            SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st3));
         }
         if (b_first_delete)
         {
@@ -595,7 +612,9 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
             b_deleted_any = SG_TRUE;
     }
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &pk));
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st2));
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st3));
     if (b_deleted_any)
     {
         const char* psz_capture = NULL;
@@ -625,10 +644,12 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
         SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DELETE FROM \"z$rv$%s\" WHERE z_rv IN (SELECT rv FROM %s)", X, D));
     }
 
-    // Row versions: into z$rv$X with their values in z$old$X.
+    // Row versions: into z$rv$X with their values in z$old$X, in row id
+    // order, so that the (rid, txid) index grows at one end.
     dvk_sync_details__log(pCtx, pDetails, "Copying row versions from package.");
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT z_rid, z_gen_add%s FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL",
+                                 "SELECT z_rid, z_gen_add%s FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL"
+                                 " ORDER BY z_rid",
                                  SG_string__sz(pstr_cols), X, K1));
     {
         SG_int32 k = 0;
@@ -681,7 +702,8 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     SG_ERR_CHECK(dvk_tid(pCtx, psql, psdb, E, sizeof(E)));
     SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "CREATE TEMPORARY TABLE %s (rid,txid_rec_add,txid_rec_del,txid)", E));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT z_rid, z_gen_add, z_gen_del, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL",
+                                 "SELECT z_rid, z_gen_add, z_gen_del, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL"
+                                 " ORDER BY z_rid",
                                  X, K1));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "INSERT INTO %s (rid,txid_rec_add,txid_rec_del,txid) VALUES (?,?,?,?)", E));
     SG_ERR_CHECK(loop_stmt_to_stmt(pCtx, &pk, &st));
@@ -781,6 +803,7 @@ fail:
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &pk));
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st2));
+    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st3));
     SG_VHASH_NULLFREE(pCtx, pvh_pkg_cols);
     SG_VHASH_NULLFREE(pCtx, pvh_copied);
     SG_VARRAY_NULLFREE(pCtx, pva_dumps);
@@ -897,6 +920,7 @@ void apply_pkg_from_server(SG_context* pCtx, dvk_sync_details* pDetails, const d
     SG_ERR_CHECK(SG_context__callback(pCtx, DVK_PROGRESS_APPLY, 0, 0));
     dvk_sync_details__log(pCtx, pDetails, "Applying package from server.");
     SG_ERR_CHECK(sg_dbi__open(pCtx, *ppsz_path, NULL, 2, &pkg));
+    SG_ERR_CHECK(sg_dbi__tune_for_package(pCtx, pkg.psql, pkg.psdb));
     SG_ERR_CHECK(sg_dbi__exec(pCtx, pkg.psql, pkg.psdb, "BEGIN"));
     sel.psql = pkg.psql;
     sel.psdb = pkg.psdb;

@@ -30,6 +30,7 @@ void my__pkg__create(SG_context* pCtx, const char* psz_dir, const char* psz_file
 
     SG_ERR_CHECK(sg_dbi__open(pCtx, psz_path, NULL, 6, &db));
     SG_ERR_CHECK(sg_dbi__exec(pCtx, db.psql, db.psdb, "PRAGMA page_size=512"));
+    SG_ERR_CHECK(sg_dbi__tune_for_package(pCtx, db.psql, db.psdb));
     SG_ERR_CHECK(sg_dbi__exec(pCtx, db.psql, db.psdb, "BEGIN TRANSACTION"));
     if (pkg_version == 6)
     {

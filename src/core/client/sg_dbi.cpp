@@ -477,3 +477,16 @@ void sg_dbi_stmt__step_row(SG_context* pCtx, sg_dbi_stmt* pStmt, SG_bool* pb_row
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         sg_dbi__raise(pCtx, pStmt->psql, pStmt->psdb, rc, __FILE__, __LINE__);
 }
+
+void sg_dbi__tune_for_bulk(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb)
+{
+    SG_ERR_CHECK_RETURN(sg_dbi__exec(pCtx, psql, psdb, "PRAGMA cache_size=-65536"));
+    SG_ERR_CHECK_RETURN(sg_dbi__exec(pCtx, psql, psdb, "PRAGMA temp_store=MEMORY"));
+}
+
+void sg_dbi__tune_for_package(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb)
+{
+    SG_ERR_CHECK_RETURN(sg_dbi__tune_for_bulk(pCtx, psql, psdb));
+    SG_ERR_CHECK_RETURN(sg_dbi__exec(pCtx, psql, psdb, "PRAGMA journal_mode=MEMORY"));
+    SG_ERR_CHECK_RETURN(sg_dbi__exec(pCtx, psql, psdb, "PRAGMA synchronous=OFF"));
+}

@@ -100,3 +100,12 @@ void _sqlite_exec_retry__commit_transaction(SG_context* pCtx, dvk_sync_details* 
 // Raises the SQLite error rc with the "%s: %s" description of the connection.
 void sg_dbi__raise(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, int rc,
                    const char* psz_file, int line);
+
+// Tunes a connection for the sync's bulk work: a page cache large enough to
+// hold the housekeeping tables of a big sync (64 MiB at most, only as much as
+// is used), and temporary tables in memory. Nothing on disk changes.
+void sg_dbi__tune_for_bulk(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb);
+// The same for a package file, which lives in the run's private temporary
+// folder and is removed whatever happens: its journal stays in memory (a
+// rollback still works) and nothing is flushed to the disk.
+void sg_dbi__tune_for_package(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb);
