@@ -4,6 +4,7 @@
 #include "client/dvk_legacy.h"
 
 #include <string.h>
+#include <initializer_list>
 
 #include "client/dvk_housekeeping.h"
 #include "client/dvk_pkg.h"
