@@ -11,7 +11,7 @@ packages=(
   libenchant-2-dev hunspell-en-us
   clang libclang-rt-14-dev lld
   xvfb xauth dbus-daemon
-  timewarrior
+  timewarrior ktimetracker
   python3
 )
 
