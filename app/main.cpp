@@ -1,5 +1,5 @@
 #include "core/App.h"
-#include "app/MainWindowStandIn.h"
+#include "ui/main/MainWindow.h"
 #include "core/diagnostics/DupeAppDetector.h"
 #include "core/diagnostics/wDebug.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     // Closing the last window (or any other quit) is the clean quit.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&bellwick] { bellwick.Event_CancelClose(); });
 
-    MainWindowStandIn window("Bellwick is running. Its logging, message bus and background services "
+    MainWindow window("Bellwick is running. Its logging, message bus and background services "
                              "have started; its windows are still being built.");
     window.setWindowTitle("Bellwick " + bellwick.GetVersion());
     window.resize(420, 150);

@@ -2,10 +2,14 @@
 # -Xclang, where the compiler cache can't see it is a path below the base
 # folder; a plain -include names the same header, and clang then takes its
 # ".pch" beside it. So one clone's precompiled compiles serve another. The
-# header is made without file dates: a clone's files are all newer.
+# header is made without file dates: a clone's files are all newer. It holds
+# the text of every header it was made from: a header the cache serves names
+# the files of the clone that made it, and once that clone is deleted clang
+# would refuse it ("could not find file ... referenced by AST file").
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -fno-pch-timestamp -include <PCH_HEADER>)
-  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp -Xclang -emit-pch -include <PCH_HEADER> -x c++-header)
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp -Xclang -fmodules-embed-all-files
+      -Xclang -emit-pch -include <PCH_HEADER> -x c++-header)
 endif()
 
 # Headers that nearly every file of a target includes, compiled once per target

@@ -24,6 +24,9 @@
 
 extern char** environ;
 
+// bench/support/SourceTree.cpp
+const char* BenchSourceTree();
+
 namespace {
 
 const int kRows = 100000;
@@ -41,7 +44,7 @@ struct StandIn {
     std::string base;
     StandIn(const std::string& state)
     {
-        std::string script = std::string(BELLWICK_SOURCE_DIR) + "/tests/servers/sync_server.py";
+        std::string script = std::string(BenchSourceTree()) + "/tests/servers/sync_server.py";
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -133,7 +136,7 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
     std::filesystem::create_directories(dir);
     {
         StandIn server(dir);
-        std::string schema = slurp(std::string(BELLWICK_SOURCE_DIR) + "/tests/fixtures/src/schema_small.json");
+        std::string schema = slurp(std::string(BenchSourceTree()) + "/tests/fixtures/src/schema_small.json");
         const char* scheme = DRAVIK_HELPER_AUTH_SCHEME;
         int round = 0;
         double syncTotal = 0, plainTotal = 0, pushTotal = 0;

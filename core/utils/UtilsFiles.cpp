@@ -20,6 +20,9 @@
 #include <cerrno>
 #include <cstdio>
 
+// UtilsSourceTree.cpp
+const char* BellwickSourceResources();
+
 namespace {
 
 const QString kDemoFileName = QStringLiteral("Bellwick Data Sample.bwd");
@@ -184,9 +187,7 @@ FolderItem GetAppResourcesFolder() {
             return {};
         const FolderItem installed = app.parent().child("share").child("bellwick");
         QList<FolderItem> candidates{installed, app.child("resources")};
-#ifdef BELLWICK_SOURCE_RESOURCES
-        candidates << FolderItem(QStringLiteral(BELLWICK_SOURCE_RESOURCES));
-#endif
+        candidates << FolderItem(QString::fromUtf8(BellwickSourceResources()));
         for (const FolderItem& candidate : candidates)
             if (candidate.isFolder())
                 return candidate;

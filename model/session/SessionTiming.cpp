@@ -10,7 +10,7 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/notify/NotificationsCenter.h"
-#include "platform/sound/Sounds.h"
+#include "core/sound/Sounds.h"
 #include "settings/Preferences_o.h"
 
 #include <QTimer>
@@ -27,8 +27,12 @@ QString timerLogText(Session& s) {
 
 // Plays a timer sound unless the user muted them.
 void timerSound(TimerSound sound) {
-    App* app = App::instance();
-    Sounds::Play(sound, app && app->Prefs && app->Prefs->Mute.load());
+    // Asked again at each retry: a sound still waiting when the user mutes
+    // sounds is never heard.
+    Sounds::Play(sound, Sounds::MuteQuery([] {
+        const App* app = App::instance();
+        return app && app->Prefs && app->Prefs->Mute.load();
+    }));
 }
 
 cSessionKeeper* sessionStore() {

@@ -1,38 +1,37 @@
 #include "platform/sound/SoundPlayer.h"
 
+#include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 SoundPlayer* gInstalled = nullptr;
+QString gClipFolder;
 
-int index(TimerSound sound) {
-    return int(sound);
+size_t index(TimerSound sound) {
+    return size_t(sound);
 }
 
-// The theme file paplay can play for an event id, or "" when it is missing.
-QString themeFile(const QString& id) {
-    const QStringList roots = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-    for (const QString& root : roots) {
-        for (const char* ext : {".oga", ".ogg", ".wav"}) {
-            const QString path =
-                root + QStringLiteral("/sounds/freedesktop/stereo/") + id + QLatin1String(ext);
-            if (QFileInfo::exists(path))
-                return path;
-        }
-    }
-    return QString();
-}
+// The five sounds that make others wait, in the order they are tested.
+constexpr TimerSound kBusySet[] = {TimerSound::Pause, TimerSound::Start, TimerSound::Resume, TimerSound::Stop,
+                                   TimerSound::Tick};
 }  // namespace
 
 SoundPlayer::~SoundPlayer() = default;
 
+void SoundPlayer::setVolume(TimerSound, int) {}
+
 bool SoundPlayer::isAnyPlaying() const {
-    for (int i = 0; i < kTimerSoundCount; ++i) {
-        if (isPlaying(TimerSound(i)))
+    for (TimerSound sound : kBusySet) {
+        if (isPlaying(sound))
             return true;
     }
     return false;
@@ -49,83 +48,158 @@ void SoundPlayer::setInstance(SoundPlayer* player) {
     gInstalled = player;
 }
 
+QString SoundPlayer::clipName(TimerSound sound) {
+    switch (sound) {
+    case TimerSound::Start: return QStringLiteral("starting.wav");
+    case TimerSound::Pause: return QStringLiteral("pausesound.wav");
+    case TimerSound::Resume: return QStringLiteral("restarting.wav");
+    case TimerSound::Stop: return QStringLiteral("stopsound.wav");
+    case TimerSound::Tick: return QStringLiteral("tick.wav");
+    case TimerSound::Kachink: return QStringLiteral("kachink.wav");
+    }
+    return QString();
+}
+
+QString SoundPlayer::clipFolder() {
+    if (!gClipFolder.isEmpty())
+        return gClipFolder;
+    QStringList roots;
+    const QString fromEnv = qEnvironmentVariable("BELLWICK_RESOURCES");
+    if (!fromEnv.isEmpty())
+        roots << fromEnv;
+    if (QCoreApplication::instance()) {
+        const QString dir = QCoreApplication::applicationDirPath();
+        roots << dir + QStringLiteral("/../share/bellwick") << dir + QStringLiteral("/resources");
+    }
+#ifdef BELLWICK_SOURCE_RESOURCES
+    roots << QStringLiteral(BELLWICK_SOURCE_RESOURCES);
+#endif
+    for (const QString& root : roots) {
+        const QString folder = QDir::cleanPath(root + QStringLiteral("/sounds"));
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return roots.isEmpty() ? QString() : QDir::cleanPath(roots.first() + QStringLiteral("/sounds"));
+}
+
+void SoundPlayer::setClipFolder(const QString& folder) {
+    gClipFolder = folder;
+}
+
 // ---------------------------------------------------------------------------
 
 DesktopSoundPlayer::DesktopSoundPlayer() = default;
 
 DesktopSoundPlayer::~DesktopSoundPlayer() {
-    for (QProcess* p : mProcesses) {
-        if (!p)
+    for (Voice& voice : mVoices) {
+        if (!voice.process)
             continue;
-        // A player still running at exit is left to finish on its own.
-        if (p->state() != QProcess::NotRunning)
-            p->waitForFinished(100);
-        delete p;
+        if (voice.process->state() != QProcess::NotRunning) {
+            voice.process->kill();
+            voice.process->waitForFinished(100);
+        }
+        delete voice.process;
     }
 }
 
-QString DesktopSoundPlayer::eventId(TimerSound sound) {
-    switch (sound) {
-    case TimerSound::Start:
-        return QStringLiteral("device-added");
-    case TimerSound::Pause:
-        return QStringLiteral("dialog-information");
-    case TimerSound::Resume:
-        return QStringLiteral("device-added");
-    case TimerSound::Stop:
-        return QStringLiteral("complete");
-    }
-    return QStringLiteral("bell");
-}
-
-DesktopSoundPlayer::Command DesktopSoundPlayer::commandFor(TimerSound sound) {
-    const QString id = eventId(sound);
+DesktopSoundPlayer::Command DesktopSoundPlayer::commandFor(const QString& clip, int volume) {
     const QString canberra = QStandardPaths::findExecutable(QStringLiteral("canberra-gtk-play"));
-    if (!canberra.isEmpty())
-        return {canberra, {QStringLiteral("-i"), id, QStringLiteral("-d"), QStringLiteral("Bellwick")}};
+    if (!canberra.isEmpty()) {
+        QStringList args{QStringLiteral("-f"), clip, QStringLiteral("-d"), QStringLiteral("Bellwick")};
+        if (volume >= 0) {
+            // canberra takes a gain in decibels.
+            const double gain = volume == 0 ? -60.0 : 20.0 * std::log10(volume / 100.0);
+            args << QStringLiteral("-V") << QString::number(gain, 'f', 2);
+        }
+        return {canberra, args};
+    }
     const QString paplay = QStandardPaths::findExecutable(QStringLiteral("paplay"));
-    const QString file = themeFile(id);
-    if (!paplay.isEmpty() && !file.isEmpty())
-        return {paplay, {file}};
+    if (!paplay.isEmpty()) {
+        QStringList args;
+        if (volume >= 0)
+            args << QStringLiteral("--volume=%1").arg(65536 * std::clamp(volume, 0, 100) / 100);
+        args << clip;
+        return {paplay, args};
+    }
     return {};
 }
 
+void DesktopSoundPlayer::usePlayerForTests(const QString& program, const QStringList& leadingArguments,
+                                           int maxPlayMs) {
+    mTestProgram = program;
+    mTestArguments = leadingArguments;
+    mMaxPlayMs = maxPlayMs;
+}
+
+void DesktopSoundPlayer::setVolume(TimerSound sound, int volume) {
+    mVoices[index(sound)].volume = std::clamp(volume, 0, 100);
+}
+
+void DesktopSoundPlayer::endIfOverdue(Voice& voice) const {
+    if (voice.process && voice.process->state() != QProcess::NotRunning &&
+        voice.started.elapsed() > mMaxPlayMs) {
+        voice.process->kill();  // SIGKILL to the player's own process id
+        voice.process->waitForFinished(200);
+    }
+}
+
 void DesktopSoundPlayer::play(TimerSound sound) {
-    const Command command = commandFor(sound);
+    Voice& voice = mVoices[index(sound)];
+    if (!voice.looked) {
+        voice.looked = true;
+        voice.clip = clipFolder() + QLatin1Char('/') + clipName(sound);
+        voice.missing = !QFileInfo(voice.clip).isFile();
+    }
+    if (voice.missing)
+        throw NilObjectException(QStringLiteral("sound clip missing: ") + voice.clip);
+    endIfOverdue(voice);
+    if (voice.process && voice.process->state() != QProcess::NotRunning)
+        return;
+    Command command;
+    if (!mTestProgram.isEmpty())
+        command = {mTestProgram, mTestArguments + QStringList{voice.clip}};
+    else
+        command = commandFor(voice.clip, voice.volume);
     if (command.program.isEmpty()) {
         DesktopShell::instance().beep();
         return;
     }
-    QProcess*& process = mProcesses[size_t(index(sound))];
-    if (!process)
-        process = new QProcess();
-    if (process->state() != QProcess::NotRunning)
-        return;
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(command.program, command.arguments);
-    if (!process->waitForStarted(1000))
+    if (!voice.process)
+        voice.process = new QProcess();
+    voice.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    voice.process->setStandardOutputFile(QProcess::nullDevice());
+    voice.process->start(command.program, command.arguments);
+    voice.started.start();
+    if (!voice.process->waitForStarted(1000))
         DesktopShell::instance().beep();
 }
 
 bool DesktopSoundPlayer::isPlaying(TimerSound sound) const {
-    const QProcess* process = mProcesses[size_t(index(sound))];
-    return process && process->state() != QProcess::NotRunning;
+    Voice& voice = mVoices[index(sound)];
+    endIfOverdue(voice);
+    return voice.process && voice.process->state() != QProcess::NotRunning;
 }
 
 // ---------------------------------------------------------------------------
 
 void RecordingSoundPlayer::play(TimerSound sound) {
+    if (std::find(missing.begin(), missing.end(), sound) != missing.end())
+        throw NilObjectException(QStringLiteral("sound clip missing: ") + clipName(sound));
     played.push_back(sound);
-    mPlaying[size_t(index(sound))] = soundsLast;
+    volumes.push_back(mVolume[index(sound)]);
+    mPlaying[index(sound)] = soundsLast;
 }
 
 bool RecordingSoundPlayer::isPlaying(TimerSound sound) const {
-    return mPlaying[size_t(index(sound))];
+    return mPlaying[index(sound)];
+}
+
+void RecordingSoundPlayer::setVolume(TimerSound sound, int volume) {
+    mVolume[index(sound)] = volume;
 }
 
 void RecordingSoundPlayer::finish(TimerSound sound) {
-    mPlaying[size_t(index(sound))] = false;
+    mPlaying[index(sound)] = false;
 }
 
 void RecordingSoundPlayer::finishAll() {

@@ -6,6 +6,7 @@
 #include "platform/UserFolders.h"
 #include "storage/datafile/FileDialogRules.h"
 #include "storage/datafile/FileTypes.h"
+#include "tests/support/TestFiles.h"
 #include "sync/cloud/DravikBase.h"
 #include "windows/import/Import.h"
 #include "windows/support/Open_Quit_win.h"
@@ -459,7 +460,7 @@ TEST(FileTypesTable, SixTypesBuiltOnceInOrder) {
     }
     // The desktop entry and the MIME type carry the same identifier.
     for (const char* name : {"bellwick.desktop", "bellwick-mime.xml"}) {
-        QFile f(QStringLiteral(BELLWICK_TEST_FIXTURES "/../../resources/") + QString::fromLatin1(name));
+        QFile f(TestFiles::fixtures(QStringLiteral("../../resources/") + QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(FileTypes::kDataFileMimeType)) << name;
     }

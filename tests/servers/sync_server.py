@@ -48,6 +48,21 @@ Admin requests (all POST, for tests):
                       "drop_upload": n (a push's connection closes after n body bytes)}
                 applies to the next sync request (forever244 until cleared)
   /admin/state                    -> {"stalls": replies that began a stall}
+  /admin/legacy?db=N   body {"first": hex, "stamps": {gen: hex}} (the dbfile as
+                       older clients know it: legacy txid = generation)
+  /admin/script  body [{"status": s, "headers": {..}, "body_hex": h, "zlib": bool}
+                       or {"pass": true} (the stand-in answers) or {"drop": true}
+                       or {"stall": seconds}]
+                 queues scripted replies for the next sync requests and starts
+                 recording them; /admin/seen -> [{"method", "url", "headers",
+                 "body_hex" (inflated when zlib)}]
+
+Legacy protocol (older, txid-numbered clients; package version 5): a pull with
+"pending" answers whether that push arrived (a 244 reply, or with a "from"
+token a package when it did); a pull with pv=6 and a legacy token gets an
+upgrade package (p$tx with its generation column, p$gen, 'first'); a pull with
+pv=5 a plain one. A legacy push is applied like a current one and answered
+204 for "nrp=2", else with a delta of the plain package since its token.
 """
 import argparse
 import hashlib
@@ -385,6 +400,8 @@ def handle_pull(params, headers):
     con = open_db(params.get("db"))
     try:
         authenticate(con, params, headers)
+        if is_legacy_pull(params):
+            return legacy_pull(con, params, headers)
         with fault_lock:
             if fault.get("forever244"):
                 return history_244(con, False)
@@ -449,6 +466,8 @@ def handle_push(params, headers, body, on_commit):
             raise Reply(406, "package is not zlib data", ERR_PACKAGE_REJECTED)
         if hashlib.sha1(raw).hexdigest() != (params.get("h") or "").lower():
             raise Reply(406, "package hash mismatch", ERR_PACKAGE_REJECTED)
+        if is_legacy_package(raw):
+            return legacy_push(con, params, raw, on_commit)
         with fault_lock:
             if fault.get("forever244"):
                 return history_244(con, False)
@@ -677,6 +696,8 @@ def handle_admin(path, params, body):
         con.execute("COMMIT")
         con.close()
         return 200, b"ok"
+    if path in ("/admin/legacy", "/admin/script", "/admin/seen"):
+        return legacy_admin(path, name, body)
     if path == "/admin/state":
         return 200, json.dumps({"stalls": stalls}).encode()
     if path == "/admin/fault":
@@ -759,6 +780,8 @@ def serve(sock):
             status, out = handle_admin(url.path, params, body)
             send_reply(sock, status, out, 0, {})
             return
+        if scripted_reply(sock, method, target, headers, body):
+            return
         with fault_lock:
             f = dict(fault)
             if not f.get("forever244"):
@@ -792,6 +815,271 @@ def serve(sock):
             pass
     finally:
         sock.close()
+
+
+# ---- legacy protocol (older, txid-numbered clients) ----
+
+LEGACY_PUSH_TXID = 9223372036854775792
+LEGACY_TOKEN_RE = re.compile(r"^([0-9]+),([0-9A-Fa-f]{32}),(-?[0-9]+),([0-9]+),([0-9]+)(.*)$")
+script = []      # scripted replies for the next sync requests
+seen = []        # requests recorded while scripting
+script_lock = threading.Lock()
+
+
+def legacy_stamp(con, gen):
+    stamps = meta_json(con, "legacy_stamps", {})
+    if str(gen) in stamps:
+        return stamps[str(gen)].upper()
+    row = con.execute("SELECT stamp FROM gens WHERE gen=?", (gen,)).fetchone()
+    return "%032X" % (row[0] if row else 0)
+
+
+def legacy_token(con):
+    newest = con.execute("SELECT MAX(gen) FROM gens").fetchone()[0]
+    count = con.execute("SELECT COUNT(*) FROM gens").fetchone()[0]
+    return "%d,%s,0,%d,0" % (newest, legacy_stamp(con, newest), count)
+
+
+def legacy_since(con, token):
+    """The generation a legacy token stands at, or None when this dbfile does
+    not know it (another position, another stamp, or no token)."""
+    m = LEGACY_TOKEN_RE.match(token or "")
+    if not m:
+        return None
+    gen = int(m.group(1))
+    if not con.execute("SELECT 1 FROM gens WHERE gen=?", (gen,)).fetchone():
+        return None
+    if legacy_stamp(con, gen) != m.group(2).upper():
+        return None
+    return gen
+
+
+def is_legacy_pull(params):
+    return params.get("pv") == "5" or bool(LEGACY_TOKEN_RE.match(params.get("from") or ""))
+
+
+def is_legacy_package(raw):
+    fd, path = tempfile.mkstemp(dir=state_dir, suffix=".chk")
+    with os.fdopen(fd, "wb") as f:
+        f.write(raw)
+    try:
+        pkg = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+        try:
+            return bool(pkg.execute("SELECT 1 FROM sqlite_master WHERE name='p$tx'").fetchone())
+        except sqlite3.Error:
+            return False
+        finally:
+            pkg.close()
+    finally:
+        os.unlink(path)
+
+
+def build_legacy_package(con, since, upgrade=False, reply244=None):
+    """A legacy package (bytes): the rows changed after generation `since` at
+    their latest state, one change each; legacy txid = generation. An upgrade
+    package also maps every txid to its generation and lists p$gen."""
+    schema = schema_of(con)
+    fd, path = tempfile.mkstemp(dir=state_dir, suffix=".lpkg")
+    os.close(fd)
+    os.unlink(path)
+    pkg = sqlite3.connect(path, isolation_level=None)
+    try:
+        pkg.execute("PRAGMA page_size=512")
+        pkg.execute("BEGIN")
+        pkg.execute("CREATE TABLE p$tx (txid INTEGER NOT NULL, scheme VARCHAR NULL, rstamp BLOB, rebaseid INTEGER%s)"
+                    % (", generation INTEGER" if upgrade else ""))
+        pkg.execute("INSERT INTO p$tx (txid, scheme, rstamp, rebaseid) VALUES (0, 5, ?, 0)", (legacy_token(con),))
+        if reply244 is not None:
+            pkg.execute("INSERT INTO p$tx (txid, scheme) VALUES (?, 'HTTP 244')", (json.dumps(reply244),))
+        else:
+            pkg.execute("INSERT INTO p$tx (txid, scheme) VALUES (-1, ?)", (json.dumps(schema),))
+            for gen, stamp in con.execute("SELECT gen, stamp FROM gens ORDER BY gen"):
+                if upgrade:
+                    pkg.execute("INSERT INTO p$tx (txid, rebaseid, generation) VALUES (?, 0, ?)", (gen, gen))
+                elif gen > since:
+                    pkg.execute("INSERT INTO p$tx (txid, rebaseid) VALUES (?, 0)", (gen,))
+            if upgrade:
+                first = con.execute("SELECT v FROM meta WHERE k='first_rstamp'").fetchone()[0]
+                pkg.execute("INSERT INTO p$tx (txid, rstamp) VALUES ('first', ?)", (bytes.fromhex(first),))
+                pkg.execute("CREATE TABLE p$gen (generation INTEGER PRIMARY KEY, id INTEGER)")
+                pkg.executemany("INSERT INTO p$gen VALUES (?, ?)", con.execute("SELECT gen, stamp FROM gens"))
+            for tid in schema["tbls"]:
+                cols = table_cols(schema, tid)
+                rows = con.execute("SELECT z_rid, z_gen, z_prev, z_deleted, %s FROM %s WHERE z_gen > ?"
+                                   % (", ".join(qi(c) for c in cols), qi("r$" + tid)), (since,)).fetchall()
+                pkg.execute("CREATE TABLE %s (z_rid BLOB NOT NULL, z_txid INTEGER NOT NULL, %s)"
+                            % (qi("p$u$" + tid), ", ".join(qi(c) for c in cols)))
+                pkg.execute("CREATE TABLE %s (rid BLOB NOT NULL, txid_rec_add INTEGER NULL, txid_rec_del INTEGER NULL, "
+                            "txid INTEGER NOT NULL)" % qi("p$rd$" + tid))
+                for r in rows:
+                    prev = r[2] if r[2] is not None and r[2] <= since else None
+                    if not r[3]:
+                        pkg.execute("INSERT INTO %s VALUES (%s)" % (qi("p$u$" + tid), ", ".join("?" * (2 + len(cols)))),
+                                    [r[0], r[1]] + list(r[4:]))
+                    pkg.execute("INSERT INTO %s VALUES (?, ?, ?, ?)" % qi("p$rd$" + tid),
+                                (r[0], None if r[3] else r[1], prev, r[1]))
+        pkg.execute("COMMIT")
+        pkg.close()
+        with open(path, "rb") as f:
+            return f.read()
+    finally:
+        if os.path.exists(path):
+            os.unlink(path)
+
+
+def legacy_244(con, body):
+    return 244, zlib.compress(build_legacy_package(con, 0, reply244=body))
+
+
+def legacy_pull(con, params, headers):
+    with fault_lock:
+        if fault.get("forever244"):
+            return legacy_244(con, {"push-succeeded": False})
+    pending = params.get("pending")
+    since = legacy_since(con, params.get("from"))
+    if params.get("from") and since is None:
+        first = con.execute("SELECT v FROM meta WHERE k='first_rstamp'").fetchone()[0]
+        return legacy_244(con, {"first-rstamp": first, "push-succeeded": False})
+    if pending is not None:
+        try:
+            stamp = bytes.fromhex(pending)  # either letter case
+        except ValueError:
+            raise Reply(400, "bad pending stamp")
+        if len(stamp) != 16:
+            raise Reply(400, "bad pending stamp")
+        held = bool(con.execute("SELECT 1 FROM client_stamps WHERE stamp=?", (stamp,)).fetchone())
+        if since is None or not held:
+            return legacy_244(con, {"push-succeeded": held})
+    if since is None:
+        raise Reply(400, "a legacy pull needs a from token or a pending stamp")
+    if params.get("pv") == "6":
+        return 200, zlib.compress(build_legacy_package(con, since, upgrade=True))
+    return 200, zlib.compress(build_legacy_package(con, since))
+
+
+def legacy_push(con, params, raw, on_commit):
+    with fault_lock:
+        if fault.get("forever244"):
+            return legacy_244(con, {"push-succeeded": False})
+    since = None
+    if params.get("from"):
+        since = legacy_since(con, params["from"])
+        if since is None:
+            return legacy_244(con, {"push-succeeded": False})
+    elif params.get("nrp") != "2":
+        raise Reply(400, "a legacy push needs a from token or nrp=2")
+    schema = schema_of(con)
+    fd, path = tempfile.mkstemp(dir=state_dir, suffix=".lin")
+    with os.fdopen(fd, "wb") as f:
+        f.write(raw)
+    pkg = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+    try:
+        try:
+            version = pkg.execute("SELECT scheme FROM p$tx WHERE txid=0").fetchone()
+            push = pkg.execute("SELECT rstamp FROM p$tx WHERE txid=?", (LEGACY_PUSH_TXID,)).fetchone()
+        except sqlite3.Error:
+            raise Reply(406, "not a legacy package", ERR_PACKAGE_REJECTED)
+        if not version or str(version[0]) != "5":
+            raise Reply(406, "package version %r" % (version and version[0]), ERR_PACKAGE_REJECTED)
+        if not push or not isinstance(push[0], bytes) or len(push[0]) != 16:
+            raise Reply(406, "no pushed transaction with a 16-byte stamp", ERR_PACKAGE_REJECTED)
+        tables = [r[0] for r in pkg.execute("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'p$rd$%'")]
+        for tname in tables:
+            if tname[5:] not in schema["tbls"]:
+                raise Reply(406, "unknown table " + tname[5:], ERR_PACKAGE_REJECTED)
+        con.execute("BEGIN IMMEDIATE")
+        try:
+            if not con.execute("SELECT 1 FROM client_stamps WHERE stamp=?", (push[0],)).fetchone():
+                g0 = con.execute("SELECT MIN(gen) FROM gens").fetchone()[0]
+                gen = new_generation(con)
+                con.execute("INSERT INTO client_stamps VALUES (?, ?)", (push[0], gen))
+                for tname in tables:
+                    tid = tname[5:]
+                    cols = table_cols(schema, tid)
+                    pcols = [r[1] for r in pkg.execute("PRAGMA table_info(%s)" % qi("p$u$" + tid))][2:]
+                    unknown = [c for c in pcols if c not in cols]
+                    if unknown:
+                        raise Reply(406, "unknown column " + unknown[0], ERR_PACKAGE_REJECTED)
+                    for rid, add, dele in pkg.execute("SELECT rid, txid_rec_add, txid_rec_del FROM %s WHERE txid=?"
+                                                      % qi(tname), (LEGACY_PUSH_TXID,)):
+                        if not isinstance(rid, bytes) or len(rid) != 16:
+                            raise Reply(406, "row id of the wrong size", ERR_PACKAGE_REJECTED)
+                        if dele is not None and 0 < dele < g0:
+                            raise Reply(406, "changes a version of purged generation %d" % dele, ERR_PURGED_DATA)
+                        if add is None:
+                            put_row(con, schema, tid, rid, {}, gen, True)
+                            continue
+                        row = pkg.execute("SELECT %s FROM %s WHERE z_rid=? AND z_txid=?"
+                                          % (", ".join(qi(c) for c in pcols) or "NULL", qi("p$u$" + tid)),
+                                          (rid, add)).fetchone()
+                        if row is None:
+                            raise Reply(406, "a change without its row version", ERR_PACKAGE_REJECTED)
+                        put_row(con, schema, tid, rid, dict(zip(pcols, row)), gen, False)
+                failure = constraint_failure(con, schema)
+                if failure:
+                    raise Reply(406, failure[1], failure[0])
+            on_commit("before")
+        except BaseException:
+            con.execute("ROLLBACK")
+            raise
+        con.execute("COMMIT")
+        on_commit("after")
+    finally:
+        pkg.close()
+        os.unlink(path)
+    if since is None:
+        return 204, b""
+    return 200, zlib.compress(vcdiff_add_only(raw, build_legacy_package(con, since)))
+
+
+def legacy_admin(path, name, body):
+    if path == "/admin/legacy":
+        con = open_db(name)
+        req = json.loads(body or b"{}")
+        con.execute("BEGIN")
+        if "first" in req:
+            con.execute("UPDATE meta SET v=? WHERE k='first_rstamp'", (req["first"].lower(),))
+        stamps = meta_json(con, "legacy_stamps", {})
+        stamps.update({str(k): v for k, v in req.get("stamps", {}).items()})
+        set_meta_json(con, "legacy_stamps", stamps)
+        con.execute("COMMIT")
+        con.close()
+        return 200, b"ok"
+    if path == "/admin/script":
+        with script_lock:
+            script[:] = json.loads(body or b"[]")
+            seen.clear()
+        return 200, b"ok"
+    with script_lock:
+        return 200, json.dumps(seen).encode()
+
+
+def scripted_reply(sock, method, target, headers, body):
+    """Answers a sync request from the script, recording it; False when no
+    reply is queued."""
+    with script_lock:
+        if not script:
+            return False
+        reply = script.pop(0)
+        try:
+            raw = zlib.decompress(body) if body else b""
+        except zlib.error:
+            raw = body
+        seen.append({"method": method, "url": target, "headers": headers, "body_hex": raw.hex()})
+    if reply.get("pass"):
+        return False  # the request goes on to the stand-in's own answer
+    if reply.get("stall"):
+        time.sleep(float(reply["stall"]))
+        return True
+    out = bytes.fromhex(reply.get("body_hex", ""))
+    if reply.get("zlib"):
+        out = zlib.compress(out)
+    extra = "".join("%s: %s\r\n" % (k, v) for k, v in reply.get("headers", {}).items())
+    if reply.get("drop"):
+        return True  # the connection closes without a reply
+    sock.sendall(("HTTP/1.1 %d S\r\nContent-Length: %d\r\n%sConnection: close\r\n\r\n"
+                  % (int(reply["status"]), len(out), extra)).encode() + out)
+    return True
 
 
 def main():

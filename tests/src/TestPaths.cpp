@@ -15,3 +15,8 @@ std::string src_fixture(const char* name)
     ss << in.rdbuf();
     return ss.str();
 }
+
+std::string test_binary_dir()
+{
+    return BELLWICK_BINARY_DIR;
+}

@@ -9,3 +9,6 @@ std::string test_fixtures();
 
 // The whole text of a file under tests/fixtures/src, or "" when it can't be read.
 std::string src_fixture(const char* name);
+
+// The build folder, where the helper program is built ("<build>/src/BellwickSync").
+std::string test_binary_dir();

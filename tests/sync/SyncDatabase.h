@@ -4,6 +4,8 @@
 // stand-in sync server takes too), and small helpers to look into it through
 // a connection of its own.
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,7 +31,7 @@ inline QString declaredType(const QString& type) {
 
 // The CREATE TABLE statements of the fixture, columns in their order.
 inline QStringList schemaStatements() {
-    QFile file(QStringLiteral(BELLWICK_TEST_FIXTURES "/sync/desktop_schema.json"));
+    QFile file(TestFiles::fixtures(QStringLiteral("sync/desktop_schema.json")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject tbls = QJsonDocument::fromJson(file.readAll()).object().value("tbls").toObject();
     QStringList out;

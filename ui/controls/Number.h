@@ -1,15 +1,88 @@
 #pragma once
 
+#include "model/money/Currency.h"
+
 #include <QString>
 #include <QtGlobal>
 
-// Formats durations and amounts for display. The program keeps one in
-// App::TimeFormatter. Safe from any thread.
+#include <memory>
+#include <optional>
+
+class Session;
+
+// The one definition of how durations and amounts of money are written as
+// text, and of how a typed amount is read back. The program keeps one in
+// App::TimeFormatter; apart from GetTime nothing depends on the instance.
+//
+// Separators come from the user's number format (QLocale()); the money
+// symbol is the preference MoneySymbol, read at every call ("$" without
+// preferences). Money never passes through floating point: amounts are
+// Currency values and are rounded once, to the cent (or to the unit),
+// half away from zero, as the records round.
+//
+// Formatting and reading keep no state; any thread may call them while the
+// preferences are not being changed.
 class Number {
 public:
-    // Mode 4: whole hours without leading zeros, ":" and the minutes left
-    // after the hours in two digits (1000 s gives "0:16", 3900 s "1:05").
-    // Negative durations are shown with a leading "-". Other modes raise
-    // UnsupportedFormatException.
-    QString FormatTime(qint64 seconds, int mode) const;
+    Number();
+    ~Number();
+
+    // The shared formatter, App::TimeFormatter, or one of this run's own while
+    // the application holds none (the results are the same; only GetTime
+    // depends on the instance).
+    static const Number& Shared();
+
+    // ---- durations ----
+    // The duration in one of the display modes 1 to 12:
+    //   1 hours, 2 minutes "mm", 3 seconds "ss", 4 "h:mm", 5 "h:mm" right-
+    //   aligned in four places, 6 "1h 30m", 7 decimal hours "1,234.17",
+    //   8 "h:mm:ss", 9 "1h 30m 5s", 10 "1h 0m", 11 "1.50h", 12 "0h 0m".
+    // Seconds are dropped, never rounded, by the modes that don't show them.
+    // A negative duration is written as its size with a leading "-".
+    // Any other mode logs "Error: Wrong mode selected for GetTime" and gives
+    // ""; any other failure is logged as "Number.FormatTime" and gives "".
+    QString FormatTime(qint64 seconds, qint64 mode) const;
+
+    // Whole minutes in words: "0 minutes", "1 minute", "1 hour",
+    // "2 hours and 5 minutes".
+    QString GetVerboseHoursAndMinutes(qint64 minutes) const;
+
+    // Hours read from the first three characters and minutes from the last
+    // two, each as the number the text starts with (0 when none): "1:30"
+    // gives 5,400 s, "123:30" 444,600 s.
+    qint64 ParseTime(const QString& text) const;
+
+    // The bound session's unrounded duration, 0 without one (a failure is
+    // logged as "Number.GetTime: " and its kind, and gives 0). Main thread.
+    qint64 GetTime() const;
+    void SetSession(const std::shared_ptr<Session>& session) { mSession = session; }
+
+    // ---- money ----
+    // The amount with the money symbol (when asked for) in front of the
+    // grouped number: "$1,234.50" with cents, "$1,235" without, "$-12.50"
+    // for a negative amount, "$0" for exactly zero (with or without cents);
+    // 0.004 gives "$0.00". Trimmed at both ends only, so "kr " stays "kr 5.00".
+    QString FormatMoney(Currency amount, bool withSymbol, bool withCents) const;
+    // The typed text read back (RemoveMoneyFormatting) and written again,
+    // always with cents.
+    QString FormatMoney(const QString& text, bool withSymbol) const;
+
+    // Removes the money symbol once, then "$", "£" and "€" once each (letter
+    // case ignored), and reads the rest as a number in the user's format
+    // (grouping optional, but only between groups of three digits). Text
+    // that is no number, or an amount beyond Currency's range, reads as 0:
+    // nothing ever wraps.
+    Currency RemoveMoneyFormatting(const QString& text) const;
+    // The same removals; the rest trimmed, not converted.
+    QString RemoveMoneyFormatingStr(const QString& text) const;
+    // False only when the text reads as 0 and what is left after the
+    // removals is none of "0", "0.00", "0,00" and "".
+    bool IsValidMoney(const QString& text) const;
+
+    // Reads a typed amount: the number, or nothing when the text is no
+    // number in the user's format or lies beyond Currency's range.
+    static std::optional<Currency> ReadAmount(const QString& cleanedText);
+
+private:
+    std::shared_ptr<Session> mSession;
 };

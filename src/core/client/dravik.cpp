@@ -2,6 +2,7 @@
 
 #include "client/dvk_http.h"
 #include "client/dvk_housekeeping.h"
+#include "client/dvk_legacy.h"
 #include "client/dvk_sync.h"
 #include "client/dvk_sync_details.h"
 #include "client/sg_dbi.h"
@@ -24,7 +25,6 @@ SG_context* g_ongoing_syncs[DVK_SYNC_SLOTS];
 SG_int32 g_sync_cancel_token = 0;
 
 const char k_legacy_quarantine[] = "dravik_sync_quarantine() called on a legacy txid-based database";
-const char k_legacy_sync[] = "The database is in the legacy txid-based format, which this build does not sync.";
 const char k_no_cipher[] = "A cipher key was given, but this build's SQLite cannot encrypt a database.";
 
 char* dup_or_null(const char* psz)
@@ -188,10 +188,14 @@ SG_int32 dravik_sync_main(const char* psz_path, const char* psz_key, SG_bool b_q
         SG_context__set_cancellation_token(pCtx, (SG_int32)sync_id);
 
     SG_ERR_CHECK(get_db_type(pCtx, db.psql, db.psdb, &db_type));
+    if (db_type == DVK_DB_TYPE_LEGACY && b_quarantine)
+        SG_ERR_THROW2(SG_ERR_SGLIB(7), k_legacy_quarantine);
     if (db_type == DVK_DB_TYPE_LEGACY)
-        SG_ERR_THROW2(SG_ERR_SGLIB(7), b_quarantine ? k_legacy_quarantine : k_legacy_sync);
-    SG_ERR_CHECK(dvk__sync(pCtx, pDetails, db.psql, db.psdb, b_quarantine ? qid : 0, psz_url, psz_dbfile,
-                           psz_normalized, psz_user, psz_password, psz_tmp_dir));
+        SG_ERR_CHECK(dvk__sync_and_upgrade(pCtx, pDetails, db.psql, db.psdb, psz_url, psz_dbfile, psz_normalized,
+                                           psz_user, psz_password, psz_tmp_dir));
+    else
+        SG_ERR_CHECK(dvk__sync(pCtx, pDetails, db.psql, db.psdb, b_quarantine ? qid : 0, psz_url, psz_dbfile,
+                               psz_normalized, psz_user, psz_password, psz_tmp_dir));
 
     if (pDetails)
         SG_ERR_CHECK(dvk_sync_details__free(pCtx, pDetails));
@@ -313,8 +317,9 @@ SG_int32 dravik_quarantine_since_last_sync(const char* psz_path, const char* psz
     SG_ERR_CHECK_CURRENT;
     SG_ERR_CHECK(get_db_type(pCtx, db.psql, db.psdb, &db_type));
     if (db_type == DVK_DB_TYPE_LEGACY)
-        SG_ERR_THROW2(SG_ERR_SGLIB(7), k_legacy_sync);
-    SG_ERR_CHECK(dvk__quarantine_since_last_sync(pCtx, NULL, db.psql, db.psdb, psz_tmp_dir, pqid));
+        SG_ERR_CHECK(dvk__legacy_quarantine_since_last_sync(pCtx, db.psql, db.psdb, psz_tmp_dir, pqid));
+    else
+        SG_ERR_CHECK(dvk__quarantine_since_last_sync(pCtx, NULL, db.psql, db.psdb, psz_tmp_dir, pqid));
     rc = db.psql->close(db.psdb);
     db.psdb = NULL;
     if (rc != 0)

@@ -2,6 +2,7 @@
 
 #include "client/dvk_export.h"
 #include "client/dvk_housekeeping.h"
+#include "client/dvk_legacy.h"
 #include "client/dvk_pkg.h"
 #include "client/dvk_requests.h"
 #include "client/dvk_schema_update.h"
@@ -829,11 +830,11 @@ void my__update_records(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_
     SG_vhash* pvh_indexes = NULL;
     SG_uint32 count = 0;
 
-    if (format == DVK_PKG_VERSION_LEGACY)
-        SG_ERR_THROW2(SG_ERR_NOTIMPLEMENTED, "packages of the legacy format are not read yet");
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &exists,
                                  "SELECT tbl_name FROM sqlite_master WHERE type='table' and tbl_name=? LIMIT 1"));
-    if (pvh_header)
+    if (format == DVK_PKG_VERSION_LEGACY)
+        SG_ERR_CHECK(dvk_legacy__pkg_schema_text(pCtx, psql_pkg, psdb_pkg, &pstr_schema));
+    else if (pvh_header)
     {
         SG_vhash* pvh_schema = NULL;
         SG_ERR_CHECK(SG_vhash__check__vhash(pCtx, pvh_header, "schema", &pvh_schema));
@@ -865,7 +866,10 @@ void my__update_records(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_
             SG_ERR_CHECK(my__pkg_table_exists(pCtx, "p$u$", psz_id, &b_has, &exists));
             if (!b_has)
                 continue;
-            my__copy_table_stuff_from_pkg(pCtx, pDetails, psql, psdb, psk, format, psql_pkg, psdb_pkg, psz_id);
+            if (format == DVK_PKG_VERSION_LEGACY)
+                my__copy_legacy_table_stuff_from_pkg(pCtx, pDetails, psql, psdb, psk, psql_pkg, psdb_pkg, psz_id);
+            else
+                my__copy_table_stuff_from_pkg(pCtx, pDetails, psql, psdb, psk, format, psql_pkg, psdb_pkg, psz_id);
             if (SG_context__has_err(pCtx))
             {
                 SG_ERR_IGNORE(dvk_schema__get_tbl_name(pCtx, psk, psz_id, &psz_name));

@@ -1,4 +1,5 @@
 #include "client/dvk_requests.h"
+#include "client/dvk_legacy.h"
 
 #include <cstring>
 
@@ -255,6 +256,17 @@ void dvk_validate_baseline(SG_context* pCtx, const char* psz_from)
         SG_ERR_THROW2_RETURN(SG_ERR_INVALIDARG, "The sync baseline is not a generation and stamp.");
 }
 
+// A database of the older format sends the server's token as it was given.
+void dvk_validate_from(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_from)
+{
+    SG_int32 type = 0;
+    SG_ERR_CHECK_RETURN(get_db_type(pCtx, psql, psdb, &type));
+    if (type == DVK_DB_TYPE_LEGACY)
+        SG_ERR_CHECK_RETURN(dvk_legacy__validate_token(pCtx, psz_from));
+    else
+        SG_ERR_CHECK_RETURN(dvk_validate_baseline(pCtx, psz_from));
+}
+
 void _get_restore_point(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_bool* pb_have,
                         SG_int64* p_txid)
 {
@@ -453,7 +465,7 @@ void sg_e__request_pull(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_
     SG_NULLARGCHECK(psz_server);
     SG_ERR_CHECK(sg_e__validate_dbfile_name(pCtx, psz_dbfile));
     if (psz_from)
-        SG_ERR_CHECK(dvk_validate_baseline(pCtx, psz_from));
+        SG_ERR_CHECK(dvk_validate_from(pCtx, psql, psdb, psz_from));
     if (psz_pending)
         SG_ERR_CHECK(check_pending(pCtx, psz_pending));
 

@@ -32,6 +32,10 @@ void flag_last_push_probably_failed_and_commit(SG_context* pCtx, dvk_sync_detail
 // anything else (it comes from stored data and goes into a URL) is code 2.
 void dvk_validate_baseline(SG_context* pCtx, const char* psz_from);
 
+// dvk_validate_baseline for a current database; a legacy database's token
+// only must not change the request it goes into.
+void dvk_validate_from(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_from);
+
 // The restore point (t$v key 17) and whether one is stored.
 void _get_restore_point(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_bool* pb_have,
                         SG_int64* p_txid);

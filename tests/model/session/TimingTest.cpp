@@ -230,8 +230,9 @@ TEST_F(Timing, OthersAreStoppedOrPausedByPreferenceBeforeTheStartSounds) {
 }
 
 namespace {
-// A sound player that fails: the failure lands in the middle of the timer
-// operations, after Freeze was raised.
+// A sound player that fails in the middle of the timer operations, after
+// Freeze was raised: the sound layer logs it under its own operation and the
+// timer operation goes on.
 class FailingSoundPlayer : public SoundPlayer {
 public:
     void play(TimerSound) override { throw RuntimeException(QStringLiteral("no audio device")); }
@@ -249,12 +250,12 @@ TEST_F(Timing, AFailurePartWayIsLoggedAndNeverLeavesTheSessionFrozen) {
         const char* context;
     };
     const Row rows[] = {
-        {"pause", State::Timing, Op::PauseLocal, false, false, "Session.Pause"},
-        {"pause of a frozen session ends thawed", State::Timing, Op::PauseLocal, true, false, "Session.Pause"},
-        {"stop", State::Timing, Op::StopLocal, false, false, "Session.StopTiming"},
-        {"stop gives back the freeze it found", State::Paused, Op::StopLocal, true, true, "Session.StopTiming"},
-        {"start", State::Stopped, Op::StartLocal, false, false, "Session.StartTiming"},
-        {"resume", State::Paused, Op::ResumeLocal, false, false, "Session.Resume"},
+        {"pause", State::Timing, Op::PauseLocal, false, false, "Sounds.PlayPauseSound"},
+        {"pause of a frozen session ends thawed", State::Timing, Op::PauseLocal, true, false, "Sounds.PlayPauseSound"},
+        {"stop", State::Timing, Op::StopLocal, false, false, "Sounds.PlayStopSound"},
+        {"stop gives back the freeze it found", State::Paused, Op::StopLocal, true, true, "Sounds.PlayStopSound"},
+        {"start", State::Stopped, Op::StartLocal, false, false, "Sounds.PlayStartSound"},
+        {"resume", State::Paused, Op::ResumeLocal, false, false, "Sounds.PlayResumeSound"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);

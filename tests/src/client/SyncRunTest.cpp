@@ -142,7 +142,7 @@ protected:
                          std::function<void(pid_t)> whileRunning = nullptr)
     {
         RunResult r;
-        std::string exe = std::string(BELLWICK_BINARY_DIR) + "/src/BellwickSync";
+        std::string exe = test_binary_dir() + "/src/BellwickSync";
         int in[2], err[2];
         EXPECT_EQ(pipe(in), 0);
         EXPECT_EQ(pipe(err), 0);
@@ -678,13 +678,12 @@ TEST_F(SyncRun, SyncDetailsOptionLogsTheRun)
 
 namespace {
 
-// A database of the older sync format is refused and left as it was.
-TEST_F(SyncRun, OlderFormatDatabaseIsRefusedUntouched)
+// A quarantine sync of a database of the older sync format is refused and
+// leaves it as it was (its quarantine packages cannot be pushed).
+TEST_F(SyncRun, OlderFormatQuarantineSyncIsRefusedUntouched)
 {
     Plain(a).exec("CREATE TABLE t$v (k INTEGER PRIMARY KEY, v); INSERT INTO t$v VALUES (1, 'old position')");
     char* d = nullptr;
-    EXPECT_EQ(sync(a), 13512);
-    EXPECT_NE(details.find("legacy txid-based format"), std::string::npos) << details;
     EXPECT_EQ(dravik_sync_quarantine(a.c_str(), nullptr, 3, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(),
                                      &d),
               13512);

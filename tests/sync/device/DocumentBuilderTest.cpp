@@ -1,5 +1,6 @@
 // The document of the desktop's changes, byte for byte against golden files.
 #include "tests/sync/device/DeviceSyncFixture.h"
+#include "tests/support/TestFiles.h"
 
 #include "model/client/Contact.h"
 
@@ -10,14 +11,14 @@
 namespace {
 
 QByteArray golden(const QString& name) {
-    QFile f(QStringLiteral(BELLWICK_TEST_FIXTURES "/devicesync/") + name);
+    QFile f(TestFiles::fixtures(QStringLiteral("devicesync/") + name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // BELLWICK_UPDATE_GOLDEN=1 rewrites the files instead of comparing.
 void compareWithGolden(const QByteArray& text, const QString& name) {
     if (qEnvironmentVariableIsSet("BELLWICK_UPDATE_GOLDEN")) {
-        QFile f(QStringLiteral(BELLWICK_TEST_FIXTURES "/devicesync/") + name);
+        QFile f(TestFiles::fixtures(QStringLiteral("devicesync/") + name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
         return;

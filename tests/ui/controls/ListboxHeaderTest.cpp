@@ -4,7 +4,7 @@
 // grips.
 #include "tests/ui/controls/ControlsFixture.h"
 
-#include "app/MainWindowStandIn.h"
+#include "ui/main/MainWindow.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsLists.h"
 #include "platform/RuntimeException.h"
@@ -316,7 +316,7 @@ TEST_F(Header, HeadingsHeightsAndPlacement) {
     header->MoveHeader();
     EXPECT_EQ(header->geometry(), QRect(30, 18, 200, 22)) << "another window keeps left and width";
 
-    MainWindowStandIn mainWindow("text");
+    MainWindow mainWindow("text");
     mainWindow.resize(420, 300);
     auto* sessions = new QTreeWidget(&mainWindow);
     sessions->setGeometry(10, 100, 300, 150);

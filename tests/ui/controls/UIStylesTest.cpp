@@ -2,7 +2,7 @@
 // dialog base window.
 #include "tests/ui/controls/ControlsFixture.h"
 
-#include "app/MainWindowStandIn.h"
+#include "ui/main/MainWindow.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "tests/support/LogCapture.h"
@@ -103,7 +103,7 @@ TEST_F(Styles, CaptureReplacesTheInitialFillAndFrame) {
 }
 
 TEST_F(Styles, TheMainWindowCapturesWhenItPaints) {
-    MainWindowStandIn window("text");
+    MainWindow window("text");
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(0x30, 0x31, 0x32));
     palette.setColor(QPalette::Mid, QColor(0x60, 0x61, 0x62));

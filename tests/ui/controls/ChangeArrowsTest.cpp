@@ -1,0 +1,255 @@
+// The time change arrows over real sessions: typed keys as one table of
+// cases delivered through the clicks bus on a later turn, the arrows'
+// clicks with Shift recorded or held, and keys still queued when the arrows
+// lose focus.
+#include "tests/model/RecordsFixture.h"
+
+#include "core/bus/Broadcaster.h"
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/ChangeArrows.h"
+#include "ui/controls/KeyState.h"
+#include "ui/controls/SessionBox_o.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+// Monday 2026-03-09 as day 0.
+Date at(int day, int hour, int minute) {
+    return Date::fromLocalFields(2026, 3, 9 + day, hour, minute, 0);
+}
+
+class ChangeArrowsKeys : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        acme = newProject(QStringLiteral("Acme"));
+        clicks = std::make_shared<Broadcaster>();
+        window = std::make_unique<QWidget>();
+        arrows = new ChangeArrows(window.get());
+        window->show();
+    }
+    void TearDown() override {
+        KeyState::setSources({}, {});
+        QLocale::setDefault(QLocale::system());
+        window.reset();
+        RecordsFixture::TearDown();
+    }
+    std::shared_ptr<Session> session(const Date& start, int64_t seconds) {
+        auto s = newSession(acme, seconds, QString());
+        s->SetTheDate(start);
+        s->SetTime(seconds);
+        s->SetDoNotRound(true);
+        return s;
+    }
+    // "d HH:MM" of a moment, the day counted from Monday.
+    static QString text(const Date& d) {
+        const int day = qRound((Date::fromLocalFields(d.Year(), d.Month(), d.Day()).UnixSeconds() -
+                                Date::fromLocalFields(2026, 3, 9).UnixSeconds()) /
+                               86400.0);
+        return QStringLiteral("%1 %2:%3")
+            .arg(day)
+            .arg(d.Hour(), 2, 10, QLatin1Char('0'))
+            .arg(d.Minute(), 2, 10, QLatin1Char('0'));
+    }
+    QString state(const std::shared_ptr<Session>& s) const {
+        return text(s->TheDate()) + QStringLiteral(" - ") + text(s->GetEndTimeUnrounded());
+    }
+    // Posts the key as the list does and lets the bus deliver it.
+    void type(const QString& key) {
+        clicks->Broadcast(key, nullptr, QString());
+        ASSERT_TRUE(waitUntil([this] { return clicks->QueuedKeys().isEmpty(); }, 2000));
+    }
+
+    std::shared_ptr<Project> acme;
+    std::shared_ptr<Broadcaster> clicks;
+    std::unique_ptr<QWidget> window;
+    ChangeArrows* arrows = nullptr;
+};
+
+TEST_F(ChangeArrowsKeys, TypedKeysTable) {
+    struct Case {
+        const char* what;
+        const char* locale;
+        int changeWhat, amount;
+        Date start;
+        int64_t seconds;
+        QStringList keys;
+        QStringList after;  // the session after each key
+    };
+    const Case cases[] = {
+        {"start minutes 4 5 7 9", "de_DE", ChangeArrows::Start, 60, at(0, 9, 0), 7200, {"4", "5", "7", "9"},
+         {"0 09:04 - 0 11:00", "0 09:45 - 0 11:00", "0 09:57 - 0 11:00", "0 09:09 - 0 11:00"}},
+        {"start minutes 6 0: the next hour", "de_DE", ChangeArrows::Start, 60, at(0, 9, 0), 7200, {"6", "0"},
+         {"0 09:06 - 0 11:00", "0 10:00 - 0 11:00"}},
+        {"start hour after the end", "de_DE", ChangeArrows::Start, 3600, at(0, 9, 0), 7200, {"1", "3"},
+         {"0 01:00 - 0 11:00", "0 13:00 - 0 13:00"}},
+        {"end hour, 12-hour clock", "en_US", ChangeArrows::End, 3600, at(0, 13, 0), 7200, {"1", "2"},
+         {"0 13:00 - 0 13:00", "0 13:00 - 1 00:00"}},
+        {"end hour, 24-hour clock, same day", "de_DE", ChangeArrows::End, 3600, at(0, 1, 0), 3600, {"1", "4"},
+         {"0 01:00 - 0 01:00", "0 01:00 - 0 02:00"}},
+        {"end hour, 24-hour clock, next day", "de_DE", ChangeArrows::End, 3600, at(0, 9, 0), 3600, {"2", "2"},
+         {"0 09:00 - 1 02:00", "0 09:00 - 0 22:00"}},
+        {"end hour of a session over a day", "de_DE", ChangeArrows::End, 3600, at(0, 9, 0), 26 * 3600, {"8"},
+         {"0 09:00 - 2 08:00"}},
+        {"end minutes", "de_DE", ChangeArrows::End, 60, at(0, 9, 0), 3600, {"3", "7", "9"},
+         {"0 09:00 - 0 10:03", "0 09:00 - 0 10:37", "0 09:00 - 0 10:09"}},
+        {"start AM/PM: p, a and the arrows flip, a digit changes nothing", "en_US", ChangeArrows::StartAmPm, 0,
+         at(0, 9, 0), 3600, {"p", "A", QString(QChar(30)), "5"},
+         {"0 21:00 - 0 22:00", "0 09:00 - 0 10:00", "0 21:00 - 0 22:00", "0 21:00 - 0 22:00"}},
+        {"end AM/PM", "en_US", ChangeArrows::EndAmPm, 0, at(0, 9, 0), 3600, {"P", QString(QChar(31))},
+         {"0 09:00 - 0 22:00", "0 09:00 - 0 10:00"}},
+        {"keys that mean nothing", "de_DE", ChangeArrows::Start, 60, at(0, 9, 0), 3600,
+         {"x", "\r", "\t", QString(QChar(27)), QString(QChar(8)), "12"},
+         {"0 09:00 - 0 10:00", "0 09:00 - 0 10:00", "0 09:00 - 0 10:00", "0 09:00 - 0 10:00", "0 09:00 - 0 10:00",
+          "0 09:00 - 0 10:00"}},
+        {"up and down keys on the start", "de_DE", ChangeArrows::Start, 60, at(0, 9, 0), 3600,
+         {"+", "=", QString(QChar(29)), QString(QChar(11)), "-", "_", QString(QChar(28)), QString(QChar(12))},
+         {"0 09:01 - 0 10:00", "0 09:02 - 0 10:00", "0 09:03 - 0 10:00", "0 09:04 - 0 10:00", "0 09:03 - 0 10:00",
+          "0 09:02 - 0 10:00", "0 09:01 - 0 10:00", "0 09:00 - 0 10:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        auto s = session(c.start, c.seconds);
+        arrows->Init(s, c.changeWhat, c.amount, clicks);
+        EXPECT_TRUE(arrows->isVisible());
+        ASSERT_EQ(c.keys.size(), c.after.size());
+        for (int i = 0; i < c.keys.size(); ++i) {
+            const QString before = state(s);
+            clicks->Broadcast(c.keys[i], nullptr, QString());
+            EXPECT_EQ(state(s), before) << "delivered on a later turn, not at once";
+            type(QString());  // waits for the delivery
+            EXPECT_EQ(state(s), c.after[i]) << "after key " << i << " '" << c.keys[i].toStdString() << "'";
+        }
+        arrows->LoseFocus();
+    }
+}
+
+TEST_F(ChangeArrowsKeys, DurationDigitsTable) {
+    struct Case {
+        const char* what;
+        int amount;
+        int64_t seconds;
+        QStringList keys;
+        std::vector<int64_t> after;
+        bool initFirst = true;
+    };
+    const Case cases[] = {
+        {"minutes, 60 step: .25 then 7", 60, 5400, {".", "2", "5", "7"}, {5400, 3600 + 720, 3600 + 900, 3600 + 57 * 60}},
+        {"minutes, 60 step without separator; 61 and above start again", 60, 600, {"4", "7", "1"},
+         {4 * 60, 47 * 60, 1 * 60}},
+        {"minutes, 180 step: .25", 180, 3600, {",", "2", "5"}, {3600, 3600 + 720, 3600 + 900}},
+        {"minutes, 180 step: 3 alone", 180, 3600, {"3"}, {3600 + 107}},
+        {"hours 1 2 9 then 9 9: up to 99", 3600, 1200, {"1", "2", "9", "9"},
+         {3600 + 1200, 12 * 3600 + 1200, 29 * 3600 + 1200, 99 * 3600 + 1200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(at(0, 9, 0), c.seconds);
+        arrows->Init(s, ChangeArrows::Duration, c.amount, clicks);
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            type(c.keys[int(i)]);
+            EXPECT_EQ(s->GetTimeUnrounded(), c.after[i]) << "after key " << i;
+            EXPECT_EQ(text(s->TheDate()), QStringLiteral("0 09:00")) << "the start stays";
+        }
+        arrows->LoseFocus();
+    }
+}
+
+TEST_F(ChangeArrowsKeys, ValuesThatAreNoKeys) {
+    auto s = session(at(0, 9, 0), 3600);
+    arrows->Init(s, ChangeArrows::Start, 60, clicks);
+    LogCapture log;
+    EXPECT_FALSE(arrows->ReceiveBC(QVariant(42)));
+    EXPECT_FALSE(arrows->ReceiveBC(QVariant()));
+    EXPECT_FALSE(arrows->ReceiveBC(QVariant(QStringLiteral("x"))));
+    const QString logged = log.debugLog().join(QLatin1Char('\n'));
+    EXPECT_TRUE(logged.contains(QStringLiteral("non string"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("received nil")));
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Number got : x")));
+    EXPECT_EQ(state(s), QStringLiteral("0 09:00 - 0 10:00"));
+    // A digit with no session bound fails and is not used.
+    arrows->LoseFocus();
+    EXPECT_FALSE(arrows->ReceiveBC(QVariant(QStringLiteral("5"))));
+}
+
+TEST_F(ChangeArrowsKeys, ArrowClicksWithShiftRecordedOrHeld) {
+    Qt::KeyboardModifiers recorded = Qt::NoModifier;
+    Qt::KeyboardModifiers live = Qt::NoModifier;
+    KeyState::setSources([&] { return recorded; }, [&] { return live; });
+    struct Case {
+        const char* what;
+        int changeWhat, amount;
+        int64_t seconds;
+        bool up, recordedShift, liveShift;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"start up: the end stays", ChangeArrows::Start, 600, 3600, true, false, false, "0 09:10 - 0 10:00"},
+        {"start up, Shift held now: all moves", ChangeArrows::Start, 600, 3600, true, false, true, "0 09:10 - 0 10:10"},
+        {"start up, Shift only recorded: the end stays", ChangeArrows::Start, 600, 3600, true, true, false,
+         "0 09:10 - 0 10:00"},
+        {"start up past a short duration: duration 0", ChangeArrows::Start, 3600, 1800, true, false, false,
+         "0 10:00 - 0 10:00"},
+        {"start down", ChangeArrows::Start, 3600, 1800, false, false, false, "0 08:00 - 0 09:30"},
+        {"end up", ChangeArrows::End, 60, 3600, true, false, false, "0 09:00 - 0 10:01"},
+        {"end down, Shift held now: all moves", ChangeArrows::End, 3600, 3600, false, false, true,
+         "0 08:00 - 0 09:00"},
+        {"duration up", ChangeArrows::Duration, 3600, 3600, true, false, false, "0 09:00 - 0 11:00"},
+        {"duration up, Shift recorded: the start moves back", ChangeArrows::Duration, 3600, 3600, true, true, false,
+         "0 08:00 - 0 10:00"},
+        {"duration up, Shift only held now: the start stays", ChangeArrows::Duration, 3600, 3600, true, false, true,
+         "0 09:00 - 0 11:00"},
+        {"duration down never below 0", ChangeArrows::Duration, 3600, 1800, false, false, false, "0 09:00 - 0 09:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(at(0, 9, 0), c.seconds);
+        arrows->Init(s, c.changeWhat, c.amount, clicks);
+        recorded = c.recordedShift ? Qt::ShiftModifier : Qt::NoModifier;
+        live = c.liveShift ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(6, c.up ? 4 : 19));
+        EXPECT_EQ(state(s), QString::fromLatin1(c.after));
+        arrows->LoseFocus();
+    }
+}
+
+TEST_F(ChangeArrowsKeys, KeysQueuedBeforeLosingFocusAreNotApplied) {
+    auto s = session(at(0, 9, 0), 3600);
+    arrows->Init(s, ChangeArrows::Start, 60, clicks);
+    clicks->Broadcast(QStringLiteral("+"), nullptr, QString());
+    arrows->LoseFocus();
+    EXPECT_FALSE(arrows->isVisible());
+    EXPECT_EQ(arrows->MySession, nullptr);
+    EXPECT_EQ(clicks->MemberCount(), 0);
+    type(QStringLiteral("+"));
+    EXPECT_EQ(state(s), QStringLiteral("0 09:00 - 0 10:00"));
+    arrows->LoseFocus();  // hidden: nothing happens
+
+    // GetFocus twice registers once; a new Init starts the digit pairing.
+    arrows->Init(s, ChangeArrows::Start, 60, clicks);
+    arrows->GetFocus();
+    EXPECT_EQ(clicks->MemberCount(), 1);
+    type(QStringLiteral("1"));
+    arrows->Init(s, ChangeArrows::Start, 60, clicks);
+    type(QStringLiteral("2"));
+    EXPECT_EQ(text(s->TheDate()), QStringLiteral("0 09:02"));
+}
+
+TEST_F(ChangeArrowsKeys, PlacedBesideTheRow) {
+    auto* list = new SessionBox_o({QStringLiteral("Start")}, window.get());
+    list->setGeometry(10, 30, 200, 200);
+    for (int i = 0; i < 10; ++i)
+        list->AddRow({QStringLiteral("row")}, nullptr);
+    arrows->SetY(list, 3);
+    const int header = list->HeaderHeight();
+    EXPECT_EQ(arrows->y(), static_cast<int>(30 + header + 3 * 20 + 10 - 11.5) + header);
+    list->header()->hide();
+    arrows->SetY(list, 3);
+    EXPECT_EQ(arrows->y(), static_cast<int>(30 + list->HeaderHeight() + 3 * 20 + 10 - 11.5));
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The notes editor over the session list stand-in: where it is laid over the
+// cell, how its height follows the text, each way of ending the editing
+// (what is saved and where the focus goes), the cloud-sync length cut, and
+// editing that outlives its session or its list.
+#include "tests/model/RecordsFixture.h"
+
+#include "core/utils/UtilsDrawing.h"
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/ccMultiLineTextArea.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+class NotesCellEditor : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        acme = newProject(QStringLiteral("Acme"));
+        window = std::make_unique<QWidget>();
+        window->resize(520, 420);
+        list = new SessionBox_o({QStringLiteral("Project"), QStringLiteral("Notes"), QStringLiteral("Time")},
+                                window.get());
+        list->NotesColumn = 1;
+        list->setGeometry(30, 40, 400, 300);
+        elsewhere = new QLineEdit(window.get());
+        elsewhere->setGeometry(30, 360, 200, 24);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        list->setColumnWidth(0, 100);
+        list->setColumnWidth(1, 200);
+        list->setColumnWidth(2, 80);
+    }
+    void TearDown() override {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RecordsFixture::TearDown();
+    }
+    std::shared_ptr<Session> addRow(const QString& notes) {
+        auto s = newSession(acme, 600, notes);
+        list->AddRow({QStringLiteral("Acme"), notes, QStringLiteral("0:10")}, s);
+        return s;
+    }
+    void fillRows(int count, const QString& notes = QStringLiteral("short")) {
+        for (int i = 0; i < count; ++i)
+            sessions.push_back(addRow(notes));
+    }
+    // Opens the editor and lets its deferred height and cursor calls run.
+    ccMultiLineTextArea* open(int row, int x = -1, int y = 0) {
+        ccMultiLineTextArea* editor = list->EditNotes(row, x, y);
+        QTest::qWait(30);
+        return editor;
+    }
+    QRect listRect() const { return QRect(list->mapTo(window.get(), QPoint(0, 0)), list->size()); }
+    int rowTop(int row) const {
+        return listRect().top() + list->RowHeight() * (row - list->ScrollPosition()) + list->HeaderHeight() - 1;
+    }
+    int notesLeft() const { return listRect().left() + list->viewport()->x() + 100 - 22; }
+
+    std::shared_ptr<Project> acme;
+    std::unique_ptr<QWidget> window;
+    SessionBox_o* list = nullptr;
+    QLineEdit* elsewhere = nullptr;
+    std::vector<std::shared_ptr<Session>> sessions;
+};
+
+TEST_F(NotesCellEditor, PlacementOverTheCell) {
+    fillRows(20);
+    list->SetCell(1, 1, QStringLiteral("first line\nsecond line"));
+    // Just wider than the column, so it fills two lines of the text area.
+    QString wide;
+    while (Utils::GetStringWidth(wide, list->font().family(), 11, false, false, false) <= 200)
+        wide += QStringLiteral("wide ");
+    list->SetCell(2, 1, wide.trimmed());
+    const int listBottom = listRect().bottom() + 1;
+    const int lastFullRow = (300 - list->HeaderHeight()) / list->RowHeight() - 1;
+    struct Case {
+        const char* what;
+        int row;
+        int height, editTop;
+    };
+    const Case cases[] = {
+        {"single line: 8 lower, 8 taller", 0, 41, 10},
+        {"two lines", 1, 33, 2},
+        {"wider than the column", 2, 33, 2},
+        {"at the bottom: cut at the list's bottom", lastFullRow, -1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ccMultiLineTextArea* editor = open(c.row);
+        // Selecting the row may scroll the list; the editor follows.
+        const int top = rowTop(c.row);
+        const int height = c.height > 0 ? c.height : std::min(41, listBottom - top);
+        EXPECT_EQ(editor->parentWidget(), window.get());
+        EXPECT_EQ(editor->geometry().left(), notesLeft());
+        EXPECT_EQ(editor->width(), 200 + 37);
+        EXPECT_EQ(editor->geometry().top(), top);
+        EXPECT_EQ(editor->height(), height);
+        EXPECT_EQ(editor->taEdit()->geometry(), QRect(20, c.editTop, 237 - 21, height - c.editTop - 1));
+        EXPECT_LE(editor->geometry().bottom() + 1, listBottom);
+        EXPECT_TRUE(list->TheScrollBar()->isHidden());
+        list->CloseCommentEditing();
+    }
+    EXPECT_LT(listBottom - rowTop(lastFullRow), 41) << "the bottom case must cut";
+
+    // Rows lower than the smallest editor: at least 18 high.
+    list->SetRowHeight(10);
+    const int lastSmallRow = (300 - list->HeaderHeight()) / 10 - 1;
+    ccMultiLineTextArea* small = open(lastSmallRow);
+    ASSERT_LT(listBottom - small->geometry().top(), 18);
+    EXPECT_EQ(small->height(), 18);
+    list->CloseCommentEditing();
+    list->SetRowHeight(20);
+
+    // A notes column out of view: the left edge 23 points left of the list.
+    list->setColumnWidth(0, 600);
+    ccMultiLineTextArea* editor = open(0);
+    EXPECT_EQ(editor->geometry().left(), listRect().left() - 23);
+    list->CloseCommentEditing();
+
+    // A scrolled list places the editor by the first row in view.
+    list->setColumnWidth(0, 100);
+    list->TheScrollBar()->setValue(3);
+    editor = open(5);
+    EXPECT_EQ(editor->geometry().top(), rowTop(5));
+    EXPECT_EQ(editor->geometry().top(), listRect().top() + 2 * list->RowHeight() + list->HeaderHeight() - 1);
+    list->CloseCommentEditing();
+}
+
+TEST_F(NotesCellEditor, HeightGrowsAndShrinksWithTheText) {
+    fillRows(3, QStringLiteral("one\ntwo"));
+    ccMultiLineTextArea* editor = open(0);
+    ASSERT_DOUBLE_EQ(editor->LineHeight(), 11 * 1.2);
+    ASSERT_EQ(editor->height(), 33);
+    // Lines of text → the editor's height: grows to the text plus two lines
+    // once the text is taller than the text area; shrinks by three lines only
+    // when more than four are empty.
+    const struct {
+        int lines;
+        int height;
+    } steps[] = {{2, 33}, {3, 65}, {4, 65}, {5, 92}, {1, 49}, {2, 49}, {8, 131}, {3, 88}};
+    for (const auto& step : steps) {
+        QStringList lines;
+        for (int i = 0; i < step.lines; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        editor->taEdit()->setPlainText(lines.join(QLatin1Char('\n')));
+        EXPECT_EQ(editor->height(), step.height) << step.lines << " lines";
+    }
+    // Near the bottom the editor stops at the list's bottom.
+    editor->taEdit()->setPlainText(QString(40, QLatin1Char('\n')));
+    EXPECT_EQ(editor->geometry().bottom() + 1, listRect().bottom() + 1);
+    list->CloseCommentEditing();
+}
+
+TEST_F(NotesCellEditor, EveryWayOfEndingSavesAndPlacesTheFocus) {
+    fillRows(3, QStringLiteral("notes"));
+    enum Way { Escape, Tab, ShiftReturn, CloseBox, ClickElsewhere, ListEnds };
+    const struct {
+        Way way;
+        const char* name;
+        int focusOnList;  // -1: wherever Qt puts it
+    } cases[] = {{Escape, "Escape", 1},     {Tab, "Tab", 1},
+                 {ShiftReturn, "Shift-Return", 1}, {CloseBox, "close box", 1},
+                 {ClickElsewhere, "click elsewhere", 0}, {ListEnds, "the list ends it", -1}};
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = sessions[static_cast<size_t>(row % 3)];
+        elsewhere->setFocus();
+        QPointer<ccMultiLineTextArea> editor = open(row % 3);
+        ASSERT_TRUE(editor->taEdit()->hasFocus());
+        editor->taEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral(" typed"));
+        QTest::keyClick(editor->taEdit(), Qt::Key_Return);  // plain Return: a new line
+        EXPECT_FALSE(editor->okToClose);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral("more"));
+        const QString expected = QStringLiteral("notes typed\nmore");
+        switch (c.way) {
+        case Escape: QTest::keyClick(editor->taEdit(), Qt::Key_Escape); break;
+        case Tab: QTest::keyClick(editor->taEdit(), Qt::Key_Tab); break;
+        case ShiftReturn: QTest::keyClick(editor->taEdit(), Qt::Key_Return, Qt::ShiftModifier); break;
+        case CloseBox: QTest::mouseClick(editor->cClose(), Qt::LeftButton, {}, QPoint(5, 5)); break;
+        case ClickElsewhere: elsewhere->setFocus(); break;
+        case ListEnds:
+            list->CloseCommentEditing();
+            EXPECT_EQ(session->Comment(), expected) << "at once";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            break;
+        }
+        if (c.way != ListEnds) {
+            EXPECT_TRUE(editor->okToClose);
+            EXPECT_EQ(session->Comment(), QStringLiteral("notes")) << "the close timer does the closing";
+            EXPECT_EQ(editor->taEdit()->toPlainText(), expected) << "the key is not inserted";
+        }
+        EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }, 1000));
+        EXPECT_EQ(session->Comment(), expected);
+        if (c.focusOnList >= 0)
+            EXPECT_EQ(list->hasFocus(), c.focusOnList == 1);
+        if (c.way == ClickElsewhere)
+            EXPECT_TRUE(elsewhere->hasFocus());
+        EXPECT_FALSE(list->TheScrollBar()->isHidden());
+        EXPECT_TRUE(list->CommentEditingTextArea.isNull());
+        session->SetComment(QStringLiteral("notes"));
+        ++row;
+    }
+}
+
+TEST_F(NotesCellEditor, StretchesWithTheWindow) {
+    fillRows(3, QStringLiteral("one\ntwo"));
+    ccMultiLineTextArea* editor = open(0);
+    const QRect before = editor->geometry();
+    window->resize(window->width() + 50, window->height() + 30);
+    EXPECT_EQ(editor->geometry(), before.adjusted(0, 0, 50, 30));
+    EXPECT_EQ(editor->taEdit()->width(), before.width() + 50 - 21);
+    list->CloseCommentEditing();
+}
+
+TEST_F(NotesCellEditor, CloudSyncCutsAt15000WithoutSplittingACharacter) {
+    fillRows(1, QString());
+    app->Prefs->WinPrefSyncCloud = true;
+    ccMultiLineTextArea* editor = open(0);
+    editor->taEdit()->insertPlainText(QString(20000, QLatin1Char('a')));
+    EXPECT_EQ(editor->taEdit()->toPlainText().size(), 15000);
+    QTest::keyClicks(editor->taEdit(), QStringLiteral("bc"));
+    EXPECT_EQ(editor->taEdit()->toPlainText().size(), 15000) << "typing stops at the limit";
+
+    // A character of two units across the boundary is dropped whole.
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // one emoji, two UTF-16 units
+    ASSERT_EQ(pair.size(), 2);
+    editor->taEdit()->setPlainText(QString(14999, QLatin1Char('a')) + pair + QStringLiteral("tail"));
+    const QString cut = editor->taEdit()->toPlainText();
+    EXPECT_EQ(cut.size(), 14999);
+    EXPECT_FALSE(cut.back().isSurrogate());
+    EXPECT_EQ(ccMultiLineTextArea::CutNotes(QString(14998, QLatin1Char('a')) + pair + QStringLiteral("x"), 15000),
+              QString(14998, QLatin1Char('a')) + pair)
+        << "a pair that ends at the limit stays";
+    list->CloseCommentEditing();
+    EXPECT_EQ(sessions[0]->Comment(), cut);
+
+    app->Prefs->WinPrefSyncCloud = false;
+    editor = open(0);
+    editor->taEdit()->setPlainText(QString(20000, QLatin1Char('b')));
+    EXPECT_EQ(editor->taEdit()->toPlainText().size(), 20000) << "no limit without cloud sync";
+    list->CloseCommentEditing();
+}
+
+TEST_F(NotesCellEditor, SessionDeletedWhileEditingGetsNothing) {
+    fillRows(2, QStringLiteral("before"));
+    QPointer<ccMultiLineTextArea> editor = open(0);
+    QTest::keyClicks(editor->taEdit(), QStringLiteral("typed"));
+    sessions[0]->Delete(false, nullptr, false, false);
+    clearRecorders();
+    QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }, 1000));
+    EXPECT_EQ(sessions[0]->Comment(), QStringLiteral("before"));
+    flush();
+    EXPECT_FALSE(recorded.posted.contains(sessions[0]->UID));
+}
+
+TEST_F(NotesCellEditor, ListDestroyedWhileEditing) {
+    fillRows(2, QStringLiteral("before"));
+    QPointer<ccMultiLineTextArea> editor = open(1);
+    QTest::keyClicks(editor->taEdit(), QStringLiteral("x"));
+    delete list;
+    list = nullptr;
+    ASSERT_FALSE(editor.isNull()) << "the editor belongs to the window";
+    editor->SetWindowHeight();
+    QTest::keyClick(editor->taEdit(), Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }, 1000));
+    EXPECT_TRUE(sessions[1]->Comment().contains(QLatin1Char('x')));
+}
+
+TEST_F(NotesCellEditor, Screenshot) {
+    fillRows(6, QStringLiteral("call the client"));
+    list->SetCell(2, 1, QStringLiteral("Draft the offer\nand send it"));
+    open(2);
+    QString folder = qEnvironmentVariable("BELLWICK_SHOTS_DIR");
+    if (folder.isEmpty())
+        folder = TestHome::path() + QStringLiteral("/shots");
+    QDir().mkpath(folder);
+    const QImage image = window->grab().toImage();
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/notes-cell-editor.png")));
+    list->CloseCommentEditing();
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// The retroactive timing panel on a main window with a fixed clock: what
+// Show puts in its fields, minutes typed in every form, the arrows, and
+// Start, Stop and Switch as a table, including moments across midnight,
+// after now, before the session's start and unreadable ones.
+#include "tests/model/RecordsFixture.h"
+
+#include "core/utils/UtilsDates.h"
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/RetroactiveHost.h"
+#include "ui/controls/RetroactiveTimeEdit.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/UpDownArrows.h"
+#include "ui/main/MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+// The main window with the timing operations the panel calls, as the main
+// window's own description gives them.
+class TimingWindow : public MainWindow, public RetroactiveHost {
+public:
+    TimingWindow(std::shared_ptr<Project> project)
+        : MainWindow(QStringLiteral("main")), mProject(std::move(project)), mState(new ::UIState(this)) {
+        resize(1040, 400);
+        panel = new RetroactiveTimeEdit(this);
+        QObject::connect(mState, &::UIState::posted, this, [this] {
+            if (mState->MainAreaShowRetroactiveEdit())
+                panel->Show();
+            else
+                panel->hide();
+        });
+        CreateEmptySession();
+    }
+
+    std::shared_ptr<Session> CurrentSession() const override { return mCurrent; }
+    ::UIState* TheUIState() const override { return mState; }
+    void StartTiming(const std::shared_ptr<Session>& session) override {
+        if (running && (!session || session == mCurrent))
+            return;
+        mState->SetMainAreaShowingPlay(true);
+        running = true;
+        if (session)
+            mCurrent = session;
+        if (mCurrent->Invisible()) {
+            mCurrent->SetTheDate(Date::now());
+            mCurrent->SetInvisible(false);
+        }
+        mCurrent->StartTiming(false);
+    }
+    void StopTiming(const std::shared_ptr<Session>& session) override {
+        if (!running || (session && session != mCurrent))
+            return;
+        running = false;
+        mCurrent->StopTiming(true, false);
+        mState->SetMainAreaShowRetroactiveEdit(false);
+        panel->hide();
+    }
+    void CreateEmptySession() override {
+        mCurrent = mProject->AddSession(Date::now(), 0, QString(), nullptr, Currency(), Currency(), QString(), false,
+                                        false, nullptr, false, QString(), true, false);
+        mCurrent->SetInvisible(true);
+        running = false;
+    }
+    // The retroactive menu's choice.
+    void choose(const QString& mode) {
+        mState->RetroActiveTimerMode = mode;
+        mState->SetMainAreaShowRetroactiveEdit(true);
+        mState->Update(true);
+    }
+
+    RetroactiveTimeEdit* panel = nullptr;
+    bool running = false;
+
+private:
+    std::shared_ptr<Project> mProject;
+    std::shared_ptr<Session> mCurrent;
+    ::UIState* mState;
+};
+
+class RetroactivePanel : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));  // 24-hour "10:15"
+        setClock(0, 10, 30, 0);
+        acme = newProject(QStringLiteral("Acme"));
+        window = std::make_unique<TimingWindow>(acme);
+        panel = window->panel;
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        QLocale::setDefault(QLocale::system());
+        RecordsFixture::TearDown();
+    }
+    // Day 0 is 2026-03-10 (the clock's offset is 0: local time is UTC).
+    static Date at(int day, int h, int m, int s) { return Date::fromFields(2026, 3, 10 + day, h, m, s, 0); }
+    void setClock(int day, int h, int m, int s) {
+        clock->setNow(qint64(at(day, h, m, s).UnixSeconds()) * 1000);
+    }
+    QString hhmm(const Date& d) const { return Utils::ShortTimeWorking(d); }
+    void typeInto(QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+    // A session timed since the given start, current in the window.
+    std::shared_ptr<Session> timingSince(const Date& start) {
+        clock->setNow(qint64(start.UnixSeconds()) * 1000);
+        window->StartTiming(nullptr);
+        auto s = window->CurrentSession();
+        EXPECT_EQ(s->TheDate().UnixSeconds(), start.UnixSeconds());
+        return s;
+    }
+
+    std::shared_ptr<Project> acme;
+    std::unique_ptr<TimingWindow> window;
+    RetroactiveTimeEdit* panel = nullptr;
+};
+
+TEST_F(RetroactivePanel, ShowAtHalfPastTen) {
+    const struct {
+        const char* mode;
+        const char* label;
+    } modes[] = {{"Start At", "Start timer at"}, {"Stop At", "Stop timer at"}, {"Switch", "Switch timers at"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        window->choose(QString::fromLatin1(m.mode));
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->geometry().topLeft(), QPoint(71, 0));
+        EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("10:15"));
+        EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("15"));
+        EXPECT_EQ(panel->tfMinutes->selectedText(), QStringLiteral("15"));
+        EXPECT_TRUE(panel->tfMinutes->hasFocus());
+        EXPECT_TRUE(panel->ArrowMinutesAgo->isVisible());
+        EXPECT_FALSE(panel->ArrowStartTime->isVisible());
+        EXPECT_EQ(panel->lMinutesAgo->text(), QStringLiteral("minutes ago"));
+        EXPECT_EQ(panel->lStartStopTimer->text(), QString::fromLatin1(m.label));
+        EXPECT_EQ(panel->StartTime().UnixSeconds(), at(0, 10, 15, 0).UnixSeconds());
+
+        // Shown again while visible: a note, nothing changes.
+        typeInto(panel->tfMinutes, QStringLiteral("20"));
+        LogCapture log;
+        panel->Show();
+        EXPECT_TRUE(log.debugLog().join(QLatin1Char('\n')).contains(
+            QStringLiteral("RetroactiveTimeEdit.Show called but already visible.")));
+        EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("20"));
+        EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("10:10"));
+        panel->Cancel();
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(window->TheUIState()->MainAreaShowRetroactiveEdit());
+    }
+}
+
+TEST_F(RetroactivePanel, MinutesTypedInEveryForm) {
+    const struct {
+        const char* typed;
+        const char* start;
+        const char* label;
+    } cases[] = {
+        {"90", "09:00", "minutes ago (1h 30m)"}, {"1.5", "09:00", "minutes ago (1h 30m)"},
+        {"1:30", "09:00", "minutes ago (1h 30m)"}, {"45m", "09:45", "minutes ago"},
+        {"60", "09:30", "minutes ago"},           {"61", "09:29", "minutes ago (1h 1m)"},
+        {"0", "10:15", "minutes ago"},            {"", "10:15", "minutes ago"},
+        {"junk", "10:15", "minutes ago"},
+    };
+    window->choose(QStringLiteral("Start At"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        panel->SetStartTime(at(0, 10, 15, 0));
+        typeInto(panel->tfMinutes, QString::fromLatin1(c.typed));
+        EXPECT_EQ(panel->tfMinutes->text(), QString::fromLatin1(c.typed)) << "the field keeps what is typed";
+        EXPECT_EQ(panel->tfStartTime->text(), QString::fromLatin1(c.start));
+        EXPECT_EQ(hhmm(panel->StartTime()), QString::fromLatin1(c.start));
+        EXPECT_EQ(panel->lMinutesAgo->text(), QString::fromLatin1(c.label));
+    }
+    // A time typed in the start-time field sets the start and the minutes.
+    typeInto(panel->tfStartTime, QStringLiteral("9:50"));
+    EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("40"));
+    EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("9:50"));
+    EXPECT_TRUE(panel->ArrowStartTime->isVisible());
+    EXPECT_FALSE(panel->ArrowMinutesAgo->isVisible());
+}
+
+TEST_F(RetroactivePanel, Arrows) {
+    window->choose(QStringLiteral("Start At"));
+    const auto click = [](UpDownArrows* arrows, bool up) {
+        arrows->show();
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(6, up ? 4 : 19));
+    };
+    click(panel->ArrowStartTime, true);
+    EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("10:16"));
+    EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("14"));
+    click(panel->ArrowStartTime, false);
+    click(panel->ArrowStartTime, false);
+    EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("10:14"));
+    click(panel->ArrowMinutesAgo, true);
+    EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("17"));
+    // Down below zero: the start lies in the future.
+    panel->SetStartTime(at(0, 10, 30, 0));
+    click(panel->ArrowMinutesAgo, false);
+    EXPECT_EQ(panel->tfMinutes->text(), QStringLiteral("-1"));
+    EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("10:31"));
+}
+
+TEST_F(RetroactivePanel, StartStopAndSwitch) {
+    enum Setup { Idle, Timing };
+    struct Case {
+        const char* what;
+        const char* mode;
+        Setup setup;
+        int clockDay, clockH, clockM;
+        const char* minutes;  // typed into the minutes field first (or null)
+        const char* time;     // then typed into the start-time field (or null)
+        Date expectStart;
+        int64_t expectSeconds;  // the old (or only) session's duration; -1: unchanged
+        bool expectTiming;
+    };
+    const Date sessionStart = at(0, 9, 5, 42);
+    const Case cases[] = {
+        {"start at 10:00", "Start At", Idle, 0, 10, 30, nullptr, "10:00", at(0, 10, 0, 0), 1800, true},
+        {"start across midnight", "Start At", Idle, 1, 0, 30, "90", nullptr, at(0, 23, 0, 0), 5400, true},
+        {"start after now: starts now", "Start At", Idle, 0, 10, 30, nullptr, "11:00", at(0, 10, 30, 0), 0, true},
+        {"start unreadable: nothing", "Start At", Idle, 0, 10, 30, nullptr, "zz", Date(), -1, false},
+        {"stop at 10:20", "Stop At", Timing, 0, 10, 30, nullptr, "10:20", sessionStart, 75 * 60, false},
+        {"stop before the start: ends now", "Stop At", Timing, 0, 10, 30, nullptr, "9:00", sessionStart,
+         84 * 60 + 18, false},
+        {"stop after now: ends now", "Stop At", Timing, 0, 10, 30, nullptr, "11:00", sessionStart, 84 * 60 + 18,
+         false},
+        {"stop unreadable: nothing", "Stop At", Timing, 0, 10, 30, nullptr, "zz", sessionStart, -1, true},
+        {"switch at 10:20", "Switch", Timing, 0, 10, 30, nullptr, "10:20", sessionStart, 75 * 60, false},
+        {"switch unreadable: nothing", "Switch", Timing, 0, 10, 30, nullptr, "zz", sessionStart, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->CreateEmptySession();
+        setClock(0, 10, 30, 0);
+        std::shared_ptr<Session> session =
+            c.setup == Timing ? timingSince(sessionStart) : window->CurrentSession();
+        setClock(c.clockDay, c.clockH, c.clockM, 0);
+        const double startBefore = session->TheDate().UnixSeconds();
+        const int64_t durationBefore = session->GetTimeUnrounded();
+        window->choose(QString::fromLatin1(c.mode));
+        ASSERT_TRUE(panel->isVisible());
+        if (c.minutes)
+            typeInto(panel->tfMinutes, QString::fromLatin1(c.minutes));
+        if (c.time)
+            typeInto(panel->tfStartTime, QString::fromLatin1(c.time));
+        const bool playBefore = window->TheUIState()->MainAreaShowingPlay();
+        clearRecorders();
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        EXPECT_FALSE(panel->isVisible());
+
+        if (c.expectSeconds < 0) {
+            EXPECT_EQ(window->CurrentSession(), session);
+            EXPECT_EQ(session->TheDate().UnixSeconds(), startBefore);
+            EXPECT_EQ(session->GetTimeUnrounded(), durationBefore);
+            EXPECT_EQ(session->IsTiming(), c.expectTiming);
+            EXPECT_EQ(window->TheUIState()->MainAreaShowingPlay(), playBefore);
+            window->StopTiming(nullptr);
+            continue;
+        }
+        EXPECT_EQ(session->TheDate().UnixSeconds(), c.expectStart.UnixSeconds())
+            << Utils::LongTimeWorking(session->TheDate()).toStdString();
+        EXPECT_EQ(session->GetTimeUnrounded(), c.expectSeconds);
+        EXPECT_GE(session->GetTimeUnrounded(), 0);
+        EXPECT_EQ(session->IsTiming(), c.expectTiming);
+        if (QString::fromLatin1(c.mode) == QLatin1String("Switch")) {
+            const auto next = window->CurrentSession();
+            ASSERT_NE(next, session);
+            EXPECT_TRUE(next->IsTiming());
+            EXPECT_EQ(next->TheDate().UnixSeconds(), session->GetEndTimeUnrounded().UnixSeconds())
+                << "the two sessions meet";
+            EXPECT_EQ(next->TheDate().UnixSeconds(), at(0, 10, 20, 42).UnixSeconds());
+            EXPECT_EQ(next->GetTimeUnrounded(), 9 * 60 + 18);
+            flush();
+            EXPECT_TRUE(onBus.posted.contains(next->UID)) << "the new start is posted";
+        }
+        window->StopTiming(nullptr);
+    }
+}
+
+TEST_F(RetroactivePanel, KeysAndOtherModes) {
+    window->choose(QStringLiteral("Start At"));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(window->TheUIState()->MainAreaShowRetroactiveEdit());
+    EXPECT_TRUE(window->TheUIState()->MainAreaShowingNothing()) << "back to the idle panel";
+
+    window->choose(QStringLiteral("Something else"));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->lStartStopTimer->text(), QStringLiteral("Start timer at")) << "an unknown mode keeps the label";
+    QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(window->running);
+    EXPECT_FALSE(window->CurrentSession()->IsTiming());
+}
+
+TEST_F(RetroactivePanel, Screenshot) {
+    window->choose(QStringLiteral("Switch"));
+    typeInto(panel->tfMinutes, QStringLiteral("90"));
+    QString folder = qEnvironmentVariable("BELLWICK_SHOTS_DIR");
+    if (folder.isEmpty())
+        folder = TestHome::path() + QStringLiteral("/shots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(panel->grab().save(folder + QStringLiteral("/retroactive-panel.png")));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The session notes field over real sessions and their buses: the states it
+// goes through as a table of steps, the cue text, keys that leave it, a
+// deletion while typing and a failing save that keeps the edits pending.
+#include "tests/model/RecordsFixture.h"
+
+#include "ui/controls/CommentOldVersion1.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class SessionNotesArea : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        acme = newProject(QStringLiteral("Acme"));
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        field = new CommentOldVersion1(window.get());
+        other = new QPlainTextEdit(window.get());
+        layout->addWidget(field);
+        layout->addWidget(other);
+        window->resize(300, 200);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        RecordsFixture::TearDown();
+    }
+    void focusIn() {
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+    }
+    void focusElsewhere() {
+        other->setFocus();
+        ASSERT_FALSE(field->hasFocus());
+    }
+    void deliver(const std::shared_ptr<Session>& s) {
+        if (s->MyBroadcaster)
+            s->MyBroadcaster->ProcessQueue(true);
+        flush();
+    }
+    QString colour() const { return field->palette().color(QPalette::Text).name(); }
+
+    std::shared_ptr<Project> acme;
+    std::unique_ptr<QWidget> window;
+    CommentOldVersion1* field = nullptr;
+    QPlainTextEdit* other = nullptr;
+};
+
+TEST_F(SessionNotesArea, StatesFromBindingTypingAndSwitching) {
+    auto empty = newSession(acme, 600, QString());
+    auto second = newSession(acme, 600, QStringLiteral("second notes\n\n\n\n\n\n\n\n\n\n\n\n\n\nend"));
+    const QString cue = QStringLiteral("Current session notes...");
+
+    // No session: empty and disabled, the cue never shows.
+    EXPECT_EQ(field->toPlainText(), QString());
+    EXPECT_FALSE(field->isEnabled());
+
+    // Empty notes without focus: the grey cue text.
+    field->SetSession(empty);
+    EXPECT_EQ(field->toPlainText(), cue);
+    EXPECT_EQ(colour(), QStringLiteral("#7f7f7f"));
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_FALSE(field->DirtyData);
+
+    // Focus empties it, black; leaving without typing writes nothing.
+    focusIn();
+    EXPECT_EQ(field->toPlainText(), QString());
+    EXPECT_EQ(colour(), QStringLiteral("#000000"));
+    EXPECT_FALSE(field->DirtyData);
+    focusElsewhere();
+    EXPECT_EQ(empty->Comment(), QString());
+    EXPECT_EQ(field->toPlainText(), QString()) << "nothing shows the cue until the next refresh";
+
+    // Typing marks the edit; a post for the bound session leaves the typing
+    // alone, a post for another session is not handled.
+    focusIn();
+    QTest::keyClicks(field, QStringLiteral("typed"));
+    EXPECT_TRUE(field->DirtyData);
+    EXPECT_TRUE(app->AvoidCPU()) << "typing holds background work back";
+    empty->Update(false, false, std::nullopt, false);
+    deliver(empty);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("typed"));
+    EXPECT_TRUE(field->ReceiveBC(QVariant::fromValue(empty)));
+    EXPECT_FALSE(field->ReceiveBC(QVariant::fromValue(second)));
+    EXPECT_FALSE(field->ReceiveBC(QVariant(QStringLiteral("text"))));
+
+    // The same session again changes nothing, even with edits pending.
+    field->SetSession(empty);
+    EXPECT_TRUE(field->DirtyData);
+    EXPECT_EQ(empty->Comment(), QString());
+
+    // Another session: the typing goes into the first before the second's
+    // notes show, scrolled to the top.
+    field->verticalScrollBar()->setValue(field->verticalScrollBar()->maximum());
+    field->SetSession(second);
+    EXPECT_EQ(empty->Comment(), QStringLiteral("typed"));
+    EXPECT_EQ(field->toPlainText(), second->Comment());
+    EXPECT_EQ(field->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(field->DirtyData);
+
+    // Notes changed elsewhere show up through the session's bus.
+    second->SetComment(QStringLiteral("changed elsewhere"));
+    deliver(second);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("changed elsewhere"));
+    // The first session's posts no longer reach the field.
+    empty->SetComment(QStringLiteral("first changed"));
+    deliver(empty);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("changed elsewhere"));
+}
+
+TEST_F(SessionNotesArea, CueTextTypedInAnyCaseIsNeverSaved) {
+    for (const QString& typed : {QStringLiteral("Current session notes..."), QStringLiteral("CURRENT SESSION NOTES...")}) {
+        auto s = newSession(acme, 600, QString());
+        field->SetSession(s);
+        focusIn();
+        QTest::keyClicks(field, typed);
+        EXPECT_TRUE(field->DirtyData);
+        focusElsewhere();
+        EXPECT_EQ(s->Comment(), QString()) << typed.toStdString();
+        EXPECT_FALSE(field->DirtyData);
+    }
+}
+
+TEST_F(SessionNotesArea, EnterAndTabLeaveAndSaveReturnInsertsALine) {
+    auto s = newSession(acme, 600, QStringLiteral("a"));
+    field->SetSession(s);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool leaves;
+        const char* notes;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, false, "a"},
+        {Qt::Key_Enter, Qt::KeypadModifier, true, "a\nb"},
+        {Qt::Key_Tab, Qt::NoModifier, true, "a\nbb"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        focusIn();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClicks(field, n == 0 ? QString() : QStringLiteral("b"));
+        QTest::keyClick(field, c.key, c.modifiers);
+        EXPECT_EQ(field->hasFocus(), !c.leaves) << "key " << n;
+        EXPECT_EQ(s->Comment(), QString::fromUtf8(c.notes)) << "key " << n;
+        ++n;
+    }
+    EXPECT_FALSE(field->toPlainText().contains(QLatin1Char('\t')));
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("a\nbb"));
+}
+
+TEST_F(SessionNotesArea, DeletionWithPendingEditWritesNothing) {
+    auto s = newSession(acme, 600, QStringLiteral("kept"));
+    field->SetSession(s);
+    focusIn();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral(" and more"));
+    ASSERT_TRUE(field->DirtyData);
+    clearRecorders();
+
+    s->Delete(false, nullptr, false, false);
+    deliver(s);
+    EXPECT_EQ(field->CurrentSession(), nullptr);
+    EXPECT_EQ(field->toPlainText(), QString());
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_FALSE(field->DirtyData);
+    EXPECT_EQ(s->Comment(), QStringLiteral("kept"));
+    // No change of the deleted session is posted or recorded that could
+    // bring it back.
+    flush();
+    EXPECT_EQ(recorded.posted.count(s->UID), 0) << recorded.posted.join(',').toStdString();
+    EXPECT_EQ(onBus.posted.count(s->UID), 0);
+}
+
+TEST_F(SessionNotesArea, FailingSaveKeepsTheEditPending) {
+    auto first = newSession(acme, 600, QStringLiteral("one"));
+    auto second = newSession(acme, 600, QStringLiteral("two"));
+    auto third = newSession(acme, 600, QStringLiteral("three"));
+    auto prefs = app->Prefs;
+
+    // Focus loss fails (the cue text can't be read): the edit stays pending
+    // and the next session change writes it into its session.
+    field->SetSession(first);
+    focusIn();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral("!"));
+    app->Prefs.reset();
+    focusElsewhere();
+    EXPECT_TRUE(field->DirtyData);
+    EXPECT_EQ(first->Comment(), QStringLiteral("one"));
+    app->Prefs = prefs;
+    field->SetSession(second);
+    EXPECT_EQ(first->Comment(), QStringLiteral("one!"));
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("two"));
+
+    // A session change that fails to write shows the next session and still
+    // writes the edit into its own session at the next save.
+    focusIn();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral("?"));
+    app->Prefs.reset();
+    field->SetSession(third);
+    EXPECT_EQ(second->Comment(), QStringLiteral("two"));
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("three"));
+    app->Prefs = prefs;
+    focusIn();
+    focusElsewhere();
+    EXPECT_EQ(second->Comment(), QStringLiteral("two?"));
+    EXPECT_EQ(third->Comment(), QStringLiteral("three"));
+}
+
+TEST_F(SessionNotesArea, UndoPassesOnAndClosingSaves) {
+    auto s = newSession(acme, 600, QStringLiteral("x"));
+    field->SetSession(s);
+    EXPECT_FALSE(field->EditUndo());
+    EXPECT_FALSE(field->EditSelectAll());
+    EXPECT_EQ(field->textCursor().selectedText(), QStringLiteral("x"));
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::sendEvent(field, &override);
+    EXPECT_FALSE(override.isAccepted()) << "the window's Undo takes the shortcut";
+
+    focusIn();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral("yz"));
+    window.reset();  // the field goes with its window
+    EXPECT_EQ(s->Comment(), QStringLiteral("xyz"));
+    EXPECT_EQ(s->MyBroadcaster->MemberCount(), 0) << "unsubscribed";
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/controls/SheetDialog.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Session;
+
+// "Adjust Expense": changes the amount of one expense (at "OK") and whether
+// it is taxable (at once, at every click on the box: "Cancel" does not undo
+// it). Main thread.
+class AdjustMoney_w : public SheetDialog {
+    Q_OBJECT
+public:
+    explicit AdjustMoney_w(QWidget* parent);
+
+    // Fills the dialog: the amount (selected) and the box, the inverse of
+    // the expense's ExpenseIncludesTax.
+    void Init(const std::shared_ptr<Session>& expense);
+    // "OK": stores a valid amount and closes; otherwise the message "Sorry.
+    // That is not a valid amount." and the dialog stays as typed.
+    void pbOK_Action();
+
+    std::shared_ptr<Session> mySession;
+
+    QLabel* Label2 = nullptr;
+    QLineEdit* Total_f = nullptr;
+    QPushButton* pbOK = nullptr;
+    QPushButton* pbCancel = nullptr;
+    QLabel* Label1 = nullptr;
+    QCheckBox* cbIncludesTax = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};

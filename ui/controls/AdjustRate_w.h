@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/controls/SheetDialog.h"
+
+#include <memory>
+
+class CanvasRetina;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Session;
+
+// "Adjust Rate": changes the hourly rate of one timed session, showing the
+// session's total for the typed rate after every keystroke. The total is the
+// money the session list shows for that rate (the records' fixed-point rule,
+// rounded once to the cent). The rate changes only at "OK". Main thread.
+class AdjustRate_w : public SheetDialog {
+    Q_OBJECT
+public:
+    explicit AdjustRate_w(QWidget* parent);
+
+    // Fills the dialog for the session: its time, its rate (selected) and
+    // the total, and one of two tips.
+    void Init(const std::shared_ptr<Session>& session);
+    // The total for the rate typed so far (letters read as 0).
+    void RecalcTotal();
+    // "OK": stores a valid rate and closes; otherwise the message "Sorry.
+    // That is not a valid rate." and the dialog stays as typed.
+    void pbOK_Action();
+
+    std::shared_ptr<Session> mySession;
+
+    QLabel* Rate_t = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Rate_f = nullptr;
+    QPushButton* pbOK = nullptr;
+    QPushButton* pbCancel = nullptr;
+    QLabel* Time1_t = nullptr;
+    QLabel* Time_t = nullptr;
+    QLabel* Total_t = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lTip = nullptr;
+    QLabel* Label4 = nullptr;
+    CanvasRetina* Canvas1 = nullptr;
+};

@@ -1,0 +1,24 @@
+#include "ui/controls/CalendarMaker.h"
+
+#include "model/session/Session.h"
+
+CalendarMaker::~CalendarMaker() = default;
+
+namespace {
+class SessionCalendarMaker : public CalendarMaker {
+public:
+    explicit SessionCalendarMaker(const std::shared_ptr<Session>& session) : mSession(session) {}
+    void CalendarWindowWasClosed(bool) override {}
+    void SetDate(const std::optional<Date>& date) override {
+        if (const std::shared_ptr<Session> session = mSession.lock(); session && !session->Deleted())
+            session->SetDate(date);
+    }
+
+private:
+    std::weak_ptr<Session> mSession;
+};
+}  // namespace
+
+std::shared_ptr<CalendarMaker> CalendarMakerForSession(const std::shared_ptr<Session>& session) {
+    return std::make_shared<SessionCalendarMaker>(session);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+class Category;
+
+// A category chooser: it is handed a category that was chosen or created
+// for it (the new-category dialog calls it with each category it saves).
+// Main thread.
+class CatMaker {
+public:
+    virtual ~CatMaker() = default;
+    virtual void SetCurrent(const std::shared_ptr<Category>& category) = 0;
+};

@@ -1,0 +1,318 @@
+#include "ui/controls/ChangeArrows.h"
+
+#include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsDurations.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "ui/controls/KeyState.h"
+#include "ui/controls/SessionBox_o.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr double kDay = 86400;
+constexpr double kHalfDay = 43200;
+
+void warn(const char* where, int level) {
+    const std::exception_ptr e = std::current_exception();
+    rethrowIfEnding(e);
+    Debug::WarningFor(QString::fromLatin1(where), level, e);
+}
+
+double secondsBetween(const Date& from, const Date& to) {
+    return to.UnixSeconds() - from.UnixSeconds();
+}
+
+void addSeconds(Date& date, double seconds) {
+    date.SetTotalSeconds(date.TotalSeconds() + seconds);
+}
+
+bool isOneOf(const QString& key, std::initializer_list<QString> keys) {
+    for (const QString& k : keys)
+        if (key.compare(k, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Forwards the clicks bus to the arrows while they exist.
+class ChangeArrows::Listener : public BroadcastListener {
+public:
+    explicit Listener(ChangeArrows* arrows) : mArrows(arrows) {}
+    bool ReceiveBC(const QVariant& value) override { return mArrows ? mArrows->ReceiveBC(value) : false; }
+    void ReceiveBCDelete(const QVariant& value) override {
+        if (mArrows)
+            mArrows->ReceiveBCDelete(value);
+    }
+
+private:
+    QPointer<ChangeArrows> mArrows;
+};
+
+ChangeArrows::ChangeArrows(QWidget* parent) : UpDownArrows(parent), mListener(std::make_shared<Listener>(this)) {
+    Debug::Msg(QStringLiteral("Changearrows open"));
+    connect(this, &UpDownArrows::Up, this, [this] {
+        try {
+            Action(true);
+        } catch (const std::exception& e) {
+            RuntimeExceptionPlus::Cascade(e, QStringLiteral("ChangeArrows:Up"));
+        }
+    });
+    connect(this, &UpDownArrows::Down, this, [this] { Action(false); });
+}
+
+ChangeArrows::~ChangeArrows() {
+    try {
+        if (BCClicks)
+            BCClicks->DeRegister(mListener.get());
+        BCClicks.reset();
+        MySession.reset();
+        myNumber.reset();
+    } catch (...) {
+        warn("ChangeArrows.Close", 3);
+    }
+}
+
+void ChangeArrows::Init(const std::shared_ptr<Session>& session, int changeWhat, int changeAmount,
+                        const std::shared_ptr<Broadcaster>& clicks) {
+    try {
+        BCClicks = clicks;
+        ChangeWhat = changeWhat;
+        ChangeAmount = changeAmount;
+        MySession = session;
+        if (!session)
+            throw NilObjectException();
+        OriginalEndDate = session->EndTime();
+        LastClick = 0;
+        LastChangeAmountInSeconds = 0;
+        GetFocus();
+    } catch (...) {
+        warn("ChangeArrows.Init", 3);
+    }
+}
+
+void ChangeArrows::GetFocus() {
+    try {
+        show();
+        if (!BCClicks)
+            throw NilObjectException();
+        BCClicks->Register(mListener);
+    } catch (...) {
+        warn("ChangeArrows.GetFocus", 3);
+    }
+}
+
+void ChangeArrows::LoseFocus() {
+    try {
+        if (isHidden())
+            return;
+        hide();
+        MySession.reset();
+        // A tied duration field would drop its highlight here; none is tied
+        // yet.
+        if (BCClicks)
+            BCClicks->DeRegister(mListener.get());
+    } catch (...) {
+        warn("ChangeArrows.LoseFocus", 3);
+    }
+}
+
+void ChangeArrows::SetY(const SessionBox_o* list, int row) {
+    if (!list)
+        throw NilObjectException();
+    const double rowHeight = list->RowHeight();
+    const double top = list->geometry().top() + list->HeaderHeight() +
+                       (row - list->ScrollPosition()) * rowHeight + rowHeight / 2.0 - height() / 2.0;
+    int y = static_cast<int>(top);
+    if (list->HasHeading())
+        y += list->HeaderHeight();
+    move(x(), y);
+}
+
+void ChangeArrows::AdjustDuration(int64_t seconds) {
+    if (!MySession)
+        throw NilObjectException();
+    const int64_t rounded = MySession->GetTimeRounded();
+    MySession->SetDoNotRound(true);
+    const int64_t unrounded = MySession->GetTimeUnrounded();
+    MySession->AdjustTime(rounded + seconds - unrounded, false);
+}
+
+void ChangeArrows::Action(bool up) {
+    try {
+        if (!MySession) {
+            Debug::Warning(QStringLiteral("Internal Error: Change Arrows has no responder"), 4);
+            return;
+        }
+        const int64_t d = up ? ChangeAmount : -ChangeAmount;
+        switch (ChangeWhat) {
+        case Duration:
+            AdjustDuration(d);
+            if (KeyState::shiftWithEvent())
+                MySession->AdjustDate(-d);
+            break;
+        case Start:
+            if (KeyState::shiftNow()) {
+                MySession->AdjustDate(d);
+            } else {
+                MySession->AdjustDate(d);
+                AdjustDuration(-d);
+            }
+            break;
+        case End:
+            if (KeyState::shiftNow())
+                MySession->AdjustDate(d);
+            else
+                AdjustDuration(d);
+            break;
+        case StartAmPm: MySession->AdjustAmPm(false); break;
+        case EndAmPm: MySession->AdjustAmPm(true); break;
+        default: Debug::Warning(QStringLiteral("Internal Error: ChangeWhat not recognized."), 4); break;
+        }
+    } catch (...) {
+        warn("ChangeArrows.Action", 3);
+    }
+}
+
+bool ChangeArrows::ReceiveBC(const QVariant& value) {
+    try {
+        if (!value.isValid() || value.isNull()) {
+            Debug::Warning(QStringLiteral("ChangeArrows: received nil ReceiveBC."), 3);
+            return false;
+        }
+        if (value.typeId() != QMetaType::QString) {
+            Debug::Warning(QStringLiteral("ChangeArrows: ReceiveBC received a non string and was expecting keyboard input."), 3);
+            return false;
+        }
+        const QString key = value.toString();
+        if (isOneOf(key, {QStringLiteral("+"), QStringLiteral("="), QStringLiteral("p"), QString(QChar(30)),
+                          QString(QChar(29)), QString(QChar(11))})) {
+            Action(true);
+            return true;
+        }
+        if (isOneOf(key, {QStringLiteral("-"), QStringLiteral("_"), QStringLiteral("a"), QString(QChar(31)),
+                          QString(QChar(28)), QString(QChar(12))})) {
+            Action(false);
+            return true;
+        }
+        Debug::Msg(QStringLiteral("Number got : ") + key);
+        if (key == QLatin1String(".") || key == QLatin1String(",")) {
+            noOfKeystrokesInDecimal = 2;
+            Debug::Msg(QStringLiteral("Started Decimal Type mode"));
+            return true;
+        }
+        if (key.size() != 1 || key.at(0) < QLatin1Char('0') || key.at(0) > QLatin1Char('9'))
+            return false;
+        const int k = key.at(0).unicode() - '0';
+        if (!MySession)
+            throw NilObjectException();
+        const bool spannedDay = secondsBetween(MySession->TheDate(), MySession->GetEndTimeUnrounded()) > kDay;
+        const int last = LastClick;
+        const int countdown = noOfKeystrokesInDecimal;
+        switch (ChangeWhat) {
+        case Duration: digitOnDuration(k, last, countdown); break;
+        case Start: digitOnStart(k, last); break;
+        case End: digitOnEnd(k, last, spannedDay); break;
+        default: break;
+        }
+        --noOfKeystrokesInDecimal;
+        return true;
+    } catch (...) {
+        warn("ChangeArrows.ReceiveBC", 3);
+        return false;
+    }
+}
+
+void ChangeArrows::digitOnDuration(int k, int last, int countdown) {
+    if (ChangeAmount == 60) {
+        int v = 0;
+        if (countdown == 2)
+            v = k * 6;
+        else if (countdown == 1)
+            v = static_cast<int>(6 * last + 0.6 * k);
+        else
+            v = last * 10 + k > 60 ? k : last * 10 + k;
+        Debug::Msg(QStringLiteral("Keyboard type: set to ") + QString::number(v));
+        MySession->SetMinutes(int64_t(v) * 60);
+        LastClick = k;
+    } else if (ChangeAmount == 3600) {
+        const int v = last * 10 + k;
+        MySession->SetHours(int64_t(v) * 3600);
+        LastClick = k;
+    } else if (ChangeAmount == 180) {
+        const int v = countdown == 2 ? k * 10 : last * 10 + k;
+        Debug::Msg(QStringLiteral("KEYSTROKES ") + QString::number(countdown));
+        const double seconds = double(v) / 100 * 60 * 60;
+        MySession->SetMinutes(static_cast<int64_t>(seconds));
+        Debug::Msg(QStringLiteral("SET MINUTES ") + QString::number(double(v) / 100 * 60) + QStringLiteral(" ") +
+                   QString::number(k) + QString::number(k));
+        LastClick = k;
+    } else {
+        Debug::Warning(QStringLiteral("CHANGEARROWS RECEIVEBC EVENT HAD UNEXPECTED CHANGEMOUNT"), 3);
+    }
+}
+
+void ChangeArrows::digitOnStart(int k, int last) {
+    const int v = last * 10 + k > 60 ? k : last * 10 + k;
+    const Date endBefore = MySession->GetEndTimeUnrounded();
+    if (ChangeAmount == 60) {
+        MySession->SetMinutesforDate(int64_t(v) * 60);
+    } else if (ChangeAmount == 3600) {
+        MySession->SetHoursforDate(int64_t(v) * 3600);
+    } else {
+        Debug::Warning(QStringLiteral("ChangeArrows.ReceiveBC Unknown change amount"), 3);
+        return;
+    }
+    const auto delta = static_cast<int64_t>(secondsBetween(MySession->GetEndTimeUnrounded(), endBefore));
+    MySession->AdjustTime(delta, false);
+    LastChangeAmountInSeconds += delta;
+    LastClick = k;
+}
+
+void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
+    const Date start = MySession->TheDate();
+    Date end = MySession->GetEndTimeUnrounded();
+    int v = last * 10 + k;
+    if (ChangeAmount == 60) {
+        if (v > 60)
+            v = k;
+        end.SetMinute(v);
+    } else if (ChangeAmount == 3600) {
+        const bool clock24 = Utils::is24HourTime();
+        if ((clock24 && v > 23) || (!clock24 && v > 12))
+            v = k;
+        if (!clock24 && end.Hour() > 12 && v < 13)
+            v += 12;
+        Debug::Msg(QStringLiteral("Setting end hour to ") + QString::number(v));
+        end.SetHour(v);
+        if (secondsBetween(start, end) < 0)
+            addSeconds(end, kDay);
+        if (secondsBetween(start, end) > kHalfDay) {
+            if (end.DayOfYear() == start.DayOfYear()) {
+                addSeconds(end, -kHalfDay);
+            } else {
+                Date dayBefore = end;
+                addSeconds(dayBefore, -kDay);
+                if (secondsBetween(start, dayBefore) >= 0)
+                    end = dayBefore;
+            }
+        }
+    } else {
+        Debug::Warning(QStringLiteral("ChangeArrows.ReceiveBC Unknown change amount"), 3);
+    }
+    if (secondsBetween(start, end) < 0)
+        end = start;
+    if (spannedDay && secondsBetween(start, end) < kDay)
+        addSeconds(end, kDay);
+    Debug::Msg(QStringLiteral("From ") + Utils::LongDateWorking(OriginalEndDate) + QStringLiteral("  ") +
+               Utils::LongTimeWorking(OriginalEndDate) + QStringLiteral(" to ") + Utils::LongDateWorking(end) +
+               QStringLiteral(" ") + Utils::LongTimeWorking(end));
+    MySession->SetEndTime(end);
+    LastClick = k;
+}

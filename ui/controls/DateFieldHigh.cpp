@@ -1,0 +1,18 @@
+#include "ui/controls/DateFieldHigh.h"
+
+#include "ui/controls/DateBoundsList.h"
+
+DateFieldHigh::DateFieldHigh(QWidget* parent) : Datefield(parent) {}
+
+void DateFieldHigh::SetBox(const std::optional<Date>& date, bool refresh) {
+    if (mySessionBox)
+        mySessionBox->SetHighDate(date, refresh);
+}
+
+void DateFieldHigh::AdjustDate() {
+    if (!myDate)
+        return;
+    myDate->SetMinute(59);
+    myDate->SetHour(23);
+    myDate->SetSecond(59);
+}

@@ -1,0 +1,63 @@
+#include "ui/controls/DateParsing.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace DateParsing {
+
+namespace {
+
+QString withoutWeekday(QString pattern) {
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
+    pattern.remove(weekday);
+    return pattern.trimmed();
+}
+
+bool hasTwoDigitYear(const QString& pattern) {
+    return pattern.contains(QLatin1String("yy")) && !pattern.contains(QLatin1String("yyyy"));
+}
+
+QDate readWith(const QLocale& locale, const QString& text, const QString& pattern) {
+    if (hasTwoDigitYear(pattern)) {
+        QString wide = pattern;
+        wide.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        const QDate full = locale.toDate(text, wide);
+        if (full.isValid())
+            return full;
+        const QDate shortYear = locale.toDate(text, pattern);
+        if (!shortYear.isValid())
+            return {};
+        // Qt reads "yy" as 19yy; move it to the nearer century.
+        const int yy = shortYear.year() % 100;
+        const int thisYear = Date::now().Year();
+        int year = thisYear / 100 * 100 + yy;
+        if (year > thisYear + 20)
+            year -= 100;
+        return QDate(year, shortYear.month(), shortYear.day());
+    }
+    return locale.toDate(text, pattern);
+}
+
+}  // namespace
+
+std::optional<Date> ParseDate(const QString& input) {
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QLocale locale;
+    const QString longFormat = locale.dateFormat(QLocale::LongFormat);
+    QString medium = withoutWeekday(longFormat);
+    medium.replace(QLatin1String("MMMM"), QLatin1String("MMM"));
+    const QStringList patterns{locale.dateFormat(QLocale::ShortFormat), longFormat, withoutWeekday(longFormat),
+                               medium, QStringLiteral("yyyy-MM-dd")};
+    for (const QString& pattern : patterns) {
+        const QDate date = readWith(locale, text, pattern);
+        if (date.isValid())
+            return Date::fromLocalFields(date.year(), date.month(), date.day());
+    }
+    return std::nullopt;
+}
+
+}  // namespace DateParsing

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Date.h"
+
+#include <QString>
+
+#include <optional>
+
+// Reading a typed date in the user's locale (QLocale()): its short and long
+// date formats (the long one also without the weekday and with short month
+// names) and "yyyy-MM-dd". A two-digit year is the year of this century,
+// unless that lies more than 20 years ahead of today, then of the last.
+// The result is that day at 00:00:00 on the local wall clock; nothing when no
+// format reads the text. Main thread (reads the clock and the locale).
+namespace DateParsing {
+
+std::optional<Date> ParseDate(const QString& text);
+
+}  // namespace DateParsing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CatMaker;
+class Project;
+class ProjectMenuResponder;
+
+// The windows the session menus open: the new-category and new-project
+// dialogs, the category and project managers and the project editor. Those
+// windows don't exist yet; until they do, each command is noted through
+// Debug::Msg and handed to the installed observer, which keeps the
+// chooser the dialog would keep. Main thread.
+namespace MenuCommands {
+
+struct Call {
+    // "NewCategoryDialog", "NewProjectDialog", "EditCategoriesMenu",
+    // "EditProjectMenu" or "EditProject".
+    QString command;
+    std::shared_ptr<CatMaker> maker;
+    std::shared_ptr<ProjectMenuResponder> responder;
+    std::shared_ptr<Project> project;
+};
+
+// The new-category dialog, initialised with the chooser it reports to.
+void ShowNewCategoryDialog(const std::shared_ptr<CatMaker>& maker);
+// The new-project dialog for a new project (project null) or the given one.
+void ShowNewProjectDialog(const std::shared_ptr<ProjectMenuResponder>& responder,
+                          const std::shared_ptr<Project>& project);
+// The category manager and the project manager.
+void EditCategoriesMenu();
+void EditProjectMenu();
+// The project editor for the project.
+void EditProject(const std::shared_ptr<ProjectMenuResponder>& responder, const std::shared_ptr<Project>& project);
+
+// Tests: sees every call; an empty function removes the observer.
+void setObserver(std::function<void(const Call&)> observer);
+
+}  // namespace MenuCommands

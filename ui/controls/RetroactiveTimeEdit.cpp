@@ -1,0 +1,440 @@
+#include "ui/controls/RetroactiveTimeEdit.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsDurations.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/ColourScheme.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/KeyCodes.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/RetroactiveHost.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/controls/UpDownArrows.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+void warn(const char* where) {
+    const std::exception_ptr e = std::current_exception();
+    rethrowIfEnding(e);
+    Debug::WarningFor(QString::fromLatin1(where), 3, e);
+}
+
+// Whole seconds from the moment to now, truncated toward zero.
+qint64 secondsUntilNow(const Date& moment) {
+    return static_cast<qint64>(Date::now().UnixSeconds() - moment.UnixSeconds());
+}
+
+// "1h 30m", "2h", "45m", "0m": whole hours and minutes.
+QString hoursAndMinutes(qint64 seconds) {
+    if (App* app = App::instance(); app && app->TimeFormatter) {
+        try {
+            return app->TimeFormatter->FormatTime(seconds, 6);
+        } catch (const UnsupportedFormatException&) {
+            // The formatter doesn't write this form yet.
+        }
+    }
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = (seconds - hours * 3600) / 60;
+    QString text;
+    if (hours > 0)
+        text += QString::number(hours) + QStringLiteral("h ");
+    if (minutes > 0)
+        text += QString::number(minutes) + QStringLiteral("m");
+    if (hours <= 0 && minutes <= 0)
+        text = QStringLiteral("0m");
+    return text.trimmed();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- EditStartTime
+
+EditStartTime::EditStartTime(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight);
+    connect(this, &QLineEdit::textEdited, this, &EditStartTime::textChange);
+}
+
+void EditStartTime::Update() {
+    if (Freeze || !myContainer)
+        return;
+    setText(Utils::ShortTimeWorking(myContainer->StartTime()));
+}
+
+void EditStartTime::textChange() {
+    if (Freeze || !myContainer)
+        return;
+    Freeze = true;
+    struct Thaw {
+        bool& flag;
+        ~Thaw() { flag = false; }
+    } thaw{Freeze};
+    const std::optional<Date> time = Utils::ParseTime(text());
+    if (time) {
+        // The typed time of day on the panel's day.
+        Date start = myContainer->StartTime();
+        start.SetHour(time->Hour());
+        start.SetMinute(time->Minute());
+        myContainer->SetStartTime(start);
+    }
+}
+
+void EditStartTime::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    HasFocus = true;
+    if (myContainer && myContainer->ArrowStartTime)
+        myContainer->ArrowStartTime->show();
+}
+
+void EditStartTime::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    HasFocus = false;
+    if (myContainer && myContainer->ArrowStartTime)
+        myContainer->ArrowStartTime->hide();
+}
+
+void EditStartTime::keyPressEvent(QKeyEvent* event) {
+    const int code = KeyCodes::of(event);
+    if (myContainer && (code == KeyCodes::Return || code == KeyCodes::Enter)) {
+        myContainer->Done();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ----------------------------------------------------------------- tfMinutesAgo
+
+tfMinutesAgo::tfMinutesAgo(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight);
+    connect(this, &QLineEdit::textEdited, this, &tfMinutesAgo::textChange);
+}
+
+void tfMinutesAgo::Update() {
+    if (Freeze || !myContainer)
+        return;
+    setText(QString::number(secondsUntilNow(myContainer->StartTime()) / 60));
+}
+
+void tfMinutesAgo::textChange() {
+    if (Freeze || !myContainer)
+        return;
+    Freeze = true;
+    struct Thaw {
+        bool& flag;
+        ~Thaw() { flag = false; }
+    } thaw{Freeze};
+    const qint64 seconds = Utils::ParseDuration(text());
+    if (seconds > 0) {
+        Date start = Date::now();
+        start.SetTotalSeconds(start.TotalSeconds() - double(seconds));
+        myContainer->SetStartTime(start);
+    }
+}
+
+void tfMinutesAgo::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    HasFocus = true;
+    if (myContainer && myContainer->ArrowMinutesAgo)
+        myContainer->ArrowMinutesAgo->show();
+}
+
+void tfMinutesAgo::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    HasFocus = false;
+    if (myContainer && myContainer->ArrowMinutesAgo)
+        myContainer->ArrowMinutesAgo->hide();
+}
+
+void tfMinutesAgo::keyPressEvent(QKeyEvent* event) {
+    const int code = KeyCodes::of(event);
+    if (myContainer && (code == KeyCodes::Return || code == KeyCodes::Enter)) {
+        myContainer->Done();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------- RetroactiveTimeEdit
+
+RetroactiveTimeEdit::RetroactiveTimeEdit(QWidget* parent) : QWidget(parent) {
+    setVisible(false);
+    resize(kWidth, kHeight);
+
+    lStartStopTimer = new QLabel(QStringLiteral("Start timer at"), this);
+    // Right-aligned at 182; room to the left for wider fonts than the design's.
+    lStartStopTimer->setGeometry(0, 20, 182, 30);
+    lStartStopTimer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // 22 in the window's drawing units, as the panel's layout measures.
+    QFont large = UIStyles::GetTextFontLargeSize();
+    large.setPixelSize(22);
+    lStartStopTimer->setFont(large);
+
+    tfStartTime = new EditStartTime(this);
+    tfStartTime->setGeometry(189, 27, 68, 22);
+    ArrowStartTime = new UpDownArrows(this);
+    ArrowStartTime->move(261, 26);
+    ArrowStartTime->hide();
+
+    tfMinutes = new tfMinutesAgo(this);
+    tfMinutes->setGeometry(189, 61, 68, 22);
+    ArrowMinutesAgo = new UpDownArrows(this);
+    ArrowMinutesAgo->move(261, 59);
+    ArrowMinutesAgo->hide();
+
+    lMinutesAgo = new QLabel(QStringLiteral("minutes ago"), this);
+    lMinutesAgo->setGeometry(279, 61, 188, 20);
+    lMinutesAgo->setFont(UIStyles::GetTextFontMediumSize());
+    for (QLabel* label : {lStartStopTimer, lMinutesAgo}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, UIStyles::GetTextColorDarkGrey());
+        label->setPalette(p);
+    }
+
+    bDone = new Button(this);
+    bDone->setGeometry(379, 27, 30, 30);
+    bDone->Init(QStringLiteral("done_hover"), QString(), QString(), QStringLiteral("Continue"), false, false, false,
+                QString());
+    bCancel = new Button(this);
+    bCancel->setGeometry(425, 27, 30, 30);
+    bCancel->Init(QStringLiteral("close"), QString(), QString(), QStringLiteral("Cancel"), false, false, false,
+                  QString());
+    bDone->setFocusPolicy(Qt::NoFocus);
+    bCancel->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(tfStartTime, tfMinutes);
+
+    connect(bDone, &Button::ButtonPushed, this, &RetroactiveTimeEdit::Done);
+    connect(bCancel, &Button::ButtonPushed, this, [this] {
+        try {
+            Cancel();
+        } catch (...) {
+            warn("RetroactiveTimeEdit.bCancel.ButtonPushed");
+        }
+    });
+    connect(ArrowStartTime, &UpDownArrows::Up, this, [this] { MoveStartTime(60); });
+    connect(ArrowStartTime, &UpDownArrows::Down, this, [this] { MoveStartTime(-60); });
+    connect(ArrowMinutesAgo, &UpDownArrows::Up, this, [this] { MoveStartTime(-60); });
+    connect(ArrowMinutesAgo, &UpDownArrows::Down, this, [this] { MoveStartTime(60); });
+
+    mStartTime = Date::now();
+    Open();
+}
+
+void RetroactiveTimeEdit::Open() {
+    AppearanceChanged();
+    tfStartTime->Init(this);
+    tfMinutes->Init(this);
+    move(71, 0);
+    if (!host())
+        Debug::Warning(QStringLiteral("RetroactiveTimeEdit.Open needs to be on a MainWindow"), 3);
+}
+
+RetroactiveHost* RetroactiveTimeEdit::host() const {
+    return dynamic_cast<RetroactiveHost*>(window());
+}
+
+void RetroactiveTimeEdit::AppearanceChanged() {
+    mHasBackground = !ColourScheme::IsDarkMode();
+    update();
+}
+
+void RetroactiveTimeEdit::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (mHasBackground)
+        p.fillRect(rect(), QColor(0xFF, 0xFF, 0xFF));
+}
+
+void RetroactiveTimeEdit::SetStartTime(const Date& start) {
+    mStartTime = start;
+    Update();
+}
+
+void RetroactiveTimeEdit::MoveStartTime(int seconds) {
+    mStartTime.SetTotalSeconds(mStartTime.TotalSeconds() + seconds);
+    Update();
+}
+
+void RetroactiveTimeEdit::Update() {
+    tfMinutes->Update();
+    tfStartTime->Update();
+    const qint64 d = secondsUntilNow(mStartTime);
+    if (d > 3600)
+        lMinutesAgo->setText(QStringLiteral("minutes ago (") + hoursAndMinutes(d) + QStringLiteral(")"));
+    else
+        lMinutesAgo->setText(QStringLiteral("minutes ago"));
+}
+
+void RetroactiveTimeEdit::Show() {
+    if (isVisible()) {
+        Debug::Warning(QStringLiteral("RetroactiveTimeEdit.Show called but already visible."), 2);
+        return;
+    }
+    RetroactiveHost* w = host();
+    if (!w)
+        throw NilObjectException();
+    currentState = w->TheUIState();
+    const QString mode = currentState ? currentState->RetroActiveTimerMode : QString();
+    if (mode == QLatin1String("Start At"))
+        lStartStopTimer->setText(QStringLiteral("Start timer at"));
+    else if (mode == QLatin1String("Stop At"))
+        lStartStopTimer->setText(QStringLiteral("Stop timer at"));
+    else if (mode == QLatin1String("Switch"))
+        lStartStopTimer->setText(QStringLiteral("Switch timers at"));
+    setVisible(true);
+    raise();
+    tfMinutes->setFocus();
+    Date start = Date::now();
+    SetStartTime(start);
+    mStartTime.SetTotalSeconds(mStartTime.TotalSeconds() - 900);
+    Update();
+    // Selected after the write, ready to be typed over.
+    tfMinutes->selectAll();
+}
+
+void RetroactiveTimeEdit::keyPressEvent(QKeyEvent* event) {
+    const int code = KeyCodes::of(event);
+    if (code == KeyCodes::Return || code == KeyCodes::Enter) {
+        Done();
+        return;
+    }
+    if (code == KeyCodes::Escape) {
+        Cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RetroactiveTimeEdit::Done() {
+    const QString mode = currentState ? currentState->RetroActiveTimerMode : QString();
+    if (mode == QLatin1String("Start At"))
+        StartNewTimer();
+    else if (mode == QLatin1String("Stop At"))
+        StopTimer();
+    else if (mode == QLatin1String("Switch"))
+        SwitchTimer();
+    setVisible(false);
+}
+
+std::optional<Date> RetroactiveTimeEdit::chosenMoment() const {
+    const std::optional<Date> time = Utils::ParseTime(tfStartTime->text());
+    if (!time)
+        return std::nullopt;
+    // The day is the panel's own (a start just before midnight is
+    // yesterday), the seconds the present's.
+    Date moment = mStartTime;
+    moment.SetHour(time->Hour());
+    moment.SetMinute(time->Minute());
+    moment.SetSecond(Date::now().Second());
+    return moment;
+}
+
+void RetroactiveTimeEdit::StartNewTimer() {
+    try {
+        RetroactiveHost* w = host();
+        if (!w)
+            throw NilObjectException();
+        // Read the moment before changing anything.
+        std::optional<Date> moment = chosenMoment();
+        if (!moment) {
+            Debug::Warning(QStringLiteral("RetroactiveTimeEdit.StartNewTimer nil date!"), 3);
+            return;
+        }
+        const Date now = Date::now();
+        if (moment->UnixSeconds() > now.UnixSeconds())
+            moment = now;  // a start after the present starts now
+        if (UIState* state = w->TheUIState())
+            state->SetMainAreaShowingPlay(true);
+        const std::shared_ptr<Session> session = w->CurrentSession();
+        if (!session)
+            throw NilObjectException();
+        w->StartTiming(nullptr);
+        session->SetTheDate(*moment);
+        session->SetTime(secondsUntilNow(*moment));
+    } catch (...) {
+        warn("RetroactiveTimeEdit.StartNewTimer");
+    }
+}
+
+void RetroactiveTimeEdit::StopTimer() {
+    try {
+        RetroactiveHost* w = host();
+        if (!w)
+            throw NilObjectException();
+        std::optional<Date> moment = chosenMoment();
+        if (!moment) {
+            Debug::Warning(QStringLiteral("RetroactiveTimeEdit.StopTimer nil date!"), 3);
+            return;
+        }
+        const std::shared_ptr<Session> session = w->CurrentSession();
+        if (!session)
+            throw NilObjectException();
+        w->StopTiming(nullptr);
+        moment->SetSecond(session->TheDate().Second());
+        // An end before the start or after the present would be no end: the
+        // stop's own end stays.
+        if (moment->UnixSeconds() < session->TheDate().UnixSeconds() ||
+            moment->UnixSeconds() > Date::now().UnixSeconds())
+            return;
+        session->SetEndTime(*moment);
+    } catch (...) {
+        warn("RetroactiveTimeEdit.StopTimer");
+    }
+}
+
+void RetroactiveTimeEdit::SwitchTimer() {
+    try {
+        RetroactiveHost* w = host();
+        if (!w)
+            throw NilObjectException();
+        std::optional<Date> moment = chosenMoment();
+        if (!moment) {
+            Debug::Warning(QStringLiteral("RetroactiveTimeEdit.SwitchTimer nil date!"), 3);
+            return;
+        }
+        const std::shared_ptr<Session> old = w->CurrentSession();
+        if (!old)
+            throw NilObjectException();
+        old->StopTiming(true, false);
+        moment->SetSecond(old->TheDate().Second());
+        if (moment->UnixSeconds() < old->TheDate().UnixSeconds() ||
+            moment->UnixSeconds() > Date::now().UnixSeconds()) {
+            // No end before the start or after now: the old session ends
+            // where the stop put it, and the new one begins there.
+            moment = old->GetEndTimeUnrounded();
+        } else {
+            old->SetEndTime(*moment);
+        }
+        w->CreateEmptySession();
+        w->StartTiming(nullptr);
+        const std::shared_ptr<Session> next = w->CurrentSession();
+        if (!next)
+            throw NilObjectException();
+        next->SetTheDate(*moment);
+        next->SetTime(secondsUntilNow(*moment));
+    } catch (...) {
+        warn("RetroactiveTimeEdit.SwitchTimer");
+    }
+}
+
+void RetroactiveTimeEdit::Cancel() {
+    try {
+        setVisible(false);
+        RetroactiveHost* w = host();
+        if (!w) {
+            Debug::Warning(QStringLiteral("RetroactiveTimeEdit.Cancel Wrong Window."), 3);
+            return;
+        }
+        if (UIState* state = w->TheUIState()) {
+            state->SetMainAreaShowRetroactiveEdit(false);
+            state->Update(true);
+        }
+    } catch (...) {
+        warn("RetroactiveTimeEdit.Cancel");
+    }
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/Date.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class Button;
+class QLabel;
+class RetroactiveHost;
+class RetroactiveTimeEdit;
+class UIState;
+class UpDownArrows;
+
+// The start-time field of the retroactive panel: shows the panel's start as
+// a time of day and sets it from what the user types.
+class EditStartTime : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EditStartTime(QWidget* parent = nullptr);
+    void Init(RetroactiveTimeEdit* panel) { myContainer = panel; }
+    void Update();
+
+    bool Freeze = false;
+    bool HasFocus = false;
+    QPointer<RetroactiveTimeEdit> myContainer;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void textChange();
+};
+
+// The minutes field of the retroactive panel: how many minutes ago the
+// panel's start lies; typing a duration sets the start that long before now.
+class tfMinutesAgo : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit tfMinutesAgo(QWidget* parent = nullptr);
+    void Init(RetroactiveTimeEdit* panel) { myContainer = panel; }
+    void Update();
+
+    bool Freeze = false;
+    bool HasFocus = false;
+    QPointer<RetroactiveTimeEdit> myContainer;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void textChange();
+};
+
+// The panel of the main window that starts a timer, stops the running one or
+// switches to a new one at a moment in the past, given as a time of day or
+// as minutes ago. Its window (a RetroactiveHost) shows it when the
+// retroactive menu chose an action. Main thread.
+class RetroactiveTimeEdit : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 968;
+    static constexpr int kHeight = 110;
+
+    explicit RetroactiveTimeEdit(QWidget* parent = nullptr);
+
+    void Show();
+    void Done();
+    void Cancel();
+    void AppearanceChanged();
+    void Update();
+    void StartNewTimer();
+    void StopTimer();
+    void SwitchTimer();
+
+    const Date& StartTime() const { return mStartTime; }
+    void SetStartTime(const Date& start);
+    // Moves the start in place (the arrows), then refreshes.
+    void MoveStartTime(int seconds);
+
+    EditStartTime* tfStartTime = nullptr;
+    tfMinutesAgo* tfMinutes = nullptr;
+    QLabel* lStartStopTimer = nullptr;
+    QLabel* lMinutesAgo = nullptr;
+    UpDownArrows* ArrowStartTime = nullptr;
+    UpDownArrows* ArrowMinutesAgo = nullptr;
+    Button* bDone = nullptr;
+    Button* bCancel = nullptr;
+    QPointer<UIState> currentState;
+
+    // Called when the panel sits on its window: fields tied, moved into
+    // place; a window that is no main window is logged.
+    void Open();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    RetroactiveHost* host() const;
+    // The moment typed in the start-time field, on the day of the panel's
+    // start, with the present's seconds; none when it can't be read.
+    std::optional<Date> chosenMoment() const;
+
+    Date mStartTime;
+    bool mHasBackground = true;
+};

@@ -1,0 +1,60 @@
+#include "ui/controls/SessionMenuBase.h"
+
+#include "core/App.h"
+#include "core/utils/UtilsMenus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+SessionMenuBase::SessionMenuBase() : mMenu(std::make_unique<QMenu>()) {}
+
+SessionMenuBase::~SessionMenuBase() = default;
+
+int SessionMenuBase::Rise(int rows, int dividers, int y) {
+    const int h = Utils::GetMenuHeight();
+    const int d = Utils::GetMenuDividerHeight();
+    const int t = Utils::GetMenuHeightOffset();
+    const int rise = h * rows + t + d * dividers + h;
+    if (y - rise < 0)
+        return h + t - 3;
+    return rise;
+}
+
+QAction* SessionMenuBase::AddItem(const QString& text, const QVariant& tag) {
+    QAction* action = mMenu->addAction(text);
+    action->setData(tag);
+    return action;
+}
+
+void SessionMenuBase::AddSeparator() {
+    mMenu->addSeparator();
+}
+
+void SessionMenuBase::ScheduleOpen(const std::shared_ptr<SessionMenuBase>& self) {
+    QTimer::singleShot(kOpenDelayMs, [self] { self->ShowMenuLater(); });
+}
+
+void SessionMenuBase::ShowMenuLater() {
+    QAction* chosen = mMenu->exec(QPoint(popAtX, popAtY));
+    if (chosen && !chosen->isSeparator() && chosen->text() != QLatin1String("-"))
+        Chosen(chosen);
+}
+
+void SessionMenuBase::InBatch(int count, const std::function<void()>& change) {
+    App* app = App::instance();
+    bool frozeHere = false;
+    if (app && count > kSessionsWithoutFreeze && !app->Freeze.load()) {
+        app->Freeze.store(true);
+        frozeHere = true;
+    }
+    struct Thaw {
+        App* app;
+        bool active;
+        ~Thaw() {
+            if (active && app == App::instance() && app->Freeze.load())
+                app->Unfreeze(0);
+        }
+    } thaw{app, frozeHere};
+    change();
+}

@@ -1,0 +1,193 @@
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "platform/spelling/SpellChecker.h"
+#include "ui/controls/SteadyClock.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTextCursor>
+
+namespace {
+constexpr int kMaxSuggestions = 6;
+}
+
+TextAreaWithSpellCheckingAndCopyPasteMenu::TextAreaWithSpellCheckingAndCopyPasteMenu(QWidget* parent)
+    : QPlainTextEdit(parent) {
+    setTabChangesFocus(false);
+    connect(this, &QPlainTextEdit::textChanged, this, &TextAreaWithSpellCheckingAndCopyPasteMenu::Event_TextChange);
+}
+
+TextAreaWithSpellCheckingAndCopyPasteMenu::~TextAreaWithSpellCheckingAndCopyPasteMenu() = default;
+
+void TextAreaWithSpellCheckingAndCopyPasteMenu::Event_TextChange() {
+    ContextualMenuTicksLastShown = SteadyClock::nowMicros() * 60 / 1000000;
+    Q_EMIT TextChangeEvent();
+}
+
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::IsAlphaNumeric(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    static const QRegularExpression ascii(QStringLiteral("^[a-zA-Z0-9]+$"));
+    return ascii.match(text).hasMatch();
+}
+
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::isLineEnd(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator ||
+           c == QChar::LineSeparator;
+}
+
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::IsCursorOnWord(const QPlainTextEdit* area) const {
+    if (!area)
+        throw NilObjectException();
+    const QString text = area->toPlainText();
+    const int p = area->textCursor().selectionStart();
+    const int n = text.size();
+    if (p < 0 || p >= n)
+        return false;
+    const QString before = p > 0 ? QString(text.at(p - 1)) : QString();
+    const QString after(text.at(p));
+    return IsAlphaNumeric(before) && IsAlphaNumeric(after);
+}
+
+TextAreaWithSpellCheckingAndCopyPasteMenu::WordSpan
+TextAreaWithSpellCheckingAndCopyPasteMenu::CursorWord(const QString& text, int cursor) {
+    WordSpan span;
+    const int n = text.size();
+    if (cursor <= 0 || cursor > n)
+        return span;
+    const QChar c = text.at(cursor - 1);
+    if (c == QLatin1Char(' ') || isLineEnd(c)) {
+        span.start = cursor;
+        return span;
+    }
+    int start = cursor - 1;
+    while (start > 0 && text.at(start - 1) != QLatin1Char(' ') && !isLineEnd(text.at(start - 1)))
+        --start;
+    int end = cursor;  // one past the word's last character
+    while (end < n && text.at(end) != QLatin1Char(' ') && !isLineEnd(text.at(end)))
+        ++end;
+    span.start = start;
+    span.length = end - start;
+    return span;
+}
+
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::isCursorWordSpelledCorrectly(const QPlainTextEdit* area) {
+    if (!area)
+        throw NilObjectException();
+    const QString text = area->toPlainText();
+    const int n = text.size();
+    const int p = area->textCursor().selectionStart();
+    if (text.trimmed().isEmpty())
+        return true;
+    if (p == 0 || p == n)
+        return false;
+    const WordSpan span = CursorWord(text, p);
+    if (!mCheckerAsked) {
+        mCheckerAsked = true;
+        SpellCheckerObj = SpellChecker::create(QStringLiteral("en-US"));
+    }
+    // Without a checker every word counts as spelt right; so does the empty
+    // word between a space and the cursor.
+    if (!SpellCheckerObj || span.length == 0)
+        return true;
+    return SpellCheckerObj->check(text.mid(span.start, span.length));
+}
+
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::Event_KeyDown(QKeyEvent*) {
+    return false;
+}
+
+bool TextAreaWithSpellCheckingAndCopyPasteMenu::event(QEvent* e) {
+    // Tab must reach the key handler before Qt moves the focus with it.
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void TextAreaWithSpellCheckingAndCopyPasteMenu::keyPressEvent(QKeyEvent* e) {
+    bool handled = false;
+    try {
+        handled = Event_KeyDown(e);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("TextAreaWithSpellCheckingAndCopyPasteMenu.KeyDown"), 3,
+                          std::current_exception());
+    }
+    if (handled) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+QMenu* TextAreaWithSpellCheckingAndCopyPasteMenu::Event_ConstructContextualMenu(const QPoint& pos) {
+    // A right click without a selection puts the cursor where it was made, so
+    // that the menu speaks of the word under the pointer.
+    if (!textCursor().hasSelection())
+        setTextCursor(cursorForPosition(pos));
+    QMenu* menu = createStandardContextMenu(pos);
+    try {
+        if (isCursorWordSpelledCorrectly(this) || !SpellCheckerObj)
+            return menu;
+        // Offer replacements for the word without the punctuation around it.
+        const QString text = toPlainText();
+        WordSpan span = CursorWord(text, textCursor().selectionStart());
+        while (span.length > 0 && !text.at(span.start).isLetterOrNumber()) {
+            ++span.start;
+            --span.length;
+        }
+        while (span.length > 0 && !text.at(span.start + span.length - 1).isLetterOrNumber())
+            --span.length;
+        if (span.length == 0)
+            return menu;
+        const QString word = text.mid(span.start, span.length);
+        QStringList suggestions = SpellCheckerObj->suggest(word);
+        if (suggestions.size() > kMaxSuggestions)
+            suggestions = suggestions.mid(0, kMaxSuggestions);
+        QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+        if (suggestions.isEmpty()) {
+            QAction* none = new QAction(tr("No Guesses Found"), menu);
+            none->setEnabled(false);
+            menu->insertAction(first, none);
+        }
+        for (const QString& suggestion : suggestions) {
+            QAction* action = new QAction(suggestion, menu);
+            action->setObjectName(QStringLiteral("spelling"));
+            const int start = span.start;
+            const int length = span.length;
+            connect(action, &QAction::triggered, this, [this, start, length, suggestion, word] {
+                // Replace only when the word still stands where it was.
+                if (toPlainText().mid(start, length) != word)
+                    return;
+                QTextCursor cursor(document());
+                cursor.setPosition(start);
+                cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+                cursor.insertText(suggestion);
+            });
+            menu->insertAction(first, action);
+        }
+        menu->insertSeparator(first);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("TextAreaWithSpellCheckingAndCopyPasteMenu.ConstructContextualMenu"), 3,
+                          std::current_exception());
+    }
+    return menu;
+}
+
+void TextAreaWithSpellCheckingAndCopyPasteMenu::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu* menu = Event_ConstructContextualMenu(e->pos());
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
