@@ -32,8 +32,21 @@
 #include "integrations/idle/IdleKeeper.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/support/Open_Quit_win.h"
+#include "app/menubar/MenuBar1.h"
+#include "core/diagnostics/DupeAppDetector.h"
+#include "core/diagnostics/wDebug.h"
+#include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsInvoiceTemplates.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
+#include "ui/controls/Number.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "sync/device/MessageServer.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace {
@@ -46,6 +59,21 @@ App::App() : m_previous(s_current.exchange(this)) {
 #ifdef BELLWICK_STAGE_CODE
     m_stageCode.store(BELLWICK_STAGE_CODE);
 #endif
+    // The window list follows windows as they are shown and activated.
+    if (QCoreApplication* qapp = QCoreApplication::instance())
+        qapp->installEventFilter(this);
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // Raising a window (ZOrderChange) brings it to the front as well.
+    if ((type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::ZOrderChange) &&
+        watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow())
+            noteWindowInFront(widget);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 App::~App() {
@@ -63,47 +91,134 @@ bool App::Quitting() {
 }
 
 void App::Init(const Options& options) {
+    m_showWindows = options.showWindows;
+    try {
+        initServices(options);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        // Nothing half-started may save over the user's data.
+        UserDialogs::instance().Box(StartupFailureText(std::current_exception()), UserDialogs::Icon::Stop,
+                                    UserDialogs::Buttons::Ok);
+        File::QuitNow(true);
+    }
+}
+
+void App::Event_Open(const Options& options) {
+    Init(options);
+    if (!IsSecondCopy())
+        AppearanceChanged();
+}
+
+void App::StartSingleInstance(const QString& folder) {
+    DupeAppDetector::Actions actions;
+    actions.openFile = [this](const QString& path) {
+        Event_OpenDocument(FolderItem(path));
+        return File::FileLoaded && Utils::Equals(Prefs->FilePath, FolderItem(path));
+    };
+    actions.bringToFront = [this] { BringToFront(); };
+    actions.showHiddenWindows = NotificationMinimize::NotificationAreaShowAll;
+    actions.quitWithoutSaving = [this] {
+        SetQuiting();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                  Qt::QueuedConnection);
+    };
+    mDupeAppDetector = folder.isEmpty() ? std::make_shared<DupeAppDetector>(actions)
+                                        : std::make_shared<DupeAppDetector>(actions, folder);
+}
+
+bool App::IsSecondCopy() const {
+    return mDupeAppDetector && mDupeAppDetector->WeAreADupeApp();
+}
+
+void App::initServices(const Options& options) {
+    StartUpOrder.clear();
+    auto made = [this](const char* name) { StartUpOrder << QLatin1String(name); };
     GetRandom = std::make_shared<Random_o>();
+    made("GetRandom");
+    if (options.createLoggers && !DebugWindow) {
+        // Hidden until a warning of level 3 or more.
+        auto debugWindow = std::make_shared<wDebug>();
+        debugWindow->Init();
+        DebugWindow = debugWindow;
+        made("DebugWindow");
+    }
+    if (options.safeMode || QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier)) {
+        SafeMode = true;
+        Debug::Warning(QStringLiteral("Booted in safe mode"), 2);
+    }
+    if (options.singleInstance) {
+        StartSingleInstance(options.singleInstanceFolder);
+        made("mDupeAppDetector");
+        // A second copy makes nothing else: the document events hand over.
+        if (mDupeAppDetector->WeAreADupeApp())
+            return;
+    }
     if (options.createLoggers) {
         CrashLogger = std::make_shared<::CrashLogger>(QStringLiteral("Bellwick crash report"), true);
-        if (CrashLogger->Exists()) {
+        made("CrashLogger");
+        if (CrashLogger->Exists() && !(mDupeAppDetector && mDupeAppDetector->AnotherAppExists())) {
             CrashLogContentsOnAppLaunch = CrashLogger->Read();
             CrashLogger->Delete();
             Debug::Warning(QStringLiteral("Bellwick did not properly exit on last run"), 3);
         }
     }
     WaitAndUpdateTimer = std::make_unique<cWaitAndUpdateMenus>();
+    made("WaitAndUpdateTimer");
     SetAvoidCPU(false);
     SetCPU = std::make_unique<cSetCPU>();
-    TheDarkModeWatcher = std::make_unique<DarkModeWatcher>();
-    if (options.createLoggers)
+    made("SetCPU");
+    if (options.createLoggers) {
         SyncLogger = std::make_shared<::SyncLogger>();
-    // The settings come first, not last: the stores read them while they are
-    // made, and nothing may find them missing once start-up has begun.
+        made("SyncLogger");
+    }
+    // The settings object is made first, not at its place below: the stores
+    // read it while they are made, and nothing may find it missing once
+    // start-up has begun. The preferences file is still read at its place.
     const bool madePrefs = !Prefs;
     if (madePrefs)
         Prefs = std::make_shared<Preferences_o>();
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
-    CurrentFile = std::make_shared<::CurrentFile>();
-    SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
-    FileKeeper = ::FileKeeper::Create();
-    FileKeeper->DoBackupsCheckCrashRecovery();
+    made("ChangeKeeper");
+    // The team change watcher arrives with cloud sharing; its place is here.
     Dravik = DravikBase::GetInstance();
+    made("Dravik");
+    TimeFormatter = std::make_shared<Number>();
+    made("TimeFormatter");
     SessionBroadcaster = std::make_shared<Broadcaster>();
-    EmployeeKeeper = cEmployeeKeeper::Create();
-    CatKeeper = CatKeeper_o::Create();
+    made("SessionBroadcaster");
     // The stores listen on the sync controller's bus (and the session store
     // on the session bus too), so both buses come first.
+    EmployeeKeeper = cEmployeeKeeper::Create();
+    made("EmployeeKeeper");
+    CatKeeper = CatKeeper_o::Create();
+    made("CatKeeper");
     ProjectKeeper = ProjectKeeper_o::Create();
+    made("ProjectKeeper");
+    GlobalMenu = std::make_shared<cGlobalMenu>();
+    made("GlobalMenu");
+    // The calendar bindings come with calendar sync; until then none, so no
+    // project is bound to a calendar.
     SessionKeeper = cSessionKeeper::Create();
+    made("SessionKeeper");
     DeletedItems = std::make_shared<DeletedItemsKeeper>();
     // A UID that a live record holds must never be registered as deleted.
     DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return HoldsLiveRecord(uid); });
-    ClientKeeper = ::ClientKeeper::Create();
+    made("DeletedItems");
+    CurrentFile = std::make_shared<::CurrentFile>();
+    made("CurrentFile");
+    SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    made("SyncKeyKeeper");
+    FileKeeper = ::FileKeeper::Create();
+    FileKeeper->DoBackupsCheckCrashRecovery();
+    made("FileKeeper");
     RecentProjects = std::make_shared<::RecentProjects>();
-    GlobalMenu = std::make_shared<cGlobalMenu>();
+    made("RecentProjects");
     IdleKeeper = std::make_shared<::IdleKeeper>();
+    made("IdleKeeper");
+    ClientKeeper = ::ClientKeeper::Create();
+    made("ClientKeeper");
     TimerKeeper = std::make_shared<::TimerKeeper>();
+    made("TimerKeeper");
     NoFileWindow = std::make_shared<Open_Quit_win>();
     // Reading the preferences file looks up the default category and project
     // and the recent projects, and listens to the sync controller, so it
@@ -111,6 +226,37 @@ void App::Init(const Options& options) {
     if (madePrefs) {
         Prefs->Read();
         m_prefsRead = true;
+    }
+    made("Prefs");
+    // The quit records the open main windows with the preferences.
+    Preferences_o::SetWindowAttributeSource(&MainWindow::WriteAllWindowAttributes);
+    Server = std::make_shared<MessageServer>(SafeMode.load());
+    made("Server");
+    // The application answers its menu items through its own handlers.
+    MenuBar = std::make_shared<MenuBar1>();
+    made("MenuBar");
+    if (!Prefs->InvoiceTemplatesHaveBeenMoved2 && options.launchDocument)
+        Utils::MoveInvoiceTemplates();
+    if (options.launchDocument)
+        Event_NewDocument();
+    NewDay_LastDayBroadcast = Date::now();
+    if (!NewDayTimer) {
+        NewDayTimer = new QTimer(this);
+        NewDayTimer->setInterval(kNewDayTickMs);
+        connect(NewDayTimer, &QTimer::timeout, this, &App::NewDayCheck);
+    }
+    NewDayTimer->start();
+    made("NewDayTimer");
+    TheDarkModeWatcher = std::make_unique<DarkModeWatcher>();
+    made("TheDarkModeWatcher");
+    if (options.showWindows) {
+        NotificationMinimize::setOpenWindowRequest([this] { ShowWindowIfNoneOpen(); });
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                Event_Activate();
+            else
+                Event_Deactivate();
+        });
     }
 }
 
@@ -197,17 +343,6 @@ void App::AppearanceChanged() {
     }
 }
 
-void App::NewDayCleanup(bool rollOver) {
-    Q_UNUSED(rollOver);
-    try {
-        NewDay_LastDayBroadcast = Date::now();
-        if (Prefs)
-            Prefs->LastSessionUserCreatedEndDate.reset();
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("App.NewDayCleanup"), 3, &e);
-    }
-}
-
 void App::Unfreeze(int milliseconds) {
     if (!Freeze.load())
         return;
@@ -227,21 +362,4 @@ void App::Unfreeze(int milliseconds) {
         connect(m_freezeTimer, &QTimer::timeout, this, thaw);
     }
     m_freezeTimer->start(milliseconds);
-}
-
-bool App::Event_CancelClose() {
-    SetQuiting();
-    // Workers finish the step they are in and let go of their locks; none is
-    // killed. A worker that does not end in time is left to the process exit.
-    ThreadKeeper::StopThreads();
-    ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
-    // The data file is saved with the settings and closed; without one the
-    // settings are still kept.
-    if (File::FileLoaded)
-        File::SaveAndClose(false);
-    else if (m_prefsRead && Prefs)
-        Prefs->Write();
-    if (CrashLogger)
-        CrashLogger->Delete();
-    return false;
 }

@@ -46,6 +46,12 @@ void App::AfterDataCreated() {
     ThreadKeeper::RestartThreads();
     if (ProjectKeeper)
         ProjectKeeper->ReorderMenuByMenuOrder();
+    // The main windows open on the loaded data: those of the last run, else
+    // one for the default project.
+    if (m_showWindows) {
+        CreateWindowsFromPreferences();
+        ShowWindowIfNoneOpen();
+    }
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -317,38 +323,45 @@ bool needsFile() {
 }
 }  // namespace
 
-void App::FileNew_Action() {
+bool App::FileNew_Action() {
     mFileNew(true);
+    return true;
 }
 
-void App::FileOpen_Action() {
+bool App::FileOpen_Action() {
     mFileOpen(FolderItem());
+    return true;
 }
 
-void App::FileMergeFiles_Action(bool altHeld) {
+bool App::FileMergeFiles_Action() {
+    return FileMergeFiles_Action(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+}
+
+bool App::FileMergeFiles_Action(bool altHeld) {
     if (!needsFile())
-        return;
+        return true;
     if (altHeld) {
         auto* window = new Import();
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
-        return;
+        return true;
     }
     mMergeFiles();
+    return true;
 }
 
-void App::fileSaveAs_Action() {
+bool App::fileSaveAs_Action() {
     if (!needsFile())
-        return;
+        return true;
     try {
         UserDialogs& dialogs = UserDialogs::instance();
         if (dialogs.Box(QStringLiteral("Move your data file?\n\nBellwick will use this new location from now on."),
                         UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
-            return;
+            return true;
         const FolderItem old = Prefs->FilePath;
         if (!File::SaveAs(QString())) {
             dialogs.Message(QStringLiteral("Sorry.  Your data couldn't be moved to that location."));
-            return;
+            return true;
         }
         if (!old.isNil() && old.exists() && !Utils::Equals(old, Prefs->FilePath))
             Utils::DeleteButMoveToTrash(old);
@@ -356,26 +369,30 @@ void App::fileSaveAs_Action() {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.fileSaveAs"), 4, std::current_exception());
     }
+    return true;
 }
 
-void App::FileBackupNow_Action() {
+bool App::FileBackupNow_Action() {
     if (needsFile())
         mBackupNow();
+    return true;
 }
 
-void App::FileShowBackups_Action() {
+bool App::FileShowBackups_Action() {
     if (FileKeeper)
         FileKeeper->ShowBackupFolder();
+    return true;
 }
 
-void App::FileShowMyDataFile_Action() {
+bool App::FileShowMyDataFile_Action() {
     if (needsFile())
         Utils::ShowinFinder(Prefs->FilePath);
+    return true;
 }
 
-void App::ExportExportasVersion1_Action() {
+bool App::ExportExportasVersion1_Action() {
     if (!needsFile())
-        return;
+        return true;
     try {
         UserDialogs& dialogs = UserDialogs::instance();
         UserDialogs::MessageDialog question;
@@ -386,11 +403,11 @@ void App::ExportExportasVersion1_Action() {
         question.actionCaption = QStringLiteral("Export...");
         question.cancelShown = true;
         if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
-            return;
+            return true;
         const FolderItem target = ShowSaveDialog(Prefs->FilePath, QString(), QStringLiteral("Save Your Bellwick Data"),
                                                  QStringLiteral("Choose a location to save your data to"), QString());
         if (target.isNil())
-            return;
+            return true;
         // The export is written to its target only: the working file keeps
         // its place, its recorded modification time and its changed state.
         if (!File::SaveFileAsVersion1(target.nativePath()))
@@ -399,4 +416,5 @@ void App::ExportExportasVersion1_Action() {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.ExportExportasVersion1"), 4, std::current_exception());
     }
+    return true;
 }

@@ -1,69 +1,50 @@
+#include "app/BellwickApplication.h"
 #include "core/App.h"
-#include "ui/main/MainWindow.h"
-#include "core/diagnostics/DupeAppDetector.h"
-#include "core/diagnostics/wDebug.h"
-#include "integrations/globalmenus/NotificationMinimize.h"
-#include "platform/RuntimeException.h"
+#include "platform/files/FolderItem.h"
 #include "storage/datafile/FileTypes.h"
 
-#include <QApplication>
 #include <QTimer>
 
-// Temporary entry point until the application shell exists: starts the
-// services that exist and shows one plain window that says so.
+// Starts the one application object: safe mode with Shift held or
+// "--safe-mode", one running copy (a second hands its document to the first
+// and ends), the preferences, the data file and its window; it ends through
+// the quit sequence, whatever asked for the quit.
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    BellwickApplication app(argc, argv);
     QApplication::setApplicationName("Bellwick");
+    // The program runs until it is told to quit, with or without windows.
+    QApplication::setQuitOnLastWindowClosed(false);
+    BellwickApplication::InstallTerminateHandler();
     // The file types exist before the application object and its handlers.
     FileTypes::Initialize();
 
     App bellwick;
-    // The debug window exists from the start, hidden; only a pre-release
-    // build ever shows it.
-    auto debugWindow = std::make_shared<wDebug>();
-    debugWindow->Init();
-    bellwick.DebugWindow = debugWindow;
-
-    // Only one copy works on the user's data: a second copy hands the
-    // document it was started with (or a request to come to the front) to
-    // the first one and quits without starting anything or saving.
-    DupeAppDetector::Actions actions;
-    actions.bringToFront = [&bellwick] { bellwick.BringToFront(); };
-    actions.showHiddenWindows = NotificationMinimize::NotificationAreaShowAll;
-    actions.quitWithoutSaving = [&bellwick, &app] {
-        bellwick.SetQuiting();
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-    };
-    bellwick.mDupeAppDetector = std::make_shared<DupeAppDetector>(actions);
-    if (bellwick.mDupeAppDetector->WeAreADupeApp()) {
-        const QStringList documents = app.arguments().mid(1);
-        if (documents.isEmpty())
-            bellwick.mDupeAppDetector->AppLaunchWithNewDocument();
-        else
-            bellwick.mDupeAppDetector->AppLaunchWithOpenDocument(FolderItem(documents.first()));
+    App::Options options;
+    options.safeMode = BellwickApplication::SafeModeRequested(app.arguments());
+    options.singleInstance = true;
+    options.launchDocument = true;
+    options.showWindows = true;
+    bellwick.Event_Open(options);
+    // The desktop's document events: a second copy hands its document (or a
+    // request to come to the front) to the first and ends once it is sent.
+    const QStringList documents = BellwickApplication::Documents(app.arguments());
+    if (!documents.isEmpty())
+        bellwick.Event_OpenDocument(FolderItem(documents.first()));
+    else if (bellwick.IsSecondCopy())
+        bellwick.Event_NewDocument();
+    if (bellwick.IsSecondCopy())
         return app.exec();
-    }
-
-    bellwick.Init();
-    // Closing the last window (or any other quit) is the clean quit.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&bellwick] { bellwick.Event_CancelClose(); });
-
-    MainWindow window("Bellwick is running. Its logging, message bus and background services "
-                             "have started; its windows are still being built.");
-    window.setWindowTitle("Bellwick " + bellwick.GetVersion());
-    window.resize(420, 150);
-    window.show();
 
     // BELLWICK_QUIT_AFTER_MS lets a smoke test start the program and have it quit by itself.
     bool ok = false;
     const int quitAfter = qEnvironmentVariableIntValue("BELLWICK_QUIT_AFTER_MS", &ok);
     if (ok && quitAfter >= 0)
-        QTimer::singleShot(quitAfter, &app, &QCoreApplication::quit);
+        QTimer::singleShot(quitAfter, &bellwick, [&bellwick] { bellwick.Quit(); });
 
-    try {
-        return app.exec();
-    } catch (const EndException&) {
+    const int rc = app.exec();
+    // A quit that did not come through the sequence (the session ending,
+    // File::QuitNow) still saves, unless an error report ended the run.
+    if (!bellwick.QuitSequenceDone() && !bellwick.BuginProgress.load())
         bellwick.Event_CancelClose();
-        return 0;
-    }
+    return rc;
 }

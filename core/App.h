@@ -4,9 +4,12 @@
 #include "platform/files/FolderItem.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -45,6 +48,11 @@ class SyncDeviceKeeper;
 class cSessionKeeper;
 class cSetCPU;
 class cWaitAndUpdateMenus;
+class MainWindow;
+class MenuBar1;
+class MessageServer;
+class QMainWindow;
+class QWidget;
 
 // The application object: holds every long-lived service from start-up until
 // the program ends, and the flags the whole program reads. There is one
@@ -60,11 +68,26 @@ public:
     static constexpr int kFinalStage = 3;
     // How long a quit waits for the worker threads to end.
     static constexpr int kThreadStopTimeoutMs = 5000;
+    // The period of the new-day check.
+    static constexpr int kNewDayTickMs = 3000;
 
     struct Options {
+        Options() = default;
+        explicit Options(bool loggers) : createLoggers(loggers) {}
         // Create the crash report and sync log files (a second copy of the
         // program, and most tests, don't).
         bool createLoggers = true;
+        // Safe mode asked for on the command line ("--safe-mode"); Shift
+        // held at start-up asks for it too.
+        bool safeMode = false;
+        // Take the single-instance lock (step 4): a second copy stops there.
+        // singleInstanceFolder: where the lock lives ("" the runtime folder).
+        bool singleInstance = false;
+        QString singleInstanceFolder;
+        // Open the launch document (the new-document event) and show the
+        // document windows. Tests leave both off and stay headless.
+        bool launchDocument = false;
+        bool showWindows = false;
     };
 
     App();
@@ -78,17 +101,45 @@ public:
     // delivers nothing and warnings are dropped.
     static bool Quitting();
 
-    // Start-up, in this order: the random generator, the crash report
-    // (reading and deleting one left by an earlier run), the two timers, the
-    // dark-mode watcher, the sync log, the settings (unless already set), the
-    // change keeper, the
-    // sync controller, the session broadcaster, the stores of team members,
-    // categories, projects and sessions, the deleted-items registry (which
-    // asks the stores whether a UID is live), the client store and recent
-    // projects; then, when it made the settings, it reads the preferences file
-    // into them (and the quit writes them back). Main thread.
+    // Start-up, in this order: the random generator, the debug window (with
+    // loggers), safe mode, the single-instance check (a second copy stops
+    // here), the crash report (reading and deleting one left by an earlier
+    // run unless another copy runs), the two timers, the sync log, the
+    // change keeper, the sync controller, the duration formatter, the session
+    // broadcaster, the stores of team members, categories and projects, the
+    // global menus, the calendar bindings, the session store, the
+    // deleted-items registry (which asks the stores whether a UID is live),
+    // the data file's settings, the paired devices, the file keeper, recent
+    // projects, the idle keeper, the client store, the recent timers, the
+    // settings (unless already set, then read from the preferences file,
+    // which the quit writes back), the device-sync server, the menu bar; then
+    // the launch document (when asked), the new-day timer and the dark-mode
+    // watcher. StartUpOrder names the services in the order they were made.
+    // An error ends start-up with "Bellwick was unable to start..." and a
+    // quit without saving. Main thread.
     void Init(const Options& options);
     void Init() { Init(Options{}); }
+    // The application-open event: Init, then AppearanceChanged.
+    void Event_Open(const Options& options);
+    // The names of the services Init made, in the order it made them.
+    QStringList StartUpOrder;
+    // True when Init stopped because another copy of the program runs.
+    bool IsSecondCopy() const;
+    // Start-up's single-instance step: takes the lock in the folder ("" the
+    // runtime folder) or finds the copy that holds it; the first copy then
+    // opens documents handed over and comes to the front when asked.
+    void StartSingleInstance(const QString& folder);
+
+    // ---- launch documents (main thread) ----
+    // Once per run: the first-run file, the cloud data or the data file the
+    // preferences name; a second copy hands over to the first and quits.
+    void Event_NewDocument();
+    // A document handed over by the desktop or by a second copy: opened
+    // unless it is the file already open.
+    void Event_OpenDocument(const FolderItem& file);
+    // The first run: makes the empty data file at the preferences' place
+    // (the demonstration data comes later). True when a file was made.
+    bool NewUser();
 
     // True when a project, category, session or client of the stores holds
     // the UID.
@@ -144,8 +195,11 @@ public:
     void SetStageCode(int stage) { m_stageCode.store(stage); }
 
     // While true, background work (auto-save, the sync timer) holds back.
-    bool AvoidCPU() const { return m_avoidCPU.load(); }
+    bool AvoidCPU() const { return m_avoidCPU.load() || DeviceSyncApplying.load() > 0; }
     void SetAvoidCPU(bool avoid) { m_avoidCPU.store(avoid); }
+    // Received device sync documents being applied now (each holds background
+    // work back from its first element to its last).
+    std::atomic<int> DeviceSyncApplying{0};
 
     // Safe mode: cloud sync is refused and the calendar layer gives no
     // store. Off unless start-up sets it.
@@ -156,8 +210,18 @@ public:
     // True while a report of an unhandled error is being prepared and shown
     // (nothing is saved meanwhile, and appearance changes are not noted).
     std::atomic<bool> BuginProgress{false};
-    // When the new-day roll-over last ran.
+    // When the new-day roll-over last ran (start-up, then each roll-over).
     std::optional<Date> NewDay_LastDayBroadcast;
+    // Checks every 3000 ms whether the working day changed; made by Init.
+    QTimer* NewDayTimer = nullptr;
+    // When the application last stopped being the active one; none before.
+    std::optional<Date> TimeAppDeactivated;
+    // The listening socket of device sync; made by Init.
+    std::shared_ptr<MessageServer> Server;
+    // The one menu bar of the run; made by Init.
+    std::shared_ptr<MenuBar1> MenuBar;
+    // Gives a document window the shared menus (nothing before Init).
+    void AddMenuBarTo(QMainWindow* window);
 
     // The whole text of a crash report left by the previous run, or "".
     QString CrashLogContentsOnAppLaunch;
@@ -183,11 +247,45 @@ public:
     // open window that has it (a slot or Q_INVOKABLE) and emits
     // appearanceChanged for the global menus. Nothing while quitting.
     void AppearanceChanged();
-    // The roll-over to a new calendar day. The session store and the main
-    // windows have nothing to roll over yet; in every case the moment is kept
-    // in NewDay_LastDayBroadcast and the preference
-    // LastSessionUserCreatedEndDate is cleared.
+    // The new-day timer's action: runs NewDayCleanup(true) when a new working
+    // day began since NewDay_LastDayBroadcast.
+    void NewDayCheck();
+    // A working day begins at 04:00: true when `now` is at 04:00 or later and
+    // on a later day (year, then day of the year) than `last`.
+    static bool NewDayBegun(const Date& last, const Date& now);
+    // The roll-over: the session store forgets its cached values, every main
+    // window moves on to today, a signed-in user syncs, and the moment is kept
+    // in NewDay_LastDayBroadcast; the preference LastSessionUserCreatedEndDate
+    // is cleared. With false only the last two. On an error the rest is
+    // skipped (logged), so the next tick tries again.
     void NewDayCleanup(bool rollOver);
+
+    // ---- windows (main thread) ----
+    // The framework's window list is the registry: these walk it front to
+    // back and keep no list of their own.
+    // Reopens the main windows saved in the preferences, rearmost first.
+    void CreateWindowsFromPreferences();
+    // The frontmost main window, made (for the default project) when none.
+    MainWindow* GetTopWindow();
+    // Opens a main window when no main window is open.
+    void ShowWindowIfNoneOpen();
+    // Opens a main window for the default project.
+    void mNewProjectsWindow();
+    // Shows the window and makes the program active.
+    void BringWindowToFront(QWidget* window);
+    // Called when a document window closes; the program keeps running.
+    void WindowClosed(QWidget* window);
+    // The application became active / stopped being active.
+    void Event_Activate();
+    void Event_Deactivate();
+    // The time away, in whole seconds, that the last activation worked out
+    // for the sync controller (-1: none yet; the first activation, before
+    // any deactivation, has none).
+    qint64 LastTimeAwaySeconds = -1;
+    // The program's windows, frontmost first: the order they were last shown
+    // or activated in. Entries are guarded pointers, so a window that went
+    // is simply gone from the list.
+    QList<QWidget*> WindowList();
 
     // ---- the data file (main thread) ----
     // Finishes loading a data file that was read or made: the preferences
@@ -219,18 +317,21 @@ public:
     bool CreateNew();
     void CreateDefaultData();
 
-    // The handlers of the File menu's items, by item name. A command that
-    // needs a loaded file beeps and does nothing else without one.
-    void FileNew_Action();
-    void FileOpen_Action();
+    // The handlers of the File menu's items, by item name; each answers the
+    // choice (true). A command that needs a loaded file beeps and does
+    // nothing else without one.
+    Q_INVOKABLE bool FileNew_Action();
+    Q_INVOKABLE bool FileOpen_Action();
     // altHeld: the Alt key was down when the item was chosen (the text
-    // import window instead of the merge window).
-    void FileMergeFiles_Action(bool altHeld);
-    void fileSaveAs_Action();
-    void FileBackupNow_Action();
-    void FileShowBackups_Action();
-    void FileShowMyDataFile_Action();
-    void ExportExportasVersion1_Action();
+    // import window instead of the merge window). From the menu the key is
+    // read as the choice is made.
+    bool FileMergeFiles_Action(bool altHeld);
+    Q_INVOKABLE bool FileMergeFiles_Action();
+    Q_INVOKABLE bool fileSaveAs_Action();
+    Q_INVOKABLE bool FileBackupNow_Action();
+    Q_INVOKABLE bool FileShowBackups_Action();
+    Q_INVOKABLE bool FileShowMyDataFile_Action();
+    Q_INVOKABLE bool ExportExportasVersion1_Action();
 
     // The merge window and the team-member manager are not there yet:
     // mMergeFiles and mEditEmployeeMenu count their showings.
@@ -246,11 +347,40 @@ public:
     // refresh. Nothing while Freeze is false. Main thread.
     void Unfreeze(int milliseconds);
 
-    // The clean quit: sets IsQuiting first, asks the registered worker
-    // threads to stop and waits for them (with a time-out), writes the
-    // preferences file when Init read it, then deletes the crash report.
-    // Returns false (the quit goes on).
+    // The quit sequence. Sets IsQuiting first. While a cloud sync runs with
+    // record changes still queued it cancels the quit (true), asks the sync
+    // to quit when its cycle ends (ShouldQuit) and clears IsQuiting again, so
+    // the program goes on working meanwhile. Otherwise it flushes the queue,
+    // and (unless this is a second copy) asks the worker threads to stop and
+    // waits for them, deletes the crash report, saves and closes the data
+    // file with the preferences (only the preferences without one) and closes
+    // the device-sync server; false: the quit goes on.
     bool Event_CancelClose();
+    // True once the quit sequence ran to its end.
+    bool QuitSequenceDone() const { return m_quitDone; }
+    // Quits through the quit sequence: false when it was cancelled.
+    bool Quit();
+    // For the sync thread, which queues it on the main thread: quits.
+    Q_INVOKABLE void CloseApplicationFromThread();
+    // An error no handler caught. The data file is saved when it can be,
+    // the report (number, description, type, notes trace, stack) goes to the
+    // crash report and the bug-report window, and the run ends without
+    // saving again. Ending exceptions and a null error are logged only.
+    // True: handled. Main thread.
+    bool Event_UnhandledException(const std::exception_ptr& error);
+    // The report text of an error.
+    static QString UnhandledExceptionReport(const std::exception_ptr& error);
+    // The start-up failure text: "Bellwick was unable to start. Please
+    // report this to <address>.  The error  was: " and the details.
+    static QString StartupFailureText(const std::exception_ptr& error);
+    // Opens a bug-report e-mail; true when the link was handed on.
+    bool HelpReportBugHelper();
+
+    // ---- menu handlers of the application (by item name) ----
+    Q_INVOKABLE bool FileNewWindow_Action();
+    Q_INVOKABLE bool WindowBringAlltoFront_Action();
+    Q_INVOKABLE bool WindowMinimizetoNotificationArea_Action();
+    Q_INVOKABLE bool HelpReportBug_Action();
 
 Q_SIGNALS:
     void allWindowsUpdateRequested();
@@ -258,10 +388,18 @@ Q_SIGNALS:
     void appearanceChanged();
 
 private:
+    void initServices(const Options& options);
+    void noteWindowInFront(QWidget* window);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     App* m_previous = nullptr;
     std::atomic<bool> m_isQuiting{false};
     std::atomic<int> m_stageCode{kFinalStage};
     std::atomic<bool> m_avoidCPU{false};
     bool m_prefsRead = false;
+    bool m_quitDone = false;
+    bool m_newDocumentDone = false;
+    bool m_showWindows = false;
     QTimer* m_freezeTimer = nullptr;
+    QList<QPointer<QWidget>> m_windowOrder;
 };

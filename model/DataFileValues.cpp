@@ -13,6 +13,26 @@ namespace {
                                 QStringLiteral("\" where ") + QLatin1String(kind) +
                                 QStringLiteral(" belongs"));
 }
+// Most number lines are plain whole numbers ("-" and up to 15 digits); they
+// are read here without the general parser. Anything else: false.
+bool plainWhole(const QString& value, int64_t& n, bool& negative) {
+    const qsizetype size = value.size();
+    const QChar* c = value.constData();
+    qsizetype i = 0;
+    negative = size > 0 && c[0] == u'-';
+    if (negative)
+        ++i;
+    if (size - i < 1 || size - i > 15)
+        return false;
+    n = 0;
+    for (; i < size; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u < u'0' || u > u'9')
+            return false;
+        n = n * 10 + (u - u'0');
+    }
+    return true;
+}
 }  // namespace
 
 QString text(DiskIO& io) {
@@ -40,6 +60,10 @@ Date moment(DiskIO& io) {
 }
 
 double toNumber(const QString& value) {
+    int64_t whole = 0;
+    bool negative = false;
+    if (plainWhole(value, whole, negative))
+        return negative ? -double(whole) : double(whole);
     const QString t = value.trimmed();
     if (t.isEmpty())
         return 0;
@@ -51,6 +75,10 @@ double toNumber(const QString& value) {
 }
 
 int64_t toInteger(const QString& value) {
+    int64_t whole = 0;
+    bool negative = false;
+    if (plainWhole(value, whole, negative))
+        return negative ? -whole : whole;
     const QString t = value.trimmed();
     if (t.isEmpty())
         return 0;
@@ -66,6 +94,11 @@ int64_t toInteger(const QString& value) {
 }
 
 bool toBoolean(const QString& value) {
+    // The writer's own forms first.
+    if (value == QLatin1String("True"))
+        return true;
+    if (value == QLatin1String("False"))
+        return false;
     const QString t = value.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
         return true;

@@ -45,7 +45,14 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
     static std::chrono::steady_clock::time_point fetched;
     static bool haveZone = false;
     static QByteArray zoneVariable;
+    // The last answer of the zone in use: "now" is asked for many times a
+    // second, always for the same moment.
+    static qint64 lastMoment = 0;
+    static int lastOffset = 0;
+    static bool haveLast = false;
+    static quint64 generation = 0;
     QTimeZone current;
+    quint64 asked = 0;
     {
         std::lock_guard lock(zoneMutex);
         const auto now = std::chrono::steady_clock::now();
@@ -56,10 +63,23 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
             fetched = now;
             zoneVariable = tz;
             haveZone = true;
+            haveLast = false;
+            ++generation;
         }
+        if (haveLast && lastMoment == secsSinceEpoch)
+            return lastOffset;
         current = zone;
+        asked = generation;
     }
-    return current.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC));
+    const int offset = current.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC));
+    std::lock_guard lock(zoneMutex);
+    // Kept only while the zone it came from is still the one in use.
+    if (generation == asked) {
+        lastMoment = secsSinceEpoch;
+        lastOffset = offset;
+        haveLast = true;
+    }
+    return offset;
 }
 
 ManualClock::ManualClock(qint64 msecsSinceEpoch, int offsetSeconds)

@@ -14,7 +14,7 @@ seconds="${FUZZ_SECONDS:-10}"
 # A fixed seed keeps the short runs of the test command repeatable; set FUZZ_SEED=0 for a random one.
 seed="${FUZZ_SEED:-1}"
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(json vcdiff utf zlib schema)
+[ ${#targets[@]} -eq 0 ] && targets=(json vcdiff utf zlib schema devicesync)
 
 cc="$(command -v clang-14 || command -v clang || true)"
 cxx="$(command -v clang++-14 || command -v clang++ || true)"

@@ -16,7 +16,7 @@
 #include "platform/files/SafeFileWriter.h"
 #include "settings/PreferencesKeys.h"
 #include "settings/PreferencesSupport.h"
-#include "settings/PropertyList.h"
+#include "settings/xml/myXMLDocumentPrefs.h"
 #include "storage/datafile/File.h"
 
 using PreferencesKeys::Rule;
@@ -35,6 +35,20 @@ FolderItem Preferences_o::GetSystemPrefFolder() {
 
 namespace {
 
+// The entries of the file, each by its kind, through the property-list
+// document.
+class PlistOut {
+public:
+    void AddString(const QString& key, const QString& value) { mDoc.AddValue(key, value); }
+    void AddInteger(const QString& key, int64_t value) { mDoc.AddValue(key, QVariant(qlonglong(value))); }
+    void AddReal(const QString& key, double value) { mDoc.AddValue(key, value); }
+    void AddBool(const QString& key, bool value) { mDoc.AddValue(key, value); }
+    QByteArray Finish() const { return mDoc.ToXML(); }
+
+private:
+    myXMLDocumentPrefs mDoc;
+};
+
 // The stored location as Base64 in lines of 76 characters.
 QString base64Lines(const QByteArray& data) {
     const QString all = QString::fromLatin1(data.toBase64());
@@ -48,7 +62,7 @@ QString base64Lines(const QByteArray& data) {
 
 QString Preferences_o::Write_GetXML() {
     try {
-        PropertyList::Writer plist;
+        PlistOut plist;
         const Date now = Date::now();
         App* app = App::instance();
 
@@ -180,6 +194,10 @@ QString Preferences_o::Write_GetXML() {
             case Rule::ListBoxFontSize:
                 plist.AddReal(key, ListBoxFontSize());
                 continue;
+            case Rule::DeviceSyncDocumentSizeCap:
+                if (DeviceSyncDocumentSizeCap.load() == kDeviceSyncDocumentSizeCapDefault)
+                    continue;
+                break;
             case Rule::LastReadAWSValue:
                 if (LastReadAWSValue.isEmpty())
                     Debug::Msg(QStringLiteral("LastReadAWSValue was nil in prefs"));

@@ -155,6 +155,7 @@ std::vector<Row> makeWrittenRows() {
         {"DateWentIdleInSecondsSince1904", &P::DateWentIdleInSecondsSince1904},
         {"LaunchCount", &P::LaunchCount, Rule::LaunchCount},
         {"MacMenuLetTextSize", &P::MacMenuLetTextSize},
+        {"DeviceSyncDocumentSizeCap", &P::DeviceSyncDocumentSizeCap, Rule::DeviceSyncDocumentSizeCap},
     };
 }
 

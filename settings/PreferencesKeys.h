@@ -49,6 +49,7 @@ enum class Rule {
     ListBoxFontSize,
     LastReadAWSValue,
     LaunchCount,
+    DeviceSyncDocumentSizeCap,
     // Read only: older keys and a value that must never be taken from the file.
     WinPrefiPhoneSyncWhat,
     CloudLoginCachedUserPwd,

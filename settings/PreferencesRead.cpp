@@ -248,6 +248,12 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
         case Rule::LaunchCount:
             LaunchCount = ToInt64(value) + 1;
             return true;
+        case Rule::DeviceSyncDocumentSizeCap: {
+            // No cap at all is not a choice: a value that is no size keeps the default.
+            const int64_t cap = ToInt64(value);
+            DeviceSyncDocumentSizeCap = cap > 0 ? cap : kDeviceSyncDocumentSizeCapDefault;
+            return true;
+        }
         case Rule::ListBoxFontSize:
             SetListBoxFontSize(ToDouble(value));
             return true;

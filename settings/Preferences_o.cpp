@@ -184,6 +184,7 @@ void Preferences_o::SetDefaultPrefs() {
 
         WinPrefSyncCloud = false;
         WinPrefsSyncWifi = false;
+        DeviceSyncDocumentSizeCap = kDeviceSyncDocumentSizeCapDefault;
         ShowChatter = true;
         Notifications_ShowWhenTiming = Notifications_ShowWhenNotTiming = true;
         Notifications_TimingDuration = 30;

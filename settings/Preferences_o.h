@@ -349,6 +349,11 @@ public:
     std::atomic<bool> WinPrefiPhoneSyncQuickStartProjectsOnly{true};
     QString WinPrefsCurrentPrefPane = QStringLiteral("tbGeneral");
     std::atomic<bool> WinPrefsSyncWifi{false};
+    // The largest device sync document taken in, from the network or a sync
+    // folder, in bytes. Written to the file only when it differs from the
+    // default.
+    static constexpr int64_t kDeviceSyncDocumentSizeCapDefault = int64_t(64) << 20;
+    std::atomic<int64_t> DeviceSyncDocumentSizeCap{kDeviceSyncDocumentSizeCapDefault};
     // Cloud sync switched on.
     std::atomic<bool> WinPrefSyncCloud{false};
     std::atomic<int64_t> wMinHeight{0};

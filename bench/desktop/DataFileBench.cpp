@@ -4,7 +4,7 @@
 // written directly), and reading the saved file and splitting it into lines.
 // Each figure is the fastest of three runs, which a busy machine disturbs
 // least. Counters:
-//   open_save_ms    erase the stores, read the file (File::ReadFile), save it
+//   open_save_ms    close the file (untimed), read it (File::ReadFile), save it
 //   open_ms, save_ms  the two halves
 //   timew_ms        `timew export` (skipped, 0, when timew is not installed)
 //   split_ms        read the file and split it into lines
@@ -83,7 +83,15 @@ std::unique_ptr<App> makeApp() {
     return app;
 }
 
+// Closes the data file as the program does before it opens one: no file is
+// loaded, the stores are empty, and the posts of the last read (which the
+// program's event loop delivered long ago) are gone.
 void eraseStores(App& app) {
+    File::FileLoaded = false;
+    for (const auto& bus : {app.ProjectKeeper->myBroadcaster, app.CatKeeper->myBroadcaster,
+                            app.RecentProjects->MyBroadcaster, app.SessionBroadcaster,
+                            app.ChangeKeeper->GetBroadcaster()})
+        bus->EraseAll();
     app.SessionKeeper->EraseAll();
     app.ProjectKeeper->EraseAll();
     app.CatKeeper->EraseAll();
@@ -199,6 +207,7 @@ void BM_OpenAndSave(benchmark::State& state) {
         const auto t0 = Clock::now();
         if (!File::ReadFile(path, ImportStyle::Open(), false))
             state.SkipWithError("open failed");
+        File::FileLoaded = true;
         const double opened = secondsSince(t0);
         const auto t1 = Clock::now();
         if (!File::SaveFile())

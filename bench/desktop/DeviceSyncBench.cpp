@@ -2,11 +2,15 @@
 // its anchor measured in the same run:
 // - "build_ratio": copying the records, completing the document and writing
 //   its text, over writing the same elements with QXmlStreamWriter from plain
-//   values (target: at most 2); "copy_ms": the main-thread copy alone (target
+//   values (target: at most 2), with the builder's per-record sync-log lines
+//   reaching the system log (system_log:1) and without (system_log:0); "copy_ms": the main-thread copy alone (target
 //   at 100,000: at most 50 ms); "memory_ratio": the bytes live once the text
 //   exists (copy, document and text) over the text's size (target: at most 3).
 // - "apply_ratio": applying a document of 10,000 new sessions over parsing it
 //   alone (target: at most 10).
+// - "stall_ms": the longest the main thread went without turning its event
+//   loop while a document of 10,000 (and 100,000) new sessions was parsed on
+//   a worker and applied in slices (target: at most 50).
 // - hostile texts: the time to refuse each, and what a refused text leaves.
 // Run it in a Release build: build-bench/bench/bench_DeviceSyncBench
 #include "core/App.h"
@@ -21,6 +25,7 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
+#include "platform/SystemLog.h"
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/File.h"
@@ -29,12 +34,16 @@
 #include "sync/device/myXMLDocSync.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -85,7 +94,7 @@ QByteArray anchorText(const myXMLDocSync::Copy& copy) {
         xml.writeTextElement(QStringLiteral("notes"), v.notes);
         xml.writeTextElement(QStringLiteral("projectUID"), v.projectUID);
         xml.writeTextElement(QStringLiteral("categoryUID"), v.categoryUID);
-        xml.writeTextElement(QStringLiteral("rate"), v.rate);
+        xml.writeTextElement(QStringLiteral("rate"), v.rate.toString());
         xml.writeTextElement(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
         xml.writeTextElement(QStringLiteral("duration"), QString::number(v.duration));
         xml.writeTextElement(QStringLiteral("billed"), QStringLiteral("False"));
@@ -116,14 +125,23 @@ void empty(App& app) {
 void BM_BuildBesideAnchor(benchmark::State& state) {
     auto app = makeApp();
     const int n = int(state.range(0));
+    // The builder writes one sync-log line per record, and each reaches the
+    // system log (a syslog call); with a second argument of 0 those calls
+    // are left out, to show what the building itself costs.
+    const bool systemLog = state.range(1) != 0;
+    if (!systemLog)
+        SystemLog::setSink([](int, const QString&) {});
     fill(*app, n);
-    double build = 1e9, anchor = 1e9, copyMs = 1e9, memory = 0;
+    double build = 1e9, anchor = 1e9, copyMs = 1e9, completeMs = 1e9, memory = 0;
     for (auto _ : state) {
         const size_t before = liveBytes();
         auto t = Clock::now();
         auto copy = myXMLDocSync::Take(std::nullopt, QStringLiteral("bench"));
         copyMs = std::min(copyMs, since(t) * 1000);
-        const QByteArray text = myXMLDocSync(std::move(copy)).ToXML();
+        const auto c = Clock::now();
+        const myXMLDocSync doc(std::move(copy));
+        completeMs = std::min(completeMs, since(c) * 1000);
+        const QByteArray text = doc.ToXML();
         build = std::min(build, since(t));
         memory = (double(liveBytes()) - double(before)) / double(text.size());
         auto plain = myXMLDocSync::Take(std::nullopt, QStringLiteral("bench"));
@@ -132,12 +150,20 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
         anchor = std::min(anchor, since(t));
         benchmark::DoNotOptimize(reference.size());
     }
+    if (!systemLog)
+        SystemLog::setSink({});
     state.counters["build_ratio"] = build / anchor;
     state.counters["copy_ms"] = copyMs;
+    state.counters["complete_ms"] = completeMs;
+    state.counters["anchor_ms"] = anchor * 1000;
     state.counters["memory_ratio"] = memory;
     empty(*app);
 }
-BENCHMARK(BM_BuildBesideAnchor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildBesideAnchor)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"sessions", "system_log"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ApplyBesideParse(benchmark::State& state) {
     auto app = makeApp();
@@ -164,6 +190,56 @@ void BM_ApplyBesideParse(benchmark::State& state) {
     empty(*app);
 }
 BENCHMARK(BM_ApplyBesideParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void deliverAll(App& app) {
+    for (int i = 0; i < 3; ++i) {
+        app.SessionBroadcaster->ProcessQueue(true);
+        app.ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        app.ProjectKeeper->myBroadcaster->ProcessQueue(true);
+        app.CatKeeper->myBroadcaster->ProcessQueue(true);
+        if (app.Dravik)
+            app.Dravik->MyBroadcaster->ProcessQueue(true);
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_ApplyStall(benchmark::State& state) {
+    auto app = makeApp();
+    const int n = int(state.range(0));
+    fill(*app, n);
+    const QByteArray text = myXMLDocSync(std::nullopt, QStringLiteral("bench")).ToXML();
+    double stall = 0;
+    for (auto _ : state) {
+        empty(*app);
+        app->DeletedItems->EraseAll();
+        app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme")),
+                                          true, false);
+        // What emptying the stores posted is delivered first: the window
+        // measured holds the pass alone.
+        deliverAll(*app);
+        QEventLoop loop;
+        QElapsedTimer gap;
+        gap.start();
+        double longest = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, double(gap.nsecsElapsed()) / 1e6);
+            gap.restart();
+        });
+        ticker.start();
+        auto reader = std::make_shared<XMLParser>(text, nullptr, [&] { loop.quit(); }, 0);
+        reader->Run();
+        loop.exec();
+        ticker.stop();
+        stall = std::max(stall, longest);
+        if (app->SessionKeeper->GetSessionCount() < n)
+            state.SkipWithError("sessions were not applied");
+    }
+    state.counters["stall_ms"] = stall;
+    empty(*app);
+}
+BENCHMARK(BM_ApplyStall)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HostileTexts(benchmark::State& state) {
     QByteArray laughs = "<!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;</r>";

@@ -94,8 +94,7 @@ std::shared_ptr<T> Session::readAs(const std::shared_ptr<Project>& project, Disk
                                    double version, const ImportStyle& style, ReadResult* result) {
     std::shared_ptr<T> session(new T());
     FreezeGuard frozen(session->Freeze, FreezeGuard::OnExit::Clear);
-    session->SetLastModified(Date::now());
-    session->InitDefaults();
+    // Read sets the defaults first.
     session->mUpdateForCloud = false;
     const ReadResult r = session->Read(io, version, style, project);
     if (result)

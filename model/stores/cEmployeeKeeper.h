@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
+#include "model/stores/FoldedKey.h"
 
 #include <QHash>
 #include <QString>
@@ -117,7 +118,7 @@ public:
 
 private:
     using Index = QHash<QString, std::vector<std::shared_ptr<cEmployee>>>;
-    static QString key(const QString& text) { return text.toCaseFolded(); }
+    static QString key(const QString& text) { return FoldedKey(text); }
     void indexMember(const std::shared_ptr<cEmployee>& member) const;
     void rebuildIndexesIfStale() const;
     // The first member of the bucket whose key (as keyOf gives it) is still text.

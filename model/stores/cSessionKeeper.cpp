@@ -9,6 +9,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/FoldedKey.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -18,6 +19,10 @@
 #include <QTimer>
 
 cSessionKeeper::TimerHost::~TimerHost() = default;
+
+QString cSessionKeeper::key(const QString& uid) {
+    return FoldedKey(uid);
+}
 
 namespace {
 DeletedItemsKeeper* deletedItems() {

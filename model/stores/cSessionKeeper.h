@@ -158,7 +158,7 @@ private:
     void discardBuilt(const std::shared_ptr<Session>& session, const QString& calUID,
                       const QString& previousCalTarget);
 
-    static QString key(const QString& uid) { return uid.toCaseFolded(); }
+    static QString key(const QString& uid);
 
     QHash<QString, std::shared_ptr<Session>> mSessions;
     QHash<QString, std::shared_ptr<Session>> mRecentlyDeleted;

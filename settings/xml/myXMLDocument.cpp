@@ -8,7 +8,9 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -20,23 +22,32 @@ bool allowedInXml(char32_t c) {
 // Characters XML 1.0 cannot hold (most control characters, lone surrogate
 // halves, U+FFFE, U+FFFF) would make the whole document unreadable for the
 // peer; they are left out.
-QString xmlSafe(QStringView text) {
-    bool clean = true;
-    for (qsizetype i = 0; i < text.size() && clean; ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+bool xmlClean(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
             continue;
         }
-        clean = !c.isSurrogate() && allowedInXml(c.unicode());
+        if (QChar::isSurrogate(c) || !allowedInXml(c))
+            return false;
     }
-    if (clean)
-        return text.toString();
+    return true;
+}
+
+QString xmlCleaned(QStringView text) {
     QString out;
     out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (allowedInXml(c))
-            out.append(QString::fromUcs4(&c, 1));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.append(c);
+            out.append(text[++i]);
+        } else if (!c.isSurrogate() && allowedInXml(c.unicode())) {
+            out.append(c);
+        }
     }
     return out;
 }
@@ -67,11 +78,12 @@ myXMLDocument::myXMLDocument(myXMLDocument&&) noexcept = default;
 myXMLDocument& myXMLDocument::operator=(myXMLDocument&&) noexcept = default;
 
 void myXMLDocument::clear() {
-    mNodes.clear();
-    mAttrs.clear();
-    mPool.clear();
-    mNames.clear();
-    mNameIds.clear();
+    // Swapped out rather than cleared: a refused text leaves no room behind.
+    QVector<NodeRec>().swap(mNodes);
+    QVector<AttrRec>().swap(mAttrs);
+    QString().swap(mPool);
+    QVector<QString>().swap(mNames);
+    QHash<QString, int32_t>().swap(mNameIds);
     mRoot = kNoNode;
     mCurrent = kNoNode;
 }
@@ -134,11 +146,13 @@ bool myXMLDocument::place(Node n) {
 }
 
 myXMLDocument::Node myXMLDocument::createElement(const QString& name) {
-    if (!validName(name))
+    // A name met before was checked then.
+    auto known = mNameIds.constFind(name);
+    if (known == mNameIds.constEnd() && !validName(name))
         throw InvalidArgumentException(QStringLiteral("Not an element name: ") + name);
     if (mNodes.size() >= std::numeric_limits<int32_t>::max() - 1)
         throw OutOfBoundsException(QStringLiteral("Too many nodes"));
-    const Node n = newNode(intern(name), kNoNode);
+    const Node n = newNode(known != mNameIds.constEnd() ? *known : intern(name), kNoNode);
     place(n);
     return n;
 }
@@ -167,10 +181,13 @@ void myXMLDocument::MoveUpALevel() {
 }
 
 void myXMLDocument::setAttribute(Node n, const QString& name, QStringView value) {
-    const QString safe = xmlSafe(value);
-    if (!validName(name))
+    QString cleaned;
+    const QStringView safe = xmlClean(value) ? value : QStringView(cleaned = xmlCleaned(value));
+    // A name met before was checked then.
+    auto known = mNameIds.constFind(name);
+    if (known == mNameIds.constEnd() && !validName(name))
         throw InvalidArgumentException(QStringLiteral("Not an attribute name: ") + name);
-    const int32_t id = intern(name);
+    const int32_t id = known != mNameIds.constEnd() ? *known : intern(name);
     int32_t last = -1;
     for (int32_t a = mNodes[n].firstAttr; a >= 0; a = mAttrs[a].next) {
         if (mAttrs[a].name == id) {
@@ -216,8 +233,10 @@ void myXMLDocument::AddAttribute(const QString& name, double value) {
 void myXMLDocument::AddData(const QString& name, const QString& value) {
     try {
         const Node n = createElement(name);
-        const QString safe = xmlSafe(value);
-        newText(n, safe);
+        if (xmlClean(value))
+            newText(n, value);
+        else
+            newText(n, xmlCleaned(value));
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("myXMLDocument.AddData"), 3, &e);
     }
@@ -370,6 +389,18 @@ void writeText(QXmlStreamWriter& xml, const QString& text) {
 
 }  // namespace
 
+void myXMLDocument::WriteMoreChildren(QXmlStreamWriter&, Node) const {}
+
+void myXMLDocument::WriteData(QXmlStreamWriter& xml, const QString& name, const QString& value) {
+    xml.writeStartElement(name);
+    writeText(xml, xmlClean(value) ? value : xmlCleaned(value));
+    xml.writeEndElement();
+}
+
+void myXMLDocument::WriteAttribute(QXmlStreamWriter& xml, const QString& name, const QString& value) {
+    xml.writeAttribute(name, xmlClean(value) ? value : xmlCleaned(value));
+}
+
 QByteArray myXMLDocument::ToXML() const {
     QByteArray bytes;
     if (mRoot == kNoNode)
@@ -392,6 +423,7 @@ QByteArray myXMLDocument::ToXML() const {
                 n = rec.firstChild;
                 continue;
             }
+            WriteMoreChildren(xml, n);
             xml.writeEndElement();
         }
         // Climb until a node with a next sibling, closing what we leave.
@@ -405,6 +437,7 @@ QByteArray myXMLDocument::ToXML() const {
                 break;
             }
             n = mNodes[n].parent;
+            WriteMoreChildren(xml, n);
             xml.writeEndElement();
         }
     }
@@ -420,6 +453,49 @@ QString myXMLDocument::GetHumanReadableXML() const {
 
 // ---- parsing ----
 
+namespace {
+
+// The start tags of a text, counted without parsing it (comments, CDATA
+// sections and processing instructions skipped), stopping once past the
+// limit: a text with too many elements is refused before a tree of them is
+// built. For a text that is not well-formed the count may be high; such a
+// text is refused either way.
+qint64 startTagsUpTo(const QByteArray& text, qint64 limit) {
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    qint64 count = 0;
+    const auto skipPast = [&](const char* from, const char* marker, size_t len) -> const char* {
+        const std::string_view rest(from, size_t(end - from));
+        const auto at = rest.find(std::string_view(marker, len));
+        return at == std::string_view::npos ? end : from + at + len;
+    };
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        if (!p || p + 1 >= end)
+            break;
+        const char next = p[1];
+        if (next == '/') {
+            p += 2;
+        } else if (next == '?') {
+            p = skipPast(p + 2, "?>", 2);
+        } else if (next == '!') {
+            if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0)
+                p = skipPast(p + 4, "-->", 3);
+            else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0)
+                p = skipPast(p + 9, "]]>", 3);
+            else
+                p += 2;
+        } else {
+            if (++count > limit)
+                return count;
+            p += 1;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
 class DocumentParser {
 public:
     static void run(myXMLDocument& doc, const QByteArray& text, const myXMLDocument::Limits& lim) {
@@ -432,6 +508,14 @@ public:
             return refuse(QStringLiteral("The document is larger than %1 bytes").arg(lim.maxBytes));
         if (text.contains('\0'))
             return refuse(QStringLiteral("The document holds a NUL character"));
+        const qint64 tags = startTagsUpTo(text, lim.maxElements);
+        if (tags > lim.maxElements)
+            return refuse(QStringLiteral("More than %1 elements").arg(lim.maxElements));
+        // Room for the elements and about as many text nodes, and for the
+        // texts, made once: growing large arrays step by step copies them
+        // again and again.
+        doc.mNodes.reserve(qsizetype(tags) * 2);
+        doc.mPool.reserve(text.size() / 2);
         QXmlStreamReader xml(text);
         // Qt's own limit on entity expansion, in case one ever reaches it.
         xml.setEntityExpansionLimit(0);

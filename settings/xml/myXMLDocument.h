@@ -31,6 +31,8 @@
 // document as it was.
 //
 // One thread at a time.
+class QXmlStreamWriter;
+
 class myXMLDocument {
 public:
     using Node = int32_t;
@@ -129,6 +131,15 @@ public:
     QByteArray ToXML() const;
     // The same text with a line end after every ">".
     QString GetHumanReadableXML() const;
+
+protected:
+    // Called while the text is written, once an element's own children are
+    // out and before its end tag: a document may write more children there
+    // from values it keeps instead of nodes (a builder with many records).
+    virtual void WriteMoreChildren(QXmlStreamWriter& xml, Node element) const;
+    // Writers for such children, giving the text the nodes would give.
+    static void WriteData(QXmlStreamWriter& xml, const QString& name, const QString& value);
+    static void WriteAttribute(QXmlStreamWriter& xml, const QString& name, const QString& value);
 
 private:
     struct NodeRec {

@@ -17,7 +17,11 @@ void myXMLDocumentPrefs::AddValue(const QString& key, const QVariant& value) {
         }
         switch (value.metaType().id()) {
         case QMetaType::QString:
-            AddData(QStringLiteral("string"), value.toString());
+            // An empty text is an empty element, as the file has always had it.
+            if (value.toString().isEmpty())
+                AddElement(QStringLiteral("string"));
+            else
+                AddData(QStringLiteral("string"), value.toString());
             return;
         case QMetaType::Int:
         case QMetaType::LongLong:

@@ -10,10 +10,10 @@
 class myXMLDocumentPrefs : public myXMLDocument {
 public:
     myXMLDocumentPrefs();
-    // The value's element by its kind: text "string", whole number "integer",
-    // double "real" (the preferences file's real form), Boolean an empty
-    // "true"/"false", an empty value "String" holding "". Any other kind
-    // gets no value element and the warning "Invalid data type in
-    // myXMLDocumentPrefs.AddValue for " + key.
+    // The value's element by its kind: text "string" (an empty text an
+    // empty element), whole number "integer", double "real" (the preferences
+    // file's real form), Boolean an empty "true"/"false", an empty value
+    // "String" holding "". Any other kind gets no value element and the
+    // warning "Invalid data type in myXMLDocumentPrefs.AddValue for " + key.
     void AddValue(const QString& key, const QVariant& value);
 };

@@ -52,6 +52,57 @@ QString lineText(const QVariant& value) {
     }
 }
 
+// Most values hold nothing the line-ending coding changes; they are kept as
+// they are instead of being copied character by character.
+bool mayChangeWhenEncoded(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'^' || u == u'\\')
+            return true;
+    }
+    return false;
+}
+
+bool mayChangeWhenDecoded(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'^' || u == u'\\')
+            return true;
+    }
+    return false;
+}
+
+// The lines joined with "\n", in UTF-8, built straight into one buffer: a
+// data file is hundreds of thousands of lines, nearly all of them ASCII.
+QByteArray joinedUtf8(const QStringList& lines) {
+    qsizetype size = lines.size();
+    for (const QString& line : lines)
+        size += line.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    bool first = true;
+    for (const QString& line : lines) {
+        if (!first)
+            bytes.append('\n');
+        first = false;
+        const qsizetype n = line.size();
+        const QChar* c = line.constData();
+        qsizetype ascii = 0;
+        while (ascii < n && c[ascii].unicode() < 0x80)
+            ++ascii;
+        if (ascii < n) {
+            bytes.append(line.toUtf8());
+            continue;
+        }
+        const qsizetype at = bytes.size();
+        bytes.resize(at + n);
+        char* out = bytes.data() + at;
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(c[i].unicode());
+    }
+    return bytes;
+}
+
 }  // namespace
 
 DiskIO::DiskIO() = default;
@@ -99,9 +150,14 @@ std::optional<QString> DiskIO::nextFileLine() {
 }
 
 void DiskIO::Append(const QVariant& value, bool encodeLineEndings) {
-    QString text = lineText(value);
+    appendText(lineText(value), encodeLineEndings);
+}
+
+void DiskIO::appendText(const QString& value, bool encodeLineEndings) {
+    QString text = value;
     if (encodeLineEndings) {
-        text = mLineEndings::Encode(text);
+        if (mayChangeWhenEncoded(text))
+            text = mLineEndings::Encode(text);
         // A break mark keeps a stored text from looking like a comment line
         // or the empty-value line; Get(true) drops it again.
         if (text.startsWith(QLatin1String("###")))
@@ -125,7 +181,7 @@ QString DiskIO::GetFromDisk(bool decodeLineEndings) {
     QString text = *line;
     if (text == kEmptyLine)
         return QString();
-    if (decodeLineEndings)
+    if (decodeLineEndings && mayChangeWhenDecoded(text))
         text = mLineEndings::Decode(text, BreakMarks);
     return text;
 }
@@ -149,7 +205,7 @@ QString DiskIO::Get(bool decodeLineEndings) {
     text = mLines.at(mPosition++);
     if (text == kEmptyLine)
         return QString();
-    if (decodeLineEndings)
+    if (decodeLineEndings && mayChangeWhenDecoded(text))
         text = mLineEndings::Decode(text, BreakMarks);
     return text;
 }
@@ -162,13 +218,15 @@ bool DiskIO::WriteAll(const QString& path) {
         return false;
     }
     try {
-        const QString joined = mLines.join(u'\n');
-        if (std::all_of(joined.cbegin(), joined.cend(), [](QChar c) { return c.isSpace(); })) {
+        const auto blank = [](const QString& line) {
+            return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+        };
+        if (std::all_of(mLines.cbegin(), mLines.cend(), blank)) {
             Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Data 0 was nil"), 3, nullptr, true);
             return false;
         }
         QString why;
-        if (!SafeFileWriter::Write(path, joined.toUtf8(), &why)) {
+        if (!SafeFileWriter::Write(path, joinedUtf8(mLines), &why)) {
             Debug::Warning(QStringLiteral("Disk error: ") + why, 3, nullptr, true);
             return false;
         }
@@ -230,8 +288,10 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
         return false;
     if (byLines) {
         QString normalised = text;
-        normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        normalised.replace(u'\r', u'\n');
+        if (normalised.contains(u'\r')) {
+            normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            normalised.replace(u'\r', u'\n');
+        }
         QStringList lines = normalised.split(u'\n');
         // The text's final line end closes the last line; it opens no new one.
         if (!lines.isEmpty() && lines.last().isEmpty() && normalised.endsWith(u'\n'))

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <concepts>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,18 @@ public:
     // nor read as an empty value. Without it a text beginning "###" is a
     // comment line: that is how block headers are written.
     void Append(const QVariant& value, bool encodeLineEndings);
+    // The same for a text, without wrapping it in a QVariant first (a data
+    // file is mostly texts). Only a QString takes this way: numbers, a 0
+    // among them, and C strings still go through the QVariant.
+    template <class Text>
+        requires std::same_as<Text, QString>
+    void Append(const Text& text, bool encodeLineEndings) {
+        appendText(text, encodeLineEndings);
+    }
+
+    // Makes room for about this many lines, so that a large write does not
+    // grow the list step by step.
+    void Reserve(qsizetype lines) { mLines.reserve(lines); }
 
     DiskIO();
     ~DiskIO();
@@ -99,6 +112,7 @@ public:
     void SetReadPosition(qsizetype position) { mPosition = position; }
 
 private:
+    void appendText(const QString& text, bool encodeLineEndings);
     // The next raw line of the open file, or none at its end.
     std::optional<QString> nextFileLine();
 

@@ -14,6 +14,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/FileLifeCycle.h"
@@ -110,6 +111,9 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
         ThreadKeeper::FileActivityScope locked;
         try {
             DiskIO io;
+            // A session takes 32 lines (with its header), a project about 60.
+            io.Reserve(qsizetype(app->SessionKeeper ? app->SessionKeeper->GetSessionCount() : 0) * 32 +
+                       qsizetype(app->ProjectKeeper->GetNumberofProjects()) * 64 + 1024);
             io.Append(QStringLiteral("###Bellwick Data File stored in file version ") + QString::number(format) +
                           QStringLiteral(" format."),
                       false);
@@ -267,10 +271,20 @@ ReadOutcome readGuarded(DiskIO& io, double version, const ImportStyle& style, bo
 // The file is read through once into scratch stores; only when that succeeds
 // is it read into the open data. So a damaged file (or one that a merge
 // cannot take) leaves the open data as it was, and no records read before the
-// damage stay behind to be saved over the good file.
+// damage stay behind to be saved over the good file. With nothing open there
+// is nothing to spoil: the file is read once, and a failure empties the
+// stores again.
 ReadOutcome readStaged(DiskIO& io, const QString& path, double version, const ImportStyle& style, bool takeOver) {
     App* app = App::instance();
     ReadStaging::OutsideState outside(*app);
+    if (ReadStaging::NothingOpen(*app)) {
+        ReadOutcome outcome = readGuarded(io, version, style, takeOver);
+        if (!outcome.ok) {
+            ReadStaging::EraseWhatWasRead(*app);
+            outside.Restore();
+        }
+        return outcome;
+    }
     const qsizetype start = io.ReadPosition();
     {
         ReadStaging::ScratchStores scratch(*app);

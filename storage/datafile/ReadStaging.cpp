@@ -84,22 +84,7 @@ ScratchStores::ScratchStores(App& app)
 ScratchStores::~ScratchStores() {
     // What was read is let go while the scratch stores are still in place,
     // so that nothing it says on leaving reaches the open data's buses.
-    mApp.SessionKeeper->EraseAll();
-    mApp.ProjectKeeper->EraseAll();
-    mApp.CatKeeper->EraseAll();
-    mApp.ClientKeeper->EraseAll();
-    mApp.EmployeeKeeper->EraseAll();
-    mApp.SyncKeyKeeper->EraseAll();
-    mApp.DeletedItems->EraseAll();
-    mApp.ChangeKeeper->EraseAll();
-    // Posts still waiting on the scratch buses hold the scratch stores and
-    // records; they are never delivered.
-    for (const auto& bus : {mApp.ProjectKeeper->myBroadcaster, mApp.CatKeeper->myBroadcaster,
-                            mApp.RecentProjects->MyBroadcaster, mApp.SessionBroadcaster,
-                            mApp.ChangeKeeper->GetBroadcaster()}) {
-        if (bus)
-            bus->EraseAll();
-    }
+    EraseWhatWasRead(mApp);
     swap();
 }
 
@@ -115,6 +100,45 @@ void ScratchStores::swap() {
     std::swap(mApp.ChangeKeeper, mChanges);
     std::swap(mApp.RecentProjects, mRecent);
     std::swap(mApp.SessionBroadcaster, mSessionBus);
+}
+
+namespace {
+std::vector<std::shared_ptr<Broadcaster>> buses(const App& app) {
+    return {app.ProjectKeeper->myBroadcaster, app.CatKeeper->myBroadcaster, app.RecentProjects->MyBroadcaster,
+            app.SessionBroadcaster, app.ChangeKeeper->GetBroadcaster()};
+}
+}  // namespace
+
+bool NothingOpen(const App& app) {
+    if (File::FileLoaded || !app.ProjectKeeper || !app.CatKeeper || !app.ClientKeeper || !app.SessionKeeper ||
+        !app.EmployeeKeeper || !app.SyncKeyKeeper || !app.DeletedItems || !app.ChangeKeeper ||
+        !app.RecentProjects || !app.CurrentFile)
+        return false;
+    if (app.ProjectKeeper->GetNumberofProjects() != 0 || app.SessionKeeper->GetSessionCount() != 0 ||
+        app.CatKeeper->CountCats() != 0 || app.ClientKeeper->Count() != 0 || !app.EmployeeKeeper->IsEmpty() ||
+        app.SyncKeyKeeper->GetNumberOfDevices() != 0 || app.DeletedItems->Count() != 0)
+        return false;
+    for (const auto& bus : buses(app)) {
+        if (bus && (!bus->QueuedKeys().isEmpty() || bus->QueuedDeletionCount() != 0))
+            return false;
+    }
+    return true;
+}
+
+void EraseWhatWasRead(App& app) {
+    app.SessionKeeper->EraseAll();
+    app.ProjectKeeper->EraseAll();
+    app.CatKeeper->EraseAll();
+    app.ClientKeeper->EraseAll();
+    app.EmployeeKeeper->EraseAll();
+    app.SyncKeyKeeper->EraseAll();
+    app.DeletedItems->EraseAll();
+    app.ChangeKeeper->EraseAll();
+    // Posts still waiting hold the records read; they are never delivered.
+    for (const auto& bus : buses(app)) {
+        if (bus)
+            bus->EraseAll();
+    }
 }
 
 Counts::Counts(const App& app)

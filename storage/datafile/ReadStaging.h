@@ -78,6 +78,16 @@ private:
     std::shared_ptr<Broadcaster> mSessionBus;
 };
 
+// True when a failed read has nothing to spoil: no data file is loaded, every
+// store a read fills is empty and nothing waits on their buses. The file is
+// then read once, straight into the stores (as opening a file after closing
+// the last one does).
+bool NothingOpen(const App& app);
+// Lets go of everything a read put in the stores and of the posts it left
+// waiting on their buses: after a failed read into stores that held nothing,
+// they hold nothing again.
+void EraseWhatWasRead(App& app);
+
 // How many records of each kind the stores hold; a merge that stops part-way
 // tells the user what it added.
 struct Counts {

@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/SqlStatement.h"
 
 #include <QCoreApplication>
@@ -30,22 +31,43 @@ std::shared_ptr<DravikBase> DravikBase::GetInstance() {
     return live;
 }
 
-DravikBase::DravikBase() : MyBroadcaster(std::make_shared<Broadcaster>()) {
+QThread* makeSyncThread(DravikBase* owner);
+
+DravikBase::DravikBase()
+    : MyBroadcaster(std::make_shared<Broadcaster>()), ChangeWatcher(std::make_shared<CloudChangeWatcher>()) {
+    mSyncThread = makeSyncThread(this);
     if (QCoreApplication::instance()) {
         mTimer = new QTimer();
         mTimer->setInterval(10000);
         mTimer->setSingleShot(false);
+        QObject::connect(mTimer, &QTimer::timeout, mTimer, [this] { TimerAction(); });
         mTimer->start();
+        // The one deferred SyncNow: a new request restarts it.
+        mSyncNowTimer = new QTimer();
+        mSyncNowTimer->setSingleShot(true);
+        QObject::connect(mSyncNowTimer, &QTimer::timeout, mSyncNowTimer, [this] { SyncNow(); });
     }
 }
 
 DravikBase::~DravikBase() {
-    if (mTimer) {
-        mTimer->stop();
-        if (mTimer->thread() == QThread::currentThread())
-            delete mTimer;
+    for (QTimer* timer : {mTimer, mSyncNowTimer}) {
+        if (!timer)
+            continue;
+        timer->stop();
+        QObject::disconnect(timer, nullptr, nullptr, nullptr);
+        if (timer->thread() == QThread::currentThread())
+            delete timer;
         else
-            mTimer->deleteLater();
+            timer->deleteLater();
+    }
+    if (mSyncThread) {
+        // A running cycle's helper is ended; the cycle then ends by itself.
+        if (mSyncThread->isRunning()) {
+            SyncHelperKill();
+            while (!mSyncThread->wait(50))
+                QCoreApplication::processEvents();
+        }
+        delete mSyncThread;
     }
     CloseDB();
 }

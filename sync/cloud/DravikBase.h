@@ -19,12 +19,34 @@
 #include <vector>
 
 class Broadcaster;
+class CloudChangeWatcher;
 class DataToFromSync;
+class QProcess;
+class QThread;
 class SyncableData;
 class Project;
 class Category;
 class Client;
 class QTimer;
+
+// A change set: "<table>_updates" / "<table>_deletes" to the rows of that
+// table and kind. Rows gathered from a query are keyed by their position
+// ("0", "1", ...), parent rows of private values by their guid. A row maps a
+// column name to its value as text, or a null QVariant for NULL.
+using SyncRow = std::shared_ptr<QHash<QString, QVariant>>;
+using SyncRows = std::vector<std::pair<QString, SyncRow>>;
+using ChangeSet = QHash<QString, SyncRows>;
+
+// Windows that show sync activity. Every call reaches the observer on the
+// main thread.
+class DravikObserverInterface {
+public:
+    virtual ~DravikObserverInterface() = default;
+    virtual void ConstraintError(const QString& kind, const QString& uid) { (void)kind; (void)uid; }
+    virtual void SyncBegin() {}
+    virtual void SyncEnd(const QString& result) { (void)result; }
+    virtual void UpdatesAvailable(const ChangeSet& changes) { (void)changes; }
+};
 
 // The cloud sync controller as the records and stores see it: whether a
 // local sync database is open, who is signed in, and the team queries on that
@@ -63,7 +85,6 @@ public:
     void CloseDB();
     bool HasDB() const { return DB.isOpen(); }
     bool isLoggedIn() const;
-    bool isInternetAvailable() const { return false; }
 
     // zuser_id of the project's row; 0 when there is none.
     int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const;
@@ -128,8 +149,8 @@ public:
     // Sign-in is not there yet: with no sign-in window to ask in, signing in
     // fails (false) and nothing changes.
     bool Login(const QString& userName, const QString& password);
-    // The data file closes: the cloud user is signed out for this run.
-    // Nothing is signed in yet, so there is nothing to undo.
+    // The data file closes. Signing out here comes with the sign-in (the
+    // data file's quit path still flushes the queue as the signed-in user).
     void FileIsClosing() {}
     // Copies the open local sync database whole into target with SQLite's
     // backup operation. False without a database or target, or when target
@@ -256,6 +277,9 @@ protected:
 
 private:
     bool PassesIntake(const QVariant& value, std::shared_ptr<SyncableData>* record);
+    // Runs the statements in one write transaction (a pending record that
+    // is written by its UIDs alone).
+    WriteResult WritePendingStatements(const std::vector<std::pair<QString, std::vector<SQLiteValue>>>& statements);
 
     mutable QMutex mQueueLock;
     std::vector<std::shared_ptr<SyncableData>> WriteToLocalDBQueue;
@@ -264,4 +288,181 @@ private:
     mutable QMutex mEmployeesLock;
     std::vector<int64_t> HaveLocalChangesToUploadForEmployees;
     std::vector<ConstraintObserver> mObservers;
+
+public:
+    // ---- the sync cycle (DravikBaseCycle.cpp) ----
+    // The program's own schema version of the local sync database.
+    static constexpr int64_t kLocalSchemaVersion = 5;
+    static constexpr int64_t kLongestPeriodMs = 1200000;
+
+    // The sync timer's action: a sync when changes wait or the last failed.
+    void TimerAction();
+    // A request for a sync (main thread). During a cycle, or while the
+    // computer sleeps, it comes back in 2 s through the one deferred call.
+    void SyncNow();
+    // Starts one cycle on the sync thread (SyncNow only).
+    void SyncStart();
+    // One cycle; the sync thread's body.
+    void ThreadHandler();
+    // The program came to the front after secondsInactive seconds.
+    void AppActivated(int64_t secondsInactive);
+    // The timer's period after a cycle starts: the server's delay (or 60 s)
+    // times the back-off of the failures so far, at most 1,200,000 ms.
+    static int64_t NextPeriodMs(const QString& delaySetting, int64_t errorCount);
+    // The leading whole number of a global property's text (0 without one).
+    static int64_t PropertyNumber(const QString& text);
+    // The prop_value of the global property, "" without one or on failure.
+    QString GetGlobalProperty(const QString& name);
+    bool IsSchemaMismatched();
+    // Sign-out in its least form until sign-in arrives: the password and
+    // user id are cleared and syncing pauses; forgetCredentials also drops
+    // the remembered account, cloudSyncOff switches cloud sync off.
+    void Logout(bool forgetCredentials, bool cloudSyncOff);
+    // True while the sync thread runs a cycle.
+    bool SyncThreadRunning() const;
+    // The deferred SyncNow waits (for tests and the quit).
+    bool SyncNowPending() const;
+
+    // Set by the sleep and wake notices of the idle watcher.
+    std::atomic<bool> ComputerSleeping{false};
+    std::atomic<bool> SchemaMismatch{false};
+    std::atomic<int64_t> SyncErrorCount{0};
+    // Microseconds on the program's clock when the running cycle started.
+    std::atomic<int64_t> mSyncProcessStartTime{0};
+    std::atomic<int64_t> mSyncProcessRunTime{0};
+    // A cycle whose run time passes this many whole seconds is ended by the
+    // next SyncNow; the first download waits no longer than this either.
+    int64_t StallLimitSeconds = 300;
+    // The whole output of the last helper run.
+    QString mLastResult;
+    QString mCurrentUserPassword;
+    // Set by a first download, and by a cycle whose helper committed rows
+    // that never reached the records: the next gathering takes every row.
+    std::atomic<bool> ReSyncFlag{false};
+    int64_t mLast_Data_Version = 0;
+
+    // Hooks the windows fill at start-up: the schema-mismatch dialog (shown
+    // modally by SyncStart) and the quit the end of a cycle asks for after a
+    // quit request. Without them the first only logs and the second quits the
+    // application's event loop.
+    std::function<void()> ShowSchemaMismatchDialog;
+    std::function<void()> QuitApplication;
+    // The team change signal in its least form.
+    std::shared_ptr<CloudChangeWatcher> ChangeWatcher;
+
+    // ---- the helper runner (DravikBaseHelper.cpp) ----
+    struct HelperRun {
+        QString output;           // standard output and error, merged
+        bool started = false;
+        bool normalExit = false;  // ended by itself, not by a signal
+        int exitCode = -1;
+        bool timedOut = false;    // ended by the stall limit
+    };
+    static QString GetSyncHelperName() { return QStringLiteral("BellwickSync"); }
+    // The helper executable: the HelperPath setting, else BellwickSync
+    // beside the program's own executable; never found through PATH.
+    QString SyncHelperPath() const;
+    // Runs the helper once for this account and answers its output; the
+    // status text and the reactions to known errors are done here.
+    QString DravikSyncWithProcess(const QString& userName, const QString& password,
+                                  HelperRun* run = nullptr);
+    // "" when the run succeeded, else the error text.
+    static QString ParseSyncError(const QString& output);
+    // Success needs "BWSYNCOK" in the output and a normal exit with status 0.
+    static bool HelperSucceeded(const HelperRun& run);
+    // The output as it may be logged or shown: at most kLoggedOutputChars
+    // (its tail), control characters escaped, the password as "***".
+    static QString OutputForLog(const QString& output, const QString& password);
+    static constexpr int kLoggedOutputChars = 2000;
+    // Ends our own running helper (SIGTERM, then SIGKILL after the grace
+    // period), by its process id only. Main thread.
+    void SyncHelperKill();
+    int HelperKillGraceMs = 3000;
+    // The running helper's process id; 0 when none runs.
+    int64_t HelperPid() const;
+
+    // ---- cloud endpoints and probes (DravikBaseEndpoints.cpp) ----
+    enum class CloudAPIType { SyncServer = 0, CloudAPI, CloudWeb, SignUpPage, ForgotPasswordPage, LoginPage };
+    // The cloud settings. Plain http is taken only for loopback hosts.
+    struct CloudSettings {
+        QString SyncServer = QStringLiteral("https://sync.bellwick.app");
+        QString CloudApp = QStringLiteral("https://cloud.bellwick.app");
+        QString AccountWeb = QStringLiteral("https://account.bellwick.app");
+        QString ProbeURL = QStringLiteral("https://www.msftncsi.com/ncsi.txt");
+        QString ProbeBody = QStringLiteral("Microsoft NCSI");
+        QString ProbeName = QStringLiteral("dns.msftncsi.com");
+        QString ProbeAddress = QStringLiteral("131.107.255.255");
+        QString DownloadPage = QStringLiteral("https://bellwick.app/download");
+        QString HelperPath;  // "" for BellwickSync beside the program
+    };
+    CloudSettings Settings;
+    QString GetHost(int type) const;
+    QString GetHost(CloudAPIType type) const { return GetHost(int(type)); }
+    // https for any host, http for loopback hosts only.
+    static bool AddressAllowed(const QString& address);
+    bool isInternetAvailable();
+    bool isDSSSyncServiceAvailable(int timeoutSeconds);
+    bool ValidateOSVersion() const { return true; }
+
+    // ---- the per-user local sync database (DravikBaseLocalDB.cpp) ----
+    // The user name made safe as a file name (path separators, NUL and
+    // control characters escaped, ".", ".." and a leading "." made
+    // harmless).
+    static QString SafeFileName(const QString& userName);
+    // The account's database file: the safe name + ".dat" in the program's
+    // application-support folder. The helper gets the same path.
+    static QString LocalDBPath(const QString& userName);
+    bool OpenDBForUser(const QString& userName, const QString& password, int64_t userID);
+    bool PrepareLocalDB();
+
+    // ---- snapshots, gathering and broadcast (DravikBaseInbound.cpp) ----
+    // Copies the six mirrored tables into their snapshots in one
+    // transaction; false (nothing left half made) when any step failed.
+    bool CreateDBSnapShot();
+    // True when another connection committed since the last look.
+    bool CheckForLocalDBUpdates();
+    // The rows that changed since the snapshot; none when nothing did.
+    std::optional<ChangeSet> GatherChanges();
+    void BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString, int64_t>& counts);
+    // Every row of the query, as rows keyed by position; throws IOException
+    // when the query fails.
+    SyncRows ConvertRecordSetToDict(const QString& sql, const std::vector<SQLiteValue>& values = {});
+    QHash<QString, QVariant> GetPrivateDataFromTable(const QString& table, const QString& guid);
+    // Builds the records of the change set (on the calling thread) and posts
+    // them on MyBroadcaster on the main thread; now: delivered before it
+    // returns. True when they were posted.
+    bool BroadcastChanges(const ChangeSet& changes, bool now);
+    // Every row of the five tables to the records at once (main thread).
+    void LoadFromLocalDB();
+    // Kind 0 sync begins, 1 updates available, 2 sync ends.
+    // False when an error (logged) stopped the notification.
+    bool NotifyObservers(int64_t kind, const QString& text, const std::optional<ChangeSet>& changes);
+    // Observers are held weakly; a closed window simply drops out.
+    void RegisterObserver(const std::shared_ptr<DravikObserverInterface>& observer);
+    void RemoveObserver(const DravikObserverInterface* observer);
+
+    // ---- system metrics (DravikBaseMetrics.cpp) ----
+    enum class SystemLogType : int64_t { Info = 0, Error = 1 };
+    void WriteToSystemMetrics(const QString& message, SystemLogType type);
+
+private:
+    struct HelperProcess;
+    bool RunSyncCycleSteps(const QString& user, const QString& password);
+    void EndOfCycle();
+    bool GatherAndBroadcast();
+    QString HandleHelperOutput(const QString& output, const QString& password);
+    HelperRun RunHelper(const QString& userName, const QString& password);
+    void SetStatus(const QString& text);
+
+    // Lets a queued call see that the controller is gone.
+    std::shared_ptr<int> mAlive = std::make_shared<int>(0);
+    QThread* mSyncThread = nullptr;
+    QTimer* mSyncNowTimer = nullptr;
+    QString mCycleUser;
+    QString mCyclePassword;
+    mutable QMutex mHelperLock;
+    int64_t mHelperPid = 0;
+    int mHelperPidFd = -1;
+    mutable QMutex mObserverLock;
+    std::vector<std::weak_ptr<DravikObserverInterface>> mSyncObservers;
 };

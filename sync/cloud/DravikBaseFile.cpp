@@ -11,11 +11,16 @@ bool DravikBase::Login(const QString& userName, const QString& password) {
 }
 
 bool DravikBase::BackupLocalDB(const FolderItem& target) {
-    if (target.isNil() || !DB.isOpen())
+    if (target.isNil())
         return false;
     sqlite3* copy = nullptr;
     if (sqlite3_open_v2(target.nativePath().toUtf8().constData(), &copy,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(copy);
+        return false;
+    }
+    // Without an open database the destination made above stays, empty.
+    if (!DB.isOpen()) {
         sqlite3_close(copy);
         return false;
     }

@@ -8,12 +8,14 @@
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "core/utils/UtilsFiles.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/category/ProjectAvailableCategory.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -78,11 +80,33 @@ std::vector<std::pair<QString, QString>> DravikBase::ReadPendingRecords(const QS
     std::vector<std::pair<QString, QString>> out;
     const QJsonArray list = readPendingFile().value(userName).toArray();
     for (const QJsonValue& v : list) {
-        const QJsonArray pair = v.toArray();
-        if (pair.size() == 2)
-            out.emplace_back(pair[0].toString(), pair[1].toString());
+        const QJsonArray entry = v.toArray();
+        if (entry.size() == 2)
+            out.emplace_back(entry[0].toString(), entry[1].toString());
+        // A link pair: its project, its category and whether it went.
+        else if (entry.size() == 4)
+            out.emplace_back(entry[0].toString(), entry[1].toString() + QLatin1Char('\t') + entry[2].toString() +
+                                                      (entry[3].toBool() ? QStringLiteral("\tdeleted") : QString()));
     }
     return out;
+}
+
+DravikBase::WriteResult DravikBase::WritePendingStatements(
+    const std::vector<std::pair<QString, std::vector<SQLiteValue>>>& statements) {
+    const DBOutcome begun = BeginTransaction();
+    if (begun.error)
+        return WriteResult::Failed;
+    for (const auto& [sql, values] : statements) {
+        const DBResult r = DB.exec(sql, values);
+        if (!r.ok()) {
+            DB.rollback();
+            return WriteResult::Failed;
+        }
+    }
+    if (EndTransaction().error)
+        return WriteResult::Failed;
+    HaveLocalChangesToUpload = true;
+    return WriteResult::Written;
 }
 
 bool DravikBase::PassesIntake(const QVariant& value, std::shared_ptr<SyncableData>* record) {
@@ -201,8 +225,13 @@ void DravikBase::FlushAllQueuesAndClose() {
                    4);
     QJsonObject all = readPendingFile();
     QJsonArray list = all.value(mCurrentUserName).toArray();
-    for (const auto& record : left)
-        list.append(QJsonArray{kindOf(record), record->GetUID()});
+    for (const auto& record : left) {
+        if (auto link = std::dynamic_pointer_cast<ProjectAvailableCategory>(record))
+            list.append(QJsonArray{kindOf(record), link->Project ? link->Project->UID() : QString(),
+                                   link->Category ? link->Category->UID() : QString(), link->Deleted});
+        else
+            list.append(QJsonArray{kindOf(record), record->GetUID()});
+    }
     all.insert(mCurrentUserName, list);
     QString error;
     if (!SafeFileWriter::Write(PendingRecordsPath(), QJsonDocument(all).toJson(), &error, 0600))
@@ -237,13 +266,53 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
         } else if (kind == QLatin1String("PREF")) {
             record = app->Prefs;
         }
-        if (!record) {
-            syncLog(QStringLiteral("DravikBase.WritePendingRecords no longer finds ") + kind +
-                    QLatin1Char(' ') + uid);
-            continue;
+        const auto text = [](const QString& v) { return SQLiteValue::ofText(v); };
+        WriteResult result = WriteResult::Written;
+        if (kind == QLatin1String("PROJECT_AVAILABLE_CATEGORIES")) {
+            // A link pair is written by its two UIDs: either record may be gone.
+            const QStringList parts = uid.split(QLatin1Char('\t'));
+            if (parts.size() < 2)
+                continue;
+            const bool deleted = parts.size() > 2;
+            result = WritePendingStatements(
+                {{deleted ? QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = ? AND "
+                                           "category_guid = ?")
+                          : QStringLiteral("INSERT INTO PROJECT_AVAILABLE_CATEGORIES (project_guid, category_guid) "
+                                           "SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM "
+                                           "PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = ?1 AND "
+                                           "category_guid = ?2)"),
+                  {text(parts[0]), text(parts[1])}}});
+        } else if (!record) {
+            // A record deleted since: its stores no longer hold it, but the
+            // deletion must still reach the cloud, with its private values
+            // and link rows.
+            static const QHash<QString, QStringList> links = {
+                {QStringLiteral("Project"),
+                 {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE project_guid = ?"),
+                  QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE project_guid = ?")}},
+                {QStringLiteral("Category"), {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CATEGORIES WHERE category_guid = ?")}},
+                {QStringLiteral("Client"), {QStringLiteral("DELETE FROM PROJECT_AVAILABLE_CLIENTS WHERE client_guid = ?")}},
+                {QStringLiteral("Session"), {}}};
+            const bool deleted = app->DeletedItems && app->DeletedItems->HaveUID(uid);
+            if (!links.contains(kind) || !deleted) {
+                syncLog(QStringLiteral("DravikBase.WritePendingRecords no longer finds ") + kind + QLatin1Char(' ') +
+                        uid);
+                continue;
+            }
+            std::vector<std::pair<QString, std::vector<SQLiteValue>>> statements{
+                {QStringLiteral("DELETE FROM private_data WHERE guid = ?"), {text(uid)}},
+                {QStringLiteral("DELETE FROM \"") + kind.toLower() + QStringLiteral("\" WHERE guid = ?"), {text(uid)}}};
+            for (const QString& sql : links.value(kind))
+                statements.push_back({sql, {text(uid)}});
+            result = WritePendingStatements(statements);
+        } else {
+            result = WriteRecord(record);
         }
-        if (WriteRecord(record) == WriteResult::Failed)
-            left.append(QJsonArray{kind, uid});
+        if (result == WriteResult::Failed) {
+            const QStringList parts = uid.split(QLatin1Char('\t'));
+            left.append(parts.size() >= 2 ? QJsonArray{kind, parts[0], parts[1], parts.size() > 2}
+                                          : QJsonArray{kind, uid});
+        }
     }
     QJsonObject all = readPendingFile();
     if (left.isEmpty())

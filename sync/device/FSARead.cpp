@@ -6,7 +6,6 @@
 #include "sync/device/XMLParser.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -74,25 +73,25 @@ void FSARead::ProcessNextInQueue() {
                 continue;
             }
             Debug::Msg(QStringLiteral("Reading file ") + path);
-            if (info.isFile() && info.size() > XMLParser::DocumentSizeCap.load()) {
+            if (info.isFile() && info.size() > XMLParser::DocumentSizeCap()) {
                 Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
                 Debug::Warning(QStringLiteral("Sync file larger than the document size cap, not read: ") + path, 3);
                 FilesQueued.removeFirst();
                 continue;
             }
-            QFile file(path);
-            if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+            if (!info.isFile() || !info.isReadable()) {
                 Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
                 FilesQueued.removeFirst();
                 continue;
             }
-            // Read at most one byte over the cap: a file that grew since is refused by the parser.
-            const QByteArray text = file.read(XMLParser::DocumentSizeCap.load() + 1);
             Debug::Msg(QStringLiteral("PROCESSING FILE ") + info.fileName());
             // The reader keeps the action alive: a Stop meanwhile must not
-            // leave the queue waiting for an action that is gone.
+            // leave the queue waiting for an action that is gone. It reads
+            // the file on its worker: a large file must not hold up the
+            // main thread.
             auto self = shared_from_this();
-            auto reader = std::make_shared<XMLParser>(text, nullptr, [self] { self->ThreadDidFinish(); }, 0);
+            auto reader = std::make_shared<XMLParser>(QByteArray(), nullptr, [self] { self->ThreadDidFinish(); }, 0);
+            reader->SourcePath = path;
             reader->Run();
             return;
         }

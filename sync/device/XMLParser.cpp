@@ -1,6 +1,8 @@
 #include "sync/device/XMLParser.h"
 
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
@@ -19,11 +21,17 @@
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
+#include <deque>
 
 namespace {
 
@@ -75,6 +83,13 @@ XMLParser::XMLParser(QByteArray contents, std::shared_ptr<SyncDevice> device, No
       XMLContents(std::move(contents)),
       ClockOffset(clockOffset) {}
 
+qint64 XMLParser::DocumentSizeCap() {
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        return Preferences_o::kDeviceSyncDocumentSizeCapDefault;
+    return app->Prefs->DeviceSyncDocumentSizeCap.load();
+}
+
 bool XMLParser::syncOn() const {
     App* app = App::instance();
     return app && app->Prefs && app->Prefs->WinPrefsSyncWifi.load();
@@ -84,12 +99,46 @@ std::optional<Date> XMLParser::importDate(const QString& text) const {
     return xmlUtils::CreateDateFromImport(text, ClockOffset);
 }
 
+// Last-modified dates are compared as the whole-second numbers the document
+// carries, ours converted as the builder sends it. Compared as moments, a
+// date held at its own offset on a day of the other daylight-saving state
+// reads back an hour away from the copy a device returns.
+double XMLParser::receivedNumber(const QString& text) const {
+    return std::round(xmlUtils::LeadingNumber(text) + ClockOffset);
+}
+
+double XMLParser::OurNumber(const Date& date) {
+    return std::round(xmlUtils::GetDateForExportOLD(date));
+}
+
 void XMLParser::parse() {
     myXMLDocument::Limits limits;
-    limits.maxBytes = DocumentSizeCap.load();
+    limits.maxBytes = DocumentSizeCap();
+    if (!SourcePath.isEmpty()) {
+        QFile file(SourcePath);
+        if (file.open(QIODevice::ReadOnly))
+            // At most one byte over the cap: a file that grew since is refused.
+            XMLContents = file.read(limits.maxBytes + 1);
+        else
+            Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
+    }
     Doc = myXMLDocument::Parse(XMLContents, limits);
     // The text is no longer needed; a large one should not stay twice.
     XMLContents = QByteArray();
+    // Each step's elements are found here, with the parse: walking a large
+    // tree takes a while, and the main thread should not wait for it.
+    if (Doc.LastErrorCode() != 0)
+        return;
+    static const char* const paths[][2] = {{nullptr, nullptr},
+                                           {"o", "//bellwick-sync/deleted-objects/"},
+                                           {"category", "//bellwick-sync/categories/"},
+                                           {"project", "//bellwick-sync/projects/"},
+                                           {"s", "//bellwick-sync/sessions/"},
+                                           {"e", "//bellwick-sync/expenses/"}};
+    for (int step = kDeletions; step < kSteps; ++step)
+        mFound[step] = xmlUtils::GetAllNodesNamed(Doc, QString::fromLatin1(paths[step][0]),
+                                                  QString::fromLatin1(paths[step][1]));
+    mRoots = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("bellwick-sync"), QString());
 }
 
 void XMLParser::finish() {
@@ -100,6 +149,40 @@ void XMLParser::finish() {
     }
     Debug::Msg(QStringLiteral("Finish reading XML file "));
 }
+
+namespace {
+
+// The passes waiting to apply on the main thread, the one applying first.
+std::deque<std::shared_ptr<XMLParser>>& passes() {
+    static std::deque<std::shared_ptr<XMLParser>> queue;
+    return queue;
+}
+
+// Delivers what the elements applied so far posted on the buses, so that
+// the listeners' work is spread over the slices instead of coming all at
+// once after the pass.
+void deliverPosts() {
+    App* app = App::instance();
+    if (!app)
+        return;
+    const std::shared_ptr<Broadcaster> buses[] = {
+        app->SessionBroadcaster,
+        app->ChangeKeeper ? app->ChangeKeeper->GetBroadcaster() : nullptr,
+        app->ProjectKeeper ? app->ProjectKeeper->myBroadcaster : nullptr,
+        app->CatKeeper ? app->CatKeeper->myBroadcaster : nullptr,
+        app->Dravik ? app->Dravik->MyBroadcaster : nullptr,
+    };
+    for (const auto& bus : buses)
+        if (bus)
+            bus->ProcessQueue(true);
+}
+
+void holdBackgroundWork(bool hold) {
+    if (App* app = App::instance())
+        app->DeviceSyncApplying.fetch_add(hold ? 1 : -1);
+}
+
+}  // namespace
 
 void XMLParser::RunHere() {
     if (!syncOn()) {
@@ -139,8 +222,10 @@ void XMLParser::Run() {
             }
         }
         MainThread::post([self] {
-            self->ParseXML();
-            self->finish();
+            // Two documents never interleave: a pass waits for the one before.
+            passes().push_back(self);
+            if (passes().size() == 1)
+                self->startPass(true);
         });
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -148,53 +233,158 @@ void XMLParser::Run() {
 }
 
 void XMLParser::ParseXML() {
-    if (!syncOn())
-        return;
+    startPass(false);
+}
+
+void XMLParser::startPass(bool sliced) {
+    mSliced = sliced;
+    mStep = -1;
+    mDates.reset();
     Error.clear();
     CutShort = false;
+    if (!syncOn()) {
+        endPass(false);
+        return;
+    }
     try {
         if (Doc.LastErrorCode() != 0) {
             Debug::Warning(QStringLiteral("Failed to parse XML. Error code:") + QString::number(Doc.LastErrorCode()), 3);
+            endPass(false);
             return;
         }
-        const auto dates = GetChangesDates();
-        if (!dates) {
+        mDates = GetChangesDates();
+        if (!mDates) {
             Debug::Msg(QStringLiteral("Received no change dates in XML. Probably a settings file"));
+            endPass(false);
             return;
         }
         Debug::SyncLog(QStringLiteral("< Receiving from ") +
                            (CurrentSyncDevice ? CurrentSyncDevice->DisplayName : QString()) +
-                           QStringLiteral(". From ") + dates->first.SQLDateTime() + QStringLiteral(" to ") +
-                           dates->second.SQLDateTime(),
+                           QStringLiteral(". From ") + mDates->first.SQLDateTime() + QStringLiteral(" to ") +
+                           mDates->second.SQLDateTime(),
                        2);
-        const std::function<void()> steps[] = {
-            [this] { ParseSettings(); },         [this] { ParseDeletions(); },
-            [this] { ParseCategories(); },       [this] { ParseProjects(); },
-            [this] { ParseSessionsOrExpenses(true); }, [this] { ParseSessionsOrExpenses(false); },
-        };
-        for (const auto& step : steps) {
-            if (!File::FileLoaded.load())
-                return;
-            step();
-        }
-        if (!Error.isEmpty()) {
-            Debug::Warning(QStringLiteral("Sync failed with error: ") + Error, 3);
-            if (CurrentSyncDevice)
-                CurrentSyncDevice->SetLastSynced(std::nullopt);
-            return;
-        }
-        if (CutShort) {
-            Debug::Msg(QStringLiteral("Device sync was switched off during the pass; sync dates kept"));
-            return;
-        }
-        App* app = App::instance();
-        if (CurrentSyncDevice)
-            app->SyncKeyKeeper->SetMinDateForNextSync(dates->first, CurrentSyncDevice->Key);
-        Debug::Msg(QStringLiteral("Received changes until: ") + dates->second.SQLDateTime());
-        if (CurrentSyncDevice)
-            CurrentSyncDevice->SetLastSynced(dates->second);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
+        endPass(false);
+        return;
+    }
+    mFileAtStart = App::instance()->Prefs->FilePath.nativePath();
+    // Background work (the auto-save among it) holds back until the last
+    // element has been applied.
+    holdBackgroundWork(true);
+    mHolding = true;
+    runSlice();
+}
+
+bool XMLParser::sameDataFile() const {
+    App* app = App::instance();
+    if (!app || !File::FileLoaded.load() || app->Prefs->FilePath.nativePath() != mFileAtStart)
+        return false;
+    // Closing the file erases the paired devices; reading one makes new ones.
+    return !CurrentSyncDevice || !app->SyncKeyKeeper ||
+           app->SyncKeyKeeper->GetDeviceByKey(CurrentSyncDevice->Key) == CurrentSyncDevice;
+}
+
+void XMLParser::runSlice() {
+    // Between two slices the data file may have been closed, and another (or
+    // the same again) opened: the rest of the document is not applied to it.
+    if (mStep >= 0 && !sameDataFile()) {
+        Debug::Msg(QStringLiteral("The data file was closed during the pass; the rest is not applied"));
+        endPass(false);
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    int sinceCheck = 0;
+    for (;;) {
+        if (!mStepOpen) {
+            ++mStep;
+            if (mStep >= kSteps) {
+                endPass(true);
+                return;
+            }
+            // The data file was closed between two steps: nothing more.
+            if (!File::FileLoaded.load()) {
+                endPass(false);
+                return;
+            }
+            mStepOpen = beginStep();
+            mElement = 0;
+            continue;
+        }
+        try {
+            bool more = true;
+            while (more && mElement < mNodes.size()) {
+                more = applyElement(mNodes[mElement++]);
+                // Slices end after a time budget so that the windows keep
+                // answering; the clock is read every few elements.
+                if (mSliced && ++sinceCheck >= 8) {
+                    sinceCheck = 0;
+                    if (slice.elapsed() >= kSliceMs / 2) {
+                        if (!more)
+                            break;
+                        deliverPosts();
+                        auto self = shared_from_this();
+                        QTimer::singleShot(0, [self] { self->runSlice(); });
+                        return;
+                    }
+                }
+            }
+            if (more)
+                endStep();
+        } catch (const std::exception& e) {
+            failStep(e);
+        }
+        mStepOpen = false;
+        mNodes.clear();
+    }
+}
+
+void XMLParser::endPass(bool reachedEnd) {
+    if (reachedEnd && mDates) {
+        try {
+            if (!Error.isEmpty()) {
+                Debug::Warning(QStringLiteral("Sync failed with error: ") + Error, 3);
+                if (CurrentSyncDevice)
+                    CurrentSyncDevice->SetLastSynced(std::nullopt);
+            } else if (CutShort) {
+                Debug::Msg(QStringLiteral("Device sync was switched off during the pass; sync dates kept"));
+            } else {
+                App* app = App::instance();
+                if (CurrentSyncDevice)
+                    app->SyncKeyKeeper->SetMinDateForNextSync(mDates->first, CurrentSyncDevice->Key);
+                Debug::Msg(QStringLiteral("Received changes until: ") + mDates->second.SQLDateTime());
+                if (CurrentSyncDevice)
+                    CurrentSyncDevice->SetLastSynced(mDates->second);
+            }
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
+        }
+    }
+    if (mHolding) {
+        mHolding = false;
+        holdBackgroundWork(false);
+    }
+    // The parsed tree may be large: it is freed on a worker.
+    if (Doc.NodeCount() > 0) {
+        auto old = std::make_shared<myXMLDocument>(std::move(Doc));
+        Doc = myXMLDocument();
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+    }
+    for (auto& found : mFound)
+        found.reset();
+    mRoots.reset();
+    if (!mSliced)
+        return;
+    finish();
+    auto& queue = passes();
+    if (!queue.empty() && queue.front().get() == this) {
+        auto keep = queue.front();
+        queue.pop_front();
+        if (!queue.empty()) {
+            auto next = queue.front();
+            QTimer::singleShot(0, [next] { next->startPass(true); });
+        }
     }
 }
 
@@ -204,7 +394,7 @@ std::optional<std::pair<Date, Date>> XMLParser::GetChangesDates() {
             Debug::Warning(QStringLiteral("Failed to parse XML. Error code:") + QString::number(Doc.LastErrorCode()), 3);
             return std::nullopt;
         }
-        const auto roots = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("bellwick-sync"), QString());
+        const auto roots = mRoots;
         if (!roots) {
             Debug::Warning(QStringLiteral("Error: ") + QString::number(Doc.LastErrorCode()), 3);
             return std::nullopt;
@@ -231,379 +421,428 @@ std::optional<std::pair<Date, Date>> XMLParser::GetChangesDates() {
     }
 }
 
-void XMLParser::ParseDeletions() {
+// The steps of a pass. Each begins (its elements found; false when it has
+// nothing to do), applies its elements one by one (false stops the step),
+// ends, or fails with what an element or the start threw: the failure is
+// noted and the later steps still run.
+bool XMLParser::beginStep() {
+    App* app = App::instance();
+    mNodes.clear();
+    if (mStep == kSettings)
+        return false;
     if (!syncOn()) {
         CutShort = true;
-        return;
+        return false;
     }
-    App* app = App::instance();
-    const auto nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("o"), QStringLiteral("//bellwick-sync/deleted-objects/"));
-    if (!nodes || nodes->isEmpty()) {
-        Debug::Msg(QStringLiteral("No deleted object nodes detected"));
-        return;
+    std::optional<QList<Node>> nodes;
+    switch (mStep) {
+    case kDeletions:
+        nodes = std::move(mFound[kDeletions]);
+        if (!nodes || nodes->isEmpty()) {
+            Debug::Msg(QStringLiteral("No deleted object nodes detected"));
+            return false;
+        }
+        break;
+    case kCategories:
+        nodes = std::move(mFound[kCategories]);
+        if (!nodes || nodes->isEmpty()) {
+            Debug::Msg(QStringLiteral("No category nodes detected"));
+            return false;
+        }
+        break;
+    case kProjects:
+        nodes = std::move(mFound[kProjects]);
+        if (!nodes || nodes->isEmpty()) {
+            Debug::Msg(QStringLiteral("No project nodes detected"));
+            app->Unfreeze(200);
+            return false;
+        }
+        break;
+    case kSessions:
+    case kExpenses: {
+        const bool sessions = mStep == kSessions;
+        nodes = std::move(mFound[mStep]);
+        if (!nodes || nodes->isEmpty()) {
+            Debug::Msg(sessions ? QStringLiteral("No session nodes detected") : QStringLiteral("No expense nodes detected"));
+            return false;
+        }
+        break;
     }
+    default:
+        return false;
+    }
+    if (mStep != kDeletions && nodes->size() > 11)
+        app->Freeze = true;
     try {
-        if (BeforeStep)
-            BeforeStep(QStringLiteral("Deletions"));
-        for (const Node node : *nodes) {
-            if (!syncOn()) {
-                CutShort = true;
-                return;
-            }
-            const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
-            if (uid.isEmpty()) {
-                Debug::Warning(QStringLiteral("Got deleted object but ID was nil"), 3);
-                continue;
-            }
-            auto date = importDate(Doc.Attribute(node, QStringLiteral("date")));
-            if (!date) {
-                Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
-                date = Date::now();
-            }
-            if (app->DeletedItems->HaveUID(uid))
-                continue;
-            if (const auto session = app->SessionKeeper->GetSession(uid)) {
-                if (withdrawnSession(*session)) {
-                    Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + session->Comment() +
-                                       QLatin1Char(' ') + uid,
-                                   3);
-                    continue;
-                }
-                Debug::SyncLog(QStringLiteral("Deleted session: ") + session->Comment(), 3);
-                session->Delete(true, nullptr, true, false);
-                app->DeletedItems->SetLastModified(uid, *date);
-                continue;
-            }
-            if (const auto cat = app->CatKeeper->FindCategoryByUID(uid)) {
-                Debug::SyncLog(QStringLiteral("Deleted category: ") + cat->Name(), 3);
-                if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory()))
-                    app->DeletedItems->SetLastModified(cat->UID(), *date);
-                else
-                    Debug::Warning(QStringLiteral("Failed to delete category"), 4);
-                continue;
-            }
-            if (const auto project = app->ProjectKeeper->FindProjectByUID(uid)) {
-                if (withdrawnProject(*project)) {
-                    Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + project->Name() +
-                                       QLatin1Char(' ') + uid,
-                                   3);
-                    continue;
-                }
-                Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
-                app->ProjectKeeper->Delete(project, *date, true, nullptr);
-                continue;
-            }
-            app->DeletedItems->AddItem(uid, *date);
-            Debug::SyncLog(QStringLiteral("Got deletion for UID we don't have. Will delete if UID comes in: ") + uid, 3);
+        if (BeforeStep) {
+            static const char* const names[] = {"Settings", "Deletions", "Categories", "Projects", "Sessions", "Expenses"};
+            BeforeStep(QString::fromLatin1(names[mStep]));
         }
     } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("XMLParser.ParseDeletions"), 3, &e);
-        Error = QStringLiteral("Deletions");
+        failStep(e);
+        return false;
+    }
+    mNodes = std::move(*nodes);
+    return true;
+}
+
+void XMLParser::endStep() {
+    App* app = App::instance();
+    switch (mStep) {
+    case kCategories:
+        app->CatKeeper->ReorderCategoriesByMenuOrder();
+        app->Unfreeze(200);
+        break;
+    case kProjects:
+        app->ProjectKeeper->ReorderMenuByMenuOrder();
+        app->Unfreeze(200);
+        break;
+    case kSessions:
+    case kExpenses:
+        app->Unfreeze(200);
+        break;
+    default:
+        break;
     }
 }
 
-void XMLParser::ParseCategories() {
-    if (!syncOn()) {
-        CutShort = true;
-        return;
-    }
+void XMLParser::failStep(const std::exception& e) {
     App* app = App::instance();
-    const auto nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("category"), QStringLiteral("//bellwick-sync/categories/"));
-    if (!nodes || nodes->isEmpty()) {
-        Debug::Msg(QStringLiteral("No category nodes detected"));
-        return;
-    }
-    if (nodes->size() > 11)
-        app->Freeze = true;
-    auto& store = *app->CatKeeper;
-    try {
-        if (BeforeStep)
-            BeforeStep(QStringLiteral("Categories"));
-        for (const Node node : *nodes) {
-            if (!syncOn()) {
-                app->Unfreeze(0);
-                CutShort = true;
-                return;
-            }
-            const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
-            const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
-            const Currency rate = money(xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate")));
-            const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
-            const auto lastModified = importDate(xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified")));
-            if (!lastModified)
-                throw NilObjectException(QStringLiteral("Category without a last-modified date"));
-            const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
-            // Read and not applied: the divider stays as the user placed it here.
-            xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("dividerFollows"));
-
-            if (app->DeletedItems->HaveUID(uid)) {
-                Debug::SyncLog(QStringLiteral("Received category that was already deleted ") + name + QLatin1Char(' ') + uid, 3);
-                continue;
-            }
-            bool isNew = false;
-            auto cat = store.FindCategoryByUID(uid);
-            if (cat) {
-                if (cat->LastModified() >= *lastModified) {
-                    Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
-                    continue;
-                }
-            } else if ((cat = store.FindCategory(name, false, nullptr))) {
-                changeCategoryUID(store, cat, uid);
-                Debug::SyncLog(QStringLiteral("Modified Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
-            } else {
-                cat = Category::make(name, rate, colour, uid);
-                store.AddNewCategory(cat, true);
-                Debug::SyncLog(QStringLiteral("Added Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
-                isNew = true;
-            }
-            cat->SetMenuOrder(menuOrder);
-            if (!isNew) {
-                cat->SetName(name);
-                cat->SetRate(rate);
-                cat->SetTheColor(colour);
-            }
-            cat->SetLastModified(*lastModified);
-            cat->Update(false);
-        }
-        store.ReorderCategoriesByMenuOrder();
-        app->Unfreeze(200);
-    } catch (const std::exception& e) {
+    switch (mStep) {
+    case kDeletions:
+        Debug::Warning(QStringLiteral("XMLParser.ParseDeletions"), 3, &e);
+        Error = QStringLiteral("Deletions");
+        break;
+    case kCategories:
         Debug::Warning(QStringLiteral("XMLParser.ParseCategories"), 3, &e);
         Error = QStringLiteral("Categories");
         Debug::SyncLog(QStringLiteral("Exception error in : XMLParser.ParseCategories"), 3);
         app->Unfreeze(0);
-    }
-}
-
-void XMLParser::ParseProjects() {
-    if (!syncOn()) {
-        CutShort = true;
-        return;
-    }
-    App* app = App::instance();
-    const auto nodes = xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("project"), QStringLiteral("//bellwick-sync/projects/"));
-    if (!nodes || nodes->isEmpty()) {
-        Debug::Msg(QStringLiteral("No project nodes detected"));
-        app->Unfreeze(200);
-        return;
-    }
-    if (nodes->size() > 11)
-        app->Freeze = true;
-    auto& store = *app->ProjectKeeper;
-    try {
-        if (BeforeStep)
-            BeforeStep(QStringLiteral("Projects"));
-        for (const Node node : *nodes) {
-            if (!File::FileLoaded.load() || !syncOn()) {
-                app->Unfreeze(0);
-                CutShort = !syncOn();
-                return;
-            }
-            const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
-            const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
-            Debug::Msg(QStringLiteral("PARSING PROJECT: ") + name);
-            const QString notes = xmlUtils::GetElementValue(Doc, node, QStringLiteral("notes"));
-            const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
-            const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
-            const auto lastModified = importDate(xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified")));
-            if (!lastModified)
-                throw NilObjectException(QStringLiteral("Project without a last-modified date"));
-            if (app->DeletedItems->HaveUID(uid))
-                continue;
-            bool isNew = false;
-            auto project = store.FindProjectByUID(uid);
-            if (project) {
-                if (project->LastModified >= *lastModified) {
-                    Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
-                                       project->Name(),
-                                   3);
-                    continue;
-                }
-            } else if ((project = store.FindProject(name, false, nullptr))) {
-                store.ChangeProjectUID(project, uid);
-            } else {
-                project = std::make_shared<Project>(name, uid);
-                isNew = true;
-            }
-            project->Freeze = true;
-            try {
-                if (!categoryUID.isEmpty()) {
-                    if (const auto cat = app->CatKeeper->FindCategoryByUID(categoryUID)) {
-                        project->SetDefaultCategory(cat);
-                    } else {
-                        Debug::Msg(QStringLiteral("Could not find a category with ID ") + categoryUID +
-                                   QStringLiteral(" as default category of project ") + name);
-                        project->SetDefaultCategory(app->CatKeeper->GetNoCategory());
-                    }
-                }
-                project->SetMenuOrder(menuOrder);
-                if (isNew) {
-                    project->SetName(name);
-                    Debug::SyncLog(QStringLiteral("Added Project: ") + project->Name(), 3);
-                } else {
-                    store.RenameProject(project, name);
-                    Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
-                }
-                project->SetNotes(notes);
-            } catch (...) {
-                project->Freeze = false;
-                throw;
-            }
-            project->Freeze = false;
-            if (isNew)
-                store.AddNewProject(project, false, false);
-            project->LastModified = *lastModified;
-            project->Update(false);
-        }
-        store.ReorderMenuByMenuOrder();
-        app->Unfreeze(200);
-    } catch (const std::exception& e) {
+        break;
+    case kProjects:
         Debug::Warning(QStringLiteral("XMLParser.ParseProjects"), 3, &e);
         Error = QStringLiteral("Projects");
         Debug::SyncLog(QStringLiteral("Exception error in : XMLParser.ParseProjects"), 3);
         app->Unfreeze(0);
-    }
-}
-
-void XMLParser::ParseSessionsOrExpenses(bool sessions) {
-    if (!syncOn()) {
-        CutShort = true;
-        return;
-    }
-    App* app = App::instance();
-    const auto nodes = sessions
-        ? xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("s"), QStringLiteral("//bellwick-sync/sessions/"))
-        : xmlUtils::GetAllNodesNamed(Doc, QStringLiteral("e"), QStringLiteral("//bellwick-sync/expenses/"));
-    if (!nodes || nodes->isEmpty()) {
-        Debug::Msg(sessions ? QStringLiteral("No session nodes detected") : QStringLiteral("No expense nodes detected"));
-        return;
-    }
-    if (nodes->size() > 11)
-        app->Freeze = true;
-    try {
-        if (BeforeStep)
-            BeforeStep(sessions ? QStringLiteral("Sessions") : QStringLiteral("Expenses"));
-        for (const Node node : *nodes) {
-            if (!File::FileLoaded.load() || !syncOn()) {
-                app->Unfreeze(0);
-                CutShort = !syncOn();
-                return;
-            }
-            auto value = [&](const char* name) { return xmlUtils::GetElementValue(Doc, node, QString::fromLatin1(name)); };
-            const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
-            const QString notes = value("notes");
-            const QString categoryUID = value("categoryUID");
-            const QString projectUID = value("projectUID");
-            const QString lastModifiedText = value("lastModified");
-            // A missing or non-positive date: the element carries no claim of
-            // being newer; it counts as the epoch against an existing copy,
-            // and a new record is stamped with the time of applying.
-            const bool dated = xmlUtils::LeadingNumber(lastModifiedText) > 0;
-            const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
-            if (!lastModified)
-                throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));
-            const int64_t lastRound = sessions ? wholeNumber(value("lastRound")) : 0;
-            const auto date = importDate(value("date"));
-            if (!date)
-                throw NilObjectException(QStringLiteral("Session without a usable date"));
-            const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
-            const int64_t duration = sessions ? wholeNumber(value("duration")) : 0;
-            const Currency rate = sessions ? money(value("rate")) : Currency();
-            const Currency amount = sessions ? Currency() : money(value("amount"));
-
-            if (app->DeletedItems->HaveUID(uid))
-                continue;
-            const auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
-                                                      : app->ProjectKeeper->FindProjectByUID(projectUID);
-            if (!project) {
-                Debug::Warning(QStringLiteral("Wifi imported Session given unknown project ID. Session ignored... ") + notes, 3);
-                continue;
-            }
-            std::shared_ptr<Category> category;
-            if (!categoryUID.isEmpty()) {
-                category = app->CatKeeper->FindCategoryByUID(categoryUID);
-                if (!category)
-                    Debug::Msg(QStringLiteral("XMLParser.ParseSessionsOrExpensesiOS wifi import: Session had nil "
-                                              "category. Setting to No Category. Incoming ID: ") +
-                               categoryUID);
-            }
-            if (!category)
-                category = app->CatKeeper->GetNoCategory();
-            if (lastModified->Year() < 2010)
-                Debug::Warning(QStringLiteral("lastModified was unexpectanly low value "), 3);
-
-            bool isNew = false;
-            auto s = app->SessionKeeper->GetSession(uid);
-            if (s) {
-                const Date ours = s->GetLastModified();
-                const Date theirs = dated ? *lastModified : Date::fromUnixSeconds(0, 0);
-                if (ours > theirs) {
-                    Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session was newer....\n") +
-                                       QStringLiteral("Ours: ") + ours.SQLDateTime() + QLatin1Char('\n') +
-                                       QStringLiteral("There's: ") + theirs.SQLDateTime() + QLatin1Char('\n') +
-                                       QStringLiteral(" Our Session note: ") + s->Comment() +
-                                       QStringLiteral("  Their session note: ") + notes,
-                                   3);
-                    continue;
-                }
-                // Our own copy coming back while its timer runs here: applying it
-                // would set the timer back and lose the time tracked since.
-                if (ours == theirs && s->IsTiming()) {
-                    Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session is being timed: ") +
-                                       s->Comment(),
-                                   3);
-                    continue;
-                }
-                s->Freeze = true;
-                s->SetProject(project, false);
-            } else {
-                if (sessions)
-                    s = Session::Create(project, uid, false);
-                else
-                    s = Expense::Create(project, uid, false);
-                s->Freeze = true;
-                isNew = true;
-            }
-            try {
-                s->SetTheCategory(category);
-                if (sessions) {
-                    s->SetTime(duration);
-                    if (lastRound != 0) {
-                        s->LastRoundAmount = lastRound;
-                        s->RemoveLastRound();
-                    }
-                } else {
-                    s->SetMoney(amount);
-                }
-                s->SetDate(*date);
-                s->SetComment(notes);
-                s->SetRate(sessions ? rate : Currency());
-                s->SetDoNotRound(doNotRound);
-                if (isNew) {
-                    app->SessionKeeper->AddSession(s);
-                    project->AddSession(s, false);
-                }
-            } catch (...) {
-                s->Freeze = false;
-                throw;
-            }
-            const bool expense = s->IsExpense();
-            if (expense)
-                Debug::SyncLog(QString::fromLatin1(isNew ? "Wifi: Added expense : " : "Wifi: Modified expense : ") +
-                                   s->GetDateString(true, true) + QLatin1Char(' ') + s->ExpenseAmount().toString() +
-                                   QStringLiteral("  ") + notes,
-                               3);
-            else
-                Debug::SyncLog(QString::fromLatin1(isNew ? "Wifi: Added session starting " : "Wifi: Modified session starting : ") +
-                                   s->TheDate().SQLDateTime() + QLatin1Char(' ') + notes,
-                               3);
-            s->Freeze = false;
-            s->Update(true, false, *lastModified, false);
-        }
-        app->Unfreeze(200);
-    } catch (const std::exception& e) {
+        break;
+    case kSessions:
+    case kExpenses:
         Debug::Warning(QStringLiteral("XMLParser.ParseSessionsOrExpenses"), 4, &e);
         Error = QStringLiteral("Sesssions/Expenses");
         app->Unfreeze(0);
+        break;
+    default:
+        break;
     }
+}
+
+bool XMLParser::applyElement(Node node) {
+    switch (mStep) {
+    case kDeletions:
+        return applyDeletion(node);
+    case kCategories:
+        return applyCategory(node);
+    case kProjects:
+        return applyProject(node);
+    case kSessions:
+        return applySessionOrExpense(node, true);
+    case kExpenses:
+        return applySessionOrExpense(node, false);
+    default:
+        return false;
+    }
+}
+
+bool XMLParser::applyDeletion(Node node) {
+    App* app = App::instance();
+    if (!syncOn()) {
+        CutShort = true;
+        return false;
+    }
+    const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+    if (uid.isEmpty()) {
+        Debug::Warning(QStringLiteral("Got deleted object but ID was nil"), 3);
+        return true;
+    }
+    auto date = importDate(Doc.Attribute(node, QStringLiteral("date")));
+    if (!date) {
+        Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
+        date = Date::now();
+    }
+    if (app->DeletedItems->HaveUID(uid))
+        return true;
+    if (const auto session = app->SessionKeeper->GetSession(uid)) {
+        if (withdrawnSession(*session)) {
+            Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + session->Comment() +
+                               QLatin1Char(' ') + uid,
+                           3);
+            return true;
+        }
+        Debug::SyncLog(QStringLiteral("Deleted session: ") + session->Comment(), 3);
+        session->Delete(true, nullptr, true, false);
+        app->DeletedItems->SetLastModified(uid, *date);
+        return true;
+    }
+    if (const auto cat = app->CatKeeper->FindCategoryByUID(uid)) {
+        Debug::SyncLog(QStringLiteral("Deleted category: ") + cat->Name(), 3);
+        if (app->CatKeeper->DeleteCategory(cat, app->CatKeeper->GetNoCategory()))
+            app->DeletedItems->SetLastModified(cat->UID(), *date);
+        else
+            Debug::Warning(QStringLiteral("Failed to delete category"), 4);
+        return true;
+    }
+    if (const auto project = app->ProjectKeeper->FindProjectByUID(uid)) {
+        if (withdrawnProject(*project)) {
+            Debug::SyncLog(QStringLiteral("Ignored deletion of withdrawn record ") + project->Name() +
+                               QLatin1Char(' ') + uid,
+                           3);
+            return true;
+        }
+        Debug::SyncLog(QStringLiteral("Deleted project: ") + project->Name(), 3);
+        app->ProjectKeeper->Delete(project, *date, true, nullptr);
+        return true;
+    }
+    app->DeletedItems->AddItem(uid, *date);
+    Debug::SyncLog(QStringLiteral("Got deletion for UID we don't have. Will delete if UID comes in: ") + uid, 3);
+    return true;
+}
+
+bool XMLParser::applyCategory(Node node) {
+    App* app = App::instance();
+    auto& store = *app->CatKeeper;
+    if (!syncOn()) {
+        app->Unfreeze(0);
+        CutShort = true;
+        return false;
+    }
+    const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+    const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
+    const Currency rate = money(xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate")));
+    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
+    const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
+    const auto lastModified = importDate(lastModifiedText);
+    if (!lastModified)
+        throw NilObjectException(QStringLiteral("Category without a last-modified date"));
+    const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
+    // Read and not applied: the divider stays as the user placed it here.
+    xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("dividerFollows"));
+
+    if (app->DeletedItems->HaveUID(uid)) {
+        Debug::SyncLog(QStringLiteral("Received category that was already deleted ") + name + QLatin1Char(' ') + uid, 3);
+        return true;
+    }
+    bool isNew = false;
+    auto cat = store.FindCategoryByUID(uid);
+    if (cat) {
+        if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
+            Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
+            return true;
+        }
+    } else if ((cat = store.FindCategory(name, false, nullptr))) {
+        changeCategoryUID(store, cat, uid);
+        Debug::SyncLog(QStringLiteral("Modified Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
+    } else {
+        cat = Category::make(name, rate, colour, uid);
+        store.AddNewCategory(cat, true);
+        Debug::SyncLog(QStringLiteral("Added Category: ") + cat->Name() + QLatin1Char(' ') + cat->UID(), 3);
+        isNew = true;
+    }
+    cat->SetMenuOrder(menuOrder);
+    if (!isNew) {
+        cat->SetName(name);
+        cat->SetRate(rate);
+        cat->SetTheColor(colour);
+    }
+    cat->SetLastModified(*lastModified);
+    cat->Update(false);
+    return true;
+}
+
+bool XMLParser::applyProject(Node node) {
+    App* app = App::instance();
+    auto& store = *app->ProjectKeeper;
+    if (!File::FileLoaded.load() || !syncOn()) {
+        app->Unfreeze(0);
+        CutShort = !syncOn();
+        return false;
+    }
+    const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+    const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
+    Debug::Msg(QStringLiteral("PARSING PROJECT: ") + name);
+    const QString notes = xmlUtils::GetElementValue(Doc, node, QStringLiteral("notes"));
+    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
+    const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
+    const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
+    const auto lastModified = importDate(lastModifiedText);
+    if (!lastModified)
+        throw NilObjectException(QStringLiteral("Project without a last-modified date"));
+    if (app->DeletedItems->HaveUID(uid))
+        return true;
+    bool isNew = false;
+    auto project = store.FindProjectByUID(uid);
+    if (project) {
+        if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
+            Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
+                               project->Name(),
+                           3);
+            return true;
+        }
+    } else if ((project = store.FindProject(name, false, nullptr))) {
+        store.ChangeProjectUID(project, uid);
+    } else {
+        project = std::make_shared<Project>(name, uid);
+        isNew = true;
+    }
+    project->Freeze = true;
+    try {
+        if (!categoryUID.isEmpty()) {
+            if (const auto cat = app->CatKeeper->FindCategoryByUID(categoryUID)) {
+                project->SetDefaultCategory(cat);
+            } else {
+                Debug::Msg(QStringLiteral("Could not find a category with ID ") + categoryUID +
+                           QStringLiteral(" as default category of project ") + name);
+                project->SetDefaultCategory(app->CatKeeper->GetNoCategory());
+            }
+        }
+        project->SetMenuOrder(menuOrder);
+        if (isNew) {
+            project->SetName(name);
+            Debug::SyncLog(QStringLiteral("Added Project: ") + project->Name(), 3);
+        } else {
+            store.RenameProject(project, name);
+            Debug::SyncLog(QStringLiteral("Modified Project: ") + project->Name(), 3);
+        }
+        project->SetNotes(notes);
+    } catch (...) {
+        project->Freeze = false;
+        throw;
+    }
+    project->Freeze = false;
+    if (isNew)
+        store.AddNewProject(project, false, false);
+    project->LastModified = *lastModified;
+    project->Update(false);
+    return true;
+}
+
+bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
+    App* app = App::instance();
+    if (!File::FileLoaded.load() || !syncOn()) {
+        app->Unfreeze(0);
+        CutShort = !syncOn();
+        return false;
+    }
+    auto value = [&](const char* name) { return xmlUtils::GetElementValue(Doc, node, QString::fromLatin1(name)); };
+    const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
+    const QString notes = value("notes");
+    const QString categoryUID = value("categoryUID");
+    const QString projectUID = value("projectUID");
+    const QString lastModifiedText = value("lastModified");
+    // A missing or non-positive date: the element carries no claim of
+    // being newer; it counts as the epoch against an existing copy,
+    // and a new record is stamped with the time of applying.
+    const bool dated = xmlUtils::LeadingNumber(lastModifiedText) > 0;
+    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
+    if (!lastModified)
+        throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));
+    const int64_t lastRound = sessions ? wholeNumber(value("lastRound")) : 0;
+    const auto date = importDate(value("date"));
+    if (!date)
+        throw NilObjectException(QStringLiteral("Session without a usable date"));
+    const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
+    const int64_t duration = sessions ? wholeNumber(value("duration")) : 0;
+    const Currency rate = sessions ? money(value("rate")) : Currency();
+    const Currency amount = sessions ? Currency() : money(value("amount"));
+
+    if (app->DeletedItems->HaveUID(uid))
+        return true;
+    const auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
+                                              : app->ProjectKeeper->FindProjectByUID(projectUID);
+    if (!project) {
+        Debug::Warning(QStringLiteral("Wifi imported Session given unknown project ID. Session ignored... ") + notes, 3);
+        return true;
+    }
+    std::shared_ptr<Category> category;
+    if (!categoryUID.isEmpty()) {
+        category = app->CatKeeper->FindCategoryByUID(categoryUID);
+        if (!category)
+            Debug::Msg(QStringLiteral("XMLParser.ParseSessionsOrExpensesiOS wifi import: Session had nil "
+                                      "category. Setting to No Category. Incoming ID: ") +
+                       categoryUID);
+    }
+    if (!category)
+        category = app->CatKeeper->GetNoCategory();
+    if (lastModified->Year() < 2010)
+        Debug::Warning(QStringLiteral("lastModified was unexpectanly low value "), 3);
+
+    bool isNew = false;
+    auto s = app->SessionKeeper->GetSession(uid);
+    if (s) {
+        const Date ours = s->GetLastModified();
+        const Date theirs = dated ? *lastModified : Date::fromUnixSeconds(0, 0);
+        const double ourNumber = OurNumber(ours);
+        const double theirNumber = dated ? receivedNumber(lastModifiedText) : 0;
+        if (ourNumber > theirNumber) {
+            Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session was newer....\n") +
+                               QStringLiteral("Ours: ") + ours.SQLDateTime() + QLatin1Char('\n') +
+                               QStringLiteral("There's: ") + theirs.SQLDateTime() + QLatin1Char('\n') +
+                               QStringLiteral(" Our Session note: ") + s->Comment() +
+                               QStringLiteral("  Their session note: ") + notes,
+                           3);
+            return true;
+        }
+        // Our own copy coming back while its timer runs here: applying it
+        // would set the timer back and lose the time tracked since.
+        if (ourNumber == theirNumber && s->IsTiming()) {
+            Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session is being timed: ") +
+                               s->Comment(),
+                           3);
+            return true;
+        }
+        s->Freeze = true;
+        s->SetProject(project, false);
+    } else {
+        if (sessions)
+            s = Session::Create(project, uid, false);
+        else
+            s = Expense::Create(project, uid, false);
+        s->Freeze = true;
+        isNew = true;
+    }
+    try {
+        s->SetTheCategory(category);
+        if (sessions) {
+            s->SetTime(duration);
+            if (lastRound != 0) {
+                s->LastRoundAmount = lastRound;
+                s->RemoveLastRound();
+            }
+        } else {
+            s->SetMoney(amount);
+        }
+        s->SetDate(*date);
+        s->SetComment(notes);
+        s->SetRate(sessions ? rate : Currency());
+        s->SetDoNotRound(doNotRound);
+        if (isNew) {
+            app->SessionKeeper->AddSession(s);
+            project->AddSession(s, false);
+        }
+    } catch (...) {
+        s->Freeze = false;
+        throw;
+    }
+    const bool expense = s->IsExpense();
+    if (expense)
+        Debug::SyncLog(QString::fromLatin1(isNew ? "Wifi: Added expense : " : "Wifi: Modified expense : ") +
+                           s->GetDateString(true, true) + QLatin1Char(' ') + s->ExpenseAmount().toString() +
+                           QStringLiteral("  ") + notes,
+                       3);
+    else
+        Debug::SyncLog(QString::fromLatin1(isNew ? "Wifi: Added session starting " : "Wifi: Modified session starting : ") +
+                           s->TheDate().SQLDateTime() + QLatin1Char(' ') + notes,
+                       3);
+    s->Freeze = false;
+    s->Update(true, false, *lastModified, false);
+    return true;
 }

@@ -4,9 +4,11 @@
 #include "settings/xml/myXMLDocument.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,16 +25,19 @@ class SyncDevice;
 // exchange that brought it (0 for a folder document), never by another
 // device's.
 //
-// Applying runs on the main thread in one call, so no data-file load, save
-// or backup can come between a document's first and last element, and two
-// documents never interleave.
+// Applying runs on the main thread in slices of about 20 ms, so that the
+// windows keep answering during a large document. Two documents never
+// interleave (a pass waits for the one before it), and background work,
+// the auto-save and its backups among it, holds back from the first element
+// to the last (App::AvoidCPU), so no save or backup comes in between.
 //
 // A pass that device sync being switched off cuts short leaves the device's
 // dates as they were, so the next sync asks again for what was not applied.
 class XMLParser : public std::enable_shared_from_this<XMLParser> {
 public:
-    // The largest document taken in, from the network or a sync folder.
-    static inline std::atomic<qint64> DocumentSizeCap{qint64(64) << 20};
+    // The largest document taken in, from the network or a sync folder: the
+    // preference (its default without preferences). Any thread.
+    static qint64 DocumentSizeCap();
 
     // Called once on the main thread when the document has been handled,
     // whether it was applied or not.
@@ -41,26 +46,28 @@ public:
     XMLParser(QByteArray contents, std::shared_ptr<SyncDevice> device, Notify notifyWhenDone,
               double clockOffset);
 
-    // Parses on a new worker thread and applies on the main thread; returns
-    // at once.
+    // The longest a slice of applying keeps the main thread.
+    static constexpr int kSliceMs = 20;
+
+    // Parses on a new worker thread and applies on the main thread in
+    // slices, after any pass before it; returns at once.
     void Run();
-    // The same on the calling (main) thread, start to end.
+    // The same on the calling (main) thread, start to end in one call (the
+    // developer test bench and tests).
     void RunHere();
 
-    // The pass over the parsed document (main thread).
+    // The pass over the parsed document, in one call (main thread).
     void ParseXML();
     std::optional<std::pair<Date, Date>> GetChangesDates();
-    void ParseSettings() {}
-    void ParseDeletions();
-    void ParseCategories();
-    void ParseProjects();
-    void ParseSessionsOrExpenses(bool sessions);
 
     std::shared_ptr<SyncDevice> CurrentSyncDevice;
     myXMLDocument Doc;
     QString Error;
     Notify NotifyWhenDone;
     QByteArray XMLContents;
+    // A sync file to read the contents from, on the thread that parses
+    // (empty: the contents were given).
+    QString SourcePath;
     const double ClockOffset;
     // True when the last pass stopped because device sync was switched off.
     bool CutShort = false;
@@ -70,9 +77,36 @@ public:
     std::function<void(const QString& step)> BeforeStep;
 
 private:
+    using Node = myXMLDocument::Node;
+    enum Step { kSettings, kDeletions, kCategories, kProjects, kSessions, kExpenses, kSteps };
+    void startPass(bool sliced);
+    void runSlice();
+    bool sameDataFile() const;
+    void endPass(bool reachedEnd);
+    bool beginStep();
+    bool applyElement(Node node);
+    void endStep();
+    void failStep(const std::exception& e);
+    bool applyDeletion(Node node);
+    bool applyCategory(Node node);
+    bool applyProject(Node node);
+    bool applySessionOrExpense(Node node, bool sessions);
     void parse();
     void finish();
     bool syncOn() const;
     std::optional<Date> importDate(const QString& text) const;
+    double receivedNumber(const QString& text) const;
+    static double OurNumber(const Date& date);
     bool mNotified = false;
+    bool mSliced = false;
+    bool mHolding = false;
+    bool mStepOpen = false;
+    int mStep = -1;
+    qsizetype mElement = 0;
+    QList<Node> mNodes;
+    QString mFileAtStart;
+    std::optional<std::pair<Date, Date>> mDates;
+    // Found with the parse: each step's elements and the roots.
+    std::optional<QList<Node>> mFound[kSteps];
+    std::optional<QList<Node>> mRoots;
 };

@@ -14,7 +14,10 @@
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 
+#include <QXmlStreamWriter>
+
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -70,47 +73,79 @@ void copyProjects(myXMLDocument& doc, const std::optional<Date>& since, bool fav
 }
 
 // Which sessions go out, and the copy of each: the tests of the builder in
-// their order, the first that applies deciding.
+// their order, the first that applies deciding. What depends only on a
+// session's project or category is worked out once per project or category;
+// formatting the values and ordering the sessions is left to the thread
+// that completes the document.
 void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOnly, bool includeBilled) {
     App* app = App::instance();
     const auto me = app->EmployeeKeeper->GetCurrentEmployee();
+    struct ProjectFacts {
+        bool leftOut;    // favourites only and not a favourite
+        bool withdrawn;  // archived or deleted
+        bool noProject;
+        QString uid;
+    };
+    struct CategoryFacts {
+        bool noCategory;
+        QString uid;
+    };
+    std::unordered_map<Project*, ProjectFacts> projects;
+    std::unordered_map<Category*, CategoryFacts> categories;
     std::vector<myXMLDocSync::Deletion> billed;
-    for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+    const auto all = app->SessionKeeper->GetAllSessions();
+    copy.sessions.reserve(all.size());
+    for (const auto& s : all) {
         try {
             if (!s || s->Invisible())
                 continue;
-            const auto project = s->myProject();
+            Project* project = s->myProject().get();
             if (!project)
                 throw NilObjectException(QStringLiteral("Session without project"));
-            if (favouritesOnly && !project->MenuFavorite())
+            auto pf = projects.find(project);
+            if (pf == projects.end())
+                pf = projects
+                         .emplace(project, ProjectFacts{favouritesOnly && !project->MenuFavorite(),
+                                                        project->Archived() || project->Deleted(),
+                                                        sameText(project->Name(), "No Project"), project->UID()})
+                         .first;
+            const ProjectFacts& facts = pf->second;
+            if (facts.leftOut)
                 continue;
-            if (s->GetLastModified() < since || s->Deleted())
+            const Date lastModified = s->GetLastModified();
+            if (lastModified < since || s->Deleted())
                 continue;
             if (s->Employee() != me)
                 continue;
             if (!includeBilled && s->GetTicked()) {
-                billed.push_back({myXMLDocSync::Deletion::Billed, s->GetUID(), s->Comment(), s->GetLastModified()});
+                billed.push_back({myXMLDocSync::Deletion::Billed, s->GetUID(), s->Comment(), lastModified});
                 continue;
             }
-            if (project->Archived() || project->Deleted())
+            if (facts.withdrawn)
                 continue;
             myXMLDocSync::SessionValues v;
             v.uid = s->GetUID();
             v.notes = s->Comment();
-            v.projectUID = project->UID();
-            v.writeProject = s->IsExpense() || !sameText(project->Name(), "No Project");
-            const auto cat = s->TheCategory();
-            v.categoryUID = cat ? cat->UID() : QString();
-            v.writeCategory = s->IsExpense() || !(cat && sameText(cat->Name(), "No Category"));
+            v.projectUID = facts.uid;
+            v.writeProject = s->IsExpense() || !facts.noProject;
+            if (Category* cat = s->TheCategory().get()) {
+                auto cf = categories.find(cat);
+                if (cf == categories.end())
+                    cf = categories.emplace(cat, CategoryFacts{sameText(cat->Name(), "No Category"), cat->UID()}).first;
+                v.categoryUID = cf->second.uid;
+                v.writeCategory = s->IsExpense() || !cf->second.noCategory;
+            } else {
+                v.writeCategory = true;
+            }
             v.date = s->TheDate();
-            v.lastModified = s->GetLastModified();
+            v.lastModified = lastModified;
             v.billed = s->GetTicked();
             if (s->IsExpense()) {
-                v.amount = s->ExpenseAmount().toString();
+                v.amount = s->ExpenseAmount();
                 v.includesTax = s->ExpenseIncludesTax();
                 copy.expenses.push_back(std::move(v));
             } else {
-                v.rate = s->Rate().toString();
+                v.rate = s->Rate();
                 v.duration = s->GetTimeUnrounded();
                 v.doNotRound = s->DoNotRound();
                 copy.sessions.push_back(std::move(v));
@@ -119,16 +154,28 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
             Debug::Warning(QStringLiteral("Bad session in XML construction. Ignored."), 3, &e);
         }
     }
-    // The session store hands its sessions out in no fixed order; the
-    // device gets them by start, so that equal data gives an equal document.
-    const auto byStart = [](const auto& a, const auto& b) {
-        return a.date != b.date ? a.date < b.date : a.uid < b.uid;
-    };
-    std::sort(copy.sessions.begin(), copy.sessions.end(), byStart);
-    std::sort(copy.expenses.begin(), copy.expenses.end(), byStart);
     std::sort(billed.begin(), billed.end(), [](const auto& a, const auto& b) { return a.uid < b.uid; });
     for (auto& b : billed)
         copy.deletions.push_back(std::move(b));
+}
+
+// The session store hands its sessions out in no fixed order; the device
+// gets them by start, so that equal data gives an equal document. The order
+// is found on indices with each start as a number: moving the copies
+// themselves about is slow.
+std::vector<size_t> byStart(const std::vector<myXMLDocSync::SessionValues>& values) {
+    std::vector<std::pair<double, size_t>> keys;
+    keys.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        keys.emplace_back(values[i].date ? values[i].date->UnixSeconds() : -1e300, i);
+    std::sort(keys.begin(), keys.end(), [&values](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : values[a.second].uid < values[b.second].uid;
+    });
+    std::vector<size_t> order;
+    order.reserve(keys.size());
+    for (const auto& k : keys)
+        order.push_back(k.second);
+    return order;
 }
 
 }  // namespace
@@ -179,48 +226,27 @@ myXMLDocSync::myXMLDocSync(Copy copy) {
     if (!copy.syncOn)
         return;
     static_cast<myXMLDocument&>(*this) = std::move(copy.head);
-    // The cursor stands on the root, behind the projects.
-    AddElementAndMoveDown(QStringLiteral("sessions"));
-    for (const auto& v : copy.sessions) {
-        AddElementAndMoveDown(QStringLiteral("s"));
-        AddAttribute(QStringLiteral("uid"), v.uid);
-        AddData(QStringLiteral("notes"), v.notes);
-        if (v.writeProject)
-            AddData(QStringLiteral("projectUID"), v.projectUID);
-        if (v.writeCategory)
-            AddData(QStringLiteral("categoryUID"), v.categoryUID);
-        AddData(QStringLiteral("rate"), v.rate);
-        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
-        AddData(QStringLiteral("duration"), v.duration);
-        AddData(QStringLiteral("billed"), v.billed);
-        AddData(QStringLiteral("archived"), false);
-        AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
-        AddData(QStringLiteral("doNotRound"), v.doNotRound);
-        MoveUpALevel();
+    mSessions = std::move(copy.sessions);
+    mExpenses = std::move(copy.expenses);
+    mDeletions = std::move(copy.deletions);
+    mSessionOrder = byStart(mSessions);
+    mExpenseOrder = byStart(mExpenses);
+    // The cursor stands on the root, behind the projects. The many records
+    // are no nodes: they are written from the values straight into the text.
+    mSessionsNode = AddElementAndMoveDown(QStringLiteral("sessions"));
+    for (const size_t i : mSessionOrder) {
+        const auto& v = mSessions[i];
         Debug::SyncLog(QStringLiteral("Wifi: Sending session starting ") +
                            (v.date ? v.date->SQLDateTime() : QString()) + QLatin1Char(' ') + v.notes,
                        3);
     }
     MoveUpALevel();
-    AddElementAndMoveDown(QStringLiteral("expenses"));
-    for (const auto& v : copy.expenses) {
-        AddElementAndMoveDown(QStringLiteral("e"));
-        AddAttribute(QStringLiteral("uid"), v.uid);
-        AddData(QStringLiteral("notes"), v.notes);
-        AddData(QStringLiteral("projectUID"), v.projectUID);
-        AddData(QStringLiteral("categoryUID"), v.categoryUID);
-        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
-        AddData(QStringLiteral("amount"), v.amount);
-        AddData(QStringLiteral("expense_includes_tax"), v.includesTax);
-        AddData(QStringLiteral("billed"), v.billed);
-        AddData(QStringLiteral("archived"), false);
-        AddData(QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
-        MoveUpALevel();
-        Debug::SyncLog(QStringLiteral("Sending expense ") + v.notes, 3);
-    }
+    mExpensesNode = AddElementAndMoveDown(QStringLiteral("expenses"));
+    for (const size_t i : mExpenseOrder)
+        Debug::SyncLog(QStringLiteral("Sending expense ") + mExpenses[i].notes, 3);
     MoveUpALevel();
-    AddElementAndMoveDown(QStringLiteral("deleted-objects"));
-    for (const auto& d : copy.deletions) {
+    mDeletionsNode = AddElementAndMoveDown(QStringLiteral("deleted-objects"));
+    for (const auto& d : mDeletions) {
         switch (d.kind) {
         case Deletion::Registry:
             Debug::SyncLog(QStringLiteral("Sending deletion ") + d.uid + QStringLiteral(" deleted ") +
@@ -234,10 +260,62 @@ myXMLDocSync::myXMLDocSync(Copy copy) {
             Debug::Msg(QStringLiteral("SESSION TO DELETE: ") + d.name);
             break;
         }
-        AddElementAndMoveDown(QStringLiteral("o"));
-        AddAttribute(QStringLiteral("uid"), d.uid);
-        AddData(QStringLiteral("date"), xmlUtils::xsdDateTime(d.date));
-        MoveUpALevel();
+    }
+}
+
+namespace {
+
+QString flag(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+}  // namespace
+
+void myXMLDocSync::WriteMoreChildren(QXmlStreamWriter& xml, Node element) const {
+    if (element == kNoNode)
+        return;
+    if (element == mSessionsNode) {
+        for (const size_t i : mSessionOrder) {
+            const auto& v = mSessions[i];
+            xml.writeStartElement(QStringLiteral("s"));
+            WriteAttribute(xml, QStringLiteral("uid"), v.uid);
+            WriteData(xml, QStringLiteral("notes"), v.notes);
+            if (v.writeProject)
+                WriteData(xml, QStringLiteral("projectUID"), v.projectUID);
+            if (v.writeCategory)
+                WriteData(xml, QStringLiteral("categoryUID"), v.categoryUID);
+            WriteData(xml, QStringLiteral("rate"), v.rate.toString());
+            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
+            WriteData(xml, QStringLiteral("duration"), QString::number(v.duration));
+            WriteData(xml, QStringLiteral("billed"), flag(v.billed));
+            WriteData(xml, QStringLiteral("archived"), flag(false));
+            WriteData(xml, QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
+            WriteData(xml, QStringLiteral("doNotRound"), flag(v.doNotRound));
+            xml.writeEndElement();
+        }
+    } else if (element == mExpensesNode) {
+        for (const size_t i : mExpenseOrder) {
+            const auto& v = mExpenses[i];
+            xml.writeStartElement(QStringLiteral("e"));
+            WriteAttribute(xml, QStringLiteral("uid"), v.uid);
+            WriteData(xml, QStringLiteral("notes"), v.notes);
+            WriteData(xml, QStringLiteral("projectUID"), v.projectUID);
+            WriteData(xml, QStringLiteral("categoryUID"), v.categoryUID);
+            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
+            WriteData(xml, QStringLiteral("amount"), v.amount.toString());
+            WriteData(xml, QStringLiteral("expense_includes_tax"), flag(v.includesTax));
+            WriteData(xml, QStringLiteral("billed"), flag(v.billed));
+            WriteData(xml, QStringLiteral("archived"), flag(false));
+            WriteData(xml, QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
+            xml.writeEndElement();
+        }
+    } else if (element == mDeletionsNode) {
+        for (const auto& d : mDeletions) {
+            xml.writeStartElement(QStringLiteral("o"));
+            WriteAttribute(xml, QStringLiteral("uid"), d.uid);
+            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(d.date));
+            xml.writeEndElement();
+        }
     }
 }
 

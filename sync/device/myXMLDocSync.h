@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/money/Currency.h"
 #include "platform/Date.h"
 #include "settings/xml/myXMLDocument.h"
 
@@ -15,6 +16,11 @@
 // billed sessions (billed work not synced) go out as deletions; nothing is
 // changed on the desktop.
 //
+// The sessions, expenses and deletions are not nodes of the tree: they are
+// written from the copied values straight into the text (ToXML), so that a
+// large document is not held twice; the tree holds the root, header,
+// categories, projects and the three containers.
+//
 // Building is split so that no worker thread ever reads a record: Take()
 // copies, on the main thread and in one step, everything the document will
 // carry (the categories and projects already as elements); the constructor
@@ -23,7 +29,8 @@
 class myXMLDocSync : public myXMLDocument {
 public:
     struct SessionValues {
-        QString uid, notes, projectUID, categoryUID, rate, amount;
+        QString uid, notes, projectUID, categoryUID;
+        Currency rate, amount;
         bool writeProject = true, writeCategory = true;
         std::optional<Date> date, lastModified;
         int64_t duration = 0;
@@ -51,4 +58,15 @@ public:
     explicit myXMLDocSync(Copy copy);
     // Main thread: Take and build in one.
     myXMLDocSync(const std::optional<Date>& since, const QString& deviceName);
+
+protected:
+    void WriteMoreChildren(QXmlStreamWriter& xml, Node element) const override;
+
+private:
+    // The sessions, expenses and deletions are kept as values and written
+    // into the text as children of their containers, in the order found.
+    std::vector<SessionValues> mSessions, mExpenses;
+    std::vector<Deletion> mDeletions;
+    std::vector<size_t> mSessionOrder, mExpenseOrder;
+    Node mSessionsNode = kNoNode, mExpensesNode = kNoNode, mDeletionsNode = kNoNode;
 };

@@ -67,6 +67,10 @@ TEST_F(PreferencesFile, EveryKeyRoundTripsWithValuesOtherThanTheDefaults) {
         ++i;
         if (row.rule == Rule::WinPrefSyncCloud)
             continue;  // on, the user name would come from the cloud member (tested apart)
+        if (row.rule == Rule::DeviceSyncDocumentSizeCap) {
+            out->DeviceSyncDocumentSizeCap = (int64_t(1) << 40) + i;  // a size: positive (tested apart)
+            continue;
+        }
         std::visit(
             [&](auto field) {
                 using F = decltype(field);
@@ -160,6 +164,34 @@ TEST_F(PreferencesFile, EveryKeyRoundTripsWithValuesOtherThanTheDefaults) {
 }
 
 // The golden file fixes the order of the entries, the spelling of every key
+// The device sync document size cap is written only when it was changed (the
+// golden file has none), and a value that is no size keeps the default.
+TEST_F(PreferencesFile, DocumentSizeCapIsWrittenWhenChangedAndReadAsASize) {
+    const int64_t kDefault = Preferences_o::kDeviceSyncDocumentSizeCapDefault;
+    auto out = std::make_shared<Preferences_o>();
+    app->Prefs = out;
+    EXPECT_FALSE(keys(out->Write_GetXML()).contains("DeviceSyncDocumentSizeCap"));
+    const struct {
+        const char* text;
+        int64_t expected;
+    } rows[] = {{"1000", 1000}, {"0", kDefault}, {"-5", kDefault}, {"x", kDefault}, {"134217728", 134217728}};
+    for (const auto& row : rows) {
+        const QString xml = out->Write_GetXML().replace(
+            QStringLiteral("</dict>"),
+            QStringLiteral("<key>DeviceSyncDocumentSizeCap</key><integer>%1</integer></dict>").arg(row.text));
+        auto in = std::make_shared<Preferences_o>();
+        app->Prefs = in;
+        in->DeviceSyncDocumentSizeCap = 77;
+        in->Read_XML(xml);
+        EXPECT_EQ(in->DeviceSyncDocumentSizeCap.load(), row.expected) << row.text;
+        if (row.expected != kDefault)
+            EXPECT_TRUE(in->Write_GetXML().contains(
+                QStringLiteral("<key>DeviceSyncDocumentSizeCap</key><integer>%1</integer>").arg(row.expected)))
+                << row.text;
+        app->Prefs = out;
+    }
+}
+
 // and the written forms (".12", "11.", ".", "TODAY", "NIL", locations).
 TEST_F(PreferencesFile, DocumentMatchesTheGoldenFile) {
     auto prefs = std::make_shared<Preferences_o>();

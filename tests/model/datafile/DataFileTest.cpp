@@ -6,6 +6,7 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/ReadStaging.h"
 #include "platform/files/SafeFileWriter.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "tests/support/TestHome.h"
@@ -347,6 +348,63 @@ TEST_F(DataFile, AFileThatFailsLeavesTheOpenDataAsItWas) {
     EXPECT_EQ(app->CatKeeper->FindCategory(QStringLiteral("Design"), false), nullptr);
     EXPECT_TRUE(app->ProjectKeeper->GetAllProjects().empty());
     QFile::remove(other);
+}
+
+// With no file open (as after closing one) the file is read once, straight
+// into the stores: every cut of it fails and leaves nothing behind (records,
+// members, owner, waiting posts), and the whole file still reads back to the
+// same bytes.
+TEST_F(DataFile, AFileOpenedWithNothingOpenReadsOnceAndAFailureLeavesNothing) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray before = bytesOf(path);
+    const QStringList lines = QString::fromUtf8(before).split(u'\n');
+    auto closeFile = [&] {
+        flush();
+        ReadStaging::EraseWhatWasRead(*app);
+        File::FileLoaded = false;
+    };
+    closeFile();
+    ASSERT_TRUE(ReadStaging::NothingOpen(*app));
+    File::SetCurrentEmployee(QStringLiteral("Before"), QStringLiteral("BF"));
+    app->Prefs->DefaultProjectName = QStringLiteral("Kept");
+
+    const QString other = TestHome::path() + QStringLiteral("/cut.bwd");
+    int cuts = 0;
+    for (qsizetype keep = lines.size() - 1; keep > 4; keep -= 5) {
+        while (keep > 4 && lines[keep].startsWith(QLatin1String("###")))
+            --keep;
+        SCOPED_TRACE(QStringLiteral("cut before line %1").arg(keep + 1).toStdString());
+        writeText(other, lines.mid(0, keep).join(u'\n'));
+        EXPECT_FALSE(File::ReadFile(other, ImportStyle::Open(), false));
+        EXPECT_TRUE(ReadStaging::NothingOpen(*app));
+        EXPECT_EQ(File::CurrentEmployeeName(), "Before");
+        EXPECT_EQ(app->Prefs->DefaultProjectName, "Kept");
+        ++cuts;
+    }
+    EXPECT_GT(cuts, 20);
+    QFile::remove(other);
+
+    ASSERT_TRUE(File::ReadFile(path, ImportStyle::Open(), false)) << newWarnings().toStdString();
+    EXPECT_FALSE(ReadStaging::NothingOpen(*app));
+    File::FileLoaded = true;
+    flush();
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_EQ(difference(QString::fromUtf8(bytesOf(path)).split(u'\n'), lines), "");
+
+    // Anything open, or waiting to be told, takes the read through scratch
+    // stores.
+    EXPECT_FALSE(ReadStaging::NothingOpen(*app)) << "a file is loaded";
+    closeFile();
+    app->SessionBroadcaster->Broadcast(QVariant(1), nullptr, QStringLiteral("waiting"));
+    EXPECT_FALSE(ReadStaging::NothingOpen(*app)) << "a post waits";
+    app->SessionBroadcaster->EraseAll();
+    ASSERT_TRUE(ReadStaging::NothingOpen(*app));
+    app->SyncKeyKeeper->AddSyncKey(QStringLiteral("KEY-2"), QStringLiteral("Bo's phone"));
+    EXPECT_FALSE(ReadStaging::NothingOpen(*app)) << "a paired device";
+    app->SyncKeyKeeper->EraseAll();
+    newProject(QStringLiteral("Only"));
+    EXPECT_FALSE(ReadStaging::NothingOpen(*app)) << "a project";
 }
 
 // The child half of the test below: opens the file named by the parent and

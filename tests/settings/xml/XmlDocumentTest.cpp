@@ -200,6 +200,10 @@ TEST_F(XmlDocument, BoundsOnEachSide) {
         {"depth over the bound", "<a><b><c><d><e/></d></c></b></a>", false},
         {"elements at the bound", "<a><b/><b/><b/><b/></a>", true},
         {"elements over the bound", "<a><b/><b/><b/><b/><b/></a>", false},
+        // Tags inside comments, CDATA and instructions are no elements.
+        {"elements at the bound, tags in comments and CDATA",
+         "<a><!-- <x><x> --><b/><?pi <x><x> ?><b/><![CDATA[<x><x><x>]]><b/><b/></a>", true},
+        {"elements over the bound after a comment", "<a><!-- <x> --><b/><b/><b/><b/><b/></a>", false},
         {"text at the bound", "<a>0123456789</a>", true},
         {"text over the bound", "<a>0123456789x</a>", false},
         {"text over the bound in pieces", "<a>01234&amp;56789</a>", false},
@@ -256,8 +260,16 @@ TEST_F(XmlDocument, HostileTextsAreRefused) {
 TEST_F(XmlDocument, PropertyListElementsAgreeWithThePreferencesFile) {
     myXMLDocumentPrefs doc;
     PropertyList::Writer file;
-    doc.AddValue(QStringLiteral("Name"), QStringLiteral("A & <B>"));
-    file.AddString(QStringLiteral("Name"), QStringLiteral("A & <B>"));
+    // The preferences file is written through the document: every text form
+    // the file has (empty, a carriage return, characters XML has no place
+    // for, a pair of surrogates) comes out as it always did.
+    const QString texts[] = {QStringLiteral("A & <B>"), QString(), QStringLiteral("one\r\ntwo\rthree"),
+                             QStringLiteral("bell\x07 tab\t"), QStringLiteral("Zoë \U0001F600 \"q\" 'a'"),
+                             QString(QChar(0xD800)) + QStringLiteral("lone")};
+    for (const QString& t : texts) {
+        doc.AddValue(QStringLiteral("Name"), t);
+        file.AddString(QStringLiteral("Name"), t);
+    }
     doc.AddValue(QStringLiteral("Count"), QVariant(qint64(-12)));
     file.AddInteger(QStringLiteral("Count"), -12);
     doc.AddValue(QStringLiteral("Small"), QVariant(3));
@@ -270,7 +282,7 @@ TEST_F(XmlDocument, PropertyListElementsAgreeWithThePreferencesFile) {
     file.AddBool(QStringLiteral("On"), true);
     doc.AddValue(QStringLiteral("Off"), QVariant(false));
     file.AddBool(QStringLiteral("Off"), false);
-    EXPECT_EQ(doc.ToXML(), file.Finish());
+    EXPECT_EQ(doc.ToXML().toStdString(), file.Finish().toStdString());
 
     LogCapture log;
     myXMLDocumentPrefs odd;

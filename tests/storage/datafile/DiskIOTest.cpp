@@ -31,9 +31,13 @@ TEST(DiskIO, ValuesBecomeLinesAndComeBack) {
     io.Append(3849000000.0, false);
     io.Append(12.5, false);
     io.Append(true, false);
+    io.Append(0, false);
+    io.Append(QStringLiteral("###stored"), true);
+    io.Append(QString(), true);
     io.Append("###a comment", false);
     EXPECT_EQ(io.Lines(), QStringList({"plain", "[EMPTY_LINE]", "two^rlines", "typed \\^!n stays", "42",
-                                       "3849000000", "3849000000", "12.5", "True", "###a comment"}));
+                                       "3849000000", "3849000000", "12.5", "True", "0", "#^!##stored",
+                                       "[EMPTY_LINE]", "###a comment"}));
     EXPECT_EQ(io.Get(true), "plain");
     EXPECT_EQ(io.Get(true), "");
     EXPECT_EQ(io.Get(true), "two\nlines");

@@ -151,7 +151,7 @@ TEST_F(DocumentBuilder, SyncOffGivesNoRootAndNoSinceGivesEverything) {
     EXPECT_EQ(build(), QByteArray());
     app->Prefs->WinPrefsSyncWifi = true;
     LogCapture log;
-    const myXMLDocSync everything(std::nullopt, QStringLiteral("x"));
+    const auto everything = myXMLDocument::Parse(myXMLDocSync(std::nullopt, QStringLiteral("x")).ToXML());
     EXPECT_EQ(everything.Attribute(everything.Root(), QStringLiteral("changesSince")), QStringLiteral("0"));
     const auto sessions = *xmlUtils::GetAllNodesNamed(everything, QStringLiteral("s"), QString());
     QStringList uids;

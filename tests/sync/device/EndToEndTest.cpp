@@ -4,15 +4,23 @@
 #include "tests/sync/device/DeviceSyncFixture.h"
 #include "tests/support/WaitUntil.h"
 
+#include "platform/Clock.h"
 #include "platform/MainThread.h"
+#include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/FileKeeper.h"
+#include "storage/datafile/FileLifeCycle.h"
 #include "storage/datafile/ImportStyle.h"
 #include "sync/device/FSAQueue.h"
 #include "sync/device/FSARead.h"
+#include "tests/support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -32,7 +40,10 @@ QStringList carried(App& app) {
             out << QStringLiteral("project %1|%2|%3|%4|%5")
                        .arg(p->UID(), p->Name(), p->Notes())
                        .arg(p->MenuOrder())
-                       .arg(p->DefaultCategoryField() ? p->DefaultCategoryField()->UID() : QString());
+                       // Each file has a "No Category" of its own, not sent.
+                       .arg(!p->DefaultCategoryField()                  ? QString()
+                            : p->DefaultCategoryField()->IsNoCategory() ? QStringLiteral("No Category")
+                                                                        : p->DefaultCategoryField()->UID());
     for (const auto& s : app.SessionKeeper->GetAllSessions())
         if (s && !s->Invisible())
             out << QStringLiteral("%1 %2|%3|%4|%5|%6|%7|%8|%9")
@@ -106,33 +117,133 @@ TEST_F(DeviceSyncFixture, FromFileAToFileBThroughASyncFolder) {
     QFile::remove(pathB);
 }
 
-// A save asked for while a document is applied (here from a worker, as a
-// timer or another thread would) runs after the document's last element.
-TEST_F(DeviceSyncFixture, ASaveAskedForDuringAPassRunsAfterItsLastElement) {
+// An auto-save asked for while a document is applied (here from a worker,
+// as the change keeper's broadcast or a timer would) runs after the
+// document's last element, and a large document is applied in slices with
+// the event loop running in between.
+TEST_F(DeviceSyncFixture, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) {
     app->CurrentFile = std::make_shared<CurrentFile>();
     const QString path = TestHome::path() + QStringLiteral("/during-pass.bwd");
     app->Prefs->FilePath = FolderItem(path);
+    app->Prefs->Backup = false;
     File::SetAskerForTests([](const QString&, bool) { return true; });
+    auto keeper = std::make_shared<FileKeeper>();
+    // The held-back save tries again soon rather than in half a minute.
+    keeper->SetSchedulerForTests([](int, std::function<void()> call) { QTimer::singleShot(2, std::move(call)); });
     auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
     app->ProjectKeeper->AddNewProject(acme, true, false);
+    constexpr int kCount = 3000;
     QByteArray sessions;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < kCount; ++i)
         sessions += "<s uid=\"S-" + QByteArray::number(i) +
                     "\"><projectUID>P-acme</projectUID><date>1773100000</date><duration>60</duration>"
                     "<lastModified>1773100000</lastModified></s>";
-    std::atomic<bool> saved{false};
-    auto reader = std::make_shared<XMLParser>(doc({}, {}, sessions), nullptr, nullptr, 0);
+    // What the event loop saw of the pass: how many sessions had arrived at
+    // each turn of a timer.
+    QList<qsizetype> seen;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] { seen << qsizetype(acme->GetUboundSessions()); });
+    watcher.start();
+    bool asked = false;
+    std::atomic<bool> done{false};
+    auto reader = std::make_shared<XMLParser>(doc({}, {}, sessions), nullptr, [&] { done = true; }, 0);
     reader->BeforeStep = [&](const QString& step) {
-        if (step == QLatin1String("Sessions"))
-            std::thread([&] { MainThread::post([&] { saved = File::SaveFile(); }); }).join();
+        if (step == QLatin1String("Sessions") && !asked) {
+            asked = true;
+            std::thread([&] {
+                MainThread::post([&] {
+                    keeper->SetDirty();
+                    keeper->SaveChangesIfNeeded();
+                });
+            }).join();
+        }
     };
-    reader->RunHere();
-    ASSERT_TRUE(waitUntil([&] { return saved.load(); }));
+    reader->Run();
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }, 60000));
+    EXPECT_FALSE(app->AvoidCPU());
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+    watcher.stop();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     EXPECT_TRUE(text.contains("S-0"));
-    EXPECT_TRUE(text.contains("S-29"));
+    EXPECT_TRUE(text.contains("S-" + QByteArray::number(kCount - 1)));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](qsizetype n) { return n > 0 && n < kCount; }))
+        << "the pass never let the event loop run";
     File::SetAskerForTests({});
     QFile::remove(path);
+}
+
+// Two runs of the program: the first opens fixture data file A and writes
+// its document from the zero date into a shared folder; the second, on a new
+// empty data file B, has a folder queue action scan that folder and apply
+// the document, saves B, and opens it again: A's categories, projects,
+// sessions and expenses are there, field for field as far as the document
+// carries them.
+TEST(DeviceSyncTwoRuns, FileAToFileBThroughASyncFolder) {
+    ScopedClock clock(std::make_shared<ManualClock>(RecordsFixture::kStartMs, 0));
+    QTemporaryDir work(TestHome::path() + QStringLiteral("/two-runs-XXXXXX"));
+    ASSERT_TRUE(work.isValid());
+    const QString pathA = work.filePath(QStringLiteral("A.bwd"));
+    const QString pathB = work.filePath(QStringLiteral("B.bwd"));
+    const QString shared = work.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::copy(TestFiles::fixtures(QStringLiteral("devicesync/file-a.bwd")), pathA));
+    ScriptedUserDialogs dialogs;
+    UserDialogs::setInstance(&dialogs);
+    File::SetAskerForTests([](const QString&, bool) { return true; });
+    const auto start = [](App& app) {
+        app.Prefs = std::make_shared<Preferences_o>();
+        app.Prefs->UserName = QStringLiteral("Ann Smith");
+        app.Prefs->UserInitials = QStringLiteral("AS");
+        app.Init(App::Options{false});
+        app.Prefs->WinPrefsSyncWifi = true;
+        app.Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
+        app.Prefs->WinPrefiPhoneIncludeInvoiced = true;
+    };
+    const auto flushBuses = [](App& app) {
+        for (const auto& bus : {app.SessionBroadcaster, app.ChangeKeeper->GetBroadcaster(),
+                                app.ProjectKeeper->myBroadcaster, app.CatKeeper->myBroadcaster})
+            bus->ProcessQueue(true);
+    };
+
+    QStringList inA;
+    {
+        App app;
+        start(app);
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(pathA)));
+        inA = carried(app);
+        ASSERT_EQ(inA.size(), 7) << inA.join(QLatin1Char('\n')).toStdString();
+        QFile f(shared + QStringLiteral("/from-A.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(myXMLDocSync(std::nullopt, QStringLiteral("A")).ToXML());
+        f.close();
+        flushBuses(app);
+        File::EraseAllData();
+    }
+    {
+        App app;
+        start(app);
+        app.CreateDefaultData();
+        app.AfterDataCreated();
+        app.Prefs->FilePath = FolderItem(pathB);
+        const QStringList defaults = carried(app);
+        FSAQueue queue;
+        queue.AddAction(std::make_shared<FSARead>(std::make_shared<QHash<QString, Date>>(), shared));
+        queue.NextAction();
+        ASSERT_TRUE(waitUntil([&] { return !queue.ActionInProgress; }, 20000));
+        flushBuses(app);
+        ASSERT_TRUE(File::SaveFile());
+        File::EraseAllData();
+        ASSERT_TRUE(carried(app).isEmpty());
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(pathB)));
+        QStringList expected = inA + defaults;
+        expected.sort();
+        EXPECT_EQ(carried(app).join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+        flushBuses(app);
+        File::EraseAllData();
+    }
+    File::SetAskerForTests({});
+    UserDialogs::setInstance(nullptr);
 }

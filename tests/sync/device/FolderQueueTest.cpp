@@ -78,7 +78,7 @@ TEST_F(FolderQueue, FilesGoneOrUnreadableBeforeTheirTurn) {
     QDir(folder->path()).mkdir(QStringLiteral("3-unreadable.xml"));  // a folder cannot be read as a file
     write(QStringLiteral("4-last.xml"), 40);
     write(QStringLiteral("5-huge.xml"), 50);
-    XMLParser::DocumentSizeCap = 1000;
+    app->Prefs->DeviceSyncDocumentSizeCap = 1000;
     QFile big(folder->filePath(QStringLiteral("5-huge.xml")));
     ASSERT_TRUE(big.open(QIODevice::Append));
     big.write(QByteArray(2000, ' '));
@@ -91,7 +91,6 @@ TEST_F(FolderQueue, FilesGoneOrUnreadableBeforeTheirTurn) {
     queue.NextAction();
     QFile::remove(folder->filePath(QStringLiteral("2-gone.xml")));
     ASSERT_TRUE(waitUntil([&] { return !queue.ActionInProgress; }, 20000));
-    XMLParser::DocumentSizeCap = qint64(64) << 20;
     QStringList applied;
     for (const QString& m : log.msgs())
         if (m.startsWith(QLatin1String("PROCESSING FILE ")))

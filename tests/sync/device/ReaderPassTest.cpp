@@ -1,6 +1,11 @@
 // One pass of the reader: its ends, and the paired devices' dates after it.
 #include "tests/sync/device/DeviceSyncFixture.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/WaitUntil.h"
+
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -41,6 +46,7 @@ TEST_F(ReaderPass, HowAPassEnds) {
         const char* lastSynced;  // "until", "cleared" or "kept"
         const char* line;        // a warning or message the row must show
         double otherDevice;      // B's next-sync date after the pass
+        int64_t sizeCap = 0;     // the preference, when not the default
     };
     const Row rows[] = {
         {"complete", full, {}, false, true, true, "until", "Received changes until: 2026-03-08 20:00:00", 1771000000},
@@ -71,6 +77,9 @@ TEST_F(ReaderPass, HowAPassEnds) {
          },
          false, false, false, "kept", "", 1771000000},
         {"not XML", "<bellwick-sync", {}, false, false, false, "kept", "Failed to parse XML. Error code:4", 1771000000},
+        {"longer than the size cap set in the preferences", full, {}, false, false, false, "kept",
+         "Failed to parse XML. Error code:100", 1771000000, full.size() - 1},
+        {"as long as the size cap", full, {}, false, true, true, "until", "", 1771000000, full.size()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -78,6 +87,8 @@ TEST_F(ReaderPass, HowAPassEnds) {
         b->SetLastSynced(earlier);
         b->SetMinDateForNextSync(Date::fromUnixSeconds(1771000000, 0));  // earlier than every changesSince
         app->Prefs->WinPrefsSyncWifi = !row.syncOffAtStart;
+        app->Prefs->DeviceSyncDocumentSizeCap =
+            row.sizeCap ? row.sizeCap : Preferences_o::kDeviceSyncDocumentSizeCapDefault;
         LogCapture log;
         int told = 0;
         auto reader = std::make_shared<XMLParser>(row.text, a, [&told] { ++told; }, 0);
@@ -146,4 +157,75 @@ TEST_F(ReaderPass, RunParsesOnAWorkerAndAppliesOnTheMainThread) {
     EXPECT_TRUE(mainThread);
     EXPECT_TRUE(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-new")));
     EXPECT_DOUBLE_EQ(a->LastSynced().UnixSeconds(), 1773000000.0);
+}
+
+// A large document is applied in slices; a second one parsed meanwhile waits
+// for the first one's last element before its first.
+TEST_F(ReaderPass, TwoDocumentsNeverInterleave) {
+    auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    constexpr int kCount = 1000;
+    const auto sessions = [](const char* prefix, int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += "<s uid=\"" + QByteArray(prefix) + QByteArray::number(i) +
+                   "\"><projectUID>P-acme</projectUID><date>1773100000</date><lastModified>1773100000"
+                   "</lastModified></s>";
+        return "<sessions>" + out + "</sessions>";
+    };
+    const QByteArray head = " changesSince=\"1\" changesUntil=\"1773000000\"";
+    const auto count = [this](const char* prefix) {
+        int n = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            n += s->UID.startsWith(QLatin1String(prefix)) ? 1 : 0;
+        return n;
+    };
+    int firstSeenBySecond = -1;
+    int done = 0;
+    auto first = std::make_shared<XMLParser>(root(head, sessions("S-a-", kCount)), a, [&] { ++done; }, 0);
+    auto second = std::make_shared<XMLParser>(root(head, sessions("S-b-", 20)), b, [&] { ++done; }, 0);
+    second->BeforeStep = [&](const QString&) { firstSeenBySecond = count("S-a-"); };
+    bool started = false;
+    first->BeforeStep = [&](const QString&) {
+        // The second document is parsed while the first is applied.
+        if (!std::exchange(started, true))
+            second->Run();
+    };
+    first->Run();
+    ASSERT_TRUE(waitUntil([&] { return done == 2; }, 60000));
+    EXPECT_EQ(firstSeenBySecond, kCount);
+    EXPECT_EQ(count("S-b-"), 20);
+    EXPECT_DOUBLE_EQ(a->LastSynced().UnixSeconds(), 1773000000.0);
+    EXPECT_DOUBLE_EQ(b->LastSynced().UnixSeconds(), 1773000000.0);
+    EXPECT_FALSE(app->AvoidCPU());
+}
+
+// Another data file opened between two slices of a pass: the rest of the
+// document is not applied to it, and the device's dates stay.
+TEST_F(ReaderPass, AnotherDataFileOpenedBetweenSlicesGetsNothing) {
+    auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    app->Prefs->FilePath = FolderItem(TestHome::path() + QStringLiteral("/first.bwd"));
+    constexpr int kCount = 1000;
+    QByteArray sessions;
+    for (int i = 0; i < kCount; ++i)
+        sessions += "<s uid=\"S-" + QByteArray::number(i) +
+                    "\"><projectUID>P-acme</projectUID><date>1773100000</date><lastModified>1773100000"
+                    "</lastModified></s>";
+    const Date earlier = a->LastSynced();
+    int done = 0;
+    auto reader = std::make_shared<XMLParser>(
+        root(" changesSince=\"1\" changesUntil=\"1773000000\"", "<sessions>" + sessions + "</sessions>"), a,
+        [&] { ++done; }, 0);
+    reader->BeforeStep = [&](const QString&) {
+        // Runs between this slice and the next, as a user's Open would.
+        QTimer::singleShot(0, [this] { app->Prefs->FilePath = FolderItem(TestHome::path() + QStringLiteral("/other.bwd")); });
+    };
+    reader->Run();
+    ASSERT_TRUE(waitUntil([&] { return done == 1; }, 60000));
+    const qsizetype applied = acme->GetUboundSessions();
+    EXPECT_GT(applied, 0);
+    EXPECT_LT(applied, kCount);
+    EXPECT_EQ(a->LastSynced(), earlier);
+    EXPECT_FALSE(app->AvoidCPU());
 }

@@ -1,7 +1,12 @@
 // Applying received documents: the steps, their edge cases and the mended
 // rules, each through the real reader.
 #include "tests/sync/device/DeviceSyncFixture.h"
+
+#include "platform/Clock.h"
 #include "tests/support/WaitUntil.h"
+
+#include <QDateTime>
+#include <QTimeZone>
 
 namespace {
 
@@ -297,5 +302,63 @@ TEST_F(ReaderSteps, FailingStepsLeaveTheirMark) {
                                     throw RuntimeException(QStringLiteral("injected"));
                             });
         EXPECT_EQ(reader->Error, QStringLiteral("Sesssions/Expenses")) << step;
+    }
+}
+
+namespace {
+
+// Stands still at a set moment and follows Berlin's daylight-saving rules.
+class BerlinClock : public Clock {
+public:
+    explicit BerlinClock(qint64 nowSecs) : mNow(nowSecs) {}
+    qint64 nowMSecsSinceEpoch() const override { return mNow * 1000; }
+    int localOffsetSecondsAt(qint64 secs) const override {
+        return mZone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secs, Qt::UTC));
+    }
+
+private:
+    QTimeZone mZone{"Europe/Berlin"};
+    qint64 mNow;
+};
+
+}  // namespace
+
+// A record changed in winter and held at its own offset (+1), read in summer
+// (+2): the copy a device returns carries the number the builder sent, which
+// imports onto today's offset an hour away as a moment. The comparison goes
+// by the numbers: the returned copy ties, one second more is newer.
+TEST_F(ReaderSteps, LastModifiedComparedAsSentAcrossTheDaylightSavingChange) {
+    const qint64 summer = QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 winter = QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    ScopedClock berlin(std::make_shared<BerlinClock>(summer));
+    const Date changed = Date::fromUnixSeconds(double(winter), 1);
+    const qint64 sent = xmlUtils::xsdDateTime(changed).toLongLong();
+    ASSERT_EQ(sent, winter);
+
+    const struct {
+        const char* name;
+        qint64 received;
+        bool categoryApplied, projectApplied, sessionApplied;
+    } rows[] = {
+        // Categories and projects keep ours on a tie; sessions take theirs.
+        {"returned copy", sent, false, false, true},
+        {"one second newer", sent + 1, true, true, true},
+        {"one second older", sent - 1, false, false, false},
+    };
+    int i = 0;
+    for (const auto& row : rows) {
+        ++i;
+        auto c = newCategory(QStringLiteral("Cat %1").arg(i), Currency());
+        c->SetLastModified(changed);
+        auto p = newProject(QStringLiteral("Proj %1").arg(i));
+        p->LastModified = changed;
+        auto s = newSession(p, 100, QStringLiteral("ours"));
+        s->Update(false, false, changed, true);
+        apply(doc(cat(c->UID(), QStringLiteral("Theirs %1").arg(i), row.received),
+                  proj(p->UID(), QStringLiteral("Theirs P%1").arg(i), row.received),
+                  sess(s->UID, p->UID(), lm(row.received))));
+        EXPECT_EQ(c->Name() == QStringLiteral("Theirs %1").arg(i), row.categoryApplied) << row.name;
+        EXPECT_EQ(p->Name() == QStringLiteral("Theirs P%1").arg(i), row.projectApplied) << row.name;
+        EXPECT_EQ(s->Comment() == QStringLiteral("from phone"), row.sessionApplied) << row.name;
     }
 }

@@ -1,0 +1,229 @@
+// The window registry (the windows front to back), restoring and activating
+// windows, and the new-day roll-over.
+#include "core/App.h"
+
+#include "core/diagnostics/Debug.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "app/menubar/MenuBar1.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+#include "ui/main/MainWindow.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+
+// Windows that are not the program's own: menus, tool tips and the like.
+bool isProgramWindow(const QWidget* w) {
+    if (!w || !w->isWindow() || qobject_cast<const QMenu*>(w))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+}  // namespace
+
+void App::noteWindowInFront(QWidget* window) {
+    if (!isProgramWindow(window))
+        return;
+    m_windowOrder.removeAll(QPointer<QWidget>(window));
+    m_windowOrder.prepend(window);
+}
+
+QList<QWidget*> App::WindowList() {
+    QList<QWidget*> list;
+    m_windowOrder.removeAll(QPointer<QWidget>());
+    for (const QPointer<QWidget>& w : std::as_const(m_windowOrder))
+        if (isProgramWindow(w))
+            list << w.data();
+    // Windows never shown or activated yet stand behind the others.
+    const auto all = QApplication::topLevelWidgets();
+    for (QWidget* w : all)
+        if (isProgramWindow(w) && !list.contains(w))
+            list << w;
+    return list;
+}
+
+void App::AddMenuBarTo(QMainWindow* window) {
+    if (MenuBar)
+        MenuBar->AddTo(window);
+}
+
+void App::CreateWindowsFromPreferences() {
+    for (int n = 0;; ++n) {
+        const QVariant left = Prefs->GetWindowAttribute(n, QStringLiteral("left"));
+        if (!left.isValid())
+            return;
+        // The defaults are taken afresh for every window.
+        int values[] = {left.toInt(), 0, MainWindow::kDefaultWidth, MainWindow::kDefaultHeight, 1};
+        const char* names[] = {"left", "top", "width", "height", "segment"};
+        for (int i = 1; i < 5; ++i) {
+            const QVariant v = Prefs->GetWindowAttribute(n, QLatin1String(names[i]));
+            if (v.isValid())
+                values[i] = v.toInt();
+        }
+        std::shared_ptr<Project> project;
+        const QVariant uid = Prefs->GetWindowAttribute(n, QStringLiteral("projectUID"));
+        if (uid.isValid() && ProjectKeeper)
+            project = ProjectKeeper->FindProjectByUID(uid.toString());
+        // Every restored window opens in the first navigation mode.
+        new MainWindow(values[0], values[1], values[2], values[3], 1, values[4], project);
+    }
+}
+
+MainWindow* App::GetTopWindow() {
+    const QList<QWidget*> windows = WindowList();
+    for (QWidget* w : windows)
+        if (auto* main = qobject_cast<MainWindow*>(w))
+            return main;
+    auto* window = new MainWindow(std::shared_ptr<Project>());
+    window->show();
+    return window;
+}
+
+void App::ShowWindowIfNoneOpen() {
+    try {
+        const QList<QWidget*> windows = WindowList();
+        for (QWidget* w : windows) {
+            auto* main = qobject_cast<MainWindow*>(w);
+            if (main && !main->WindowWasClosed)
+                return;
+        }
+        mNewProjectsWindow();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.ShowWindowIfNoneOpen"), 3, std::current_exception());
+    }
+}
+
+void App::mNewProjectsWindow() {
+    try {
+        auto* window = new MainWindow(std::shared_ptr<Project>());
+        window->show();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mNewProjectsWindow"), 3, std::current_exception());
+    }
+}
+
+bool App::FileNewWindow_Action() {
+    try {
+        if (!File::FileLoaded)
+            UserDialogs::instance().Beep();
+        else
+            mNewProjectsWindow();
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.FileNewWindow"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool App::WindowBringAlltoFront_Action() {
+    if (!File::FileLoaded) {
+        UserDialogs::instance().Beep();
+        return true;
+    }
+    // Drawers, the debug and preferences windows, reminders, the project
+    // chooser and the date picker keep their place.
+    static const QStringList kept{"CatPopupWin", "EmployeeDrawerWin", "ProjectDrawerWin", "wDebug",
+                                  "Pref_win",    "RemindWin",         "NothingOpen",      "CalendarWindow"};
+    const QList<QWidget*> windows = WindowList();
+    for (const QPointer<QWidget> w : windows) {
+        if (!w || !w->isVisible() || kept.contains(QLatin1String(w->metaObject()->className())))
+            continue;
+        w->show();
+        w->raise();
+    }
+    return true;
+}
+
+bool App::WindowMinimizetoNotificationArea_Action() {
+    // Every visible window goes; the notification area brings them back.
+    const QList<QWidget*> windows = WindowList();
+    for (const QPointer<QWidget> w : windows)
+        if (w && w->isVisible())
+            NotificationMinimize::HideToNotificationArea(w);
+    return false;
+}
+
+void App::BringWindowToFront(QWidget* window) {
+    if (!window)
+        throw NilObjectException(QStringLiteral("App.BringWindowToFront"));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void App::WindowClosed(QWidget*) {
+    // Closing the last window leaves the program running.
+}
+
+void App::Event_Activate() {
+    if (IsQuiting())
+        return;
+    try {
+        if (File::FileLoaded && m_showWindows)
+            ShowWindowIfNoneOpen();
+        if (!TimeAppDeactivated || !Dravik)
+            return;
+        // The sync controller syncs at once when a signed-in user was away
+        // longer than the sync period; with cloud sync off it has nothing to do.
+        LastTimeAwaySeconds = qint64(Date::now().UnixSeconds() - TimeAppDeactivated->UnixSeconds());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.Activate"), 3, std::current_exception());
+    }
+}
+
+void App::Event_Deactivate() {
+    TimeAppDeactivated = Date::now();
+}
+
+// ---------------------------------------------------------------- new day
+
+bool App::NewDayBegun(const Date& last, const Date& now) {
+    return now.Hour() > 3 && (last.Year() < now.Year() || (last.Year() >= now.Year() && last.DayOfYear() < now.DayOfYear()));
+}
+
+void App::NewDayCheck() {
+    try {
+        if (NewDay_LastDayBroadcast && NewDayBegun(*NewDay_LastDayBroadcast, Date::now()))
+            NewDayCleanup(true);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.NewDayCheck"), 3, std::current_exception());
+    }
+}
+
+void App::NewDayCleanup(bool rollOver) {
+    try {
+        if (rollOver) {
+            if (SessionKeeper)
+                SessionKeeper->ClearCache();
+            // Copied first: a window may open or close another on its way.
+            QList<QPointer<QWidget>> windows;
+            for (QWidget* w : WindowList())
+                windows << w;
+            for (const QPointer<QWidget>& w : windows)
+                if (auto* main = qobject_cast<MainWindow*>(w.data()))
+                    main->NewDay();
+            // A signed-in user syncs at the start of every day; cloud sync
+            // can't be signed in to yet, so there is nothing to start.
+            Debug::Msg(QStringLiteral("New Day! Updating windows"));
+        }
+        NewDay_LastDayBroadcast = Date::now();
+        if (Prefs)
+            Prefs->LastSessionUserCreatedEndDate.reset();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.NewDayCleanup"), 3, std::current_exception());
+    }
+}

@@ -1,0 +1,373 @@
+// The sync cycle: the timer and the requests that start a cycle, the back-off
+// between cycles, the stall rule, the cycle itself on the sync thread, the
+// server's global properties and its schema version.
+#include "sync/cloud/DravikBase.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "platform/Clock.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "sync/cloud/CloudChangeWatcher.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+bool onMainThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+int64_t nowMicros() {
+    return Clock::current()->nowMSecsSinceEpoch() * 1000;
+}
+
+void syncLogAppend(const QString& text) {
+    App* app = App::instance();
+    if (app && app->SyncLogger)
+        app->SyncLogger->Append(text, false);
+}
+
+// Runs fn on the main thread and waits for it (at once when already there).
+template <typename F>
+void onMainAndWait(F fn) {
+    if (onMainThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), fn, Qt::BlockingQueuedConnection);
+}
+
+// The sync thread: one cycle per run, at the lowest priority.
+class SyncThread : public QThread {
+public:
+    explicit SyncThread(DravikBase* owner) : mOwner(owner) {}
+
+protected:
+    void run() override { mOwner->ThreadHandler(); }
+
+private:
+    DravikBase* mOwner;
+};
+
+}  // namespace
+
+QThread* makeSyncThread(DravikBase* owner) {
+    return new SyncThread(owner);
+}
+
+bool DravikBase::SyncThreadRunning() const {
+    return mSyncThread && mSyncThread->isRunning();
+}
+
+bool DravikBase::SyncNowPending() const {
+    return mSyncNowTimer && mSyncNowTimer->isActive();
+}
+
+int64_t DravikBase::PropertyNumber(const QString& text) {
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+)"));
+    const QRegularExpressionMatch m = leading.match(text);
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const int64_t v = m.captured(1).toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+int64_t DravikBase::NextPeriodMs(const QString& delaySetting, int64_t errorCount) {
+    const int64_t delay = PropertyNumber(delaySetting);
+    const double factor = errorCount >= 1 ? double(errorCount) * 1.5 : 1.0;
+    const double period = delay > 0 ? double(delay) * 1000.0 * factor : 60000.0 * factor;
+    if (period > double(kLongestPeriodMs))
+        return kLongestPeriodMs;
+    return int64_t(std::floor(period));
+}
+
+void DravikBase::TimerAction() {
+    App* app = App::instance();
+    if (!app || !app->Prefs || app->AvoidCPU())
+        return;
+    if (!HaveLocalChangesToUpload && QueueSnapshot().empty() && !LastSyncFailed)
+        return;
+    SyncNow();
+}
+
+void DravikBase::SyncNow() {
+    auto retryIn = [this](int ms) {
+        if (mSyncNowTimer)
+            mSyncNowTimer->start(ms);  // one deferred call: a new request restarts it
+    };
+    try {
+        if (SyncThreadRunning()) {
+            mSyncProcessRunTime = (nowMicros() - mSyncProcessStartTime) / 1000000;
+            if (mSyncProcessRunTime > StallLimitSeconds) {
+                const int64_t ran = mSyncProcessRunTime;
+                mSyncProcessStartTime = nowMicros();
+                SyncHelperKill();
+                Debug::Warning(QStringLiteral("Sync helper restarted. Was syncing for ") +
+                                   QString::number(double(ran) / 60.0) + QStringLiteral(" minutes"),
+                               3);
+            }
+            Debug::Msg(QStringLiteral("SyncStart but thread is already running. Try again shortly"));
+            retryIn(2000);
+            return;
+        }
+        if (SyncInProgress || ComputerSleeping) {
+            retryIn(2000);
+            return;
+        }
+        SyncStart();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.SyncNow"), 3, std::current_exception());
+        retryIn(10000);
+    }
+}
+
+void DravikBase::SyncStart() {
+    App* app = App::instance();
+    try {
+        if (!app || !app->Prefs)
+            return;
+        if (!isLoggedIn() || PauseSyncing)
+            return;
+        if (SyncThreadRunning()) {
+            Debug::Warning(QStringLiteral("SyncStart called but thread already running!"), 4);
+            if (mSyncNowTimer)
+                mSyncNowTimer->start(5000);
+            return;
+        }
+        if (mTimer)
+            mTimer->stop();
+        if (SchemaMismatch) {
+            PauseSyncing = true;
+            if (ShowSchemaMismatchDialog)
+                ShowSchemaMismatchDialog();
+            else
+                Debug::Warning(QStringLiteral("DravikBase.SyncStart: the server's schema is newer; "
+                                              "syncing paused"),
+                               3);
+            return;
+        }
+        if (app->StageCode() < App::kFinalStage)
+            syncLogAppend(QStringLiteral("Sync begin"));
+        SetStatus(QStringLiteral("Syncing..."));
+        NotifyObservers(0, QString(), std::nullopt);
+        mSyncProcessRunTime = 0;
+        mSyncProcessStartTime = nowMicros();
+        mCycleUser = mCurrentUserName;
+        mCyclePassword = mCurrentUserPassword;
+        mSyncThread->start(QThread::IdlePriority);
+        const int64_t period =
+            NextPeriodMs(GetGlobalProperty(QStringLiteral("k_Sync_Frequency_Delay_After_Change")),
+                         SyncErrorCount);
+        if (mTimer) {
+            mTimer->setSingleShot(false);
+            mTimer->start(int(period));
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.SyncStart"), 4, std::current_exception());
+        SyncInProgress = false;
+        if (mTimer) {
+            mTimer->setSingleShot(false);
+            mTimer->start();
+        }
+    }
+}
+
+void DravikBase::ThreadHandler() {
+    try {
+        RunSyncCycleSteps(mCycleUser, mCyclePassword);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.ThreadHandler"), 3, std::current_exception());
+        // Rows the helper may have committed have not reached the records.
+        if (CheckForLocalDBUpdates())
+            ReSyncFlag = true;
+        SyncInProgress = false;
+    }
+    EndOfCycle();
+}
+
+bool DravikBase::RunSyncCycleSteps(const QString& user, const QString& password) {
+    // 1. The outbound flush runs on the main thread (records live there).
+    if (!FlushOutboundQueue()) {
+        syncLogAppend(QStringLiteral("FlushOutBoundQueue Failed in Sync Thread"));
+        SyncInProgress = false;
+        LastSyncFailed = true;
+        return false;
+    }
+    // 2.
+    SyncInProgress = true;
+    CurrentlyUploadingLocalChanges = HaveLocalChangesToUpload.exchange(false);
+
+    auto failCycle = [this](const QString& error) {
+        ++SyncErrorCount;
+        // What was to be uploaded is still to be uploaded.
+        if (CurrentlyUploadingLocalChanges)
+            HaveLocalChangesToUpload = true;
+        NotifyObservers(2, error, std::nullopt);
+        SyncInProgress = false;
+        LastSyncFailed = true;
+        Debug::SyncLog(QStringLiteral("Sync has failed ") + QString::number(SyncErrorCount.load()) +
+                           QStringLiteral(" times"),
+                       3);
+    };
+
+    // 3. Without a snapshot no comparison could see what the helper pulls.
+    if (!CreateDBSnapShot()) {
+        failCycle(QStringLiteral("DravikBase.ThreadHandler could not snapshot the local database"));
+        return false;
+    }
+
+    // 4.-5.
+    HelperRun run;
+    mLastResult = DravikSyncWithProcess(user, password, &run);
+    QString error = ParseSyncError(mLastResult.toLower());
+    if (error.isEmpty() && !HelperSucceeded(run))
+        error = mLastResult.trimmed().isEmpty()
+                    ? QStringLiteral("The sync helper ended without a result")
+                    : OutputForLog(mLastResult, password);
+
+    // 6. A failed run may still have committed rows (its pull before its push
+    // failed): they must reach the records through a later gathering.
+    if (!error.isEmpty()) {
+        if (CheckForLocalDBUpdates())
+            ReSyncFlag = true;
+        failCycle(error);
+        return false;
+    }
+
+    // 7.
+    LastSyncFailed = false;
+    SyncErrorCount = 0;
+    if (CurrentlyUploadingLocalChanges && QueueSnapshot().empty()) {
+        if (ChangeWatcher)
+            ChangeWatcher->DidUploadChangesToCloud();
+        CurrentlyUploadingLocalChanges = false;
+    }
+    // 8.
+    if (!QueueSnapshot().empty())
+        Debug::Msg(QStringLiteral("Cancelled AWS Upload. We have another sync about to happen."));
+    // 9.
+    const bool moved = CheckForLocalDBUpdates();
+    if (moved || ReSyncFlag) {
+        if (!GatherAndBroadcast())
+            ReSyncFlag = true;
+    }
+    // 10.-12.
+    NotifyObservers(2, mLastResult, std::nullopt);
+    SchemaMismatch = IsSchemaMismatched();
+    SyncInProgress = false;
+    return true;
+}
+
+bool DravikBase::GatherAndBroadcast() {
+    try {
+        const std::optional<ChangeSet> changes = GatherChanges();
+        if (!changes)
+            return true;
+        return NotifyObservers(1, QString(), changes);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.ThreadHandler"), 3, std::current_exception());
+        return false;
+    }
+}
+
+void DravikBase::EndOfCycle() {
+    SyncInProgress = false;
+    // A quit asked for during the cycle goes ahead whatever the cycle's
+    // result; the quit handler writes what is still queued.
+    if (ShouldQuit) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = this, alive = std::weak_ptr<int>(mAlive)] {
+                if (alive.expired() || !self->ShouldQuit.exchange(false))
+                    return;
+                self->FlushAllQueuesAndClose();
+                if (self->QuitApplication)
+                    self->QuitApplication();
+                else
+                    QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void DravikBase::AppActivated(int64_t secondsInactive) {
+    try {
+        if (!isLoggedIn())
+            return;
+        const int64_t k = PropertyNumber(GetGlobalProperty(QStringLiteral("k_Sync_Frequency_Secs")));
+        if (k < secondsInactive) {
+            if (mTimer)
+                mTimer->start();
+            TimerAction();
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.AppActivated"), 3, std::current_exception());
+    }
+}
+
+QString DravikBase::GetGlobalProperty(const QString& name) {
+    if (!DB.isOpen())
+        return QString();
+    const DBResult r = DB.exec(QStringLiteral("SELECT prop_value FROM global_properties WHERE prop_name = ? LIMIT 1"),
+                               {SQLiteValue::ofText(name)});
+    if (!r.ok()) {
+        Debug::Warning(QStringLiteral("DravikBase.GetGlobalProperty: Could not get global property: ") + name, 3);
+        return QString();
+    }
+    if (r.rows.empty() || r.rows.front().empty() || r.rows.front().front().isNull())
+        return QString();
+    return r.rows.front().front().toString();
+}
+
+bool DravikBase::IsSchemaMismatched() {
+    if (!DB.isOpen())
+        return false;
+    const int64_t v = PropertyNumber(GetGlobalProperty(QStringLiteral("k_Local_SQLite_Schema_Ver")));
+    if (v <= kLocalSchemaVersion)
+        return false;
+    SchemaMismatch = true;
+    Debug::Warning(QStringLiteral("DravikBase.IsSchemaMismatched: Has detected a schema version mismatch.  "
+                                  "We are behind the server and need an update"),
+                   3);
+    Debug::Warning(QStringLiteral("DravikBase.IsSchemaMismatched: DB Schema Version: ") + QString::number(v) +
+                       QStringLiteral("   Software Schema Version: ") + QString::number(kLocalSchemaVersion),
+                   3);
+    return true;
+}
+
+void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
+    mCurrentUserPassword.clear();
+    CurrentUserID = 0;
+    PauseSyncing = true;
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        return;
+    if (forgetCredentials) {
+        app->Prefs->CloudLoginRememberMe = false;
+        app->Prefs->CloudLoginCachedUserID = -1;
+    }
+    if (cloudSyncOff)
+        app->Prefs->WinPrefSyncCloud = false;
+}
+
+void DravikBase::SetStatus(const QString& text) {
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        return;
+    std::shared_ptr<Preferences_o> prefs = app->Prefs;
+    onMainAndWait([prefs, text] { prefs->LastCloudSyncMessage = text; });
+}

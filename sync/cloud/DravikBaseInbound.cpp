@@ -1,0 +1,523 @@
+// Inbound changes: the snapshot taken before the helper runs, the data-version
+// test, the gathering of the rows that changed (with the parent rows of
+// changed private values), their broadcast to the records, the full reload
+// and the sync observers.
+#include "sync/cloud/DravikBase.h"
+
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "sync/cloud/CloudChangeWatcher.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace {
+
+bool onMainThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// The mirrored tables with the columns whose change makes a row changed.
+struct Mirrored {
+    const char* table;
+    const char* columns;
+    const char* fullQuery;
+    bool deletes;
+};
+
+const Mirrored kMirrored[] = {
+    {"private_data", "guid,prop_name,prop_value", "SELECT * FROM private_data", true},
+    {"employee", "guid,zuser_id,first,last,initials,zgroup_id,email", "SELECT * FROM employee", false},
+    {"client", "guid,name", "SELECT * FROM client", true},
+    {"category", "rate,color,guid,last_modified,name,zuser_id,archived,zgroup_id", "SELECT * FROM category", true},
+    {"project",
+     "category_guid,guid,last_modified,name,notes,zuser_id,job_number,created,budget_hours,billing_person,"
+     "billing_company,billing_address,billing_city,billing_state,billing_zipcode,billing_taxrate,"
+     "billing_taxrate2,client_guid,icon_color,zgroup_id,budget_money",
+     "SELECT * FROM project", true},
+    {"session",
+     "billed,project_guid,category_guid,date,disable_rounding,duration,expense,guid,last_modified,last_round,"
+     "notes,rate,timer_start,paused,expense_includes_tax,employee_guid",
+     "SELECT project_guid, * FROM session", true},
+};
+
+const char* const kSnapshotOrder[] = {"private_data", "category", "project", "session", "employee", "client"};
+
+bool leftOut(const QString& column) {
+    const QString c = column.toLower();
+    return c == QLatin1String("z_rv") || c == QLatin1String("session_id") || c == QLatin1String("category_id") ||
+           c == QLatin1String("client_id") || c == QLatin1String("employee_id") || c == QLatin1String("project_id");
+}
+
+struct KeyKind {
+    const char* key;
+    const char* kind;
+    bool deleted;
+};
+
+const KeyKind kBroadcastKeys[] = {
+    {"employee_updates", "Employee", false}, {"employee_deletes", "Employee", true},
+    {"employee_inserts", "Employee", false}, {"client_updates", "Client", false},
+    {"client_deletes", "Client", true},      {"client_inserts", "Client", false},
+    {"category_updates", "Category", false}, {"category_deletes", "Category", true},
+    {"category_inserts", "Category", false}, {"project_updates", "Project", false},
+    {"project_deletes", "Project", true},    {"project_inserts", "Project", false},
+    {"session_updates", "Session", false},   {"session_deletes", "Session", true},
+    {"session_inserts", "Session", false},   {"private_data_updates", "PREF", false},
+};
+
+const char* const kPostOrder[] = {"Employee", "Client", "Category", "Project", "Session", "PREF"};
+
+}  // namespace
+
+// ---- row conversion ----
+
+SyncRows DravikBase::ConvertRecordSetToDict(const QString& sql, const std::vector<SQLiteValue>& values) {
+    if (!DB.isOpen())
+        throw NilObjectException(QStringLiteral("no local sync database"));
+    LocalSyncDB::Guard guard(DB);
+    sqlite3* db = DB.handle();
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        throw IOException(message);
+    }
+    std::vector<QByteArray> keep;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const SQLiteValue& v = values[i];
+        const int index = int(i) + 1;
+        switch (v.cls) {
+        case SQLiteValue::Class::Null: sqlite3_bind_null(st, index); break;
+        case SQLiteValue::Class::Integer: sqlite3_bind_int64(st, index, v.integer); break;
+        case SQLiteValue::Class::Real: sqlite3_bind_double(st, index, v.real); break;
+        case SQLiteValue::Class::Text:
+            keep.push_back(v.text.toUtf8());
+            sqlite3_bind_text(st, index, keep.back().constData(), int(keep.back().size()), SQLITE_TRANSIENT);
+            break;
+        }
+    }
+    SyncRows rows;
+    int64_t position = 0;
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(st);
+            throw IOException(message);
+        }
+        auto row = std::make_shared<QHash<QString, QVariant>>();
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+            if (leftOut(name))
+                continue;
+            if (sqlite3_column_type(st, c) == SQLITE_NULL)
+                row->insert(name, QVariant());
+            else
+                row->insert(name, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+        }
+        rows.emplace_back(QString::number(position++), row);
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+QHash<QString, QVariant> DravikBase::GetPrivateDataFromTable(const QString& table, const QString& guid) {
+    QHash<QString, QVariant> out;
+    // The table is one of the program's own names; only the guid comes from data.
+    if (table != QLatin1String("private_data"))
+        return out;
+    const DBResult r = DB.exec(QStringLiteral("SELECT prop_name, prop_value FROM private_data WHERE guid = ?"),
+                               {SQLiteValue::ofText(guid)});
+    if (!r.ok()) {
+        Debug::Warning(QStringLiteral("DravikBase.GetPrivateDataFromTable detected an error getting private data.  "
+                                      "Error: ") +
+                           r.outcome.message,
+                       3);
+        return out;
+    }
+    for (const auto& row : r.rows)
+        out.insert(row[0].toString(), row[1].isNull() ? QString() : row[1].toString());
+    return out;
+}
+
+// ---- snapshot and change test ----
+
+bool DravikBase::CreateDBSnapShot() {
+    const DBOutcome begun = BeginTransaction();
+    if (begun.error) {
+        Debug::Warning(QStringLiteral("DravikBase.CreateDBSnapShot could not begin: ") + begun.message, 3);
+        return false;
+    }
+    try {
+        for (const char* table : kSnapshotOrder) {
+            const QString t = QString::fromLatin1(table);
+            const DBResult dropped = DB.exec(QStringLiteral("DROP TABLE IF EXISTS %1_snapshot").arg(t));
+            if (!dropped.ok()) {
+                Debug::Warning(QStringLiteral("error dropping old %1 snapshot: ")
+                                       .arg(t == QLatin1String("private_data") ? QStringLiteral("private_Data") : t) +
+                                   dropped.outcome.message,
+                               3);
+                DB.rollback();
+                return false;
+            }
+            const DBResult made = DB.exec(QStringLiteral("CREATE TABLE %1_snapshot AS Select * FROM %1").arg(t));
+            if (!made.ok()) {
+                Debug::Warning(QStringLiteral("error creating %1 snapshot: ").arg(t) + made.outcome.message, 3);
+                DB.rollback();
+                return false;
+            }
+        }
+    } catch (...) {
+        DB.rollback();
+        throw;
+    }
+    const DBOutcome committed = EndTransaction();
+    if (committed.error) {
+        Debug::Warning(QStringLiteral("DravikBase.CreateDBSnapShot could not commit: ") + committed.message, 3);
+        return false;
+    }
+    return true;
+}
+
+bool DravikBase::CheckForLocalDBUpdates() {
+    App* app = App::instance();
+    if (!isLoggedIn() || !app || !app->Prefs || !app->Prefs->WinPrefSyncCloud || app->SafeMode)
+        return false;
+    const DBResult r = DB.exec(QStringLiteral("PRAGMA data_version;"));
+    if (!r.ok() || r.rows.empty())
+        return false;
+    const int64_t v = r.firstInteger();
+    if (v == mLast_Data_Version)
+        return false;
+    mLast_Data_Version = v;
+    return true;
+}
+
+// ---- gathering ----
+
+std::optional<ChangeSet> DravikBase::GatherChanges() {
+    ChangeSet changes;
+    QHash<QString, int64_t> counts;
+    const bool full = ReSyncFlag;
+    for (const Mirrored& m : kMirrored) {
+        const QString table = QString::fromLatin1(m.table);
+        QString sql;
+        if (full) {
+            sql = QString::fromLatin1(m.fullQuery);
+        } else {
+            QStringList cols;
+            for (const QString& c : QString::fromLatin1(m.columns).split(QLatin1Char(',')))
+                cols << QLatin1Char('"') + c + QLatin1Char('"');
+            const QString list = cols.join(QStringLiteral(", "));
+            sql = QStringLiteral("SELECT %1 FROM ( SELECT %1 FROM %2 EXCEPT SELECT %1 FROM %2_snapshot ORDER BY guid ) "
+                                 "T ORDER BY guid")
+                      .arg(list, table);
+        }
+        try {
+            SyncRows rows = ConvertRecordSetToDict(sql);
+            counts.insert(table + QStringLiteral("_updates"), int64_t(rows.size()));
+            changes.insert(table + QStringLiteral("_updates"), std::move(rows));
+        } catch (const IOException&) {
+            // A failed query leaves its key out.
+        }
+        if (!m.deletes)
+            continue;
+        try {
+            SyncRows rows = ConvertRecordSetToDict(
+                QStringLiteral("SELECT guid FROM %1_snapshot AS s WHERE s.guid NOT IN (Select guid from %1)").arg(table));
+            counts.insert(table + QStringLiteral("_deletes"), int64_t(rows.size()));
+            changes.insert(table + QStringLiteral("_deletes"), std::move(rows));
+        } catch (const IOException&) {
+        }
+    }
+    BuildParentRowsForPrivateData(changes, counts);
+    if (full) {
+        Debug::Msg(QStringLiteral("****** Full Synchronization Detected! *******"));
+        ReSyncFlag = false;
+    }
+    int64_t total = 0;
+    for (int64_t n : counts)
+        total += n;
+    if (total <= 0)
+        return std::nullopt;
+    struct Line {
+        const char* prefix;
+        const char* first;
+        const char* second;
+    };
+    for (const Line& l : {Line{"Inbound Client       (U/D) Count = (", "client_updates", "client_deletes"},
+                          Line{"Inbound Employee     (U/D) Count = (", "employee_updates", nullptr},
+                          Line{"Inbound Project      (U/D) Count = (", "project_updates", "project_deletes"},
+                          Line{"Inbound Category     (U/D) Count = (", "category_updates", "category_deletes"},
+                          Line{"Inbound Session      (U/D) Count = (", "session_updates", "session_deletes"},
+                          Line{"Inbound Private_Data (U/D) Count = (", "private_data_updates",
+                               "private_data_deletes"}}) {
+        const QString first = QString::fromLatin1(l.first);
+        if (!counts.contains(first) || (l.second && !counts.contains(QString::fromLatin1(l.second))))
+            break;
+        Debug::Msg(QString::fromLatin1(l.prefix) + QString::number(counts.value(first)) +
+                   (l.second ? QStringLiteral("/") + QString::number(counts.value(QString::fromLatin1(l.second)))
+                             : QStringLiteral("/0")) +
+                   QStringLiteral(")"));
+    }
+    return changes;
+}
+
+void DravikBase::BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString, int64_t>& counts) {
+    const auto privateRows = changes.constFind(QStringLiteral("private_data_updates"));
+    if (privateRows == changes.constEnd())
+        throw KeyNotFoundException(QStringLiteral("private_data_updates"));
+    const SyncRows rows = *privateRows;
+    static const char* const kAll[] = {"project", "session", "category", "client", "employee"};
+    for (const auto& [key, row] : rows) {
+        if (!row)
+            throw NilObjectException(QStringLiteral("a private data row"));
+        const QVariant g = row->value(QStringLiteral("guid"));
+        const QString guid = g.isNull() ? QString() : g.toString();
+        const QChar first = guid.isEmpty() ? QChar() : guid.at(0).toUpper();
+        std::vector<QString> tables;
+        if (first == QLatin1Char('P'))
+            tables = {QStringLiteral("project")};
+        else if (first == QLatin1Char('S'))
+            tables = {QStringLiteral("session")};
+        else if (first == QLatin1Char('C'))
+            tables = {QStringLiteral("category")};
+        else if (first == QLatin1Char('L'))
+            tables = {QStringLiteral("client")};
+        else if (first == QLatin1Char('E'))
+            tables = {QStringLiteral("employee")};
+        else
+            for (const char* t : kAll)
+                tables.push_back(QString::fromLatin1(t));
+        for (const QString& table : tables) {
+            SyncRows parent;
+            try {
+                parent = ConvertRecordSetToDict(QStringLiteral("SELECT * FROM %1 WHERE guid = ? LIMIT 1").arg(table),
+                                                {SQLiteValue::ofText(guid)});
+            } catch (const IOException&) {
+                continue;
+            }
+            if (parent.empty())
+                continue;
+            const QString updateKey = table + QStringLiteral("_updates");
+            auto set = changes.find(updateKey);
+            if (set == changes.end())
+                throw KeyNotFoundException(updateKey);
+            auto same = std::find_if(set->begin(), set->end(), [&](const auto& r) { return r.first == guid; });
+            if (same != set->end())
+                same->second = parent.front().second;
+            else
+                set->emplace_back(guid, parent.front().second);
+            auto count = counts.find(updateKey);
+            if (count == counts.end())
+                throw KeyNotFoundException(updateKey);
+            ++count.value();
+            break;
+        }
+    }
+}
+
+// ---- broadcast ----
+
+bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
+    // The records are built here, on the calling thread; private values are
+    // read here too.
+    QHash<QString, std::vector<std::shared_ptr<DataToFromSync>>> lists;
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
+        const KeyKind* match = nullptr;
+        for (const KeyKind& k : kBroadcastKeys)
+            if (it.key().compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0)
+                match = &k;
+        if (!match)
+            continue;
+        const bool prefs = QLatin1String(match->key) == QLatin1String("private_data_updates");
+        for (const auto& [rowKey, row] : it.value()) {
+            if (!row)
+                throw NilObjectException(QStringLiteral("a changed row"));
+            if (!row->contains(QStringLiteral("guid")))
+                throw KeyNotFoundException(QStringLiteral("guid"));
+            const QString guid = row->value(QStringLiteral("guid")).toString();
+            if (prefs && guid.compare(QLatin1String("PREFERENCES"), Qt::CaseInsensitive) != 0)
+                continue;
+            auto record = std::make_shared<DataToFromSync>(QString::fromLatin1(match->kind), match->deleted);
+            record->SetDataPublic(row);
+            const QHash<QString, QVariant> priv = GetPrivateDataFromTable(QStringLiteral("private_data"), guid);
+            record->SetDataPrivate(std::make_shared<QHash<QString, QVariant>>(priv));
+            lists[QString::fromLatin1(match->kind)].push_back(record);
+            if (QLatin1String(match->key) == QLatin1String("session_inserts")) {
+                if (!row->contains(QStringLiteral("notes")))
+                    throw KeyNotFoundException(QStringLiteral("notes"));
+                Debug::Msg(QStringLiteral("Got session insert with comment: ") +
+                           row->value(QStringLiteral("notes")).toString());
+            }
+        }
+    }
+    // Posting, the queue and the window freeze belong to the main thread.
+    // Both freezes are always released, also after an error.
+    std::shared_ptr<Broadcaster> bus = MyBroadcaster;
+    bool posted = false;
+    auto post = [&] {
+        App* app = App::instance();
+        if (!bus)
+            return;
+        bus->Freeze(true);
+        try {
+            for (const char* kind : kPostOrder)
+                for (const auto& record : lists.value(QString::fromLatin1(kind)))
+                    bus->AddToQueue(QVariant::fromValue(record), nullptr, QString());
+        } catch (...) {
+            bus->Freeze(false);
+            throw;
+        }
+        bus->Freeze(false);
+        if (app)
+            app->Freeze = true;
+        try {
+            bus->ProcessQueue(now);
+        } catch (...) {
+            if (app)
+                app->Unfreeze(100);
+            throw;
+        }
+        if (app)
+            app->Unfreeze(100);
+        posted = true;
+    };
+    if (onMainThread()) {
+        post();
+    } else {
+        std::exception_ptr failure;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                try {
+                    post();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    return posted;
+}
+
+void DravikBase::LoadFromLocalDB() {
+    if (!DB.isOpen())
+        throw NilObjectException(QStringLiteral("no local sync database"));
+    ChangeSet changes;
+    struct Step {
+        const char* sql;
+        const char* table;
+    };
+    for (const Step& s : {Step{"SELECT * FROM Employee", "employee"}, Step{"SELECT * FROM client", "client"},
+                          Step{"SELECT * FROM project", "project"}, Step{"SELECT * FROM category", "category"},
+                          Step{"SELECT project_guid, * FROM session", "session"}}) {
+        SyncRows rows;
+        try {
+            rows = ConvertRecordSetToDict(QString::fromLatin1(s.sql));
+        } catch (const IOException&) {
+            continue;
+        }
+        Debug::Msg(QStringLiteral("DravikBase.LoadFromLocalDB Returning all rows from %1, count=")
+                       .arg(QString::fromLatin1(s.table)) +
+                   QString::number(rows.size()));
+        changes.insert(QString::fromLatin1(s.table) + QStringLiteral("_updates"), std::move(rows));
+    }
+    BroadcastChanges(changes, true);
+}
+
+// ---- observers ----
+
+void DravikBase::RegisterObserver(const std::shared_ptr<DravikObserverInterface>& observer) {
+    QMutexLocker lock(&mObserverLock);
+    mSyncObservers.push_back(observer);
+}
+
+void DravikBase::RemoveObserver(const DravikObserverInterface* observer) {
+    QMutexLocker lock(&mObserverLock);
+    for (auto it = mSyncObservers.begin(); it != mSyncObservers.end(); ++it) {
+        if (it->lock().get() == observer) {
+            mSyncObservers.erase(it);
+            return;
+        }
+    }
+}
+
+bool DravikBase::NotifyObservers(int64_t kind, const QString& text, const std::optional<ChangeSet>& changes) {
+    if (kind < 0 || kind > 2)
+        return true;
+    std::vector<std::weak_ptr<DravikObserverInterface>> observers;
+    {
+        QMutexLocker lock(&mObserverLock);
+        observers = mSyncObservers;
+    }
+    // Observers are told on the main thread, in the cycle's order: each
+    // call is queued there before the cycle goes on.
+    auto tell = [observers](auto call) {
+        auto walk = [observers, call] {
+            for (const auto& weak : observers)
+                if (std::shared_ptr<DravikObserverInterface> o = weak.lock())
+                    call(*o);
+        };
+        if (onMainThread()) {
+            walk();
+            return;
+        }
+        std::exception_ptr failure;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                try {
+                    walk();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    try {
+        if (kind == 0) {
+            Debug::Msg(QStringLiteral("Dravik Sync Beginning"));
+            tell([](DravikObserverInterface& o) { o.SyncBegin(); });
+        } else if (kind == 1) {
+            const ChangeSet set = changes.value_or(ChangeSet());
+            tell([set](DravikObserverInterface& o) { o.UpdatesAvailable(set); });
+            if (!BroadcastChanges(set, false))
+                return false;
+        } else {
+            App* app = App::instance();
+            if (app && app->StageCode() < App::kFinalStage && app->SyncLogger)
+                app->SyncLogger->Append(QStringLiteral("\nSync Ending, total Sync time = ") +
+                                            QLocale(QLocale::English).toString(LastSyncDuration / 1000.0, 'f', 1) +
+                                            QStringLiteral("s"),
+                                        false);
+            tell([text](DravikObserverInterface& o) { o.SyncEnd(text); });
+            // Taken and emptied in one step, while the cycle still runs.
+            const std::vector<int64_t> employees = TakeEmployeesToNotify();
+            if (ChangeWatcher)
+                ChangeWatcher->SyncFinished(employees);
+        }
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.NotifyObservers"), 4, std::current_exception());
+        return false;
+    }
+}

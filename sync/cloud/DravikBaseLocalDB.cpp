@@ -1,0 +1,91 @@
+// The per-user local sync database: its file name, the first download that
+// makes it, and the connection's settings.
+#include "sync/cloud/DravikBase.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsFiles.h"
+
+#include <QFile>
+
+QString DravikBase::SafeFileName(const QString& userName) {
+    QString out;
+    out.reserve(userName.size());
+    for (const QChar c : userName) {
+        const ushort u = c.unicode();
+        // "%" is escaped too, so two different names never share a file.
+        if (u < 0x20 || u == 0x7f || u == '/' || u == '\\' || u == '%')
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    // ".", ".." and a leading "." (a hidden file, or a way up).
+    if (out.startsWith(QLatin1Char('.')))
+        out.replace(0, 1, QStringLiteral("%2E"));
+    if (out.isEmpty())
+        out = QStringLiteral("%00");
+    return out;
+}
+
+QString DravikBase::LocalDBPath(const QString& userName) {
+    return Utils::GetApplicationSupportFolder().nativePath() + QLatin1Char('/') + SafeFileName(userName) +
+           QStringLiteral(".dat");
+}
+
+bool DravikBase::OpenDBForUser(const QString& userName, const QString& password, int64_t userID) {
+    const QString path = LocalDBPath(userName);
+    Debug::Msg(QStringLiteral("LocalDB file name for synchronization services is: ") + path);
+    if (!QFile::exists(path)) {
+        HelperRun run;
+        const QString output = DravikSyncWithProcess(userName, password, &run);
+        if (HelperSucceeded(run)) {
+            ReSyncFlag = true;
+        } else {
+            Debug::Warning(QStringLiteral("Synchronization Services Not Available: ") +
+                               OutputForLog(output, password),
+                           3);
+            // The failed download's journal files go with it, or SQLite
+            // could replay them into the next download's new file.
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                          QStringLiteral("-journal")}) {
+                QFile f(path + suffix);
+                if (f.exists() && !f.remove())
+                    Debug::Warning(QStringLiteral("Error removing temporary sync file: ") +
+                                       QString::number(int(f.error())),
+                                   3);
+            }
+            Logout(false, true);
+            return false;
+        }
+    }
+    QString error;
+    if (!DB.open(path, &error, 10000)) {
+        Debug::Warning(QStringLiteral("DravikBase.OpenDBForUser - Could not open local data store: ") + error, 3);
+        return false;
+    }
+    if (!PrepareLocalDB())
+        return false;
+    mCurrentUserName = userName;
+    mCurrentUserPassword = password;
+    CurrentUserID = userID;
+    return true;
+}
+
+bool DravikBase::PrepareLocalDB() {
+    struct Step {
+        const char* sql;
+        const char* warning;
+    };
+    for (const Step& s : {Step{"PRAGMA foreign_keys = ON;", "Could not turn on foreign_keys: "},
+                          Step{"PRAGMA recursive_triggers = ON;", "Could not turn on recursive_triggers: "},
+                          Step{"PRAGMA journal_mode = WAL;", "Could not turn on WAL Mode: "}}) {
+        const DBResult r = DB.exec(QString::fromLatin1(s.sql));
+        if (!r.ok()) {
+            Debug::Warning(QString::fromLatin1(s.warning) + r.outcome.message, 3);
+            return false;
+        }
+    }
+    const DBResult v = DB.exec(QStringLiteral("PRAGMA data_version"));
+    if (v.ok() && !v.rows.empty())
+        mLast_Data_Version = v.firstInteger();
+    return true;
+}

@@ -1,0 +1,527 @@
+// The application shell: start-up order and the second copy, quit decisions,
+// errors nobody caught, the window registry and restoration, activation and
+// the new-day roll-over.
+#include "tests/storage/datafile/LifeCycleFixture.h"
+
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/DupeAppDetector.h"
+#include "platform/RuntimeException.h"
+#include "windows/support/Open_Quit_win.h"
+#include "platform/UserFolders.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/device/MessageServer.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/sync/SyncDatabase.h"
+#include "ui/main/MainWindow.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+
+QList<MainWindow*> mainWindows() {
+    QList<MainWindow*> list;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<MainWindow*>(w))
+            list << main;
+    return list;
+}
+
+void closeMainWindows() {
+    for (MainWindow* w : mainWindows())
+        delete w;
+}
+
+// A record whose change the sync writer queues.
+class QueuedRecord : public SyncableData {
+public:
+    QString GetUID() override { return QStringLiteral("S-queued"); }
+    std::shared_ptr<DataToFromSync> SyncExport() override {
+        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+        row->ForCloud = true;
+        row->AddDataPublic(QStringLiteral("guid"), GetUID());
+        return row;
+    }
+    void SyncImport(const std::shared_ptr<DataToFromSync>&) override {}
+    SyncableKind SyncKind() const override { return SyncableKind::Session; }
+};
+
+// ---------------------------------------------------------------- start-up
+
+TEST(StartUp, ServicesAreMadeInTheOrderTheyDependOn) {
+    App app;
+    app.Init(App::Options{false});
+    const QStringList expected{"GetRandom",      "WaitAndUpdateTimer", "SetCPU",        "ChangeKeeper",
+                               "Dravik",         "TimeFormatter",      "SessionBroadcaster", "EmployeeKeeper",
+                               "CatKeeper",      "ProjectKeeper",      "GlobalMenu",    "SessionKeeper",
+                               "DeletedItems",   "CurrentFile",        "SyncKeyKeeper", "FileKeeper",
+                               "RecentProjects", "IdleKeeper",         "ClientKeeper",  "TimerKeeper",
+                               "Prefs",          "Server",             "MenuBar",       "NewDayTimer",
+                               "TheDarkModeWatcher"};
+    EXPECT_EQ(app.StartUpOrder, expected);
+    EXPECT_TRUE(app.Dravik && app.TimeFormatter && app.GlobalMenu && app.Server && app.MenuBar &&
+                app.TheDarkModeWatcher && app.TimerKeeper && app.IdleKeeper);
+    ASSERT_NE(app.NewDayTimer, nullptr);
+    EXPECT_TRUE(app.NewDayTimer->isActive());
+    EXPECT_EQ(app.NewDayTimer->interval(), 3000);
+    EXPECT_TRUE(app.NewDay_LastDayBroadcast.has_value()) << "start-up counts as the day's announcement";
+    EXPECT_FALSE(app.SafeMode);
+    app.CatKeeper->EraseAll();
+    app.ProjectKeeper->EraseAll();
+}
+
+TEST(StartUp, SafeModeIsAnnouncedAndKeepsDeviceSyncOff) {
+    App app;
+    App::Options options(false);
+    options.safeMode = true;
+    const QString before = Debug::WarningHistory();
+    app.Init(options);
+    EXPECT_TRUE(app.SafeMode);
+    const QString logged = Debug::WarningHistory().mid(before.size());
+    EXPECT_TRUE(logged.contains("NOTE: Booted in safe mode")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("iPhone sync is off due to safemode."));
+    EXPECT_FALSE(app.Server->Listening);
+    app.CatKeeper->EraseAll();
+    app.ProjectKeeper->EraseAll();
+}
+
+TEST(StartUp, ASecondCopyStopsAtTheSingleInstanceCheck) {
+    QTemporaryDir lockFolder;
+    App first;
+    App::Options options(false);
+    options.singleInstance = true;
+    options.singleInstanceFolder = lockFolder.path();
+    first.Init(options);
+    EXPECT_FALSE(first.IsSecondCopy());
+    {
+        App second;
+        second.Init(options);
+        EXPECT_TRUE(second.IsSecondCopy());
+        EXPECT_EQ(second.StartUpOrder, (QStringList{"GetRandom", "mDupeAppDetector"}));
+        EXPECT_EQ(second.Prefs, nullptr) << "no preferences are read";
+        EXPECT_EQ(second.ProjectKeeper, nullptr) << "no store is made";
+        EXPECT_FALSE(second.Event_CancelClose()) << "its quit goes on at once";
+        EXPECT_TRUE(second.QuitSequenceDone());
+    }
+    first.CatKeeper->EraseAll();
+    first.ProjectKeeper->EraseAll();
+}
+
+TEST(StartUp, TheFailureTextCarriesTheErrorOnItsOwnLines) {
+    const auto error = std::make_exception_ptr(OutOfBoundsException(QStringLiteral("index 7"), 12));
+    const QString text = App::StartupFailureText(error);
+    EXPECT_TRUE(text.startsWith("Bellwick was unable to start. Please report this to ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(".  The error  was: \n(12) Description: index 7\n Type: OutOfBoundsException\n Trace: "))
+        << text.toStdString();
+    EXPECT_TRUE(App::StartupFailureText(nullptr).endsWith(".  The error  was: "));
+}
+
+// ---------------------------------------------------------------- fixture
+
+class Shell : public LifeCycleFixture {
+protected:
+    void TearDown() override {
+        closeMainWindows();
+        app->Dravik->SyncInProgress = false;
+        app->Dravik->ShouldQuit = false;
+        app->Dravik->DB.close();
+        app->Prefs->WinPrefSyncCloud = false;
+        LifeCycleFixture::TearDown();
+    }
+    bool askedAbout(const QString& start) const {
+        for (const QString& q : dialogs.asked)
+            if (q.startsWith(start))
+                return true;
+        return false;
+    }
+    // A copy of the loaded data file with one more session, at another path.
+    QString otherFile(const QString& name, const QString& notes) {
+        auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+        auto s = addSession(web, 60, notes);
+        const QString path = dir->path() + QLatin1Char('/') + name;
+        app->Prefs->FilePath = FolderItem(path);
+        EXPECT_TRUE(File::SaveFile());
+        s->Delete(false, nullptr, false, false);
+        app->Prefs->FilePath = FolderItem(dataPath());
+        EXPECT_TRUE(File::SaveFile());
+        return path;
+    }
+    // A cloud sync cycle running with one record change waiting for it.
+    void syncRunningWithQueue() {
+        const QString path = dir->path() + QStringLiteral("/sync.sqlite");
+        syncdb::make(path);
+        ASSERT_TRUE(app->Dravik->DB.open(path, nullptr, 300));
+        app->Dravik->CurrentUserID = 77;
+        app->Prefs->WinPrefSyncCloud = true;
+        app->Dravik->SyncInProgress = true;
+        ASSERT_TRUE(app->Dravik->ReceiveBC(QVariant::fromValue<std::shared_ptr<SyncableData>>(
+            std::make_shared<QueuedRecord>())));
+        ASSERT_EQ(app->Dravik->QueueSnapshot().size(), 1u);
+    }
+};
+
+// A second copy of the real program, started with a data file, hands it to
+// this one, which opens it; the second copy then ends by itself.
+TEST_F(Shell, ASecondCopyHandsItsDocumentToTheFirstWhichOpensIt) {
+    loadNewFile();
+    const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("from the second copy"));
+    app->StartSingleInstance(QString());
+    ASSERT_FALSE(app->IsSecondCopy());
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    second.setProcessEnvironment(env);
+    second.start(TestFiles::binaryDir() + QStringLiteral("/Bellwick"), {other});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    EXPECT_TRUE(waitUntil([&] { return app->Prefs->FilePath.nativePath() == other; }, 60000))
+        << "the first copy opens the handed-over file";
+    EXPECT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(File::FileLoaded);
+    auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    ASSERT_TRUE(web);
+    bool found = false;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        found = found || s->Comment() == QStringLiteral("from the second copy");
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(app->IsQuiting()) << "the first copy goes on";
+}
+
+TEST_F(Shell, OpeningTheFileAlreadyOpenDoesNothing) {
+    loadNewFile();
+    const QByteArray before = bytesOf(dataPath());
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    EXPECT_TRUE(File::FileLoaded);
+    EXPECT_EQ(bytesOf(dataPath()), before);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+}
+
+TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
+    struct Row {
+        const char* name;
+        bool newUser;
+        bool fileExists;
+        bool loaded;
+        bool noFileWindow;
+    };
+    const Row rows[] = {
+        {"a first run makes an empty file", true, false, true, false},
+        {"a known file is opened", false, true, true, false},
+        {"a missing file leaves nothing loaded", false, false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        App launch;
+        launch.Prefs = std::make_shared<Preferences_o>();
+        launch.Init(App::Options{false});
+        const QString path = dir->path() + QStringLiteral("/Launch ") + QLatin1String(row.name) + ".bwd";
+        launch.Prefs->FilePath = FolderItem(path);
+        launch.Prefs->NewUser = row.newUser;
+        if (row.fileExists) {
+            launch.CreateDefaultData();
+            launch.AfterDataCreated();
+            ASSERT_TRUE(File::SaveFile());
+            File::CloseWithoutSaving(false);
+        }
+        launch.Event_NewDocument();
+        EXPECT_EQ(bool(File::FileLoaded), row.loaded);
+        EXPECT_EQ(QFile::exists(path), row.loaded);
+        EXPECT_EQ(launch.NoFileWindow->Visible, row.noFileWindow);
+        EXPECT_FALSE(launch.Prefs->NewUser) << "a first run happens once";
+        const bool loadedBefore = File::FileLoaded;
+        launch.Event_NewDocument();
+        EXPECT_EQ(bool(File::FileLoaded), loadedBefore) << "the launch document is decided once per run";
+        File::CloseWithoutSaving(false);
+        launch.ProjectKeeper->EraseAll();
+        launch.CatKeeper->EraseAll();
+    }
+}
+
+// ---------------------------------------------------------------- quit
+
+TEST_F(Shell, QuitDecisions) {
+    struct Row {
+        const char* name;
+        bool change;
+        bool diskFull;
+        bool syncWithQueue;
+        bool cancelled;
+        bool savedChange;
+    };
+    const Row rows[] = {
+        {"file unchanged", false, false, false, false, false},
+        {"file changed", true, false, false, false, true},
+        {"save fails, then works on retry", true, true, false, false, true},
+        {"sync running with queued changes", true, false, true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto web = loadNewFile();
+        const QByteArray before = bytesOf(dataPath());
+        if (row.change)
+            addSession(web, 60, QStringLiteral("changed before the quit"));
+        if (row.diskFull) {
+            SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
+            dialogs.onQuestion = [](const QString&) {
+                SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+            };
+            dialogs.answers = {Answer::Action};
+        }
+        if (row.syncWithQueue)
+            syncRunningWithQueue();
+
+        EXPECT_EQ(app->Event_CancelClose(), row.cancelled);
+        EXPECT_EQ(bytesOf(dataPath()).contains("changed before the quit"), row.savedChange);
+        if (!row.change)
+            EXPECT_EQ(bytesOf(dataPath()), before) << "nothing changed, nothing rewritten";
+        EXPECT_EQ(bool(File::FileLoaded), row.cancelled) << "a quit that goes on closes the data";
+        EXPECT_EQ(app->IsQuiting(), !row.cancelled) << "a cancelled quit leaves the program working";
+        EXPECT_EQ(app->QuitSequenceDone(), !row.cancelled);
+        EXPECT_EQ(bool(app->Dravik->ShouldQuit), row.cancelled) << "the sync quits for us when it ends";
+        EXPECT_EQ(askedAbout(QStringLiteral("Your data could not be saved.")), row.diskFull);
+
+        // Back to a working program for the next row.
+        dialogs.onQuestion = {};
+        dialogs.asked.clear();
+        app->Dravik->SyncInProgress = false;
+        app->Dravik->ShouldQuit = false;
+        app->Dravik->DB.close();
+        app->Prefs->WinPrefSyncCloud = false;
+        File::CloseWithoutSaving(false);
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app.reset();
+        app = std::make_unique<App>();
+        app->Prefs = std::make_shared<Preferences_o>();
+        app->Init(App::Options{false});
+        app->Prefs->FilePath = FolderItem(dataPath());
+        app->Prefs->BackupPath = backupPath().toUtf8();
+        QFile::remove(dataPath());
+    }
+}
+
+TEST_F(Shell, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
+    loadNewFile();
+    app->Dravik->LastSyncFailed = true;
+    EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_TRUE(app->Prefs->SyncNeededOnStartup);
+    app->Dravik->LastSyncFailed = false;
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST_F(Shell, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
+    auto web = loadNewFile();
+    addSession(web, 60, QStringLiteral("kept despite the error"));
+    const auto error = std::make_exception_ptr(NilObjectException(QStringLiteral("no window"), 5));
+    EXPECT_TRUE(app->Event_UnhandledException(error));
+    EXPECT_TRUE(bytesOf(dataPath()).contains("kept despite the error")) << "the file was saved before the report";
+    ASSERT_FALSE(dialogs.dialogs.isEmpty());
+    EXPECT_EQ(dialogs.dialogs.last().message, "Help us fix this bug!");
+    EXPECT_TRUE(dialogs.dialogs.last().explanation.contains("(5) Description: no window"));
+    EXPECT_TRUE(app->BuginProgress.load());
+    EXPECT_TRUE(app->IsQuiting()) << "the run ends";
+    EXPECT_TRUE(File::DontSave) << "nothing is written after the report";
+    addSession(web, 60, QStringLiteral("after the report"));
+    File::SaveFile();
+    EXPECT_FALSE(bytesOf(dataPath()).contains("after the report"));
+    app->BuginProgress = false;
+}
+
+TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
+    try {
+        try {
+            throw OutOfBoundsException(QStringLiteral("row 9"), 3);
+        } catch (const RuntimeException& e) {
+            RuntimeExceptionPlus::Cascade(e, QStringLiteral("SessionBox.Paint"));
+        }
+    } catch (...) {
+        const QString report = App::UnhandledExceptionReport(std::current_exception());
+        EXPECT_EQ(report, "(3) Description: row 9\n Type: OutOfBoundsException\n\nNotes trace:\nSessionBox.Paint\n"
+                          "\nFull stack trace:\n\n\nVerbose stack trace:\n");
+    }
+    const QString plain =
+        App::UnhandledExceptionReport(std::make_exception_ptr(NilObjectException(QStringLiteral("x"), 1)));
+    EXPECT_TRUE(plain.contains("\nNotes trace:\n\nFull stack trace:")) << "no notes: the line ends at once";
+
+    const QString before = Debug::WarningHistory();
+    EXPECT_TRUE(app->Event_UnhandledException(nullptr));
+    EXPECT_TRUE(app->Event_UnhandledException(std::make_exception_ptr(EndException())));
+    const QString logged = Debug::WarningHistory().mid(before.size());
+    EXPECT_TRUE(logged.contains("App.UnhandledException Error was NIL!"));
+    EXPECT_TRUE(logged.contains("End exception raised: "));
+    EXPECT_FALSE(app->BuginProgress.load()) << "neither brings up a report";
+    EXPECT_TRUE(dialogs.dialogs.isEmpty());
+}
+
+// ---------------------------------------------------------------- windows
+
+TEST_F(Shell, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
+    auto web = loadNewFile();
+    auto& a = app->Prefs->WindowAttributes;
+    a.clear();
+    a.insert("0left", 10);
+    a.insert("0top", 20);
+    a.insert("0width", 700);
+    a.insert("0height", 400);
+    a.insert("0segment", 7);
+    a.insert("0mode", 3);
+    a.insert("0projectUID", web->GetUID());
+    a.insert("1left", 30);
+    a.insert("1projectUID", "P-00000000-0000-0000-0000-00000000dead");
+    a.insert("3left", 50);  // no window 2: window 3 is never reached
+    app->CreateWindowsFromPreferences();
+    QList<MainWindow*> windows = mainWindows();
+    ASSERT_EQ(windows.size(), 2);
+    if (windows[0]->CurrentProject != web)
+        std::swap(windows[0], windows[1]);
+    EXPECT_EQ(windows[0]->size(), QSize(700, 400));
+    EXPECT_EQ(windows[0]->Segment(), 1) << "segment 7 becomes 1";
+    EXPECT_EQ(windows[0]->Mode(), 1) << "the saved mode has no effect";
+    EXPECT_EQ(windows[0]->CurrentProject, web);
+    EXPECT_EQ(windows[0]->windowTitle(), "Web");
+    EXPECT_EQ(windows[1]->size(), QSize(900, 534)) << "window 1's missing size is the default, not window 0's";
+    EXPECT_EQ(windows[1]->CurrentProject, app->Prefs->GetDefaultProject()) << "an unknown project: the default";
+    EXPECT_TRUE(windows[0]->isVisible() && windows[1]->isVisible());
+
+    // Saving them again writes them rearmost first.
+    QMap<QString, QVariant> saved;
+    MainWindow::WriteAllWindowAttributes(saved);
+    EXPECT_EQ(saved.value("0projectUID").toString(), web->GetUID()) << "window 0 was made first, so it is rearmost";
+    EXPECT_TRUE(saved.contains("1left"));
+    EXPECT_FALSE(saved.contains("2left"));
+}
+
+TEST_F(Shell, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {
+    loadNewFile();
+    QWidget other;
+    other.show();
+    EXPECT_TRUE(mainWindows().isEmpty());
+    MainWindow* made = app->GetTopWindow();
+    ASSERT_NE(made, nullptr) << "none open: one is made";
+    EXPECT_TRUE(made->isVisible());
+    auto* second = new MainWindow(std::shared_ptr<Project>());
+    second->show();
+    EXPECT_EQ(app->GetTopWindow(), second) << "the one shown last is in front";
+    made->activateWindow();
+    QApplication::processEvents();
+    QWidget* front = app->WindowList().value(0);
+    EXPECT_TRUE(front == made || front == second);
+    other.raise();
+    EXPECT_EQ(app->WindowList().value(0), &other);
+    EXPECT_TRUE(app->GetTopWindow() == made || app->GetTopWindow() == second) << "other windows are passed over";
+    delete second;
+    EXPECT_FALSE(app->WindowList().contains(nullptr)) << "a window that went leaves no entry";
+    EXPECT_EQ(mainWindows().size(), 1);
+}
+
+TEST_F(Shell, OnlyAMissingMainWindowIsOpenedAndCommandsNeedAFile) {
+    ASSERT_FALSE(File::FileLoaded);
+    EXPECT_TRUE(app->FileNewWindow_Action());
+    EXPECT_TRUE(app->WindowBringAlltoFront_Action());
+    EXPECT_EQ(dialogs.beeps, 2) << "without a file both only beep";
+    EXPECT_TRUE(mainWindows().isEmpty());
+
+    loadNewFile();
+    app->ShowWindowIfNoneOpen();
+    ASSERT_EQ(mainWindows().size(), 1);
+    app->ShowWindowIfNoneOpen();
+    EXPECT_EQ(mainWindows().size(), 1) << "one is open: nothing more";
+    mainWindows().first()->WindowWasClosed = true;
+    app->ShowWindowIfNoneOpen();
+    EXPECT_EQ(mainWindows().size(), 2) << "a closed window does not count";
+    EXPECT_TRUE(app->FileNewWindow_Action());
+    EXPECT_EQ(mainWindows().size(), 3);
+}
+
+TEST_F(Shell, ClosingTheLastMainWindowLeavesTheProgramRunning) {
+    loadNewFile();
+    app->mNewProjectsWindow();
+    ASSERT_EQ(mainWindows().size(), 1);
+    QPointer<MainWindow> window = mainWindows().first();
+    window->close();
+    EXPECT_TRUE(waitUntil([&] { return window.isNull(); }, 5000)) << "a closed main window goes";
+    EXPECT_FALSE(app->IsQuiting());
+    EXPECT_TRUE(File::FileLoaded);
+}
+
+TEST_F(Shell, ActivationOpensAWindowAndReportsTheTimeAway) {
+    App::Options options(false);
+    options.showWindows = true;
+    app.reset();
+    app = std::make_unique<App>();
+    app->Prefs = std::make_shared<Preferences_o>();
+    app->Init(options);
+    app->Prefs->FilePath = FolderItem(dataPath());
+
+    app->Event_Activate();
+    EXPECT_TRUE(mainWindows().isEmpty()) << "no file loaded: no window";
+    loadNewFile();
+    closeMainWindows();
+    app->Event_Activate();
+    EXPECT_EQ(mainWindows().size(), 1) << "a file and no main window: one opens";
+    EXPECT_EQ(app->LastTimeAwaySeconds, -1) << "never deactivated: no time away";
+    app->Event_Deactivate();
+    advance(95);
+    app->Event_Activate();
+    EXPECT_EQ(app->LastTimeAwaySeconds, 95);
+    EXPECT_EQ(mainWindows().size(), 1);
+}
+
+// ---------------------------------------------------------------- new day
+
+TEST(NewDay, TheWorkingDayChangesAtFourInTheMorning) {
+    struct Row {
+        const char* name;
+        Date last;
+        Date now;
+        bool begun;
+    };
+    auto at = [](int y, int mo, int d, int h, int mi) { return Date::fromFields(y, mo, d, h, mi, 0, 0); };
+    const Row rows[] = {
+        {"same day", at(2026, 3, 10, 12, 0), at(2026, 3, 10, 23, 59), false},
+        {"after midnight, before 04:00", at(2026, 3, 10, 12, 0), at(2026, 3, 11, 3, 59), false},
+        {"04:00 the next day", at(2026, 3, 10, 12, 0), at(2026, 3, 11, 4, 0), true},
+        {"launched at 02:00, 04:00 that day", at(2026, 3, 11, 2, 0), at(2026, 3, 11, 4, 0), false},
+        {"launched at 02:00, 04:00 the day after", at(2026, 3, 11, 2, 0), at(2026, 3, 12, 4, 0), true},
+        {"turn of the year", at(2025, 12, 31, 23, 0), at(2026, 1, 1, 4, 30), true},
+        {"clock set back within the year", at(2026, 3, 10, 12, 0), at(2026, 3, 5, 9, 0), false},
+        {"clock set back into an earlier year, later day of that year", at(2026, 3, 10, 12, 0),
+         at(2025, 6, 1, 9, 0), true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(App::NewDayBegun(row.last, row.now), row.begun) << row.name;
+}
+
+TEST_F(Shell, TheRollOverMovesEveryMainWindowOnOnce) {
+    loadNewFile();
+    app->mNewProjectsWindow();
+    app->mNewProjectsWindow();
+    app->NewDay_LastDayBroadcast = Date::now();  // 2026-03-10 12:00
+    app->Prefs->LastSessionUserCreatedEndDate = Date::now();
+    advance(15 * 3600);  // 03:00 the next day
+    app->NewDayCheck();
+    for (MainWindow* w : mainWindows())
+        EXPECT_FALSE(w->ShownDay.has_value()) << "before 04:00 nothing happens";
+    advance(3600);  // 04:00
+    LogCapture logs;
+    app->NewDayCheck();
+    for (MainWindow* w : mainWindows()) {
+        ASSERT_TRUE(w->ShownDay.has_value());
+        EXPECT_EQ(w->ShownDay->Day(), 11);
+    }
+    EXPECT_FALSE(app->Prefs->LastSessionUserCreatedEndDate.has_value());
+    EXPECT_EQ(app->NewDay_LastDayBroadcast->Day(), 11);
+    advance(3);
+    app->NewDayCheck();
+    EXPECT_EQ(logs.msgs().count("New Day! Updating windows"), 1) << "one roll-over per day";
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The real BellwickSync against the stand-in sync server: the first download,
+// a session travelling from the records to a second copy and back (edit and
+// delete), and a table of faults, each ending with the next cycles bringing
+// the records, the local database and the server level ("nothing lost").
+#include "tests/model/RecordsFixture.h"
+
+#include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/utils/UtilsFiles.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/sync/SyncDatabase.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <signal.h>
+
+namespace {
+
+class CloudEndToEnd : public RecordsFixture {
+public:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        auto me = std::make_shared<cEmployee>();
+        me->UID = "77";
+        me->FullName = "Ann Cloud";
+        app->EmployeeKeeper->AddEmployee(me);
+        app->Prefs->WinPrefSyncCloud = true;
+        app->SetStageCode(App::kFinalStage);
+        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+        dravik = app->Dravik.get();
+
+        server.setProgram(QStringLiteral("python3"));
+        server.setArguments({TestFiles::fixtures(QStringLiteral("../servers/sync_server.py")), QStringLiteral("--state"),
+                             state.path(), QStringLiteral("--lifetime"), QStringLiteral("240")});
+        server.start();
+        ASSERT_TRUE(server.waitForStarted());
+        ASSERT_TRUE(server.waitForReadyRead(20000));
+        const QByteArray line = server.readLine().trimmed();
+        ASSERT_TRUE(line.startsWith("PORT ")) << line.toStdString();
+        base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5));
+        QFile schema(TestFiles::fixtures(QStringLiteral("sync/desktop_schema.json")));
+        ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+        ASSERT_EQ(admin("/admin/create?db=bellwick",
+                        "{\"schema\":" + schema.readAll() +
+                            ",\"users\":[[\"ann@example.org\",\"pw\",true],[\"bo@example.org\",\"pw\",true]],"
+                            "\"rows\":{}}"),
+                  "created");
+
+        dravik->Settings.SyncServer = base;
+        dravik->Settings.HelperPath = realHelper();
+        dravik->HelperKillGraceMs = 500;
+        removeDB(DravikBase::LocalDBPath(user));
+        ASSERT_TRUE(dravik->OpenDBForUser(user, QStringLiteral("pw"), 77));
+        ASSERT_TRUE(dravik->ReSyncFlag) << "made by a first download";
+        dravik->PauseSyncing = false;
+        peek.emplace(DravikBase::LocalDBPath(user));
+        bPath = dir.filePath("b.dat");
+    }
+    void TearDown() override {
+        if (dravik->SyncThreadRunning())
+            dravik->SyncHelperKill();
+        waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
+        QCoreApplication::processEvents();
+        dravik->DB.close();
+        dravik->Settings = DravikBase::CloudSettings();
+        peek.reset();
+        removeDB(DravikBase::LocalDBPath(user));
+        ModuleMsgBoxThreadSafe::setPresenter({});
+        server.kill();
+        server.waitForFinished();
+        RecordsFixture::TearDown();
+    }
+    static QString realHelper() { return TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync"); }
+    static void removeDB(const QString& p) {
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(p + QString::fromLatin1(s));
+    }
+
+    QByteArray admin(const QString& path, const QByteArray& body = {}) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(base + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply = manager.post(request, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray out = reply->readAll();
+        delete reply;
+        return out;
+    }
+    // guid=notes of the live session rows on the server, sorted.
+    QStringList serverSessions() {
+        QStringList out;
+        for (const QJsonValue& v : QJsonDocument::fromJson(admin("/admin/dump?db=bellwick&tbl=t5")).array()) {
+            const QJsonObject cols = v.toObject().value("cols").toObject();
+            out << cols.value("guid").toString() + "=" + cols.value("notes").toString();
+        }
+        out.sort();
+        return out;
+    }
+    QStringList localSessions(syncdb::Peek& p) {
+        QStringList out = p.rows("SELECT guid || '=' || notes FROM session");
+        out.sort();
+        return out;
+    }
+    // The sessions of the records that the cloud knows of.
+    QStringList recordSessions(const QStringList& guids) {
+        QStringList out;
+        for (const QString& g : guids) {
+            const QString uid = g.section('=', 0, 0);
+            auto s = app->SessionKeeper->GetSession(uid);
+            if (s)
+                out << uid + "=" + s->Comment();
+        }
+        out.sort();
+        return out;
+    }
+    void expectNothingLost(const char* when) {
+        SCOPED_TRACE(when);
+        const QStringList server = serverSessions();
+        EXPECT_EQ(localSessions(*peek), server);
+        EXPECT_EQ(recordSessions(server), server);
+    }
+
+    bool cycle() {
+        dravik->SyncNow();
+        if (!dravik->SyncThreadRunning())
+            return false;
+        const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
+        flush();
+        return ended;
+    }
+    // One run of the helper for the second copy, as another device would.
+    QString runB(const QString& program = realHelper()) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, {bPath, "bellwick", base, "bo@example.org"});
+        p.write("pw");
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAll());
+    }
+    std::shared_ptr<Session> writeSession(const QString& notes) {
+        if (!project) {
+            project = newProject("Cloud project");
+            EXPECT_TRUE(dravik->WriteToLocalDB(project));
+        }
+        auto s = newSession(project, 600, notes);
+        EXPECT_TRUE(dravik->WriteToLocalDB(s));
+        return s;
+    }
+
+    DravikBase* dravik = nullptr;
+    QString user = QStringLiteral("ann@example.org");
+    QTemporaryDir state;
+    QTemporaryDir dir;
+    QProcess server;
+    QString base;
+    QString bPath;
+    std::optional<syncdb::Peek> peek;
+    std::shared_ptr<Project> project;
+};
+
+TEST_F(CloudEndToEnd, ASessionTravelsAndComesBackEditedAndDeleted) {
+    auto s = writeSession("written on A");
+    ASSERT_TRUE(cycle());
+    EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(serverSessions(), QStringList({s->UID + "=written on A"}));
+
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    syncdb::Peek b(bPath);
+    EXPECT_EQ(localSessions(b), QStringList({s->UID + "=written on A"}));
+
+    // Edited on B: A's cycle brings the change into A's records.
+    b.exec(QStringLiteral("UPDATE session SET notes = 'edited on B', last_modified = last_modified + 100 "
+                          "WHERE guid = '%1'")
+               .arg(s->UID));
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    ASSERT_TRUE(cycle());
+    EXPECT_FALSE(dravik->LastSyncFailed);
+    EXPECT_EQ(s->Comment(), "edited on B");
+    expectNothingLost("after the edit");
+
+    // Deleted on B: gone from A's records.
+    b.exec(QStringLiteral("DELETE FROM session WHERE guid = '%1'").arg(s->UID));
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    ASSERT_TRUE(cycle());
+    EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), nullptr);
+    EXPECT_TRUE(serverSessions().isEmpty());
+}
+
+TEST_F(CloudEndToEnd, FaultsEndWithNothingLost) {
+    struct Row {
+        const char* name;
+        std::function<void(CloudEndToEnd&)> inject;
+    };
+    const Row rows[] = {
+        {"reply dropped after the server's commit",
+         [](CloudEndToEnd& t) { t.admin("/admin/fault", "{\"drop_after_commit\": true}"); }},
+        {"500 after commit",
+         [](CloudEndToEnd& t) { t.admin("/admin/fault", "{\"status\": 500, \"when\": \"after\"}"); }},
+        {"helper killed with SIGKILL mid-push",
+         [](CloudEndToEnd& t) {
+             t.admin("/admin/fault", "{\"stall\": 20}");
+             QObject* killer = new QObject();
+             QTimer* poll = new QTimer(killer);
+             QObject::connect(poll, &QTimer::timeout, killer, [&t, killer] {
+                 const int64_t pid = t.dravik->HelperPid();
+                 if (pid > 0) {
+                     QTest::qWait(300);
+                     ::kill(pid_t(t.dravik->HelperPid() ? t.dravik->HelperPid() : pid), SIGKILL);
+                     killer->deleteLater();
+                 }
+             });
+             poll->start(20);
+         }},
+        {"a helper whose pull committed and then reported a failure",
+         [](CloudEndToEnd& t) {
+             const QString wrapper = t.dir.filePath("wrapper.sh");
+             TestFiles::writeFile(wrapper, ("#!/bin/sh\n\"" + realHelper() + "\" \"$@\"\necho 'Error: 99 injected'\nexit 1\n")
+                                               .toUtf8());
+             QFile(wrapper).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             t.dravik->Settings.HelperPath = wrapper;
+         }},
+        {"a snapshot that cannot be made",
+         [](CloudEndToEnd& t) { t.peek->exec("DROP TABLE IF EXISTS client_snapshot; CREATE VIEW client_snapshot AS SELECT 1"); }},
+    };
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    syncdb::Peek b(bPath);
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ++n;
+        // A change on each side, then the fault in A's cycle.
+        auto mine = writeSession(QStringLiteral("A %1").arg(n));
+        // Its own range of row ids: each copy numbers its new rows itself.
+        b.exec(QStringLiteral("INSERT INTO session (session_id, guid, notes, project_guid, date, duration, employee_guid, "
+                              "last_modified, zuser_id) VALUES (-%1, 'S-B-%1', 'B %1', '%2', 1773144000, 60, 77, 1773144000, 77)")
+                   .arg(n)
+                   .arg(project->UID()));
+        ASSERT_TRUE(runB().contains("BWSYNCOK"));
+        r.inject(*this);
+        ASSERT_TRUE(cycle());
+        EXPECT_TRUE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+        // Mend what was broken; the next cycles level everything.
+        dravik->Settings.HelperPath = realHelper();
+        if (peek->one("SELECT type FROM sqlite_master WHERE name = 'client_snapshot'") == "view")
+            peek->exec("DROP VIEW client_snapshot");
+        for (int i = 0; i < 3 && (dravik->LastSyncFailed || i == 0); ++i)
+            ASSERT_TRUE(cycle());
+        EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+        expectNothingLost(r.name);
+        EXPECT_TRUE(serverSessions().contains(mine->UID + "=" + mine->Comment()));
+        EXPECT_TRUE(serverSessions().contains(QStringLiteral("S-B-%1=B %1").arg(n)));
+    }
+}
+
+TEST_F(CloudEndToEnd, FirstDownloadFailuresLeaveNoFileBehind) {
+    dravik->DB.close();
+    const QString other = QStringLiteral("nobody@example.org");
+    const QString p = DravikBase::LocalDBPath(other);
+    // The stand-in knows no such user: the download fails.
+    EXPECT_FALSE(dravik->OpenDBForUser(other, QStringLiteral("pw"), 5));
+    for (const char* s : {"", "-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFile::exists(p + QString::fromLatin1(s))) << s;
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_TRUE(dravik->PauseSyncing);
+
+    // A left-over journal of an earlier failed download is removed too.
+    app->Prefs->WinPrefSyncCloud = true;
+    TestFiles::writeFile(p + "-wal", "stale");
+    TestFiles::writeFile(p + "-shm", "stale");
+    EXPECT_FALSE(dravik->OpenDBForUser(other, QStringLiteral("pw"), 5));
+    EXPECT_FALSE(QFile::exists(p + "-wal"));
+    EXPECT_FALSE(QFile::exists(p + "-shm"));
+
+    // The first account's file is opened as it is: no helper run.
+    app->Prefs->WinPrefSyncCloud = true;
+    dravik->ReSyncFlag = false;
+    dravik->Settings.HelperPath = dir.filePath("no-such-helper");
+    EXPECT_TRUE(dravik->OpenDBForUser(user, QStringLiteral("pw"), 77));
+    EXPECT_FALSE(dravik->ReSyncFlag);
+    EXPECT_EQ(dravik->mCurrentUserName, user);
+}
+
+}  // namespace
