@@ -41,7 +41,8 @@ test: deps
 
 # Timings of an optimised build only: the sanitizer build's benchmarks measure
 # the sanitizers. Each program prints its figures and ratios as counters.
-bench: deps
+bench:
+	@bash scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBELLWICK_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BENCH_BUILD)/bench/bench_*; do \

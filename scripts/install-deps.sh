@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Bellwick needs to build, run and test.
 # Idempotent and quiet when everything is already there.
+#   scripts/install-deps.sh          # build, run and test
+#   scripts/install-deps.sh bench    # also the other time trackers the benchmarks measure against
 set -euo pipefail
 
 packages=(
@@ -11,9 +13,11 @@ packages=(
   libenchant-2-dev hunspell-en-us
   clang libclang-rt-14-dev lld
   xvfb xauth dbus-daemon
-  timewarrior ktimetracker
   python3
 )
+if [ "${1:-}" = bench ]; then
+  packages+=(timewarrior ktimetracker)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
