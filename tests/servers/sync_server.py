@@ -758,8 +758,9 @@ def send_reply(sock, status, body, code, f):
         sock.sendall(data[: int(f["drop_after"])])
         return
     if f.get("stall"):
+        # Nothing is sent while stalled: a reply whose whole head had arrived
+        # would end a request that has no body, and the client would go on.
         global stalls
-        sock.sendall(head)
         stalls += 1
         time.sleep(float(f["stall"]))
         return
