@@ -51,6 +51,9 @@ class cWaitAndUpdateMenus;
 class MainWindow;
 class MenuBar1;
 class MessageServer;
+class Project;
+class ProjectMenuResponder;
+class Session;
 class QMainWindow;
 class QWidget;
 
@@ -330,11 +333,45 @@ public:
     Q_INVOKABLE bool FileShowMyDataFile_Action();
     Q_INVOKABLE bool ExportExportasVersion1_Action();
 
-    // The merge window and the team-member manager are not there yet:
-    // mMergeFiles and mEditEmployeeMenu count their showings.
+    // The merge window is not there yet: mMergeFiles counts its showings.
     int MergeWindowShowings = 0;
-    void mEditEmployeeMenu() { ++EmployeeManagerShowings; }
+    // Calls of mEditEmployeeMenu, whether or not a window opened.
     int EmployeeManagerShowings = 0;
+
+    // ---- record and window commands (main thread; AppRecordCommands) ----
+    // Each opens its window through WindowMakers before it returns; a window
+    // with no maker registered opens nothing (its menu item is disabled).
+    // mAddProject: a main window first, then a new-project dialog (the new
+    // project is switched to nowhere). EditProject: the project dialog for
+    // the project (null: a new one, handed to the responder). The managers of
+    // projects (a message without a loaded file) and categories are modal;
+    // the team window is the cloud one when cloud sync is chosen in the
+    // preferences. mNewCategory: a main window first, then the one shared
+    // category dialog; mNewClient: a main window first, then the client
+    // editor on a new client, modal.
+    void mAddProject();
+    void EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Project>& project);
+    void mEditCategoriesMenu();
+    void mEditEmployeeMenu();
+    void mEditProjectMenu();
+    void mNewCategory();
+    void mNewClient();
+    // False when the window an application menu item opens has no maker.
+    bool MenuItemAvailable(const QString& itemName) const;
+
+    // ---- timing status and QuickStart (main thread; AppTimingStatus) ----
+    // 1: a session is timing (the first in recent-projects order), 2: none
+    // timing but one paused, 0: neither; `session` receives it (null with 0).
+    int GetTimingStatus(std::shared_ptr<Session>& session);
+    // Starts timing the project (or resumes the session) in the idle main
+    // window on that project, else in the frontmost main window, else in a
+    // new one. Nothing without a loaded file or while quitting.
+    void QuickStartProject(const std::shared_ptr<Project>& project);
+    void QuickStartProject(const std::shared_ptr<Session>& session);
+    // Rebuilds the quick-start menus after a load.
+    void BuildQuickStartMenu();
+    // Opens another reminder window.
+    void mRemind();
 
     // ---- held window refreshes (device sync batches) ----
     // While true, windows hold back their refreshes. Any thread may read it.
@@ -378,6 +415,18 @@ public:
     Q_INVOKABLE bool WindowBringAlltoFront_Action();
     Q_INVOKABLE bool WindowMinimizetoNotificationArea_Action();
     Q_INVOKABLE bool HelpReportBug_Action();
+    Q_INVOKABLE bool FileNewProject_Action();
+    Q_INVOKABLE bool FileNewCategory_Action();
+    Q_INVOKABLE bool fileNewClient_Action();
+    Q_INVOKABLE bool EditEditProjects_Action();
+    Q_INVOKABLE bool EditEditCategories_Action();
+    Q_INVOKABLE bool editeditClients_Action();
+    Q_INVOKABLE bool EditEditEmployees_Action();
+    Q_INVOKABLE bool Preferences_Action();
+    Q_INVOKABLE bool FileExportReport_Action();
+    Q_INVOKABLE bool DeveloperDebugShowLog_Action();
+    Q_INVOKABLE bool QuickStartEditMenu_Action();
+    Q_INVOKABLE bool QuickStartRemindMe_Action();
 
 Q_SIGNALS:
     void allWindowsUpdateRequested();
