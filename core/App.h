@@ -140,8 +140,11 @@ public:
     // A document handed over by the desktop or by a second copy: opened
     // unless it is the file already open.
     void Event_OpenDocument(const FolderItem& file);
-    // The first run: makes the empty data file at the preferences' place
-    // (the demonstration data comes later). True when a file was made.
+    // The first run: asks whether to start with demonstration entries (a
+    // copy of the shipped sample at the preferences' place, or beside a file
+    // already there) or an empty file; Cancel or a failure leaves no file
+    // and the open-or-quit window. Nothing with cloud sync on. True when a
+    // file was made.
     bool NewUser();
 
     // True when a project, category, session or client of the stores holds
