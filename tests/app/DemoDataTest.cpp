@@ -163,3 +163,66 @@ TEST_F(FirstRun, TheSampleWriterMakesAFileWhoseRecordsAreAllOnTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A home folder of its own for the life of the object.
+class ScopedHome {
+public:
+    ScopedHome() : m_old(qgetenv("BELLWICK_HOME")), m_dir(TestHome::path() + QStringLiteral("/home-XXXXXX")) {
+        qputenv("BELLWICK_HOME", m_dir.path().toUtf8());
+    }
+    ~ScopedHome() { qputenv("BELLWICK_HOME", m_old); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QByteArray m_old;
+    QTemporaryDir m_dir;
+};
+
+void endRun(App& app) {
+    EXPECT_FALSE(app.Event_CancelClose());
+    if (app.SessionKeeper)
+        app.SessionKeeper->EraseAll();
+    if (app.ProjectKeeper)
+        app.ProjectKeeper->EraseAll();
+    if (app.CatKeeper)
+        app.CatKeeper->EraseAll();
+    File::FileLoaded = false;
+}
+
+TEST(FirstRunEndToEnd, DemonstrationChoiceThenQuitThenTheNextLaunchOpensThatFile) {
+    ScopedHome home;
+    ASSERT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scoped(&dialogs);
+    QString dataFile;
+    {
+        App first;
+        first.Init(App::Options{false});
+        ASSERT_TRUE(first.Prefs->NewUser) << "no preferences file yet";
+        dialogs.answers = {UserDialogs::Answer::Action};
+        first.Event_NewDocument();
+        ASSERT_EQ(dialogs.dialogs.size(), 1);
+        ASSERT_TRUE(File::FileLoaded);
+        dataFile = first.Prefs->FilePath.nativePath();
+        EXPECT_TRUE(dataFile.startsWith(home.path()));
+        EXPECT_TRUE(first.ProjectKeeper->FindProject(QStringLiteral("Website Redesign")));
+        endRun(first);
+    }
+    ASSERT_TRUE(QFile::exists(dataFile));
+    dialogs = ScriptedUserDialogs();
+    {
+        App second;
+        second.Init(App::Options{false});
+        EXPECT_FALSE(second.Prefs->NewUser) << "the preferences file was read";
+        second.Event_NewDocument();
+        EXPECT_TRUE(dialogs.dialogs.isEmpty()) << "no welcome the second time";
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(second.Prefs->FilePath.nativePath(), dataFile);
+        EXPECT_TRUE(second.ProjectKeeper->FindProject(QStringLiteral("Website Redesign")));
+        endRun(second);
+    }
+}
+
+}  // namespace
