@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The data file's open state belongs to the context because the records read
 // it: true while a data file is loaded. Read on any thread without a lock.
@@ -234,7 +235,9 @@ public:
     QString GetVersion() const;
 
     // Has every window refresh its lists and menus (nothing while quitting or
-    // with no data file loaded).
+    // with no data file loaded): the noted subtotal rows are forgotten, a
+    // freeze ends when any window is open, and the global menus update. From
+    // a worker thread the call is passed to the main thread.
     // Windows connect to allWindowsUpdateRequested.
     void UpdateAllWindows();
     // Rebuilds the status-bar and Dock menus when a window is open.
@@ -376,13 +379,36 @@ public:
     // Opens another reminder window.
     void mRemind();
 
-    // ---- held window refreshes (device sync batches) ----
+    // ---- held window refreshes (AppWindowRefresh) ----
     // While true, windows hold back their refreshes. Any thread may read it.
     std::atomic<bool> Freeze{false};
+    // A subtotal row that owes an update because it was asked while frozen.
+    class FrozenSubtotal {
+    public:
+        virtual ~FrozenSubtotal() = default;
+        // Performs what the row noted while frozen.
+        virtual void Update(bool rowNumberFirst) = 0;
+    };
+    // Notes a row that asked to update while frozen, once per request. From
+    // a worker the note is posted to the main thread, which alone touches the
+    // list. Rows that are gone when the replay comes are skipped.
+    void AddFrozenSubtotal(const std::shared_ptr<FrozenSubtotal>& row);
+    // The rows noted so far (main thread).
+    qsizetype FrozenSubtotalCount() const { return m_frozenSubtotals.size(); }
+    // Replays at most this many noted rows one by one; more give one full
+    // refresh instead.
+    static constexpr int kMostReplayedSubtotals = 21;
     // Ends the freeze: at once with 0, else when a one-shot timer of that
-    // period fires (each call restarts it); then asks every window to
-    // refresh. Nothing while Freeze is false. Main thread.
+    // period fires (each call restarts it); then UnfreezeAction. Nothing
+    // while Freeze is false. From a worker thread the call is passed to the
+    // main thread, where every refresh happens.
     void Unfreeze(int milliseconds);
+    // The replay: Freeze ends, every main window performs what it owes
+    // (ReplayFrozenUpdates, when it has it), the noted rows update in order
+    // (a full refresh instead when more than kMostReplayedSubtotals are
+    // noted, or when a freeze began again meanwhile), then the global menus.
+    // Nothing when Freeze is already false. Main thread.
+    void UnfreezeAction();
 
     // The quit sequence. Sets IsQuiting first. While a cloud sync runs with
     // record changes still queued it cancels the quit (true), asks the sync
@@ -450,5 +476,6 @@ private:
     bool m_newDocumentDone = false;
     bool m_showWindows = false;
     QTimer* m_freezeTimer = nullptr;
+    std::vector<std::weak_ptr<FrozenSubtotal>> m_frozenSubtotals;
     QList<QPointer<QWidget>> m_windowOrder;
 };
