@@ -298,6 +298,17 @@ public:
     // are recomputed, the file is marked loaded, the worker threads may run
     // again, projects take their menu order.
     void AfterDataCreated();
+    // After a load, once per run each: the mobile-app notice (no paired
+    // device syncing, launch 2 to 24) and the menu-bar tip (launch 3 to 19),
+    // each while its preference asks for it; their windows come from
+    // WindowMakers. Main thread (AppAfterLoad).
+    void ShowLoadNotices();
+    bool MobileAppNoticeShown = false;
+    bool TaskBarTipShown = false;
+    // The sync log's line for a load: "Starting. Bellwick " with cloud sync,
+    // else "New file loaded. Bellwick ", the version, the system and the
+    // data file's path ("No file path!" without one).
+    void LogDataLoaded();
 
     // Open and save dialogs of data files. ShowOpenDialog gives a file whose
     // first line is the data file's magic comment (or any ".dat" file), nil

@@ -41,6 +41,8 @@ inline const QString kEmployeeManagerCloud = QStringLiteral("EmployeeManagerClou
 inline const QString kEmployeeManagerLocal = QStringLiteral("EmployeeManagerLocal");
 inline const QString kPreferences = QStringLiteral("Pref_win");
 inline const QString kReminder = QStringLiteral("RemindWin");
+inline const QString kMobileAppNotice = QStringLiteral("BellwickiOSAvailable");
+inline const QString kTaskBarTip = QStringLiteral("wTipsTaskBarMac");
 
 namespace detail {
 inline QHash<QString, Maker>& makers() {
