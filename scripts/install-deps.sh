@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libical-dev
   clang libclang-rt-14-dev lld
   xvfb xauth dbus-daemon
-  timewarrior
+  timewarrior ktimetracker
   python3
 )
 
