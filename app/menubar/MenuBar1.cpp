@@ -66,20 +66,23 @@ void MenuBar1::FileMenu() {
     top(QStringLiteral("FileMenu"), QStringLiteral("&File"));
     const QStringList file{QStringLiteral("FileMenu")};
     Append(file, QStringLiteral("FileNewWindow"), QStringLiteral("&New Window"), QStringLiteral("Cmd+N"));
-    Append(file, QStringLiteral("FileNewProject"), QStringLiteral("New &Project..."), QStringLiteral("Cmd+Option+P"));
-    Append(file, QStringLiteral("FileNewCategory"), QStringLiteral("New Ca&tegory..."), QStringLiteral("Cmd+Option+C"));
-    Append(file, QStringLiteral("FileNewClient"), QStringLiteral("New Client..."), QStringLiteral("Cmd+Option+K"));
     Append(file, QStringLiteral("Close"), QStringLiteral("&Close Window"), QStringLiteral("Cmd+W"));
     Append(file, QStringLiteral("UntitledSeparator20"), QStringLiteral("-"), {});
+    Append(file, QStringLiteral("FileNewClient"), QStringLiteral("New Client..."), QStringLiteral("Cmd+Option+K"));
+    Append(file, QStringLiteral("FileNewProject"), QStringLiteral("New &Project..."), QStringLiteral("Cmd+Option+P"));
+    Append(file, QStringLiteral("FileNewCategory"), QStringLiteral("New Ca&tegory..."), QStringLiteral("Cmd+Option+C"));
+    Append(file, QStringLiteral("UntitledMenu19"), QStringLiteral("-"), {});
     Append(file, QStringLiteral("FileOpen"), QStringLiteral("&Open..."), QStringLiteral("Cmd+O"));
     Append(file, QStringLiteral("FileNew"), QStringLiteral("New &File..."), {});
     Append(file, QStringLiteral("FileSaveAs"), QStringLiteral("&Move File..."), {});
     Append(file, QStringLiteral("FileMergeFiles"), QStringLiteral("&Import File..."), {});
     Append(file, QStringLiteral("FileShowMyDataFile"), QStringLiteral("S&how File in Finder"), {});
-    Append(file, QStringLiteral("FileExportReport"), QStringLiteral("For Spreadsheets..."), {});
     Append(file, QStringLiteral("UntitledSeparator5"), QStringLiteral("-"), {});
     Append(file, QStringLiteral("FileBackupNow"), QStringLiteral("&Backup Now..."), {});
     Append(file, QStringLiteral("FileShowBackups"), QStringLiteral("Show Backups"), {});
+    Append(file, QStringLiteral("FileExport"), QStringLiteral("Export"), {}, Kind::Item, -1, true);
+    Append({QStringLiteral("FileMenu"), QStringLiteral("FileExport")}, QStringLiteral("FileExportReport"),
+           QStringLiteral("For Spreadsheets..."), {});
     Append(file, QStringLiteral("UntitledSeparator21"), QStringLiteral("-"), {});
     Append(file, QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), Kind::Quit);
 }
