@@ -277,16 +277,6 @@ QString App::GetVersion() const {
     return version;
 }
 
-void App::UpdateAllWindows() {
-    if (IsQuiting() || !File::FileLoaded)
-        return;
-    try {
-        Q_EMIT allWindowsUpdateRequested();
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("App.UpdateAllWindows"), 3, &e);
-    }
-}
-
 void App::UpdateMenusAndDock() {
     try {
         const auto windows = QApplication::topLevelWidgets();
@@ -343,23 +333,3 @@ void App::AppearanceChanged() {
     }
 }
 
-void App::Unfreeze(int milliseconds) {
-    if (!Freeze.load())
-        return;
-    auto thaw = [this] {
-        Freeze.store(false);
-        UpdateAllWindows();
-    };
-    if (milliseconds <= 0) {
-        if (m_freezeTimer)
-            m_freezeTimer->stop();
-        thaw();
-        return;
-    }
-    if (!m_freezeTimer) {
-        m_freezeTimer = new QTimer(this);
-        m_freezeTimer->setSingleShot(true);
-        connect(m_freezeTimer, &QTimer::timeout, this, thaw);
-    }
-    m_freezeTimer->start(milliseconds);
-}

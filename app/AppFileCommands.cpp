@@ -42,8 +42,11 @@ void ensureFileTypes() {
 void App::AfterDataCreated() {
     if (Prefs)
         Prefs->Recalc();
+    BuildQuickStartMenu();
     File::FileLoaded = true;
     ThreadKeeper::RestartThreads();
+    if (CatKeeper)
+        CatKeeper->ReorderCategoriesByMenuOrder();
     if (ProjectKeeper)
         ProjectKeeper->ReorderMenuByMenuOrder();
     // The main windows open on the loaded data: those of the last run, else
@@ -51,7 +54,9 @@ void App::AfterDataCreated() {
     if (m_showWindows) {
         CreateWindowsFromPreferences();
         ShowWindowIfNoneOpen();
+        ShowLoadNotices();
     }
+    LogDataLoaded();
 }
 
 // ---------------------------------------------------------------- dialogs

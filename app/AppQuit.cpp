@@ -85,15 +85,6 @@ void App::Event_OpenDocument(const FolderItem& file) {
         Debug::Warning(QStringLiteral("Failed to open in app.opendocument"), 3);
 }
 
-bool App::NewUser() {
-    // The offer of demonstration data comes with the first-run window; until
-    // then a new user starts with an empty file at the usual place.
-    if (!mFileNew(false))
-        return false;
-    Prefs->NewUser = false;
-    return true;
-}
-
 // ---------------------------------------------------------------- quit
 
 bool App::Event_CancelClose() {

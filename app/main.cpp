@@ -24,7 +24,15 @@ int main(int argc, char* argv[]) {
     options.singleInstance = true;
     options.launchDocument = true;
     options.showWindows = true;
+    // BELLWICK_QUIT_AFTER_MS lets a smoke test start the program and have it
+    // quit by itself, also while a first run's question waits for an answer.
+    bool ok = false;
+    const int quitAfter = qEnvironmentVariableIntValue("BELLWICK_QUIT_AFTER_MS", &ok);
+    if (ok && quitAfter >= 0)
+        QTimer::singleShot(quitAfter, &bellwick, [&bellwick] { bellwick.Quit(); });
     bellwick.Event_Open(options);
+    if (bellwick.QuitSequenceDone())
+        return 0;
     // The desktop's document events: a second copy hands its document (or a
     // request to come to the front) to the first and ends once it is sent.
     const QStringList documents = BellwickApplication::Documents(app.arguments());
@@ -34,12 +42,6 @@ int main(int argc, char* argv[]) {
         bellwick.Event_NewDocument();
     if (bellwick.IsSecondCopy())
         return app.exec();
-
-    // BELLWICK_QUIT_AFTER_MS lets a smoke test start the program and have it quit by itself.
-    bool ok = false;
-    const int quitAfter = qEnvironmentVariableIntValue("BELLWICK_QUIT_AFTER_MS", &ok);
-    if (ok && quitAfter >= 0)
-        QTimer::singleShot(quitAfter, &bellwick, [&bellwick] { bellwick.Quit(); });
 
     const int rc = app.exec();
     // A quit that did not come through the sequence (the session ending,

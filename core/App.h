@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The data file's open state belongs to the context because the records read
 // it: true while a data file is loaded. Read on any thread without a lock.
@@ -51,6 +52,9 @@ class cWaitAndUpdateMenus;
 class MainWindow;
 class MenuBar1;
 class MessageServer;
+class Project;
+class ProjectMenuResponder;
+class Session;
 class QMainWindow;
 class QWidget;
 
@@ -137,8 +141,11 @@ public:
     // A document handed over by the desktop or by a second copy: opened
     // unless it is the file already open.
     void Event_OpenDocument(const FolderItem& file);
-    // The first run: makes the empty data file at the preferences' place
-    // (the demonstration data comes later). True when a file was made.
+    // The first run: asks whether to start with demonstration entries (a
+    // copy of the shipped sample at the preferences' place, or beside a file
+    // already there) or an empty file; Cancel or a failure leaves no file
+    // and the open-or-quit window. Nothing with cloud sync on. True when a
+    // file was made.
     bool NewUser();
 
     // True when a project, category, session or client of the stores holds
@@ -231,7 +238,9 @@ public:
     QString GetVersion() const;
 
     // Has every window refresh its lists and menus (nothing while quitting or
-    // with no data file loaded).
+    // with no data file loaded): the noted subtotal rows are forgotten, a
+    // freeze ends when any window is open, and the global menus update. From
+    // a worker thread the call is passed to the main thread.
     // Windows connect to allWindowsUpdateRequested.
     void UpdateAllWindows();
     // Rebuilds the status-bar and Dock menus when a window is open.
@@ -292,6 +301,17 @@ public:
     // are recomputed, the file is marked loaded, the worker threads may run
     // again, projects take their menu order.
     void AfterDataCreated();
+    // After a load, once per run each: the mobile-app notice (no paired
+    // device syncing, launch 2 to 24) and the menu-bar tip (launch 3 to 19),
+    // each while its preference asks for it; their windows come from
+    // WindowMakers. Main thread (AppAfterLoad).
+    void ShowLoadNotices();
+    bool MobileAppNoticeShown = false;
+    bool TaskBarTipShown = false;
+    // The sync log's line for a load: "Starting. Bellwick " with cloud sync,
+    // else "New file loaded. Bellwick ", the version, the system and the
+    // data file's path ("No file path!" without one).
+    void LogDataLoaded();
 
     // Open and save dialogs of data files. ShowOpenDialog gives a file whose
     // first line is the data file's magic comment (or any ".dat" file), nil
@@ -333,19 +353,76 @@ public:
     Q_INVOKABLE bool FileShowMyDataFile_Action();
     Q_INVOKABLE bool ExportExportasVersion1_Action();
 
-    // The merge window and the team-member manager are not there yet:
-    // mMergeFiles and mEditEmployeeMenu count their showings.
+    // The merge window is not there yet: mMergeFiles counts its showings.
     int MergeWindowShowings = 0;
-    void mEditEmployeeMenu() { ++EmployeeManagerShowings; }
+    // Calls of mEditEmployeeMenu, whether or not a window opened.
     int EmployeeManagerShowings = 0;
 
-    // ---- held window refreshes (device sync batches) ----
+    // ---- record and window commands (main thread; AppRecordCommands) ----
+    // Each opens its window through WindowMakers before it returns; a window
+    // with no maker registered opens nothing (its menu item is disabled).
+    // mAddProject: a main window first, then a new-project dialog (the new
+    // project is switched to nowhere). EditProject: the project dialog for
+    // the project (null: a new one, handed to the responder). The managers of
+    // projects (a message without a loaded file) and categories are modal;
+    // the team window is the cloud one when cloud sync is chosen in the
+    // preferences. mNewCategory: a main window first, then the one shared
+    // category dialog; mNewClient: a main window first, then the client
+    // editor on a new client, modal.
+    void mAddProject();
+    void EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Project>& project);
+    void mEditCategoriesMenu();
+    void mEditEmployeeMenu();
+    void mEditProjectMenu();
+    void mNewCategory();
+    void mNewClient();
+    // False when the window an application menu item opens has no maker.
+    bool MenuItemAvailable(const QString& itemName) const;
+
+    // ---- timing status and QuickStart (main thread; AppTimingStatus) ----
+    // 1: a session is timing (the first in recent-projects order), 2: none
+    // timing but one paused, 0: neither; `session` receives it (null with 0).
+    int GetTimingStatus(std::shared_ptr<Session>& session);
+    // Starts timing the project (or resumes the session) in the idle main
+    // window on that project, else in the frontmost main window, else in a
+    // new one. Nothing without a loaded file or while quitting.
+    void QuickStartProject(const std::shared_ptr<Project>& project);
+    void QuickStartProject(const std::shared_ptr<Session>& session);
+    // Rebuilds the quick-start menus after a load.
+    void BuildQuickStartMenu();
+    // Opens another reminder window.
+    void mRemind();
+
+    // ---- held window refreshes (AppWindowRefresh) ----
     // While true, windows hold back their refreshes. Any thread may read it.
     std::atomic<bool> Freeze{false};
+    // A subtotal row that owes an update because it was asked while frozen.
+    class FrozenSubtotal {
+    public:
+        virtual ~FrozenSubtotal() = default;
+        // Performs what the row noted while frozen.
+        virtual void Update(bool rowNumberFirst) = 0;
+    };
+    // Notes a row that asked to update while frozen, once per request. From
+    // a worker the note is posted to the main thread, which alone touches the
+    // list. Rows that are gone when the replay comes are skipped.
+    void AddFrozenSubtotal(const std::shared_ptr<FrozenSubtotal>& row);
+    // The rows noted so far (main thread).
+    qsizetype FrozenSubtotalCount() const { return m_frozenSubtotals.size(); }
+    // Replays at most this many noted rows one by one; more give one full
+    // refresh instead.
+    static constexpr int kMostReplayedSubtotals = 21;
     // Ends the freeze: at once with 0, else when a one-shot timer of that
-    // period fires (each call restarts it); then asks every window to
-    // refresh. Nothing while Freeze is false. Main thread.
+    // period fires (each call restarts it); then UnfreezeAction. Nothing
+    // while Freeze is false. From a worker thread the call is passed to the
+    // main thread, where every refresh happens.
     void Unfreeze(int milliseconds);
+    // The replay: Freeze ends, every main window performs what it owes
+    // (ReplayFrozenUpdates, when it has it), the noted rows update in order
+    // (a full refresh instead when more than kMostReplayedSubtotals are
+    // noted, or when a freeze began again meanwhile), then the global menus.
+    // Nothing when Freeze is already false. Main thread.
+    void UnfreezeAction();
 
     // The quit sequence. Sets IsQuiting first. While a cloud sync runs with
     // record changes still queued it cancels the quit (true), asks the sync
@@ -381,6 +458,18 @@ public:
     Q_INVOKABLE bool WindowBringAlltoFront_Action();
     Q_INVOKABLE bool WindowMinimizetoNotificationArea_Action();
     Q_INVOKABLE bool HelpReportBug_Action();
+    Q_INVOKABLE bool FileNewProject_Action();
+    Q_INVOKABLE bool FileNewCategory_Action();
+    Q_INVOKABLE bool fileNewClient_Action();
+    Q_INVOKABLE bool EditEditProjects_Action();
+    Q_INVOKABLE bool EditEditCategories_Action();
+    Q_INVOKABLE bool editeditClients_Action();
+    Q_INVOKABLE bool EditEditEmployees_Action();
+    Q_INVOKABLE bool Preferences_Action();
+    Q_INVOKABLE bool FileExportReport_Action();
+    Q_INVOKABLE bool DeveloperDebugShowLog_Action();
+    Q_INVOKABLE bool QuickStartEditMenu_Action();
+    Q_INVOKABLE bool QuickStartRemindMe_Action();
 
 Q_SIGNALS:
     void allWindowsUpdateRequested();
@@ -401,5 +490,6 @@ private:
     bool m_newDocumentDone = false;
     bool m_showWindows = false;
     QTimer* m_freezeTimer = nullptr;
+    std::vector<std::weak_ptr<FrozenSubtotal>> m_frozenSubtotals;
     QList<QPointer<QWidget>> m_windowOrder;
 };

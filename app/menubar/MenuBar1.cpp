@@ -68,6 +68,10 @@ void MenuBar1::FileMenu() {
     Append(file, QStringLiteral("FileNewWindow"), QStringLiteral("&New Window"), QStringLiteral("Cmd+N"));
     Append(file, QStringLiteral("Close"), QStringLiteral("&Close Window"), QStringLiteral("Cmd+W"));
     Append(file, QStringLiteral("UntitledSeparator20"), QStringLiteral("-"), {});
+    Append(file, QStringLiteral("FileNewClient"), QStringLiteral("New Client..."), QStringLiteral("Cmd+Option+K"));
+    Append(file, QStringLiteral("FileNewProject"), QStringLiteral("New &Project..."), QStringLiteral("Cmd+Option+P"));
+    Append(file, QStringLiteral("FileNewCategory"), QStringLiteral("New Ca&tegory..."), QStringLiteral("Cmd+Option+C"));
+    Append(file, QStringLiteral("UntitledMenu19"), QStringLiteral("-"), {});
     Append(file, QStringLiteral("FileOpen"), QStringLiteral("&Open..."), QStringLiteral("Cmd+O"));
     Append(file, QStringLiteral("FileNew"), QStringLiteral("New &File..."), {});
     Append(file, QStringLiteral("FileSaveAs"), QStringLiteral("&Move File..."), {});
@@ -76,12 +80,21 @@ void MenuBar1::FileMenu() {
     Append(file, QStringLiteral("UntitledSeparator5"), QStringLiteral("-"), {});
     Append(file, QStringLiteral("FileBackupNow"), QStringLiteral("&Backup Now..."), {});
     Append(file, QStringLiteral("FileShowBackups"), QStringLiteral("Show Backups"), {});
+    Append(file, QStringLiteral("FileExport"), QStringLiteral("Export"), {}, Kind::Item, -1, true);
+    Append({QStringLiteral("FileMenu"), QStringLiteral("FileExport")}, QStringLiteral("FileExportReport"),
+           QStringLiteral("For Spreadsheets..."), {});
     Append(file, QStringLiteral("UntitledSeparator21"), QStringLiteral("-"), {});
     Append(file, QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), Kind::Quit);
 }
 
 void MenuBar1::EditMenu() {
     top(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
+    const QStringList edit{QStringLiteral("EditMenu")};
+    Append(edit, QStringLiteral("EditEditClients"), QStringLiteral("Edit C&lients..."), {});
+    Append(edit, QStringLiteral("EditEditProjects"), QStringLiteral("Edit Pro&jects..."), {});
+    Append(edit, QStringLiteral("EditEditCategories"), QStringLiteral("Edit Ca&tegories..."), {});
+    Append(edit, QStringLiteral("EditEditEmployees"), QStringLiteral("Edit &Team..."), {});
+    Append(edit, QStringLiteral("Preferences"), QStringLiteral("Pre&ferences"), QStringLiteral("Cmd+,"), Kind::Prefs);
 }
 
 void MenuBar1::ReportsMenu() {
@@ -90,6 +103,9 @@ void MenuBar1::ReportsMenu() {
 
 void MenuBar1::QuickStartMenu() {
     top(QStringLiteral("QuickStartMenu"), QStringLiteral("&QuickStart"));
+    const QStringList quick{QStringLiteral("QuickStartMenu")};
+    Append(quick, QStringLiteral("QuickStartEditMenu"), QStringLiteral("&Edit Menu..."), {});
+    Append(quick, QStringLiteral("QuickStartRemindMe"), QStringLiteral("&Remind Me..."), {});
 }
 
 void MenuBar1::theWindowMenu() {
@@ -106,6 +122,7 @@ void MenuBar1::theWindowMenu() {
 void MenuBar1::HelpMenu() {
     top(QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
     Append({QStringLiteral("HelpMenu")}, QStringLiteral("HelpReportBug"), QStringLiteral("Report &Bug"), {});
+    Append({QStringLiteral("HelpMenu")}, QStringLiteral("DeveloperDebugShowLog"), QStringLiteral("Show Log..."), {});
 }
 
 QAction* MenuBar1::Append(const QStringList& parentPath, const QString& name, const QString& caption,
@@ -256,8 +273,13 @@ void MenuBar1::EnableItems(QMenu* menu) const {
         const QVariant indexValue = action->property(kIndexProperty);
         const int index = indexValue.isValid() ? indexValue.toInt() : -1;
         bool enabled = action->menu() || Kind(action->property(kKindProperty).toInt()) == Kind::Quit;
-        for (int i = 0; !enabled && i < order.size(); ++i)
-            enabled = HasHandler(order[i], action->objectName(), index);
+        for (int i = 0; !enabled && i < order.size(); ++i) {
+            // The application's handler of an item whose window is not
+            // there yet does not count: the item stays, disabled.
+            auto* app = qobject_cast<App*>(order[i]);
+            enabled = HasHandler(order[i], action->objectName(), index) &&
+                      (!app || app->MenuItemAvailable(action->objectName()));
+        }
         action->setEnabled(enabled);
     }
 }

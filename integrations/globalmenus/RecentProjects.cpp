@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/App.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "settings/Preferences_o.h"
 
@@ -78,6 +79,19 @@ std::vector<std::shared_ptr<Project>> RecentProjects::GetRecent(int64_t count) {
             break;
         if (!p->Deleted() && !p->Archived())
             result.push_back(p);
+    }
+    return result;
+}
+
+std::vector<std::shared_ptr<Session>> RecentProjects::GetTimingAndPausedSessions() const {
+    std::vector<std::shared_ptr<Session>> result;
+    for (const auto& p : GetProjects()) {
+        if (p->Deleted() || p->Archived())
+            continue;
+        for (const auto& s : p->SessionsTiming) {
+            if (s && (s->IsTiming() || s->IsPaused()))
+                result.push_back(s);
+        }
     }
     return result;
 }

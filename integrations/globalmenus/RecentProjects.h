@@ -7,6 +7,7 @@
 
 class Broadcaster;
 class Project;
+class Session;
 
 // The projects timed most recently, newest first, for the quick-start menus.
 // Favourite projects are listed apart and never join this list. Held by
@@ -32,6 +33,10 @@ public:
     // most count entries (count below 1: the preference
     // NumberOfRecentToDisplay), archived and deleted projects left out.
     std::vector<std::shared_ptr<Project>> GetRecent(int64_t count);
+    // The sessions timing or paused now, in list order (archived and
+    // deleted projects left out), each project's in its own order.
+    std::vector<std::shared_ptr<Session>> GetTimingAndPausedSessions() const;
+
     // Names queued at start-up that no project has answered yet.
     QStringList ProjectNamesFromAppLaunch;
 

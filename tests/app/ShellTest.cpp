@@ -211,7 +211,7 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
         bool noFileWindow;
     };
     const Row rows[] = {
-        {"a first run makes an empty file", true, false, true, false},
+        {"a first run chosen empty makes an empty file", true, false, true, false},
         {"a known file is opened", false, true, true, false},
         {"a missing file leaves nothing loaded", false, false, false, true},
     };
@@ -223,6 +223,7 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
         const QString path = dir->path() + QStringLiteral("/Launch ") + QLatin1String(row.name) + ".bwd";
         launch.Prefs->FilePath = FolderItem(path);
         launch.Prefs->NewUser = row.newUser;
+        dialogs.answers = {Answer::Alternate};  // "Start Empty File" when welcomed
         if (row.fileExists) {
             launch.CreateDefaultData();
             launch.AfterDataCreated();

@@ -4,7 +4,9 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsWindows.h"
 #include "platform/RuntimeException.h"
+#include "model/money/Currency.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/UIStyles.h"
 
@@ -79,6 +81,42 @@ QString MainWindow::GetTitle() const {
 void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
     CurrentProject = project;
     setWindowTitle(GetTitle());
+}
+
+bool MainWindow::Running() const {
+    return CurrentSession && CurrentSession->IsTiming();
+}
+
+bool MainWindow::Paused() const {
+    return CurrentSession && CurrentSession->IsPaused();
+}
+
+void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
+    std::shared_ptr<Session> target = session ? session : CurrentSession;
+    if (!target && CurrentProject) {
+        target = CurrentProject->AddSession(Date::now(), 0, QString(), nullptr, Currency(), Currency(), QString(),
+                                           true, true, nullptr, false, QString(), true, false);
+    }
+    if (!target)
+        return;
+    if (target->myProject() && target->myProject() != CurrentProject)
+        SetCurrentProject(target->myProject());
+    CurrentSession = target;
+    if (target->IsPaused())
+        target->Resume(true, false);
+    else if (!target->IsTiming())
+        target->StartTiming(false);
+}
+
+void MainWindow::StartTiming(const std::shared_ptr<Project>& project) {
+    if (!project)
+        return;
+    if (CurrentProject != project)
+        SetCurrentProject(project);
+    // A paused session of the project resumes; anything else times afresh.
+    if (!(CurrentSession && CurrentSession->myProject() == project && CurrentSession->IsPaused()))
+        CurrentSession.reset();
+    StartTiming(std::shared_ptr<Session>());
 }
 
 void MainWindow::WriteWindowAttributes(QMap<QString, QVariant>& attributes, const QString& prefix) const {

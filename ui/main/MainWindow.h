@@ -64,6 +64,18 @@ public:
     void SetCurrentProject(const std::shared_ptr<Project>& project) override;
     void PrepareToClose() override;
 
+    // Timing, in its least form until the real window's controls arrive:
+    // the window's current session runs or is paused.
+    bool Running() const;
+    bool Paused() const;
+    // Starts the session (null: the window's current one, made fresh in the
+    // current project when there is none) or resumes it when paused.
+    void StartTiming(const std::shared_ptr<Session>& session) override;
+    // Switches to the project, with a fresh session unless the current one
+    // is the project's, and starts it.
+    void StartTiming(const std::shared_ptr<Project>& project);
+    using ProjectDisplayWin::StartTiming;
+
     // Menu handlers of the window (by item name).
     Q_INVOKABLE bool FileNewWindow_Action();
     Q_INVOKABLE bool Close_Action();

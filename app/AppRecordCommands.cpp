@@ -1,0 +1,208 @@
+// The application's commands that open the editors and lists of records, and
+// the small window commands beside them. The windows come from the registry
+// of window makers; a window whose maker is not registered opens nothing and
+// its menu item stays disabled.
+#include "core/App.h"
+
+#include "core/WindowMakers.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+
+#include <QHash>
+#include <QWidget>
+
+namespace {
+
+// A window asked for by name, shown modal or not. Modal windows block the
+// other windows without a nested event loop, so a command returns once its
+// window is up, as every command here does.
+QWidget* openWindow(const QString& name, bool modal, const WindowMakers::Request& request = {}) {
+    QWidget* window = WindowMakers::Make(name, request);
+    if (!window)
+        return nullptr;
+    if (modal)
+        window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void beep() {
+    UserDialogs::instance().Beep();
+}
+
+}  // namespace
+
+void App::mAddProject() {
+    try {
+        ShowWindowIfNoneOpen();
+        // The application switches no window to the project the dialog makes,
+        // so the dialog gets no responder to hand it to.
+        openWindow(WindowMakers::kNewProjectDialog, false);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mAddProject"), 3, std::current_exception());
+    }
+}
+
+void App::EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Project>& project) {
+    try {
+        WindowMakers::Request request;
+        request.responder = responder;
+        request.project = project;
+        openWindow(WindowMakers::kNewProjectDialog, false, request);
+    } catch (const EndingException&) {
+        throw;
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("App:Editproject"));
+    }
+}
+
+void App::mEditCategoriesMenu() {
+    try {
+        openWindow(WindowMakers::kCategoryManager, true);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mEditCategoriesMenu"), 3, std::current_exception());
+    }
+}
+
+void App::mEditEmployeeMenu() {
+    ++EmployeeManagerShowings;
+    try {
+        // The preference decides, not the sign-in: cloud sync chosen but
+        // signed out still manages the team in the cloud.
+        const bool cloud = Prefs && Prefs->WinPrefSyncCloud;
+        openWindow(cloud ? WindowMakers::kEmployeeManagerCloud : WindowMakers::kEmployeeManagerLocal, false);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mEditEmployeeMenu"), 3, std::current_exception());
+    }
+}
+
+void App::mEditProjectMenu() {
+    try {
+        // The status-bar and Dock menus reach this with no file open.
+        if (!File::FileLoaded) {
+            UserDialogs::instance().Message(QStringLiteral("Please open a file before editing the menu."));
+            return;
+        }
+        openWindow(WindowMakers::kProjectManager, true);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mEditProjectMenu"), 3, std::current_exception());
+    }
+}
+
+void App::mNewCategory() {
+    ShowWindowIfNoneOpen();
+    // The maker of the shared dialog resets it for a category of no maker.
+    openWindow(WindowMakers::kNewCategoryDialog, false);
+}
+
+void App::mNewClient() {
+    ShowWindowIfNoneOpen();
+    openWindow(WindowMakers::kClientEdit, true);
+}
+
+bool App::MenuItemAvailable(const QString& itemName) const {
+    static const QHash<QString, QString> windowOfItem{
+        {QStringLiteral("filenewproject"), WindowMakers::kNewProjectDialog},
+        {QStringLiteral("filenewcategory"), WindowMakers::kNewCategoryDialog},
+        {QStringLiteral("filenewclient"), WindowMakers::kClientEdit},
+        {QStringLiteral("editeditprojects"), WindowMakers::kProjectManager},
+        {QStringLiteral("editeditcategories"), WindowMakers::kCategoryManager},
+        {QStringLiteral("editeditclients"), WindowMakers::kClientManager},
+        {QStringLiteral("preferences"), WindowMakers::kPreferences},
+        {QStringLiteral("quickstarteditmenu"), WindowMakers::kProjectManager},
+        {QStringLiteral("quickstartremindme"), WindowMakers::kReminder},
+    };
+    const QString key = itemName.toLower();
+    if (key == QLatin1String("editeditemployees")) {
+        const bool cloud = Prefs && Prefs->WinPrefSyncCloud;
+        return WindowMakers::Has(cloud ? WindowMakers::kEmployeeManagerCloud : WindowMakers::kEmployeeManagerLocal);
+    }
+    const auto it = windowOfItem.constFind(key);
+    return it == windowOfItem.cend() || WindowMakers::Has(*it);
+}
+
+// ---------------------------------------------------------------- menu handlers
+
+namespace {
+
+// A command that needs a loaded data file: runs it, or beeps without one.
+// False when an error ended it.
+template <typename Command>
+bool withFile(const QString& context, Command command) {
+    if (!File::FileLoaded) {
+        beep();
+        return true;
+    }
+    try {
+        command();
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        if (context.isEmpty())
+            throw;
+        Debug::WarningFor(context, 3, std::current_exception());
+        return false;
+    }
+}
+
+}  // namespace
+
+bool App::FileNewProject_Action() {
+    return withFile({}, [this] { mAddProject(); });
+}
+
+bool App::FileNewCategory_Action() {
+    return withFile({}, [this] { mNewCategory(); });
+}
+
+bool App::fileNewClient_Action() {
+    return withFile(QStringLiteral("App.fileNewClient"), [this] { mNewClient(); });
+}
+
+bool App::EditEditProjects_Action() {
+    return withFile({}, [this] { mEditProjectMenu(); });
+}
+
+bool App::EditEditCategories_Action() {
+    return withFile({}, [this] { mEditCategoriesMenu(); });
+}
+
+bool App::editeditClients_Action() {
+    return withFile({}, [] { openWindow(WindowMakers::kClientManager, false); });
+}
+
+bool App::EditEditEmployees_Action() {
+    return withFile({}, [this] { mEditEmployeeMenu(); });
+}
+
+bool App::Preferences_Action() {
+    return withFile({}, [] { openWindow(WindowMakers::kPreferences, false); });
+}
+
+bool App::FileExportReport_Action() {
+    // The windows that show sessions answer this item themselves; from
+    // anywhere else the user is pointed at the reports.
+    return withFile({}, [] {
+        UserDialogs::instance().Message(
+            QStringLiteral("Please view a report first.\n\n(See Reports-->QuickReport.)"));
+    });
+}
+
+bool App::DeveloperDebugShowLog_Action() {
+    if (SyncLogger)
+        SyncLogger->ShowFile();
+    else
+        beep();
+    return true;
+}

@@ -1,0 +1,146 @@
+// What is timing right now, and starting to time from the quick-start places
+// outside any window (the QuickStart menu, the status-bar and Dock menus).
+// Timing itself always happens in a main window.
+#include "core/App.h"
+
+#include "core/WindowMakers.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "integrations/globalmenus/RecentProjects.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "storage/datafile/File.h"
+#include "ui/main/MainWindow.h"
+
+int App::GetTimingStatus(std::shared_ptr<Session>& session) {
+    try {
+        const auto list = RecentProjects ? RecentProjects->GetTimingAndPausedSessions()
+                                         : std::vector<std::shared_ptr<Session>>{};
+        // Timing wins over paused whatever the order.
+        for (const auto& s : list) {
+            if (s->IsTiming()) {
+                session = s;
+                return 1;
+            }
+        }
+        for (const auto& s : list) {
+            if (s->IsPaused()) {
+                session = s;
+                return 2;
+            }
+        }
+        // The list changed under us: its first entry, with nothing timing.
+        session = list.empty() ? nullptr : list.front();
+        return 0;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.GetTimingStatus"), 3, std::current_exception());
+        return 0;
+    }
+}
+
+namespace {
+
+// The main window that quick start times in, made and shown when none is
+// open. `idle` is set when it is an idle window already on the project.
+MainWindow* quickStartWindow(App& app, const std::shared_ptr<Project>& project, bool& idle) {
+    const QList<QWidget*> snapshot = app.WindowList();
+    for (QWidget* w : snapshot) {
+        auto* main = qobject_cast<MainWindow*>(w);
+        if (main && main->CurrentProject == project && !main->Running() && !main->Paused()) {
+            idle = true;
+            return main;
+        }
+    }
+    idle = false;
+    for (QWidget* w : snapshot) {
+        if (auto* main = qobject_cast<MainWindow*>(w))
+            return main;
+    }
+    auto* window = new MainWindow(project);
+    window->show();
+    return window;
+}
+
+}  // namespace
+
+void App::QuickStartProject(const std::shared_ptr<Project>& project) {
+    if (!File::FileLoaded || IsQuiting())
+        return;
+    try {
+        if (!project) {
+            Debug::Warning(QStringLiteral("Quickstartproject given nil project!"), 4);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        bool idle = false;
+        MainWindow* window = quickStartWindow(*this, project, idle);
+        if (idle)
+            window->StartTiming(std::shared_ptr<Session>());
+        else
+            window->StartTiming(project);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.QuickStartProject"), 4, std::current_exception());
+    }
+}
+
+void App::QuickStartProject(const std::shared_ptr<Session>& session) {
+    if (!File::FileLoaded || IsQuiting())
+        return;
+    try {
+        const auto project = session ? session->myProject() : nullptr;
+        if (!project) {
+            Debug::Warning(QStringLiteral("Quickstartproject given nil project!"), 4);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        bool idle = false;
+        MainWindow* window = quickStartWindow(*this, project, idle);
+        // An idle window on the project times its own current session.
+        window->StartTiming(idle ? std::shared_ptr<Session>() : session);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.QuickStartProject"), 4, std::current_exception());
+    }
+}
+
+void App::BuildQuickStartMenu() {
+    try {
+        // The global menus rebuild their quick-start entries on the first
+        // update after a load.
+        if (GlobalMenu)
+            GlobalMenu->EraseAll();
+        UpdateMenusAndDock();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.BuildQuickStartMenu"), 3, std::current_exception());
+    }
+}
+
+void App::mRemind() {
+    try {
+        if (QWidget* window = WindowMakers::Make(WindowMakers::kReminder))
+            window->show();
+    } catch (const EndingException&) {
+        throw;
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("app.mRemind"));
+    }
+}
+
+bool App::QuickStartEditMenu_Action() {
+    if (File::FileLoaded)
+        mEditProjectMenu();
+    else
+        UserDialogs::instance().Beep();
+    return true;
+}
+
+bool App::QuickStartRemindMe_Action() {
+    mRemind();
+    return true;
+}

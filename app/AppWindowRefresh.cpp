@@ -1,0 +1,141 @@
+// Refreshing the windows after changes, and the freeze that holds those
+// refreshes back while a batch of records changes. Windows, their owed
+// updates and the list of noted subtotal rows are touched on the main thread
+// only: calls from worker threads are passed there.
+#include "core/App.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "ui/main/MainWindow.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+bool anyWindowOpen() {
+    App* app = App::instance();
+    return app && !app->WindowList().isEmpty();
+}
+
+}  // namespace
+
+void App::UpdateAllWindows() {
+    if (!MainThread::isCurrent()) {
+        QPointer<App> self(this);
+        MainThread::post([self] {
+            if (self)
+                self->UpdateAllWindows();
+        });
+        return;
+    }
+    if (IsQuiting() || !File::FileLoaded)
+        return;
+    try {
+        m_frozenSubtotals.clear();
+        Debug::Msg(QStringLiteral("Updating all windows"));
+        // The full refresh replaces whatever a freeze still owes.
+        if (anyWindowOpen())
+            Freeze.store(false);
+        Q_EMIT allWindowsUpdateRequested();
+        Q_EMIT menusAndDockUpdateRequested();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.UpdateAllWindows"), 3, std::current_exception());
+    }
+}
+
+void App::AddFrozenSubtotal(const std::shared_ptr<FrozenSubtotal>& row) {
+    if (!row)
+        return;
+    if (!MainThread::isCurrent()) {
+        QPointer<App> self(this);
+        std::weak_ptr<FrozenSubtotal> weak = row;
+        MainThread::post([self, weak] {
+            if (auto r = weak.lock(); self && r)
+                self->AddFrozenSubtotal(r);
+        });
+        return;
+    }
+    m_frozenSubtotals.push_back(row);
+}
+
+void App::Unfreeze(int milliseconds) {
+    if (!MainThread::isCurrent()) {
+        QPointer<App> self(this);
+        MainThread::post([self, milliseconds] {
+            if (self)
+                self->Unfreeze(milliseconds);
+        });
+        return;
+    }
+    if (!Freeze.load())
+        return;
+    try {
+        if (milliseconds == 0) {
+            if (m_freezeTimer)
+                m_freezeTimer->stop();
+            UnfreezeAction();
+            Freeze.store(false);
+            return;
+        }
+        if (!m_freezeTimer) {
+            m_freezeTimer = new QTimer(this);
+            m_freezeTimer->setSingleShot(true);
+            connect(m_freezeTimer, &QTimer::timeout, this, &App::UnfreezeAction);
+        }
+        m_freezeTimer->start(std::max(milliseconds, 0));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.Unfreeze"), 3, std::current_exception());
+        Freeze.store(false);
+    }
+}
+
+void App::UnfreezeAction() {
+    if (!Freeze.load())
+        return;
+    try {
+        Freeze.store(false);
+        if (m_frozenSubtotals.size() > size_t(kMostReplayedSubtotals)) {
+            UpdateAllWindows();
+            return;
+        }
+        const QList<QWidget*> windows = WindowList();
+        QList<QWidget*> replaying;
+        for (QWidget* w : windows) {
+            if (!qobject_cast<MainWindow*>(w))
+                continue;
+            // A main window that cannot say what it owes gets everything.
+            if (w->metaObject()->indexOfMethod("ReplayFrozenUpdates()") < 0) {
+                UpdateAllWindows();
+                return;
+            }
+            replaying << w;
+        }
+        for (QWidget* w : replaying)
+            QMetaObject::invokeMethod(w, "ReplayFrozenUpdates", Qt::DirectConnection);
+        if (m_frozenSubtotals.size() > size_t(kMostReplayedSubtotals)) {
+            UpdateAllWindows();
+            return;
+        }
+        // A row's update may note rows again; replay the ones noted so far.
+        const auto rows = std::move(m_frozenSubtotals);
+        m_frozenSubtotals.clear();
+        for (const auto& weak : rows) {
+            if (Freeze.load()) {
+                // A new batch began meanwhile: one full refresh instead.
+                UpdateAllWindows();
+                return;
+            }
+            if (auto row = weak.lock())
+                row->Update(false);
+        }
+        Q_EMIT menusAndDockUpdateRequested();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.UnfreezeAction"), 3, std::current_exception());
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Project;
+class ProjectMenuResponder;
+
+// The windows the application's commands open but that live in the layers
+// above (the project, category, client and team-member editors and lists,
+// the preferences and reminder windows): each registers a maker under its
+// class name when its layer starts, and the commands ask the registry for a
+// window by that name. A command whose window has no maker yet is disabled
+// in the menus and opens nothing. Main thread only.
+namespace WindowMakers {
+
+// What a command hands the maker; a maker uses what its window needs.
+struct Request {
+    // The receiver of a project the window creates (project dialogs).
+    ProjectMenuResponder* responder = nullptr;
+    // The record to edit; null for a new one.
+    std::shared_ptr<Project> project;
+};
+
+// Makes (or, for a shared window, resets and returns) the window; null when
+// it could not. The caller shows it.
+using Maker = std::function<QWidget*(const Request&)>;
+
+// The window names the application's commands ask for.
+inline const QString kNewProjectDialog = QStringLiteral("NewProjectDialog");
+inline const QString kProjectManager = QStringLiteral("ProjectManager_w");
+inline const QString kCategoryManager = QStringLiteral("CategoryManager_w");
+inline const QString kNewCategoryDialog = QStringLiteral("NewCategoryDialog");
+inline const QString kClientEdit = QStringLiteral("wClientEdit");
+inline const QString kClientManager = QStringLiteral("wClientManager");
+inline const QString kEmployeeManagerCloud = QStringLiteral("EmployeeManagerCloud");
+inline const QString kEmployeeManagerLocal = QStringLiteral("EmployeeManagerLocal");
+inline const QString kPreferences = QStringLiteral("Pref_win");
+inline const QString kReminder = QStringLiteral("RemindWin");
+inline const QString kMobileAppNotice = QStringLiteral("BellwickiOSAvailable");
+inline const QString kTaskBarTip = QStringLiteral("wTipsTaskBarMac");
+
+namespace detail {
+inline QHash<QString, Maker>& makers() {
+    static QHash<QString, Maker> all;
+    return all;
+}
+}  // namespace detail
+
+// Registers (or replaces) the maker of a window; an empty maker removes it.
+inline void Register(const QString& name, Maker maker) {
+    if (maker)
+        detail::makers().insert(name, std::move(maker));
+    else
+        detail::makers().remove(name);
+}
+inline void Unregister(const QString& name) {
+    detail::makers().remove(name);
+}
+inline bool Has(const QString& name) {
+    return detail::makers().contains(name);
+}
+// The window made by the registered maker; null without one.
+inline QWidget* Make(const QString& name, const Request& request = {}) {
+    const auto it = detail::makers().constFind(name);
+    if (it == detail::makers().cend())
+        return nullptr;
+    return (*it)(request);
+}
+
+}  // namespace WindowMakers
