@@ -11,6 +11,13 @@
 // lists none, and a file's list is read past.
 class CalendarKeeper {
 public:
+    // A new placeholder key for a calendar not yet matched to the store:
+    // "BW", the version, the local date and time, a hardware address, "-" and
+    // a counter raised by every call since launch; without spaces or colons.
+    // Main thread.
+    static QString GetUniqueID();
+    static void ResetKeyCounterForTests();
+
     static void Write(DiskIO& io) {
         io.Append(QStringLiteral("###Number of calendars used:"), false);
         io.Append(0, false);
