@@ -10,6 +10,8 @@
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/ALCalendarStore.h"
 #include "integrations/calendar/CalALEvent.h"
+#include "integrations/calendar/CalParser.h"
+#include "core/utils/UtilsUID.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/cCalendarFinder.h"
 #include "model/employee/cEmployee.h"
@@ -460,19 +462,319 @@ void CalMac::ReadCalUpdateProjects(Date& from, const Date& to) {
 
 // ---- writing ----
 
-void CalMac::UpdateCalendarFromProject(const std::shared_ptr<Project>&) {
-    Debug::Warning(QStringLiteral("Cal.UpdateCalendarFromProject virtual called"), 5);
+struct BulkWriteCalThread::Item {
+    QString sessionUid;
+    QString iCalUID;
+    Date start, end;
+    CalParser::SessionText text;
+};
+
+namespace {
+
+std::shared_ptr<BulkWriteCalThread::Item> snapshot(Session& session) {
+    auto item = std::make_shared<BulkWriteCalThread::Item>();
+    item->sessionUid = session.GetUID();
+    item->iCalUID = session.iCalUID();
+    item->start = session.TheDate();
+    item->end = session.EndTime();
+    item->text = CalParser::Snapshot(session);
+    return item;
 }
 
-void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>&) {
-    Debug::Warning(QStringLiteral("Cal.UpdateCalendarFromSession virtual event called"), 4);
+bool quitting() {
+    const App* app = App::instance();
+    return app && app->IsQuiting();
 }
 
-bool CalMac::DeleteAll(const std::shared_ptr<Project>&) {
-    Debug::Warning(QStringLiteral("Cal.DeleteAll virtual event called"), 4);
-    return false;
+}  // namespace
+
+BulkWriteCalThread::BulkWriteCalThread(const std::shared_ptr<CalMac>& link, std::vector<std::shared_ptr<Item>> items)
+    : mLink(link), mItems(std::move(items)) {}
+
+void BulkWriteCalThread::run() {
+    ThreadKeeper::Registration registered;
+    const auto link = mLink.lock();
+    struct Done {
+        std::shared_ptr<CalMac> link;
+        ~Done() {
+            if (link)
+                --link->mWritesRunning;
+        }
+    } done{link};
+    if (!link)
+        return;
+    const QString id = ThreadKeeper::GetCurrentThreadID();
+    Debug::Msg(QStringLiteral("BULK WRITE THREAD TRYING TO START ") + id);
+    try {
+        ThreadKeeper::CalendarIntegrationScope lock;
+        if (!lock.held())
+            return;
+        Debug::Msg(QStringLiteral("...AND BULK WRITE ACTUALLY STARTING ") + id);
+        if (mItems.empty()) {
+            Debug::Msg(QStringLiteral("BULK WRITE THREAD FINISHED. No sessions to write. ") + id);
+            return;
+        }
+        const auto store = link->Store();
+        const auto bound = link->CalendarImportExport();
+        const QString boundUid = bound ? bound->uid() : QString();
+        for (const auto& item : mItems) {
+            try {
+                if (quitting())
+                    break;
+                // Deleted while its write waited: writing it now would bring
+                // it back at the next read.
+                if (link->DeletedSinceQueued(item->sessionUid))
+                    continue;
+                std::shared_ptr<ALCalendarEvent> event;
+                if (!item->iCalUID.isEmpty()) {
+                    try {
+                        event = store->EventWithUID(item->iCalUID, std::nullopt);
+                    } catch (const std::exception&) {
+                        event.reset();
+                    }
+                }
+                bool created = false;
+                if (!event) {
+                    if (!item->iCalUID.isEmpty()) {
+                        Debug::Warning(QStringLiteral("Session ") + item->sessionUid +
+                                           QStringLiteral(" had Apple Calendar id ") + item->iCalUID +
+                                           QStringLiteral(".  We wanted to create a calendar event but this "
+                                                          "session already has a calendar ID. Aborted to avoid "
+                                                          "duplication."),
+                                       2);
+                        continue;
+                    }
+                    const auto calendar = store->CalendarWithUID(boundUid);
+                    if (!calendar)
+                        throw NilObjectException(QStringLiteral("The bound calendar is gone"));
+                    event = calendar->CreateEvent();
+                    if (!event)
+                        throw NilObjectException(QStringLiteral("The calendar made no event"));
+                    event->setCalendar(calendar);
+                    event->setTitle(CalParser::MakeTitle(item->text));
+                    created = true;
+                } else {
+                    const auto calendar = event->calendar();
+                    if (!calendar || calendar->uid() != boundUid) {
+                        Debug::Msg(QStringLiteral("Did not update calendar event because it has been moved to a "
+                                                  "calendar we don't write to"));
+                        continue;
+                    }
+                    const QString merged = CalParser::MergeTitle(item->text, event->title());
+                    const auto gmt = [](const std::optional<Date>& d) {
+                        return d ? Utils::SQLDateTimeAsGMT(*d) : QString();
+                    };
+                    const bool differs =
+                        gmt(item->start) != gmt(event->startDate()) || gmt(item->end) != gmt(event->endDate()) ||
+                        item->text.comment.compare(event->notes(), Qt::CaseInsensitive) != 0 ||
+                        event->title().compare(merged, Qt::CaseInsensitive) != 0;
+                    if (!differs)
+                        continue;
+                    event->setTitle(merged);
+                }
+                const Date start = Utils::AdjustDateForDaylightSavings(item->start, false).value_or(item->start);
+                const Date end = Utils::AdjustDateForDaylightSavings(item->end, false).value_or(item->end);
+                event->setStartDate(start);
+                event->setEndDate(end);
+                event->setNotes(CalParser::MakeCommentForExport(item->text, event->title()));
+                CalMac::WriteOutcome outcome;
+                outcome.sessionUid = item->sessionUid;
+                outcome.start = start;
+                outcome.end = end;
+                outcome.created = created;
+                outcome.saved = event->Save();
+                outcome.eventUid = event->uid();
+                if (outcome.saved)
+                    outcome.hash = Utils::GetEventHash(*event);
+                std::weak_ptr<CalMac> weak = link;
+                MainThread::post([weak, outcome] {
+                    if (const auto l = weak.lock())
+                        l->ApplyWriteOutcome(outcome);
+                });
+            } catch (const std::exception& e) {
+                Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
+            }
+            if (ThreadKeeper::ShouldAbort()) {
+                Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+                break;
+            }
+            QThread::yieldCurrentThread();
+        }
+        Debug::Msg(QStringLiteral("BULK WRITE THREAD FINISHED  ") + id);
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("BulkWriteCalThread.Run."), 3);
+    }
 }
 
-void CalMac::UpdateCalendarChangeCalendars(const QString&, const std::shared_ptr<Project>&) {
-    Debug::Warning(QStringLiteral("Cal.UpdateCalendarChangeCalendars virtual event called"), 4);
+void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
+    App* app = App::instance();
+    const auto session = app && app->SessionKeeper ? app->SessionKeeper->GetSession(outcome.sessionUid) : nullptr;
+    if (!session || session->Deleted() || DeletedSinceQueued(outcome.sessionUid)) {
+        // The session went while its event was being made: the event goes too.
+        if (outcome.created && outcome.saved && mStore) {
+            if (const auto event = mStore->EventWithUID(outcome.eventUid, std::nullopt))
+                event->Delete();
+        }
+        return;
+    }
+    // A refused save leaves the session's link as it was: it is written
+    // again at its next change.
+    if (!outcome.saved)
+        return;
+    session->CalEventLastStartDateWrote = outcome.start;
+    session->CalEventLastEndDateWrote = outcome.end;
+    session->ExportToCalendarSuccess(outcome.hash, outcome.eventUid);
+}
+
+bool CalMac::DeletedSinceQueued(const QString& sessionUid) const {
+    QMutexLocker hold(&mDeletedLock);
+    return mDeletedSessions.contains(sessionUid);
+}
+
+void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
+    std::vector<std::shared_ptr<BulkWriteCalThread::Item>> items;
+    for (const auto& session : sessions) {
+        if (!session || session->Deleted() || !OKtoWriteSession(*session))
+            continue;
+        try {
+            items.push_back(snapshot(*session));
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
+        }
+    }
+    auto* thread = new BulkWriteCalThread(shared_from_this(), std::move(items));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    ++mWritesRunning;
+    thread->start(QThread::LowestPriority);
+}
+
+void CalMac::UpdateCalendarFromProject(const std::shared_ptr<Project>& project) {
+    if (!mIsValid || !project)
+        return;
+    startWrite(project->GetAllSessions());
+}
+
+void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) {
+    try {
+        if (quitting() || !mIsValid || !session || session->Invisible())
+            return;
+        if (!mStore->CalendarWithUID(GetCalKey(false))) {
+            mIsValid = false;
+            Debug::Warning(QStringLiteral("Could not find calendar ") + GetCalName(), 2);
+            return;
+        }
+        if (!OKtoWriteSession(*session))
+            return;
+        if (session->Deleted()) {
+            {
+                QMutexLocker hold(&mDeletedLock);
+                mDeletedSessions.insert(session->GetUID());
+            }
+            UpdateCalendarDeleteSession(session);
+            return;
+        }
+        startWrite({session});
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSession"), 3, &e);
+    }
+}
+
+void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session) {
+    if (!mIsValid || !session || session->iCalUID().isEmpty())
+        return;
+    try {
+        const auto event = mStore->EventWithUID(session->iCalUID(), std::nullopt);
+        if (!event) {
+            Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession couldn't find event"), 2);
+            return;
+        }
+        const auto project = session->myProject();
+        Debug::Msg(QStringLiteral("Deleting session from calendar ") + GetCalName() + QStringLiteral(" in project ") +
+                   (project ? project->Name() : QString()) + QStringLiteral(" with comment ") + session->Comment());
+        event->Delete();
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession failed with exception"), 3);
+        throw;
+    }
+}
+
+bool CalMac::DeleteAll(const std::shared_ptr<Project>& project) {
+    if (!mIsValid || !project)
+        return false;
+    try {
+        Debug::Msg(QStringLiteral("Deleting all sessions in calendar ") + GetCalName() + QStringLiteral(" from project ") +
+                   project->Name());
+        for (const auto& session : project->GetAllSessions())
+            UpdateCalendarDeleteSession(session);
+        return true;
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("CalMac.DeleteAll failed with exception"), 3);
+        return false;
+    }
+}
+
+BulkWriteChangeCal::BulkWriteChangeCal(const QString& newCalendarKey, const QString& projectName,
+                                       std::vector<std::pair<QString, QString>> sessions)
+    : NewCalendarKey(newCalendarKey), mProjectName(projectName), mSessions(std::move(sessions)) {}
+
+void BulkWriteChangeCal::run() {
+    ThreadKeeper::Registration registered;
+    const QString id = ThreadKeeper::GetCurrentThreadID();
+    Debug::Msg(QStringLiteral("BULK WRITE CAL CHANGE THREAD TRYING TO START ") + id);
+    try {
+        ThreadKeeper::CalendarIntegrationScope lock;
+        if (!lock.held())
+            return;
+        Debug::Msg(QStringLiteral("...AND BULK WRITE CAL CHANGE ACTUALLY STARTING ") + id);
+        const auto store = ALCalendarKit::GetStore();
+        if (!store)
+            throw NilObjectException(QStringLiteral("No calendar store"));
+        const auto target = store->CalendarWithUID(NewCalendarKey);
+        if (!target) {
+            Debug::Warning(QStringLiteral("Nil Calendar in CalMac.UpdateCalendarChangeCalendars"), 3);
+            return;
+        }
+        Debug::Msg(QStringLiteral("Moving all sessions to calendar ") + target->title() +
+                   QStringLiteral(" from project ") + mProjectName);
+        for (const auto& [sessionUid, eventUid] : mSessions) {
+            if (ThreadKeeper::ShouldAbort()) {
+                Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+                break;
+            }
+            if (eventUid.isEmpty())
+                continue;
+            const auto event = store->EventWithUID(eventUid, std::nullopt);
+            if (!event)
+                continue;
+            const QString hash = Utils::GetEventHash(*event);
+            const QString uid = event->uid();
+            event->setCalendar(target);
+            event->Save();
+            const QString sUid = sessionUid;
+            MainThread::post([sUid, hash, uid] {
+                App* app = App::instance();
+                if (const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSession(sUid) : nullptr)
+                    s->ExportToCalendarSuccess(hash, uid);
+            });
+            QThread::yieldCurrentThread();
+        }
+        Debug::Msg(QStringLiteral("BULK WRITE CAL CHANGE THREAD FINISHED  ") + id);
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("BulkWriteChangeCal.Run Exception"), 4);
+    }
+}
+
+void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std::shared_ptr<Project>& project) {
+    try {
+        if (!mIsValid || !project)
+            return;
+        std::vector<std::pair<QString, QString>> sessions;
+        for (const auto& session : project->GetAllSessions())
+            sessions.emplace_back(session->GetUID(), session->iCalUID());
+        auto* thread = new BulkWriteChangeCal(calendarId, project->Name(), std::move(sessions));
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalMac.UpdateCalendarChangeCalendars"), 3, &e);
+    }
 }

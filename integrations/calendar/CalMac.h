@@ -4,7 +4,9 @@
 #include "model/calendar/Cal.h"
 
 #include <QObject>
+#include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -20,6 +22,38 @@ class Session;
 class cCalendarFinder;
 
 class CalMac;
+
+// Writes sessions to events of one calendar under the calendar lock, from
+// snapshots; each outcome goes back to the main thread, queued.
+class BulkWriteCalThread : public QThread {
+    Q_OBJECT
+public:
+    struct Item;
+    BulkWriteCalThread(const std::shared_ptr<CalMac>& link, std::vector<std::shared_ptr<Item>> items);
+
+protected:
+    void run() override;
+
+private:
+    std::weak_ptr<CalMac> mLink;
+    std::vector<std::shared_ptr<Item>> mItems;
+};
+
+// Moves the events of a project's sessions to another calendar.
+class BulkWriteChangeCal : public QThread {
+    Q_OBJECT
+public:
+    BulkWriteChangeCal(const QString& newCalendarKey, const QString& projectName,
+                       std::vector<std::pair<QString, QString>> sessions);
+    QString NewCalendarKey;
+
+protected:
+    void run() override;
+
+private:
+    QString mProjectName;
+    std::vector<std::pair<QString, QString>> mSessions;  // session UID, event UID
+};
 
 // Reads the events of one calendar in a range under the calendar lock and
 // hands their snapshots to the main thread in one batch. Registered with
@@ -110,6 +144,21 @@ public:
     bool EventDeleted(const QString& uid) override;
 
     // ---- writing (sessions to events) ----
+    // Removes the event of a deleted session, on the caller's thread.
+    void UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session);
+    // The outcome of one session's write, on the main thread.
+    struct WriteOutcome {
+        QString sessionUid, eventUid, hash;
+        Date start, end;
+        bool saved = false;
+        bool created = false;
+    };
+    void ApplyWriteOutcome(const WriteOutcome& outcome);
+    // Whether the session was deleted since its write was queued (any thread).
+    bool DeletedSinceQueued(const QString& sessionUid) const;
+    std::shared_ptr<ALCalendarStore> Store() const { return mStore; }
+    // The threads started and not yet finished (tests).
+    int WritesRunning() const { return mWritesRunning.load(); }
     void UpdateCalendarFromProject(const std::shared_ptr<Project>& project) override;
     void UpdateCalendarFromSession(const std::shared_ptr<Session>& session) override;
     bool DeleteAll(const std::shared_ptr<Project>& project) override;
@@ -132,4 +181,9 @@ private:
     QPointer<BulkReadCalThread> mReadThread;
     QTimer* mReadRecentTimer = nullptr;
     bool mWatching = false;
+    void startWrite(std::vector<std::shared_ptr<Session>> sessions);
+    mutable QMutex mDeletedLock;
+    QSet<QString> mDeletedSessions;
+    std::atomic<int> mWritesRunning{0};
+    friend class BulkWriteCalThread;
 };
