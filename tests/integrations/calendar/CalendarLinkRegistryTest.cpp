@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -432,7 +433,9 @@ TEST_F(CalendarSync, EachMessageOnceAndItsFlagCleared) {
             EXPECT_TRUE(work->ExternalEventChange(e));
         }
     }
-    QCoreApplication::processEvents();
+    // Shown a moment later through the thread-safe queue.
+    EXPECT_TRUE(waitUntil([&] { return shown.size() >= 3; }, 2000));
+    QTest::qWait(20);
     QStringList sorted = shown;
     sorted.sort();
     QStringList expected{CalMac::AllDayMessage("Work"), CalMac::RecurringMessage("Work"),
