@@ -115,7 +115,7 @@ public:
     // Only the local user's own sessions are written.
     static bool OKtoWriteSession(Session& session);
     // The link's two lines of the data file: name (escaped) and key.
-    void Write(DiskIO& io);
+    virtual void Write(DiskIO& io);
 
     // ---- importing ----
     // One event of this calendar: skips all-day, repeating and (new) future

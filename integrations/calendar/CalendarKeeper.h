@@ -20,6 +20,8 @@ public:
     std::shared_ptr<Cal> GetOrMakeCalendar(const QString& name, const QString& key) override;
     // Makes a link and lists it, without looking for one of that name.
     std::shared_ptr<CalMac> MakeCalendar(const QString& name, const QString& key);
+    // Lists a link made elsewhere (a link of another kind, for fault tests).
+    void List(const std::shared_ptr<CalMac>& link) { mCalendars.push_back(link); }
     std::shared_ptr<CalMac> GetiCal(const QString& name) const;
     std::shared_ptr<CalMac> GetCalByUID(const QString& key) const;
     qint64 GetTotalCalendars() const { return qint64(mCalendars.size()); }
