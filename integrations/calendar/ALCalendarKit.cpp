@@ -13,6 +13,8 @@ struct Layer {
     std::unique_ptr<std::once_flag> once = std::make_unique<std::once_flag>();
     std::shared_ptr<ALCalendarStore> systemStore;
     std::atomic<bool> initialized{false};
+    std::mutex testLock;
+    std::shared_ptr<ALCalendarStore> testStore;
 };
 
 Layer& layer() {
@@ -30,6 +32,11 @@ std::shared_ptr<ALCalendarStore> GetStore() {
             return nullptr;
     }
     Layer& l = layer();
+    {
+        std::lock_guard<std::mutex> hold(l.testLock);
+        if (l.testStore)
+            return l.testStore;
+    }
     // Tried once, whatever its outcome; callers meanwhile wait for it, so no
     // one sees a half-made store.
     std::call_once(*l.once, [&l] {
@@ -46,6 +53,12 @@ void ResetForTests() {
     l.systemStore.reset();
     l.initialized = false;
     l.once = std::make_unique<std::once_flag>();
+}
+
+void UseStoreForTests(std::shared_ptr<ALCalendarStore> store) {
+    Layer& l = layer();
+    std::lock_guard<std::mutex> hold(l.testLock);
+    l.testStore = std::move(store);
 }
 
 bool InitializedForTests() {

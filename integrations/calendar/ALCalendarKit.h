@@ -17,6 +17,9 @@ namespace detail {
 void ResetForTests();
 // Tests: whether the one-time set-up has run.
 bool InitializedForTests();
+// Tests: the store GetStore answers from now on (outside the safe modes), in
+// place of the folder store; none gives the folder store back.
+void UseStoreForTests(std::shared_ptr<ALCalendarStore> store);
 }  // namespace detail
 
 }  // namespace ALCalendarKit

@@ -1,33 +1,59 @@
 #pragma once
 
-#include "core/diagnostics/Debug.h"
-#include "model/DataFileValues.h"
-#include "storage/datafile/DiskIO.h"
+#include "model/calendar/Cal.h"
 
 #include <QString>
 
-// The calendars the projects are bound to, as the data file lists them.
-// Calendar sync is not there yet, so no project uses a calendar: the block
-// lists none, and a file's list is read past.
-class CalendarKeeper {
+#include <memory>
+#include <vector>
+
+class CalMac;
+class DiskIO;
+
+// The calendar links the projects are bound to, one per calendar name, and
+// the data file's calendar block. Made once by the application and reached
+// through App::CalendarKeeper. Main thread.
+class CalendarKeeper : public CalendarBindings {
 public:
-    static void Write(DiskIO& io) {
-        io.Append(QStringLiteral("###Number of calendars used:"), false);
-        io.Append(0, false);
-    }
-    static bool Read(DiskIO& io, double /*version*/) {
-        try {
-            const int64_t count = DataFileValues::integer(io);
-            if (count < 0 || count > 9999) {
-                Debug::Warning(QStringLiteral("Cal Keeper failed to read"), 3);
-                return false;
-            }
-            for (int64_t i = 0; i < count * 2; ++i)
-                DataFileValues::text(io);
-            return true;
-        } catch (const std::exception& e) {
-            Debug::Warning(QStringLiteral("Calendar Keeper failed to read"), 3, &e);
-            return false;
-        }
-    }
+    // The listed link of that name (a renamed calendar is also found under
+    // the name its projects knew), else a new one made with the key.
+    std::shared_ptr<Cal> GetOrMakeCalendar(const QString& name, const QString& key) override;
+    // Makes a link and lists it, without looking for one of that name.
+    std::shared_ptr<CalMac> MakeCalendar(const QString& name, const QString& key);
+    // Lists a link made elsewhere (a link of another kind, for fault tests).
+    void List(const std::shared_ptr<CalMac>& link) { mCalendars.push_back(link); }
+    std::shared_ptr<CalMac> GetiCal(const QString& name) const;
+    std::shared_ptr<CalMac> GetCalByUID(const QString& key) const;
+    qint64 GetTotalCalendars() const { return qint64(mCalendars.size()); }
+    // Whether the store's calendar with that key takes new events.
+    bool isWritable(const QString& key) const;
+
+    void NewFileLoaded();
+    void StopAll();
+    // Every link stops and forgets its projects; the list is emptied.
+    void EraseAll();
+
+    // The calendar block: the links that reading projects use. False when a
+    // link could not be written (the save then fails; nothing else happens).
+    bool Write(DiskIO& io);
+    // Reads a block. Links already listed stay (a merge reads into a loaded
+    // file), and a name already listed keeps its link.
+    bool Read(DiskIO& io, double version);
+
+    const std::vector<std::shared_ptr<CalMac>>& Calendars() const { return mCalendars; }
+
+    // A new placeholder key for a calendar not yet matched to the store:
+    // "BW", the version, the local date and time, a hardware address, "-" and
+    // a counter raised by every call since launch; without spaces or colons.
+    static QString GetUniqueID();
+    static void ResetKeyCounterForTests();
+
+    // The data file's entries: the application's registry, or the empty
+    // block when there is none.
+    static bool WriteBlock(DiskIO& io);
+    static bool ReadBlock(DiskIO& io, double version);
+    static void EraseRegistry();
+
+private:
+    std::vector<std::shared_ptr<CalMac>> mCalendars;
 };

@@ -91,8 +91,8 @@ protected:
         memory().hook(QStringLiteral("GetUID"));
         return mUid;
     }
-    bool GetTakesEvents() const override { return true; }
-    bool GetTakesTasks() const override { return true; }
+    bool GetTakesEvents() const override { return mValues.takesEvents; }
+    bool GetTakesTasks() const override { return mValues.takesTasks; }
     void SetTitle(const QString& title) override {
         memory().hook(QStringLiteral("SetTitle"));
         mValues.title = title;
@@ -357,6 +357,13 @@ std::shared_ptr<MemoryCalendarStore> MemoryCalendarStore::Create() {
 void MemoryCalendarStore::PutCalendar(const QString& uid, const QString& title, bool editable) {
     QMutexLocker locker(&mLock);
     mCalendars[uid] = {title, editable};
+}
+
+void MemoryCalendarStore::SetCalendarTakes(const QString& uid, bool events, bool tasks) {
+    QMutexLocker locker(&mLock);
+    auto& values = mCalendars[uid];
+    values.takesEvents = events;
+    values.takesTasks = tasks;
 }
 
 void MemoryCalendarStore::RemoveCalendarDirectly(const QString& uid) {

@@ -33,6 +33,8 @@ public:
 
     // ---- setting up and looking inside ----
     void PutCalendar(const QString& uid, const QString& title, bool editable = true);
+    // The kinds of item a calendar declares it takes (both by default).
+    void SetCalendarTakes(const QString& uid, bool events, bool tasks);
     void RemoveCalendarDirectly(const QString& uid);
     void PutEvent(const EventValues& values);
     void PutTask(const TaskValues& values);
@@ -85,6 +87,8 @@ public:
     struct CalendarValues {
         QString title;
         bool editable = true;
+        bool takesEvents = true;
+        bool takesTasks = true;
     };
     void hook(const QString& name) const;
     QString refusal() const;

@@ -25,19 +25,29 @@ public:
     Cal& operator=(const Cal&) = delete;
 
     QString GetCalName() const { return mName; }
+    // The stored key, as it stands.
+    QString Key() const { return mKey; }
+    // The number of reading projects.
+    int GetTotalProjects() const { return int(mReaders.size()); }
+    // Stops watching the calendar.
+    virtual void StopAll() { StopWatching(); }
+    // StopAll, then no project reads any longer (the data is being erased).
+    void Kill();
     // The calendar's store identifier; the layer may look it up again when
     // asked to (fresh).
     virtual QString GetCalKey(bool fresh);
 
     // Adds the project to the readers (once).
     virtual void AddProject(const std::shared_ptr<Project>& project);
-    // Takes the project out of the readers ("<name> no longer reading from
-    // calendar <calendar>"); stops watching when none is left.
+    // Takes the project out of the readers and logs "<name> no longer reading
+    // from calendar <calendar>" (also for a project that was not listed);
+    // stops watching when none is left. Nothing on an empty list.
     virtual void RemoveProject(const std::shared_ptr<Project>& project);
     const std::vector<std::shared_ptr<Project>>& ReadingProjects() const { return mReaders; }
     // The project that takes a new event of this calendar: first the readers
     // that take only events naming them, then those that take every event;
-    // archived projects are passed over. None when all refuse.
+    // archived projects are passed over. None when all refuse, or when the
+    // threads are being stopped.
     std::shared_ptr<Project> GetWhichProjectCanReadThisEvent(const CalEvent& event) const;
 
     // ---- the calendar layer's work ----
@@ -59,6 +69,8 @@ public:
 protected:
     // No reading project is left.
     virtual void StopWatching() {}
+    void SetCalName(const QString& name) { mName = name; }
+    void SetKey(const QString& key) { mKey = key; }
 
 private:
     QString mName;

@@ -25,6 +25,8 @@ int64_t CalEvent::GetDuration() const {
 }
 
 QString CalEvent::GetHash() const {
+    if (!mValues.hash.isEmpty())
+        return mValues.hash;
     if (!mValues.start || !mValues.end)
         return QString();
     return Utils::EventHash(*mValues.start, *mValues.end, mValues.notes, mValues.summary,

@@ -28,6 +28,14 @@ public:
         std::shared_ptr<Cal> calendar;
         std::shared_ptr<Category> category;
         Currency expenseAmount;
+        // The store's own values, kept by the calendar layer's snapshot: the
+        // fingerprint of the event as stored (not of the converted dates),
+        // its calendar's identifier, when it last changed and whether it
+        // repeats.
+        QString hash;
+        QString calendarUid;
+        std::optional<Date> modificationDate;
+        bool repeating = false;
     };
     // CreationDate is the moment the event is made (read from the store).
     explicit CalEvent(Values values);
@@ -47,11 +55,11 @@ public:
     // both.
     int64_t GetDuration() const;
     // The event's fingerprint, as Utils::GetEventHash gives it for the store
-    // event; "" without start and end.
+    // event (the snapshot's when it kept one); "" without start and end.
     QString GetHash() const;
     const Values& values() const { return mValues; }
 
-private:
+protected:
     Values mValues;
 };
 

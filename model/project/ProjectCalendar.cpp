@@ -44,6 +44,10 @@ void Project::SetCalendar(const QString& name, const QString& key, bool read, bo
         if (mCalendar && mCalendar != binding)
             mCalendar->RemoveProject(shared_from_this());
         mCalendar = binding;
+        // The calendar was renamed in the calendar program: the project
+        // follows its new name, in the file and the cloud alike.
+        if (!binding->GetCalName().isEmpty())
+            SetiCalName(binding->GetCalName());
         CalendarBound = true;
         SetiCalLastRead(lastRead ? *lastRead : Date());
         if (miCalRead) {

@@ -247,6 +247,9 @@ public:
     // The calendar layer filled the store event from the session: records
     // its identifier and fingerprint (a change is recorded, not posted).
     void ExportToCalendarSuccess(const ALCalendarEvent& event);
+    // The same with the event's fingerprint and UID as a calendar thread
+    // read them.
+    void ExportToCalendarSuccess(const QString& hash, const QString& uid);
     // The event differs from what the session last wrote or took over.
     bool CalEventIsChanged(const CalEvent& event);
     // Takes over an event changed in the calendar, unless the session's own

@@ -111,39 +111,41 @@ void Session::ExportToCalendarSuccess(const ALCalendarEvent& event) {
     try {
         // The event is read where the calendar layer holds it; the session
         // changes on the main thread.
-        const QString hash = Utils::GetEventHash(event);
-        const QString uid = event.uid();
-        std::weak_ptr<Session> weak = weak_from_this();
-        MainThread::runOrPost([weak, hash, uid] {
-            const auto self = weak.lock();
-            if (!self)
-                return;
-            try {
-                FreezeGuard frozen(self->Freeze, FreezeGuard::OnExit::Clear);
-                self->iCalNeedUpdate = false;
-                bool changed = false;
-                if (hash != self->CalEventHash) {
-                    self->CalEventHash = hash;
-                    changed = true;
-                }
-                if (uid != self->miCalUID) {
-                    if (!self->miCalUID.isEmpty())
-                        Debug::Msg(QStringLiteral("Session.ExportToCalendarSuccess calendar event is "
-                                                  "changing its UID. This is normal if the project "
-                                                  "was just changed."));
-                    self->SetiCalUID(uid);
-                    changed = true;
-                }
-                self->LastUpdatedCalendar = Date::now();
-                if (changed)
-                    self->recordCalendarChange();
-            } catch (const std::exception& e) {
-                Debug::Warning(QStringLiteral("Session.ExportToCalendarSuccess"), 3, &e);
-            }
-        });
+        ExportToCalendarSuccess(Utils::GetEventHash(event), event.uid());
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.ExportToCalendarSuccess"), 3, &e);
     }
+}
+
+void Session::ExportToCalendarSuccess(const QString& hash, const QString& uid) {
+    std::weak_ptr<Session> weak = weak_from_this();
+    MainThread::runOrPost([weak, hash, uid] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        try {
+            FreezeGuard frozen(self->Freeze, FreezeGuard::OnExit::Clear);
+            self->iCalNeedUpdate = false;
+            bool changed = false;
+            if (hash != self->CalEventHash) {
+                self->CalEventHash = hash;
+                changed = true;
+            }
+            if (uid != self->miCalUID) {
+                if (!self->miCalUID.isEmpty())
+                    Debug::Msg(QStringLiteral("Session.ExportToCalendarSuccess calendar event is "
+                                              "changing its UID. This is normal if the project "
+                                              "was just changed."));
+                self->SetiCalUID(uid);
+                changed = true;
+            }
+            self->LastUpdatedCalendar = Date::now();
+            if (changed)
+                self->recordCalendarChange();
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("Session.ExportToCalendarSuccess"), 3, &e);
+        }
+    });
 }
 
 bool Session::CalEventIsChanged(const CalEvent& event) {

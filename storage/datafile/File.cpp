@@ -133,7 +133,10 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             io.Append(qint64(app->EmployeeKeeper->GetNumberOfEmployees()), false);
             io.Append(QStringLiteral("###Categories:"), false);
             app->CatKeeper->Write(io);
-            CalendarKeeper::Write(io);
+            if (!CalendarKeeper::WriteBlock(io)) {
+                Debug::Warning(QStringLiteral("File.SaveFile failed because CalendarKeeper.Write failed"), 3);
+                return false;
+            }
             if (!app->ClientKeeper->Write(io)) {
                 Debug::Warning(QStringLiteral("File.SaveFile failed because ClientKeeper.Write failed"), 3);
                 return false;
@@ -222,7 +225,7 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
     if (!app->CatKeeper->Read(io, version, style))
         return {false, QStringLiteral("There was an error reading your data file (bad categories).  You should "
                                       "restore your data file from a backup.")};
-    if (version >= 13.2 && !CalendarKeeper::Read(io, version)) {
+    if (version >= 13.2 && !CalendarKeeper::ReadBlock(io, version)) {
         Debug::Warning(QStringLiteral("Calendars (in save file) failed to read"), 3);
         return {};
     }

@@ -393,7 +393,7 @@ void EraseAllData() {
     step(QStringLiteral("CloseAllWindows"), [] { CloseAllWindows(); });
     step(QStringLiteral("ProjectKeeper"), [&] { a.ProjectKeeper->EraseAll(); });
     step(QStringLiteral("CatKeeper"), [&] { a.CatKeeper->EraseAll(); });
-    step(QStringLiteral("CalendarKeeper"), [] {});
+    step(QStringLiteral("CalendarKeeper"), [] { CalendarKeeper::EraseRegistry(); });
     step(QStringLiteral("SessionBroadcaster"), [&] { a.SessionBroadcaster->EraseAll(); });
     step(QStringLiteral("SessionKeeper"), [&] { a.SessionKeeper->EraseAll(); });
     step(QStringLiteral("EmployeeKeeper"), [&] { a.EmployeeKeeper->EraseAll(); });

@@ -1,0 +1,62 @@
+#include "integrations/calendar/CalALEvent.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsUID.h"
+#include "integrations/calendar/ALCalendarEvent.h"
+#include "integrations/calendar/CalParser.h"
+#include "model/calendar/Cal.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+
+Date CalALEvent::ToLocalClock(const Date& utc, double offsetHours) {
+    Date local = utc;
+    local.SetGMTOffset(offsetHours);
+    return Utils::AdjustDateForDaylightSavings(local, true).value_or(local);
+}
+
+CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link) : CalEvent(Values{}) {
+    mValues.calendar = std::move(link);
+    try {
+        const double offset = Utils::GetGMTOffset();
+        Date modified = event.modificationDate().value_or(Date::now());
+        modified.SetGMTOffset(offset);
+        mValues.modificationDate = modified;
+        mValues.uid = event.uid();
+        mValues.summary = event.title();
+        mValues.shortSummary = CalParser::GetTitleShort(mValues.summary);
+        mValues.notes = event.notes();
+        mValues.repeating = event.isRepeating();
+        if (const auto calendar = event.calendar()) {
+            mValues.calendarUid = calendar->uid();
+            mValues.calendarTitle = calendar->title();
+        }
+        const auto start = event.startDate();
+        const auto end = event.endDate();
+        if (start)
+            mValues.start = ToLocalClock(*start, offset);
+        if (end)
+            mValues.end = ToLocalClock(*end, offset);
+        StartDate = mValues.start;
+        EndDate = mValues.end;
+        if (start && end)
+            mValues.hash = Utils::EventHash(*start, *end, mValues.notes, mValues.summary, mValues.calendarTitle);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalALEvent.Constructor"), 3, &e);
+    }
+}
+
+void CalALEvent::Resolve() {
+    mValues.category = CalParser::GetCategory(mValues.summary + QLatin1Char(' ') + mValues.notes);
+    mValues.expenseAmount = CalParser::GetExpense(mValues.summary);
+}
+
+Date CalALEvent::GetLastModified() const {
+    if (!mValues.modificationDate)
+        throw NilObjectException(QStringLiteral("The calendar event has no modification date"));
+    return *mValues.modificationDate;
+}
+
+bool CalALEvent::IsNewer(Session& session) const {
+    return qint64(GetLastModified().TotalSeconds()) != qint64(session.GetLastModified().TotalSeconds());
+}

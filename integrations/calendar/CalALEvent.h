@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/calendar/CalEvent.h"
+
+#include <memory>
+
+class ALCalendarEvent;
+class Cal;
+class Session;
+
+// A calendar event of the calendar layer as the records see it: a snapshot
+// made where the event was read (a calendar thread or the main thread), with
+// the start and end converted once to the local clock time the event shows on
+// its own day. Title, notes, uid, calendar, dates, modification date, the
+// repeating flag and the stored event's fingerprint are copied; the category
+// and amount written in the text are read on the main thread (Resolve),
+// where the category store may be touched.
+class CalALEvent : public CalEvent {
+public:
+    // Errors while reading the event are logged ("CalALEvent.Constructor",
+    // level 3); the snapshot keeps what was read before.
+    CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link);
+
+    // Main thread: the category named in the title or notes, the amount in
+    // the title and the short title.
+    void Resolve();
+
+    bool IsRepeatingEvent() const { return mValues.repeating; }
+    // Calendar events carry no sequence of their own.
+    int64_t GetSequence() const { return -2; }
+    Date GetLastModified() const;
+    // True when the event's modification moment differs from the session's
+    // last modification, in either direction.
+    bool IsNewer(Session& session) const;
+    QString CalendarUid() const { return mValues.calendarUid; }
+
+    // The local clock time an event at that moment (offset 0) shows on its
+    // own day: the current offset, moved by the daylight-saving difference
+    // between today and the date.
+    static Date ToLocalClock(const Date& utc, double offsetHours);
+};

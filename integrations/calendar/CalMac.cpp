@@ -1,0 +1,780 @@
+#include "integrations/calendar/CalMac.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "core/utils/UtilsDates.h"
+#include "integrations/calendar/ALCalendar.h"
+#include "integrations/calendar/ALCalendarEvent.h"
+#include "integrations/calendar/ALCalendarKit.h"
+#include "integrations/calendar/ALCalendarStore.h"
+#include "integrations/calendar/CalALEvent.h"
+#include "integrations/calendar/CalParser.h"
+#include "core/utils/UtilsUID.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/calendar/cCalendarFinder.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/File.h"
+
+#include <QTimer>
+
+namespace {
+
+bool safeMode() {
+    const App* app = App::instance();
+    return app && (app->SafeMode.load() || app->SafeModeForCalendarSync.load());
+}
+
+QString oneTime(const QString& first, const QString& calendar, const QString& second) {
+    return first + calendar + QStringLiteral(".\n\n") + second +
+           QStringLiteral("\n\nThis is a one time message for your convenience.");
+}
+
+// Clears the flag and shows the message, once per flag.
+void showOnce(std::atomic<bool> Preferences_o::*flag, const QString& message) {
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        return;
+    if (!((*app->Prefs).*flag).exchange(false))
+        return;
+    ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(message);
+}
+
+}  // namespace
+
+// ---- the read thread ----
+
+BulkReadCalThread::BulkReadCalThread(const Date& from, const Date& to, const std::shared_ptr<CalMac>& link)
+    : FromDate(from), ToDate(to), mLink(link), mLinkForEvents(link) {
+    if (link) {
+        if (const auto calendar = link->CalendarImportExport())
+            mCalendarUid = calendar->uid();
+        mKey = link->GetCalKey(false);
+    }
+}
+
+void BulkReadCalThread::run() {
+    ThreadKeeper::Registration registered;
+    IsRunning = true;
+    try {
+        ThreadKeeper::CalendarIntegrationScope lock;
+        if (!lock.held() || ThreadKeeper::ShouldAbort()) {
+            Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+            IsRunning = false;
+            return;
+        }
+        const auto store = ALCalendarKit::GetStore();
+        const auto calendar = store ? store->CalendarWithUID(mCalendarUid) : nullptr;
+        const ALCalendarEventList raw = store ? store->Events(FromDate, ToDate, calendar) : nullptr;
+        auto batch = std::make_shared<std::vector<std::unique_ptr<CalALEvent>>>();
+        if (raw) {
+            for (const auto& event : *raw) {
+                if (ThreadKeeper::ShouldAbort()) {
+                    Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+                    break;
+                }
+                if (!event)
+                    continue;
+                const auto eventCalendar = event->calendar();
+                if (!eventCalendar || eventCalendar->uid().compare(mKey, Qt::CaseInsensitive) != 0)
+                    continue;
+                batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents));
+            }
+        }
+        mLinkForEvents.reset();
+        // The records change on the main thread only: the whole batch goes
+        // there at once, and this thread never waits for it.
+        if (!batch->empty()) {
+            std::weak_ptr<CalMac> weak = mLink;
+            MainThread::post([weak, batch] {
+                if (const auto link = weak.lock())
+                    link->ImportBatch(std::move(*batch));
+            });
+        }
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("BulkReadCalThread exception."), 3);
+    }
+    mLinkForEvents.reset();
+    IsRunning = false;
+}
+
+// ---- the link ----
+
+CalMac::CalMac(const QString& name, const QString& key) : Cal(name, key) {
+    mIsValid = false;
+    Init(name, key);
+}
+
+CalMac::~CalMac() {
+    if (mReadRecentTimer)
+        mReadRecentTimer->deleteLater();
+}
+
+void CalMac::Init(const QString& name, const QString& key) {
+    SetCalName(name);
+    SetKey(key);
+    mPreviousName.clear();
+    if (safeMode())
+        return;
+    try {
+        mStore = ALCalendarKit::GetStore();
+        if (!mStore) {
+            mIsValid = false;
+            return;
+        }
+        mFinder = std::make_shared<cCalendarFinder>();
+        ConvertOldKey();
+        mCalendar = Key().isEmpty() ? nullptr : mStore->CalendarWithUID(Key());
+        if (!mCalendar) {
+            SetKey(mFinder->GetCalendarKey(name));
+            mCalendar = Key().isEmpty() ? nullptr : mStore->CalendarWithUID(Key());
+            if (!mCalendar) {
+                Debug::Warning(QStringLiteral("Failed to initialize calendar ") + name, 2);
+                mIsValid = false;
+                return;
+            }
+        }
+        const QString title = mCalendar->title();
+        if (title.compare(GetCalName(), Qt::CaseInsensitive) != 0) {
+            Debug::Warning(QStringLiteral("Calendar named changed from ") + GetCalName() + QStringLiteral(" to ") +
+                               title,
+                           2);
+            mPreviousName = GetCalName();
+            SetCalName(title);
+        }
+        mIsValid = true;
+    } catch (const std::exception& e) {
+        mIsValid = false;
+        Debug::Warning(QStringLiteral("CalMac.Init"), 3, &e);
+    }
+}
+
+QString CalMac::GetCalKey(bool force) {
+    try {
+        if (!mFinder)
+            return QString();
+        if (Key().isEmpty() || force)
+            SetKey(mFinder->GetCalendarKey(GetCalName()));
+        return Key();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Cal.GetCalKey"), 3, &e);
+        return QString();
+    }
+}
+
+void CalMac::ConvertOldKey() {
+    if (!Key().startsWith(QStringLiteral("BW")) || !mFinder)
+        return;
+    SetKey(mFinder->GetCalendarKey(GetCalName()));
+    if (Key().isEmpty()) {
+        Debug::Warning(QStringLiteral("Failed to find Key for calendar ") + GetCalName(), 2);
+        SetKey(CalendarKeeper::GetUniqueID());
+    }
+    Debug::Msg(QStringLiteral("Calendar ") + GetCalName() + QStringLiteral(" converted. Now using key of ") + Key());
+}
+
+void CalMac::NewFileLoaded() {
+    if (safeMode())
+        return;
+    Date start = Date::now();
+    bool reading = false;
+    for (size_t i = 0; i < ReadingProjects().size(); ++i) {
+        const auto project = ReadingProjects()[i];
+        if (!project || !project->iCalRead())
+            continue;
+        const auto last = project->GetDateCalLastRead();
+        if (!last)
+            throw NilObjectException(QStringLiteral("The project has no calendar last-read date"));
+        if (*last < start)
+            start = *last;
+        reading = true;
+    }
+    if (start.TotalSeconds() != 0)
+        start.SetTotalSeconds(start.TotalSeconds() - 5184000.0);
+    if (reading)
+        StartWatchCalendarForEvents(start);
+}
+
+bool CalMac::OKtoWriteSession(Session& session) {
+    const auto member = session.Employee();
+    if (!member)
+        throw NilObjectException(QStringLiteral("The session has no team member"));
+    const QString name = member->GetName();
+    const App* app = App::instance();
+    const QString user = app && app->Prefs ? app->Prefs->GetUserName() : QString();
+    return name.compare(File::CurrentEmployeeName(), Qt::CaseInsensitive) == 0 ||
+           name.compare(user, Qt::CaseInsensitive) == 0;
+}
+
+void CalMac::Write(DiskIO& io) {
+    io.Append(GetCalName(), true);
+    io.Append(GetCalKey(false), false);
+}
+
+// ---- importing ----
+
+QString CalMac::AllDayMessage(const QString& calendar) {
+    return oneTime(QStringLiteral("Bellwick did not import an all day event from the calendar "), calendar,
+                   QStringLiteral("To help you better track your time, Bellwick ignores all day or multi-day events."));
+}
+
+QString CalMac::RecurringMessage(const QString& calendar) {
+    return oneTime(QStringLiteral("Bellwick did not import an a recurring event from the calendar "), calendar,
+                   QStringLiteral("An event that is the same each day will not be imported.  However if you change "
+                                  "the details of an event for a specific day in your calendar, it will then be "
+                                  "imported."));
+}
+
+QString CalMac::FutureMessage(const QString& calendar) {
+    return oneTime(QStringLiteral("Bellwick did not import a future event from the calendar "), calendar,
+                   QStringLiteral("To help you better track your time, Bellwick imports events on the day they are "
+                                  "scheduled."));
+}
+
+bool CalMac::ExternalEventChange(CalALEvent& e) {
+    try {
+        const int64_t d = e.GetDuration();
+        if (d != 0 && d % 86400 == 0) {
+            showOnce(&Preferences_o::MsgDidNotImportAllDayCalendarEvent, AllDayMessage(GetCalName()));
+            return true;
+        }
+        if (e.IsRepeatingEvent()) {
+            showOnce(&Preferences_o::MsgDidNotImportRecurringCalendarEvent, RecurringMessage(GetCalName()));
+            return true;
+        }
+        // Another program may write an event that ends before it starts; as
+        // a session it would subtract from every total.
+        if (e.StartDate && e.EndDate && *e.EndDate < *e.StartDate) {
+            Debug::Msg(QStringLiteral("Event ending before it starts ignored: ") + e.GetSummary());
+            return true;
+        }
+        if (!e.StartDate || !e.EndDate)
+            throw NilObjectException(QStringLiteral("The calendar event has no start or end date"));
+        e.Resolve();
+        App* app = App::instance();
+        const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSessionbyCalUID(e.GetUID()) : nullptr;
+        if (s && !s->Deleted()) {
+            const auto project = s->myProject();
+            if (!project)
+                throw NilObjectException(QStringLiteral("The linked session has no project"));
+            if (!project->Deleted()) {
+                if (project->Archived())
+                    return false;
+                if (!s->UpdateFromCalEvent(e, false, true))
+                    return false;
+                Debug::Msg(QStringLiteral("Session updated: ") + s->Comment() + QLatin1Char(' ') +
+                           Utils::ShortDateWorking(s->TheDate()) + QLatin1Char(' ') +
+                           Utils::ShortTimeWorking(s->TheDate()));
+                return true;
+            }
+        }
+        Date limit = Date::now();
+        limit.SetHour(23);
+        limit.SetMinute(59);
+        if (*e.StartDate >= limit) {
+            Debug::Msg(QStringLiteral("Future event ignored for now: ") + e.GetComment() + QLatin1Char(' ') +
+                       e.StartDate->SQLDateTime());
+            showOnce(&Preferences_o::MsgDidNotImportFutureCalendarEvent, FutureMessage(GetCalName()));
+            return true;
+        }
+        return UpdateProjectsAddSession(e);
+    } catch (const std::exception& ex) {
+        Debug::Warning(QStringLiteral("Cal.ExternalEventChange"), 3, &ex);
+        return false;
+    }
+}
+
+bool CalMac::UpdateProjectsAddSession(const CalEvent& event) {
+    try {
+        const auto project = GetWhichProjectCanReadThisEvent(event);
+        return project ? UpdateOneProjectAddSession(project, event) : false;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Cal.UpdateProjectsAddSession"), 3, &e);
+        return false;
+    }
+}
+
+bool CalMac::UpdateOneProjectAddSession(const std::shared_ptr<Project>& project, const CalEvent& event) {
+    if (!project->AddSessionFromNewEvent(event))
+        return false;
+    Debug::Msg(QStringLiteral("CALENDAR ") + GetCalName() + QStringLiteral(" added an event to ") + project->Name() +
+               QStringLiteral(" with comment ") + event.GetComment());
+    return true;
+}
+
+void CalMac::ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events) {
+    if (ThreadKeeper::ShouldAbort() || events.empty())
+        return;
+    App* app = App::instance();
+    const bool freeze = events.size() > 6;
+    if (freeze && app)
+        app->Freeze = true;
+    for (auto& event : events) {
+        if (ThreadKeeper::ShouldAbort())
+            break;
+        ExternalEventChange(*event);
+    }
+    if (freeze && app)
+        app->Unfreeze(10);
+}
+
+bool CalMac::EventAdded(const std::shared_ptr<ALCalendarEvent>& event) {
+    try {
+        if (!mIsValid || !event)
+            return false;
+        const auto calendar = event->calendar();
+        if (!calendar || calendar->uid() != GetCalKey(false))
+            return false;
+        CalALEvent wrapper(*event, shared_from_this());
+        return ExternalEventChange(wrapper);
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("CalMac.EventAdded Exception"), 4);
+        return false;
+    }
+}
+
+bool CalMac::EventChanged(const std::shared_ptr<ALCalendarEvent>& event) {
+    try {
+        if (!mIsValid)
+            return false;
+        if (!event || !event->calendar()) {
+            Debug::Warning(QStringLiteral("CalMac.EventChanged nil EventFromCalendar "), 4);
+            return false;
+        }
+        if (event->calendar()->uid() != GetCalKey(false))
+            return false;
+        CalALEvent wrapper(*event, shared_from_this());
+        return ExternalEventChange(wrapper);
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("CalMac.EventChanged Exception"), 4);
+        return false;
+    }
+}
+
+bool CalMac::EventDeleted(const QString&) {
+    if (!mIsValid)
+        return false;
+    // A deletion in the calendar never deletes a session.
+    Debug::Msg(QStringLiteral("Cal deletion event received but ignored."));
+    return true;
+}
+
+// ---- watching and reading ----
+
+void CalMac::StartWatchCalendarForEvents(const std::optional<Date>& from) {
+    if (!mIsValid)
+        return;
+    if (!File::FileLoaded.load()) {
+        Debug::Msg(QStringLiteral("CalMac.StartWatchCalendarForEvents but file not fully loaded."));
+        return;
+    }
+    try {
+        ReadCalUpdateProjectsForced(from.value_or(Date()));
+        mStore->AddEventObserver(std::static_pointer_cast<ALCalendarEventObserver>(shared_from_this()));
+        mWatching = true;
+        Debug::Msg(GetCalName() + QStringLiteral(" now being watched."));
+        if (mReadRecentTimer)
+            mReadRecentTimer->deleteLater();
+        mReadRecentTimer = new QTimer();
+        mReadRecentTimer->setInterval(kRecentReadMs);
+        std::weak_ptr<CalMac> weak = shared_from_this();
+        QObject::connect(mReadRecentTimer, &QTimer::timeout, [weak] {
+            if (const auto self = weak.lock())
+                self->ReadCalUpdateProjectsForRecentChanges();
+        });
+        mReadRecentTimer->start();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalMac.StartWatchCalendarForEvents"), 3, &e);
+        mIsValid = false;
+    }
+}
+
+void CalMac::StopWatchCalendarforEvents() {
+    if (!mIsValid)
+        return;
+    try {
+        if (mWatching && mStore)
+            mStore->RemoveEventObserver(std::static_pointer_cast<ALCalendarEventObserver>(shared_from_this()));
+        mWatching = false;
+        if (mReadRecentTimer)
+            mReadRecentTimer->stop();
+        Debug::Msg(GetCalName() + QStringLiteral(" *stopped* being watched."));
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("CalMac.StopWatchCalendarforEvents Exception"), 4);
+    }
+}
+
+void CalMac::ReadCalUpdateProjectsForced(const Date& from) {
+    if (!mIsValid)
+        return;
+    try {
+        Date to = Date::now();
+        to.SetHour(23);
+        to.SetMinute(59);
+        to.SetSecond(59);
+        Date start = from;
+        ReadCalUpdateProjects(start, to);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalMac.ReadCalUpdateProjectsForced"), 4, &e);
+    }
+}
+
+void CalMac::ReadCalUpdateProjectsForRecentChanges() {
+    if (!mIsValid || ReadingProjects().empty())
+        return;
+    if (mReadThread && !mReadThread->isFinished()) {
+        Debug::Msg(QStringLiteral("Previous thread not yet finished. Aborting calendar read."));
+        return;
+    }
+    try {
+        const Date now = Date::now();
+        Date from = now;
+        from.SetDay(from.Day() - 92);
+        from.SetHour(0);
+        from.SetMinute(0);
+        Date to = now;
+        to.SetHour(23);
+        to.SetMinute(59);
+        ReadCalUpdateProjects(from, to);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalMac.ReadCalUpdateProjectsForRecentChanges"), 3, &e);
+    }
+}
+
+void CalMac::ReadCalUpdateProjects(Date& from, const Date& to) {
+    if (!mIsValid)
+        return;
+    if (to.UnixSeconds() - from.UnixSeconds() > kMaxReadSeconds)
+        from = Date::fromUnixSeconds(to.UnixSeconds() - kMaxReadSeconds, from.GMTOffset());
+    auto* thread = new BulkReadCalThread(from, to, shared_from_this());
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    mReadThread = thread;
+    thread->start(QThread::LowestPriority);
+}
+
+// ---- writing ----
+
+struct BulkWriteCalThread::Item {
+    QString sessionUid;
+    QString iCalUID;
+    Date start, end;
+    CalParser::SessionText text;
+};
+
+namespace {
+
+std::shared_ptr<BulkWriteCalThread::Item> snapshot(Session& session) {
+    auto item = std::make_shared<BulkWriteCalThread::Item>();
+    item->sessionUid = session.GetUID();
+    item->iCalUID = session.iCalUID();
+    item->start = session.TheDate();
+    item->end = session.EndTime();
+    item->text = CalParser::Snapshot(session);
+    return item;
+}
+
+bool quitting() {
+    const App* app = App::instance();
+    return app && app->IsQuiting();
+}
+
+}  // namespace
+
+BulkWriteCalThread::BulkWriteCalThread(const std::shared_ptr<CalMac>& link, std::vector<std::shared_ptr<Item>> items)
+    : mLink(link), mItems(std::move(items)) {}
+
+void BulkWriteCalThread::run() {
+    ThreadKeeper::Registration registered;
+    const auto link = mLink.lock();
+    struct Done {
+        std::shared_ptr<CalMac> link;
+        ~Done() {
+            if (link)
+                --link->mWritesRunning;
+        }
+    } done{link};
+    if (!link)
+        return;
+    const QString id = ThreadKeeper::GetCurrentThreadID();
+    Debug::Msg(QStringLiteral("BULK WRITE THREAD TRYING TO START ") + id);
+    try {
+        ThreadKeeper::CalendarIntegrationScope lock;
+        if (!lock.held())
+            return;
+        Debug::Msg(QStringLiteral("...AND BULK WRITE ACTUALLY STARTING ") + id);
+        if (mItems.empty()) {
+            Debug::Msg(QStringLiteral("BULK WRITE THREAD FINISHED. No sessions to write. ") + id);
+            return;
+        }
+        const auto store = link->Store();
+        const auto bound = link->CalendarImportExport();
+        const QString boundUid = bound ? bound->uid() : QString();
+        for (const auto& item : mItems) {
+            try {
+                if (quitting())
+                    break;
+                // Deleted while its write waited: writing it now would bring
+                // it back at the next read.
+                if (link->DeletedSinceQueued(item->sessionUid))
+                    continue;
+                std::shared_ptr<ALCalendarEvent> event;
+                if (!item->iCalUID.isEmpty()) {
+                    try {
+                        event = store->EventWithUID(item->iCalUID, std::nullopt);
+                    } catch (const std::exception&) {
+                        event.reset();
+                    }
+                }
+                bool created = false;
+                if (!event) {
+                    if (!item->iCalUID.isEmpty()) {
+                        Debug::Warning(QStringLiteral("Session ") + item->sessionUid +
+                                           QStringLiteral(" had Apple Calendar id ") + item->iCalUID +
+                                           QStringLiteral(".  We wanted to create a calendar event but this "
+                                                          "session already has a calendar ID. Aborted to avoid "
+                                                          "duplication."),
+                                       2);
+                        continue;
+                    }
+                    const auto calendar = store->CalendarWithUID(boundUid);
+                    if (!calendar)
+                        throw NilObjectException(QStringLiteral("The bound calendar is gone"));
+                    event = calendar->CreateEvent();
+                    if (!event)
+                        throw NilObjectException(QStringLiteral("The calendar made no event"));
+                    event->setCalendar(calendar);
+                    event->setTitle(CalParser::MakeTitle(item->text));
+                    created = true;
+                } else {
+                    const auto calendar = event->calendar();
+                    if (!calendar || calendar->uid() != boundUid) {
+                        Debug::Msg(QStringLiteral("Did not update calendar event because it has been moved to a "
+                                                  "calendar we don't write to"));
+                        continue;
+                    }
+                    const QString merged = CalParser::MergeTitle(item->text, event->title());
+                    const auto gmt = [](const std::optional<Date>& d) {
+                        return d ? Utils::SQLDateTimeAsGMT(*d) : QString();
+                    };
+                    const bool differs =
+                        gmt(item->start) != gmt(event->startDate()) || gmt(item->end) != gmt(event->endDate()) ||
+                        item->text.comment.compare(event->notes(), Qt::CaseInsensitive) != 0 ||
+                        event->title().compare(merged, Qt::CaseInsensitive) != 0;
+                    if (!differs)
+                        continue;
+                    event->setTitle(merged);
+                }
+                const Date start = Utils::AdjustDateForDaylightSavings(item->start, false).value_or(item->start);
+                const Date end = Utils::AdjustDateForDaylightSavings(item->end, false).value_or(item->end);
+                event->setStartDate(start);
+                event->setEndDate(end);
+                event->setNotes(CalParser::MakeCommentForExport(item->text, event->title()));
+                CalMac::WriteOutcome outcome;
+                outcome.sessionUid = item->sessionUid;
+                outcome.start = start;
+                outcome.end = end;
+                outcome.created = created;
+                outcome.saved = event->Save();
+                outcome.eventUid = event->uid();
+                if (outcome.saved)
+                    outcome.hash = Utils::GetEventHash(*event);
+                std::weak_ptr<CalMac> weak = link;
+                MainThread::post([weak, outcome] {
+                    if (const auto l = weak.lock())
+                        l->ApplyWriteOutcome(outcome);
+                });
+            } catch (const std::exception& e) {
+                Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
+            }
+            if (ThreadKeeper::ShouldAbort()) {
+                Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+                break;
+            }
+            QThread::yieldCurrentThread();
+        }
+        Debug::Msg(QStringLiteral("BULK WRITE THREAD FINISHED  ") + id);
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("BulkWriteCalThread.Run."), 3);
+    }
+}
+
+void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
+    App* app = App::instance();
+    const auto session = app && app->SessionKeeper ? app->SessionKeeper->GetSession(outcome.sessionUid) : nullptr;
+    if (!session || session->Deleted() || DeletedSinceQueued(outcome.sessionUid)) {
+        // The session went while its event was being made: the event goes too.
+        if (outcome.created && outcome.saved && mStore) {
+            if (const auto event = mStore->EventWithUID(outcome.eventUid, std::nullopt))
+                event->Delete();
+        }
+        return;
+    }
+    // A refused save leaves the session's link as it was: it is written
+    // again at its next change.
+    if (!outcome.saved)
+        return;
+    session->CalEventLastStartDateWrote = outcome.start;
+    session->CalEventLastEndDateWrote = outcome.end;
+    session->ExportToCalendarSuccess(outcome.hash, outcome.eventUid);
+}
+
+bool CalMac::DeletedSinceQueued(const QString& sessionUid) const {
+    QMutexLocker hold(&mDeletedLock);
+    return mDeletedSessions.contains(sessionUid);
+}
+
+void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
+    std::vector<std::shared_ptr<BulkWriteCalThread::Item>> items;
+    for (const auto& session : sessions) {
+        if (!session || session->Deleted() || !OKtoWriteSession(*session))
+            continue;
+        try {
+            items.push_back(snapshot(*session));
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
+        }
+    }
+    auto* thread = new BulkWriteCalThread(shared_from_this(), std::move(items));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    ++mWritesRunning;
+    thread->start(QThread::LowestPriority);
+}
+
+void CalMac::UpdateCalendarFromProject(const std::shared_ptr<Project>& project) {
+    if (!mIsValid || !project)
+        return;
+    startWrite(project->GetAllSessions());
+}
+
+void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) {
+    try {
+        if (quitting() || !mIsValid || !session || session->Invisible())
+            return;
+        if (!mStore->CalendarWithUID(GetCalKey(false))) {
+            mIsValid = false;
+            Debug::Warning(QStringLiteral("Could not find calendar ") + GetCalName(), 2);
+            return;
+        }
+        if (!OKtoWriteSession(*session))
+            return;
+        if (session->Deleted()) {
+            {
+                QMutexLocker hold(&mDeletedLock);
+                mDeletedSessions.insert(session->GetUID());
+            }
+            UpdateCalendarDeleteSession(session);
+            return;
+        }
+        startWrite({session});
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSession"), 3, &e);
+    }
+}
+
+void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session) {
+    if (!mIsValid || !session || session->iCalUID().isEmpty())
+        return;
+    try {
+        const auto event = mStore->EventWithUID(session->iCalUID(), std::nullopt);
+        if (!event) {
+            Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession couldn't find event"), 2);
+            return;
+        }
+        const auto project = session->myProject();
+        Debug::Msg(QStringLiteral("Deleting session from calendar ") + GetCalName() + QStringLiteral(" in project ") +
+                   (project ? project->Name() : QString()) + QStringLiteral(" with comment ") + session->Comment());
+        event->Delete();
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession failed with exception"), 3);
+        throw;
+    }
+}
+
+bool CalMac::DeleteAll(const std::shared_ptr<Project>& project) {
+    if (!mIsValid || !project)
+        return false;
+    try {
+        Debug::Msg(QStringLiteral("Deleting all sessions in calendar ") + GetCalName() + QStringLiteral(" from project ") +
+                   project->Name());
+        for (const auto& session : project->GetAllSessions())
+            UpdateCalendarDeleteSession(session);
+        return true;
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("CalMac.DeleteAll failed with exception"), 3);
+        return false;
+    }
+}
+
+BulkWriteChangeCal::BulkWriteChangeCal(const QString& newCalendarKey, const QString& projectName,
+                                       std::vector<std::pair<QString, QString>> sessions)
+    : NewCalendarKey(newCalendarKey), mProjectName(projectName), mSessions(std::move(sessions)) {}
+
+void BulkWriteChangeCal::run() {
+    ThreadKeeper::Registration registered;
+    const QString id = ThreadKeeper::GetCurrentThreadID();
+    Debug::Msg(QStringLiteral("BULK WRITE CAL CHANGE THREAD TRYING TO START ") + id);
+    try {
+        ThreadKeeper::CalendarIntegrationScope lock;
+        if (!lock.held())
+            return;
+        Debug::Msg(QStringLiteral("...AND BULK WRITE CAL CHANGE ACTUALLY STARTING ") + id);
+        const auto store = ALCalendarKit::GetStore();
+        if (!store)
+            throw NilObjectException(QStringLiteral("No calendar store"));
+        const auto target = store->CalendarWithUID(NewCalendarKey);
+        if (!target) {
+            Debug::Warning(QStringLiteral("Nil Calendar in CalMac.UpdateCalendarChangeCalendars"), 3);
+            return;
+        }
+        Debug::Msg(QStringLiteral("Moving all sessions to calendar ") + target->title() +
+                   QStringLiteral(" from project ") + mProjectName);
+        for (const auto& [sessionUid, eventUid] : mSessions) {
+            if (ThreadKeeper::ShouldAbort()) {
+                Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+                break;
+            }
+            if (eventUid.isEmpty())
+                continue;
+            const auto event = store->EventWithUID(eventUid, std::nullopt);
+            if (!event)
+                continue;
+            const QString hash = Utils::GetEventHash(*event);
+            const QString uid = event->uid();
+            event->setCalendar(target);
+            event->Save();
+            const QString sUid = sessionUid;
+            MainThread::post([sUid, hash, uid] {
+                App* app = App::instance();
+                if (const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSession(sUid) : nullptr)
+                    s->ExportToCalendarSuccess(hash, uid);
+            });
+            QThread::yieldCurrentThread();
+        }
+        Debug::Msg(QStringLiteral("BULK WRITE CAL CHANGE THREAD FINISHED  ") + id);
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("BulkWriteChangeCal.Run Exception"), 4);
+    }
+}
+
+void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std::shared_ptr<Project>& project) {
+    try {
+        if (!mIsValid || !project)
+            return;
+        std::vector<std::pair<QString, QString>> sessions;
+        for (const auto& session : project->GetAllSessions())
+            sessions.emplace_back(session->GetUID(), session->iCalUID());
+        auto* thread = new BulkWriteChangeCal(calendarId, project->Name(), std::move(sessions));
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalMac.UpdateCalendarChangeCalendars"), 3, &e);
+    }
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "integrations/calendar/ALCalendarEventObserver.h"
+#include "model/calendar/Cal.h"
+
+#include <QObject>
+#include <QMutex>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class ALCalendar;
+class ALCalendarStore;
+class CalALEvent;
+class DiskIO;
+class QTimer;
+class Session;
+class cCalendarFinder;
+
+class CalMac;
+
+// Writes sessions to events of one calendar under the calendar lock, from
+// snapshots; each outcome goes back to the main thread, queued.
+class BulkWriteCalThread : public QThread {
+    Q_OBJECT
+public:
+    struct Item;
+    BulkWriteCalThread(const std::shared_ptr<CalMac>& link, std::vector<std::shared_ptr<Item>> items);
+
+protected:
+    void run() override;
+
+private:
+    std::weak_ptr<CalMac> mLink;
+    std::vector<std::shared_ptr<Item>> mItems;
+};
+
+// Moves the events of a project's sessions to another calendar.
+class BulkWriteChangeCal : public QThread {
+    Q_OBJECT
+public:
+    BulkWriteChangeCal(const QString& newCalendarKey, const QString& projectName,
+                       std::vector<std::pair<QString, QString>> sessions);
+    QString NewCalendarKey;
+
+protected:
+    void run() override;
+
+private:
+    QString mProjectName;
+    std::vector<std::pair<QString, QString>> mSessions;  // session UID, event UID
+};
+
+// Reads the events of one calendar in a range under the calendar lock and
+// hands their snapshots to the main thread in one batch. Registered with
+// ThreadKeeper for its whole run; every way out releases the lock it took
+// and deregisters.
+class BulkReadCalThread : public QThread {
+    Q_OBJECT
+public:
+    BulkReadCalThread(const Date& from, const Date& to, const std::shared_ptr<CalMac>& link);
+
+    Date FromDate;
+    Date ToDate;
+    std::atomic<bool> IsRunning{false};
+
+protected:
+    void run() override;
+
+private:
+    std::weak_ptr<CalMac> mLink;
+    std::shared_ptr<Cal> mLinkForEvents;
+    QString mCalendarUid;
+    QString mKey;
+};
+
+// The working calendar link: one calendar of the calendar store, found by its
+// key or, failing that, by its name. It imports the calendar's events into
+// the reading projects: on the store's change notices, on a timer, and on
+// forced reads. Main thread, but for the read threads it starts.
+class CalMac : public Cal, public ALCalendarEventObserver, public std::enable_shared_from_this<CalMac> {
+public:
+    // How often the recent changes are read again. The folder store reports
+    // other programs' changes itself, so the long period is enough.
+    static constexpr int kRecentReadMs = 600000;
+    static constexpr double kMaxReadSeconds = 94608000.0;  // 1,095 days
+
+    // Made invalid; Init decides.
+    CalMac(const QString& name, const QString& key);
+    ~CalMac() override;
+
+    // Finds the calendar: by key, else by name; takes a changed title as the
+    // name (the name the projects knew stays known: PreviousName).
+    void Init(const QString& name, const QString& key);
+    bool IsValid() const { return mIsValid; }
+    // The name the link had before Init took the calendar's new title; empty
+    // when the title did not change.
+    QString PreviousName() const { return mPreviousName; }
+    std::shared_ptr<ALCalendar> CalendarImportExport() const { return mCalendar; }
+
+    // ---- binding (shared by every link) ----
+    // The key; looked up by name when empty or forced. Empty without a
+    // finder (safe modes, no store).
+    QString GetCalKey(bool force) override;
+    // A placeholder key ("BW...") is replaced by the key of the calendar of
+    // that name, or by a fresh placeholder when there is none.
+    void ConvertOldKey();
+    // After a data file was loaded: watches from 60 days before the earliest
+    // last read of the reading projects.
+    void NewFileLoaded();
+    // Only the local user's own sessions are written.
+    static bool OKtoWriteSession(Session& session);
+    // The link's two lines of the data file: name (escaped) and key.
+    virtual void Write(DiskIO& io);
+
+    // ---- importing ----
+    // One event of this calendar: skips all-day, repeating and (new) future
+    // events with their one-time messages, updates the linked session or
+    // adds a session to the project that takes it. True when dealt with.
+    bool ExternalEventChange(CalALEvent& event);
+    bool UpdateProjectsAddSession(const CalEvent& event);
+    bool UpdateOneProjectAddSession(const std::shared_ptr<Project>& project, const CalEvent& event);
+
+    // ---- watching and reading ----
+    void StartWatchCalendarForEvents(const std::optional<Date>& from) override;
+    void StopWatchCalendarforEvents();
+    void ReadCalUpdateProjectsForced(const Date& from) override;
+    // Starts a read thread; a range over 1,095 days is cut at its start, in
+    // the caller's date.
+    void ReadCalUpdateProjects(Date& from, const Date& to);
+    void ReadCalUpdateProjectsForRecentChanges();
+    BulkReadCalThread* ReadThread() const { return mReadThread.data(); }
+    QTimer* ReadRecentTimer() const { return mReadRecentTimer; }
+    // Main thread: the batch a read thread read. Dropped when the threads
+    // are being stopped.
+    void ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events);
+
+    bool EventAdded(const std::shared_ptr<ALCalendarEvent>& event) override;
+    bool EventChanged(const std::shared_ptr<ALCalendarEvent>& event) override;
+    bool EventDeleted(const QString& uid) override;
+
+    // ---- writing (sessions to events) ----
+    // Removes the event of a deleted session, on the caller's thread.
+    void UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session);
+    // The outcome of one session's write, on the main thread.
+    struct WriteOutcome {
+        QString sessionUid, eventUid, hash;
+        Date start, end;
+        bool saved = false;
+        bool created = false;
+    };
+    void ApplyWriteOutcome(const WriteOutcome& outcome);
+    // Whether the session was deleted since its write was queued (any thread).
+    bool DeletedSinceQueued(const QString& sessionUid) const;
+    std::shared_ptr<ALCalendarStore> Store() const { return mStore; }
+    // The threads started and not yet finished (tests).
+    int WritesRunning() const { return mWritesRunning.load(); }
+    void UpdateCalendarFromProject(const std::shared_ptr<Project>& project) override;
+    void UpdateCalendarFromSession(const std::shared_ptr<Session>& session) override;
+    bool DeleteAll(const std::shared_ptr<Project>& project) override;
+    void UpdateCalendarChangeCalendars(const QString& calendarId, const std::shared_ptr<Project>& project) override;
+
+    // The one-time messages.
+    static QString AllDayMessage(const QString& calendar);
+    static QString RecurringMessage(const QString& calendar);
+    static QString FutureMessage(const QString& calendar);
+
+protected:
+    void StopWatching() override { StopWatchCalendarforEvents(); }
+
+private:
+    bool mIsValid = false;
+    QString mPreviousName;
+    std::shared_ptr<cCalendarFinder> mFinder;
+    std::shared_ptr<ALCalendarStore> mStore;
+    std::shared_ptr<ALCalendar> mCalendar;
+    QPointer<BulkReadCalThread> mReadThread;
+    QTimer* mReadRecentTimer = nullptr;
+    bool mWatching = false;
+    void startWrite(std::vector<std::shared_ptr<Session>> sessions);
+    mutable QMutex mDeletedLock;
+    QSet<QString> mDeletedSessions;
+    std::atomic<int> mWritesRunning{0};
+    friend class BulkWriteCalThread;
+};

@@ -1,0 +1,231 @@
+#include "integrations/calendar/CalParser.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+
+#include <QLocale>
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace CalParser {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" \u2014");
+const QString kNoCategory = QStringLiteral("No category");
+
+QMutex& formatterLock() {
+    static QMutex lock;
+    return lock;
+}
+
+std::function<QString(Currency)>& formatter() {
+    static std::function<QString(Currency)> f;
+    return f;
+}
+
+QString moneySymbol() {
+    const App* app = App::instance();
+    return app && app->Prefs ? app->Prefs->MoneySymbol : QStringLiteral("$");
+}
+
+// Case-insensitive removal of the first occurrence.
+QString removeFirst(QString text, const QString& what) {
+    const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
+    if (at >= 0 && !what.isEmpty())
+        text.remove(at, what.size());
+    return text;
+}
+
+constexpr auto kOptions = QRegularExpression::DotMatchesEverythingOption;
+
+}  // namespace
+
+void SetMoneyFormatter(std::function<QString(Currency)> format) {
+    QMutexLocker hold(&formatterLock());
+    formatter() = std::move(format);
+}
+
+QString FormatMoney(Currency amount) {
+    {
+        QMutexLocker hold(&formatterLock());
+        if (formatter())
+            return formatter()(amount);
+    }
+    return moneySymbol() + QLocale(QLocale::C).toString(amount.toDouble(), 'f', 2);
+}
+
+SessionText Snapshot(Session& session) {
+    SessionText text;
+    text.comment = session.Comment();
+    const auto project = session.myProject();
+    if (!project)
+        throw NilObjectException(QStringLiteral("The session has no project"));
+    text.projectName = project->Name();
+    text.jobNumber = project->JobNumber();
+    const auto category = session.TheCategory();
+    text.categoryName = category ? category->Name() : kNoCategory;
+    if (session.IsExpense()) {
+        const Currency money = session.GetMoney(true, true);
+        if (money != Currency())
+            text.expenseAmountText = FormatMoney(money);
+    }
+    text.madeInBW = session.MadeinBW();
+    return text;
+}
+
+QString EncodeText(const QString& text) {
+    QString out = text;
+    out.replace(QChar(0x2202), QLatin1Char('d'));
+    return out;
+}
+
+QString GetTitleShort(const QString& title) {
+    const qsizetype dash = title.indexOf(QChar(0x2014));
+    return (dash >= 0 ? title.left(dash) : title).trimmed();
+}
+
+QString GetCommentTruncated(const SessionText& session) {
+    const QString comment = EncodeText(session.comment);
+    const qsizetype marker = comment.indexOf(QStringLiteral("^r"), 0, Qt::CaseInsensitive);
+    if (marker >= 0)
+        return comment.left(marker).trimmed();
+    if (comment.size() <= 1)
+        return QString();
+    QString out = comment.left(30);
+    if (comment.size() > 30)
+        out += QStringLiteral("...");
+    return out.trimmed();
+}
+
+namespace {
+QString amountPart(const SessionText& session) {
+    return session.expenseAmountText.isEmpty()
+               ? QString()
+               : QStringLiteral(" (") + session.expenseAmountText + QLatin1Char(')');
+}
+bool hasCategory(const SessionText& session) {
+    return !session.categoryName.isEmpty() && session.categoryName.compare(kNoCategory, Qt::CaseInsensitive) != 0;
+}
+QString dropTrailingSeparator(QString title) {
+    if (title.endsWith(kSeparator))
+        title.chop(kSeparator.size());
+    return title;
+}
+}  // namespace
+
+QString MakeTitle(const SessionText& session) {
+    QString title = EncodeText(session.projectName) + kSeparator + amountPart(session);
+    if (hasCategory(session))
+        title += QStringLiteral(" [") + EncodeText(session.categoryName) + QStringLiteral("] ");
+    const QString notes = GetCommentTruncated(session);
+    if (!notes.isEmpty())
+        title += QLatin1Char(' ') + notes;
+    return dropTrailingSeparator(title);
+}
+
+QString MergeTitle(const SessionText& session, const QString& currentTitle) {
+    const QString shortTitle = GetTitleShort(currentTitle);
+    QString title = shortTitle + kSeparator + amountPart(session);
+    if (hasCategory(session))
+        title += QStringLiteral(" [") + session.categoryName + QLatin1Char(']');
+    if (session.madeInBW) {
+        QString notes = GetCommentTruncated(session);
+        if (!notes.isEmpty()) {
+            const QString prefix = shortTitle + QStringLiteral(": ");
+            if (notes.contains(prefix, Qt::CaseInsensitive))
+                notes = removeFirst(notes, prefix);
+            title += QLatin1Char(' ') + notes.trimmed();
+        }
+    }
+    return EncodeText(dropTrailingSeparator(title));
+}
+
+QString MakeCommentForExport(const SessionText& session, const QString& title) {
+    const QString shortTitle = GetTitleShort(title);
+    QString comment = session.comment;
+    if (!shortTitle.isEmpty() && comment.startsWith(shortTitle, Qt::CaseInsensitive)) {
+        comment = removeFirst(comment, shortTitle);
+        if (comment.startsWith(QStringLiteral(": ")))
+            comment.remove(0, 2);
+    }
+    return comment.trimmed();
+}
+
+std::shared_ptr<Category> GetCategory(const QString& text) {
+    const App* app = App::instance();
+    if (!app || !app->CatKeeper)
+        return nullptr;
+    const QString searched = text + QLatin1Char('\n');
+    const auto find = [&](const QString& candidate) -> std::shared_ptr<Category> {
+        Debug::Msg(QStringLiteral("Read event with category(?) of ") + candidate);
+        return app->CatKeeper->FindCategory(candidate, false);
+    };
+    static const QRegularExpression brackets(QStringLiteral("\\[(.*?)\\]"), kOptions);
+    for (auto it = brackets.globalMatch(searched); it.hasNext();) {
+        const QString candidate = it.next().captured(1);
+        if (candidate.isEmpty())
+            break;
+        if (auto category = find(candidate))
+            return category;
+    }
+    static const QRegularExpression hash(QStringLiteral("\\s#(.*?)\\s"), kOptions);
+    bool first = true;
+    for (auto it = hash.globalMatch(searched); it.hasNext();) {
+        QString candidate = it.next().captured(1);
+        if (first)
+            candidate = candidate.trimmed();
+        first = false;
+        if (candidate.isEmpty())
+            break;
+        if (auto category = find(candidate))
+            return category;
+    }
+    return nullptr;
+}
+
+Currency GetExpense(const QString& title) {
+    try {
+        QString text = title;
+        static const QRegularExpression brackets(QStringLiteral("\\[(.*?)\\]"), kOptions);
+        text.remove(brackets);
+        QString symbol = moneySymbol();
+        if (symbol == QLatin1String("$"))
+            symbol.clear();
+        // The symbol is user text: each character stands for itself in the
+        // class, whatever it is ("]", "\\", "-" included).
+        const QString signs = QStringLiteral("[\\x{A2}-\\x{A5}\u20AC\\$|\u00A3|") +
+                              QRegularExpression::escape(symbol) + QStringLiteral("|]");
+        const QString number =
+            QStringLiteral("(([0-9]{1,3}[.,]([0-9]{3},)*[0-9]{3}|[0-9]+)([.,][0-9][0-9])?)");
+        QString amount;
+        const QRegularExpression before(QStringLiteral("((") + signs + QStringLiteral(")\\s*") + number +
+                                            QLatin1Char(')'),
+                                        kOptions);
+        if (const auto m = before.match(text); m.hasMatch()) {
+            amount = m.captured(3);
+        } else {
+            const QRegularExpression after(QStringLiteral("(") + number + QStringLiteral("\\s*(") + signs +
+                                               QStringLiteral("))"),
+                                           kOptions);
+            if (const auto m2 = after.match(text); m2.hasMatch())
+                amount = m2.captured(2);
+        }
+        if (amount.isEmpty())
+            return Currency();
+        bool ok = false;
+        const double value = QLocale().toDouble(amount, &ok);
+        return ok ? Currency::fromDouble(value) : Currency();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalParser.GetExpense"), 3, &e);
+        return Currency();
+    }
+}
+
+}  // namespace CalParser

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/calendar/CalEvent.h"
+#include "model/money/Currency.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Category;
+class Session;
+
+// Turns a session into the text of its calendar event and reads session data
+// back out of an event's text. Builders work on a snapshot of the session,
+// taken on the main thread, so that the calendar threads never touch a
+// record; the readers of category and amount run where the records may be
+// read (GetCategory: the main thread).
+namespace CalParser {
+
+// What the builders read of a session.
+struct SessionText {
+    QString comment;
+    QString projectName;
+    QString jobNumber;
+    QString categoryName;      // "No category" for none
+    QString expenseAmountText;  // formatted with symbol and cents; empty unless an expense of non-zero amount
+    bool madeInBW = true;
+};
+
+// The snapshot of a session (main thread).
+SessionText Snapshot(Session& session);
+
+// How an expense amount is written in a title: the program installs the
+// money formatter of its number formatter at start-up; without one the
+// amount is the money symbol and the amount with two decimals.
+void SetMoneyFormatter(std::function<QString(Currency)> format);
+QString FormatMoney(Currency amount);
+
+// Every "∂" becomes "d".
+QString EncodeText(const QString& text);
+// The part before the first em dash, trimmed (the whole title when none).
+QString GetTitleShort(const QString& title);
+// The start of the notes: the text before the first "^r", else the first 30
+// characters with "..." when longer; a note of one character is none.
+QString GetCommentTruncated(const SessionText& session);
+// The title of a new event: project, " —", amount, category, notes.
+QString MakeTitle(const SessionText& session);
+// The title of an existing event: its short title kept, the rest rebuilt.
+QString MergeTitle(const SessionText& session, const QString& currentTitle);
+// The notes written to the event: the comment without the short title
+// prefix that an import put in front.
+QString MakeCommentForExport(const SessionText& session, const QString& title);
+// The first category named in the text, "[Name]" before "#Name"; none when
+// none (main thread: reads the category store).
+std::shared_ptr<Category> GetCategory(const QString& text);
+// An amount written in the title with a currency sign before or after it;
+// 0 when none. The money symbol is taken literally.
+Currency GetExpense(const QString& title);
+
+}  // namespace CalParser

@@ -1,0 +1,200 @@
+#include "integrations/calendar/CalendarKeeper.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "integrations/calendar/ALCalendar.h"
+#include "integrations/calendar/ALCalendarKit.h"
+#include "integrations/calendar/ALCalendarStore.h"
+#include "integrations/calendar/CalMac.h"
+#include "model/DataFileValues.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/DiskIO.h"
+
+#include <QDateTime>
+#include <QNetworkInterface>
+
+#include <atomic>
+
+namespace {
+// Raised by every placeholder key; starts again at 0 on every launch.
+std::atomic<qint64> iCalidincrementer{0};
+
+QString hardwareAddress() {
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        if (nic.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        const QString address = nic.hardwareAddress();
+        if (!address.isEmpty())
+            return address;
+    }
+    return QString();
+}
+}  // namespace
+
+QString CalendarKeeper::GetUniqueID() {
+    const qint64 count = ++iCalidincrementer;
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString version;
+    if (const App* app = App::instance())
+        version = app->GetVersion().section(QLatin1Char(' '), 0, 0);
+    QString key = QStringLiteral("BW") + version + when + hardwareAddress() + QLatin1Char('-') +
+                  QString::number(count);
+    key.remove(QLatin1Char(' '));
+    key.remove(QLatin1Char(':'));
+    return key;
+}
+
+void CalendarKeeper::ResetKeyCounterForTests() {
+    iCalidincrementer = 0;
+}
+
+// ---- the registry ----
+
+namespace {
+CalendarKeeper* registry() {
+    App* app = App::instance();
+    return app ? dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get()) : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Cal> CalendarKeeper::GetOrMakeCalendar(const QString& name, const QString& key) {
+    if (auto link = GetiCal(name))
+        return link;
+    return MakeCalendar(name, key);
+}
+
+std::shared_ptr<CalMac> CalendarKeeper::MakeCalendar(const QString& name, const QString& key) {
+    if (key.isEmpty())
+        Debug::Msg(QStringLiteral("Calendar key was empty for ") + name);
+    auto link = std::make_shared<CalMac>(name, key);
+    mCalendars.push_back(link);
+    return link;
+}
+
+std::shared_ptr<CalMac> CalendarKeeper::GetiCal(const QString& name) const {
+    for (const auto& link : mCalendars) {
+        if (link && link->GetCalName().compare(name, Qt::CaseInsensitive) == 0)
+            return link;
+    }
+    // A calendar renamed in the calendar program: its projects still ask by
+    // the name they knew.
+    for (const auto& link : mCalendars) {
+        if (link && !link->PreviousName().isEmpty() &&
+            link->PreviousName().compare(name, Qt::CaseInsensitive) == 0)
+            return link;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<CalMac> CalendarKeeper::GetCalByUID(const QString& key) const {
+    for (const auto& link : mCalendars) {
+        if (link && link->GetCalKey(false).compare(key, Qt::CaseInsensitive) == 0)
+            return link;
+    }
+    return nullptr;
+}
+
+bool CalendarKeeper::isWritable(const QString& key) const {
+    try {
+        const auto store = ALCalendarKit::GetStore();
+        if (!store)
+            throw NilObjectException(QStringLiteral("No calendar store"));
+        const auto calendar = key.isEmpty() ? nullptr : store->CalendarWithUID(key);
+        if (!calendar) {
+            Debug::Warning(QStringLiteral("No calendar found in CalendarKeeper.isWritable for ") + key, 3);
+            return false;
+        }
+        return calendar->isEditable();
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral(" CalendarKeeper.isWritable exception ") + key, 3);
+        return false;
+    }
+}
+
+void CalendarKeeper::NewFileLoaded() {
+    for (size_t i = 0; i < mCalendars.size(); ++i)
+        mCalendars[i]->NewFileLoaded();
+}
+
+void CalendarKeeper::StopAll() {
+    for (size_t i = 0; i < mCalendars.size(); ++i)
+        mCalendars[i]->StopAll();
+}
+
+void CalendarKeeper::EraseAll() {
+    for (size_t i = 0; i < mCalendars.size(); ++i)
+        mCalendars[i]->Kill();
+    mCalendars.clear();
+}
+
+bool CalendarKeeper::Write(DiskIO& io) {
+    try {
+        std::vector<std::shared_ptr<CalMac>> saved;
+        for (const auto& link : mCalendars) {
+            if (link && link->GetTotalProjects() > 0)
+                saved.push_back(link);
+        }
+        io.Append(QStringLiteral("###Number of calendars used:"), false);
+        io.Append(qint64(saved.size()), false);
+        for (const auto& link : saved)
+            link->Write(io);
+        return true;
+    } catch (const std::exception& e) {
+        // The save fails like any other block's: the file on disk stays as
+        // it was and the data stays in memory, marked changed.
+        Debug::Warning(QStringLiteral("CalKeeper: Write"), 3, &e);
+        return false;
+    }
+}
+
+bool CalendarKeeper::Read(DiskIO& io, double) {
+    try {
+        const int64_t count = DataFileValues::integer(io);
+        if (count < 0 || count > 9999)
+            return false;
+        for (int64_t i = 0; i < count; ++i) {
+            const QString name = DataFileValues::text(io);
+            const QString key = DataFileValues::text(io);
+            if (GetiCal(name))
+                continue;
+            if (!MakeCalendar(name, key)) {
+                Debug::Warning(QStringLiteral("Cal Keeper failed to read"), 3);
+                return false;
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("Calendar Keeper failed to read"), 3);
+        return false;
+    }
+}
+
+bool CalendarKeeper::WriteBlock(DiskIO& io) {
+    if (CalendarKeeper* keeper = registry())
+        return keeper->Write(io);
+    io.Append(QStringLiteral("###Number of calendars used:"), false);
+    io.Append(0, false);
+    return true;
+}
+
+bool CalendarKeeper::ReadBlock(DiskIO& io, double version) {
+    if (CalendarKeeper* keeper = registry())
+        return keeper->Read(io, version);
+    // Without a registry nothing can be bound: the block is read past.
+    try {
+        const int64_t count = DataFileValues::integer(io);
+        if (count < 0 || count > 9999)
+            return false;
+        for (int64_t i = 0; i < count * 2; ++i)
+            DataFileValues::text(io);
+        return true;
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("Calendar Keeper failed to read"), 3);
+        return false;
+    }
+}
+
+void CalendarKeeper::EraseRegistry() {
+    if (CalendarKeeper* keeper = registry())
+        keeper->EraseAll();
+}

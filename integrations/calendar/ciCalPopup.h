@@ -1,0 +1,50 @@
+#pragma once
+
+#include "integrations/calendar/cCalendarFinder.h"
+
+#include <QComboBox>
+
+#include <optional>
+
+// The calendar chooser of the project editor: the titles of the store's
+// event calendars, sorted, under "Select Calendar", or two rows saying that
+// no calendar can be seen. It selects the project's calendar and gives the
+// editor the chosen title and key. Main thread.
+class ciCalPopup : public QComboBox {
+    Q_OBJECT
+public:
+    static inline const QString kNoCalendarTag = QStringLiteral("NO CALENDAR");
+
+    explicit ciCalPopup(QWidget* parent = nullptr);
+
+    // The title to select; set by the project editor.
+    QString CurrentCalendar;
+    // True while the chooser changes its own selection.
+    bool Freeze = false;
+    // The dictionary the rows were last built from; none before the first
+    // rebuild and whenever the finder gave none.
+    std::optional<cCalendarFinder::CalendarDictionary> NameandKey;
+
+    // Rebuilds the rows from the store and selects one; nothing while the
+    // control is disabled or hidden.
+    void UpdateMenu();
+    // Selects the first row whose text is CurrentCalendar (case ignored),
+    // else row 0.
+    void SetSelectiontoCurrent();
+    // The selected row's text ("Select Calendar" included); empty on the
+    // "no calendar" rows.
+    QString GetSelection() const;
+    // The key of the first calendar in NameandKey titled GetSelection.
+    QString GetSelectionKey() const;
+    QString GetSelectionWithExtensionDISABLED() const { return QString(); }
+
+    // The support address the "Enable Calendars..." help names.
+    static QString SupportAddress();
+    static QString EnableCalendarsMessage();
+
+protected:
+    // Called on every selection change: the help for "Enable Calendars...".
+    virtual void Change();
+    // Every press rebuilds the rows before the menu opens.
+    void mousePressEvent(QMouseEvent* event) override;
+};
