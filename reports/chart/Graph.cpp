@@ -187,7 +187,10 @@ void Graph::Reload() {
         return;  // only a list reloads its chart
     ChangeRequestedWhileFrozen = false;
     clearMySessions();
-    for (auto& s : list->GetActiveSessions())
+    const auto sessions = list->GetActiveSessions();
+    MySessions.reserve(sessions.size());
+    mCounted.reserve(sessions.size());
+    for (const auto& s : sessions)
         addToMySessions(s);
     LowDate.reset();
     HighDate.reset();

@@ -13,6 +13,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/UIStyles.h"
 
+#include <QHash>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -61,14 +62,16 @@ void Graph::ShowProjects() {
         Colors.clear();
         Highlight.clear();
         TotalValues = 0;
+        QHash<QString, qsizetype> groupOf;  // name -> index, so a session costs no scan
         for (const auto& s : MySessions) {
             if (!s || !insideRange(*s, LowDate, HighDate))
                 continue;
             auto p = projectOf(*s);
-            const QString name = p->Name();
+            const QString& name = p->Name();
             const double seconds = static_cast<double>(s->GetTimeRounded());
-            const qsizetype at = Names.indexOf(name);
+            const qsizetype at = groupOf.value(name, -1);
             if (at < 0) {
+                groupOf.insert(name, Names.size());
                 Names.append(name);
                 Values.append(seconds);
                 Colors.append(UIStyles::Colour(p->IconColor()));

@@ -405,3 +405,23 @@ TEST_F(ChartModel, ASessionWithoutAProjectStopsTheProjectsPass) {
     EXPECT_EQ(host->caption->text(), QStringLiteral("before"));
     EXPECT_TRUE(log.debugLog().join('\n').contains(QStringLiteral("Graph.ShowProjects")));
 }
+
+TEST_F(ChartModel, AChangedSessionReachesSliceAndLegend600msLaterThroughTheBus) {
+    auto a = newProject("A");
+    auto b = newProject("B");
+    auto s = newSession(a, 600);
+    host->list.held = {s, newSession(b, 1200)};
+    chart->Reload();
+    ASSERT_EQ(chart->Names, (QStringList{"A", "B"}));
+    ASSERT_EQ(host->legend->topLevelItem(0)->text(0), QStringLiteral("B"));
+
+    s->SetTime(3000);  // the record posts the change on the session bus
+    flush();
+    EXPECT_EQ(chart->Values, (QList<double>{600, 1200})) << "not before the countdown ends";
+    clock->advanceMSecs(600);
+    EXPECT_TRUE(chart->WaitToUpdate->FireIfDue());
+    EXPECT_EQ(chart->Names, (QStringList{"B", "A"}));
+    EXPECT_EQ(chart->Values, (QList<double>{1200, 3000}));
+    EXPECT_EQ(host->legend->topLevelItem(0)->text(0), QStringLiteral("A"));
+    EXPECT_EQ(host->legend->topLevelItem(0)->text(1), QStringLiteral("71.4%"));
+}
