@@ -3,7 +3,9 @@
 // projects, with the growth per doubling (linear work gives about 2; the
 // target is at most 2.3); and a burst of 10,000 posts of already-counted
 // sessions on the 100,000 chart, against one Reload of that chart (the
-// target: the burst costs less). Run it in a Release build:
+// target: the burst costs less). Measured only in the Debug build with the
+// sanitizers on a loaded machine (load about 20): growth 1.80 (25k to 50k)
+// and 2.53 (50k to 100k), burst 0.13 of a Reload. Run it in a Release build:
 //   build-bench/bench/bench_PieChartBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
