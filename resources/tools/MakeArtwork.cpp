@@ -293,7 +293,7 @@ std::vector<Picture> pictures() {
         icon("nssi_Playing", 18, [](QPainter& p, double w, double h) { triangleRight(p, QRectF(w * .3, h * .2, w * .45, h * .6), kBlack); }),
         icon("nssi_Stopped", 18, [](QPainter& p, double w, double h) { clock(p, QPointF(w / 2, h / 2), w * .36, kBlack, w / 10); }),
         icon("person", 16, [](QPainter& p, double w, double h) { person(p, w, h, kDarkGrey); }),
-        icon("pie_mask", 100, mask(kWhite, [](QPainter& p, double w, double h) { disc(p, QPointF(w / 2, h / 2), w * .46, Qt::black); })),
+        // pie_mask is drawn to the chart's geometry by make-pie-mask.py.
         icon("project_icon_mask", 16, mask(kWhite, [](QPainter& p, double w, double h) { folder(p, w, h, Qt::black); })),
         icon("project_icon_mask_darkmode", 16, mask(QColor(0x2B, 0x2B, 0x2B), [](QPainter& p, double w, double h) { folder(p, w, h, Qt::black); })),
         icon("projects_dark_grey", 16, [](QPainter& p, double w, double h) { folder(p, w, h, kDarkGrey); }),

@@ -1,0 +1,146 @@
+// The pie chart's recomputation: Reload (refetch the list's sessions) plus
+// the Update it runs, at 25,000, 50,000 and 100,000 sessions over 50
+// projects, with the growth per doubling (linear work gives about 2; the
+// target is at most 2.3); and a burst of 10,000 posts of already-counted
+// sessions on the 100,000 chart, against one Reload of that chart (the
+// target: the burst costs less). Measured only in the Debug build with the
+// sanitizers on a loaded machine (load about 20): growth 1.80 (25k to 50k)
+// and 2.53 (50k to 100k), burst 0.13 of a Reload. Run it in a Release build:
+//   build-bench/bench/bench_PieChartBench
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "reports/chart/Graph.h"
+#include "reports/chart/GraphSessionList.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class BenchList : public QObject, public GraphSessionList {
+public:
+    std::vector<std::shared_ptr<Session>> held;
+    std::vector<std::shared_ptr<Session>> GetActiveSessions() override { return held; }
+    bool HaveSession(const std::shared_ptr<Session>&) override { return false; }
+    bool isSessionValid(const std::shared_ptr<Session>&) override { return false; }
+    void SetGraph(Graph*) override {}
+    QObject* ListObject() override { return this; }
+};
+
+struct Fixture {
+    std::unique_ptr<App> app = std::make_unique<App>();
+    BenchList list;
+    QWidget window;
+    Graph* chart = nullptr;
+
+    explicit Fixture(int n) {
+        app->Prefs = std::make_shared<Preferences_o>();
+        app->ChangeKeeper = std::make_shared<ChangeKeeper>();
+        app->Dravik = DravikBase::GetInstance();
+        app->SessionBroadcaster = std::make_shared<Broadcaster>();
+        app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
+        app->CatKeeper = CatKeeper_o::Create();
+        app->ProjectKeeper = ProjectKeeper_o::Create();
+        app->SessionKeeper = cSessionKeeper::Create();
+        app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
+        app->ClientKeeper = ClientKeeper::Create();
+        File::FileLoaded = true;
+        std::vector<std::shared_ptr<Project>> projects;
+        for (int p = 0; p < 50; ++p) {
+            auto project = std::make_shared<Project>(QStringLiteral("Project %1").arg(p), QString());
+            app->ProjectKeeper->AddNewProject(project, true, false);
+            projects.push_back(project);
+        }
+        const Date start = Date::now();
+        list.held.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            list.held.push_back(projects[size_t(i % 50)]->AddSession(start, 60 * (1 + i % 7), QString(), nullptr,
+                                                                      Currency(), Currency(), QString(), false,
+                                                                      false, nullptr, false, QString(), true, false));
+        chart = new Graph(&window);
+        window.show();
+        chart->SetSessionBox(&list, true);
+        chart->LockShowWhat = true;
+    }
+    ~Fixture() {
+        delete chart;
+        File::FileLoaded = false;
+        list.held.clear();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double reloadSeconds(Fixture& f) {
+    const auto t0 = Clock::now();
+    f.chart->Reload();
+    const auto t1 = Clock::now();
+    if (f.chart->Values.size() != 50)
+        throw std::runtime_error("the chart did not count the sessions");
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+void BM_ReloadGrowthPerDoubling(benchmark::State& state) {
+    double t25 = std::numeric_limits<double>::max(), t50 = t25, t100 = t25;
+    Fixture f25(25000), f50(50000), f100(100000);
+    for (auto _ : state) {
+        t25 = std::min(t25, reloadSeconds(f25));
+        t50 = std::min(t50, reloadSeconds(f50));
+        t100 = std::min(t100, reloadSeconds(f100));
+    }
+    state.counters["ms_25k"] = t25 * 1e3;
+    state.counters["growth_25k_50k"] = t50 / t25;
+    state.counters["growth_50k_100k"] = t100 / t50;
+}
+BENCHMARK(BM_ReloadGrowthPerDoubling)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BurstOfCountedPostsAgainstOneReload(benchmark::State& state) {
+    Fixture f(100000);
+    double reload = std::numeric_limits<double>::max(), burst = reload;
+    for (auto _ : state) {
+        reload = std::min(reload, reloadSeconds(f));
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 10000; ++i)
+            f.chart->ReceiveBC(QVariant::fromValue(f.list.held[size_t(i * 10)]));
+        burst = std::min(burst, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    state.counters["burst_over_reload"] = burst / reload;
+}
+BENCHMARK(BM_BurstOfCountedPostsAgainstOneReload)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("BELLWICK_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,428 @@
+#include "reports/chart/Graph.h"
+
+#include "core/App.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "reports/chart/GraphClone.h"
+#include "reports/chart/GraphLegend.h"
+#include "reports/chart/GraphSessionList.h"
+#include "reports/chart/WaitToUpdate_o.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/UIStyles.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+GraphSessionList::~GraphSessionList() = default;
+
+namespace {
+
+const QString kPieReceivedEarly = QStringLiteral("Pie received data but listbox has not yet been assigned");
+
+bool appFrozen() {
+    App* app = App::instance();
+    return app && app->Freeze.load();
+}
+
+// The caption's day comparisons: a date computed from now, by day offset.
+Date daysFrom(const Date& now, int days) {
+    Date d = now;
+    d.SetDay(d.Day() + days);
+    return d;
+}
+
+// The last day of the month before now's.
+Date lastDayOfPreviousMonth(const Date& now) {
+    Date d = now;
+    d.SetDay(0);
+    return d;
+}
+
+}  // namespace
+
+Graph::Graph(QWidget* parent) : QWidget(parent) {
+    PI = M_PI;
+    mSelf = std::make_shared<Graph*>(this);
+    std::weak_ptr<Graph*> self = mSelf;
+    mListener = std::make_shared<FunctionListener>(
+        [self](const QVariant& value) {
+            auto graph = self.lock();
+            return graph && *graph ? (*graph)->ReceiveBC(value) : false;
+        },
+        [self](const QVariant& value) {
+            if (auto graph = self.lock(); graph && *graph)
+                (*graph)->ReceiveBCDelete(value);
+        });
+    if (App* app = App::instance(); app && app->SessionBroadcaster)
+        app->SessionBroadcaster->Register(mListener);
+    ShowWhat = kProjects;
+    LockShowWhat = false;
+    WaitToUpdate = new WaitToUpdate_o(this);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // Edit > Copy while the chart has the focus.
+    auto* copy = new QAction(this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &Graph::_EditCopy_Action);
+    addAction(copy);
+}
+
+Graph::~Graph() {
+    Event_Close();
+}
+
+void Graph::showEvent(QShowEvent* event) {
+    watchWindow();
+    QWidget::showEvent(event);
+}
+
+void Graph::watchWindow() {
+    QWidget* w = window();
+    if (w == mWatchedWindow)
+        return;
+    if (mWatchedWindow)
+        mWatchedWindow->removeEventFilter(this);
+    mWatchedWindow = w;
+    if (w != this)
+        w->installEventFilter(this);
+}
+
+bool Graph::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mWatchedWindow && event->type() == QEvent::Close)
+        Event_Close();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Graph::Event_Close() {
+    if (mClosed)
+        return;
+    mClosed = true;
+    if (App* app = App::instance(); app && app->SessionBroadcaster)
+        app->SessionBroadcaster->DeRegister(mListener.get());
+    *mSelf = nullptr;
+    mBox = nullptr;
+    mBoxObject = nullptr;
+    MyGraphClone = nullptr;
+    MyLegend = nullptr;
+    MyPopup = nullptr;
+    clearMySessions();
+    if (WaitToUpdate)
+        WaitToUpdate->Stop();
+}
+
+// ---------------------------------------------------------------- binding
+
+GraphSessionList* Graph::Box() const {
+    return mBoxObject ? mBox : nullptr;
+}
+
+void Graph::SetSessionBox(GraphSessionList* list, bool registerWithList) {
+    mBox = list;
+    mBoxObject = list ? list->ListObject() : nullptr;
+    if (list && registerWithList)
+        list->SetGraph(this);
+}
+
+void Graph::SetLegend(GraphLegend* legend) {
+    MyLegend = legend;
+}
+
+void Graph::SetPopup(QComboBox* popup) {
+    MyPopup = popup;
+}
+
+void Graph::SetGraphClone(GraphClone* clone) {
+    MyGraphClone = clone;
+    if (clone) {
+        clone->SetParent(this);
+        clone->SetSessionBox(Box(), false);
+        clone->SetMode(ShowWhat, false);
+        clone->Reload();
+    }
+}
+
+// ---------------------------------------------------------------- update cycle
+
+void Graph::SetMode(int mode, bool lock) {
+    try {
+        if (mode == ShowWhat)
+            return;
+        ShowWhat = mode;
+        if (mode == kDateRange) {
+            LowDate.reset();
+            HighDate.reset();
+        }
+        if (MyPopup)
+            MyPopup->setCurrentIndex(mode);
+        LockShowWhat = lock;
+        if (MyGraphClone)
+            MyGraphClone->SetMode(mode, false);
+        Update();
+    } catch (...) {
+        const auto e = std::current_exception();
+        if (isEndingException(e))
+            throw;
+        Debug::WarningFor(QStringLiteral("Graph.SetMode"), 3, e);
+    }
+}
+
+void Graph::Reload() {
+    GraphSessionList* list = Box();
+    if (!list)
+        return;  // only a list reloads its chart
+    ChangeRequestedWhileFrozen = false;
+    clearMySessions();
+    const auto sessions = list->GetActiveSessions();
+    MySessions.reserve(sessions.size());
+    mCounted.reserve(sessions.size());
+    for (const auto& s : sessions)
+        addToMySessions(s);
+    LowDate.reset();
+    HighDate.reset();
+    Update();
+    if (MyLegend)
+        MyLegend->SetGraph(this);
+    if (MyGraphClone)
+        MyGraphClone->Reload();
+}
+
+void Graph::clearMySessions() {
+    MySessions.clear();
+    mCounted.clear();
+}
+
+void Graph::addToMySessions(const std::shared_ptr<Session>& session) {
+    MySessions.push_back(session);
+    mCounted.insert(session.get());
+}
+
+bool Graph::ReceiveBC(const QVariant& data) {
+    try {
+        if (appFrozen()) {
+            ChangeRequestedWhileFrozen = true;
+            return false;
+        }
+        GraphSessionList* list = Box();
+        if (!list) {
+            Debug::Msg(kPieReceivedEarly);
+            return false;
+        }
+        auto session = data.value<std::shared_ptr<Session>>();
+        if (!session)
+            return false;
+        if (mCounted.count(session.get())) {
+            WaitToUpdate->Sleep();
+            return true;
+        }
+        if (list->HaveSession(session) || list->isSessionValid(session)) {
+            addToMySessions(session);
+            WaitToUpdate->Sleep();
+            return true;
+        }
+        return false;
+    } catch (...) {
+        const auto e = std::current_exception();
+        if (isEndingException(e))
+            throw;
+        Debug::WarningFor(QStringLiteral("Graph.ReceiveBC"), 3, e);
+        return false;
+    }
+}
+
+// A deletion changes nothing here: the list rebuilds its rows and reloads the
+// chart. (Nothing in it can fail, so no error can end the program from here.)
+void Graph::ReceiveBCDelete(const QVariant&) {}
+
+void Graph::Update() {
+    try {
+        if (!window()->isVisible())
+            return;
+        if (appFrozen()) {
+            ChangeRequestedWhileFrozen = true;
+            return;
+        }
+        switch (ShowWhat) {
+        case kDateRange: {
+            const Date now = Date::now();
+            if (!LowDate)
+                LowDate = Utils::GetDayStart(now);
+            if (!HighDate)
+                HighDate = Utils::GetDayEnd(now);
+            ShowProjects();
+            if (myLabel)
+                myLabel->setText(QStringLiteral("TODAY"));
+            break;
+        }
+        case kCategories:
+            LowDate.reset();
+            HighDate.reset();
+            ShowCategories();
+            break;
+        case kTeam:
+            LowDate.reset();
+            HighDate.reset();
+            ShowEmployees();
+            break;
+        case kClients:
+            LowDate.reset();
+            HighDate.reset();
+            ShowClients();
+            break;
+        default:
+            LowDate.reset();
+            HighDate.reset();
+            ShowProjects();
+            break;
+        }
+        ++UpdateIterations;
+
+        const bool limit = ShowWhat == kDateRange ? UpdateIterations <= 6 : UpdateIterations <= 3;
+        if (Values.size() <= 1 && !LockShowWhat && limit) {
+            if (UpdateIterations == 1 && (ShowWhat == kCategories || ShowWhat == kTeam || ShowWhat == kClients)) {
+                SetMode(kProjects, false);
+            } else if (ShowWhat == kProjects) {
+                // Also the first pass of projects: a short projects pass goes
+                // on to categories, as it does on later passes.
+                SetMode(kCategories, false);
+            } else if (ShowWhat == kCategories) {
+                SetMode(kTeam, false);
+            } else if (ShowWhat == kTeam) {
+                SetMode(kClients, false);
+            } else if (ShowWhat == kClients) {
+                SetMode(kProjects, false);
+            } else {
+                const Date now = Date::now();
+                switch (UpdateIterations) {
+                case 1: {
+                    const Date y = daysFrom(now, -1);
+                    LowDate = Utils::GetDayStart(y);
+                    HighDate = Utils::GetDayEnd(y);
+                    break;
+                }
+                case 2:
+                    LowDate = Utils::GetWeekStartDay(now);
+                    HighDate = Utils::GetWeekEndDay(now);
+                    break;
+                case 3: {
+                    const Date w = daysFrom(now, -7);
+                    LowDate = Utils::GetWeekStartDay(w);
+                    HighDate = Utils::GetWeekEndDay(w);
+                    break;
+                }
+                case 4:
+                    LowDate = Utils::GetMonthStartDay(now);
+                    HighDate = Utils::GetMonthEndDate(now);
+                    break;
+                case 5: {
+                    const Date m = lastDayOfPreviousMonth(now);
+                    LowDate = Utils::GetMonthStartDay(m);
+                    HighDate = Utils::GetMonthEndDate(m);
+                    break;
+                }
+                default:
+                    LowDate = Utils::GetYearStartDay(now);
+                    HighDate = Utils::GetYearEndDay(now);
+                    break;
+                }
+                Update();
+                LowDate.reset();
+                HighDate.reset();
+            }
+            return;
+        }
+
+        Total = std::accumulate(Values.begin(), Values.end(), 0.0);
+        update();
+        if (MyLegend)
+            MyLegend->SetGraph(this);
+        if (MyGraphClone)
+            MyGraphClone->Update();
+        UpdateIterations = 0;
+        UpdateLabel();
+    } catch (...) {
+        const auto e = std::current_exception();
+        if (isEndingException(e))
+            throw;
+        Debug::WarningFor(QStringLiteral("Graph.Update"), 3, e);
+    }
+}
+
+// ---------------------------------------------------------------- caption
+
+void Graph::UpdateLabel() {
+    try {
+        if (!myLabel)
+            return;
+        if (!LowDate && !HighDate) {
+            switch (ShowWhat) {
+            case kProjects:
+                myLabel->setText(QStringLiteral("PROJECTS"));
+                if (ShowTopResultsOnly)
+                    myLabel->setText(QStringLiteral("TOP ") + myLabel->text());
+                break;
+            case kCategories:
+                myLabel->setText(QStringLiteral("CATEGORIES"));
+                break;
+            case kTeam:
+                myLabel->setText(QStringLiteral("TEAM"));
+                break;
+            case kClients:
+                myLabel->setText(QStringLiteral("CLIENTS"));
+                break;
+            default:
+                break;
+            }
+            return;
+        }
+        if (!LowDate || !HighDate)
+            throw NilObjectException(QStringLiteral("date range with one side missing"));
+        const Date now = Date::now();
+        const int low = LowDate->DayOfYear();
+        const int high = HighDate->DayOfYear();
+        const int today = now.DayOfYear();
+        const Date weekAgo = daysFrom(now, -7);
+        const Date lastMonth = lastDayOfPreviousMonth(now);
+        struct Rule {
+            int low;
+            std::optional<int> high;
+            const char* caption;
+        };
+        const Rule rules[] = {
+            {today, std::nullopt, "TODAY"},
+            {today - 1, today - 1, "YESTERDAY"},
+            {Utils::GetWeekStartDay(now).DayOfYear(), Utils::GetWeekEndDay(now).DayOfYear(), "THIS WEEK"},
+            {Utils::GetWeekStartDay(weekAgo).DayOfYear(), Utils::GetWeekEndDay(weekAgo).DayOfYear(), "LAST WEEK"},
+            {Utils::GetMonthStartDay(now).DayOfYear(), Utils::GetMonthEndDate(now).DayOfYear(), "THIS MONTH"},
+            {Utils::GetMonthStartDay(lastMonth).DayOfYear(), Utils::GetMonthEndDate(lastMonth).DayOfYear(),
+             "LAST MONTH"},
+            {Utils::GetYearStartDay(now).DayOfYear(), Utils::GetYearEndDay(now).DayOfYear(), "THIS YEAR"},
+        };
+        for (const Rule& r : rules) {
+            if (low == r.low && (!r.high || high == *r.high)) {
+                myLabel->setText(QString::fromLatin1(r.caption));
+                return;
+            }
+        }
+        myLabel->setText(QStringLiteral("CUSTOM DATE"));
+    } catch (...) {
+        const auto e = std::current_exception();
+        if (isEndingException(e))
+            throw;
+        Debug::WarningFor(QStringLiteral("Graph.UpdateLabel"), 3, e);
+    }
+}

@@ -1,0 +1,206 @@
+#include "reports/chart/GraphLegend.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "reports/chart/Graph.h"
+#include "ui/controls/Number.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace {
+
+// Rows sort by the leading numbers of their cells (but the name column by
+// its text). Equal numbers are not less, so the order is strict.
+class LegendItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column <= 0)
+            return QTreeWidgetItem::operator<(other);
+        return GraphLegend::LeadingNumber(text(column)) < GraphLegend::LeadingNumber(other.text(column));
+    }
+};
+
+}  // namespace
+
+GraphLegend::GraphLegend(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(4);
+    setHeaderLabels({QStringLiteral("Name"), QStringLiteral("%"), QStringLiteral("Total"), QString()});
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setIconSize(QSize(10, 10));
+    setSortingEnabled(false);
+    header()->setSortIndicatorShown(false);
+    QFont f = font();
+    f.setPointSize(11);
+    setFont(f);
+    Event_Open();
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &GraphLegend::HighlightSlice);
+
+    auto* copy = new QAction(this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] { _EditCopy_Action(); });
+    addAction(copy);
+    auto* all = new QAction(this);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setShortcutContext(Qt::WidgetShortcut);
+    connect(all, &QAction::triggered, this, &GraphLegend::_EditSelectAll_Action);
+    addAction(all);
+    setEnabled(false);
+}
+
+void GraphLegend::Event_Open() {
+    // Widths "*,55,55,0", then the time and index columns narrowed to 0.
+    QHeaderView* h = header();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    h->setSectionResizeMode(1, QHeaderView::Interactive);
+    h->setSectionResizeMode(2, QHeaderView::Interactive);
+    h->setSectionResizeMode(3, QHeaderView::Fixed);
+    h->setMinimumSectionSize(0);
+    h->resizeSection(1, 55);
+    h->resizeSection(2, 0);
+    h->resizeSection(3, 0);
+    headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+double GraphLegend::LeadingNumber(const QString& text) {
+    const QLocale locale;
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    const QString minus = locale.negativeSign();
+    QString digits;
+    qsizetype i = 0;
+    if (text.startsWith(minus)) {
+        digits += minus;
+        i = minus.size();
+    }
+    bool seenPoint = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit()) {
+            digits += c;
+        } else if (!seenPoint && QStringView(text).mid(i).startsWith(point)) {
+            seenPoint = true;
+            digits += point;
+            i += point.size() - 1;
+        } else if (!group.isEmpty() && QStringView(text).mid(i).startsWith(group) && !seenPoint) {
+            i += group.size() - 1;  // grouping marks carry no value
+        } else {
+            break;
+        }
+    }
+    if (digits.startsWith(point))
+        digits.prepend(QLatin1Char('0'));
+    bool ok = false;
+    const double value = locale.toDouble(digits, &ok);
+    return ok ? value : 0.0;
+}
+
+void GraphLegend::SetGraph(Graph* graph) {
+    MyGraph = graph;
+    Update();
+}
+
+void GraphLegend::Update() {
+    const QSignalBlocker quiet(this);
+    setEnabled(false);
+    clear();
+    if (!MyGraph) {
+        Debug::Msg(QStringLiteral("Nil graph in GraphLegend"));
+        return;
+    }
+    try {
+        const Graph& g = *MyGraph;
+        if (g.Names.isEmpty())
+            return;
+        App* app = App::instance();
+        if (!app || !app->TimeFormatter)
+            throw NilObjectException(QStringLiteral("no time formatter"));
+        for (qsizetype n = g.Names.size() - 1; n >= 0; --n) {
+            if (n >= g.Colors.size() || n >= g.Values.size())
+                throw OutOfBoundsException(QStringLiteral("slice %1 has no colour or value").arg(n));
+            auto* row = new LegendItem(this);
+            QPixmap swatch(10, 10);
+            swatch.fill(g.Colors[n]);
+            row->setIcon(0, QIcon(swatch));
+            row->setText(0, g.Names[n]);
+            const double share = g.Total == 0 ? 1.0 : g.Values[n] / g.Total;
+            row->setText(1, Graph::FormatShare(share));
+            row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+            row->setText(2, app->TimeFormatter->FormatTime(static_cast<qint64>(std::trunc(g.Values[n])), 4));
+            row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+            row->setText(3, QString::number(n));
+        }
+        setEnabled(true);
+    } catch (...) {
+        const auto e = std::current_exception();
+        if (isEndingException(e))
+            throw;
+        Debug::WarningFor(QStringLiteral("GraphLegend.Update"), 3, e);
+        UserDialogs::instance().Beep();
+    }
+}
+
+void GraphLegend::HighlightSlice() {
+    if (!MyGraph)
+        return;
+    try {
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = topLevelItem(i);
+            const int index = static_cast<int>(LeadingNumber(row->text(3)));
+            MyGraph->SetHighLight(index, row->isSelected());
+        }
+        MyGraph->repaint();
+    } catch (...) {
+        const auto e = std::current_exception();
+        if (isEndingException(e))
+            throw;
+        Debug::WarningFor(QStringLiteral("GraphLegend.HighlightSlice"), 3, e);
+    }
+}
+
+QString GraphLegend::GetSelectedAsText() {
+    QString text;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = topLevelItem(i);
+        if (!row->isSelected())
+            continue;
+        text += row->text(0) + QLatin1Char('\t') + row->text(1) + QLatin1Char('\t') + row->text(2) +
+                QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool GraphLegend::_EditCopy_Action() {
+    // A failed copy must not cost the user anything: no quit, no lost
+    // sessions; the clipboard keeps what it had.
+    try {
+        const QString text = GetSelectedAsText();
+        QGuiApplication::clipboard()->setText(text);
+    } catch (...) {
+        const auto e = std::current_exception();
+        if (isEndingException(e))
+            throw;
+        Debug::WarningFor(QStringLiteral("GraphLegend - GetSelectedasText"), 3, e);
+        UserDialogs::instance().Beep();
+    }
+    return true;
+}
+
+void GraphLegend::_EditSelectAll_Action() {
+    selectAll();
+}

@@ -1,0 +1,277 @@
+// The grouping passes of the pie chart: sessions into named groups.
+#include "reports/chart/Graph.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "reports/chart/GraphSessionList.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/UIStyles.h"
+
+#include <QHash>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QString kNoClient = QStringLiteral("No Client");
+
+// Runs a grouping; logs its failure under the context and returns normally,
+// so the update cycle goes on. Ending exceptions pass.
+template <typename F>
+void guarded(const QString& context, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        const auto e = std::current_exception();
+        if (isEndingException(e))
+            throw;
+        Debug::WarningFor(context, 3, e);
+    }
+}
+
+std::shared_ptr<Project> projectOf(const Session& s) {
+    auto p = s.myProject();
+    if (!p)
+        throw NilObjectException(QStringLiteral("session without a project"));
+    return p;
+}
+
+bool insideRange(const Session& s, const std::optional<Date>& low, const std::optional<Date>& high) {
+    if (!low || !high)
+        return true;
+    const Date& d = s.TheDate();
+    return !(d < *low) && !(d > *high);
+}
+
+}  // namespace
+
+void Graph::ShowProjects() {
+    if (!Box())
+        return;
+    guarded(QStringLiteral("Graph.ShowProjects"), [this] {
+        Values.clear();
+        Names.clear();
+        Colors.clear();
+        Highlight.clear();
+        TotalValues = 0;
+        QHash<QString, qsizetype> groupOf;  // name -> index, so a session costs no scan
+        for (const auto& s : MySessions) {
+            if (!s || !insideRange(*s, LowDate, HighDate))
+                continue;
+            auto p = projectOf(*s);
+            const QString& name = p->Name();
+            const double seconds = static_cast<double>(s->GetTimeRounded());
+            const qsizetype at = groupOf.value(name, -1);
+            if (at < 0) {
+                groupOf.insert(name, Names.size());
+                Names.append(name);
+                Values.append(seconds);
+                Colors.append(UIStyles::Colour(p->IconColor()));
+                Highlight.append(false);
+            } else {
+                Values[at] += seconds;
+            }
+            TotalValues += seconds;
+        }
+        SortNames();
+        if (ShowTopResultsOnly)
+            SetTopNamesValues();
+        UpdateLabel();
+    });
+}
+
+void Graph::ShowCategories() {
+    if (!Box())
+        return;
+    guarded(QStringLiteral("Graph.ShowCategories"), [this] {
+        QStringList names;
+        QList<double> values;
+        for (const auto& s : MySessions) {
+            if (!s)
+                continue;
+            auto cat = s->TheCategory();
+            if (!cat)
+                throw NilObjectException(QStringLiteral("session without a category"));
+            const qsizetype at = names.indexOf(cat->Name());
+            const double seconds = static_cast<double>(s->GetTimeRounded());
+            if (at < 0) {
+                names.append(cat->Name());
+                values.append(seconds);
+            } else {
+                values[at] += seconds;
+            }
+        }
+        SetNames(names);
+        SetValues(values, true);
+        SortNames();
+        UpdateLabel();
+    });
+}
+
+void Graph::ShowEmployees() {
+    if (!Box())
+        return;
+    guarded(QStringLiteral("Graph.ShowEmployees"), [this] {
+        QStringList names;
+        QList<double> values;
+        for (const auto& s : MySessions) {
+            if (!s)
+                continue;
+            auto member = s->Employee();
+            if (!member)
+                throw NilObjectException(QStringLiteral("session without a team member"));
+            const QString name = member->GetName();
+            const qsizetype at = names.indexOf(name);
+            const double seconds = static_cast<double>(s->GetTimeRounded());
+            if (at < 0) {
+                names.append(name);
+                values.append(seconds);
+            } else {
+                values[at] += seconds;
+            }
+        }
+        SetNames(names);
+        SetValues(values, true);
+        UpdateLabel();
+    });
+}
+
+void Graph::ShowClients() {
+    if (!Box())
+        return;
+    guarded(QStringLiteral("Graph.ShowClients"), [this] {
+        Colors.clear();
+        Highlight.clear();
+        TotalValues = 0;
+        QStringList names;
+        QList<double> values;
+        // A failure part-way leaves as many colours as names.
+        auto keepParallel = qScopeGuard([&] {
+            if (Colors.size() != names.size()) {
+                Colors.resize(std::min(Colors.size(), names.size()));
+                Highlight.resize(Colors.size());
+            }
+            SetNames(names.mid(0, Colors.size()));
+            SetValues(values.mid(0, Colors.size()), false);
+        });
+        for (const auto& s : MySessions) {
+            if (!s || !insideRange(*s, LowDate, HighDate))
+                continue;
+            auto p = projectOf(*s);
+            const auto client = p->Client();
+            const QString name = client ? client->Name() : kNoClient;
+            const qsizetype at = names.indexOf(name);
+            const double seconds = static_cast<double>(s->GetTimeRounded());
+            if (at < 0) {
+                names.append(name);
+                values.append(seconds);
+                Colors.append(UIStyles::Colour(p->IconColor()));
+                Highlight.append(false);
+            } else {
+                values[at] += seconds;
+            }
+            TotalValues += seconds;
+        }
+        keepParallel.dismiss();
+        SetNames(names);
+        SetValues(values, false);
+        if (ShowTopResultsOnly) {
+            SortNames();
+            SetTopNamesValues();
+        }
+        UpdateLabel();
+    });
+}
+
+void Graph::SetNames(const QStringList& names) {
+    Names = names;
+}
+
+QColor Graph::generatedColor(double hue) const {
+    double darkness = 0.9;
+    if (App* app = App::instance(); app && app->Prefs)
+        darkness = app->Prefs->GraphColorDarkness.load();
+    return QColor::fromHsvF(static_cast<float>(std::clamp(hue, 0.0, 1.0)), 1.0f,
+                            static_cast<float>(std::clamp(darkness, 0.0, 1.0)));
+}
+
+QList<double> Graph::GeneratedHues(double start, double change, qsizetype count) {
+    QList<double> hues;
+    double hue = start;
+    for (qsizetype i = 0; i < count; ++i) {
+        hues.append(hue);
+        hue += change;
+        if (hue > 1.0)  // a sum of exactly 1.0 stays 1.0
+            hue -= 1.0;
+    }
+    return hues;
+}
+
+void Graph::SetValues(const QList<double>& values, bool makeColors) {
+    double start = 0;
+    double change = 0.12;
+    if (App* app = App::instance(); app && app->Prefs) {
+        start = app->Prefs->GraphStartColor.load();
+        change = app->Prefs->GraphColorChange.load();
+    }
+    const QList<double> hues = makeColors ? GeneratedHues(start, change, values.size()) : QList<double>();
+    Values.clear();
+    Highlight.clear();
+    if (makeColors)
+        Colors.clear();
+    TotalValues = 0;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        Values.append(values[i]);
+        TotalValues += values[i];
+        if (makeColors)
+            Colors.append(generatedColor(hues[i]));
+        Highlight.append(false);
+    }
+}
+
+void Graph::SortNames() {
+    const qsizetype n = Values.size();
+    if (Names.size() < n || Colors.size() < n || Highlight.size() < n)
+        throw OutOfBoundsException(QStringLiteral("group arrays are not parallel"));
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](qsizetype a, qsizetype b) { return Values[a] < Values[b]; });
+    QStringList names;
+    QList<double> values;
+    QList<QColor> colors;
+    QList<bool> highlight;
+    for (qsizetype i : order) {
+        names.append(Names[i]);
+        values.append(Values[i]);
+        colors.append(Colors[i]);
+        highlight.append(Highlight[i]);
+    }
+    Names = names;
+    Values = values;
+    Colors = colors;
+    for (qsizetype i = 0; i < n; ++i)
+        Highlight[i] = highlight[i];
+}
+
+void Graph::SetTopNamesValues() {
+    guarded(QStringLiteral("Graph.SetTopNamesValues"), [this] {
+        constexpr qsizetype kTop = 6;
+        const qsizetype n = Values.size();
+        if (n <= kTop)
+            return;
+        if (Names.size() < n || Colors.size() < n)
+            throw OutOfBoundsException(QStringLiteral("group arrays are not parallel"));
+        Names = Names.mid(n - kTop);
+        Colors = Colors.mid(n - kTop);
+        Values = Values.mid(n - kTop);
+        TotalValues = std::accumulate(Values.begin(), Values.end(), 0.0);
+    });
+}
