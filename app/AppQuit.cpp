@@ -55,9 +55,10 @@ void App::Event_NewDocument() {
         if (!CrashLogContentsOnAppLaunch.isEmpty())
             BugReporter::ShowOnStartup(CrashLogContentsOnAppLaunch);
         // The safe writer's temporary files and the automatic backups must
-        // not stay the file in use: the next save goes to a fresh name.
-        const QString path = Prefs->FilePath.isNil() ? QString() : Prefs->FilePath.nativePath();
-        if (path.contains(QLatin1String("Temp (")) || path.contains(QLatin1String("AutoBackup)"))) {
+        // not stay the file in use: the next save goes to a fresh name. Only
+        // the file's own name tells: a folder named so holds ordinary files.
+        const QString name = Prefs->FilePath.isNil() ? QString() : Prefs->FilePath.name();
+        if (name.contains(QLatin1String("Temp (")) || name.contains(QLatin1String("AutoBackup)"))) {
             const FolderItem folder = Prefs->GetDefaultSaveFolder();
             Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data.bwd"));
             for (int counter = 1; Prefs->FilePath.exists(); ++counter)
@@ -66,9 +67,9 @@ void App::Event_NewDocument() {
         Debug::Msg(QStringLiteral("OS is ") + QSysInfo::prettyProductName());
     } catch (...) {
         rethrowIfEnding(std::current_exception());
+        // A launch error is no reason to sign the user out: cloud sync stays
+        // as the user set it and is tried again at the next launch.
         Debug::WarningFor(QStringLiteral("App.NewDocument"), 5, std::current_exception());
-        if (Prefs)
-            Prefs->WinPrefSyncCloud = false;
         File::CloseWithoutSaving(true);
     }
 }

@@ -244,6 +244,74 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
     }
 }
 
+// A launch file that is one of the safe writer's temporary files or an
+// automatic backup is opened, but the next save goes to a fresh name; a file
+// that merely lies in a folder named like one stays the file in use.
+TEST_F(Shell, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
+    struct Row {
+        const char* name;
+        const char* relative;
+        bool movedAway;
+    };
+    const Row rows[] = {
+        {"a plain file", "Plain/Data.bwd", false},
+        {"in a folder named like a temporary file", "Temp (2)/Data.bwd", false},
+        {"in a folder named like a backup", "Old AutoBackup)/Data.bwd", false},
+        {"a temporary file", "Plain/Data Temp (3).bwd", true},
+        {"an automatic backup", "Plain/Data (AutoBackup).bwd", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        App launch;
+        launch.Prefs = std::make_shared<Preferences_o>();
+        launch.Init(App::Options{false});
+        const QString path = dir->path() + QLatin1Char('/') + QLatin1String(row.relative);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        launch.Prefs->FilePath = FolderItem(path);
+        launch.Prefs->NewUser = false;
+        launch.CreateDefaultData();
+        launch.AfterDataCreated();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        launch.Event_NewDocument();
+        EXPECT_TRUE(File::FileLoaded);
+        const QString now = launch.Prefs->FilePath.nativePath();
+        if (row.movedAway) {
+            EXPECT_NE(now, path);
+            EXPECT_TRUE(launch.Prefs->FilePath.name().startsWith(QLatin1String("Bellwick Data"))) << now.toStdString();
+            EXPECT_FALSE(launch.Prefs->FilePath.exists()) << "a fresh name, not an existing file";
+        } else {
+            EXPECT_EQ(now, path);
+        }
+        File::CloseWithoutSaving(false);
+        launch.ProjectKeeper->EraseAll();
+        launch.CatKeeper->EraseAll();
+    }
+}
+
+// An error during the launch leaves cloud sync on: the user stays signed in
+// and the next launch tries again.
+TEST_F(Shell, ALaunchErrorDoesNotSignTheUserOut) {
+    const QString path = dir->path() + QStringLiteral("/launch-sync.sqlite");
+    syncdb::make(path);
+    ASSERT_TRUE(app->Dravik->DB.open(path, nullptr, 300));
+    app->Prefs->WinPrefSyncCloud = true;
+    app->Prefs->NewUser = false;
+    bool thrown = false;
+    Debug::setMsgSink([&](const QString& text) {
+        if (!thrown && text.startsWith(QLatin1String("OS is "))) {
+            thrown = true;
+            throw RuntimeException(QStringLiteral("failure late in the launch"));
+        }
+    });
+    const QString before = Debug::WarningHistory();
+    app->Event_NewDocument();
+    Debug::setMsgSink(nullptr);
+    ASSERT_TRUE(thrown) << "the launch reached the step that fails";
+    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QLatin1String("App.NewDocument")));
+    EXPECT_TRUE(app->Prefs->WinPrefSyncCloud) << "cloud sync stays on";
+}
+
 // ---------------------------------------------------------------- quit
 
 TEST_F(Shell, QuitDecisions) {
