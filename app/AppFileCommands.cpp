@@ -55,6 +55,7 @@ void App::AfterDataCreated() {
         CreateWindowsFromPreferences();
         ShowWindowIfNoneOpen();
         ShowLoadNotices();
+        AutoCheckNewVersion();
     }
     LogDataLoaded();
 }

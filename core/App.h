@@ -237,6 +237,21 @@ public:
     // "major.minor.bug", with " (Beta n)" in a pre-release stage.
     QString GetVersion() const;
 
+    // The vendor's web site: version documents for the update check, the
+    // release notes and the help pages. Tests point it at a local stand-in.
+    struct WebSite {
+        QString Address = QStringLiteral("https://bellwick.example.org");
+        QString Name = QStringLiteral("bellwick.example.org");
+        QString SupportMail = QStringLiteral("support@bellwick.example.org");
+    };
+    WebSite VendorSite;
+    // The scheduled check for a newer version after a data file is loaded
+    // (CheckUpdatesMode: 0 never, 1 daily, 2 weekly, 3 every 30 days, other
+    // values every time; never in safe mode).
+    void AutoCheckNewVersion();
+    // The check the user asks for: tells the user when nothing newer exists.
+    void mCheckNewVersion();
+
     // Has every window refresh its lists and menus (nothing while quitting or
     // with no data file loaded): the noted subtotal rows are forgotten, a
     // freeze ends when any window is open, and the global menus update. From
@@ -458,6 +473,10 @@ public:
     Q_INVOKABLE bool WindowBringAlltoFront_Action();
     Q_INVOKABLE bool WindowMinimizetoNotificationArea_Action();
     Q_INVOKABLE bool HelpReportBug_Action();
+    Q_INVOKABLE bool HelpCheckforNewVersion_Action();
+    Q_INVOKABLE bool HelpWhatsNew_Action();
+    Q_INVOKABLE bool HelpQuickHelp_Action();
+    Q_INVOKABLE bool HelpRequestFeature_Action();
     Q_INVOKABLE bool FileNewProject_Action();
     Q_INVOKABLE bool FileNewCategory_Action();
     Q_INVOKABLE bool fileNewClient_Action();

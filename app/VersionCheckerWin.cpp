@@ -1,0 +1,231 @@
+// The update check: one hidden window per check, its request and its result.
+#include "app/VersionCheckerWin.h"
+
+#include "core/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsMail.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+// The site's address from the running program, or the built-in one.
+App::WebSite site() {
+    App* app = App::instance();
+    return app ? app->VendorSite : App::WebSite();
+}
+
+bool finalStage() {
+    App* app = App::instance();
+    return !app || app->StageCode() == App::kFinalStage;
+}
+
+QString shortVersion() {
+    App* app = App::instance();
+    return app ? app->GetVersion().section(QLatin1Char(' '), 0, 0) : QString();
+}
+
+// A version "begins with a number other than zero" the way a decimal reader
+// reads the start of the text: "2.0.691" reads 2, "0.9.1" reads 0.9, "0" and
+// "<html>" read zero.
+bool usableVersion(const QString& field) {
+    qsizetype end = 0;
+    bool point = false;
+    while (end < field.size() && (field[end].isDigit() || (field[end] == QLatin1Char('.') && !point))) {
+        point = point || field[end] == QLatin1Char('.');
+        ++end;
+    }
+    return field.left(end).toDouble() != 0.0;
+}
+
+}  // namespace
+
+VersionCheckerWin::VersionCheckerWin(bool displayDialog, QWidget* parent)
+    : QWidget(parent), displayDialogIfNoNewVersionAvailable(displayDialog) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Check for Updates"));
+    setFixedSize(402, 313);
+    auto* layout = new QVBoxLayout(this);
+    m_old = new QLabel(QStringLiteral("..."), this);
+    m_current = new QLabel(QStringLiteral("checking..."), this);
+    m_status = new QLabel(QStringLiteral("There is a new version available for download!"), this);
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignCenter);
+    QFont bold = m_status->font();
+    bold.setBold(true);
+    m_status->setFont(bold);
+    m_status->hide();
+    auto* link = new QLabel(this);
+    const App::WebSite web = site();
+    link->setText(QStringLiteral("<a href=\"%1/download.html\">Find out more at the %2 download page</a>")
+                      .arg(web.Address.toHtmlEscaped(), web.Name.toHtmlEscaped()));
+    link->setOpenExternalLinks(true);
+    layout->addWidget(new QLabel(QStringLiteral("Your Version:"), this));
+    layout->addWidget(m_old);
+    layout->addWidget(new QLabel(QStringLiteral("Current Version:"), this));
+    layout->addWidget(m_current);
+    layout->addWidget(m_status);
+    layout->addWidget(link);
+    m_old->setText(shortVersion());
+    m_network = new QNetworkAccessManager(this);
+    Init();
+}
+
+VersionCheckerWin::~VersionCheckerWin() = default;
+
+QString VersionCheckerWin::currentVersionText() const {
+    return m_current->text();
+}
+
+QString VersionCheckerWin::statusText() const {
+    return m_status->text();
+}
+
+bool VersionCheckerWin::statusShown() const {
+    return !m_status->isHidden();
+}
+
+void VersionCheckerWin::Init() {
+    try {
+        CheckingPlatformSpecific = true;
+        m_state = State::CheckingPlatform;
+        m_current->setText(QStringLiteral("checking..."));
+        get(finalStage() ? QStringLiteral("/UsedByDesktopApp/version2mac.txt")
+                         : QStringLiteral("/UsedByDesktopApp/version2macbeta.txt"));
+        m_status->hide();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("VersionCheckerWin.Init"), 3, std::current_exception());
+    }
+}
+
+void VersionCheckerWin::get(const QString& path) {
+    QNetworkRequest request(QUrl(site().Address + path));
+    request.setTransferTimeout(kTimeoutMs);
+    QNetworkReply* reply = m_network->get(request);
+    // A document larger than any version document is cut off at once.
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
+        if (received > kMaxDocumentBytes) {
+            reply->setProperty("tooLarge", true);
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onReply(reply); });
+}
+
+void VersionCheckerWin::onReply(QNetworkReply* reply) {
+    reply->deleteLater();
+    const QByteArray body = reply->readAll();
+    const bool tooLarge = reply->property("tooLarge").toBool() || body.size() > kMaxDocumentBytes ||
+                          reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxDocumentBytes;
+    if (tooLarge) {
+        Debug::Warning(QStringLiteral("Version check: the document at ") + reply->url().toString() +
+                           QStringLiteral(" is too large to be a version document; ignored"),
+                       2);
+        ConnectionFailed();
+        return;
+    }
+    // Whatever body arrives is read, whatever its HTTP status; no body is a
+    // failed request.
+    if (body.isEmpty()) {
+        ConnectionFailed();
+        return;
+    }
+    ReceiveDownload(body);
+}
+
+void VersionCheckerWin::ReceiveDownload(const QByteArray& bytes) {
+    try {
+        const QString text = QString::fromUtf8(bytes);
+        Debug::Msg(QStringLiteral("Version check found: ") + text);
+        const QStringList fields = text.split(QLatin1Char(','));
+        if (text.isEmpty() || !usableVersion(fields.first())) {
+            Debug::Warning(QStringLiteral("Version check: the reply is not a version document; ignored"), 2);
+            ConnectionFailed();
+            return;
+        }
+        m_current->setText(fields.first());
+        if (m_current->text() > m_old->text()) {
+            m_status->setText(QStringLiteral("There is a new version available for download!\nThis is a free ugprade!"));
+            if (fields.size() >= 2 && !fields[1].isEmpty()) {
+                if (fields[1].size() > kMaxMessageChars)
+                    Debug::Warning(QStringLiteral("Version check: the message of version ") + fields.first() +
+                                       QStringLiteral(" is too large to show; ignored"),
+                                   2);
+                else
+                    NewVersionAvailable::Show(fields[1], fields.first());
+            }
+            m_status->show();
+            finish(State::Newer);
+            return;
+        }
+        if (displayDialogIfNoNewVersionAvailable)
+            DisplayUpToDateDialog();
+        m_status->setText(QStringLiteral("Your version is up to date"));
+        m_status->show();
+        finish(State::UpToDate);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("VersionCheckerWin.ReceiveDownload"), 3, std::current_exception());
+        ConnectionFailed();
+    }
+}
+
+void VersionCheckerWin::ConnectionFailed() {
+    try {
+        if (CheckingPlatformSpecific) {
+            CheckingPlatformSpecific = false;
+            m_state = State::CheckingFallback;
+            get(QStringLiteral("/version.txt"));
+            return;
+        }
+        m_current->setText(QStringLiteral("( unknown )"));
+        m_status->setText(QStringLiteral("Could not check for the current version.\n"
+                                         "Please visit the home page to check your version."));
+        m_status->show();
+        finish(State::Failed);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("VersionCheckerWin.ConnectionFailed"), 3, std::current_exception());
+    }
+}
+
+void VersionCheckerWin::DisplayUpToDateDialog() {
+    UserDialogs::MessageDialog dialog;
+    dialog.icon = UserDialogs::Icon::Caution;
+    dialog.message = QStringLiteral("You're up to date!");
+    dialog.explanation = QStringLiteral("Need help? Contact us at ") + site().SupportMail;
+    dialog.actionCaption = QStringLiteral("OK");
+    dialog.alternateCaption = QStringLiteral("Contact Support");
+    dialog.cancelShown = false;
+    if (UserDialogs::instance().Dialog(dialog) == UserDialogs::Answer::Alternate) {
+        const QString url = Utils::GetMailURL(QStringLiteral("I'm up to date but still have a problem"), QString());
+        if (!url.isEmpty())
+            DesktopShell::instance().openUrl(QUrl(url));
+    }
+}
+
+void VersionCheckerWin::finish(State state) {
+    m_state = state;
+    Q_EMIT finished();
+}
+
+namespace NewVersionAvailable {
+
+void Show(const QString& message, const QString& version) {
+    UserDialogs::instance().Box(QStringLiteral("Bellwick ") + version + QStringLiteral(" is available.\n\n") + message,
+                                UserDialogs::Icon::Note, UserDialogs::Buttons::Ok);
+}
+
+}  // namespace NewVersionAvailable

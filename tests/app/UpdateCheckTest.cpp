@@ -1,0 +1,244 @@
+// The update check: its schedule, the version documents of the vendor's site
+// (a local stand-in serves them), and the help commands.
+#include "tests/storage/datafile/LifeCycleFixture.h"
+
+#include "app/VersionCheckerWin.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+QList<VersionCheckerWin*> checkers() {
+    QList<VersionCheckerWin*> list;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<VersionCheckerWin*>(w))
+            list << c;
+    return list;
+}
+
+class UpdateCheck : public LifeCycleFixture {
+protected:
+    void SetUp() override {
+        LifeCycleFixture::SetUp();
+        app->SetStageCode(App::kFinalStage);
+        running = app->GetVersion();
+        // Nothing listens there: a check started by a schedule test fails
+        // at once instead of reaching out.
+        app->VendorSite.Address = QStringLiteral("http://127.0.0.1:9");
+    }
+    void TearDown() override {
+        qDeleteAll(checkers());
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished();
+        }
+        LifeCycleFixture::TearDown();
+    }
+    void startSite() {
+        server.setProgram(QStringLiteral("python3"));
+        server.setArguments({TestFiles::fixtures(QStringLiteral("../servers/vendor_site.py")), QStringLiteral("--root"),
+                             site.path(), QStringLiteral("--lifetime"), QStringLiteral("120")});
+        server.start();
+        ASSERT_TRUE(server.waitForStarted());
+        ASSERT_TRUE(server.waitForReadyRead(20000));
+        const QByteArray line = server.readLine().trimmed();
+        ASSERT_TRUE(line.startsWith("PORT ")) << line.toStdString();
+        app->VendorSite.Address = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5));
+    }
+    // Writes a document of the site; an empty text removes it.
+    void put(const QString& path, const QByteArray& text) {
+        const QString file = site.path() + path;
+        QDir().mkpath(QFileInfo(file).path());
+        QFile::remove(file);
+        if (text.isNull())
+            return;
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    // Runs one requested check to its end.
+    VersionCheckerWin* check(bool manual) {
+        auto* c = new VersionCheckerWin(manual);
+        c->hide();
+        bool done = false;
+        QObject::connect(c, &VersionCheckerWin::finished, [&] { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }, 30000));
+        return c;
+    }
+    QString running;
+    QTemporaryDir site;
+    QProcess server;
+};
+
+// ---------------------------------------------------------------- schedule
+
+TEST_F(UpdateCheck, TheScheduleDecidesWhenTheAutomaticCheckRuns) {
+    struct Row {
+        const char* name;
+        int64_t mode;
+        double secondsAgo;
+        bool safeMode;
+        bool checks;
+    };
+    constexpr double day = 86400;
+    const Row rows[] = {
+        {"never", 0, 400 * day, false, false},
+        {"daily, checked an hour ago", 1, 3600, false, false},
+        {"daily, checked exactly a day ago", 1, day, false, true},
+        {"weekly, six days ago", 2, 6 * day, false, false},
+        {"weekly, eight days ago", 2, 8 * day, false, true},
+        {"every 30 days, 29 days ago", 3, 29 * day, false, false},
+        {"every 30 days, 30 days ago", 3, 30 * day, false, true},
+        {"another value: every time", 7, 0, false, true},
+        {"another value, in safe mode", 7, 0, true, false},
+        {"weekly, due, in safe mode", 2, 8 * day, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Date now = Date::now();
+        Date last = now;
+        last.SetTotalSeconds(now.TotalSeconds() - row.secondsAgo);
+        app->Prefs->CheckUpdatesMode = row.mode;
+        app->Prefs->CheckUpdatesLastCheck = last;
+        app->SafeMode = row.safeMode;
+        LogCapture log;
+        app->AutoCheckNewVersion();
+        EXPECT_EQ(log.msgs().filter(QStringLiteral("Autochecking for new version....")).size(), row.checks ? 1 : 0);
+        EXPECT_EQ(checkers().size(), row.checks ? 1 : 0) << "one hidden check window per check";
+        for (VersionCheckerWin* c : checkers())
+            EXPECT_FALSE(c->isVisible());
+        EXPECT_EQ(app->Prefs->CheckUpdatesLastCheck->TotalSeconds(),
+                  row.checks ? now.TotalSeconds() : last.TotalSeconds());
+        EXPECT_EQ(log.msgs().filter(QStringLiteral("Last checked: ")).size(), row.safeMode ? 0 : 1);
+        qDeleteAll(checkers());
+    }
+    app->SafeMode = false;
+}
+
+TEST_F(UpdateCheck, TheDefaultsCheckAtTheFirstLoadAndAMissingDateChecksNothing) {
+    Preferences_o defaults;
+    app->Prefs->CheckUpdatesMode = defaults.CheckUpdatesMode.load();
+    app->Prefs->CheckUpdatesLastCheck = defaults.CheckUpdatesLastCheck;
+    app->AutoCheckNewVersion();
+    EXPECT_EQ(checkers().size(), 1);
+    qDeleteAll(checkers());
+
+    app->Prefs->CheckUpdatesLastCheck.reset();
+    const QString before = Debug::WarningHistory();
+    app->AutoCheckNewVersion();
+    EXPECT_TRUE(checkers().isEmpty());
+    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QStringLiteral("App.AutoCheckNewVersion")));
+}
+
+// ---------------------------------------------------------------- replies
+
+TEST_F(UpdateCheck, RepliesOfTheSiteAreReadAsVersionDocuments) {
+    startSite();
+    const QByteArray tooLarge(VersionCheckerWin::kMaxDocumentBytes + 10, '9');
+    const QByteArray longMessage = "9.9.9," + QByteArray(VersionCheckerWin::kMaxMessageChars + 1, 'x');
+    struct Row {
+        const char* name;
+        QByteArray platformFile;  // null: missing (404 page)
+        QByteArray fallbackFile;
+        bool manual;
+        VersionCheckerWin::State state;
+        QString version;
+        QString notice;  // the new-version message shown, if any
+        bool upToDateDialog;
+        bool warned;
+    };
+    const QString up = running;
+    const Row rows[] = {
+        {"newer with a message", "9.9.9,Faster reports,ignored", {}, false, VersionCheckerWin::State::Newer, "9.9.9",
+         "Faster reports", false, false},
+        {"newer without a message", "9.9.9", {}, false, VersionCheckerWin::State::Newer, "9.9.9", {}, false, false},
+        {"the same version, asked for", up.toUtf8(), {}, true, VersionCheckerWin::State::UpToDate, up, {}, true, false},
+        {"the same version, automatic", up.toUtf8(), {}, false, VersionCheckerWin::State::UpToDate, up, {}, false,
+         false},
+        {"older", "0.1", {}, true, VersionCheckerWin::State::UpToDate, "0.1", {}, true, false},
+        {"no platform file: the fallback", QByteArray(), "9.9.9,From the fallback", false,
+         VersionCheckerWin::State::Newer, "9.9.9", "From the fallback", false, true},
+        {"unparsable, then the fallback", "<html>oops</html>", "9.9.9", false, VersionCheckerWin::State::Newer,
+         "9.9.9", {}, false, true},
+        {"version zero and no fallback", "0,free", QByteArray(), true, VersionCheckerWin::State::Failed,
+         "( unknown )", {}, false, true},
+        {"too large, then the fallback", tooLarge, "9.9.9", false, VersionCheckerWin::State::Newer, "9.9.9", {},
+         false, true},
+        {"a message too large to show", longMessage, {}, false, VersionCheckerWin::State::Newer, "9.9.9", {}, false,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        put(QStringLiteral("/UsedByDesktopApp/version2mac.txt"), row.platformFile);
+        put(QStringLiteral("/version.txt"), row.fallbackFile);
+        dialogs = ScriptedUserDialogs();
+        dialogs.answers = {UserDialogs::Answer::Action};
+        const QString before = Debug::WarningHistory();
+        VersionCheckerWin* c = check(row.manual);
+        EXPECT_EQ(c->state(), row.state);
+        EXPECT_EQ(c->currentVersionText(), row.version);
+        EXPECT_TRUE(c->statusShown());
+        EXPECT_FALSE(c->isVisible()) << "the check window stays hidden";
+        if (row.state == VersionCheckerWin::State::Newer)
+            EXPECT_EQ(c->statusText(), "There is a new version available for download!\nThis is a free ugprade!");
+        if (row.state == VersionCheckerWin::State::Failed)
+            EXPECT_TRUE(c->statusText().startsWith("Could not check for the current version."));
+        QStringList notices;
+        for (const QString& q : dialogs.asked)
+            if (q.contains(QStringLiteral(" is available.")))
+                notices << q;
+        if (row.notice.isEmpty()) {
+            EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+        } else {
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_TRUE(notices.first().endsWith("\n\n" + row.notice)) << notices.first().toStdString();
+        }
+        EXPECT_EQ(!dialogs.asked.filter(QRegularExpression("^You're up to date!\n")).isEmpty(), row.upToDateDialog)
+            << dialogs.asked.join('|').toStdString();
+        const QString warnings = Debug::WarningHistory().mid(before.size());
+        EXPECT_EQ(warnings.contains(QStringLiteral("Version check:")), row.warned) << warnings.toStdString();
+        delete c;
+    }
+}
+
+TEST_F(UpdateCheck, ChecksRunSideBySideAndAnUnreachableSiteEndsUnknown) {
+    // Nothing listens at the address: both files fail, quietly.
+    dialogs.answers.clear();
+    VersionCheckerWin* first = check(true);
+    EXPECT_EQ(first->state(), VersionCheckerWin::State::Failed);
+    EXPECT_EQ(first->currentVersionText(), "( unknown )");
+    EXPECT_TRUE(dialogs.asked.isEmpty()) << "a failed check tells the user nothing";
+
+    startSite();
+    put(QStringLiteral("/UsedByDesktopApp/version2mac.txt"), running.toUtf8());
+    dialogs.answers = {UserDialogs::Answer::Alternate, UserDialogs::Answer::Action};
+    app->HelpCheckforNewVersion_Action();
+    app->HelpCheckforNewVersion_Action();
+    EXPECT_EQ(checkers().size(), 3) << "each request has its own check";
+    EXPECT_TRUE(waitUntil([&] { return dialogs.asked.size() == 2; }, 30000));
+    ASSERT_EQ(shell.openedUrls.size(), 1) << "Contact Support opens a mail";
+    EXPECT_EQ(shell.openedUrls.first().scheme(), "mailto");
+    EXPECT_TRUE(shell.openedUrls.first().toString().contains("still have a problem"));
+}
+
+// ---------------------------------------------------------------- help
+
+TEST_F(UpdateCheck, HelpCommandsOpenTheSitesPagesAndAMail) {
+    app->VendorSite.Address = QStringLiteral("https://help.example.net");
+    EXPECT_TRUE(app->HelpWhatsNew_Action());
+    EXPECT_TRUE(app->HelpQuickHelp_Action());
+    EXPECT_TRUE(app->HelpRequestFeature_Action());
+    ASSERT_EQ(shell.openedUrls.size(), 3);
+    EXPECT_EQ(shell.openedUrls[0], QUrl("https://help.example.net/releasenotes.html"));
+    EXPECT_EQ(shell.openedUrls[1], QUrl("https://help.example.net/dev/help/"));
+    EXPECT_EQ(shell.openedUrls[2].scheme(), "mailto");
+    EXPECT_TRUE(shell.openedUrls[2].toString().contains("FEATURE"));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""A small stand-in for the vendor's web site, for tests only.
+
+It serves the files of --root (the version documents, release notes and
+notices a test has written there) over plain HTTP on loopback, prints
+"PORT <n>" once bound and stops by itself after --lifetime seconds. A path
+with no file gets a 404 HTML page, as a real web server sends one. Nothing
+is ever written or run: requests only read files under --root.
+"""
+import argparse
+import http.server
+import os
+import sys
+import threading
+
+
+def make_handler(root):
+    root = os.path.realpath(root)
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *args):
+            pass
+
+        def do_GET(self):
+            path = self.path.split("?", 1)[0]
+            target = os.path.realpath(os.path.join(root, path.lstrip("/")))
+            if (target == root or target.startswith(root + os.sep)) and os.path.isfile(target):
+                with open(target, "rb") as f:
+                    body = f.read()
+                status = 200
+                kind = "text/plain; charset=utf-8"
+            else:
+                body = b"<html><body><h1>404 Not Found</h1></body></html>"
+                status = 404
+                kind = "text/html"
+            self.send_response(status)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+    return Handler
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--lifetime", type=float, default=120)
+    args = ap.parse_args()
+    threading.Timer(args.lifetime, lambda: os._exit(0)).start()
+    srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), make_handler(args.root))
+    print("PORT %d" % srv.server_address[1], flush=True)
+    srv.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
