@@ -23,6 +23,7 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "settings/Preferences_o.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/DarkModeWatcher.h"
 #include "storage/datafile/File.h"
@@ -31,6 +32,7 @@
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "ui/main/TimerKeeper.h"
+#include "windows/cloud/SchemaMismatchDialog.h"
 #include "windows/support/Open_Quit_win.h"
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/DupeAppDetector.h"
@@ -179,8 +181,11 @@ void App::initServices(const Options& options) {
         Prefs = std::make_shared<Preferences_o>();
     ChangeKeeper = std::make_shared<::ChangeKeeper>();
     made("ChangeKeeper");
-    // The team change watcher arrives with cloud sharing; its place is here.
     Dravik = DravikBase::GetInstance();
+    // The sync controller tells the team change signal it holds; the
+    // application reaches that same watcher.
+    CloudChangeWatcher = Dravik->ChangeWatcher;
+    wireCloudSync();
     made("Dravik");
     TimeFormatter = std::make_shared<Number>();
     made("TimeFormatter");
@@ -214,6 +219,11 @@ void App::initServices(const Options& options) {
     RecentProjects = std::make_shared<::RecentProjects>();
     made("RecentProjects");
     IdleKeeper = std::make_shared<::IdleKeeper>();
+    // No sync starts while the computer sleeps.
+    IdleKeeper->SleepChanged = [dravik = std::weak_ptr<DravikBase>(Dravik)](bool sleeping) {
+        if (auto d = dravik.lock())
+            d->ComputerSleeping = sleeping;
+    };
     made("IdleKeeper");
     ClientKeeper = ::ClientKeeper::Create();
     made("ClientKeeper");
@@ -227,6 +237,8 @@ void App::initServices(const Options& options) {
         Prefs->Read();
         m_prefsRead = true;
     }
+    Dravik->ReadSettings(*Prefs);
+    SchemaMismatchDialog::DownloadPage() = Dravik->Settings.DownloadPage;
     made("Prefs");
     // The quit records the open main windows with the preferences.
     Preferences_o::SetWindowAttributeSource(&MainWindow::WriteAllWindowAttributes);
@@ -258,6 +270,22 @@ void App::initServices(const Options& options) {
                 Event_Deactivate();
         });
     }
+}
+
+void App::wireCloudSync() {
+    // The controller outlives an application object in tests: the hooks
+    // reach the application through a guarded pointer.
+    const QPointer<App> app(this);
+    const auto quit = [app] {
+        if (app)
+            app->Quit();
+    };
+    Dravik->QuitApplication = quit;
+    SchemaMismatchDialog::QuitHook() = quit;
+    Dravik->ShowSchemaMismatchDialog = [] {
+        SchemaMismatchDialog dialog;
+        dialog.exec();
+    };
 }
 
 bool App::HoldsLiveRecord(const QString& uid) const {

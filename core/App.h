@@ -26,6 +26,7 @@ class QTimer;
 class CatKeeper_o;
 class ChangeKeeper;
 class ClientKeeper;
+class CloudChangeWatcher;
 class CrashLogger;
 class DarkModeWatcher;
 class DebugMessageDisplay;
@@ -175,6 +176,8 @@ public:
     std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
     // The cloud sync controller; null before it is created.
     std::shared_ptr<DravikBase> Dravik;
+    // The team change signal (the one the sync controller tells).
+    std::shared_ptr<::CloudChangeWatcher> CloudChangeWatcher;
     // The calendar bindings the projects use; null while calendar sync is
     // not there (no project can then be bound).
     std::shared_ptr<CalendarBindings> CalendarKeeper;
@@ -497,6 +500,8 @@ Q_SIGNALS:
 
 private:
     void initServices(const Options& options);
+    // Fills the sync controller's hooks into the windows and the quit.
+    void wireCloudSync();
     void noteWindowInFront(QWidget* window);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -198,6 +198,11 @@ QString Preferences_o::Write_GetXML() {
                 if (DeviceSyncDocumentSizeCap.load() == kDeviceSyncDocumentSizeCapDefault)
                     continue;
                 break;
+            case Rule::WrittenWhenSet:
+                if (const auto* text = std::get_if<PreferencesKeys::TextField>(&row.field);
+                    text && (this->*(*text)).isEmpty())
+                    continue;
+                break;
             case Rule::LastReadAWSValue:
                 if (LastReadAWSValue.isEmpty())
                     Debug::Msg(QStringLiteral("LastReadAWSValue was nil in prefs"));

@@ -50,6 +50,8 @@ enum class Rule {
     LastReadAWSValue,
     LaunchCount,
     DeviceSyncDocumentSizeCap,
+    // A text written only when set (the cloud addresses: "" is the built-in value).
+    WrittenWhenSet,
     // Read only: older keys and a value that must never be taken from the file.
     WinPrefiPhoneSyncWhat,
     CloudLoginCachedUserPwd,

@@ -237,6 +237,7 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
         case Rule::UserInitials:
         case Rule::WinPrefSyncCloud:
         case Rule::LastReadAWSValue:
+        case Rule::WrittenWhenSet:
             break;
         case Rule::Version:
             if (ToDouble(value) > kFormatVersion) {

@@ -189,6 +189,17 @@ public:
     std::atomic<int64_t> CheckUpdatesMode{2};
     std::atomic<int64_t> CloudLoginCachedUserID{-1};
     QString CloudLoginCachedUserName;
+    // The cloud addresses, the connectivity probe, the download page and the
+    // sync helper's path; "" keeps the program's built-in value.
+    QString CloudSyncServer;
+    QString CloudAppServer;
+    QString CloudAccountWeb;
+    QString CloudProbeURL;
+    QString CloudProbeBody;
+    QString CloudProbeName;
+    QString CloudProbeAddress;
+    QString CloudDownloadPage;
+    QString CloudHelperPath;
     // In memory only; kept in the credential store while the user asks to be
     // remembered.
     QString CloudLoginCachedUserPwd;

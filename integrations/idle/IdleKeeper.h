@@ -2,6 +2,8 @@
 
 #include "platform/Date.h"
 
+#include <functional>
+
 // The idle watcher, in the least form the data file's life cycle needs until
 // idle detection arrives: the idle count and the moment the user went idle.
 class IdleKeeper {
@@ -13,4 +15,18 @@ public:
     }
     qint64 LastIdleSeconds = 0;
     Date WentIdleAt = Date::now();
+
+    // The computer's sleep and wake. No system notice reaches these yet (the
+    // sleep detection arrives with idle detection); start-up fills
+    // SleepChanged so that the sync controller holds back while asleep.
+    std::function<void(bool sleeping)> SleepChanged;
+    void ComputerWillSleep() {
+        if (SleepChanged)
+            SleepChanged(true);
+    }
+    void WakeUpFromSleep(qint64 secondsAsleep) {
+        (void)secondsAsleep;
+        if (SleepChanged)
+            SleepChanged(false);
+    }
 };

@@ -20,6 +20,7 @@
 
 class Broadcaster;
 class CloudChangeWatcher;
+class Preferences_o;
 class DataToFromSync;
 class QProcess;
 class QThread;
@@ -396,6 +397,9 @@ public:
         QString HelperPath;  // "" for BellwickSync beside the program
     };
     CloudSettings Settings;
+    // Takes the cloud settings the preferences set; an empty one keeps the
+    // built-in value above. Main thread, before the first sync.
+    void ReadSettings(const Preferences_o& prefs);
     QString GetHost(int type) const;
     QString GetHost(CloudAPIType type) const { return GetHost(int(type)); }
     // https for any host, http for loopback hosts only.

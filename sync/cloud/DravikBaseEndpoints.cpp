@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -65,6 +66,22 @@ QString seconds(const QElapsedTimer& t) {
 }
 
 }  // namespace
+
+void DravikBase::ReadSettings(const Preferences_o& prefs) {
+    const auto take = [](QString& setting, const QString& chosen) {
+        if (!chosen.trimmed().isEmpty())
+            setting = chosen.trimmed();
+    };
+    take(Settings.SyncServer, prefs.CloudSyncServer);
+    take(Settings.CloudApp, prefs.CloudAppServer);
+    take(Settings.AccountWeb, prefs.CloudAccountWeb);
+    take(Settings.ProbeURL, prefs.CloudProbeURL);
+    take(Settings.ProbeBody, prefs.CloudProbeBody);
+    take(Settings.ProbeName, prefs.CloudProbeName);
+    take(Settings.ProbeAddress, prefs.CloudProbeAddress);
+    take(Settings.DownloadPage, prefs.CloudDownloadPage);
+    take(Settings.HelperPath, prefs.CloudHelperPath);
+}
 
 QString DravikBase::GetHost(int type) const {
     switch (type) {
