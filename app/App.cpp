@@ -16,6 +16,8 @@
 #include "core/diagnostics/SyncLogger.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/text/Random_o.h"
+#include "integrations/calendar/CalParser.h"
+#include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/globalmenus/RecentProjects.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
@@ -188,6 +190,9 @@ void App::initServices(const Options& options) {
     wireCloudSync();
     made("Dravik");
     TimeFormatter = std::make_shared<Number>();
+    // Expense amounts in event titles are written as the rest of the program
+    // writes money. The builders run on the main thread (session snapshots).
+    CalParser::SetMoneyFormatter([](Currency amount) { return Number().FormatMoney(amount, true, true); });
     made("TimeFormatter");
     SessionBroadcaster = std::make_shared<Broadcaster>();
     made("SessionBroadcaster");
@@ -201,8 +206,10 @@ void App::initServices(const Options& options) {
     made("ProjectKeeper");
     GlobalMenu = std::make_shared<cGlobalMenu>();
     made("GlobalMenu");
-    // The calendar bindings come with calendar sync; until then none, so no
-    // project is bound to a calendar.
+    // Made in safe mode too: the links then leave the calendar store alone,
+    // and the data file's calendar block is still read and kept.
+    CalendarKeeper = std::make_shared<::CalendarKeeper>();
+    made("CalendarKeeper");
     SessionKeeper = cSessionKeeper::Create();
     made("SessionKeeper");
     DeletedItems = std::make_shared<DeletedItemsKeeper>();

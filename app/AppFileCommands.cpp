@@ -5,6 +5,7 @@
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "integrations/calendar/CalendarKeeper.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -57,6 +58,9 @@ void App::AfterDataCreated() {
         ShowLoadNotices();
         AutoCheckNewVersion();
     }
+    // Outside safe mode every calendar link starts watching its calendar.
+    if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
+        calendars->NewFileLoaded();
     LogDataLoaded();
 }
 

@@ -8,6 +8,7 @@
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsMail.h"
+#include "integrations/calendar/CalendarKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -115,6 +116,9 @@ bool App::Event_CancelClose() {
     // killed. A worker that does not end in time is left to the process exit.
     ThreadKeeper::StopThreads();
     ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
+    // No calendar link may import or write while the data is saved and closed.
+    if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
+        calendars->StopAll();
     if (CrashLogger)
         CrashLogger->Delete();
     // The data file is saved with the settings and closed; without one the

@@ -6,6 +6,11 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/DupeAppDetector.h"
+#include "integrations/calendar/ALCalendarKit.h"
+#include "integrations/calendar/CalMac.h"
+#include "integrations/calendar/CalParser.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/calendar/MemoryCalendarStore.h"
 #include "platform/RuntimeException.h"
 #include "windows/support/Open_Quit_win.h"
 #include "platform/UserFolders.h"
@@ -17,6 +22,7 @@
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
@@ -58,7 +64,7 @@ TEST(StartUp, ServicesAreMadeInTheOrderTheyDependOn) {
     app.Init(App::Options{false});
     const QStringList expected{"GetRandom",      "WaitAndUpdateTimer", "SetCPU",        "ChangeKeeper",
                                "Dravik",         "TimeFormatter",      "SessionBroadcaster", "EmployeeKeeper",
-                               "CatKeeper",      "ProjectKeeper",      "GlobalMenu",    "SessionKeeper",
+                               "CatKeeper",      "ProjectKeeper",      "GlobalMenu",    "CalendarKeeper", "SessionKeeper",
                                "DeletedItems",   "CurrentFile",        "SyncKeyKeeper", "FileKeeper",
                                "RecentProjects", "IdleKeeper",         "ClientKeeper",  "TimerKeeper",
                                "Prefs",          "Server",             "MenuBar",       "NewDayTimer",
@@ -313,6 +319,59 @@ TEST_F(Shell, ALaunchErrorDoesNotSignTheUserOut) {
 }
 
 // ---------------------------------------------------------------- quit
+
+// The real start-up makes the calendar registry and installs the money
+// formatter; a loaded file's links start watching (and import what another
+// program wrote meanwhile), and the quit stops them before the data closes.
+TEST_F(Shell, CalendarLinksWatchOnceDataIsLoadedAndStopAtQuit) {
+    auto store = MemoryCalendarStore::Create();
+    store->PutCalendar("K-WORK", "Work");
+    store->SetCalendarTakes("K-WORK", true, false);
+    ALCalendarKit::detail::UseStoreForTests(store);
+    struct Restore {
+        ~Restore() { ALCalendarKit::detail::UseStoreForTests(nullptr); }
+    } restore;
+
+    ASSERT_NE(dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get()), nullptr) << "made by Init";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(CalParser::FormatMoney(Currency::fromCents(123450)), "$1.234,50")
+        << "the number formatter's grouping and decimal point, not the bare fallback";
+    QLocale::setDefault(QLocale::c());
+
+    // A file whose project reads from and writes to Work, loaded as the
+    // program loads it; an event another program wrote is waiting.
+    MemoryCalendarStore::EventValues ev;
+    ev.uid = "EV-OUTSIDE";
+    ev.calendarUid = "K-WORK";
+    ev.title = "Site call";
+    ev.start = Date::fromUnixSeconds(Date::now().UnixSeconds() - 3 * 3600.0, 0);
+    ev.end = Date::fromUnixSeconds(ev.start->UnixSeconds() + 1800.0, 0);
+    store->PutEvent(ev);
+    app->CreateDefaultData();
+    auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+    app->ProjectKeeper->AddNewProject(web, true, false);
+    web->SetCalendar("Work", QString(), true, true, true, Date::now());
+    const auto keeper = std::dynamic_pointer_cast<CalendarKeeper>(app->CalendarKeeper);
+    const auto work = keeper->GetiCal("Work");
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->ReadRecentTimer(), nullptr) << "nothing watches while the data is loading";
+    app->AfterDataCreated();
+    ASSERT_NE(work->ReadRecentTimer(), nullptr) << "watching once the data is loaded";
+    EXPECT_TRUE(work->ReadRecentTimer()->isActive());
+    if (auto* t = work->ReadThread())
+        ASSERT_TRUE(t->wait(10000));
+    std::shared_ptr<Session> imported;
+    ASSERT_TRUE(waitUntil([&] {
+        imported = app->SessionKeeper->GetSessionbyCalUID("EV-OUTSIDE");
+        return imported != nullptr;
+    })) << "the load's read imports the event written meanwhile";
+    EXPECT_EQ(imported->DurationNotIncludingRunningTimer(), 1800);
+    ASSERT_TRUE(File::SaveFile());
+
+    const QPointer<QTimer> timer = work->ReadRecentTimer();
+    EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_TRUE(timer.isNull() || !timer->isActive()) << "the quit stops the link";
+}
 
 TEST_F(Shell, QuitDecisions) {
     struct Row {

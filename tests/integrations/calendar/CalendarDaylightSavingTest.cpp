@@ -1,0 +1,174 @@
+// Sessions written to events and read back across the daylight-saving
+// changes of two zones: the wall-clock times survive, and events another
+// program made at 09:00 on the change days come in at 09:00.
+#include "core/diagnostics/ThreadKeeper.h"
+#include "integrations/calendar/ALCalendarEvent.h"
+#include "integrations/calendar/ALCalendarKit.h"
+#include "integrations/calendar/CalALEvent.h"
+#include "integrations/calendar/CalMac.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/calendar/MemoryCalendarStore.h"
+#include "tests/model/RecordsFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <ctime>
+
+namespace {
+
+// Sets TZ for the process for the life of the object.
+class ScopedTZ {
+public:
+    explicit ScopedTZ(const QByteArray& zone) : mHad(qEnvironmentVariableIsSet("TZ")), mOld(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTZ() {
+        if (mHad)
+            qputenv("TZ", mOld);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool mHad;
+    QByteArray mOld;
+};
+
+// Stands still at a set moment; offsets come from the system zone (TZ).
+class ZoneClock : public Clock {
+public:
+    explicit ZoneClock(qint64 nowSecs) : mNow(nowSecs) {}
+    qint64 nowMSecsSinceEpoch() const override { return mNow * 1000; }
+    int localOffsetSecondsAt(qint64 secs) const override { return mSystem.localOffsetSecondsAt(secs); }
+
+private:
+    SystemClock mSystem;
+    qint64 mNow;
+};
+
+// The moment a wall-clock time of the system zone names.
+qint64 momentOf(QDate day, int hour, int minute = 0) {
+    return QDateTime(day, QTime(hour, minute), QTimeZone::systemTimeZone()).toSecsSinceEpoch();
+}
+
+// That wall-clock time as the program holds it (the zone's offset then).
+Date localDate(QDate day, int hour, int minute = 0) {
+    const qint64 moment = momentOf(day, hour, minute);
+    const int offset = QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromSecsSinceEpoch(moment, Qt::UTC));
+    return Date::fromUnixSeconds(double(moment), offset / 3600.0);
+}
+
+QString wallClock(const Date& d) {
+    return QStringLiteral("%1-%2-%3 %4:%5")
+        .arg(d.Year())
+        .arg(d.Month(), 2, 10, QLatin1Char('0'))
+        .arg(d.Day(), 2, 10, QLatin1Char('0'))
+        .arg(d.Hour(), 2, 10, QLatin1Char('0'))
+        .arg(d.Minute(), 2, 10, QLatin1Char('0'));
+}
+
+class CalendarDaylightSaving : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        store = MemoryCalendarStore::Create();
+        store->PutCalendar("K-WORK", "Work");
+        store->SetCalendarTakes("K-WORK", true, false);
+        ALCalendarKit::detail::UseStoreForTests(store);
+        keeper = std::make_shared<CalendarKeeper>();
+        app->CalendarKeeper = keeper;
+        shed = newProject("Garden Shed");
+        shed->SetCalendar("Work", QString(), false, true, false, Date::now());
+        work = keeper->GetiCal("Work");
+    }
+    void TearDown() override {
+        settle();
+        keeper->EraseAll();
+        app->CalendarKeeper.reset();
+        ALCalendarKit::detail::UseStoreForTests(nullptr);
+        ThreadKeeper::RestartThreads();
+        RecordsFixture::TearDown();
+    }
+    void settle() {
+        EXPECT_TRUE(waitUntil([&] { return work->WritesRunning() == 0; }, 10000));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<MemoryCalendarStore> store;
+    std::shared_ptr<CalendarKeeper> keeper;
+    std::shared_ptr<CalMac> work;
+    std::shared_ptr<Project> shed;
+};
+
+// Disabled: it fails today. Whenever a day's daylight saving differs from
+// today's, the session's event is read back an hour off (and the event holds
+// a moment an hour off), and on the change days themselves an outside event
+// at 09:00 is read at 08:00 or 10:00: the event dates are moved by the
+// difference between today's offset and the one at midnight of the day,
+// applied to a wall clock that already carries today's offset. Enable it with
+// the fix of the date conversion.
+TEST_F(CalendarDaylightSaving, DISABLED_WallClockTimesSurviveTheChanges) {
+    struct Zone {
+        const char* name;
+        QDate spring, autumn;  // the days the clocks change
+    };
+    const Zone zones[] = {
+        {"Europe/Berlin", QDate(2026, 3, 29), QDate(2026, 10, 25)},
+        {"America/New_York", QDate(2026, 3, 8), QDate(2026, 11, 1)},
+    };
+    // The program runs in winter and in summer: the current offset differs
+    // from the one of half the days below.
+    const QDate todays[] = {QDate(2026, 1, 15), QDate(2026, 7, 15)};
+    for (const Zone& zone : zones) {
+        ScopedTZ tz(zone.name);
+        for (const QDate today : todays) {
+            auto zoneClock = std::make_shared<ZoneClock>(momentOf(today, 12));
+            scopedClock.reset();
+            scopedClock.emplace(zoneClock);
+            int n = 0;
+            for (const QDate change : {zone.spring, zone.autumn}) {
+                for (const QDate day : {change.addDays(-1), change, change.addDays(1)}) {
+                    SCOPED_TRACE(QStringLiteral("%1, running on %2, day %3")
+                                     .arg(zone.name, today.toString(Qt::ISODate), day.toString(Qt::ISODate))
+                                     .toStdString());
+                    // A session written to an event and read back.
+                    const Date start = localDate(day, 9, 15);
+                    auto s = shed->AddSession(start, 5400, QStringLiteral("session %1").arg(++n), nullptr, Currency(),
+                                              Currency(), QString(), true, false, nullptr, false, QString(), true,
+                                              false);
+                    work->UpdateCalendarFromSession(s);
+                    settle();
+                    ASSERT_FALSE(s->iCalUID().isEmpty());
+                    const auto stored = store->EventWithUID(s->iCalUID(), std::nullopt);
+                    ASSERT_NE(stored, nullptr);
+                    const CalALEvent back(*stored, work);
+                    ASSERT_TRUE(back.StartDate && back.EndDate);
+                    EXPECT_EQ(wallClock(*back.StartDate), wallClock(start));
+                    EXPECT_EQ(wallClock(*back.EndDate), wallClock(localDate(day, 10, 45)));
+                    EXPECT_EQ(stored->startDate()->UnixSeconds(), double(momentOf(day, 9, 15)))
+                        << "the event holds the session's moment, so other programs show 09:15";
+
+                    // An event another program made at 09:00 that day.
+                    MemoryCalendarStore::EventValues v;
+                    v.uid = QStringLiteral("OUT-%1-%2").arg(zone.name).arg(n);
+                    v.calendarUid = "K-WORK";
+                    v.title = "Made elsewhere";
+                    v.start = Date::fromUnixSeconds(double(momentOf(day, 9)), 0);
+                    v.end = Date::fromUnixSeconds(double(momentOf(day, 10)), 0);
+                    store->PutEvent(v);
+                    const CalALEvent outside(*store->EventWithUID(v.uid, std::nullopt), work);
+                    ASSERT_TRUE(outside.StartDate);
+                    EXPECT_EQ(wallClock(*outside.StartDate), wallClock(localDate(day, 9)));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
