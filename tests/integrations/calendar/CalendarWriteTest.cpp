@@ -11,6 +11,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace {
 
@@ -139,7 +141,12 @@ TEST_F(CalendarWrite, ASessionDeletedWhileItsWriteWaitsStaysDeleted) {
 TEST_F(CalendarWrite, AnEventMadeForASessionDeletedMeanwhileIsRemoved) {
     auto s = newSession(shed, 600, "short-lived");
     work->UpdateCalendarFromSession(s);
-    EXPECT_TRUE(waitUntil([&] { return work->WritesRunning() == 0; }, 10000));
+    // Wait for the worker without running the event loop, so its posted
+    // outcome is still queued when the session is deleted.
+    QDeadlineTimer deadline(10000);
+    while (work->WritesRunning() != 0 && !deadline.hasExpired())
+        QThread::msleep(1);
+    ASSERT_EQ(work->WritesRunning(), 0);
     ASSERT_EQ(eventCount(), 1) << "written, its outcome not yet applied";
     s->Delete(false, nullptr, false, false);
     settle();
