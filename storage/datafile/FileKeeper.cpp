@@ -227,8 +227,14 @@ void FileKeeper::RemoveOldBackups(const QString& prefix) {
             if (IsBackupOf(item.fileName(), prefix))
                 copies << item;
         }
-        std::stable_sort(copies.begin(), copies.end(),
-                         [](const QFileInfo& a, const QFileInfo& b) { return bornAt(a) < bornAt(b); });
+        // Copies made within one tick of the file system's clock share a birth
+        // time; their modification time then tells which is newer.
+        std::stable_sort(copies.begin(), copies.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            const QDateTime bornA = bornAt(a), bornB = bornAt(b);
+            if (bornA != bornB)
+                return bornA < bornB;
+            return a.lastModified() < b.lastModified();
+        });
         for (qsizetype i = 0; i < copies.size() - keep; ++i) {
             const QFileInfo& item = copies[i];
             Debug::Msg(QStringLiteral("Deleting ") + QString::number(i) + QStringLiteral("Created: ") +
