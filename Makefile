@@ -36,7 +36,7 @@ TEST_DEBUG = -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-g
 test: deps
 	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja $(COMPILERS) $(TEST_DEBUG) -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
 	@bash scripts/phase.sh build cmake --build $(TEST_BUILD) -j $(JOBS)
-	@bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh
+	@FUZZ_BUILD=$(TEST_BUILD) FUZZ_PREBUILT=1 bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen bash ../scripts/phase.sh tests ctest -j $(JOBS) --output-on-failure --timeout 300
 
 # Timings of an optimised build only: the sanitizer build's benchmarks measure

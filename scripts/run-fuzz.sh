@@ -1,31 +1,43 @@
 #!/usr/bin/env bash
-# Builds the sync helper's fuzz targets with clang (libFuzzer, ASan, UBSan) in
-# their own build folder and runs each for a short, bounded time over its seed
-# corpus. Exits non-zero when a target finds a crash; the input that caused it
-# is kept under the build folder's artifacts/ and printed.
+# Builds the fuzz targets (libFuzzer, ASan, UBSan: the sync helper's parsers
+# and decoders, the desktop's device sync reader) in the sanitizer test build
+# and runs each for a short, bounded time over its seed corpus. Exits non-zero
+# when a target finds a crash; the input that caused it is kept under the
+# build folder's fuzz/artifacts/ and printed.
 #
 #   scripts/run-fuzz.sh                 # every target, 10 seconds each
 #   FUZZ_SECONDS=60 scripts/run-fuzz.sh json vcdiff
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${FUZZ_BUILD:-$root/build-fuzz}"
+tree="${FUZZ_BUILD:-$root/build-test}"
 seconds="${FUZZ_SECONDS:-10}"
 # A fixed seed keeps the short runs of the test command repeatable; set FUZZ_SEED=0 for a random one.
 seed="${FUZZ_SEED:-1}"
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(json vcdiff utf zlib schema devicesync)
 
-cc="$(command -v clang-14 || command -v clang || true)"
-cxx="$(command -v clang++-14 || command -v clang++ || true)"
-if [ -z "$cc" ] || [ -z "$cxx" ]; then
+if ! command -v clang++ >/dev/null; then
   echo "run-fuzz: clang is not installed (scripts/install-deps.sh installs it)" >&2
   exit 1
 fi
 
-cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}")
+# The test build, configured as `make test` does unless it already is.
+if [ ! -f "$tree/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
+    -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
+fi
+if ! grep -q '^BELLWICK_FUZZ:BOOL=ON' "$tree/CMakeCache.txt"; then
+  echo "run-fuzz: $tree is not a clang sanitizer build with BELLWICK_FUZZ on" >&2
+  exit 1
+fi
+build="$tree/fuzz"
+# `make test` has just built them with everything else (FUZZ_PREBUILT=1); a
+# second build pass would only redo objects the compiler cache served.
+if [ "${FUZZ_PREBUILT:-0}" != 1 ]; then
+  cmake --build "$tree" -j "${FUZZ_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}")
+fi
 
 mkdir -p "$build/artifacts"
 status=0
