@@ -18,6 +18,17 @@
 
 namespace {
 
+// A document window that answers Quick Report.
+class ReportingWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    int quickReports = 0;
+    Q_INVOKABLE bool ReportsQuickReport_Action() {
+        ++quickReports;
+        return true;
+    }
+};
+
 struct MenuShape {
     int items;
     int separators;
@@ -356,22 +367,46 @@ TEST_F(MenuEnabling, EnablingRunsBeforeAShortcutFires) {
     loadNewFile();
     for (QWidget* w : app->WindowList())
         delete w;
-    auto* window = new MainWindow(QStringLiteral("keys"));
+    auto* window = new ReportingWindow;
+    app->AddMenuBarTo(window);
     auto* field = new QLineEdit(window);
-    field->setText(QStringLiteral("typed text"));
+    window->setCentralWidget(field);
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     field->setFocus();
-    // Stale states from an earlier pass: About on, Select All off.
-    bar->Lookup("EditSelectAll")->setEnabled(false);
+    // A state left by an earlier pass, when no window answered Quick Report.
+    bar->Lookup("ReportsQuickReport")->setEnabled(false);
     const int before = bar->EnablingPasses();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
     const int after = bar->EnablingPasses();
     EXPECT_GT(after, before);
-    EXPECT_EQ(field->selectedText(), QStringLiteral("typed text")) << "the text field answers Select All";
+    EXPECT_EQ(window->quickReports, 1) << "the pass enabled the item before its shortcut was matched";
+
+    // With a window in front that doesn't answer it, nobody does: the pass
+    // disables it and the shortcut does nothing.
+    auto* other = new QMainWindow;
+    app->AddMenuBarTo(other);
+    other->show();
+    QApplication::setActiveWindow(other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    QTest::keyClick(other, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_FALSE(enabled("ReportsQuickReport"));
+    EXPECT_EQ(window->quickReports, 1);
+
+    // A focused text field answers the editing items itself.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    field->setText(QStringLiteral("typed text"));
+    field->setFocus();
+    field->deselect();
+    ASSERT_TRUE(MenuBar1::Route("EditSelectAll", -1, field, window));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("typed text"));
+    ASSERT_TRUE(MenuBar1::Route("EditClear", -1, field, window));
+    EXPECT_TRUE(field->text().isEmpty());
+    const int typed = bar->EnablingPasses();
     QTest::keyClick(field, Qt::Key_X);
-    EXPECT_EQ(bar->EnablingPasses(), after) << "plain typing runs no pass";
+    EXPECT_EQ(bar->EnablingPasses(), typed) << "plain typing runs no pass";
 }
 
 TEST_F(MenuEnabling, AboutShowsTheVersionOnceAtATime) {
@@ -424,3 +459,5 @@ TEST_F(MenuEnabling, TheTimeTravelJoke) {
 }
 
 }  // namespace
+
+#include "MenusTest.moc"
