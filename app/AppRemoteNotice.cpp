@@ -67,9 +67,9 @@ void CheckForNoticesToDisplayToUser() {
         return;
     NoticeCheckerSocket* previous = latest();
     latest() = new NoticeCheckerSocket(NoticeAddress(), app);
-    // The newest check takes the place of the one before.
-    if (previous)
-        previous->deleteLater();
+    // The newest check takes the place of the one before, whose request is
+    // given up.
+    delete previous;
 }
 
 NoticeCheckerSocket* Current() {
