@@ -48,6 +48,7 @@
 #include "sync/device/MessageServer.h"
 #include "ui/main/MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -253,6 +254,8 @@ void App::initServices(const Options& options) {
     made("Server");
     // The application answers its menu items through its own handlers.
     MenuBar = std::make_shared<MenuBar1>();
+    if (QAction* about = MenuBar->Lookup(QStringLiteral("FileAboutBellwick")))
+        about->setText(QStringLiteral("About Bellwick"));
     made("MenuBar");
     if (!Prefs->InvoiceTemplatesHaveBeenMoved2 && options.launchDocument)
         Utils::MoveInvoiceTemplates();
@@ -310,6 +313,10 @@ QString App::GetVersion() const {
     if (StageCode() != kFinalStage)
         version += QStringLiteral(" (Beta %1)").arg(BELLWICK_NON_RELEASE);
     return version;
+}
+
+int App::NonReleaseVersion() const {
+    return BELLWICK_NON_RELEASE;
 }
 
 void App::UpdateMenusAndDock() {

@@ -1,6 +1,7 @@
 // The data-file commands of the File menu and the dialogs they use.
 #include "core/App.h"
 
+#include "app/NoticeChecker.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsDates.h"
@@ -57,6 +58,7 @@ void App::AfterDataCreated() {
         ShowWindowIfNoneOpen();
         ShowLoadNotices();
         AutoCheckNewVersion();
+        NoticeChecker::CheckForNoticesToDisplayToUser();
     }
     // Outside safe mode every calendar link starts watching its calendar.
     if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))

@@ -122,6 +122,8 @@ bool App::MenuItemAvailable(const QString& itemName) const {
         {QStringLiteral("preferences"), WindowMakers::kPreferences},
         {QStringLiteral("quickstarteditmenu"), WindowMakers::kProjectManager},
         {QStringLiteral("quickstartremindme"), WindowMakers::kReminder},
+        {QStringLiteral("helpiphonesync"), WindowMakers::kPreferences},
+        {QStringLiteral("helptipswizard"), WindowMakers::kTipsWizard},
     };
     const QString key = itemName.toLower();
     if (key == QLatin1String("editeditemployees")) {

@@ -239,6 +239,8 @@ public:
     // ---- operations (main thread) ----
     // "major.minor.bug", with " (Beta n)" in a pre-release stage.
     QString GetVersion() const;
+    // The build's pre-release number (shown by the About window).
+    int NonReleaseVersion() const;
 
     // The vendor's web site: version documents for the update check, the
     // release notes and the help pages. Tests point it at a local stand-in.
@@ -246,6 +248,8 @@ public:
         QString Address = QStringLiteral("https://bellwick.example.org");
         QString Name = QStringLiteral("bellwick.example.org");
         QString SupportMail = QStringLiteral("support@bellwick.example.org");
+        // The remote notice file, on the same site.
+        QString NoticeFile = QStringLiteral("/UsedByDesktopApp/notice2.txt");
     };
     WebSite VendorSite;
     // The scheduled check for a newer version after a data file is loaded
@@ -493,10 +497,45 @@ public:
     Q_INVOKABLE bool QuickStartEditMenu_Action();
     Q_INVOKABLE bool QuickStartRemindMe_Action();
 
+    // ---- menu enabling, maintenance, help windows, About (AppMenuEnabling,
+    // AppMaintenance, AppHelpWindows, About_win) ----
+    // The application's step of every enabling pass: with a modal window in
+    // front every item directly under a menu but Quit is disabled and the
+    // step ends; else New File, Open and Move File are hidden while cloud
+    // sync is on, Bring All to Front is enabled and the Window menu's
+    // entries are rebuilt, one per open project display window, backmost
+    // first. Main thread.
+    void Event_EnableMenuItems();
+    // Sync Now: syncs when signed in to cloud sync, else opens the Sync page
+    // of the preferences. False when an error ended it.
+    bool mSyncNow();
+    // Download All From Cloud: after the question, pauses syncing and waits
+    // (without blocking, with progress, at most CloudResync's limit) for a
+    // running sync to end, then deletes the local sync database with its
+    // -wal and -shm files and signs in again. The outcome comes later
+    // (CloudResync::finished). True: answered.
+    bool FullCloudResync();
+    // Tells the windows that a sync runs; from a worker thread the call is
+    // passed to the main thread.
+    void ShowSyncSpinner();
+    // The time-travel joke: two message boxes.
+    void ShowEasterEgg();
+    Q_INVOKABLE bool FileSyncNow_Action();
+    Q_INVOKABLE bool HelpBellwickCloudFullResync_Action();
+    Q_INVOKABLE bool HelpBellwickCloudTestLocalDbBackup_Action(int index);
+    Q_INVOKABLE bool EditResynchiCal_Action();
+    Q_INVOKABLE bool EditRemoveDuplicates_Action();
+    Q_INVOKABLE bool FileAboutBellwick_Action();
+    Q_INVOKABLE bool helpEasterEgg_Action();
+    Q_INVOKABLE bool HelpiPhoneSync_Action();
+    Q_INVOKABLE bool HelpTipsWizard_Action();
+
 Q_SIGNALS:
     void allWindowsUpdateRequested();
     void menusAndDockUpdateRequested();
     void appearanceChanged();
+    // A sync started: windows show their sync spinner.
+    void syncSpinnerRequested();
 
 private:
     void initServices(const Options& options);

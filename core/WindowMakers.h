@@ -43,6 +43,7 @@ inline const QString kPreferences = QStringLiteral("Pref_win");
 inline const QString kReminder = QStringLiteral("RemindWin");
 inline const QString kMobileAppNotice = QStringLiteral("BellwickiOSAvailable");
 inline const QString kTaskBarTip = QStringLiteral("wTipsTaskBarMac");
+inline const QString kTipsWizard = QStringLiteral("TipsWizard");
 
 namespace detail {
 inline QHash<QString, Maker>& makers() {

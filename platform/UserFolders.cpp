@@ -60,6 +60,14 @@ QString documents() {
     return QDir::cleanPath(docs.isEmpty() ? QDir::homePath() + "/Documents" : docs);
 }
 
+QString desktop() {
+    const QString root = overrideRoot();
+    if (!root.isEmpty())
+        return ensured(root + "/Desktop");
+    QString desk = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QDir::cleanPath(desk.isEmpty() ? QDir::homePath() + "/Desktop" : desk);
+}
+
 QString temporary() {
     const QString root = overrideRoot();
     if (!root.isEmpty())

@@ -22,6 +22,9 @@ QString systemPreferences();
 // The user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents).
 QString documents();
 
+// The user's desktop folder (XDG_DESKTOP_DIR, else ~/Desktop).
+QString desktop();
+
 // Folder for temporary files; created on demand.
 QString temporary();
 

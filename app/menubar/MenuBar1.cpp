@@ -1,42 +1,135 @@
 #include "app/menubar/MenuBar1.h"
 
 #include "core/App.h"
+#include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 
 const char* const kKindProperty = "bwMenuKind";
 const char* const kIndexProperty = "bwMenuIndex";
+const char* const kAutoProperty = "bwMenuAutoEnabled";
 
-// The invokable method of the owner that answers the item, or an invalid one.
+// Handlers of a class by lower-case "name_action" and parameter count,
+// found once per class: the enabling pass asks for every item each time a
+// menu opens or a shortcut is pressed.
 QMetaMethod handlerOf(const QObject* owner, const QString& name, int index) {
     if (!owner)
         return {};
-    const QByteArray wanted = (name + QStringLiteral("_Action")).toLower().toLatin1();
+    using Table = QHash<QByteArray, QMetaMethod>;
+    static QHash<const QMetaObject*, Table> cache;
     const QMetaObject* meta = owner->metaObject();
-    const int wantedParameters = index >= 0 ? 1 : 0;
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal || method.returnType() != QMetaType::Bool)
-            continue;
-        if (method.parameterCount() != wantedParameters)
-            continue;
-        if (wantedParameters == 1 && method.parameterType(0) != QMetaType::Int)
-            continue;
-        if (method.name().toLower() == wanted)
-            return method;
+    auto it = cache.find(meta);
+    if (it == cache.end()) {
+        Table table;
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal || method.returnType() != QMetaType::Bool)
+                continue;
+            const int count = method.parameterCount();
+            if (count > 1 || (count == 1 && method.parameterType(0) != QMetaType::Int))
+                continue;
+            const QByteArray lower = method.name().toLower();
+            if (!lower.endsWith("_action"))
+                continue;
+            table.insert(lower + '/' + QByteArray::number(count), method);
+        }
+        it = cache.insert(meta, table);
     }
-    return {};
+    const QByteArray key = (name + QStringLiteral("_Action")).toLower().toLatin1() + (index >= 0 ? "/1" : "/0");
+    return it->value(key);
+}
+
+// The standard editing items a focused text control answers by itself.
+enum class EditCommand { None, Undo, Cut, Copy, Paste, Clear, SelectAll };
+
+EditCommand editCommandOf(const QString& name) {
+    static const QHash<QString, EditCommand> commands{
+        {QStringLiteral("editundo"), EditCommand::Undo},   {QStringLiteral("editcut"), EditCommand::Cut},
+        {QStringLiteral("editcopy"), EditCommand::Copy},   {QStringLiteral("editpaste"), EditCommand::Paste},
+        {QStringLiteral("editclear"), EditCommand::Clear}, {QStringLiteral("editselectall"), EditCommand::SelectAll},
+    };
+    return commands.value(name.toLower(), EditCommand::None);
+}
+
+bool isTextControl(const QObject* owner) {
+    return qobject_cast<const QLineEdit*>(owner) || qobject_cast<const QTextEdit*>(owner) ||
+           qobject_cast<const QPlainTextEdit*>(owner);
+}
+
+template <typename Edit>
+void runEdit(Edit* edit, EditCommand command) {
+    switch (command) {
+    case EditCommand::Undo:
+        edit->undo();
+        break;
+    case EditCommand::Cut:
+        edit->cut();
+        break;
+    case EditCommand::Copy:
+        edit->copy();
+        break;
+    case EditCommand::Paste:
+        edit->paste();
+        break;
+    case EditCommand::Clear:
+        if constexpr (std::is_same_v<Edit, QLineEdit>)
+            edit->del();
+        else
+            edit->textCursor().removeSelectedText();
+        break;
+    case EditCommand::SelectAll:
+        edit->selectAll();
+        break;
+    case EditCommand::None:
+        break;
+    }
+}
+
+// Performs the editing item on a text control; false when it is none.
+bool editText(QObject* owner, EditCommand command) {
+    if (command == EditCommand::None)
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(owner))
+        runEdit(line, command);
+    else if (auto* text = qobject_cast<QTextEdit*>(owner))
+        runEdit(text, command);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(owner))
+        runEdit(plain, command);
+    else
+        return false;
+    return true;
+}
+
+void invokeEnablingStep(QObject* owner) {
+    if (owner && owner->metaObject()->indexOfMethod("EnableMenuItems()") >= 0)
+        QMetaObject::invokeMethod(owner, "EnableMenuItems", Qt::DirectConnection);
 }
 
 }  // namespace
+
+// One row of a menu's table. InSub: the row belongs to the submenu opened by
+// the last Sub row above it.
+struct MenuBar1::Row {
+    enum Flag { Sub = 1, InSub = 2, NotAuto = 4, Quit = 8, Prefs = 16, Apple = 32 };
+    const char* name;
+    const char* caption;
+    const char* shortcut = "";
+    int flags = 0;
+    int index = -1;
+};
 
 MenuBar1::MenuBar1() {
     FileMenu();
@@ -45,9 +138,15 @@ MenuBar1::MenuBar1() {
     QuickStartMenu();
     theWindowMenu();
     HelpMenu();
+    // The pass also runs before a shortcut is acted on: the shortcut-override
+    // query reaches the application before any shortcut is matched.
+    if (qApp)
+        qApp->installEventFilter(this);
 }
 
 MenuBar1::~MenuBar1() {
+    if (qApp)
+        qApp->removeEventFilter(this);
     qDeleteAll(m_menus);
 }
 
@@ -55,78 +154,263 @@ QMenu* MenuBar1::top(const QString& name, const QString& caption) {
     auto* menu = new QMenu(caption);
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { EnableItems(menu); });
+    connect(menu, &QMenu::aboutToShow, this, &MenuBar1::EnableMenuItems);
     m_menus << menu;
     return menu;
 }
 
-// Only the items the application shell answers are built here; the menus'
-// other items come with their own commands.
+void MenuBar1::build(const QString& topName, const QString& caption, std::initializer_list<Row> rows) {
+    top(topName, caption);
+    QString submenu;
+    for (const Row& row : rows) {
+        Kind kind = Kind::Item;
+        if (row.flags & Row::Quit)
+            kind = Kind::Quit;
+        else if (row.flags & Row::Prefs)
+            kind = Kind::Prefs;
+        else if (row.flags & Row::Apple)
+            kind = Kind::AppleMenu;
+        const QStringList path =
+            (row.flags & Row::InSub) ? QStringList{topName, submenu} : QStringList{topName};
+        Append(path, QLatin1String(row.name), QString::fromUtf8(row.caption), QLatin1String(row.shortcut), kind,
+               row.index, row.flags & Row::Sub, !(row.flags & Row::NotAuto));
+        if (row.flags & Row::Sub)
+            submenu = QLatin1String(row.name);
+    }
+}
+
 void MenuBar1::FileMenu() {
-    top(QStringLiteral("FileMenu"), QStringLiteral("&File"));
-    const QStringList file{QStringLiteral("FileMenu")};
-    Append(file, QStringLiteral("FileNewWindow"), QStringLiteral("&New Window"), QStringLiteral("Cmd+N"));
-    Append(file, QStringLiteral("Close"), QStringLiteral("&Close Window"), QStringLiteral("Cmd+W"));
-    Append(file, QStringLiteral("UntitledSeparator20"), QStringLiteral("-"), {});
-    Append(file, QStringLiteral("FileNewClient"), QStringLiteral("New Client..."), QStringLiteral("Cmd+Option+K"));
-    Append(file, QStringLiteral("FileNewProject"), QStringLiteral("New &Project..."), QStringLiteral("Cmd+Option+P"));
-    Append(file, QStringLiteral("FileNewCategory"), QStringLiteral("New Ca&tegory..."), QStringLiteral("Cmd+Option+C"));
-    Append(file, QStringLiteral("UntitledMenu19"), QStringLiteral("-"), {});
-    Append(file, QStringLiteral("FileOpen"), QStringLiteral("&Open..."), QStringLiteral("Cmd+O"));
-    Append(file, QStringLiteral("FileNew"), QStringLiteral("New &File..."), {});
-    Append(file, QStringLiteral("FileSaveAs"), QStringLiteral("&Move File..."), {});
-    Append(file, QStringLiteral("FileMergeFiles"), QStringLiteral("&Import File..."), {});
-    Append(file, QStringLiteral("FileShowMyDataFile"), QStringLiteral("S&how File in Finder"), {});
-    Append(file, QStringLiteral("UntitledSeparator5"), QStringLiteral("-"), {});
-    Append(file, QStringLiteral("FileBackupNow"), QStringLiteral("&Backup Now..."), {});
-    Append(file, QStringLiteral("FileShowBackups"), QStringLiteral("Show Backups"), {});
-    Append(file, QStringLiteral("FileExport"), QStringLiteral("Export"), {}, Kind::Item, -1, true);
-    Append({QStringLiteral("FileMenu"), QStringLiteral("FileExport")}, QStringLiteral("FileExportReport"),
-           QStringLiteral("For Spreadsheets..."), {});
-    Append(file, QStringLiteral("UntitledSeparator21"), QStringLiteral("-"), {});
-    Append(file, QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), Kind::Quit);
+    build(QStringLiteral("FileMenu"), QStringLiteral("&File"),
+          {
+              {"FileNewWindow", "&New Window", "Cmd+N"},
+              {"Close", "&Close Window", "Cmd+W"},
+              {"UntitledSeparator20", "-"},
+              {"FileNewClient", "New Client...", "Cmd+Option+K"},
+              {"FileNewProject", "New &Project...", "Cmd+Option+P"},
+              {"FileNewCategory", "New Ca&tegory...", "Cmd+Option+C"},
+              {"FileNewSession", "New &Session", "Cmd+Option+S"},
+              {"FileNewExpense", "New &Expense...", "Cmd+Option+E"},
+              {"UntitledMenu19", "-"},
+              {"FileOpen", "&Open...", "Cmd+O"},
+              {"FileNew", "New &File..."},
+              {"FileSaveAs", "&Move File..."},
+              {"FileMergeFiles", "&Import File..."},
+              {"FileShowMyDataFile", "S&how File in Finder"},
+              {"UntitledSeparator15", "-"},
+              {"FileSyncNow", "Sync Now", "Cmd+Shift+s"},
+              {"UntitledSeparator5", "-"},
+              {"FileBackupNow", "&Backup Now..."},
+              {"FileShowBackups", "Show Backups"},
+              {"UntitledMenu21", "-"},
+              {"FileMakeInvoice", "Make Invoice...", "Cmd+i"},
+              {"UntitledMenu17", "-"},
+              {"FileExport", "Export", "", Row::Sub},
+              {"FileExportReport", "For Spreadsheets...", "", Row::InSub},
+              {"ExportExportasVersion1", "For Older Bellwick...", "", Row::InSub},
+              {"UntitledSeparator21", "-"},
+              {"FileQuit", "Quit", "Cmd+Q", Row::Quit},
+          });
 }
 
 void MenuBar1::EditMenu() {
-    top(QStringLiteral("EditMenu"), QStringLiteral("&Edit"));
-    const QStringList edit{QStringLiteral("EditMenu")};
-    Append(edit, QStringLiteral("EditEditClients"), QStringLiteral("Edit C&lients..."), {});
-    Append(edit, QStringLiteral("EditEditProjects"), QStringLiteral("Edit Pro&jects..."), {});
-    Append(edit, QStringLiteral("EditEditCategories"), QStringLiteral("Edit Ca&tegories..."), {});
-    Append(edit, QStringLiteral("EditEditEmployees"), QStringLiteral("Edit &Team..."), {});
-    Append(edit, QStringLiteral("Preferences"), QStringLiteral("Pre&ferences"), QStringLiteral("Cmd+,"), Kind::Prefs);
+    build(QStringLiteral("EditMenu"), QStringLiteral("&Edit"),
+          {
+              {"EditUndo", "&Undo", "Cmd+Z"},
+              {"UntitledMenu16", "-"},
+              {"EditCut", "Cu&t", "Cmd+X"},
+              {"EditCopy", "&Copy", "Cmd+C"},
+              {"EditPaste", "&Paste", "Cmd+V"},
+              {"EditClear", "C&lear"},
+              {"UntitledMenu14", "-"},
+              {"EditSelectAll", "Select &All", "Cmd+A"},
+              {"UntitledMenu15", "-"},
+              {"EditStartPause", "&Start"},
+              {"EditStop", "&Stop", "Cmd+."},
+              {"UntitledSeparator", "-"},
+              {"EditDelete", "&Delete Session", "Cmd+Backspace", Row::NotAuto},
+              {"EditDuplicateSession", "D&uplicate Session", "Cmd+D", Row::NotAuto},
+              {"UntitledSeparator22", "-"},
+              {"EditReapplyRounding", "&Apply Rounding To Session", "", Row::NotAuto},
+              {"EditTickSelected", "&Mark as Complete", "Cmd+Shift+M", Row::NotAuto},
+              {"UntitledMenu13", "-"},
+              {"EditRemoveDuplicates", "Rem&ove Duplicates..."},
+              {"EditResynchiCal", "&Resync With Calendar..."},
+              {"UntitledMenu12", "-"},
+              {"EditEditCurrentProject", "&Edit Current Project..."},
+              {"UntitledSeparator19", "-"},
+              {"EditEditClients", "Edit C&lients..."},
+              {"EditEditProjects", "Edit Pro&jects..."},
+              {"EditEditCategories", "Edit Ca&tegories..."},
+              {"EditEditEmployees", "Edit &Team..."},
+              {"UntitledItem1", "-"},
+              {"EditEditProjectNotes", "Edit Project &Notes...", "Cmd+Shift+N"},
+              {"UntitledMenu11", "-"},
+              {"Preferences", "Pre&ferences", "Cmd+,", Row::Prefs},
+          });
 }
 
 void MenuBar1::ReportsMenu() {
-    top(QStringLiteral("ReportsMenu"), QStringLiteral("&Reports"));
+    constexpr int S = Row::Sub;
+    constexpr int I = Row::InSub;
+    constexpr int N = Row::NotAuto;
+    build(QStringLiteral("ReportsMenu"), QStringLiteral("&Reports"),
+          {
+              {"ReportsQuickReport", "Quick &Report", "Cmd+R"},
+              {"ReportsQuickDetails", "Quick Details", "Cmd+Shift+R"},
+              {"UntitledSeparator10", "-"},
+              {"ReportsClientSummary", "&Client"},
+              {"SummarizeClientBy", "Client By", "", S},
+              {"ClientSummaryByProject", "Project", "", I},
+              {"ClientSummaryByCategory", "Category", "", I},
+              {"ClientSummaryByTeam", "Team", "", I},
+              {"UntitledSeparator18", "-", "", I},
+              {"ClientSummaryByDay", "Day", "", I},
+              {"ClientSummaryByWeek", "Week", "", I},
+              {"ClientSummaryByMonth", "Month", "", I},
+              {"ClientSummaryByYear", "Year", "", I},
+              {"UntitledSeparator17", "-"},
+              {"SummarizeByProject", "&Project"},
+              {"SummarizeProjectBy", "Project By", "", S},
+              {"SummarizeProjectByCategory", "Category", "", I},
+              {"SummarizeProjectByEmployee", "Team", "", I},
+              {"UntitledSeparator11", "-", "", I},
+              {"SummazireProjectByDay", "Day", "", I},
+              {"SummazireProjectByWeek", "Week", "", I},
+              {"SummazireProjectByMonth", "Month", "", I},
+              {"SummazireProjectByYear", "Year", "", I},
+              {"UntitledSeparator8", "-"},
+              {"SummarizeByCategory", "&Category"},
+              {"SummarizeCategoryBy", "Category By", "", S},
+              {"CategorySummaryByClient", "Client", "", I},
+              {"SummarizeCategoryByProject", "Project", "", I},
+              {"SummarizeCategoryByEmployee", "Team", "", I},
+              {"UntitledSeparator12", "-", "", I},
+              {"SummarizeCategoryByDay", "Day", "", I},
+              {"SummarizeCategoryByWeek", "Week", "", I},
+              {"SummarizeCategoryByMonth", "Month", "", I},
+              {"SummarizeCategoryByYear", "Year", "", I},
+              {"UntitledSeparator9", "-"},
+              {"SummarizeByEmployee", "T&eam"},
+              {"SummarizeEmployeeBy", "Team By", "", S},
+              {"TeamSummaryByClient", "Client", "", I},
+              {"SummarizeEmployeeByProject", "Project", "", I},
+              {"SummarizeEmployeeByCategory", "Category", "", I},
+              {"UntitledSeparator13", "-", "", I},
+              {"SummarizeEmployeeByDay", "Day", "", I},
+              {"SummarizeEmployeeByWeek", "Week", "", I},
+              {"SummarizeEmployeeByMonth", "Month", "", I},
+              {"SummarizeEmployeeByYear", "Year", "", I},
+              {"UntitledMenu10", "-"},
+              {"ReportsDAYS", "DAYS", "", N},
+              {"ReportToday", "&Today", "Cmd+T"},
+              {"ReportsYesterday", "&Yesterday", "Cmd+Y"},
+              {"ReportsSummarizeDayBy", "Days By", "", S},
+              {"DaySummaryByClient", "Client", "", I},
+              {"SummarizeDayByCategory", "Category", "", I},
+              {"SummarizeDayByProject", "Project", "", I},
+              {"SummarizeDayByEmployee", "Team", "", I},
+              {"UntitledSeparator16", "-", "", I},
+              {"SummarizeDayByDay", "Just Days", "", I},
+              {"UntitledMenu9", "-"},
+              {"ReportsWEEKS", "WEEKS", "", N},
+              {"ReportsThisWeek", "This &Week", "Cmd+K"},
+              {"ReportsLastWeek", "&Last Week", "Cmd+L"},
+              {"ReportSummarizeWeekBy", "Weeks By", "", S},
+              {"WeekSummaryByClient", "Client", "", I},
+              {"SumarizeWeekByCategory", "Category", "", I},
+              {"SumarizeWeekByProject", "Project", "", I},
+              {"SumarizeWeekByEmployee", "Team", "", I},
+              {"UntitledSeparator3", "-", "", I},
+              {"SumarizeWeekByDay", "Day", "", I, 0},
+              {"UntitledSeparator23", "-", "", I},
+              {"SummarizeWeekByWeek", "Just Weeks", "", I, 1},
+              {"UntitledMenu8", "-"},
+              {"ReportsMONTHS", "MONTHS", "", N},
+              {"ReportsThisMonth", "This &Month", "Cmd+]"},
+              {"ReportsLastMonth", "Last Mont&h", "Cmd+["},
+              {"ReportsSummarizeMonthBy", "Months By", "", S},
+              {"MonthSummaryByClient", "Client", "", I},
+              {"SummarizeMonthByCategory", "Category", "", I},
+              {"SummarizeMonthByProject", "Project", "", I},
+              {"SummarizeMonthByEmployee", "Team", "", I},
+              {"UntitledSeparator2", "-", "", I},
+              {"SummarizeMonthByDay", "Day", "", I},
+              {"SummarizeMonthByWeek", "Week", "", I, 0},
+              {"UntitledSeparator24", "-", "", I},
+              {"SummarizeMonthByMonth", "Just Months", "", I, 1},
+              {"UntitledMenu7", "-"},
+              {"ReportsYEARS", "YEARS", "", N},
+              {"ReportsThisYear", "This &Year"},
+              {"ReportsLastYear", "Last Yea&r"},
+              {"ReportsSummarizeYearBy", "Year By", "", S},
+              {"YearSummaryByClient", "Client", "", I},
+              {"SummarizeYearByCategory", "Category", "", I},
+              {"SummarizeYearByProject", "Project", "", I},
+              {"SummarizeYearByEmployee", "Team", "", I},
+              {"UntitledSeparator4", "-", "", I},
+              {"SummarizeYearByDay", "Day", "", I},
+              {"SummarizeYearByWeek", "Week", "", I},
+              {"SummarizeYearByMonth", "Month", "", I},
+              {"UntitledSeparator25", "-", "", I},
+              {"SummarizeYearByYear", "Just Years", "", I},
+              {"UntitledSeparator0", "-"},
+              {"ReportsExpenses", "&Expenses", "Cmd+E"},
+              {"ReportsUninvoiced", "&Items Not 'Done'", "Cmd+U"},
+          });
 }
 
 void MenuBar1::QuickStartMenu() {
-    top(QStringLiteral("QuickStartMenu"), QStringLiteral("&QuickStart"));
-    const QStringList quick{QStringLiteral("QuickStartMenu")};
-    Append(quick, QStringLiteral("QuickStartEditMenu"), QStringLiteral("&Edit Menu..."), {});
-    Append(quick, QStringLiteral("QuickStartRemindMe"), QStringLiteral("&Remind Me..."), {});
+    // Positions from 4 on belong to the favourites list.
+    build(QStringLiteral("QuickStartMenu"), QStringLiteral("&QuickStart"),
+          {
+              {"QuickStartEditMenu", "&Edit Menu..."},
+              {"UntitledMenu4", "-"},
+              {"QuickStartRemindMe", "&Remind Me..."},
+              {"QuickStartDivider", "-"},
+          });
 }
 
 void MenuBar1::theWindowMenu() {
-    top(QStringLiteral("theWindowMenu"), QStringLiteral("&Window"));
-    const QStringList window{QStringLiteral("theWindowMenu")};
-    Append(window, QStringLiteral("WindowMinimizetoNotificationArea"), QStringLiteral("&Minimize to Notification Area"),
-           QStringLiteral("Cmd+H"));
-    Append(window, QStringLiteral("WindowMinimize"), QStringLiteral("Minimize"), QStringLiteral("Cmd+M"));
-    Append(window, QStringLiteral("UntitledSeparator1"), QStringLiteral("-"), {});
-    Append(window, QStringLiteral("WindowBringAlltoFront"), QStringLiteral("Bring &All to Front"),
-           QStringLiteral("Cmd+Shift+F"));
+    // The window entries follow these seven items.
+    build(QStringLiteral("theWindowMenu"), QStringLiteral("&Window"),
+          {
+              {"WindowMinimizetoNotificationArea", "&Minimize to Notification Area", "Cmd+H"},
+              {"WindowMinimize", "Minimize", "Cmd+M"},
+              {"WindowZoom", "Zoom"},
+              {"UntitledSeparator1", "-"},
+              {"WindowBringAlltoFront", "Bring &All to Front", "Cmd+Shift+F"},
+              {"UntitledMenu3", "-"},
+              {"WindowGoBack", "Back", "Cmd+Left"},
+          });
 }
 
 void MenuBar1::HelpMenu() {
-    top(QStringLiteral("HelpMenu"), QStringLiteral("&Help"));
-    Append({QStringLiteral("HelpMenu")}, QStringLiteral("HelpReportBug"), QStringLiteral("Report &Bug"), {});
-    Append({QStringLiteral("HelpMenu")}, QStringLiteral("DeveloperDebugShowLog"), QStringLiteral("Show Log..."), {});
+    constexpr int A = Row::Apple;
+    constexpr int I = Row::InSub;
+    build(QStringLiteral("HelpMenu"), QStringLiteral("&Help"),
+          {
+              {"HelpQuickHelp", "Bellwick &Help"},
+              {"UntitledMenu2", "-"},
+              {"HelpReportBug", "Report &Bug"},
+              {"HelpRequestFeature", "Request &Feature"},
+              {"UntitledMenu1", "-"},
+              {"FileAboutBellwick", "&About Bellwick", "", A},
+              {"UntitledMenu0", "-", "", A},
+              {"HelpWhatsNew", "What's New?"},
+              {"HelpCheckforNewVersion", "&Check for Updates...", "", A},
+              {"UntitledSeparator6", "-"},
+              {"HelpiPhoneSync", "&Sync..."},
+              {"UntitledSeparator7", "-"},
+              {"HelpBellwickCloud", "Advanced", "", Row::Sub},
+              {"DeveloperDebugShowLog", "Show Log...", "", I},
+              {"UntitledSeparator14", "-", "", I},
+              {"HelpBellwickCloudTestLocalDbBackup", "Backup Database", "", I, 1},
+              {"HelpBellwickCloudFullResync", "Download All From Cloud...", "", I},
+          });
 }
 
 QAction* MenuBar1::Append(const QStringList& parentPath, const QString& name, const QString& caption,
-                          const QString& shortcut, Kind kind, int index, bool submenu) {
+                          const QString& shortcut, Kind kind, int index, bool submenu, bool autoEnabled) {
     QMenu* parent = parentPath.isEmpty() ? nullptr : MenuNamed(parentPath.first());
     for (int i = 1; parent && i < parentPath.size(); ++i) {
         QAction* child = Child(parent, parentPath[i]);
@@ -138,7 +422,6 @@ QAction* MenuBar1::Append(const QStringList& parentPath, const QString& name, co
     if (submenu) {
         auto* menu = new QMenu(caption, parent);
         menu->setObjectName(name);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { EnableItems(menu); });
         action = menu->menuAction();
         parent->addAction(action);
     } else if (caption == QLatin1String("-")) {
@@ -150,9 +433,28 @@ QAction* MenuBar1::Append(const QStringList& parentPath, const QString& name, co
     }
     action->setObjectName(name);
     action->setProperty(kKindProperty, int(kind));
+    action->setProperty(kAutoProperty, autoEnabled);
     if (index >= 0)
         action->setProperty(kIndexProperty, index);
+    if (!autoEnabled)
+        action->setEnabled(false);
     return action;
+}
+
+MenuBar1::Kind MenuBar1::KindOf(const QAction* action) {
+    if (qobject_cast<const WindowMenu*>(action))
+        return Kind::WindowEntry;
+    return Kind(action->property(kKindProperty).toInt());
+}
+
+bool MenuBar1::IsAutoEnabled(const QAction* action) {
+    const QVariant value = action->property(kAutoProperty);
+    return !value.isValid() || value.toBool();
+}
+
+int MenuBar1::IndexOf(const QAction* action) {
+    const QVariant value = action->property(kIndexProperty);
+    return value.isValid() ? value.toInt() : -1;
 }
 
 QAction* MenuBar1::Child(QMenu* menu, const QString& name) {
@@ -229,6 +531,8 @@ QList<QObject*> MenuBar1::RoutingOrder(QWidget* focus, QWidget* front) {
 }
 
 bool MenuBar1::HasHandler(const QObject* owner, const QString& name, int index) {
+    if (isTextControl(owner) && editCommandOf(name) != EditCommand::None)
+        return true;
     return handlerOf(owner, name, index).isValid();
 }
 
@@ -236,8 +540,12 @@ bool MenuBar1::Route(const QString& name, int index, QWidget* focus, QWidget* fr
     const QList<QObject*> order = RoutingOrder(focus, front);
     for (QObject* owner : order) {
         const QMetaMethod method = handlerOf(owner, name, index);
-        if (!method.isValid())
+        if (!method.isValid()) {
+            // A text control's own editing answers when it binds nothing.
+            if (isTextControl(owner) && editText(owner, editCommandOf(name)))
+                return true;
             continue;
+        }
         bool answered = false;
         if (index >= 0)
             method.invoke(owner, Qt::DirectConnection, Q_RETURN_ARG(bool, answered), Q_ARG(int, index));
@@ -254,11 +562,9 @@ bool MenuBar1::Route(const QString& name, int index) {
 }
 
 void MenuBar1::choose(QAction* action) {
-    const QVariant indexValue = action->property(kIndexProperty);
-    const int index = indexValue.isValid() ? indexValue.toInt() : -1;
-    if (Route(action->objectName(), index))
+    if (Route(action->objectName(), IndexOf(action)))
         return;
-    if (Kind(action->property(kKindProperty).toInt()) == Kind::Quit) {
+    if (KindOf(action) == Kind::Quit) {
         if (App* app = App::instance())
             app->Quit();
     }
@@ -266,20 +572,80 @@ void MenuBar1::choose(QAction* action) {
 
 void MenuBar1::EnableItems(QMenu* menu) const {
     const QList<QObject*> order = RoutingOrder(QApplication::focusWidget(), QApplication::activeWindow());
-    const auto actions = menu->actions();
-    for (QAction* action : actions) {
-        if (action->isSeparator())
-            continue;
-        const QVariant indexValue = action->property(kIndexProperty);
-        const int index = indexValue.isValid() ? indexValue.toInt() : -1;
-        bool enabled = action->menu() || Kind(action->property(kKindProperty).toInt()) == Kind::Quit;
-        for (int i = 0; !enabled && i < order.size(); ++i) {
-            // The application's handler of an item whose window is not
-            // there yet does not count: the item stays, disabled.
-            auto* app = qobject_cast<App*>(order[i]);
-            enabled = HasHandler(order[i], action->objectName(), index) &&
-                      (!app || app->MenuItemAvailable(action->objectName()));
+    QList<QMenu*> pending{menu};
+    while (!pending.isEmpty()) {
+        const auto actions = pending.takeFirst()->actions();
+        for (QAction* action : actions) {
+            if (action->isSeparator() || KindOf(action) == Kind::WindowEntry)
+                continue;
+            if (action->menu())
+                pending << action->menu();
+            if (!IsAutoEnabled(action)) {
+                action->setEnabled(false);
+                continue;
+            }
+            const int index = IndexOf(action);
+            bool enabled = action->menu() || KindOf(action) == Kind::Quit;
+            for (int i = 0; !enabled && i < order.size(); ++i) {
+                // The application's handler of an item whose window is not
+                // there yet does not count: the item stays, disabled.
+                auto* app = qobject_cast<App*>(order[i]);
+                enabled = HasHandler(order[i], action->objectName(), index) &&
+                          (!app || app->MenuItemAvailable(action->objectName()));
+            }
+            action->setEnabled(enabled);
         }
-        action->setEnabled(enabled);
     }
+}
+
+void MenuBar1::EnableMenuItems() {
+    // A step that opens a window could start another pass; one at a time.
+    if (m_inPass)
+        return;
+    m_inPass = true;
+    ++m_passes;
+    try {
+        for (QMenu* menu : std::as_const(m_menus))
+            EnableItems(menu);
+        App* app = App::instance();
+        if (app && app->MenuBar.get() == this)
+            app->Event_EnableMenuItems();
+        QWidget* front = QApplication::activeWindow();
+        QWidget* focus = QApplication::focusWidget();
+        invokeEnablingStep(front);
+        for (QWidget* w = focus; w && w != front; w = w->parentWidget())
+            invokeEnablingStep(w);
+    } catch (...) {
+        m_inPass = false;
+        throw;
+    }
+    m_inPass = false;
+}
+
+bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Every shortcut of the bar holds Ctrl; plain typing runs no pass.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            EnableMenuItems();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- WindowMenu
+
+WindowMenu::WindowMenu(QObject* parent) : QAction(parent) {
+    connect(this, &QAction::triggered, this, [this] {
+        Debug::Msg(text() + QStringLiteral(" window menu selected"));
+        if (!m_window)
+            return;
+        m_window->setVisible(true);
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    });
+}
+
+void WindowMenu::SetWindow(QWidget* window) {
+    m_window = window;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QAction>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-class QAction;
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -19,14 +20,17 @@ class QWidget;
 // an invokable method named after the item with "_Action" appended, taking
 // nothing (or the item's index) and returning true when it answered; false
 // passes the choice on. When nobody answers, nothing happens, except that
-// Quit then quits through the application's quit sequence.
+// Quit then quits through the application's quit sequence. A focused text
+// field or text area answers the standard editing items (undo, cut, copy,
+// paste, clear, select all) for its own content.
 //
 // Captions keep their "&" access keys; an item captioned "-" is a separator
 // and counts as a position like any item. Main thread only.
 class MenuBar1 : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { Item, Quit, Prefs, AppleMenu };
+    // WindowEntry: an entry of the Window menu bound to one open window.
+    enum class Kind { Item, Quit, Prefs, AppleMenu, WindowEntry };
 
     // Builds the six menus, each once, in their order.
     MenuBar1();
@@ -41,12 +45,13 @@ public:
     void HelpMenu();
 
     // Appends an item under the item path (top item name, then submenu
-    // names), as its last child. caption "-" makes a separator; a caption
-    // of a submenu item makes a submenu when `submenu` is set. Throws
-    // NilObjectException when the parent is not found; nothing is appended
-    // then. index < 0: none.
+    // names), as its last child. caption "-" makes a separator; `submenu`
+    // makes the item hold a submenu. An item that is not auto-enabled is
+    // enabled only by an enabling step. Throws NilObjectException when the
+    // parent is not found; nothing is appended then. index < 0: none.
     QAction* Append(const QStringList& parentPath, const QString& name, const QString& caption,
-                    const QString& shortcut, Kind kind = Kind::Item, int index = -1, bool submenu = false);
+                    const QString& shortcut, Kind kind = Kind::Item, int index = -1, bool submenu = false,
+                    bool autoEnabled = true);
 
     // The top menus in their order.
     QList<QMenu*> Menus() const { return m_menus; }
@@ -64,10 +69,16 @@ public:
     // its key whatever its case. An empty text gives an empty sequence.
     static QKeySequence ShortcutFor(const QString& notation);
 
+    static Kind KindOf(const QAction* action);
+    static bool IsAutoEnabled(const QAction* action);
+    // The item's index, or -1.
+    static int IndexOf(const QAction* action);
+
     // The owners asked, in routing order, for a choice made with this focus
     // and front window (either may be null), ending with the application.
     static QList<QObject*> RoutingOrder(QWidget* focus, QWidget* front);
-    // Whether the owner has a handler for the item (index < 0: none).
+    // Whether the owner has a handler for the item (index < 0: none); a text
+    // control has one for the standard editing items.
     static bool HasHandler(const QObject* owner, const QString& name, int index);
     // Routes a choice along RoutingOrder; true when a handler answered.
     // Handlers' errors are not caught here.
@@ -75,13 +86,41 @@ public:
     // The same with the application's focus and active window.
     static bool Route(const QString& name, int index = -1);
 
-    // The enabling pass of one menu: each item is enabled when it holds a
-    // submenu, is Quit, or has a handler along the routing order.
+    // Auto-enabling of one menu and its submenus: each auto-enabled item is
+    // enabled when it holds a submenu, is Quit, or has a handler along the
+    // routing order; every other item is disabled.
     void EnableItems(QMenu* menu) const;
+    // The whole enabling pass, run before a menu opens and before a shortcut
+    // is acted on: auto-enabling of every menu, then the enabling steps of
+    // the application (when this is its bar), of the front window and of the
+    // focused control and its parents (an invokable EnableMenuItems()).
+    void EnableMenuItems();
+    // Passes run so far (each menu opening or shortcut runs one).
+    int EnablingPasses() const { return m_passes; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Row;
+    void build(const QString& topName, const QString& caption, std::initializer_list<Row> rows);
     void choose(QAction* action);
     QMenu* top(const QString& name, const QString& caption);
 
     QList<QMenu*> m_menus;
+    int m_passes = 0;
+    bool m_inPass = false;
+};
+
+// An entry of the Window menu bound to one window: choosing it shows the
+// window and gives it the focus. The bound window is held weakly.
+class WindowMenu : public QAction {
+    Q_OBJECT
+public:
+    explicit WindowMenu(QObject* parent = nullptr);
+    void SetWindow(QWidget* window);
+    QWidget* Window() const { return m_window; }
+
+private:
+    QPointer<QWidget> m_window;
 };

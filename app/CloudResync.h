@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class DravikBase;
+#include <QProgressDialog>
+class QTimer;
+
+// The part of Download All From Cloud that follows the questions: syncing is
+// paused, then a running sync cycle is waited for without blocking the main
+// thread (a timer polls, a progress window shows the wait), at most
+// TimeLimitMs. Then the local sync database is closed and deleted with its
+// -wal and -shm files, cloud sync is switched off, and the account signs in
+// again, which downloads everything afresh. One at a time. Main thread.
+class CloudResync : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultTimeLimitMs = 60000;
+    static constexpr int kPollMs = 50;
+    // How long a running cycle is waited for (tests shorten it).
+    static inline int TimeLimitMs = kDefaultTimeLimitMs;
+
+    explicit CloudResync(std::shared_ptr<DravikBase> dravik, QObject* parent = nullptr);
+    ~CloudResync() override;
+
+    // The resync under way, or null.
+    static CloudResync* Running();
+    // Begins the wait; the outcome comes with finished.
+    void Start();
+    bool Done() const { return m_done; }
+    // False when the wait timed out or the database could not be deleted.
+    bool Result() const { return m_result; }
+    // The progress window while the wait shows one.
+    QProgressDialog* Progress() const { return m_progress; }
+
+Q_SIGNALS:
+    void finished(bool result);
+
+private:
+    void poll();
+    void replace();
+    void finish(bool result);
+
+    std::shared_ptr<DravikBase> m_dravik;
+    QElapsedTimer m_waited;
+    QTimer* m_timer = nullptr;
+    QPointer<QProgressDialog> m_progress;
+    bool m_done = false;
+    bool m_result = false;
+};
