@@ -1,5 +1,6 @@
 #include "ui/controls/SessionBox_o.h"
 
+#include "ui/controls/UIState.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 
 #include <QHeaderView>
@@ -124,4 +125,46 @@ void SessionBox_o::InvalidateCellSafe(int row, int column) {
     const QModelIndex index = mModel.index(row, column);
     if (index.isValid())
         viewport()->update(visualRect(index));
+}
+
+void SessionBox_o::Init(ChangeArrows*, QWidget*, QWidget*, ProjectDisplayWin*, const std::shared_ptr<Broadcaster>&,
+                        QScrollBar*, QWidget*) {
+    Calls << QStringLiteral("Init");
+}
+
+void SessionBox_o::InitUIState(UIState* state) {
+    TheUIState = state;
+    Calls << QStringLiteral("InitUIState");
+}
+
+void SessionBox_o::FixColumnBounds(bool) {
+    Calls << QStringLiteral("FixColumnBounds");
+}
+
+void SessionBox_o::AdjustHeight() {
+    Calls << QStringLiteral("AdjustHeight");
+}
+
+void SessionBox_o::SelectRow(int row, bool) {
+    Calls << QStringLiteral("SelectRow");
+    if (row == -99)
+        clearSelection();
+    else if (row >= 0)
+        SelectRow(row);
+}
+
+void SessionBox_o::EmployeeAdd(const std::shared_ptr<cEmployee>&, bool, bool) {
+    Calls << QStringLiteral("EmployeeAdd");
+}
+
+void SessionBox_o::SetUpdate(bool, bool, bool) {
+    Calls << QStringLiteral("SetUpdate");
+}
+
+void SessionBox_o::UpdateColumnWidths() {
+    Calls << QStringLiteral("UpdateColumnWidths");
+}
+
+int SessionBox_o::SelectedRowCount() const {
+    return selectionModel() ? static_cast<int>(selectionModel()->selectedRows().size()) : 0;
 }

@@ -7,8 +7,13 @@
 #include <memory>
 #include <vector>
 
+class Broadcaster;
+class ChangeArrows;
+class ProjectDisplayWin;
 class QScrollBar;
 class Session;
+class UIState;
+class cEmployee;
 class ccMultiLineTextArea;
 
 // The session list in its least form until the real one arrives: a plain
@@ -46,6 +51,24 @@ public:
     int HeaderHeight() const;
     bool HasBorder() const;
     void SelectRow(int row);
+
+    // ---- what the main window asks of its list ----
+    // Binds the list to the window's controls and key channel.
+    void Init(ChangeArrows* arrows, QWidget* totals, QWidget* notes, ProjectDisplayWin* window,
+              const std::shared_ptr<Broadcaster>& clicks, QScrollBar* scrollBar, QWidget* graph);
+    void InitUIState(UIState* state);
+    void FixColumnBounds(bool widen);
+    void AdjustHeight();
+    // -99 selects no row; another row below 0 changes nothing.
+    void SelectRow(int row, bool showNotes);
+    void EmployeeAdd(const std::shared_ptr<cEmployee>& member, bool update, bool clear);
+    void SetUpdate(bool raise, bool rebuildNow, bool keepReload);
+    void UpdateColumnWidths();
+    // How many rows are selected.
+    int SelectedRowCount() const;
+    // The calls above, in order, by name.
+    QStringList Calls;
+    QPointer<UIState> TheUIState;
 
     // The list's own scroll bar, hidden while notes are edited.
     QScrollBar* TheScrollBar() const;

@@ -1,7 +1,58 @@
 #include "ui/controls/UIState.h"
 
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/ViewData.h"
+
+#include <QPointer>
+
+UIState::UIState(QObject* parent) : QObject(parent), mBus(std::make_shared<Broadcaster>()) {
+    // Our own listener turns a delivered post into the posted signal; it
+    // goes by a guarded pointer, since the bus may outlive us by a delivery.
+    QPointer<UIState> self(this);
+    mOwnListener = std::make_shared<FunctionListener>([self](const QVariant& value) {
+        if (!self || value.value<UIState*>() != self.data())
+            return false;
+        ++self->mDelivered;
+        ModeState* mode = self->mModes.count(self->mMode) ? self->mModes[self->mMode].get() : nullptr;
+        const bool reload = mode && mode->ViewData() && mode->ViewData()->SessionBoxReloadNeeded;
+        Q_EMIT self->posted(reload);
+        return false;
+    });
+    mBus->Register(mOwnListener);
+}
+
+UIState::~UIState() {
+    Kill();
+}
+
+void UIState::SetMainAreaShowingNothingTiming(bool value) {
+    if (mShowingNothing == value)
+        return;
+    mShowingNothing = value;
+    if (value) {
+        mShowRetroactiveEdit = false;
+        mShowingAdd = false;
+        mShowingPlay = false;
+        MainAreaIsEditing = false;
+        MainAreaShowingAddExpense = false;
+    }
+}
+
+void UIState::SetMainAreaShowingAdd(bool value) {
+    if (mShowingAdd == value)
+        return;
+    mShowingAdd = value;
+    if (value) {
+        mShowRetroactiveEdit = false;
+        mShowingNothing = false;
+        mShowingPlay = false;
+        MainAreaIsEditing = false;
+        MainAreaShowingAddExpense = false;
+    }
+}
 
 void UIState::SetMainAreaShowingPlay(bool value) {
     if (mShowingPlay == value)
@@ -9,7 +60,9 @@ void UIState::SetMainAreaShowingPlay(bool value) {
     mShowingPlay = value;
     if (value) {
         mShowRetroactiveEdit = false;
+        mShowingAdd = false;
         mShowingNothing = false;
+        MainAreaShowingAddExpense = false;
     }
 }
 
@@ -31,8 +84,52 @@ void UIState::SetMainAreaShowRetroactiveEdit(bool value) {
         Debug::Warning(QStringLiteral("UIState.MainAreaShowRetroactiveEdit.Set unknown PriorMainAreaShowing"), 3);
 }
 
-void UIState::Update(bool flag) {
-    if (Freeze || App::Quitting())
+ModeState* UIState::GetCurrentState() {
+    auto& mode = mModes[mMode];
+    if (!mode)
+        mode = std::make_unique<ModeState>(mMode);
+    return mode.get();
+}
+
+void UIState::SetMode(int mode, bool post) {
+    if (mode == mMode && mModes.count(mode))
         return;
-    Q_EMIT posted(flag);
+    mMode = mode;
+    if (::ViewData* view = GetCurrentState()->ViewData())
+        view->SetSessionReloadNeeded(true);
+    if (post)
+        Update(true);
+}
+
+void UIState::Save() {
+    for (auto& [number, mode] : mModes)
+        mode->Write();
+}
+
+void UIState::Kill() {
+    if (mBus) {
+        mBus->DeRegister(mOwnListener.get());
+        mBus->EraseAll();
+    }
+    mBus.reset();
+    mModes.clear();
+}
+
+void UIState::Subscribe(const std::shared_ptr<BroadcastListener>& listener) {
+    if (mBus && listener)
+        mBus->Register(listener);
+}
+
+void UIState::Unsubscribe(const BroadcastListener* listener) {
+    if (mBus && listener)
+        mBus->DeRegister(listener);
+}
+
+void UIState::Update(bool reloadSessions) {
+    if (Freeze || App::Quitting() || !mBus)
+        return;
+    if (::ViewData* view = GetCurrentState()->ViewData())
+        view->SessionBoxReloadNeeded = reloadSessions;
+    UpdateNeeded = false;
+    mBus->Broadcast(QVariant::fromValue(this), nullptr, QStringLiteral("UIState"));
 }

@@ -70,7 +70,10 @@ public:
     void choose(const QString& mode) {
         mState->RetroActiveTimerMode = mode;
         mState->SetMainAreaShowRetroactiveEdit(true);
+        const int delivered = mState->DeliveredCount();
         mState->Update(true);
+        // The state's post arrives a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mState->DeliveredCount() > delivered; }));
     }
 
     RetroactiveTimeEdit* panel = nullptr;
@@ -293,7 +296,7 @@ TEST_F(RetroactivePanel, KeysAndOtherModes) {
     QTest::keyClick(panel, Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(window->TheUIState()->MainAreaShowRetroactiveEdit());
-    EXPECT_TRUE(window->TheUIState()->MainAreaShowingNothing()) << "back to the idle panel";
+    EXPECT_TRUE(window->TheUIState()->MainAreaShowingNothingTiming()) << "back to the idle panel";
 
     window->choose(QStringLiteral("Something else"));
     ASSERT_TRUE(panel->isVisible());
