@@ -4,6 +4,7 @@
 // are not imported, the calendar block of a save, and a restart after the
 // calendar was renamed.
 #include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/diagnostics/ThreadKeeper.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/ALCalendarStore.h"
 #include "integrations/calendar/CalMac.h"
@@ -32,6 +33,8 @@ protected:
         ModuleMsgBoxThreadSafe::setPresenter(nullptr);
         ALCalendarKit::detail::UseStoreForTests(nullptr);
         LifeCycleFixture::TearDown();
+        // The quit stopped the worker threads; the next test starts them.
+        ThreadKeeper::RestartThreads();
     }
     // The event files of the calendar: path to text.
     QMap<QString, QString> eventFiles() const {
