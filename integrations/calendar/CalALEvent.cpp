@@ -7,12 +7,23 @@
 #include "integrations/calendar/CalParser.h"
 #include "model/calendar/Cal.h"
 #include "model/session/Session.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 
-Date CalALEvent::ToLocalClock(const Date& utc, double offsetHours) {
-    Date local = utc;
-    local.SetGMTOffset(offsetHours);
-    return Utils::AdjustDateForDaylightSavings(local, true).value_or(local);
+#include <cmath>
+
+Date CalALEvent::ToLocalClock(const Date& moment) {
+    const double secs = moment.UnixSeconds();
+    const int offset = Clock::current()->localOffsetSecondsAt(qint64(std::floor(secs)));
+    return Date::fromUnixSeconds(secs, offset / 3600.0);
+}
+
+Date CalALEvent::ToEventMoment(const Date& local) {
+    // Before 1970 the conversion has no moment to give; the date's own is
+    // the best there is.
+    if (local.UnixSeconds() < 0)
+        return local;
+    return ToLocalClock(Date::fromUnixSeconds(double(Utils::GetUnixTimeFromDate(local)), 0.0));
 }
 
 CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link) : CalEvent(Values{}) {
@@ -34,9 +45,9 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link) 
         const auto start = event.startDate();
         const auto end = event.endDate();
         if (start)
-            mValues.start = ToLocalClock(*start, offset);
+            mValues.start = ToLocalClock(*start);
         if (end)
-            mValues.end = ToLocalClock(*end, offset);
+            mValues.end = ToLocalClock(*end);
         StartDate = mValues.start;
         EndDate = mValues.end;
         if (start && end)

@@ -34,8 +34,12 @@ public:
     bool IsNewer(Session& session) const;
     QString CalendarUid() const { return mValues.calendarUid; }
 
-    // The local clock time an event at that moment (offset 0) shows on its
-    // own day: the current offset, moved by the daylight-saving difference
-    // between today and the date.
-    static Date ToLocalClock(const Date& utc, double offsetHours);
+    // The moment an event holds shown on the local wall clock, with the
+    // offset in force at that moment: the time the calendar program shows.
+    static Date ToLocalClock(const Date& moment);
+    // The moment a session's date stands for, given to its event: the
+    // session's wall-clock time read with the offset in force at that time
+    // on its own day (a date carrying today's offset on a day of the other
+    // daylight-saving state is such a wall-clock time).
+    static Date ToEventMoment(const Date& local);
 };

@@ -26,6 +26,8 @@
 
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 bool safeMode() {
@@ -561,19 +563,22 @@ void BulkWriteCalThread::run() {
                         continue;
                     }
                     const QString merged = CalParser::MergeTitle(item->text, event->title());
-                    const auto gmt = [](const std::optional<Date>& d) {
-                        return d ? Utils::SQLDateTimeAsGMT(*d) : QString();
+                    // Whole seconds of the moments, the session's as it
+                    // would be written.
+                    const auto sameMoment = [](const Date& session, const std::optional<Date>& stored) {
+                        return stored && std::floor(CalALEvent::ToEventMoment(session).UnixSeconds()) ==
+                                              std::floor(stored->UnixSeconds());
                     };
                     const bool differs =
-                        gmt(item->start) != gmt(event->startDate()) || gmt(item->end) != gmt(event->endDate()) ||
+                        !sameMoment(item->start, event->startDate()) || !sameMoment(item->end, event->endDate()) ||
                         item->text.comment.compare(event->notes(), Qt::CaseInsensitive) != 0 ||
                         event->title().compare(merged, Qt::CaseInsensitive) != 0;
                     if (!differs)
                         continue;
                     event->setTitle(merged);
                 }
-                const Date start = Utils::AdjustDateForDaylightSavings(item->start, false).value_or(item->start);
-                const Date end = Utils::AdjustDateForDaylightSavings(item->end, false).value_or(item->end);
+                const Date start = CalALEvent::ToEventMoment(item->start);
+                const Date end = CalALEvent::ToEventMoment(item->end);
                 event->setStartDate(start);
                 event->setEndDate(end);
                 event->setNotes(CalParser::MakeCommentForExport(item->text, event->title()));

@@ -253,7 +253,8 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                 SetiCalWrite(false);
                 SetiCalRead(false);
             } else if (!miCalName.isEmpty()) {
-                // The calendar keeper binds what reads or writes a calendar.
+                // Marked here, bound once the project is in the open data
+                // (the reader binds every marked project after the read).
                 CalendarBound = miCalRead || miCalWrite;
             }
             if (version >= 13.5) {

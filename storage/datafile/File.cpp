@@ -11,6 +11,7 @@
 #include "model/DataFileValues.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -312,6 +313,20 @@ ReadOutcome readStaged(DiskIO& io, const QString& path, double version, const Im
     }
     return outcome;
 }
+// The projects the file binds to a calendar are bound once they are in the
+// open data (the check pass of a merge reads into scratch stores, whose
+// projects must never join a link): each takes the link of its calendar's
+// name and, when it reads, joins the link's readers.
+void bindCalendarsRead(App& app) {
+    if (!app.ProjectKeeper)
+        return;
+    for (const auto& project : app.ProjectKeeper->GetAllProjects()) {
+        if (!project || project->Deleted() || !project->CalendarBound || project->GetCalendar())
+            continue;
+        project->SetCalendar(project->iCalName(), QString(), project->iCalRead(), project->iCalWrite(),
+                             project->iCalReadAll(), project->CalLastRead);
+    }
+}
 }  // namespace
 
 bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
@@ -358,6 +373,8 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
         ThreadKeeper::FileActivityScope locked;
         outcome = readStaged(io, path, version, style, takeOver);
     }
+    if (outcome.ok)
+        bindCalendarsRead(*app);
     if (outcome.offerBackups && !gAsker)
         ShowReadErrorDialog(outcome.message, FolderItem(path));
     else if (!outcome.message.isEmpty())

@@ -1,10 +1,14 @@
-// A calendar block that cannot be written fails the save like any other
-// block: the program runs on and the file on disk stays as it was.
+// The calendar side of the data file: a calendar block that cannot be written
+// fails the save like any other block (the program runs on and the file on
+// disk stays as it was), and projects read from a file are bound to their
+// calendar again.
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/CalMac.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
 namespace {
@@ -41,6 +45,62 @@ TEST_F(LifeCycleFixture, AFailingCalendarBlockFailsTheSaveAndKeepsTheFile) {
     keeper->EraseAll();
     EXPECT_TRUE(File::SaveFile());
     EXPECT_TRUE(bytesOf(dataPath()).contains("unsaved work"));
+    app->CalendarKeeper.reset();
+    ALCalendarKit::detail::UseStoreForTests(nullptr);
+}
+
+TEST_F(LifeCycleFixture, ProjectsReadFromTheFileAreBoundToTheirCalendar) {
+    auto store = MemoryCalendarStore::Create();
+    store->PutCalendar("K-WORK", "Work");
+    store->SetCalendarTakes("K-WORK", true, false);
+    ALCalendarKit::detail::UseStoreForTests(store);
+    auto keeper = std::make_shared<CalendarKeeper>();
+    app->CalendarKeeper = keeper;
+
+    auto web = loadNewFile();
+    web->SetCalendar("Work", QString(), true, true, true, Date::now());
+    ASSERT_TRUE(File::SaveFile());
+    const QString copy = dir->path() + QStringLiteral("/Copy.bwd");
+    ASSERT_TRUE(QFile::copy(dataPath(), copy));
+
+    File::EraseAllData();
+    EXPECT_EQ(keeper->GetTotalCalendars(), 0);
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    const auto reopened = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_NE(reopened, web);
+    const auto work = keeper->GetiCal("Work");
+    ASSERT_NE(work, nullptr);
+    EXPECT_TRUE(work->IsValid());
+    EXPECT_EQ(reopened->GetCalendar(), work);
+    EXPECT_TRUE(reopened->CalendarIsWriteable());
+    EXPECT_EQ(work->GetTotalProjects(), 1);
+
+    // A merge reads the file through once into scratch stores first: none of
+    // their projects joins the link, only the open data's.
+    ImportStyle merge;
+    merge.Style = 2;
+    ASSERT_TRUE(File::ReadFile(copy, merge, false));
+    EXPECT_EQ(work->GetTotalProjects(), 1);
+    EXPECT_EQ(reopened->GetCalendar(), work);
+
+    // Calendar sync works without binding the project again: an event comes
+    // in as a session, a session goes out as an event.
+    MemoryCalendarStore::EventValues v;
+    v.uid = "E-AFTER-REOPEN";
+    v.calendarUid = "K-WORK";
+    v.title = "Site visit";
+    v.start = Date::now();
+    v.end = Date::fromUnixSeconds(v.start->UnixSeconds() + 1800, 0);
+    store->PutEvent(v);
+    store->NotifyEventAdded(v.uid);
+    EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID(v.uid), nullptr);
+    auto framing = addSession(reopened, 600, "framing");
+    reopened->UpdateCalendarWithSession(framing);
+    ASSERT_TRUE(waitUntil([&] { return !framing->iCalUID().isEmpty(); }, 10000));
+    EXPECT_TRUE(store->StoredEvent(framing->iCalUID()).has_value());
+
+    keeper->EraseAll();
     app->CalendarKeeper.reset();
     ALCalendarKit::detail::UseStoreForTests(nullptr);
 }

@@ -106,14 +106,11 @@ protected:
     std::shared_ptr<Project> shed;
 };
 
-// Disabled: it fails today. Whenever a day's daylight saving differs from
-// today's, the session's event is read back an hour off (and the event holds
-// a moment an hour off), and on the change days themselves an outside event
-// at 09:00 is read at 08:00 or 10:00: the event dates are moved by the
-// difference between today's offset and the one at midnight of the day,
-// applied to a wall clock that already carries today's offset. Enable it with
-// the fix of the date conversion.
-TEST_F(CalendarDaylightSaving, DISABLED_WallClockTimesSurviveTheChanges) {
+// Every day around both changes of both zones, with the program running in
+// winter and in summer: the session's event holds the session's moment and
+// reads back at the session's wall-clock times, and an outside event at 09:00
+// reads at 09:00, on the change days too.
+TEST_F(CalendarDaylightSaving, WallClockTimesSurviveTheChanges) {
     struct Zone {
         const char* name;
         QDate spring, autumn;  // the days the clocks change
