@@ -90,9 +90,15 @@ void Broadcaster::AddToQueue(const QVariant& value, const BroadcastListener* sen
     const QString k = key.isEmpty() ? temporaryKey() : key;
     auto post = std::make_shared<BroadcastData>(value, sender);
     QMutexLocker lock(&m_lock);
-    if (!m_queuedData.contains(k))
-        m_queuedOrder.append(k);
-    m_queuedData.insert(k, std::move(post));
+    const uint64_t ticket = m_nextTicket++;
+    auto waiting = m_queuedData.find(k);
+    if (waiting == m_queuedData.end()) {
+        m_queuedOrder.emplace(ticket, k);
+        m_queuedData.insert(k, QueuedPost{std::move(post), ticket, ticket});
+    } else {
+        waiting->post = std::move(post);
+        waiting->queued = ticket;
+    }
 }
 
 bool Broadcaster::Broadcast(const QVariant& value, const BroadcastListener* sender, const QString& key) {
@@ -116,7 +122,7 @@ void Broadcaster::BroadcastDelete(const QVariant& value) {
         return;
     {
         QMutexLocker lock(&m_lock);
-        m_queuedDeletions.append(std::make_shared<const QVariant>(value));
+        m_queuedDeletions.emplace(m_nextTicket++, std::make_shared<const QVariant>(value));
     }
     if (!MainThread::isCurrent()) {
         Debug::Msg(QStringLiteral("BroadcastDelete called from a thread. Diverted. "));
@@ -169,19 +175,33 @@ void Broadcaster::ProcessQueueInternal() {
         return;
     }
     try {
-        QList<QPair<QString, std::shared_ptr<BroadcastData>>> snapshot;
+        // The step hands out what was queued before it began, in order: it
+        // walks the queues by ticket, each time from behind the last ticket
+        // it reached, so that entries taken out or added meanwhile (by a
+        // nested step, a listener or another thread) never disturb the walk.
+        uint64_t until;
         {
             QMutexLocker lock(&m_lock);
-            for (const QString& key : std::as_const(m_queuedOrder))
-                snapshot.append({key, m_queuedData.value(key)});
+            until = m_nextTicket;
         }
-        for (const auto& [key, post] : snapshot) {
+        for (uint64_t reached = 0;;) {
+            QString key;
+            std::shared_ptr<BroadcastData> post;
             {
                 QMutexLocker lock(&m_lock);
-                // A step nested in a listener's call may have delivered this
-                // post already, or an outer step is delivering it right now.
-                if (m_queuedData.value(key) != post || m_inDelivery.contains(post.get()))
+                const auto next = m_queuedOrder.upper_bound(reached);
+                if (next == m_queuedOrder.end() || next->first >= until)
+                    break;
+                reached = next->first;
+                key = next->second;
+                const auto waiting = m_queuedData.constFind(key);
+                // A post queued after the step began (a newer one under a
+                // waiting key) waits for the next step; so does one an outer
+                // step is delivering right now.
+                if (waiting == m_queuedData.cend() || waiting->queued >= until ||
+                    m_inDelivery.contains(waiting->post.get()))
                     continue;
+                post = waiting->post;
                 m_inDelivery.append(post.get());
             }
             const DeliveryMark marked(*this, post.get());
@@ -190,27 +210,34 @@ void Broadcaster::ProcessQueueInternal() {
             // delivered has replaced it in the table: it stays for the next
             // step instead of being removed unseen.
             QMutexLocker lock(&m_lock);
-            if (m_queuedData.value(key) == post) {
-                m_queuedData.remove(key);
-                m_queuedOrder.removeOne(key);
+            const auto waiting = m_queuedData.constFind(key);
+            if (waiting != m_queuedData.cend() && waiting->post == post) {
+                m_queuedOrder.erase(waiting->place);
+                m_queuedData.erase(waiting);
             }
         }
-        QList<DeletionPtr> deletions;
+        // The deletions waiting once the posts are out, likewise.
         {
             QMutexLocker lock(&m_lock);
-            deletions = m_queuedDeletions;
+            until = m_nextTicket;
         }
-        for (const DeletionPtr& deletion : std::as_const(deletions)) {
+        for (uint64_t reached = 0;;) {
+            DeletionPtr deletion;
             {
                 QMutexLocker lock(&m_lock);
-                if (!m_queuedDeletions.contains(deletion) || m_inDelivery.contains(deletion.get()))
+                const auto next = m_queuedDeletions.upper_bound(reached);
+                if (next == m_queuedDeletions.end() || next->first >= until)
+                    break;
+                reached = next->first;
+                if (m_inDelivery.contains(next->second.get()))
                     continue;
+                deletion = next->second;
                 m_inDelivery.append(deletion.get());
             }
             const DeliveryMark marked(*this, deletion.get());
             BroadcastThisDeletion(*deletion, nullptr);
             QMutexLocker lock(&m_lock);
-            m_queuedDeletions.removeOne(deletion);
+            m_queuedDeletions.erase(reached);
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, &e);
@@ -275,7 +302,11 @@ int Broadcaster::MemberCount() const {
 
 QStringList Broadcaster::QueuedKeys() const {
     QMutexLocker lock(&m_lock);
-    return m_queuedOrder;
+    QStringList keys;
+    keys.reserve(qsizetype(m_queuedOrder.size()));
+    for (const auto& entry : m_queuedOrder)
+        keys.append(entry.second);
+    return keys;
 }
 
 int Broadcaster::QueuedDeletionCount() const {

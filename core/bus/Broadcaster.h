@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 
 // One queued post: the value and the listener that sent it (skipped at
@@ -116,9 +118,21 @@ private:
     // How many delivery passes are under way; only the outermost one starts
     // the removed list afresh.
     int m_passDepth = 0;
-    QStringList m_queuedOrder;
-    QHash<QString, std::shared_ptr<BroadcastData>> m_queuedData;
-    QList<DeletionPtr> m_queuedDeletions;
+    // The waiting posts and deletions. Each has a ticket from one counter:
+    // a post keeps its place (ticket) in the order when a newer post replaces
+    // it under its key, and carries the ticket of its own queuing as well, so
+    // that a step delivers only what was queued before it began. A step walks
+    // the order by ticket, so taking a delivered entry out is one map erase,
+    // wherever it stands and however steps nest.
+    struct QueuedPost {
+        std::shared_ptr<BroadcastData> post;
+        uint64_t place = 0;   // position in m_queuedOrder
+        uint64_t queued = 0;  // when this post was queued
+    };
+    uint64_t m_nextTicket = 1;
+    std::map<uint64_t, QString> m_queuedOrder;
+    QHash<QString, QueuedPost> m_queuedData;
+    std::map<uint64_t, DeletionPtr> m_queuedDeletions;
     // What a delivery step is handing out right now; a nested step leaves it
     // to that step.
     QList<const void*> m_inDelivery;

@@ -384,3 +384,87 @@ TEST_F(BroadcasterTest, EraseAllForgetsWaitingPostsButKeepsListeners) {
     bus->Broadcast(QStringLiteral("kept"), nullptr, QStringLiteral("K"));
     EXPECT_TRUE(waitUntil([&] { return a->got == QStringList{"kept"}; }));
 }
+
+TEST_F(BroadcasterTest, ALargeBacklogGoesOutInOrderEachPostOnce) {
+    // 5,000 waiting posts (every seventh key posted twice, keeping its place)
+    // and 100 deletions, delivered by ProcessQueue while listener a does
+    // something to the bus; b's hearing must be exactly the expected order.
+    constexpr int kPosts = 5000;
+    constexpr int kDeletions = 100;
+    const auto value = [](int i) { return QStringLiteral("v%1").arg(i) + (i % 7 == 0 ? "-newer" : ""); };
+    QStringList inOrder, deletions;
+    for (int i = 0; i < kPosts; ++i)
+        inOrder << value(i);
+    for (int i = 0; i < kDeletions; ++i)
+        deletions << QStringLiteral("d%1").arg(i);
+    const struct {
+        const char* name;
+        std::function<void(Broadcaster&, Recorder& a)> hook;
+        int steps;
+        QStringList bGot, bDeleted;
+    } rows[] = {
+        {"one step", [](Broadcaster&, Recorder&) {}, 1, inOrder, deletions},
+        {"a nested step started while the first post is delivered hands out the rest first",
+         [](Broadcaster& bus, Recorder& a) {
+             a.onReceive = [&bus, &a](const QVariant&) {
+                 a.onReceive = nullptr;
+                 bus.BroadcastDelete(QStringLiteral("nested"));
+             };
+         },
+         1, inOrder.mid(1) + inOrder.mid(0, 1), deletions + QStringList{"nested"}},
+        {"newer posts made under keys being delivered wait for the next step, in key order",
+         [](Broadcaster& bus, Recorder& a) {
+             a.onReceive = [&bus](const QVariant& v) {
+                 const int i = v.toString().mid(1).section('-', 0, 0).toInt();
+                 if (i % 1000 == 0 && !v.toString().endsWith("again"))
+                     bus.AddToQueue(v.toString() + "-again", nullptr, QStringLiteral("K%1").arg(i));
+             };
+         },
+         2,
+         [&] {
+             QStringList all = inOrder;
+             for (int i = 0; i < kPosts; i += 1000)
+                 all << value(i) + "-again";
+             return all;
+         }(),
+         deletions},
+        {"a listener's error ends the step; the next one goes on from the failed post",
+         [](Broadcaster&, Recorder& a) {
+             a.onReceive = [&a](const QVariant& v) {
+                 if (v.toString() == QStringLiteral("v2500")) {
+                     a.onReceive = nullptr;
+                     throw KeyNotFoundException("deliberate", 5);
+                 }
+             };
+         },
+         2, inOrder, deletions},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogCapture logs;
+        auto bus = std::make_shared<Broadcaster>();
+        auto a = std::make_shared<Recorder>("a");
+        auto b = std::make_shared<Recorder>("b");
+        bus->Register(a);
+        bus->Register(b);
+        for (int i = 0; i < kPosts; ++i)
+            bus->AddToQueue(QStringLiteral("v%1").arg(i), nullptr, QStringLiteral("K%1").arg(i));
+        for (int i = 0; i < kPosts; i += 7)
+            bus->AddToQueue(value(i), nullptr, QStringLiteral("K%1").arg(i));
+        {
+            // Deletions from a worker queue without being delivered at once.
+            std::thread worker([&] {
+                for (const QString& d : deletions)
+                    bus->BroadcastDelete(d);
+            });
+            worker.join();
+        }
+        row.hook(*bus, *a);
+        for (int step = 0; step < row.steps; ++step)
+            bus->ProcessQueue(true);
+        EXPECT_EQ(b->got, row.bGot);
+        EXPECT_EQ(b->deleted, row.bDeleted);
+        EXPECT_TRUE(bus->QueuedKeys().isEmpty());
+        EXPECT_EQ(bus->QueuedDeletionCount(), 0);
+    }
+}
