@@ -75,8 +75,8 @@ MessageParser::MessageParser(MessageServer& server, QTcpSocket* socket) : mServe
     mIdle.setSingleShot(true);
     mIdle.setInterval(server.Limits.IdleMs);
     connect(&mIdle, &QTimer::timeout, this, [this] {
-        Close(QStringLiteral("Device sync connection closed: silent for ") +
-              QString::number(mIdle.interval() / 1000) + QStringLiteral(" s at stage ") + QString::number(Stage) +
+        Close(QStringLiteral("Device sync connection closed: silent for ") + QString::number(mIdle.interval()) +
+              QStringLiteral(" ms at stage ") + QString::number(Stage) +
               QStringLiteral(" (") + mPeer + QLatin1Char(')'));
     });
     mOverall.setSingleShot(true);
@@ -401,14 +401,14 @@ void MessageParser::Authenticate(const QString& hello) {
             HelloAnswered(Drop);
             return;
         }
-        askPermission(key, name, bool(device));
+        askPermission(key, name);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("MessageParser.Authenticate"), 3, &e);
         HelloAnswered(Refuse);
     }
 }
 
-void MessageParser::askPermission(const QString& key, const QString& name, bool known) {
+void MessageParser::askPermission(const QString& key, const QString& name) {
     if (!mServer || mServer->PermissionDialogOpen) {
         // One question at a time: the user is not stacked dialogs.
         Debug::SyncLog(QStringLiteral("Sync request from ") + name +
@@ -421,8 +421,7 @@ void MessageParser::askPermission(const QString& key, const QString& name, bool 
     hold(true);
     const QPointer<MessageServer> server = mServer;
     const QPointer<MessageParser> self(this);
-    const QString shown = known && CurrentSyncDevice ? name : name;
-    DeviceSyncDialogs::instance().AskPermission(shown, [server, self, key, name](DeviceSyncDialogs::Answer a) {
+    DeviceSyncDialogs::instance().AskPermission(name, [server, self, key, name](DeviceSyncDialogs::Answer a) {
         if (server)
             server->PermissionDialogOpen = false;
         if (!self)

@@ -79,7 +79,7 @@ private:
     void Send(const QString& text, bool terminator);
     void SendBytes(const QByteArray& bytes);
 
-    void askPermission(const QString& key, const QString& name, bool known);
+    void askPermission(const QString& key, const QString& name);
     void permissionAnswered(int answer, const QString& key, const QString& name);
     void hold(bool held);
     void waitForDevice();

@@ -336,11 +336,13 @@ class Peer:
             try:
                 self.sock.sendall(data[i % len(data):i % len(data) + 1])
             except OSError:
-                self.log("<", "closed after %d bytes" % i)
+                self.log("<", "closed")
+                self.log("=", "after %d bytes" % i)
                 return
             chunk = self.fill(step["every_ms"] / 1000.0)
             if chunk == b"":
-                self.log("<", "closed after %d bytes" % (i + 1))
+                self.log("<", "closed")
+                self.log("=", "after %d bytes" % (i + 1))
                 return
         raise Failed("the connection stayed open")
 
