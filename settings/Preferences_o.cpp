@@ -286,3 +286,22 @@ void Preferences_o::DamagedPrefs() {
     Debug::Warning(QStringLiteral("Damaged Prefs. Reset"), 3);
     SetDefaultPrefs();
 }
+
+void Preferences_o::SetWinPrefsSyncWifi(bool on) {
+    if (WinPrefsSyncWifi.exchange(on) == on)
+        return;
+    // A follower may add or remove followers while it is told.
+    const auto followers = mSyncWifiFollowers;
+    for (const auto& f : followers)
+        f.second(on);
+}
+
+int Preferences_o::FollowWinPrefsSyncWifi(std::function<void(bool)> follower) {
+    const int id = ++mNextSyncWifiFollower;
+    mSyncWifiFollowers.emplace_back(id, std::move(follower));
+    return id;
+}
+
+void Preferences_o::UnfollowWinPrefsSyncWifi(int id) {
+    std::erase_if(mSyncWifiFollowers, [id](const auto& f) { return f.first == id; });
+}

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Category;
 class PrefsTextLines;
@@ -360,6 +362,14 @@ public:
     std::atomic<bool> WinPrefiPhoneSyncQuickStartProjectsOnly{true};
     QString WinPrefsCurrentPrefPane = QStringLiteral("tbGeneral");
     std::atomic<bool> WinPrefsSyncWifi{false};
+    // Switches device sync: stores WinPrefsSyncWifi and, when the value
+    // changed, tells every follower (the device sync server follows it).
+    // Whatever switches device sync goes through here; storing the flag
+    // itself tells no one. Main thread.
+    void SetWinPrefsSyncWifi(bool on);
+    // Adds a follower; the number returned removes it again.
+    int FollowWinPrefsSyncWifi(std::function<void(bool on)> follower);
+    void UnfollowWinPrefsSyncWifi(int id);
     // The largest device sync document taken in, from the network or a sync
     // folder, in bytes. Written to the file only when it differs from the
     // default.
@@ -382,6 +392,9 @@ private:
     bool tryPropertyList(const FolderItem& file);
     void applyDate(std::optional<Date>& target, const QString& value);
     void storeCloudPassword();
+
+    std::vector<std::pair<int, std::function<void(bool)>>> mSyncWifiFollowers;
+    int mNextSyncWifiFollower = 0;
 
     // Set by Read_XML when the text was refused as damaged or as written by a
     // newer version: the file is then kept aside before anything replaces it.

@@ -2,6 +2,8 @@
 
 #include "platform/Date.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -36,6 +38,9 @@ public:
     QString Key;
     QString DisplayName;
     int SyncAllowed = No;
+    // The connection whose hello was last accepted for the device; not
+    // stored. Main thread.
+    QPointer<QObject> ActiveSocket;
 
 private:
     Date mLastSynced;

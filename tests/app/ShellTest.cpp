@@ -91,7 +91,7 @@ TEST(StartUp, SafeModeIsAnnouncedAndKeepsDeviceSyncOff) {
     const QString logged = Debug::WarningHistory().mid(before.size());
     EXPECT_TRUE(logged.contains("NOTE: Booted in safe mode")) << logged.toStdString();
     EXPECT_TRUE(logged.contains("iPhone sync is off due to safemode."));
-    EXPECT_FALSE(app.Server->Listening);
+    EXPECT_FALSE(app.Server->Listening());
     app.CatKeeper->EraseAll();
     app.ProjectKeeper->EraseAll();
 }
