@@ -55,9 +55,13 @@ protected:
         }
         if (other)
             sqlite3_close(other);
+        // Guarded: deleting one window may take others with it.
+        QList<QPointer<QWidget>> mains;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<MainWindow*>(w))
-                delete w;
+                mains << w;
+        for (const QPointer<QWidget>& w : mains)
+            delete w.data();
         LifeCycleFixture::TearDown();
     }
     // Signed in to cloud sync with a local sync database holding one row.

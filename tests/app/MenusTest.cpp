@@ -14,7 +14,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+
+#include "tests/support/TestHome.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -407,6 +412,49 @@ TEST_F(MenuEnabling, EnablingRunsBeforeAShortcutFires) {
     const int typed = bar->EnablingPasses();
     QTest::keyClick(field, Qt::Key_X);
     EXPECT_EQ(bar->EnablingPasses(), typed) << "plain typing runs no pass";
+}
+
+TEST_F(MenuEnabling, EachMenuOpensFromAWindowsMenuBarAfterAPass) {
+    const auto web = loadNewFile();
+    for (QWidget* w : app->WindowList())
+        delete w;
+    auto* window = new MainWindow(web);
+    window->resize(760, 520);
+    window->move(20, 20);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    // Without a window manager (a bare X server) activation may not come.
+    (void)QTest::qWaitForWindowActive(window, 1000);
+    QString folder = qEnvironmentVariable("BELLWICK_SHOTS_DIR");
+    if (folder.isEmpty())
+        folder = TestHome::path() + QStringLiteral("/shots");
+    QDir().mkpath(folder);
+    const QList<QAction*> tops = window->menuBar()->actions();
+    ASSERT_EQ(tops.size(), 6);
+    for (QAction* top : tops) {
+        SCOPED_TRACE(top->objectName().toStdString());
+        QMenu* menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        const int before = bar->EnablingPasses();
+        window->menuBar()->setActiveAction(top);
+        ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 5000));
+        EXPECT_EQ(bar->EnablingPasses(), before + 1) << "one pass as the menu opens";
+        EXPECT_TRUE(windowEntries().size() == 1 || top->objectName() != "theWindowMenu");
+        QTest::qWait(50);
+        // Under a real display server the whole screen shows the window and
+        // its open menu; offscreen the menu alone.
+        QScreen* screen = window->screen();
+        const QPixmap shot = QGuiApplication::platformName() == QLatin1String("xcb") && screen
+                                 ? screen->grabWindow(0)
+                                 : menu->grab();
+        EXPECT_FALSE(shot.isNull());
+        shot.save(folder + QStringLiteral("/menu-") + top->objectName() + QStringLiteral(".png"));
+        menu->hide();
+        window->menuBar()->setActiveAction(nullptr);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(MenuEnabling, AboutShowsTheVersionOnceAtATime) {
