@@ -22,9 +22,41 @@ int leadingNumber(const QString& entry) {
 
 // One algorithm for both directions; `down` picks the refusal test and the
 // new place.
-void moveSelection(QTreeWidget* list, bool down, bool toEnd) {
-    if (!list)
+// A list over any model: the selected top-level row moves through the model.
+void moveSelectedModelRow(QTreeView* list, bool down, bool toEnd) {
+    QAbstractItemModel* model = list->model();
+    const QModelIndexList selected = list->selectionModel() ? list->selectionModel()->selectedRows()
+                                                            : QModelIndexList();
+    if (!model || selected.size() != 1 || selected.first().parent().isValid()) {
+        DesktopShell::instance().beep();
+        return;
+    }
+    const int count = model->rowCount();
+    const int i = selected.first().row();
+    if (down ? i == count - 1 : i == 0) {
+        DesktopShell::instance().beep();
+        return;
+    }
+    const int place = down ? (toEnd ? count - 1 : i + 1) : (toEnd ? 0 : i - 1);
+    // moveRow counts the destination before the move.
+    if (!model->moveRow(QModelIndex(), i, QModelIndex(), down ? place + 1 : place)) {
+        DesktopShell::instance().beep();
+        return;
+    }
+    const QModelIndex moved = model->index(place, 0);
+    list->clearSelection();
+    list->setCurrentIndex(moved);
+    list->selectionModel()->select(moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void moveSelection(QTreeView* view, bool down, bool toEnd) {
+    if (!view)
         throw NilObjectException("no list");
+    auto* list = qobject_cast<QTreeWidget*>(view);
+    if (!list) {
+        moveSelectedModelRow(view, down, toEnd);
+        return;
+    }
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     if (selected.size() != 1 || selected.first()->parent()) {
         DesktopShell::instance().beep();
@@ -140,7 +172,7 @@ int ApplyColumnWidths(QTreeView* list, const QString& widths) {
     return set;
 }
 
-void MoveSelectionDown(QTreeWidget* list, bool toBottom) {
+void MoveSelectionDown(QTreeView* list, bool toBottom) {
     try {
         moveSelection(list, true, toBottom);
     } catch (const std::exception& e) {
@@ -148,7 +180,7 @@ void MoveSelectionDown(QTreeWidget* list, bool toBottom) {
     }
 }
 
-void MoveSelectionUp(QTreeWidget* list, bool toTop) {
+void MoveSelectionUp(QTreeView* list, bool toTop) {
     try {
         moveSelection(list, false, toTop);
     } catch (const std::exception& e) {

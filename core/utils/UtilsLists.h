@@ -4,7 +4,6 @@
 #include <Qt>
 
 class QTreeView;
-class QTreeWidget;
 
 // Helpers for lists with columns: any QTreeView (a virtual list over a model,
 // or a QTreeWidget with top-level rows). A row's tag is the data of column 0
@@ -47,8 +46,9 @@ int ApplyColumnWidths(QTreeView* list, const QString& widths);
 // Moves the one selected row one place down (or to the bottom) / up (or to
 // the top), the row itself with all it carries (tags, texts, check states,
 // icons, fonts, child rows), and keeps it selected. Beeps and changes nothing without exactly one selected row or
-// when the row cannot move that way.
-void MoveSelectionDown(QTreeWidget* list, bool toBottom);
-void MoveSelectionUp(QTreeWidget* list, bool toTop);
+// when the row cannot move that way. A list over its own model moves the
+// row through the model (QAbstractItemModel::moveRow).
+void MoveSelectionDown(QTreeView* list, bool toBottom);
+void MoveSelectionUp(QTreeView* list, bool toTop);
 
 }  // namespace Utils

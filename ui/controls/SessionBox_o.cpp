@@ -1,130 +1,144 @@
 #include "ui/controls/SessionBox_o.h"
 
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
 #include "ui/controls/ccMultiLineTextArea.h"
+#include "ui/main/ColumnList.h"
+#include "ui/main/RowData.h"
+#include "ui/main/RowSubtotal.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 
-namespace {
+#include <algorithm>
 
-// Every row as high as the list says.
-class RowHeightDelegate : public QStyledItemDelegate {
-public:
-    explicit RowHeightDelegate(const SessionBox_o* list) : QStyledItemDelegate(const_cast<SessionBox_o*>(list)), mList(list) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(mList->RowHeight());
-        return size;
-    }
+SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
+    : Listbox(headings, parent), ColumnList(std::make_shared<::ColumnList>()) {}
 
-private:
-    const SessionBox_o* mList;
-};
-
-}  // namespace
-
-SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent) : QTreeView(parent) {
-    mModel.setHorizontalHeaderLabels(headings);
-    setModel(&mModel);
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setItemDelegate(new RowHeightDelegate(this));
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    header()->setStretchLastSection(false);
-}
-
-SessionBox_o::~SessionBox_o() = default;
-
-void SessionBox_o::AddRow(const QStringList& cells, const std::shared_ptr<Session>& session) {
-    QList<QStandardItem*> items;
-    for (const QString& cell : cells)
-        items << new QStandardItem(cell);
-    mModel.appendRow(items);
-    mSessions.push_back(session);
-}
-
-std::shared_ptr<Session> SessionBox_o::RowSession(int row) const {
-    if (row < 0 || row >= static_cast<int>(mSessions.size()))
-        return nullptr;
-    return mSessions[static_cast<size_t>(row)].lock();
-}
-
-int SessionBox_o::RowCount() const {
-    return mModel.rowCount();
+SessionBox_o::~SessionBox_o() {
+    // The session buses hold the rows they tell; killing the rows lets them
+    // go. An open notes editor outlives the list and ends by itself.
+    killAllRows();
 }
 
 QString SessionBox_o::Cell(int row, int column) const {
-    const QStandardItem* item = mModel.item(row, column);
-    return item ? item->text() : QString();
+    if (row < 0 || row >= ListCount() || column < 0 || column >= ColumnCount())
+        return QString();
+    return Listbox::Cell(row, column);
 }
 
-void SessionBox_o::SetCell(int row, int column, const QString& text) {
-    if (QStandardItem* item = mModel.item(row, column))
-        item->setText(text);
+void SessionBox_o::killAllRows() {
+    for (int row = ListCount() - 1; row >= 0; --row)
+        if (const auto tag = RowTag(row))
+            tag->Kill();
+    if (MasterSubTotal) {
+        MasterSubTotal->Kill();
+        MasterSubTotal.reset();
+    }
+    DeleteAllRows();
 }
 
-void SessionBox_o::SetRowHeight(int height) {
-    mRowHeight = height;
-    doItemsLayout();
+void SessionBox_o::AddRow(const QStringList& cells, const std::shared_ptr<Session>& session) {
+    const int row = ListCount();
+    InsertRow(row, QString());
+    for (int c = 0; c < cells.size() && c < ColumnCount(); ++c)
+        SetCell(row, c, cells.at(c));
+    SetRowTag(row, RowData::Create(this, 0, ColumnList, session));
 }
 
-int SessionBox_o::ScrollPosition() const {
-    return verticalScrollBar()->value();
+std::shared_ptr<Session> SessionBox_o::RowSession(int row) const {
+    if (row < 0 || row >= ListCount())
+        return nullptr;
+    const auto tag = RowTag(row);
+    return tag ? tag->GetSession() : nullptr;
 }
 
-int SessionBox_o::ColumnWidthActual(int column) const {
-    return columnWidth(column);
+std::shared_ptr<Session> SessionBox_o::GetSession(int row) {
+    const auto tag = RowTag(row);
+    return tag ? tag->GetSession() : nullptr;
 }
 
-int SessionBox_o::ColumnFromXY(int x, int) const {
-    const int inViewport = x - viewport()->x();
-    if (inViewport < 0 || inViewport >= viewport()->width())
-        return -1;
-    return header()->logicalIndexAt(inViewport);
+bool SessionBox_o::IsRowASubtotal(int row) {
+    try {
+        return std::dynamic_pointer_cast<RowSubtotal>(RowTag(row)) != nullptr;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.IsRowASubtotal"), 3, std::current_exception());
+        return false;
+    }
 }
 
-bool SessionBox_o::HasHeading() const {
-    return !header()->isHidden();
+bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) const {
+    return session && (!SessionFilter || SessionFilter(session));
 }
 
-int SessionBox_o::HeaderHeight() const {
-    return header()->height();
+ViewData* SessionBox_o::CurrentView() const {
+    UIState* state = TheUIState;
+    if (!state)
+        return nullptr;
+    ModeState* mode = state->GetCurrentState();
+    return mode ? mode->ViewData() : nullptr;
 }
 
-bool SessionBox_o::HasBorder() const {
-    return frameShape() != QFrame::NoFrame;
+void SessionBox_o::CreateMasterSubtotal() {
+    // The view hears of the new lines once, when the tree is built.
+    BeginBuild();
+    try {
+        Debug::Msg(QStringLiteral("** CREATE MasterSubTotal **"));
+        SetCellPaintingEnabled(false);
+        if (MasterSubTotal)
+            DeleteAllRowsSafely();
+        if (Sessions.empty()) {
+            SetCellPaintingEnabled(true);
+            EndBuild();
+            return;
+        }
+        if (std::find(SubTotalList.begin(), SubTotalList.end(), 2) == SubTotalList.end())
+            SubTotalList.insert(SubTotalList.begin(), 2);
+        const ViewData* view = CurrentView();
+        const bool skipInvisible = !(view && view->ShowZeroDurationSubtotals);
+        MasterSubTotal = RowSubtotal::Create(this, ColumnList, SubTotalList, Sessions, nullptr, 0,
+                                             skipInvisible);
+        MasterSubTotal->SetShowDetails(SubTotalShowDetails);
+        MasterSubTotal->AddToSessionBox(0);
+        SetCellPaintingEnabled(true);
+        MasterSubTotal->Update(false);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.CreateMasterSubtotal"), 3, std::current_exception());
+    }
+    SetCellPaintingEnabled(true);
+    EndBuild();
 }
 
-void SessionBox_o::SelectRow(int row) {
-    setCurrentIndex(mModel.index(row, 0));
+void SessionBox_o::AddSession(const std::shared_ptr<Session>& session) {
+    try {
+        if (!session)
+            return;
+        const bool held = std::find(Sessions.begin(), Sessions.end(), session) != Sessions.end();
+        if (!held && isSessionValid(session))
+            Sessions.push_back(session);
+        if (!ReadyForUpdates)
+            return;
+        if (!MasterSubTotal || MasterSubTotal->Killed()) {
+            CreateMasterSubtotal();
+            return;
+        }
+        if (!MasterSubTotal->AddSession(session, false))
+            Debug::Msg(QStringLiteral("SessionBox_o.AddSession failed to add session to master Subtotal"));
+        MasterSubTotal->Update(false);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.AddSession exception"), 4, std::current_exception());
+    }
 }
 
-QScrollBar* SessionBox_o::TheScrollBar() const {
-    return verticalScrollBar();
-}
-
-ccMultiLineTextArea* SessionBox_o::EditNotes(int row, int x, int y) {
-    if (CommentEditingTextArea)
-        CloseCommentEditing();
-    auto* editor = new ccMultiLineTextArea(this, row, NotesColumn, x, y, RowSession(row));
-    CommentEditingTextArea = editor;
-    TheScrollBar()->hide();
-    return editor;
-}
-
-void SessionBox_o::CloseCommentEditing() {
-    if (CommentEditingTextArea)
-        CommentEditingTextArea->CloseNow();
-}
-
-void SessionBox_o::InvalidateCellSafe(int row, int column) {
-    const QModelIndex index = mModel.index(row, column);
-    if (index.isValid())
-        viewport()->update(visualRect(index));
+void SessionBox_o::DeleteAllRowsSafely() {
+    CloseCommentEditing();
+    killAllRows();
 }
 
 void SessionBox_o::Init(ChangeArrows*, QWidget*, QWidget*, ProjectDisplayWin*, const std::shared_ptr<Broadcaster>&,
@@ -167,4 +181,45 @@ void SessionBox_o::UpdateColumnWidths() {
 
 int SessionBox_o::SelectedRowCount() const {
     return selectionModel() ? static_cast<int>(selectionModel()->selectedRows().size()) : 0;
+}
+
+int SessionBox_o::ColumnFromXY(int x, int) const {
+    const int inViewport = x - viewport()->x();
+    if (inViewport < 0 || inViewport >= viewport()->width())
+        return -1;
+    return header()->logicalIndexAt(inViewport);
+}
+
+bool SessionBox_o::HasHeading() const {
+    return !header()->isHidden();
+}
+
+int SessionBox_o::HeaderHeight() const {
+    return header()->height();
+}
+
+bool SessionBox_o::HasBorder() const {
+    return frameShape() != QFrame::NoFrame;
+}
+
+void SessionBox_o::SelectRow(int row) {
+    setCurrentIndex(model()->index(row, 0));
+}
+
+QScrollBar* SessionBox_o::TheScrollBar() const {
+    return verticalScrollBar();
+}
+
+ccMultiLineTextArea* SessionBox_o::EditNotes(int row, int x, int y) {
+    if (CommentEditingTextArea)
+        CloseCommentEditing();
+    auto* editor = new ccMultiLineTextArea(this, row, NotesColumn, x, y, RowSession(row));
+    CommentEditingTextArea = editor;
+    TheScrollBar()->hide();
+    return editor;
+}
+
+void SessionBox_o::CloseCommentEditing() {
+    if (CommentEditingTextArea)
+        CommentEditingTextArea->CloseNow();
 }

@@ -1,50 +1,51 @@
 #pragma once
 
-#include <QPointer>
-#include <QStandardItemModel>
-#include <QTreeView>
+#include "ui/controls/Listbox.h"
 
+#include <QPointer>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Broadcaster;
 class ChangeArrows;
+class ColumnList;
 class ProjectDisplayWin;
 class QScrollBar;
+class RowSubtotal;
 class Session;
 class UIState;
+class ViewData;
 class cEmployee;
 class ccMultiLineTextArea;
 
-// The session list in its least form until the real one arrives: a plain
-// list of text cells, one session per row, with what the notes editor asks
-// of a list (font, row height, first visible row, column widths, the column
-// under a point, cell text, border, heading), its scroll bar, the editor it
-// holds while notes are edited, and the start and end of that editing.
-// Main thread.
-class SessionBox_o : public QTreeView {
+// The session list, on the virtual list box: its lines show the rows of a
+// row tree (a master row with subtotal rows, session rows and blank rows)
+// built from the list's sessions, or plain lines of cell texts added one by
+// one. It also gives the notes editor what it asks of a list (font, row
+// height, first visible row, column widths, the column under a point, cell
+// text, border, heading), its scroll bar, the editor it holds while notes
+// are edited, and the start and end of that editing. Main thread.
+class SessionBox_o : public Listbox {
     Q_OBJECT
 public:
     explicit SessionBox_o(const QStringList& headings, QWidget* parent = nullptr);
     ~SessionBox_o() override;
 
-    // Appends a row of cell texts for the session.
+    // Appends a line of cell texts showing the session.
     void AddRow(const QStringList& cells, const std::shared_ptr<Session>& session);
+    // The session the line shows (none for a subtotal or blank line).
     std::shared_ptr<Session> RowSession(int row) const;
-    int RowCount() const;
+    int RowCount() const { return ListCount(); }
 
     // The column whose notes are edited.
     int NotesColumn = 0;
 
     // ---- what the notes editor reads; positions in the list's own
     // coordinates (its top-left corner, heading included, is 0, 0) ----
+    // The cell's text; "" for a cell the list does not have.
     QString Cell(int row, int column) const;
-    void SetCell(int row, int column, const QString& text);
-    int RowHeight() const { return mRowHeight; }
-    void SetRowHeight(int height);
-    // The first row in view.
-    int ScrollPosition() const;
-    int ColumnWidthActual(int column) const;
     // The column under the point, -1 for none.
     int ColumnFromXY(int x, int y) const;
     bool HasHeading() const;
@@ -56,6 +57,7 @@ public:
     // Binds the list to the window's controls and key channel.
     void Init(ChangeArrows* arrows, QWidget* totals, QWidget* notes, ProjectDisplayWin* window,
               const std::shared_ptr<Broadcaster>& clicks, QScrollBar* scrollBar, QWidget* graph);
+    // The view state the list and its rows follow.
     void InitUIState(UIState* state);
     void FixColumnBounds(bool widen);
     void AdjustHeight();
@@ -81,10 +83,48 @@ public:
     // Ends the editing from outside: the editor saves and closes at once.
     void CloseCommentEditing();
     // Redraws one cell (nothing for a cell out of range).
-    void InvalidateCellSafe(int row, int column);
+    void InvalidateCellSafe(int row, int column) { InvalidateCell(row, column); }
+
+    // ---- the row tree ----
+    // The column numbers every row of this list uses.
+    std::shared_ptr<::ColumnList> ColumnList;
+    // The list's sessions, in the order added.
+    std::vector<std::shared_ptr<Session>> Sessions;
+    // The kind of each level of subtotal rows; 2 (the total) first.
+    std::vector<int> SubTotalList{2};
+    // Whether the rows of the last level list their sessions.
+    bool SubTotalShowDetails = false;
+    // Blank lines go below the top-level rows whose project or category has
+    // a divider after it (instead of above every top-level row).
+    bool BlankLinesFollowUserDividers = false;
+    // While false, added sessions only join the list's sessions.
+    bool ReadyForUpdates = true;
+    // The list's filter: whether a session belongs in it (all do until one
+    // is set).
+    std::function<bool(const std::shared_ptr<Session>&)> SessionFilter;
+    bool isSessionValid(const std::shared_ptr<Session>& session) const;
+    // The view the rows follow: the current mode's view of TheUIState;
+    // none without one.
+    ViewData* CurrentView() const;
+
+    // Builds the whole row tree from the list's sessions.
+    void CreateMasterSubtotal();
+    // Takes a new session into the list and its tree.
+    void AddSession(const std::shared_ptr<Session>& session);
+    // Empties the list: closes the notes editor, kills the row of every
+    // line from the last to the first, then the master row, then removes
+    // every line.
+    void DeleteAllRowsSafely();
+    // True when the line's row tag is a subtotal row; false (logged
+    // "SessionBox_o.IsRowASubtotal", level 3) for a line out of range.
+    bool IsRowASubtotal(int row);
+    // What the line's row tag answers to GetSession.
+    std::shared_ptr<Session> GetSession(int row);
+    // Set by a session row that hears its session while the application is
+    // frozen.
+    bool UpdateSessionCalledWhileFrozen = false;
+    std::shared_ptr<RowSubtotal> MasterSubTotal;
 
 private:
-    QStandardItemModel mModel;
-    std::vector<std::weak_ptr<Session>> mSessions;
-    int mRowHeight = 20;
+    void killAllRows();
 };

@@ -1,0 +1,176 @@
+// Building the session list's row tree for the kinds [total, day, project]
+// with session rows, over 100,000 and 200,000 sessions of 200 projects spread
+// over two years of days, in a real list that is not shown. Measured in the
+// same run against one linear pass over the same sessions: per session its
+// day label, project name, displayed duration and money, added into a hash
+// keyed by day and project. Targets: "ratio" (build / linear pass at 100,000)
+// at most 5; "growth" (build at 200,000 / build at 100,000) at most 2.3;
+// "bytes_per_row" (peak memory the build added, per session row) at most
+// 1024. A row-number refresh or a line insert that scans the list fails the
+// first two. Run it in a Release build:
+// build-bench/bench/bench_SessionListBench
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/utils/UtilsDates.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/RowSubtotal.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<App> makeApp() {
+    auto app = std::make_unique<App>();
+    app->Prefs = std::make_shared<Preferences_o>();
+    app->Prefs->UserName = QStringLiteral("Bench");
+    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
+    app->Dravik = DravikBase::GetInstance();
+    app->SessionBroadcaster = std::make_shared<Broadcaster>();
+    app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
+    app->CatKeeper = CatKeeper_o::Create();
+    app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
+    app->SessionKeeper = std::make_shared<cSessionKeeper>();
+    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
+    app->ClientKeeper = std::make_shared<ClientKeeper>();
+    app->TimeFormatter = std::make_shared<Number>();
+    return app;
+}
+
+// A field of /proc/self/status in kB.
+long statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Starts the peak-memory figure afresh at the current use.
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct Result {
+    double linear = 0;
+    double build = 0;
+    double bytesPerRow = 0;
+    int lines = 0;
+};
+
+Result runOnce(int n) {
+    using clock = std::chrono::steady_clock;
+    auto app = makeApp();
+    std::vector<std::shared_ptr<Project>> projects;
+    for (int p = 0; p < 200; ++p) {
+        auto project = std::make_shared<Project>(QStringLiteral("Project %1").arg(p), QString());
+        app->ProjectKeeper->AddNewProject(project, true, true);
+        projects.push_back(project);
+    }
+    std::vector<std::shared_ptr<Session>> sessions;
+    sessions.reserve(size_t(n));
+    const Date first = Date::fromLocalFields(2025, 1, 1, 9);
+    for (int i = 0; i < n; ++i) {
+        Date start = first;
+        start.SetTotalSeconds(first.TotalSeconds() + double(i % 730) * 86400 + double(i % 7) * 600);
+        sessions.push_back(projects[size_t(i * 7919 % 200)]->AddSession(
+            start, 60 * (1 + i % 240), QString(), nullptr, Currency(), Currency(), QString(), false, false,
+            nullptr, false, QString(), true, false));
+    }
+    Result r;
+
+    // One linear pass over the same sessions.
+    const auto l0 = clock::now();
+    QHash<QString, std::pair<int64_t, Currency>> sums;
+    for (const auto& s : sessions) {
+        const QString key = Utils::DayOfTheYear(s->TheDate(), true, true) + QLatin1Char('\t') + s->myProject()->Name();
+        auto& sum = sums[key];
+        sum.first += s->GetTimeDisplay();
+        sum.second += s->GetMoney(true, true);
+    }
+    const auto l1 = clock::now();
+    benchmark::DoNotOptimize(sums.size());
+    r.linear = std::chrono::duration<double>(l1 - l0).count();
+
+    UIState state;
+    state.GetCurrentState()->SetSegmentedLabelState(1);
+    QStringList headings;
+    for (int c = 0; c < 13; ++c)
+        headings << QString::number(c);
+    SessionBox_o list(headings);
+    list.InitUIState(&state);
+    list.resize(800, 600);
+    list.SubTotalList = {2, 4, 1};
+    list.SubTotalShowDetails = true;
+    list.Sessions = sessions;
+
+    const long before = statusKb("VmRSS:");
+    resetPeak();
+    const auto b0 = clock::now();
+    list.CreateMasterSubtotal();
+    const auto b1 = clock::now();
+    const long peak = statusKb("VmHWM:");
+    r.build = std::chrono::duration<double>(b1 - b0).count();
+    r.lines = list.ListCount();
+    r.bytesPerRow = double(peak - before) * 1024.0 / double(n);
+    list.DeleteAllRowsSafely();
+    for (const auto& s : sessions)
+        s->Kill();
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    return r;
+}
+
+void BM_SessionListBuild(benchmark::State& state) {
+    Result at100k, at200k;
+    for (auto _ : state) {
+        at100k = runOnce(100000);
+        at200k = runOnce(200000);
+    }
+    state.counters["linear_100k_s"] = at100k.linear;
+    state.counters["build_100k_s"] = at100k.build;
+    state.counters["build_200k_s"] = at200k.build;
+    state.counters["ratio"] = at100k.build / at100k.linear;
+    state.counters["growth"] = at200k.build / at100k.build;
+    state.counters["bytes_per_row"] = at100k.bytesPerRow;
+    state.counters["lines_100k"] = at100k.lines;
+}
+
+BENCHMARK(BM_SessionListBuild)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    File::FileLoaded = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

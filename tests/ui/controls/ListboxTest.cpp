@@ -1,0 +1,260 @@
+// The virtual list box: its line index against a plain vector under random
+// inserts, removals and moves, row tags found on their upper line, what the
+// view hears while a list is built and after, cells, and repainting one cell.
+#include "platform/RuntimeException.h"
+#include "core/utils/UtilsLists.h"
+#include "ui/controls/Listbox.h"
+#include "ui/main/ColumnList.h"
+#include "ui/main/RowParent.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct TagRow : RowParent {
+    explicit TagRow(int id) : id(id) {}
+    int id;
+};
+
+}  // namespace
+
+TEST(ListboxTest, LineIndexFollowsRandomInsertsRemovalsAndMoves) {
+    Listbox list(3);
+    std::vector<std::shared_ptr<TagRow>> expected;
+    std::mt19937 random(36);
+    int nextId = 0;
+    const auto check = [&](bool everyLine) {
+        ASSERT_EQ(list.ListCount(), int(expected.size()));
+        if (expected.empty())
+            return;
+        if (everyLine) {
+            for (size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(list.RowTag(int(i)), expected[i]) << i;
+                ASSERT_EQ(list.Cell(int(i), 0), QString::number(expected[i]->id));
+                ASSERT_EQ(list.RowOf(expected[i].get()), int(i));
+            }
+        } else {
+            const size_t i = random() % expected.size();
+            ASSERT_EQ(list.RowOf(expected[i].get()), int(i));
+            ASSERT_EQ(list.RowTag(int(i)), expected[i]);
+        }
+    };
+    // Grow past several block splits, then shrink to nothing again.
+    for (int step = 0; step < 6000; ++step) {
+        const int action = int(random() % 10);
+        const bool growing = step < 4000;
+        if (expected.empty() || (growing ? action < 7 : action < 2)) {
+            const int at = int(random() % (expected.size() + 1));
+            auto row = std::make_shared<TagRow>(nextId++);
+            list.InsertRow(at, QString::number(row->id));
+            ASSERT_EQ(list.LastIndex(), at);
+            list.SetRowTag(at, row);
+            expected.insert(expected.begin() + at, row);
+        } else if (action < 9) {
+            const int at = int(random() % expected.size());
+            list.RemoveRow(at);
+            expected.erase(expected.begin() + at);
+        } else {
+            const int from = int(random() % expected.size());
+            const int to = int(random() % expected.size());
+            list.Model()->moveLine(from, to);
+            auto row = expected[size_t(from)];
+            expected.erase(expected.begin() + from);
+            expected.insert(expected.begin() + to, row);
+        }
+        check(step % 500 == 0);
+    }
+    while (!expected.empty()) {
+        list.RemoveRow(0);
+        expected.erase(expected.begin());
+    }
+    check(true);
+    EXPECT_EQ(list.RowOf(nullptr), -1);
+}
+
+TEST(ListboxTest, RowTaggingTwoLinesIsFoundOnTheUpperOneAndAbsentRowsAreNot) {
+    Listbox list(2);
+    auto twice = std::make_shared<TagRow>(1);
+    auto other = std::make_shared<TagRow>(2);
+    for (int i = 0; i < 5; ++i)
+        list.AddRow(QString::number(i));
+    list.SetRowTag(3, twice);
+    list.SetRowTag(1, twice);
+    list.SetRowTag(2, other);
+    EXPECT_EQ(list.RowOf(twice.get()), 1);
+    list.RemoveRow(1);
+    EXPECT_EQ(list.RowOf(twice.get()), 2);  // the other line, moved up
+    list.SetRowTag(2, other);               // retagged: `twice` tags no line now
+    EXPECT_EQ(list.RowOf(twice.get()), -1);
+    EXPECT_EQ(list.RowOf(other.get()), 1);
+    list.DeleteAllRows();
+    EXPECT_EQ(list.RowOf(other.get()), -1);
+    EXPECT_EQ(list.ListCount(), 0);
+    EXPECT_EQ(list.LastIndex(), -1);
+}
+
+TEST(ListboxTest, BuildingAnnouncesOneResetAndSingleChangesAnnounceThemselves) {
+    Listbox list(2);
+    QSignalSpy inserted(list.Model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list.Model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(list.Model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(list.Model(), &QAbstractItemModel::dataChanged);
+
+    list.BeginBuild();
+    for (int i = 0; i < 300; ++i) {
+        list.InsertRow(i / 2, QString());
+        list.SetCell(i / 2, 1, QStringLiteral("x"));
+    }
+    list.RemoveRow(0);
+    EXPECT_EQ(reset.count(), 0);
+    list.EndBuild();
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(list.model()->rowCount(), 299);
+
+    list.InsertRow(5, QStringLiteral("one"));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 5);
+    list.RemoveRow(7);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 7);
+    list.SetCell(2, 1, QStringLiteral("y"));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), list.model()->index(2, 1));
+    EXPECT_EQ(reset.count(), 1);
+}
+
+TEST(ListboxTest, CellsKeepTextTagCheckAndTypeAndRefuseNumbersOutOfRange) {
+    Listbox list(4);
+    list.AddRow(QStringLiteral("first"));
+    list.AddRow(QString());
+    EXPECT_EQ(list.Cell(0, 0), QStringLiteral("first"));
+    EXPECT_EQ(list.Cell(1, 3), QString());  // never written
+    list.SetCell(1, 3, QStringLiteral("notes"));
+    list.SetCellTag(1, 2, 42);
+    list.SetCellCheck(1, 1, true);
+    EXPECT_EQ(list.Cell(1, 3), QStringLiteral("notes"));
+    EXPECT_EQ(list.CellTag(1, 2).toInt(), 42);
+    EXPECT_FALSE(list.CellTag(0, 2).isValid());
+    EXPECT_TRUE(list.CellCheck(1, 1));
+    const QModelIndex checkCell = list.model()->index(1, 1);
+    EXPECT_EQ(list.model()->data(checkCell, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(list.model()->flags(checkCell) & Qt::ItemIsUserCheckable);
+    // A plain cell shows no check box, whatever its check state.
+    list.SetCellType(1, 1, 1);
+    EXPECT_FALSE(list.model()->data(checkCell, Qt::CheckStateRole).isValid());
+    EXPECT_EQ(list.CellType(1, 1), 1);
+    // A check-box column shows a box in a cell never checked.
+    list.SetColumnType(2, 2);
+    EXPECT_EQ(list.model()->data(list.model()->index(0, 2), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    list.SetColumnAlignment(3, 3);
+    EXPECT_EQ(list.model()->data(list.model()->index(0, 3), Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
+
+    EXPECT_THROW(list.Cell(2, 0), OutOfBoundsException);
+    EXPECT_THROW(list.SetCell(0, 4, QString()), OutOfBoundsException);
+    EXPECT_THROW(list.InsertRow(3, QString()), OutOfBoundsException);
+    EXPECT_THROW(list.RemoveRow(-1), OutOfBoundsException);
+    EXPECT_EQ(list.ListCount(), 2);
+}
+
+namespace {
+
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(ListboxTest, InvalidateCellRepaintsThatCellOnly) {
+    Listbox list(QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    list.resize(400, 300);
+    for (int i = 0; i < 8; ++i)
+        list.AddRow(QString::number(i));
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    list.viewport()->installEventFilter(&recorder);
+    list.InvalidateCell(3, 1);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    EXPECT_EQ(recorder.painted.boundingRect(), list.visualRect(list.model()->index(3, 1)));
+    // A cell out of range repaints nothing and raises nothing.
+    recorder.painted = QRegion();
+    list.InvalidateCell(99, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder.painted.isEmpty());
+}
+
+TEST(ColumnListTest, IndexesAndDefaultWidths) {
+    const ColumnList c;
+    const std::vector<std::pair<int64_t, int64_t>> indexes = {
+        {c.Selected, 0},    {c.EndTime, 0}, {c.SessionNo, 1}, {c.Ticked, 2},     {c.Resume, 3},
+        {c.Project, 4},     {c.Date, 5},    {c.Budget, 6},    {c.Duration, 7},   {c.StartEndTime, 8},
+        {c.Money, 9},       {c.Category, 10}, {c.Who, 11},    {c.Comment, 12}};
+    for (const auto& [got, want] : indexes)
+        EXPECT_EQ(got, want);
+
+    Listbox list(13);
+    list.resize(800, 200);
+    list.SetColumnWidthActual(5, 77);
+    list.SetColumnAlignment(10, 2);
+    ColumnList().SetDefaultColumnWidths(&list);
+    for (int hidden : {0, 1, 2, 11})
+        EXPECT_EQ(list.ColumnWidthActual(hidden), 0) << hidden;
+    EXPECT_EQ(list.ColumnWidthActual(3), 19);
+    EXPECT_EQ(list.ColumnWidthActual(4), 120);
+    EXPECT_EQ(list.ColumnWidthActual(5), 77);  // Date keeps its width
+    EXPECT_EQ(list.ColumnAlignment(7), 3);
+    EXPECT_EQ(list.ColumnAlignmentOffset(7), -5);
+    EXPECT_EQ(list.ColumnAlignment(9), 3);
+    EXPECT_EQ(list.ColumnAlignmentOffset(9), -20);
+    EXPECT_EQ(list.ColumnAlignment(10), 2);  // its alignment as it was
+    EXPECT_EQ(list.ColumnAlignmentOffset(10), 50);
+    EXPECT_EQ(list.ColumnWidthExpression(12), QStringLiteral("*"));
+
+    // Ten columns: the step of Who (11) fails; the steps before took effect.
+    Listbox small(10);
+    EXPECT_THROW(ColumnList().SetDefaultColumnWidths(&small), OutOfBoundsException);
+    EXPECT_EQ(small.ColumnWidthActual(4), 120);
+    EXPECT_EQ(small.ColumnAlignment(7), 3);
+    EXPECT_EQ(small.ColumnAlignment(9), 0);
+}
+
+TEST(ListboxTest, ListHelpersMoveTheSelectedLineWithItsTag) {
+    Listbox list(2);
+    std::vector<std::shared_ptr<TagRow>> rows;
+    for (int i = 0; i < 4; ++i) {
+        rows.push_back(std::make_shared<TagRow>(i));
+        list.AddRow(QString::number(i));
+        list.SetRowTag(i, rows.back());
+    }
+    list.SetCellTag(1, 1, QStringLiteral("carried"));
+    list.setCurrentIndex(list.model()->index(1, 0));
+    Utils::MoveSelectionDown(&list, true);
+    EXPECT_EQ(list.RowOf(rows[1].get()), 3);
+    EXPECT_EQ(list.Cell(3, 0), QStringLiteral("1"));
+    EXPECT_EQ(list.CellTag(3, 1).toString(), QStringLiteral("carried"));
+    EXPECT_EQ(list.currentIndex().row(), 3);
+    Utils::MoveSelectionUp(&list, false);
+    EXPECT_EQ(list.RowOf(rows[1].get()), 2);
+    EXPECT_EQ(list.RowOf(rows[3].get()), 3);
+    Utils::MoveSelectionUp(&list, true);
+    EXPECT_EQ(list.RowOf(rows[1].get()), 0);
+    EXPECT_EQ(list.Cell(1, 0), QStringLiteral("0"));
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+// A headless session list over the records of RecordsFixture: a 13-column
+// SessionBox_o bound to a view state whose current view the tests set, the
+// shared formatter, en_US texts, and two helpers every session list test
+// uses: the text listing of the lines, and the checker of the row tree's
+// invariants, which tests run after every step.
+
+#include "tests/model/RecordsFixture.h"
+
+#include "ui/controls/ModeState.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+#include "ui/main/ColumnList.h"
+#include "ui/main/RowData.h"
+#include "ui/main/RowDataEmpty.h"
+#include "ui/main/RowSubtotal.h"
+
+#include <QLocale>
+
+#include <functional>
+#include <map>
+
+class SessionListFixture : public RecordsFixture {
+public:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        savedLocale = QLocale();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        app->TimeFormatter = std::make_shared<Number>();
+        app->Prefs->ShowDurationAs = 0;
+        app->Prefs->ShowRelativeDates = true;
+        app->Prefs->WeekStartDay = 1;
+        state = std::make_unique<UIState>();
+        state->GetCurrentState()->SetSegmentedLabelState(1);
+        list = makeList();
+    }
+    void TearDown() override {
+        list.reset();
+        state.reset();
+        QLocale::setDefault(savedLocale);
+        RecordsFixture::TearDown();
+    }
+
+    static QStringList headings() {
+        QStringList h;
+        for (int i = 0; i < 13; ++i)
+            h << QStringLiteral("c%1").arg(i);
+        return h;
+    }
+    std::unique_ptr<SessionBox_o> makeList() {
+        auto l = std::make_unique<SessionBox_o>(headings());
+        l->InitUIState(state.get());
+        return l;
+    }
+    ViewData& view() { return *state->GetCurrentState()->ViewData(); }
+
+    // A session of the project at the local date and time.
+    std::shared_ptr<Session> sessionAt(const std::shared_ptr<Project>& p, int y, int mo, int d, int h,
+                                       int64_t seconds, const QString& notes,
+                                       const std::shared_ptr<Category>& cat = nullptr,
+                                       const std::shared_ptr<cEmployee>& member = nullptr) {
+        return p->AddSession(Date::fromLocalFields(y, mo, d, h), seconds, notes, cat, Currency(), Currency(),
+                             QString(), true, false, member, false, QString(), true, false);
+    }
+
+    // One text line per list line: "-" for a blank line; "S<level> k<kind>
+    // <name> | <duration> | <money>" for a subtotal line; "D<level>
+    // <project> | <duration> | <money> | <notes>" for a session line.
+    static QStringList listing(SessionBox_o& l) {
+        const ColumnList& c = *l.ColumnList;
+        QStringList out;
+        for (int i = 0; i < l.ListCount(); ++i) {
+            const auto tag = l.RowTag(i);
+            if (std::dynamic_pointer_cast<RowDataEmpty>(tag)) {
+                out << QStringLiteral("-");
+            } else if (auto s = std::dynamic_pointer_cast<RowSubtotal>(tag)) {
+                out << QStringLiteral("S%1 k%2 %3 | %4 | %5")
+                           .arg(s->Level())
+                           .arg(s->GetSubtotalKind())
+                           .arg(l.Cell(i, int(c.Project)), l.Cell(i, int(c.Duration)), l.Cell(i, int(c.Money)));
+            } else if (auto d = std::dynamic_pointer_cast<RowData>(tag)) {
+                out << QStringLiteral("D%1 %2 | %3 | %4 | %5")
+                           .arg(d->Level())
+                           .arg(l.Cell(i, int(c.Project)), l.Cell(i, int(c.Duration)), l.Cell(i, int(c.Money)),
+                                l.Cell(i, int(c.Comment)));
+            } else {
+                out << QStringLiteral("?");
+            }
+        }
+        return out;
+    }
+
+    // The invariants of the row tree and its lines; `universe` holds every
+    // session the test made (to count their subscribers).
+    static void checkInvariants(SessionBox_o& l, const std::vector<std::shared_ptr<Session>>& universe) {
+        const auto master = l.MasterSubTotal;
+        if (!master)
+            return;
+        ASSERT_EQ(master->TheRow, -1);
+        ASSERT_EQ(l.RowOf(master.get()), -1) << "the master row is placed";
+        ASSERT_EQ(master->Level(), 0);
+        ASSERT_EQ(master->GetSubtotalKind(), 2);
+        ASSERT_TRUE(master->ParentRow.expired());
+
+        // Every row of the tree, and the subscribers each session should have.
+        std::vector<std::shared_ptr<RowSubtotal>> subtotals;
+        std::vector<std::shared_ptr<RowData>> sessionRows;
+        std::map<const Session*, int> subscribers;
+        std::function<void(const std::shared_ptr<RowSubtotal>&)> walk =
+            [&](const std::shared_ptr<RowSubtotal>& r) {
+                ASSERT_FALSE(r->Killed());
+                for (const auto& s : r->GetSessions())
+                    ++subscribers[s.get()];
+                for (const auto& row : r->RowDataList) {
+                    sessionRows.push_back(row);
+                    ASSERT_EQ(row->Level(), r->Level());
+                    ++subscribers[row->GetSession().get()];
+                }
+                for (const auto& child : r->SubTotalsBelowUs.values()) {
+                    ASSERT_EQ(child->ParentRow.lock(), r);
+                    ASSERT_EQ(child->Level(), r->Level() + 1);
+                    for (const auto& s : child->GetSessions())
+                        ASSERT_TRUE(r->HaveSession(s)) << "child session missing in its parent";
+                    subtotals.push_back(child);
+                    walk(child);
+                }
+            };
+        walk(master);
+        for (const auto& s : universe)
+            ASSERT_EQ(s->MyBroadcaster->MemberCount(), subscribers[s.get()])
+                << "subscribers of " << s->Comment().toStdString();
+
+        // Each placed row tags exactly one line, and a refresh finds it there.
+        std::map<const RowParent*, int> lineCount;
+        for (int i = 0; i < l.ListCount(); ++i)
+            ++lineCount[l.RowTag(i).get()];
+        for (const auto& r : subtotals) {
+            ASSERT_EQ(lineCount[r.get()], 1) << r->Name.toStdString();
+        }
+        for (const auto& r : sessionRows)
+            ASSERT_EQ(lineCount[r.get()], 1);
+
+        // Lines in depth-first order: a subtotal line follows the lines of
+        // its parent's group; session lines come right below their row.
+        std::vector<std::shared_ptr<RowSubtotal>> stack{master};
+        for (int i = 0; i < l.ListCount(); ++i) {
+            const auto tag = l.RowTag(i);
+            ASSERT_EQ(tag->GetRow(), i);
+            ASSERT_EQ(tag->TheRow, i);
+            if (std::dynamic_pointer_cast<RowDataEmpty>(tag)) {
+                ASSERT_EQ(tag->Level(), 0);
+                continue;
+            }
+            if (auto s = std::dynamic_pointer_cast<RowSubtotal>(tag)) {
+                ASSERT_LE(size_t(s->Level()), stack.size()) << "line " << i;
+                stack.resize(size_t(s->Level()));
+                ASSERT_EQ(stack.back(), s->ParentRow.lock()) << "line " << i;
+                stack.push_back(s);
+            } else {
+                auto d = std::dynamic_pointer_cast<RowData>(tag);
+                ASSERT_TRUE(d);
+                const auto& owner = stack.back();
+                ASSERT_EQ(owner->Level(), d->Level()) << "line " << i;
+                ASSERT_NE(std::find(owner->RowDataList.begin(), owner->RowDataList.end(), d),
+                          owner->RowDataList.end())
+                    << "line " << i;
+            }
+        }
+    }
+
+    QLocale savedLocale;
+    std::unique_ptr<UIState> state;
+    std::unique_ptr<SessionBox_o> list;
+};

@@ -1,0 +1,129 @@
+// Session rows: their cells, and how they follow (or ignore) broadcasts.
+#include "tests/ui/main/SessionListFixture.h"
+
+#include "core/diagnostics/Debug.h"
+
+class SessionRowTest : public SessionListFixture {
+public:
+    std::shared_ptr<RowData> place(const std::shared_ptr<Session>& s, int64_t level) {
+        auto row = RowData::Create(list.get(), level, list->ColumnList, s);
+        row->AddtoSessionBox(list->ListCount());
+        return row;
+    }
+    QString cell(int row, int64_t column) { return list->Cell(row, int(column)); }
+    const ColumnList& c() { return *list->ColumnList; }
+    QString newWarnings(const QString& before) { return Debug::WarningHistory().mid(before.size()); }
+};
+
+TEST_F(SessionRowTest, DurationMoneyDateAndNotesCells) {
+    auto alpha = newProject(QStringLiteral("Alpha"));
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(60));
+    auto free = newCategory(QStringLiteral("Free"), Currency());
+    auto work = sessionAt(alpha, 2026, 3, 10, 9, 125 * 60, QStringLiteral("line one\nline two"), design);
+    auto nothing = sessionAt(alpha, 2026, 3, 10, 11, 0, QStringLiteral("zero"), free);
+    struct Case {
+        int64_t showAs;
+        QString work, nothing;
+    };
+    for (const Case& k : {Case{0, "2:05", "0:00"}, Case{1, "2h 5m", "0m"}, Case{2, "2.08h", "0.00h"}}) {
+        SCOPED_TRACE(k.showAs);
+        app->Prefs->ShowDurationAs = k.showAs;
+        list->DeleteAllRowsSafely();
+        place(work, 2);
+        place(nothing, 0);
+        EXPECT_EQ(cell(0, c().Duration), k.work);
+        EXPECT_EQ(cell(1, c().Duration), k.nothing);
+    }
+    // Another value keeps whatever the cell shows.
+    app->Prefs->ShowDurationAs = 3;
+    list->RowTag(0)->GetRow();
+    std::static_pointer_cast<RowData>(list->RowTag(0))->Update(true);
+    EXPECT_EQ(cell(0, c().Duration), QStringLiteral("2.08h"));
+
+    EXPECT_EQ(cell(0, c().Project), QStringLiteral("      Alpha"));  // level 2: six spaces
+    EXPECT_EQ(cell(1, c().Project), QStringLiteral("Alpha"));
+    EXPECT_EQ(cell(0, c().Money), QStringLiteral("$125.00"));
+    EXPECT_EQ(cell(1, c().Money), QString());  // zero money: empty, not "0"
+    EXPECT_EQ(cell(0, c().Comment), QStringLiteral("line one\nline two"));
+    EXPECT_EQ(cell(0, c().Category), QStringLiteral("Design"));
+    EXPECT_EQ(cell(0, c().Who), QStringLiteral("AS"));
+    EXPECT_EQ(cell(0, c().Date), QStringLiteral("Today"));
+    EXPECT_TRUE(cell(0, c().StartEndTime).contains(QStringLiteral(" - ")));
+    EXPECT_EQ(list->CellTag(0, int(c().SessionNo)).value<std::shared_ptr<Session>>(), work);
+    EXPECT_EQ(list->CellTag(0, int(c().StartEndTime)).toDouble(), work->TheDate().TotalSeconds());
+    EXPECT_EQ(list->CellTag(0, int(c().Who)).value<std::shared_ptr<cEmployee>>(), work->Employee());
+    EXPECT_FALSE(list->CellCheck(0, int(c().Ticked)));
+}
+
+TEST_F(SessionRowTest, AnExpenseShowsItsStartAloneAndNoDuration) {
+    auto alpha = newProject(QStringLiteral("Alpha"));
+    auto lunch = alpha->AddExpense(Date::fromLocalFields(2026, 3, 10, 13), 0, QStringLiteral("lunch"), nullptr,
+                                   Currency::fromCents(1250), Currency(), QString(), true, false, nullptr, true,
+                                   QString(), true);
+    ASSERT_TRUE(lunch);
+    place(lunch, 1);
+    EXPECT_EQ(cell(0, c().Duration), QString());
+    EXPECT_FALSE(cell(0, c().StartEndTime).contains(QStringLiteral(" - ")));
+    EXPECT_FALSE(cell(0, c().StartEndTime).isEmpty());
+    EXPECT_EQ(cell(0, c().Money), QStringLiteral("$12.50"));
+    EXPECT_TRUE(list->CellCheck(0, int(c().Ticked)));
+    EXPECT_EQ(cell(0, c().Project), QStringLiteral("   Alpha"));
+}
+
+TEST_F(SessionRowTest, BroadcastsOfItsSessionRewriteItOthersAreRefused) {
+    auto alpha = newProject(QStringLiteral("Alpha"));
+    auto s = sessionAt(alpha, 2026, 3, 10, 9, 3600, QStringLiteral("before"));
+    auto other = sessionAt(alpha, 2026, 3, 10, 10, 60, QStringLiteral("other"));
+    auto row = place(s, 0);
+    list->InsertRow(0, QString());  // a line above: the row must find itself again
+    EXPECT_EQ(s->MyBroadcaster->MemberCount(), 1);
+
+    s->SetComment(QStringLiteral("after"));
+    QTRY_COMPARE(cell(1, c().Comment), QStringLiteral("after"));
+
+    QString before = Debug::WarningHistory();
+    EXPECT_FALSE(row->ReceiveBC(QVariant::fromValue(other)));
+    EXPECT_TRUE(newWarnings(before).contains(QStringLiteral("RowData.ReceiveBC got the wrong session")));
+    before = Debug::WarningHistory();
+    EXPECT_FALSE(row->ReceiveBC(QStringLiteral("text")));
+    EXPECT_TRUE(newWarnings(before).contains(QStringLiteral("RowData.ReceiveBC received a non session")));
+    EXPECT_EQ(cell(1, c().Comment), QStringLiteral("after"));
+
+    // Frozen: only the list hears of it.
+    app->Freeze = true;
+    s->SetComment(QStringLiteral("frozen"));
+    s->MyBroadcaster->ProcessQueue(true);
+    EXPECT_TRUE(list->UpdateSessionCalledWhileFrozen);
+    EXPECT_EQ(cell(1, c().Comment), QStringLiteral("after"));
+    EXPECT_TRUE(row->ReceiveBC(QVariant::fromValue(s)));
+    app->Freeze = false;
+
+    // Killed: unsubscribed, and a direct call answers false.
+    row->Kill();
+    EXPECT_EQ(s->MyBroadcaster->MemberCount(), 0);
+    EXPECT_FALSE(row->ReceiveBC(QVariant::fromValue(s)));
+    EXPECT_EQ(row->GetSession(), nullptr);
+    EXPECT_TRUE(row->SessionBox.isNull());
+    s->SetComment(QStringLiteral("unheard"));
+    s->MyBroadcaster->ProcessQueue(true);
+    EXPECT_EQ(cell(1, c().Comment), QStringLiteral("after"));
+}
+
+TEST_F(SessionRowTest, RemovingARowTakesTheBlankLineAboveAndTellsNoOneWithoutAList) {
+    auto alpha = newProject(QStringLiteral("Alpha"));
+    auto s = sessionAt(alpha, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    auto first = place(s, 0);
+    RowDataEmpty::Create(list.get(), 0, list->ColumnList)->AddtoSessionBox(1);
+    EXPECT_EQ(list->CellType(1, int(c().Ticked)), 1);
+    auto second = place(s, 0);
+    ASSERT_EQ(list->ListCount(), 3);
+    second->RemoveRow();
+    EXPECT_EQ(list->ListCount(), 1);  // its line and the blank line above it
+    EXPECT_TRUE(second->Killed());
+    first->RemoveRow();  // on line 0: nothing above it is looked at
+    EXPECT_EQ(list->ListCount(), 0);
+
+    const QString before = Debug::WarningHistory();
+    first->RemoveRow();  // killed, no list
+    EXPECT_TRUE(newWarnings(before).contains(QStringLiteral("RowParent.RemoveRow had no sessionbox")));
+}

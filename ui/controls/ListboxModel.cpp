@@ -1,0 +1,444 @@
+#include "ui/controls/ListboxModel.h"
+
+#include "core/utils/UtilsLists.h"
+#include "platform/RuntimeException.h"
+
+#include <algorithm>
+
+namespace {
+
+// A block splits in two above this many lines. Inserting shifts at most this
+// many pointers; the block count stays near n / 256.
+constexpr size_t kBlockMax = 512;
+
+}  // namespace
+
+ListboxModel::ListboxModel(int columns, QObject* parent)
+    : QAbstractTableModel(parent),
+      mColumns(std::max(columns, 1)),
+      mAlignment(size_t(mColumns), 0),
+      mColumnType(size_t(mColumns), kTypeDefault) {}
+
+ListboxModel::~ListboxModel() {
+    for (auto& block : mBlocks)
+        for (Line* line : block->lines)
+            delete line;
+}
+
+// ---- block index ----
+
+void ListboxModel::fenwickAdd(size_t block, int delta) {
+    for (size_t i = block + 1; i < mFenwick.size(); i += i & (~i + 1))
+        mFenwick[i] += delta;
+}
+
+int ListboxModel::prefixBefore(size_t block) const {
+    int sum = 0;
+    for (size_t i = block; i > 0; i -= i & (~i + 1))
+        sum += mFenwick[i];
+    return sum;
+}
+
+size_t ListboxModel::findBlock(int row, int* offset) const {
+    const size_t n = mBlocks.size();
+    size_t pos = 0;
+    int rest = row;
+    size_t step = 1;
+    while (step * 2 <= n)
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (pos + step <= n && mFenwick[pos + step] <= rest) {
+            pos += step;
+            rest -= mFenwick[pos];
+        }
+    }
+    if (pos >= n) {  // one past the last line: the end of the last block
+        *offset = int(mBlocks.back()->lines.size());
+        return n - 1;
+    }
+    *offset = rest;
+    return pos;
+}
+
+void ListboxModel::rebuildIndex() {
+    mFenwick.assign(mBlocks.size() + 1, 0);
+    for (size_t b = 0; b < mBlocks.size(); ++b) {
+        mBlocks[b]->index = b;
+        mFenwick[b + 1] += int(mBlocks[b]->lines.size());
+        const size_t parent = (b + 1) + ((b + 1) & (~(b + 1) + 1));
+        if (parent < mFenwick.size())
+            mFenwick[parent] += mFenwick[b + 1];
+    }
+}
+
+int ListboxModel::numberOf(const Line* line) const {
+    const Block* block = line->block;
+    const auto it = std::find(block->lines.begin(), block->lines.end(), line);
+    return prefixBefore(block->index) + int(it - block->lines.begin());
+}
+
+void ListboxModel::insertLineObject(int row, Line* line) {
+    if (mBlocks.empty()) {
+        mBlocks.push_back(std::make_unique<Block>());
+        rebuildIndex();
+    }
+    int offset = 0;
+    const size_t b = findBlock(row, &offset);
+    Block* block = mBlocks[b].get();
+    block->lines.insert(block->lines.begin() + offset, line);
+    line->block = block;
+    ++mCount;
+    if (block->lines.size() > kBlockMax) {
+        auto second = std::make_unique<Block>();
+        const auto half = block->lines.begin() + std::ptrdiff_t(block->lines.size() / 2);
+        second->lines.assign(half, block->lines.end());
+        block->lines.erase(half, block->lines.end());
+        for (Line* moved : second->lines)
+            moved->block = second.get();
+        mBlocks.insert(mBlocks.begin() + std::ptrdiff_t(b + 1), std::move(second));
+        rebuildIndex();
+    } else {
+        fenwickAdd(b, 1);
+    }
+}
+
+ListboxModel::Line* ListboxModel::takeLineObject(int row) {
+    int offset = 0;
+    const size_t b = findBlock(row, &offset);
+    Block* block = mBlocks[b].get();
+    Line* line = block->lines[size_t(offset)];
+    block->lines.erase(block->lines.begin() + offset);
+    line->block = nullptr;
+    --mCount;
+    if (block->lines.empty() && mBlocks.size() > 1) {
+        mBlocks.erase(mBlocks.begin() + std::ptrdiff_t(b));
+        rebuildIndex();
+    } else {
+        fenwickAdd(b, -1);
+    }
+    return line;
+}
+
+void ListboxModel::indexTag(Line* line) {
+    if (line->tag)
+        mByTag.emplace(line->tag.get(), line);
+}
+
+void ListboxModel::unindexTag(Line* line) {
+    if (!line->tag)
+        return;
+    auto [first, last] = mByTag.equal_range(line->tag.get());
+    for (auto it = first; it != last; ++it) {
+        if (it->second == line) {
+            mByTag.erase(it);
+            return;
+        }
+    }
+}
+
+// ---- lines ----
+
+ListboxModel::Line* ListboxModel::lineAt(int row) const {
+    if (row < 0 || size_t(row) >= mCount)
+        throw OutOfBoundsException(QStringLiteral("Listbox row %1 out of bounds").arg(row));
+    int offset = 0;
+    const size_t b = findBlock(row, &offset);
+    return mBlocks[b]->lines[size_t(offset)];
+}
+
+void ListboxModel::checkColumn(int column) const {
+    if (column < 0 || column >= mColumns)
+        throw OutOfBoundsException(QStringLiteral("Listbox column %1 out of bounds").arg(column));
+}
+
+void ListboxModel::insertLine(int row, const QString& text, int indent) {
+    if (row < 0 || size_t(row) > mCount)
+        throw OutOfBoundsException(QStringLiteral("Listbox row %1 out of bounds").arg(row));
+    auto* line = new Line;
+    line->indent = indent;
+    if (!text.isEmpty())
+        line->cells.resize(1), line->cells[0].text = text;
+    if (mAnnouncing)
+        beginInsertRows(QModelIndex(), row, row);
+    insertLineObject(row, line);
+    if (mAnnouncing)
+        endInsertRows();
+}
+
+void ListboxModel::removeLine(int row) {
+    lineAt(row);  // range check
+    if (mAnnouncing)
+        beginRemoveRows(QModelIndex(), row, row);
+    Line* line = takeLineObject(row);
+    unindexTag(line);
+    delete line;
+    if (mAnnouncing)
+        endRemoveRows();
+}
+
+void ListboxModel::moveLine(int from, int to) {
+    lineAt(from);
+    lineAt(to);
+    if (from == to)
+        return;
+    const int destination = to > from ? to + 1 : to;
+    if (mAnnouncing)
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
+    Line* line = takeLineObject(from);
+    insertLineObject(to, line);
+    if (mAnnouncing)
+        endMoveRows();
+}
+
+void ListboxModel::removeAll() {
+    if (mAnnouncing)
+        beginResetModel();
+    for (auto& block : mBlocks)
+        for (Line* line : block->lines)
+            delete line;
+    mBlocks.clear();
+    mFenwick.clear();
+    mByTag.clear();
+    mCount = 0;
+    if (mAnnouncing)
+        endResetModel();
+}
+
+int ListboxModel::indent(int row) const {
+    return lineAt(row)->indent;
+}
+
+std::shared_ptr<RowParent> ListboxModel::rowTag(int row) const {
+    return lineAt(row)->tag;
+}
+
+void ListboxModel::setRowTag(int row, const std::shared_ptr<RowParent>& tag) {
+    Line* line = lineAt(row);
+    if (line->tag == tag)
+        return;
+    unindexTag(line);
+    line->tag = tag;
+    indexTag(line);
+}
+
+int ListboxModel::lineOf(const RowParent* tag) const {
+    if (!tag)
+        return -1;
+    auto [first, last] = mByTag.equal_range(tag);
+    int best = -1;
+    for (auto it = first; it != last; ++it) {
+        const int n = numberOf(it->second);
+        if (best < 0 || n < best)
+            best = n;
+    }
+    return best;
+}
+
+ListboxModel::Cell& ListboxModel::cellFor(int row, int column) {
+    checkColumn(column);
+    Line* line = lineAt(row);
+    if (line->cells.size() <= size_t(column))
+        line->cells.resize(size_t(column) + 1);
+    return line->cells[size_t(column)];
+}
+
+const ListboxModel::Cell* ListboxModel::cellAt(int row, int column) const {
+    checkColumn(column);
+    const Line* line = lineAt(row);
+    if (line->cells.size() <= size_t(column))
+        return nullptr;
+    return &line->cells[size_t(column)];
+}
+
+void ListboxModel::announceCell(int row, int column) {
+    if (!mAnnouncing)
+        return;
+    const QModelIndex i = index(row, column);
+    Q_EMIT dataChanged(i, i);
+}
+
+QString ListboxModel::text(int row, int column) const {
+    const Cell* cell = cellAt(row, column);
+    return cell ? cell->text : QString();
+}
+
+void ListboxModel::setText(int row, int column, const QString& text) {
+    Cell& cell = cellFor(row, column);
+    if (cell.text == text)
+        return;
+    cell.text = text;
+    announceCell(row, column);
+}
+
+QVariant ListboxModel::cellTag(int row, int column) const {
+    const Cell* cell = cellAt(row, column);
+    return cell && cell->tag ? *cell->tag : QVariant();
+}
+
+void ListboxModel::setCellTag(int row, int column, const QVariant& tag) {
+    Cell& cell = cellFor(row, column);
+    if (!tag.isValid())
+        cell.tag.reset();
+    else if (cell.tag)
+        *cell.tag = tag;
+    else
+        cell.tag = std::make_unique<QVariant>(tag);
+}
+
+bool ListboxModel::cellCheck(int row, int column) const {
+    const Cell* cell = cellAt(row, column);
+    return cell && cell->check > 0;
+}
+
+void ListboxModel::setCellCheck(int row, int column, bool checked) {
+    Cell& cell = cellFor(row, column);
+    const int8_t value = checked ? 1 : 0;
+    if (cell.check == value)
+        return;
+    cell.check = value;
+    announceCell(row, column);
+}
+
+int ListboxModel::cellType(int row, int column) const {
+    const Cell* cell = cellAt(row, column);
+    return cell ? cell->type : kTypeDefault;
+}
+
+void ListboxModel::setCellType(int row, int column, int type) {
+    Cell& cell = cellFor(row, column);
+    if (cell.type == type)
+        return;
+    cell.type = int8_t(type);
+    announceCell(row, column);
+}
+
+// ---- columns ----
+
+void ListboxModel::setHeadings(const QStringList& headings) {
+    mHeadings = headings;
+    if (mAnnouncing && mColumns > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, mColumns - 1);
+}
+
+int ListboxModel::columnAlignment(int column) const {
+    checkColumn(column);
+    return mAlignment[size_t(column)];
+}
+
+void ListboxModel::setColumnAlignment(int column, int alignment) {
+    checkColumn(column);
+    mAlignment[size_t(column)] = alignment;
+}
+
+int ListboxModel::columnType(int column) const {
+    checkColumn(column);
+    return mColumnType[size_t(column)];
+}
+
+void ListboxModel::setColumnType(int column, int type) {
+    checkColumn(column);
+    mColumnType[size_t(column)] = type;
+}
+
+void ListboxModel::setAnnouncing(bool on) {
+    if (on == mAnnouncing)
+        return;
+    if (!on) {
+        beginResetModel();
+        mAnnouncing = false;
+    } else {
+        mAnnouncing = true;
+        endResetModel();
+    }
+}
+
+// ---- QAbstractTableModel ----
+
+int ListboxModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(mCount);
+}
+
+int ListboxModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : mColumns;
+}
+
+QVariant ListboxModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(mCount) || index.column() >= mColumns)
+        return {};
+    const Cell* cell = cellAt(index.row(), index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cell ? cell->text : QString();
+    case Qt::CheckStateRole: {
+        const int type = cell && cell->type != kTypeDefault ? cell->type
+                                                            : mColumnType[size_t(index.column())];
+        if (type == kTypePlain)
+            return {};
+        if (type != kTypeCheckBox && (!cell || cell->check < 0))
+            return {};
+        return cell && cell->check > 0 ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole:
+        switch (mAlignment[size_t(index.column())]) {
+        case 2:
+            return int(Qt::AlignCenter);
+        case 3:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return {};
+        }
+    case Utils::kCellTagRole:
+        return cell && cell->tag ? *cell->tag : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool ListboxModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.row() >= int(mCount) || index.column() >= mColumns)
+        return false;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        setText(index.row(), index.column(), value.toString());
+        return true;
+    case Qt::CheckStateRole:
+        setCellCheck(index.row(), index.column(), value.toInt() == Qt::Checked);
+        return true;
+    case Utils::kCellTagRole:
+        setCellTag(index.row(), index.column(), value);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Qt::ItemFlags ListboxModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (data(index, Qt::CheckStateRole).isValid())
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant ListboxModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < mHeadings.size())
+        return mHeadings.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool ListboxModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                            const QModelIndex& destinationParent, int destinationChild) {
+    if (sourceParent.isValid() || destinationParent.isValid() || count != 1 || sourceRow < 0 ||
+        size_t(sourceRow) >= mCount || destinationChild < 0 || size_t(destinationChild) > mCount)
+        return false;
+    // destinationChild counts places before the move, as Qt's models do.
+    const int to = destinationChild > sourceRow ? destinationChild - 1 : destinationChild;
+    if (to == sourceRow)
+        return false;
+    moveLine(sourceRow, to);
+    return true;
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class RowParent;
+
+// The lines of a virtual list box (Listbox): one small record per line, with
+// its row tag (the row object the line shows) and, per cell, the text, cell
+// tag, check state and cell type, the cells made on the first write. No
+// widget or item object exists per line.
+//
+// Lines are kept in blocks of a few hundred, with a Fenwick tree over the
+// block sizes, so that inserting or removing a line at a number, and finding
+// the number of a given line, costs O(log n + block size). A map from each
+// row object to the lines it tags answers "which line shows this row"
+// without a scan; a row that tags several lines is found on the upper one.
+//
+// While announcing is off (the list is being built), the model tells the
+// view nothing line by line; turning it on again ends with one model reset.
+// Outside of that, an insert or a removal is announced as such, and a cell
+// write as a change of that cell. Main thread.
+class ListboxModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Cell types: the default of the column, a plain cell (no check box), a
+    // check box.
+    static constexpr int kTypeDefault = 0;
+    static constexpr int kTypePlain = 1;
+    static constexpr int kTypeCheckBox = 2;
+
+    explicit ListboxModel(int columns, QObject* parent = nullptr);
+    ~ListboxModel() override;
+
+    // ---- lines; a number out of range throws OutOfBoundsException ----
+    int lineCount() const { return int(mCount); }
+    // Inserts a line at row (0 .. lineCount()) with the text in column 0.
+    void insertLine(int row, const QString& text, int indent);
+    void removeLine(int row);
+    // Moves the line (all it carries) from one number to another.
+    void moveLine(int from, int to);
+    void removeAll();
+    int indent(int row) const;
+
+    std::shared_ptr<RowParent> rowTag(int row) const;
+    void setRowTag(int row, const std::shared_ptr<RowParent>& tag);
+    // The first (upper) line whose row tag is this very object; -1 for none.
+    int lineOf(const RowParent* tag) const;
+
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString& text);
+    QVariant cellTag(int row, int column) const;
+    void setCellTag(int row, int column, const QVariant& tag);
+    bool cellCheck(int row, int column) const;
+    void setCellCheck(int row, int column, bool checked);
+    int cellType(int row, int column) const;
+    void setCellType(int row, int column, int type);
+
+    // ---- columns ----
+    void setHeadings(const QStringList& headings);
+    // 0 default, 1 left, 2 centre, 3 right.
+    int columnAlignment(int column) const;
+    void setColumnAlignment(int column, int alignment);
+    int columnType(int column) const;
+    void setColumnType(int column, int type);
+
+    // ---- announcing ----
+    bool announcing() const { return mAnnouncing; }
+    // Off: the view hears nothing until it is on again, which resets it once.
+    void setAnnouncing(bool on);
+
+    // ---- QAbstractTableModel ----
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                  const QModelIndex& destinationParent, int destinationChild) override;
+
+private:
+    struct Cell {
+        QString text;
+        std::unique_ptr<QVariant> tag;
+        int8_t check = -1;  // -1 never written, 0 clear, 1 set
+        int8_t type = kTypeDefault;
+    };
+    struct Block;
+    struct Line {
+        std::shared_ptr<RowParent> tag;
+        std::vector<Cell> cells;
+        Block* block = nullptr;
+        int indent = 0;
+    };
+    struct Block {
+        std::vector<Line*> lines;
+        size_t index = 0;  // place in mBlocks
+    };
+
+    Line* lineAt(int row) const;  // throws when out of range
+    Cell& cellFor(int row, int column);
+    const Cell* cellAt(int row, int column) const;
+    int numberOf(const Line* line) const;
+    void checkColumn(int column) const;
+    void announceCell(int row, int column);
+    // Block bookkeeping.
+    void fenwickAdd(size_t block, int delta);
+    int prefixBefore(size_t block) const;  // lines in blocks before `block`
+    size_t findBlock(int row, int* offset) const;
+    void rebuildIndex();
+    void insertLineObject(int row, Line* line);
+    Line* takeLineObject(int row);
+    void indexTag(Line* line);
+    void unindexTag(Line* line);
+
+    int mColumns = 0;
+    size_t mCount = 0;
+    std::vector<std::unique_ptr<Block>> mBlocks;
+    std::vector<int> mFenwick;  // 1-based over block sizes
+    std::unordered_multimap<const RowParent*, Line*> mByTag;
+    QStringList mHeadings;
+    std::vector<int> mAlignment;
+    std::vector<int> mColumnType;
+    bool mAnnouncing = true;
+};

@@ -1,0 +1,159 @@
+#include "ui/main/RowData.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/main/ColumnList.h"
+
+namespace {
+
+// The FormatTime mode of each ShowDurationAs value; -1: keep the text.
+int durationMode(int64_t showDurationAs) {
+    switch (showDurationAs) {
+    case 0:
+        return 4;
+    case 1:
+        return 10;
+    case 2:
+        return 11;
+    default:
+        return -1;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
+                                         const std::shared_ptr<::ColumnList>& columns,
+                                         const std::shared_ptr<::Session>& session) {
+    std::shared_ptr<RowData> row(new RowData());
+    try {
+        row->SessionBox = list;
+        row->mLevel = level;
+        row->ColumnList = columns;
+        row->Session = session;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowData.Constructor"), 3, std::current_exception());
+    }
+    return row;
+}
+
+QString RowData::Indent(int64_t level) {
+    QString indent;
+    for (int64_t i = 0; i < level; ++i)
+        indent += QStringLiteral("   ");
+    return indent;
+}
+
+std::shared_ptr<Session> RowData::GetSession() {
+    return Session;
+}
+
+void RowData::Kill() {
+    mKilled = true;
+    if (Session)
+        Session->Unsubscribe(this);
+    Session.reset();
+    ParentRow.reset();
+    SessionBox = nullptr;
+    ColumnList.reset();
+}
+
+void RowData::AddtoSessionBox(int64_t row) {
+    SessionBox_o* list = SessionBox;
+    if (!list)
+        throw NilObjectException(QStringLiteral("RowData.AddtoSessionBox has no list"));
+    TheRow = row;
+    list->InsertRow(int(row), QString(), 0);
+    list->SetRowTag(list->LastIndex(), shared_from_this());
+    if (Session)
+        Session->Subscribe(shared_from_this());
+    Update(false);
+}
+
+void RowData::Update(bool wantRowNumber) {
+    try {
+        SessionBox_o* list = SessionBox;
+        if (!list)
+            return;
+        // A row the list no longer holds has no line to write.
+        if (wantRowNumber && !UpdateOurRowNumber())
+            return;
+        const int row = int(TheRow);
+        const ::ColumnList& c = *ColumnList;
+        App* app = App::instance();
+        list->SetRowTag(row, shared_from_this());
+        list->SetCellTag(row, int(c.SessionNo), QVariant::fromValue(Session));
+        list->SetCell(row, int(c.Date), Session->GetDateString(true, true));
+        const std::shared_ptr<Project> project = Session->myProject();
+        if (!project)
+            throw NilObjectException(QStringLiteral("session without a project"));
+        list->SetCell(row, int(c.Project), Indent(mLevel) + project->Name());
+        list->SetCellCheck(row, int(c.Ticked), Session->GetTicked());
+        const bool expense = Session->IsExpense();
+        list->SetCell(row, int(c.StartEndTime), Session->GetDateString(false, !expense));
+        list->SetCellTag(row, int(c.StartEndTime), Session->TheDate().TotalSeconds());
+        if (expense) {
+            list->SetCell(row, int(c.Duration), QString());
+        } else {
+            const int mode = durationMode(app->Prefs->ShowDurationAs.load());
+            if (mode >= 0)
+                list->SetCell(row, int(c.Duration),
+                              app->TimeFormatter->FormatTime(Session->GetTimeDisplay(), mode));
+        }
+        const Currency money = Session->GetMoney(true, true);
+        list->SetCell(row, int(c.Money),
+                      money == Currency() ? QString()
+                                          : app->TimeFormatter->FormatMoney(money, true, true));
+        list->SetCell(row, int(c.Category), Session->TheCategory()->Name());
+        list->SetCell(row, int(c.Comment), Session->Comment());
+        const std::shared_ptr<cEmployee> member = Session->Employee();
+        if (!member)
+            throw NilObjectException(QStringLiteral("session without a team member"));
+        list->SetCell(row, int(c.Who), member->Initials());
+        list->SetCellTag(row, int(c.Who), QVariant::fromValue(member));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowData.Update"), 3, std::current_exception());
+    }
+}
+
+bool RowData::ReceiveBC(const QVariant& value) {
+    try {
+        App* app = App::instance();
+        if (app && app->Freeze.load()) {
+            if (SessionBox)
+                SessionBox->UpdateSessionCalledWhileFrozen = true;
+            return true;
+        }
+        if (mKilled)
+            return false;
+        const auto session = value.value<std::shared_ptr<::Session>>();
+        if (!session) {
+            Debug::Warning(QStringLiteral("RowData.ReceiveBC received a non session"), 3);
+            return false;
+        }
+        if (session != Session) {
+            Debug::Warning(QStringLiteral("RowData.ReceiveBC got the wrong session"), 3);
+            return false;
+        }
+        if (SessionBox) {
+            Update(true);
+            if (SessionBox && ColumnList)
+                SessionBox->InvalidateCell(int(TheRow), int(ColumnList->Resume));
+        }
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowData.ReceiveBC"), 3, std::current_exception());
+        return false;
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/main/RowParent.h"
+
+#include <QString>
+
+// A session row: one session (or expense) as one line of a session list. It
+// places itself, writes every cell from its session and follows the
+// session's own broadcasts so that changes show in place. Main thread.
+class RowData : public RowParent {
+public:
+    // The list, the level of the subtotal row that lists it, the list's
+    // column list and the session (none for a blank row).
+    static std::shared_ptr<RowData> Create(SessionBox_o* list, int64_t level,
+                                           const std::shared_ptr<::ColumnList>& columns,
+                                           const std::shared_ptr<::Session>& session);
+
+    std::shared_ptr<::Session> GetSession() override;
+    // Set killed, unsubscribe from the session, drop session, parent, list
+    // and column list. Touches no line.
+    void Kill() override;
+    // A post of the row's own session rewrites the row (and its Resume
+    // cell). While the application is frozen only the list's
+    // UpdateSessionCalledWhileFrozen is set (true). Killed: false. A value
+    // that is no session, or another session, is logged (level 3): false.
+    bool ReceiveBC(const QVariant& value) override;
+    using RowParent::Update;
+
+    // Inserts a line at row, tags it with this row, subscribes to the
+    // session and fills the cells. Errors reach the caller.
+    void AddtoSessionBox(int64_t row);
+    // Has no effect.
+    void Get(int64_t) {}
+    // Writes every cell; with true the row number is refreshed first, and
+    // a row the list no longer holds writes nothing.
+    virtual void Update(bool wantRowNumber);
+
+    // The indent of the project name: three spaces per level.
+    static QString Indent(int64_t level);
+
+    std::shared_ptr<::Session> Session;
+
+protected:
+    RowData() = default;
+};

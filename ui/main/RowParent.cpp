@@ -1,0 +1,69 @@
+#include "ui/main/RowParent.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/main/RowDataEmpty.h"
+#include "ui/main/RowSubtotal.h"
+
+RowParent::~RowParent() = default;
+
+int64_t RowParent::GetRow() {
+    UpdateOurRowNumber();
+    return TheRow;
+}
+
+std::shared_ptr<Session> RowParent::GetSession() {
+    Debug::Warning(QStringLiteral("RowParent.GetSession is a virtual method"), 3);
+    return nullptr;
+}
+
+bool RowParent::ReceiveBC(const QVariant&) {
+    return false;
+}
+
+void RowParent::ReceiveBCDelete(const QVariant&) {}
+
+void RowParent::Update(const std::shared_ptr<Session>&, int64_t) {
+    Debug::Warning(QStringLiteral("RowParent.Update is a virtual method"), 3);
+}
+
+bool RowParent::UpdateOurRowNumber() {
+    SessionBox_o* list = SessionBox;
+    if (!list)
+        throw NilObjectException(QStringLiteral("RowParent.UpdateOurRowNumber has no list"));
+    const int row = list->RowOf(this);
+    if (row < 0) {
+        Debug::Msg(QStringLiteral("RowParent.UpdateOurRowNumber could not find us in Sessionbox!"));
+        return false;
+    }
+    TheRow = row;
+    return true;
+}
+
+void RowParent::RemoveRow() {
+    try {
+        SessionBox_o* list = SessionBox;
+        if (!list) {
+            Debug::Warning(QStringLiteral("RowParent.RemoveRow had no sessionbox"), 1);
+            return;
+        }
+        // Keeps the row alive while its line, which may own it, goes.
+        const std::shared_ptr<RowParent> self = shared_from_this();
+        UpdateOurRowNumber();
+        if (TheRow != -1 && TheRow <= list->ListCount() - 1) {
+            const int row = int(TheRow);
+            const bool blankAbove =
+                row > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(row - 1)) != nullptr;
+            list->RemoveRow(row);
+            if (blankAbove)
+                list->RemoveRow(row - 1);
+        }
+        if (auto parent = ParentRow.lock())
+            parent->SubRowWasRemoved(self);
+        Kill();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowParent.RemoveRow"), 3, std::current_exception());
+    }
+}

@@ -1,0 +1,1000 @@
+#include "ui/main/RowSubtotal.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/ListboxModel.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/ViewData.h"
+#include "ui/main/ColumnList.h"
+#include "ui/main/RowData.h"
+#include "ui/main/RowDataEmpty.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+QString sixDigits(int64_t n) {
+    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+// Later dates give smaller numbers; twelve digits keep text order numeric.
+QString dateSortNumber(double largeDate, const Date& date) {
+    const auto n = int64_t(largeDate - date.TotalSeconds());
+    return QStringLiteral("%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+QString yearSuffix(const Date& date) {
+    return date.Year() == Date::now().Year() ? QString() : QStringLiteral(" ") + QString::number(date.Year());
+}
+
+std::shared_ptr<Project> projectOf(const std::shared_ptr<Session>& s) {
+    auto project = s->myProject();
+    if (!project)
+        throw NilObjectException(QStringLiteral("session without a project"));
+    return project;
+}
+
+// Sorts the rows by their keys, ascending; equal keys keep their order.
+template <class Row, class Key>
+void sortByKeys(std::vector<Row>& rows, const std::vector<Key>& keys) {
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
+int durationMode(int64_t showDurationAs) {
+    switch (showDurationAs) {
+    case 0:
+        return 4;
+    case 1:
+        return 10;
+    case 2:
+        return 11;
+    default:
+        return -1;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<RowSubtotal> RowSubtotal::Create(SessionBox_o* list,
+                                                 const std::shared_ptr<::ColumnList>& columns,
+                                                 const std::vector<int>& kinds,
+                                                 const std::vector<std::shared_ptr<::Session>>& sessions,
+                                                 const std::shared_ptr<RowSubtotal>& parent,
+                                                 int64_t level, bool skipInvisible) {
+    std::shared_ptr<RowSubtotal> row(new RowSubtotal());
+    row->Constructor(list, columns, kinds, sessions, parent, level, skipInvisible);
+    return row;
+}
+
+RowSubtotal::~RowSubtotal() = default;
+
+QString RowSubtotal::FoldKey(const QString& key) {
+    return key.toCaseFolded();
+}
+
+ViewData* RowSubtotal::CurrentView() const {
+    SessionBox_o* list = SessionBox;
+    if (!list)
+        return nullptr;
+    return list->CurrentView();
+}
+
+void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::ColumnList>& columns,
+                              const std::vector<int>& kinds,
+                              const std::vector<std::shared_ptr<::Session>>& sessions,
+                              const std::shared_ptr<RowSubtotal>& parent, int64_t level,
+                              bool skipInvisible) {
+    try {
+        Sessions.clear();
+        SubTotalsBelowUs.clear();
+        LargeDateinSecondsForSorting = kLargeDateinSecondsForSorting;
+        SessionBox = list;
+        ColumnList = columns;
+        HideMaster = true;
+        if (kinds.empty())
+            Debug::Warning(QStringLiteral("RowSubtotal.Constructor subtotal list should always have "
+                                          "at least one item (the invisible total)"),
+                           3);
+        SubTotalList = kinds;
+        mLevel = level;
+        ParentRow = parent;
+        TheRow = -1;
+        if (sessions.empty())
+            throw OutOfBoundsException(QStringLiteral("no session to name the row"));
+        Name = GetSessionIdentifierPerSubtotal(sessions.front(), 0, false);
+        NameForSorting = GetSessionIdentifierPerSubtotal(sessions.front(), 0, true);
+        for (const auto& s : sessions) {
+            if (!s || (skipInvisible && s->Invisible()))
+                continue;
+            if (!AddSession(s, true))
+                Debug::Msg(QStringLiteral("RowSubtotal.Constructor failed to add session"));
+        }
+        if (IsEmpty())
+            Debug::Warning(
+                QStringLiteral("RowSubtotal.Constructor requires at least one session on construction"), 1);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.Constructor"), 3, std::current_exception());
+    }
+}
+
+// ---- keys and membership ----
+
+QString RowSubtotal::GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Session>& s,
+                                                     int64_t levelOffset, bool sorting) {
+    try {
+        const int64_t at = mLevel + levelOffset;
+        if (at < 0 || size_t(at) >= SubTotalList.size())
+            throw OutOfBoundsException(QStringLiteral("no kind at level %1").arg(at));
+        const int kind = SubTotalList[size_t(at)];
+        if (kind == 2)
+            return QStringLiteral("TOTAL");
+        if (kind < 1 || kind > 12 || kind == 9) {
+            Debug::Warning(
+                QStringLiteral("RowSubtotal.GetSessionIdentifierPerSubtotal passed bad identifier of ") +
+                    QString::number(kind),
+                3);
+            return QString();
+        }
+        if (!s)
+            throw NilObjectException(QStringLiteral("no session"));
+        const Date date = s->TheDate();
+        switch (kind) {
+        case 1: {
+            const auto project = projectOf(s);
+            ViewData* view = CurrentView();
+            if (sorting && view && view->SortColumnSubtotals == 0)
+                return sixDigits(project->MenuOrder()) + project->Name();
+            return project->Name();
+        }
+        case 3: {
+            const auto category = s->TheCategory();
+            return sorting ? sixDigits(category->MenuOrder()) + category->Name() : category->Name();
+        }
+        case 4:
+            return sorting ? dateSortNumber(LargeDateinSecondsForSorting, date)
+                           : Utils::DayOfTheYear(date, true, true);
+        case 5: {
+            if (sorting)
+                return dateSortNumber(LargeDateinSecondsForSorting, date);
+            ViewData* view = CurrentView();
+            Date low = view && view->LowDate ? *view->LowDate : Utils::GetZeroDate();
+            Date high = view && view->HighDate ? *view->HighDate : Utils::GetHighDate();
+            // Directly under a month row a week is cut at the month's ends.
+            int above = 0;
+            if (levelOffset == 1)
+                above = GetSubtotalKind();
+            else if (auto parent = ParentRow.lock())
+                above = parent->GetSubtotalKind();
+            if (above == 6) {
+                const Date monthStart = Utils::GetMonthStartDay(date);
+                const Date monthEnd = Utils::GetMonthEndDate(date);
+                if (monthStart > low)
+                    low = monthStart;
+                if (monthEnd < high)
+                    high = monthEnd;
+            }
+            return Utils::WeekofTheYear(date, low, high) + yearSuffix(date);
+        }
+        case 6:
+            return sorting ? dateSortNumber(LargeDateinSecondsForSorting, date)
+                           : Utils::GetMonthStr(date.Month(), false) + yearSuffix(date);
+        case 7: {
+            const auto member = s->Employee();
+            if (!member)
+                throw NilObjectException(QStringLiteral("session without a team member"));
+            return member->GetName();
+        }
+        case 8:
+            return sorting ? dateSortNumber(LargeDateinSecondsForSorting, date) : QString::number(date.Year());
+        case 10:
+        case 11: {
+            if (sorting)
+                return QString::number(
+                    int64_t(std::llround(kTimerSortConstant - s->GetLastModified().TotalSeconds())));
+            const auto project = projectOf(s);
+            if (kind == 10)
+                return project->Name();
+            return project->Name() + QStringLiteral(" ") + s->TheCategory()->Name();
+        }
+        case 12: {
+            const auto client = projectOf(s)->Client();
+            return client ? client->Name() : QStringLiteral("No client");
+        }
+        default:
+            return QString();
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.GetSessionIdentifierPerSubtotal"), 3,
+                          std::current_exception());
+        return QString();
+    }
+}
+
+int RowSubtotal::GetSubtotalKind() const {
+    if (mLevel < 0 || size_t(mLevel) >= SubTotalList.size())
+        throw OutOfBoundsException(QStringLiteral("no kind at level %1").arg(mLevel));
+    return SubTotalList[size_t(mLevel)];
+}
+
+QVariant RowSubtotal::GetUnderlyingObject() {
+    try {
+        const auto s = GetTopmostSession();
+        if (!s) {
+            Debug::Warning(QStringLiteral("RowSubtotal.GetUnderlyingObject had no sessions"), 3);
+            return {};
+        }
+        const int kind = GetSubtotalKind();
+        switch (kind) {
+        case 1:
+            return QVariant::fromValue(s->myProject());
+        case 2:
+            return QStringLiteral("TOTAL");
+        case 3:
+            return QVariant::fromValue(s->TheCategory());
+        case 4:
+            return QStringLiteral("DAY");
+        case 5:
+            return QStringLiteral("WEEK");
+        case 6:
+            return QStringLiteral("MONTH");
+        case 7:
+            return QVariant::fromValue(s->Employee());
+        case 8:
+            return QStringLiteral("YEAR");
+        case 10:
+        case 11:
+            return QVariant::fromValue(s);
+        case 12: {
+            const auto project = s->myProject();
+            const auto client = project ? project->Client() : nullptr;
+            return client ? QVariant::fromValue(client) : QVariant();
+        }
+        default:
+            Debug::Warning(QStringLiteral("RowSubtotal.GetUnderlyingObject had bad identifier of ") +
+                               QString::number(kind),
+                           3);
+            return QString();
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.GetUnderlyingObject"), 3, std::current_exception());
+        return {};
+    }
+}
+
+bool RowSubtotal::HaveSession(const std::shared_ptr<::Session>& session) const {
+    return session && Sessions.contains(session->GetUID());
+}
+
+bool RowSubtotal::IsSessionValidInThisRow(const std::shared_ptr<::Session>& session) {
+    try {
+        if (mKilled)
+            return false;
+        return FoldKey(GetSessionIdentifierPerSubtotal(session, 0, false)) == FoldKey(Name);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.IsSessionValidInThisRow"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool RowSubtotal::IsSessionValid(const std::shared_ptr<::Session>& session) {
+    try {
+        if (!IsSessionValidInThisRow(session))
+            return false;
+        if (mLevel != 0) {
+            auto parent = ParentRow.lock();
+            if (!parent)
+                throw NilObjectException(QStringLiteral("a row above level 0 without a parent"));
+            return parent->IsSessionValid(session);
+        }
+        SessionBox_o* list = SessionBox;
+        if (!list)
+            throw NilObjectException(QStringLiteral("no list"));
+        return list->isSessionValid(session);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.IsSessionValid"), 3, std::current_exception());
+        return false;
+    }
+}
+
+// ---- building ----
+
+bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool forced) {
+    try {
+        if (HaveSession(session))
+            return false;
+        if (!forced && !IsSessionValid(session)) {
+            Debug::Msg(QStringLiteral("RowSubtotal.AddSession sent invalid session.  This is normal "
+                                      "if the current view is not set to show this session."));
+            return false;
+        }
+        Sessions.insert(session->GetUID(), session);
+        session->Subscribe(shared_from_this());
+        NewlyAddedSessions.push_back(session);
+        if (!forced)
+            UpdateTimingStatus(session);
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.AddSession"), 3, std::current_exception());
+        return false;
+    }
+}
+
+void RowSubtotal::AddToSessionBox(int64_t row) {
+    if (HideMe())
+        return;
+    SessionBox_o* list = SessionBox;
+    if (!list)
+        throw NilObjectException(QStringLiteral("RowSubtotal.AddToSessionBox has no list"));
+    TheRow = row;
+    list->InsertRow(int(row), QString(), 0);
+    list->SetRowTag(int(row), shared_from_this());
+}
+
+int64_t RowSubtotal::placeAfterGroup(const std::shared_ptr<RowSubtotal>& older) {
+    SessionBox_o* list = SessionBox;
+    int64_t p = older ? older->GetRow() + 1 : TheRow + 1;
+    while (p <= list->ListCount() - 1) {
+        const auto tag = list->RowTag(int(p));
+        if (std::dynamic_pointer_cast<RowDataEmpty>(tag))
+            break;
+        if (list->IsRowASubtotal(int(p))) {
+            auto sub = std::static_pointer_cast<RowSubtotal>(tag);
+            if (sub->Level() <= mLevel + 1)
+                break;
+        }
+        ++p;
+    }
+    return p;
+}
+
+void RowSubtotal::createSubtotals() {
+    try {
+        std::vector<std::shared_ptr<::Session>> pending = NewlyAddedSessions;
+        pending.insert(pending.end(), NewlyChangedSessions.begin(), NewlyChangedSessions.end());
+        ViewData* view = CurrentView();
+        if (!view)
+            return;
+        const int ownKind = GetSubtotalKind();
+        const int childKind = SubTotalList.at(size_t(mLevel + 1));
+        std::vector<std::shared_ptr<RowSubtotal>> touched;
+        QSet<const RowSubtotal*> touchedSet;
+        QSet<const RowSubtotal*> made;
+        const auto self = std::static_pointer_cast<RowSubtotal>(shared_from_this());
+        for (const auto& s : pending) {
+            if (!s)
+                continue;
+            if (s->Invisible() && ownKind != 10 && childKind != 10 && childKind != 1 &&
+                childKind != 3 && childKind != 12 && childKind != 11)
+                continue;
+            const QString key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
+            if (auto child = SubTotalsBelowUs.value(key)) {
+                if (child->AddSession(s, true) && !touchedSet.contains(child.get())) {
+                    touched.push_back(child);
+                    touchedSet.insert(child.get());
+                }
+            } else {
+                auto c = Create(SessionBox, ColumnList, SubTotalList, {s}, self, mLevel + 1, false);
+                c->SetShowDetails(mShowDetails);
+                touched.push_back(c);
+                touchedSet.insert(c.get());
+                SubTotalsBelowUs.insert(FoldKey(c->Name), c);
+                made.insert(c.get());
+            }
+        }
+        if (touched.empty()) {
+            NewlyAddedSessions.clear();
+            NewlyChangedSessions.clear();
+            return;
+        }
+        const auto sorted = SortSubtotalList();
+        const auto last = int64_t(sorted.size()) - 1;
+        int64_t p = TheRow + 1;
+        if (!view->ReverseSortSubtotals) {
+            // From the last row up: a new row goes directly above the row
+            // after it; the last one below the group of the nearest older row.
+            for (int64_t i = last; i >= 0; --i) {
+                const auto& c = sorted[size_t(i)];
+                if (!made.contains(c.get())) {
+                    c->UpdateOurRowNumber();
+                    p = c->TheRow;
+                } else if (i != last) {
+                    c->AddToSessionBox(p);
+                } else {
+                    std::shared_ptr<RowSubtotal> older;
+                    for (int64_t n = last; n >= 0 && !older; --n)
+                        if (!made.contains(sorted[size_t(n)].get()))
+                            older = sorted[size_t(n)];
+                    p = placeAfterGroup(older);
+                    c->AddToSessionBox(p);
+                }
+            }
+        } else {
+            // Reversed, the mirror image: from the first row down, a new row
+            // goes directly above the row before it in sort order; the first
+            // one, which stands lowest, below the group of the nearest older
+            // row.
+            for (int64_t i = 0; i <= last; ++i) {
+                const auto& c = sorted[size_t(i)];
+                if (!made.contains(c.get())) {
+                    c->UpdateOurRowNumber();
+                    p = c->TheRow;
+                } else if (i != 0) {
+                    c->AddToSessionBox(p);
+                } else {
+                    std::shared_ptr<RowSubtotal> older;
+                    for (int64_t n = 0; n <= last && !older; ++n)
+                        if (!made.contains(sorted[size_t(n)].get()))
+                            older = sorted[size_t(n)];
+                    p = placeAfterGroup(older);
+                    c->AddToSessionBox(p);
+                }
+            }
+        }
+        for (const auto& c : touched) {
+            c->UpdateTimingStatus();
+            c->Update(true);
+        }
+        NewlyAddedSessions.clear();
+        NewlyChangedSessions.clear();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.createSubtotals"), 3, std::current_exception());
+    }
+}
+
+// ---- listing ----
+
+void RowSubtotal::ShowDetails() {
+    if (NewlyAddedSessions.empty())
+        return;
+    std::vector<std::shared_ptr<RowData>> madeRows;
+    const size_t invisibleBefore = InvisibleSessions.size();
+    try {
+        ViewData* view = CurrentView();
+        if (!view)
+            throw NilObjectException(QStringLiteral("no current view"));
+        QSet<const ::Session*> queued;
+        for (const auto& s : NewlyAddedSessions) {
+            queued.insert(s.get());
+            if (!s->Invisible()) {
+                auto row = RowData::Create(SessionBox, mLevel, ColumnList, s);
+                RowDataList.push_back(row);
+                madeRows.push_back(row);
+            } else {
+                InvisibleSessions.push_back(s);
+            }
+        }
+        SortRowDataList();
+        const bool reverse = view->ReverseSortDetails;
+        const size_t n = RowDataList.size();
+        for (size_t j = 0; j < n; ++j) {
+            const auto& row = RowDataList[reverse ? n - 1 - j : j];
+            if (queued.contains(row->GetSession().get()))
+                row->AddtoSessionBox(TheRow + int64_t(j) + 1);
+        }
+        NewlyAddedSessions.clear();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.ShowDetails"), 3, std::current_exception());
+        // The pass is undone so that a retry makes each row once; the queue
+        // stays.
+        QSet<const RowData*> dropped;
+        for (const auto& row : madeRows) {
+            dropped.insert(row.get());
+            if (SessionBox_o* list = SessionBox) {
+                const int line = list->RowOf(row.get());
+                if (line >= 0)
+                    list->RemoveRow(line);
+            }
+            row->Kill();
+        }
+        std::erase_if(RowDataList, [&dropped](const auto& r) { return dropped.contains(r.get()); });
+        InvisibleSessions.resize(invisibleBefore);
+    }
+}
+
+void RowSubtotal::SetChildStatus(bool timingOrPaused) {
+    ChildIsTimingOrPaused = timingOrPaused;
+    if (auto parent = ParentRow.lock())
+        parent->SetChildStatus(timingOrPaused);
+}
+
+int64_t RowSubtotal::GetIndent(int64_t column) const {
+    if (!ColumnList)
+        throw NilObjectException(QStringLiteral("no column list"));
+    return column == ColumnList->Project ? mLevel * 25 : 0;
+}
+
+std::shared_ptr<RowSubtotal> RowSubtotal::GetFirstSubtotal() const {
+    if (SubTotalsBelowUs.isEmpty())
+        return nullptr;
+    return SubTotalsBelowUs.entries().front().second;
+}
+
+// ---- sorting ----
+
+void RowSubtotal::SortRowDataList() {
+    ViewData* view = CurrentView();
+    if (!view)
+        throw NilObjectException(QStringLiteral("no current view"));
+    const ::ColumnList& c = *SessionBox->ColumnList;
+    const int64_t code = view->SortColumnDetails;
+    enum Key { Comment, Category, Project, Money, Duration, Who, DateKey } key = DateKey;
+    if (code == c.Comment)
+        key = Comment;
+    else if (code == c.Category)
+        key = Category;
+    else if (code == c.Project)
+        key = Project;
+    else if (code == c.Money)
+        key = Money;
+    else if (code == c.Duration)
+        key = Duration;
+    else if (code == c.Who)
+        key = Who;
+    std::vector<QString> texts;
+    std::vector<int64_t> numbers;
+    for (const auto& row : RowDataList) {
+        if (!row)
+            throw NilObjectException(QStringLiteral("missing row"));
+        const auto s = row->GetSession();
+        if (!s)
+            throw NilObjectException(QStringLiteral("row without a session"));
+        const QString seconds = QString::number(s->TheDate().TotalSeconds(), 'g', 15);
+        switch (key) {
+        case Comment:
+            texts.push_back(s->Comment() + seconds);
+            break;
+        case Category:
+            texts.push_back(s->TheCategory()->Name() + seconds);
+            break;
+        case Project:
+            texts.push_back(projectOf(s)->Name() + seconds);
+            break;
+        case Who: {
+            const auto member = s->Employee();
+            if (!member)
+                throw NilObjectException(QStringLiteral("session without a team member"));
+            texts.push_back(member->Initials() + seconds);
+            break;
+        }
+        case Money:
+            // Tenths of the currency unit, cut toward zero.
+            numbers.push_back(s->GetMoney(true, true).raw() / (Currency::kScale / 10));
+            break;
+        case Duration:
+            numbers.push_back(s->GetTimeDisplay());
+            break;
+        case DateKey:
+            numbers.push_back(int64_t(5000000000.0 - s->TheDate().TotalSeconds()));
+            break;
+        }
+    }
+    if (!texts.empty())
+        sortByKeys(RowDataList, texts);
+    else if (!numbers.empty())
+        sortByKeys(RowDataList, numbers);
+    else
+        Debug::Msg(QStringLiteral("RowSubtotal.SortRowDataList Nothing to sort"));
+}
+
+std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
+    std::vector<std::shared_ptr<RowSubtotal>> rows = SubTotalsBelowUs.values();
+    ViewData* view = CurrentView();
+    if (!view)
+        throw NilObjectException(QStringLiteral("no current view"));
+    const ::ColumnList& c = *SessionBox->ColumnList;
+    const int64_t code = view->SortColumnSubtotals;
+    std::vector<QString> texts;
+    std::vector<int64_t> numbers;
+    const auto nilSession = [] {
+        Debug::Warning(QStringLiteral("RowSubtotal.SortSubtotalList nil session"), 3);
+    };
+    if (code == 0 || code == c.Project) {
+        for (const auto& r : rows)
+            texts.push_back(r->NameForSorting);
+    } else if (code == c.Money) {
+        for (const auto& r : rows)
+            numbers.push_back(r->GetTotalMoney(true, true, false, true).raw() / (Currency::kScale / 10));
+    } else if (code == c.Duration) {
+        for (const auto& r : rows)
+            numbers.push_back(r->GetTotalTime(true));
+    } else if (code == c.Who) {
+        for (const auto& r : rows) {
+            const auto s = r->GetTopmostSession();
+            if (!s) {
+                nilSession();
+                texts.push_back(QString());
+                continue;
+            }
+            const auto member = s->Employee();
+            if (!member)
+                throw NilObjectException(QStringLiteral("session without a team member"));
+            texts.push_back(member->Initials());
+        }
+    } else if (code == c.Budget) {
+        for (const auto& r : rows) {
+            const auto s = r->GetTopmostSession();
+            if (!s) {
+                nilSession();
+                numbers.push_back(0);
+                continue;
+            }
+            const auto project = projectOf(s);
+            if (project->BudgetedHours() > 0) {
+                numbers.push_back(int64_t(double(r->GetTotalTime(true)) / project->BudgetedHours()));
+            } else {
+                // No money budget: no share, never a division by zero.
+                const int64_t budget = project->BudgetedMoney().raw();
+                numbers.push_back(budget == 0 ? 0
+                                              : r->GetTotalMoney(true, true, false, true).raw() / budget);
+            }
+        }
+    } else {
+        Debug::Warning(QStringLiteral("RowSubtotal.SortSubtotalList unknown sort"), 3);
+    }
+    if (!texts.empty())
+        sortByKeys(rows, texts);
+    else if (!numbers.empty())
+        sortByKeys(rows, numbers);
+    else
+        Debug::Warning(QStringLiteral("RowSubtotal.SortSubtotalList Unknown sort"), 3);
+    return rows;
+}
+
+// ---- totals and timing ----
+
+int64_t RowSubtotal::GetTotalTime(bool countTicked) {
+    try {
+        int64_t total = 0;
+        for (const auto& [uid, s] : Sessions.entries()) {
+            if (!s || (!countTicked && s->GetTicked()))
+                continue;
+            total += s->GetTimeDisplay();
+        }
+        return total;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.GetTotalTime"), 4, std::current_exception());
+        return 0;
+    }
+}
+
+Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded,
+                                    bool countTicked) {
+    try {
+        Currency total;
+        for (const auto& [uid, s] : Sessions.entries()) {
+            if (!s)
+                continue;
+            if (!countTicked && s->GetTicked())
+                continue;
+            if (!expenses && s->IsExpense())
+                continue;
+            if (!timeSessions && !s->IsExpense())
+                continue;
+            if (leaveOutTaxIncluded && s->ExpenseIncludesTax())
+                continue;
+            total += s->GetMoney(true, true);
+        }
+        return total;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.GetTotalMoney"), 4, std::current_exception());
+        return Currency();
+    }
+}
+
+std::shared_ptr<Session> RowSubtotal::GetTimingSession() const {
+    for (const auto& [uid, s] : Sessions.entries()) {
+        if (!s)
+            throw NilObjectException(QStringLiteral("missing session"));
+        if (s->IsTiming() || s->IsPaused())
+            return s;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Session> RowSubtotal::GetTopmostSession() const {
+    if (IsEmpty())
+        return nullptr;
+    return Sessions.entries().front().second;
+}
+
+void RowSubtotal::repaintAndTellParents() {
+    if (SessionBox_o* list = SessionBox)
+        list->Invalidate();
+    if (auto parent = ParentRow.lock())
+        parent->SetChildStatus(misTiming || misPaused);
+}
+
+void RowSubtotal::UpdateTimingStatus() {
+    try {
+        if (mLevel == 0 && HideMaster)
+            return;
+        const bool wasPaused = misPaused;
+        const bool wasTiming = misTiming;
+        misTiming = false;
+        misPaused = false;
+        for (const auto& [uid, s] : Sessions.entries()) {
+            if (!s)
+                throw NilObjectException(QStringLiteral("missing session"));
+            if (s->IsTiming()) {
+                misTiming = true;
+                misPaused = false;
+                break;
+            }
+            if (s->IsPaused())
+                misPaused = true;
+        }
+        if (misPaused == wasPaused && misTiming == wasTiming)
+            return;
+        repaintAndTellParents();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.UpdateTimingStatus"), 3, std::current_exception());
+    }
+}
+
+void RowSubtotal::UpdateTimingStatus(const std::shared_ptr<::Session>& session) {
+    try {
+        if (mLevel == 0 && HideMaster)
+            return;
+        const bool wasPaused = misPaused;
+        const bool wasTiming = misTiming;
+        if (session->IsTiming()) {
+            misTiming = true;
+            misPaused = false;
+        } else if (session->IsPaused() && !misTiming) {
+            misPaused = true;
+        } else {
+            if (misTiming || misPaused)
+                UpdateTimingStatus();
+            return;
+        }
+        if (misPaused == wasPaused && misTiming == wasTiming)
+            return;
+        repaintAndTellParents();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.UpdateTimingStatus"), 3, std::current_exception());
+    }
+}
+
+// ---- live updates ----
+
+bool RowSubtotal::ReceiveBC(const QVariant& value) {
+    try {
+        const auto session = value.value<std::shared_ptr<::Session>>();
+        if (mKilled) {
+            if (!session)
+                throw TypeMismatchException(QStringLiteral("not a session"));
+            session->Unsubscribe(this);
+            Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBC forgot to unsubscribe from a session ") +
+                               session->GetUID() + QStringLiteral(" ") + Name,
+                           3);
+            return false;
+        }
+        if (!session) {
+            Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBC received a non session"), 3);
+            return false;
+        }
+        if (!HaveSession(session)) {
+            Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBC received an update from a session we "
+                                          "don't have a record of."),
+                           3);
+            return false;
+        }
+        if (!IsSessionValid(session)) {
+            // Moving a session out of its row arrives with the removal of
+            // rows; until then it stays where it is.
+            Debug::Msg(QStringLiteral("RowSubtotal.ReceiveBC session left its row"));
+            return false;
+        }
+        if (const auto it = std::find(InvisibleSessions.begin(), InvisibleSessions.end(), session);
+            it != InvisibleSessions.end() && !session->Invisible()) {
+            InvisibleSessions.erase(it);
+            NewlyAddedSessions.push_back(session);
+        }
+        NewlyChangedSessions.push_back(session);
+        UpdateTimingStatus(session);
+        if (SessionBox) {
+            if (!HideMe())
+                UpdateOurRowNumber();
+            Update(false);
+        }
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.ReceiveBC"), 3, std::current_exception());
+        return false;
+    }
+}
+
+void RowSubtotal::Update(bool wantRowNumber) {
+    try {
+        App* app = App::instance();
+        if (!app || app->IsQuiting() || mKilled)
+            return;
+        SessionBox_o* list = SessionBox;
+        if (!list) {
+            Debug::Msg(QStringLiteral("RowSubtotal.update called but sessionbox not initalized"));
+            return;
+        }
+        if (IsEmpty())
+            return;
+        if (app->Freeze.load()) {
+            UpdateCalledWhileFrozenWantsRowNumberUpdated = wantRowNumber;
+            UpdateCalledWhileFrozen = true;
+            UpdateMyRowNumberFirst = true;
+            app->AddFrozenSubtotal(std::static_pointer_cast<RowSubtotal>(shared_from_this()));
+            return;
+        }
+        UpdateCalledWhileFrozen = false;
+        if ((wantRowNumber || UpdateCalledWhileFrozenWantsRowNumberUpdated) && !HideMe())
+            UpdateOurRowNumber();
+        UpdateCalledWhileFrozenWantsRowNumberUpdated = false;
+        UpdateOurRow();
+        if (mLevel < int64_t(SubTotalList.size()) - 1) {
+            createSubtotals();
+        } else {
+            // Session rows follow their sessions themselves; nothing reads
+            // the queue of changes at the last level.
+            NewlyChangedSessions.clear();
+            if (mShowDetails)
+                ShowDetails();
+        }
+        if (mLevel == 0)
+            placeBlankRows();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.Update"), 3, std::current_exception());
+    }
+}
+
+void RowSubtotal::placeBlankRows() {
+    SessionBox_o* list = SessionBox;
+    const auto isLevelOne = [list](int row) {
+        auto sub = std::dynamic_pointer_cast<RowSubtotal>(list->RowTag(row));
+        return sub && sub->Level() == 1;
+    };
+    const auto isBlank = [list](int row) {
+        return std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(row)) != nullptr;
+    };
+    if (!list->BlankLinesFollowUserDividers) {
+        for (int i = 1; i <= list->ListCount() - 1; ++i) {
+            if (isLevelOne(i) && !isBlank(i - 1)) {
+                RowDataEmpty::Create(list, 0, ColumnList)->AddtoSessionBox(i);
+                ++i;
+            }
+        }
+        return;
+    }
+    ViewData* view = CurrentView();
+    if (!view || view->SortColumnSubtotals != 0)
+        return;
+    for (int j = 0; j <= list->ListCount() - 2; ++j) {
+        if (!isLevelOne(j) || isBlank(j + 1))
+            continue;
+        const QVariant object = std::static_pointer_cast<RowSubtotal>(list->RowTag(j))->GetUnderlyingObject();
+        bool wanted = false;
+        if (auto project = object.value<std::shared_ptr<Project>>())
+            wanted = project->dividerFollows();
+        else if (auto category = object.value<std::shared_ptr<Category>>())
+            wanted = category->DividerFollows();
+        if (wanted) {
+            RowDataEmpty::Create(list, 0, ColumnList)->AddtoSessionBox(j + 1);
+            ++j;
+        }
+    }
+}
+
+void RowSubtotal::UpdateOurRow() {
+    try {
+        if (HideMe() || mKilled)
+            return;
+        SessionBox_o* list = SessionBox;
+        if (!list) {
+            Debug::Msg(QStringLiteral("RowSubtotal.updateOurRow called but sessionbox not initalized"));
+            return;
+        }
+        if (TheRow == -1 || TheRow > list->ListCount() - 1) {
+            Debug::Msg(QStringLiteral("RowSubtotal.UpdateOurRow row was not in sessionbox. Ignoring update."));
+            return;
+        }
+        const int row = int(TheRow);
+        const ::ColumnList& c = *ColumnList;
+        App* app = App::instance();
+        list->SetRowTag(row, shared_from_this());
+        list->SetCell(row, int(c.StartEndTime), QString());
+        if (mLevel >= 0 && size_t(mLevel) < SubTotalList.size() && SubTotalList[size_t(mLevel)] == 1)
+            list->InvalidateCell(row, int(c.Budget));
+        const int64_t t = GetTotalTime(true);
+        const int mode = durationMode(app->Prefs->ShowDurationAs.load());
+        if (mode >= 0)
+            list->SetCell(row, int(c.Duration), app->TimeFormatter->FormatTime(t, mode));
+        list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
+        const Currency m = GetTotalMoney(true, true, false, true);
+        list->SetCell(row, int(c.Money),
+                      m == Currency() ? QString() : app->TimeFormatter->FormatMoney(m, true, true));
+        const QString indent = RowData::Indent(std::max<int64_t>(0, mLevel - 1));
+        const int kind = GetSubtotalKind();
+        if (kind == 11) {
+            const auto s = GetTopmostSession();
+            list->SetCell(row, int(c.Project), indent + projectOf(s)->Name());
+            list->SetCell(row, int(c.Category), s->TheCategory()->Name());
+        } else {
+            list->SetCell(row, int(c.Project), indent + Name);
+            list->SetCell(row, int(c.Category), QString());
+        }
+        list->SetCell(row, int(c.Comment), QString());
+        list->SetCell(row, int(c.Who), QString());
+        list->SetCellType(row, int(c.Ticked), ListboxModel::kTypePlain);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.UpdateOurRow"), 3, std::current_exception());
+    }
+}
+
+void RowSubtotal::SubRowWasRemoved(const std::shared_ptr<RowParent>& row) {
+    try {
+        if (auto sub = std::dynamic_pointer_cast<RowSubtotal>(row)) {
+            const QString key = FoldKey(sub->Name);
+            if (SubTotalsBelowUs.value(key) == sub)
+                SubTotalsBelowUs.remove(key);
+        } else if (!std::dynamic_pointer_cast<RowData>(row)) {
+            Debug::Warning(QStringLiteral("RowSubtotal.SubRowWasRemoved wrong data type"), 3);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.SubRowWasRemoved"), 3, std::current_exception());
+    }
+}
+
+void RowSubtotal::Kill() {
+    try {
+        if (mKilled || DontKill)
+            return;
+        for (const auto& [uid, s] : Sessions.entries())
+            if (s)
+                s->Unsubscribe(this);
+        for (const auto& child : SubTotalsBelowUs.values())
+            child->Kill();
+        NewlyAddedSessions.clear();
+        NewlyChangedSessions.clear();
+        Sessions.clear();
+        SubTotalsBelowUs.clear();
+        ParentRow.reset();
+        SessionBox = nullptr;
+        mKilled = true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.Kill"), 4, std::current_exception());
+    }
+}
