@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
     options.singleInstance = true;
     options.launchDocument = true;
     options.showWindows = true;
+    options.desktopIdleSources = true;
     // BELLWICK_QUIT_AFTER_MS lets a smoke test start the program and have it
     // quit by itself, also while a first run's question waits for an answer.
     bool ok = false;
