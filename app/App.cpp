@@ -236,6 +236,7 @@ void App::initServices(const Options& options) {
         // don't ask for them get none: never the machine's bus).
         ::IdleKeeper::Sources sources;
         if (options.desktopIdleSources) {
+            sources.fromDesktop = true;
             const QDBusConnection sessionBus = QDBusConnection::sessionBus();
             sources.idle = IdleTime::OpenSystemSource(sessionBus);
             sources.signals = std::make_unique<DesktopSignals>(

@@ -18,7 +18,7 @@ IdleKeeper::IdleKeeper() : IdleKeeper(Sources{}) {}
 
 IdleKeeper::IdleKeeper(Sources sources)
     : mIdleSource(std::move(sources.idle)), mSignals(std::move(sources.signals)) {
-    if (!mIdleSource)
+    if (!mIdleSource && sources.fromDesktop)
         Debug::Warning(QStringLiteral("IdleKeeper: the system idle time is not available"), 2);
     mIdleWatcher = std::make_unique<::IdleWatcher>(mIdleSource.get());
     mScreenLocked = false;

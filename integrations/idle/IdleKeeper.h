@@ -28,6 +28,8 @@ public:
     struct Sources {
         std::unique_ptr<IdleTimeSource> idle;
         std::unique_ptr<DesktopSignals> signals;
+        // The desktop was asked: a missing facility is noted then.
+        bool fromDesktop = false;
     };
     IdleKeeper();
     explicit IdleKeeper(Sources sources);

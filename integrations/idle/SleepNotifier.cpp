@@ -43,7 +43,8 @@ SleepNotifierLinux::SleepNotifierLinux(SleepNotifier* parent, DesktopSignals* si
     if (signals && signals->sleepAvailable()) {
         m_valid = true;
         connect(signals, &DesktopSignals::prepareForSleep, this, &SleepNotifierLinux::PrepareForSleep);
-    } else {
+    } else if (signals) {
+        // Asked for the desktop's notices, but no logind answers.
         Debug::Warning(QStringLiteral("SleepNotifier failed to initialize!"), 2);
     }
 }

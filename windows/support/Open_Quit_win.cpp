@@ -9,7 +9,6 @@
 #include "storage/datafile/FileKeeper.h"
 #include "storage/datafile/FileLifeCycle.h"
 #include "sync/cloud/DravikBase.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,7 +42,7 @@ Open_Quit_win::Open_Quit_win(QWidget* parent) : BWWindow(parent) {
     setWindowModality(Qt::ApplicationModal);
     auto* icon = new QLabel(this);
     icon->setGeometry(20, 14, 67, 69);
-    icon->setPixmap(PictureFactory::GetPicture(QStringLiteral("icon64"), this, false, false));
+    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
     Label1 = new QLabel(QStringLiteral("Please sign in or locate your data file..."), this);
     Label1->setGeometry(108, 22, 396, 26);
     Label1->setWordWrap(true);

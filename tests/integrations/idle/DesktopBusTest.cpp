@@ -124,10 +124,13 @@ TEST_F(DesktopBus, NoBusOrNoLogindIsANoteAndNoCrash) {
         const QString before = Debug::WarningHistory();
         const QDBusConnection none = DesktopSignals::LogindBusNamed(QStringLiteral("none"));
         IdleKeeper::Sources sources;
+        sources.fromDesktop = true;
         sources.signals = std::make_unique<DesktopSignals>(none, withBus ? *desktop.bus : none);
         app->IdleKeeper = std::make_shared<IdleKeeper>(std::move(sources));
         EXPECT_FALSE(keeper().mSleepNotifier->MyNotifierLinux->Valid());
-        EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains("NOTE: SleepNotifier failed to initialize!"));
+        const QString notes = Debug::WarningHistory().mid(before.size());
+        EXPECT_TRUE(notes.contains("NOTE: SleepNotifier failed to initialize!"));
+        EXPECT_TRUE(notes.contains("NOTE: IdleKeeper: the system idle time is not available"));
         EXPECT_FALSE(keeper().IdleTimeAvailable());
         EXPECT_EQ(keeper().IdleSeconds(), 0) << "not available reads as present";
     }
@@ -183,10 +186,13 @@ TEST(XScreenSaverIdle, GrowsWhileNobodyTouchesItAndDropsAtInput) {
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (xvfb.isEmpty() || xdpyinfo.isEmpty() || xdotool.isEmpty())
         GTEST_SKIP() << "Xvfb, xdpyinfo and xdotool are needed (scripts/install-deps.sh installs them)";
+    // Xvfb picks a free display itself and prints its number.
     QProcess server;
-    const QString display = QStringLiteral(":%1").arg(90 + (QCoreApplication::applicationPid() % 500));
-    server.start(xvfb, {display, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
     ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(server.waitForReadyRead(20000)) << "Xvfb did not start";
+    const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());
     QProcess info;
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -4,6 +4,7 @@
 // poll's timer stopped so that each test drives the ticks and the clock.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
+#include "integrations/globalmenus/RecentProjects.h"
 #include "integrations/idle/AwayWindowHandle.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/IdleWatcher.h"
@@ -54,7 +55,11 @@ protected:
         if (app->SessionKeeper)
             for (const auto& s : app->SessionKeeper->GetTimingAndPausedSessions())
                 s->StopTiming(true, true);
+        // Queued posts hold the records they carry.
         app->ProjectKeeper->myBroadcaster->EraseAll();
+        app->RecentProjects->EraseAll();
+        app->RecentProjects->MyBroadcaster->EraseAll();
+        app->SessionBroadcaster->EraseAll();
         LifeCycleFixture::TearDown();
     }
     void installKeeper() {
