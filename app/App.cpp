@@ -33,6 +33,12 @@
 #include "storage/datafile/FileLifeCycle.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/idle/IdleKeeper.h"
+#include "platform/idle/DesktopSignals.h"
+#include "platform/idle/IdleTime.h"
+#include "windows/away/Away_win.h"
+#include "model/session/AwayAnsweredElsewhere.h"
+#include "windows/support/RemindWin.h"
+#include "core/WindowMakers.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/cloud/SchemaMismatchDialog.h"
 #include "windows/support/Open_Quit_win.h"
@@ -226,7 +232,25 @@ void App::initServices(const Options& options) {
     made("FileKeeper");
     RecentProjects = std::make_shared<::RecentProjects>();
     made("RecentProjects");
-    IdleKeeper = std::make_shared<::IdleKeeper>();
+    {
+        // The desktop's idle time, screen lock and sleep notices (tests that
+        // don't ask for them get none: never the machine's bus).
+        ::IdleKeeper::Sources sources;
+        if (options.desktopIdleSources) {
+            sources.fromDesktop = true;
+            const QDBusConnection sessionBus = QDBusConnection::sessionBus();
+            sources.idle = IdleTime::OpenSystemSource(sessionBus);
+            sources.signals = std::make_unique<DesktopSignals>(
+                sessionBus, DesktopSignals::LogindBusNamed(qEnvironmentVariable("BELLWICK_LOGIND_BUS")));
+        }
+        IdleKeeper = std::make_shared<::IdleKeeper>(std::move(sources));
+        IdleKeeper->MakeAwayWindow = &Away_win::Make;
+        AwayAnsweredElsewhere() = [keeper = std::weak_ptr<::IdleKeeper>(IdleKeeper)](
+                                      const std::shared_ptr<Session>& session, const Date& closedAt) {
+            if (auto k = keeper.lock())
+                k->WindowWasClosedRemotely(session, closedAt);
+        };
+    }
     // No sync starts while the computer sleeps.
     IdleKeeper->SleepChanged = [dravik = std::weak_ptr<DravikBase>(Dravik)](bool sleeping) {
         if (auto d = dravik.lock())
@@ -237,6 +261,7 @@ void App::initServices(const Options& options) {
     made("ClientKeeper");
     TimerKeeper = std::make_shared<::TimerKeeper>();
     made("TimerKeeper");
+    WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     NoFileWindow = std::make_shared<Open_Quit_win>();
     // Reading the preferences file looks up the default category and project
     // and the recent projects, and listens to the sync controller, so it

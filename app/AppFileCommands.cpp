@@ -1,5 +1,6 @@
 // The data-file commands of the File menu and the dialogs they use.
 #include "core/App.h"
+#include "integrations/idle/IdleKeeper.h"
 
 #include "app/NoticeChecker.h"
 #include "core/diagnostics/Debug.h"
@@ -64,6 +65,15 @@ void App::AfterDataCreated() {
     if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
         calendars->NewFileLoaded();
     LogDataLoaded();
+    // An absence left unanswered by the last run (or a close with cloud sync
+    // on) is asked about now, counting from its start.
+    if (Prefs && IdleKeeper && Prefs->DateWentIdleInSecondsSince1904.load() != 0) {
+        const Date wentIdle =
+            Date::fromTotalSeconds(static_cast<double>(Prefs->DateWentIdleInSecondsSince1904.load()),
+                                   Date::now().GMTOffset());
+        if (IdleKeeper->ShouldWarnNow(static_cast<int64_t>(Date::now().TotalSeconds() - wentIdle.TotalSeconds())))
+            IdleKeeper->DisplayAwayWindows(wentIdle);
+    }
 }
 
 // ---------------------------------------------------------------- dialogs

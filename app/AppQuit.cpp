@@ -218,8 +218,7 @@ bool App::Event_UnhandledException(const std::exception_ptr& error) {
         // The crash report keeps the report for the next launch: this run
         // ends without the clean quit that would delete it.
         Debug::Warning(QStringLiteral("Unhandled exception\n") + report, 5);
-        BugReporter::askToSend(QStringLiteral("Bellwick ran into an error it could not handle and must quit."),
-                               report);
+        BugReporter::askToSend(error, report);
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -9,7 +9,10 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 
+#include <QDialog>
+#include <QHostAddress>
 #include <QLabel>
+#include <QPushButton>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kTimeoutMs = 60000;
 
 // The site's address from the running program, or the built-in one.
 App::WebSite site() {
@@ -50,6 +51,42 @@ bool usableVersion(const QString& field) {
 }
 
 }  // namespace
+
+int& VersionCheckerWin::TransferTimeoutMs() {
+    static int timeout = 60000;
+    return timeout;
+}
+
+bool VersionCheckerWin::IsNewer(const QString& offered, const QString& running) {
+    const QStringList a = offered.trimmed().split(QLatin1Char('.'));
+    const QStringList b = running.trimmed().split(QLatin1Char('.'));
+    // A part reads as the number its leading digits make ("10b" is 10).
+    const auto number = [](const QStringList& parts, qsizetype i) -> qulonglong {
+        if (i >= parts.size())
+            return 0;
+        const QString& part = parts[i];
+        qsizetype end = 0;
+        while (end < part.size() && part[end].isDigit())
+            ++end;
+        return part.left(end).toULongLong();
+    };
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const qulonglong x = number(a, i);
+        const qulonglong y = number(b, i);
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+bool VersionCheckerWin::AllowedAddress(const QUrl& url) {
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
 
 VersionCheckerWin::VersionCheckerWin(bool displayDialog, QWidget* parent)
     : QWidget(parent), displayDialogIfNoNewVersionAvailable(displayDialog) {
@@ -111,9 +148,28 @@ void VersionCheckerWin::Init() {
 }
 
 void VersionCheckerWin::get(const QString& path) {
-    QNetworkRequest request(QUrl(site().Address + path));
-    request.setTransferTimeout(kTimeoutMs);
+    const QUrl url(site().Address + path);
+    if (!AllowedAddress(url)) {
+        Debug::Warning(QStringLiteral("Version check: refused to ask ") + url.toString() +
+                           QStringLiteral(" (only HTTPS leaves this computer)"),
+                       2);
+        // Deferred, as a network failure would be: the caller finishes first.
+        QMetaObject::invokeMethod(this, &VersionCheckerWin::ConnectionFailed, Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(TransferTimeoutMs());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = m_network->get(request);
+    connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl& target) {
+        if (AllowedAddress(target)) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        Debug::Warning(QStringLiteral("Version check: refused a redirect to ") + target.toString(), 2);
+        reply->setProperty("refused", true);
+        reply->abort();
+    });
     // A document larger than any version document is cut off at once.
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
         if (received > kMaxDocumentBytes) {
@@ -126,6 +182,10 @@ void VersionCheckerWin::get(const QString& path) {
 
 void VersionCheckerWin::onReply(QNetworkReply* reply) {
     reply->deleteLater();
+    if (reply->property("refused").toBool()) {
+        ConnectionFailed();
+        return;
+    }
     const QByteArray body = reply->readAll();
     const bool tooLarge = reply->property("tooLarge").toBool() || body.size() > kMaxDocumentBytes ||
                           reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxDocumentBytes;
@@ -150,13 +210,13 @@ void VersionCheckerWin::ReceiveDownload(const QByteArray& bytes) {
         const QString text = QString::fromUtf8(bytes);
         Debug::Msg(QStringLiteral("Version check found: ") + text);
         const QStringList fields = text.split(QLatin1Char(','));
-        if (text.isEmpty() || !usableVersion(fields.first())) {
+        if (text.isEmpty() || !usableVersion(fields.first().trimmed())) {
             Debug::Warning(QStringLiteral("Version check: the reply is not a version document; ignored"), 2);
             ConnectionFailed();
             return;
         }
-        m_current->setText(fields.first());
-        if (m_current->text() > m_old->text()) {
+        m_current->setText(fields.first().trimmed());
+        if (IsNewer(m_current->text(), m_old->text())) {
             m_status->setText(QStringLiteral("There is a new version available for download!\nThis is a free ugprade!"));
             if (fields.size() >= 2 && !fields[1].isEmpty()) {
                 if (fields[1].size() > kMaxMessageChars)
@@ -164,7 +224,7 @@ void VersionCheckerWin::ReceiveDownload(const QByteArray& bytes) {
                                        QStringLiteral(" is too large to show; ignored"),
                                    2);
                 else
-                    NewVersionAvailable::Show(fields[1], fields.first());
+                    NewVersionAvailable::Show(fields[1], fields.first().trimmed());
             }
             m_status->show();
             finish(State::Newer);
@@ -224,8 +284,30 @@ void VersionCheckerWin::finish(State state) {
 namespace NewVersionAvailable {
 
 void Show(const QString& message, const QString& version) {
-    UserDialogs::instance().Box(QStringLiteral("Bellwick ") + version + QStringLiteral(" is available.\n\n") + message,
-                                UserDialogs::Icon::Note, UserDialogs::Buttons::Ok);
+    auto* window = new QDialog;
+    window->setObjectName(QStringLiteral("NewVersionAvailable"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("New Version Available"));
+    auto* layout = new QVBoxLayout(window);
+    auto* headline = new QLabel(QStringLiteral("Bellwick ") + version + QStringLiteral(" is available."), window);
+    headline->setObjectName(QStringLiteral("headline"));
+    headline->setTextFormat(Qt::PlainText);
+    QFont bold = headline->font();
+    bold.setBold(true);
+    headline->setFont(bold);
+    // The message comes from the network: shown as the text it is.
+    auto* text = new QLabel(message, window);
+    text->setObjectName(QStringLiteral("message"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    auto* ok = new QPushButton(QStringLiteral("OK"), window);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, window, &QDialog::close);
+    layout->addWidget(headline);
+    layout->addWidget(text);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    window->resize(420, 160);
+    window->show();
 }
 
 }  // namespace NewVersionAvailable

@@ -6,6 +6,7 @@
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QUrl;
 
 // One check for a newer version of the program. It asks the vendor's web
 // site for the version document of this platform and stage, falls back to
@@ -21,8 +22,19 @@ class VersionCheckerWin : public QWidget {
     Q_OBJECT
 public:
     // The largest version document and the longest message taken.
-    static constexpr qint64 kMaxDocumentBytes = 16 * 1024;
+    static constexpr qint64 kMaxDocumentBytes = 64 * 1024;
     static constexpr int kMaxMessageChars = 2000;
+    // How long one request may stall before it counts as failed (60 s; tests
+    // shorten it).
+    static int& TransferTimeoutMs();
+
+    // True when the offered version is newer than the running one: both are
+    // trimmed of blanks and line ends and compared number by number
+    // ("2.0.10" is newer than "2.0.9"); missing parts count as 0.
+    static bool IsNewer(const QString& offered, const QString& running);
+    // Plain HTTP is taken only from this computer (a stand-in); every other
+    // address, and every redirect, must stay on HTTPS.
+    static bool AllowedAddress(const QUrl& url);
 
     explicit VersionCheckerWin(bool displayDialogIfNoNewVersionAvailable, QWidget* parent = nullptr);
     ~VersionCheckerWin() override;
@@ -59,7 +71,9 @@ private:
 };
 
 // Tells the user that a newer version exists, with the message the vendor's
-// site gave for it. Its least form until the notice windows come: a message.
+// site gave for it, shown as plain text (never as markup). Its least form
+// until the notice windows come: a small window of the title "New Version
+// Available" (object name "NewVersionAvailable") with the message.
 namespace NewVersionAvailable {
 void Show(const QString& message, const QString& version);
 }

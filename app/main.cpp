@@ -1,5 +1,6 @@
 #include "app/BellwickApplication.h"
 #include "core/App.h"
+#include "platform/crash/CrashReports.h"
 #include "platform/files/FolderItem.h"
 #include "storage/datafile/FileTypes.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     // The program runs until it is told to quit, with or without windows.
     QApplication::setQuitOnLastWindowClosed(false);
     BellwickApplication::InstallTerminateHandler();
+    // A fatal signal leaves a crash report that the next launch offers.
+    CrashReports::InstallFatalSignalHandler();
     // The file types exist before the application object and its handlers.
     FileTypes::Initialize();
 
@@ -24,6 +27,7 @@ int main(int argc, char* argv[]) {
     options.singleInstance = true;
     options.launchDocument = true;
     options.showWindows = true;
+    options.desktopIdleSources = true;
     // BELLWICK_QUIT_AFTER_MS lets a smoke test start the program and have it
     // quit by itself, also while a first run's question waits for an answer.
     bool ok = false;

@@ -93,6 +93,10 @@ public:
         // document windows. Tests leave both off and stay headless.
         bool launchDocument = false;
         bool showWindows = false;
+        // Read the desktop's idle time, screen lock and sleep over D-Bus
+        // and X (logind on the bus BELLWICK_LOGIND_BUS names: "session",
+        // "none", else the system bus). Off: none, as in most tests.
+        bool desktopIdleSources = false;
     };
 
     App();

@@ -1,6 +1,7 @@
 // The session's cloud-sync row: made for the outbound writer, applied from
 // incoming rows.
 #include "model/session/Session.h"
+#include "model/session/AwayAnsweredElsewhere.h"
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
@@ -406,7 +407,10 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                                5);
             }
         } else if (is(key, "Away_Dialog_Last_Closed")) {
-            // Away windows do not exist yet: none is open to close.
+            // The absence was answered on another computer: its away windows
+            // shown before that moment close here.
+            if (!value.toString().isEmpty() && AwayAnsweredElsewhere())
+                AwayAnsweredElsewhere()(shared_from_this(), V::moment(value));
         } else if (is(key, "cal_event_uid")) {
             SetiCalUID(value.toString());
         } else if (is(key, "cal_event_created_by_bellwick")) {
@@ -425,4 +429,9 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
         Debug::Warning(QStringLiteral("Session.SyncImportReadElement"), 5, &e);
         throw;
     }
+}
+
+std::function<void(const std::shared_ptr<Session>&, const Date&)>& AwayAnsweredElsewhere() {
+    static std::function<void(const std::shared_ptr<Session>&, const Date&)> hook;
+    return hook;
 }

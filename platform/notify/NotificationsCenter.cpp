@@ -5,6 +5,7 @@
 namespace {
 qint64 gLastShownTiming = 0;
 qint64 gLastShownNotTiming = 0;
+int gWakeUps = 0;
 }  // namespace
 
 void NotificationsCenter::ResetLastShown() {
@@ -19,4 +20,12 @@ qint64 NotificationsCenter::LastShownTiming() {
 
 qint64 NotificationsCenter::LastShownNotTiming() {
     return gLastShownNotTiming;
+}
+
+void NotificationsCenter::WakeUpFromSleep() {
+    ++gWakeUps;
+}
+
+int NotificationsCenter::WakeUpsSeen() {
+    return gWakeUps;
 }

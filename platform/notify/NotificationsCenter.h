@@ -12,4 +12,8 @@ public:
     // Milliseconds since 1970 GMT of the last reset, 0 before the first.
     static qint64 LastShownTiming();
     static qint64 LastShownNotTiming();
+    // After a wake. The reminders themselves are not there yet: this least
+    // form only counts the wakes it was told of.
+    static void WakeUpFromSleep();
+    static int WakeUpsSeen();
 };

@@ -222,8 +222,8 @@ bool OpenThisDocument(const FolderItem& file) {
             }
             return false;
         }
-        if (a.NoFileWindow && a.NoFileWindow->Visible)
-            a.NoFileWindow->Hide();
+        if (a.NoFileWindow && a.NoFileWindow->isVisible())
+            a.NoFileWindow->hide();
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -28,6 +28,34 @@ public:
         QMutexLocker lock(&mLock);
         return mFinished;
     }
+    // The user came back after that many seconds away (the idle poll tells
+    // it on every poll that finds the user present). Until the object-store
+    // watcher arrives nothing was skipped while idle: this least form only
+    // keeps the latest value.
+    void UserNoLongerIdle(int64_t secondsAway) {
+        QMutexLocker lock(&mLock);
+        ++mNoLongerIdle;
+        mLastSecondsAway = secondsAway;
+    }
+    // After a wake: the failure count starts again.
+    void WakeUpFromSleep() {
+        QMutexLocker lock(&mLock);
+        ++mWakeUps;
+        HowManyTimesFailedToContactAWS = 0;
+    }
+    int NoLongerIdleCalls() const {
+        QMutexLocker lock(&mLock);
+        return mNoLongerIdle;
+    }
+    int64_t LastSecondsAway() const {
+        QMutexLocker lock(&mLock);
+        return mLastSecondsAway;
+    }
+    int WakeUps() const {
+        QMutexLocker lock(&mLock);
+        return mWakeUps;
+    }
+    int HowManyTimesFailedToContactAWS = 0;
     std::vector<int64_t> ToTell() const {
         QMutexLocker lock(&mLock);
         return mToTell;
@@ -38,4 +66,7 @@ private:
     int mUploads = 0;
     int mFinished = 0;
     std::vector<int64_t> mToTell;
+    int mNoLongerIdle = 0;
+    int64_t mLastSecondsAway = 0;
+    int mWakeUps = 0;
 };

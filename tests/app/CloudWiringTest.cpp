@@ -3,6 +3,7 @@
 // change signal.
 #include "core/App.h"
 #include "integrations/idle/IdleKeeper.h"
+#include "integrations/idle/SleepNotifier.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/DravikBase.h"
@@ -121,9 +122,9 @@ TEST(CloudWiring, SleepHoldsSyncingBackUntilTheWake) {
     app.Init(App::Options{false});
     ASSERT_TRUE(app.IdleKeeper);
     EXPECT_FALSE(app.Dravik->ComputerSleeping);
-    app.IdleKeeper->ComputerWillSleep();
+    app.IdleKeeper->mSleepNotifier->GoingToSleep();
     EXPECT_TRUE(app.Dravik->ComputerSleeping);
-    app.IdleKeeper->WakeUpFromSleep(3600);
+    app.IdleKeeper->mSleepNotifier->WakeUp(3600);
     EXPECT_FALSE(app.Dravik->ComputerSleeping);
 }
 

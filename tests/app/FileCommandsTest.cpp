@@ -114,7 +114,7 @@ TEST_F(FileCommands, NewWhoseFileCanNotBeWrittenShowsTheWindowForNoFile) {
     SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData);
     EXPECT_FALSE(app->mFileNew(true));
     EXPECT_FALSE(File::FileLoaded);
-    EXPECT_TRUE(app->NoFileWindow->Visible);
+    EXPECT_TRUE(app->NoFileWindow->isVisible());
     EXPECT_TRUE(Debug::WarningHistory().contains(QStringLiteral("mFileNew failed because CreateNew Failed")));
 }
 
@@ -153,7 +153,7 @@ TEST_F(FileCommands, OpenSavesTheLoadedFileFirstAndAsksDevicesAgain) {
     EXPECT_TRUE(bytesOf(dataPath()).contains("saved by Open"));
     EXPECT_EQ(loadedPath(), other);
     EXPECT_EQ(sessionCount(), 2);
-    EXPECT_FALSE(app->NoFileWindow->Visible);
+    EXPECT_FALSE(app->NoFileWindow->isVisible());
 }
 
 TEST_F(FileCommands, OpenAfterAFailedSaveAsksBeforeAnythingCloses) {
@@ -208,7 +208,7 @@ TEST_F(FileCommands, OpenOfAnUnreadableFileWithNothingLoadedShowsTheWindowForNoF
     writeText(broken, "24\nBellwickDataFile\n");
     EXPECT_FALSE(app->mFileOpen(FolderItem(broken)));
     EXPECT_FALSE(File::FileLoaded);
-    EXPECT_TRUE(app->NoFileWindow->Visible);
+    EXPECT_TRUE(app->NoFileWindow->isVisible());
 }
 
 // ---- Move File ----

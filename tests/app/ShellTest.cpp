@@ -12,6 +12,7 @@
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
 #include "platform/RuntimeException.h"
+#include "windows/support/BugReporter.h"
 #include "windows/support/Open_Quit_win.h"
 #include "platform/UserFolders.h"
 #include "sync/cloud/DravikBase.h"
@@ -239,7 +240,7 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
         launch.Event_NewDocument();
         EXPECT_EQ(bool(File::FileLoaded), row.loaded);
         EXPECT_EQ(QFile::exists(path), row.loaded);
-        EXPECT_EQ(launch.NoFileWindow->Visible, row.noFileWindow);
+        EXPECT_EQ(launch.NoFileWindow->isVisible(), row.noFileWindow);
         EXPECT_FALSE(launch.Prefs->NewUser) << "a first run happens once";
         const bool loadedBefore = File::FileLoaded;
         launch.Event_NewDocument();
@@ -449,11 +450,21 @@ TEST_F(Shell, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
     auto web = loadNewFile();
     addSession(web, 60, QStringLiteral("kept despite the error"));
     const auto error = std::make_exception_ptr(NilObjectException(QStringLiteral("no window"), 5));
+    // The report window waits modally; its Quit ends the run.
+    QString heading;
+    QString location;
+    bool savedBeforeTheReport = false;
+    QTimer::singleShot(0, [&] {
+        BugReporter* report = BugReporter::Shared();
+        heading = report->Label3->text();
+        location = report->Location;
+        savedBeforeTheReport = bytesOf(dataPath()).contains("kept despite the error");
+        report->cancel->click();
+    });
     EXPECT_TRUE(app->Event_UnhandledException(error));
-    EXPECT_TRUE(bytesOf(dataPath()).contains("kept despite the error")) << "the file was saved before the report";
-    ASSERT_FALSE(dialogs.dialogs.isEmpty());
-    EXPECT_EQ(dialogs.dialogs.last().message, "Help us fix this bug!");
-    EXPECT_TRUE(dialogs.dialogs.last().explanation.contains("(5) Description: no window"));
+    EXPECT_TRUE(savedBeforeTheReport) << "the file was saved before the report";
+    EXPECT_EQ(heading, "Help us fix this bug!");
+    EXPECT_TRUE(location.contains("(5) Description: no window")) << location.toStdString();
     EXPECT_TRUE(app->BuginProgress.load());
     EXPECT_TRUE(app->IsQuiting()) << "the run ends";
     EXPECT_TRUE(File::DontSave) << "nothing is written after the report";

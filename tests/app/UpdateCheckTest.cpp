@@ -8,6 +8,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -138,8 +139,39 @@ TEST_F(UpdateCheck, TheDefaultsCheckAtTheFirstLoadAndAMissingDateChecksNothing) 
 
 // ---------------------------------------------------------------- replies
 
+// The new-version windows open now: their messages, and the windows closed.
+QStringList takeNotices() {
+    QStringList messages;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QLatin1String("NewVersionAvailable"))
+            continue;
+        auto* message = w->findChild<QLabel*>(QStringLiteral("message"));
+        EXPECT_EQ(message->textFormat(), Qt::PlainText) << "network text is never markup";
+        messages << message->text();
+        delete w;
+    }
+    return messages;
+}
+
+TEST_F(UpdateCheck, VersionsCompareNumberByNumber) {
+    struct Row {
+        const char* offered;
+        const char* running;
+        bool newer;
+    };
+    const Row rows[] = {
+        {"2.0.700", "2.0.691", true},   {"2.0.10", "2.0.9", true},  {"2.0.9", "2.0.10", false},
+        {"2.0.691\n", "2.0.691", false}, {" 2.0.691 ", "2.0.691", false}, {"2.0.691.0", "2.0.691", false},
+        {"2.1", "2.0.691", true},        {"10.0", "9.9.9", true},    {"2.0.691", "2.0.691", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(VersionCheckerWin::IsNewer(QString::fromLatin1(r.offered), QString::fromLatin1(r.running)), r.newer)
+            << r.offered << " against " << r.running;
+}
+
 TEST_F(UpdateCheck, RepliesOfTheSiteAreReadAsVersionDocuments) {
     startSite();
+    VersionCheckerWin::TransferTimeoutMs() = 1500;
     const QByteArray tooLarge(VersionCheckerWin::kMaxDocumentBytes + 10, '9');
     const QByteArray longMessage = "9.9.9," + QByteArray(VersionCheckerWin::kMaxMessageChars + 1, 'x');
     struct Row {
@@ -152,16 +184,25 @@ TEST_F(UpdateCheck, RepliesOfTheSiteAreReadAsVersionDocuments) {
         QString notice;  // the new-version message shown, if any
         bool upToDateDialog;
         bool warned;
+        QByteArray status = {};    // the platform file's HTTP status
+        QByteArray delay = {};     // seconds before the platform file's answer
+        QByteArray redirect = {};  // where the platform file redirects
     };
     const QString up = running;
     const Row rows[] = {
-        {"newer with a message", "9.9.9,Faster reports,ignored", {}, false, VersionCheckerWin::State::Newer, "9.9.9",
-         "Faster reports", false, false},
+        {"newer with a message cut at its first comma", "9.9.9,Faster reports,ignored", {}, false,
+         VersionCheckerWin::State::Newer, "9.9.9", "Faster reports", false, false},
         {"newer without a message", "9.9.9", {}, false, VersionCheckerWin::State::Newer, "9.9.9", {}, false, false},
         {"the same version, asked for", up.toUtf8(), {}, true, VersionCheckerWin::State::UpToDate, up, {}, true, false},
         {"the same version, automatic", up.toUtf8(), {}, false, VersionCheckerWin::State::UpToDate, up, {}, false,
          false},
+        {"the same version and a line end", up.toUtf8() + "\n", {}, false, VersionCheckerWin::State::UpToDate, up, {},
+         false, false},
+        {"the same version with a zero part more", up.toUtf8() + ".0", {}, false, VersionCheckerWin::State::UpToDate,
+         up + ".0", {}, false, false},
         {"older", "0.1", {}, true, VersionCheckerWin::State::UpToDate, "0.1", {}, true, false},
+        {"markup in the message stays text", "9.9.9,<b>Faster</b> reports", {}, false, VersionCheckerWin::State::Newer,
+         "9.9.9", "<b>Faster</b> reports", false, false},
         {"no platform file: the fallback", QByteArray(), "9.9.9,From the fallback", false,
          VersionCheckerWin::State::Newer, "9.9.9", "From the fallback", false, true},
         {"unparsable, then the fallback", "<html>oops</html>", "9.9.9", false, VersionCheckerWin::State::Newer,
@@ -172,10 +213,20 @@ TEST_F(UpdateCheck, RepliesOfTheSiteAreReadAsVersionDocuments) {
          false, true},
         {"a message too large to show", longMessage, {}, false, VersionCheckerWin::State::Newer, "9.9.9", {}, false,
          true},
+        {"a 404 whose body is a version document", "9.9.9", {}, false, VersionCheckerWin::State::Newer, "9.9.9", {},
+         false, false, "404"},
+        {"a time-out: the fallback", "9.9.8", "9.9.9", false, VersionCheckerWin::State::Newer, "9.9.9", {}, false,
+         false, {}, "5"},
+        {"a redirect to plain HTTP elsewhere: refused, the fallback", "9.9.8", "9.9.9", false,
+         VersionCheckerWin::State::Newer, "9.9.9", {}, false, true, {}, {}, "http://example.org/version.txt"},
     };
+    const QString platform = QStringLiteral("/UsedByDesktopApp/version2mac.txt");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        put(QStringLiteral("/UsedByDesktopApp/version2mac.txt"), row.platformFile);
+        put(platform, row.platformFile);
+        put(platform + ".status", row.status.isEmpty() ? QByteArray() : row.status);
+        put(platform + ".delay", row.delay.isEmpty() ? QByteArray() : row.delay);
+        put(platform + ".redirect", row.redirect.isEmpty() ? QByteArray() : row.redirect);
         put(QStringLiteral("/version.txt"), row.fallbackFile);
         dialogs = ScriptedUserDialogs();
         dialogs.answers = {UserDialogs::Answer::Action};
@@ -187,17 +238,16 @@ TEST_F(UpdateCheck, RepliesOfTheSiteAreReadAsVersionDocuments) {
         EXPECT_FALSE(c->isVisible()) << "the check window stays hidden";
         if (row.state == VersionCheckerWin::State::Newer)
             EXPECT_EQ(c->statusText(), "There is a new version available for download!\nThis is a free ugprade!");
-        if (row.state == VersionCheckerWin::State::Failed)
-            EXPECT_TRUE(c->statusText().startsWith("Could not check for the current version."));
-        QStringList notices;
-        for (const QString& q : dialogs.asked)
-            if (q.contains(QStringLiteral(" is available.")))
-                notices << q;
+        if (row.state == VersionCheckerWin::State::Failed) {
+            EXPECT_EQ(c->statusText(),
+                      "Could not check for the current version.\nPlease visit the home page to check your version.");
+        }
+        const QStringList notices = takeNotices();
         if (row.notice.isEmpty()) {
             EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
         } else {
             ASSERT_EQ(notices.size(), 1);
-            EXPECT_TRUE(notices.first().endsWith("\n\n" + row.notice)) << notices.first().toStdString();
+            EXPECT_EQ(notices.first(), row.notice);
         }
         EXPECT_EQ(!dialogs.asked.filter(QRegularExpression("^You're up to date!\n")).isEmpty(), row.upToDateDialog)
             << dialogs.asked.join('|').toStdString();
@@ -205,6 +255,35 @@ TEST_F(UpdateCheck, RepliesOfTheSiteAreReadAsVersionDocuments) {
         EXPECT_EQ(warnings.contains(QStringLiteral("Version check:")), row.warned) << warnings.toStdString();
         delete c;
     }
+    VersionCheckerWin::TransferTimeoutMs() = 60000;
+}
+
+TEST_F(UpdateCheck, APreReleaseAsksForTheBetaDocument) {
+    startSite();
+    app->SetStageCode(1);
+    put(QStringLiteral("/UsedByDesktopApp/version2macbeta.txt"), "9.9.9,Beta notes");
+    VersionCheckerWin* c = check(false);
+    EXPECT_EQ(c->state(), VersionCheckerWin::State::Newer);
+    EXPECT_EQ(takeNotices(), QStringList{"Beta notes"});
+    delete c;
+}
+
+TEST_F(UpdateCheck, TheUpdateWindows) {
+    startSite();
+    put(QStringLiteral("/UsedByDesktopApp/version2mac.txt"), "9.9.9,Faster reports and a new pie chart.");
+    VersionCheckerWin* c = check(false);
+    const QString folder = TestFiles::binaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(c->grab().save(folder + "/update-check.png"));
+    QWidget* notice = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("NewVersionAvailable"))
+            notice = w;
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->windowTitle(), "New Version Available");
+    EXPECT_TRUE(notice->grab().save(folder + "/update-new-version.png"));
+    takeNotices();
+    delete c;
 }
 
 TEST_F(UpdateCheck, ChecksRunSideBySideAndAnUnreachableSiteEndsUnknown) {

@@ -6,12 +6,18 @@ notices a test has written there) over plain HTTP on loopback, prints
 "PORT <n>" once bound and stops by itself after --lifetime seconds. A path
 with no file gets a 404 HTML page, as a real web server sends one. Nothing
 is ever written or run: requests only read files under --root.
+
+Beside a document, small files shape how it is served, as real servers
+misbehave: "<name>.status" holds the HTTP status to send with it (a 404 whose
+body is a document), "<name>.delay" the seconds to wait before answering,
+"<name>.redirect" an address to redirect to (302) instead.
 """
 import argparse
 import http.server
 import os
 import sys
 import threading
+import time
 
 
 def make_handler(root):
@@ -23,13 +29,31 @@ def make_handler(root):
         def log_message(self, *args):
             pass
 
+        def side(self, target, suffix):
+            try:
+                with open(target + suffix, "r") as f:
+                    return f.read().strip()
+            except OSError:
+                return None
+
         def do_GET(self):
             path = self.path.split("?", 1)[0]
             target = os.path.realpath(os.path.join(root, path.lstrip("/")))
-            if (target == root or target.startswith(root + os.sep)) and os.path.isfile(target):
+            inside = target == root or target.startswith(root + os.sep)
+            delay = self.side(target, ".delay") if inside else None
+            if delay:
+                time.sleep(float(delay))
+            redirect = self.side(target, ".redirect") if inside else None
+            if redirect:
+                self.send_response(302)
+                self.send_header("Location", redirect)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            if inside and os.path.isfile(target):
                 with open(target, "rb") as f:
                     body = f.read()
-                status = 200
+                status = int(self.side(target, ".status") or 200)
                 kind = "text/plain; charset=utf-8"
             else:
                 body = b"<html><body><h1>404 Not Found</h1></body></html>"

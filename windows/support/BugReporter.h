@@ -1,37 +1,76 @@
 #pragma once
 
-#include "core/App.h"
-#include "core/diagnostics/Debug.h"
-#include "platform/desktop/UserDialogs.h"
-#include "storage/datafile/FileLifeCycle.h"
+#include "ui/controls/BWWindow.h"
 
+#include <QPointer>
 #include <QString>
 
-// The bug-report window, in the least form the application shell needs until
-// the support windows arrive: the report is shown in a stop box headed "Help
-// us fix this bug!", and dismissing it ends the run without saving. A second
-// report while one is pending quits at once. Main thread.
-namespace BugReporter {
+#include <exception>
+#include <functional>
 
-inline void askToSend(const QString& errorText, const QString& report) {
-    App* app = App::instance();
-    if (!app || app->BuginProgress.exchange(true)) {
-        File::QuitNow(true);
-        return;
-    }
-    UserDialogs::MessageDialog dialog;
-    dialog.icon = UserDialogs::Icon::Stop;
-    dialog.message = QStringLiteral("Help us fix this bug!");
-    dialog.explanation = errorText + QStringLiteral("\n\n") + report;
-    dialog.actionCaption = QStringLiteral("Quit");
-    dialog.cancelShown = false;
-    UserDialogs::instance().Dialog(dialog);
-    File::QuitNow(true);
-}
+class QLabel;
+class QPushButton;
+class TextAreaWithSpellCheckingAndCopyPasteMenu;
 
-// A crash report left by the previous run, offered at launch: noted only.
-inline void ShowOnStartup(const QString& report) {
-    Debug::Msg(QStringLiteral("The previous run ended without a clean quit:") + report);
-}
+// The window through which the user reports a failure: after an error
+// nothing handled (every way out ends the run without saving) or, at launch,
+// after a run that ended without a clean quit (the user may go on). The
+// report becomes a mail link handed to the user's mail program, so the user
+// sees and sends it; a report the mail program can't take is saved to a file
+// the user is told of. Main thread.
+class BugReporter : public BWWindow {
+    Q_OBJECT
+public:
+    // The longest crash report read (its head) and the longest mail link made.
+    static constexpr qint64 kMaxCrashLogBytes = 64 * 1024;
+    static constexpr int kMaxMailLinkChars = 100 * 1024;
 
-}  // namespace BugReporter
+    // The one window (made on first use, again after it closed).
+    static BugReporter* Shared();
+
+    // Reports an error: shown modally, the call returns when the window has
+    // closed. A second report while one is under way quits at once.
+    static void askToSend(const std::exception_ptr& error, const QString& location);
+    // The start-up offer: shown without modality, returns at once.
+    static void ShowOnStartup(const QString& location);
+
+    // The mail body as it would be sent now.
+    QString ReportBody() const;
+    // Builds the link and hands it on; then closes or quits.
+    void SendReport();
+    // The head of the newest crash report of the program, or "".
+    static QString GetCrashLog();
+    // The newest "Bellwick…" file of the crash-report folder (the first
+    // listed among equal dates), or "" when none.
+    static QString GetCrashLogLeopard();
+    // The body shortened so that its mail link stays under kMaxMailLinkChars:
+    // the warning history and the crash report lose their middles, marked.
+    static QString BoundedBody(const QString& head, const QString& warnings, const QString& middle,
+                               const QString& crashLog);
+
+    void cancel_Action();
+
+    bool ContinueOn = false;
+    std::exception_ptr Err;
+    QString Location;
+
+    TextAreaWithSpellCheckingAndCopyPasteMenu* userDescription = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* ok = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Canvas1 = nullptr;
+
+    // How the window quits the program (File::QuitNow; tests record it).
+    static std::function<void(bool dontSave)>& QuitHook();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void reject() override { cancel_Action(); }
+
+private:
+    explicit BugReporter(QWidget* parent = nullptr);
+    void quit(bool dontSave);
+    bool m_quitAsked = false;
+};

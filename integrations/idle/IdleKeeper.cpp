@@ -1,0 +1,163 @@
+#include "integrations/idle/IdleKeeper.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "integrations/idle/IdleWatcher.h"
+#include "integrations/idle/NotificationObserver.h"
+#include "integrations/idle/SleepNotifier.h"
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/idle/DesktopSignals.h"
+#include "platform/idle/IdleTime.h"
+#include "platform/notify/NotificationsCenter.h"
+#include "settings/Preferences_o.h"
+#include "sync/cloud/CloudChangeWatcher.h"
+
+IdleKeeper::IdleKeeper() : IdleKeeper(Sources{}) {}
+
+IdleKeeper::IdleKeeper(Sources sources)
+    : mIdleSource(std::move(sources.idle)), mSignals(std::move(sources.signals)) {
+    if (!mIdleSource && sources.fromDesktop)
+        Debug::Warning(QStringLiteral("IdleKeeper: the system idle time is not available"), 2);
+    mIdleWatcher = std::make_unique<::IdleWatcher>(mIdleSource.get());
+    mScreenLocked = false;
+    mSleepNotifier = std::make_unique<::SleepNotifier>(mSignals.get());
+    ScreenLockObserver = std::make_unique<NotificationObserver>();
+    DarkModeObserver = std::make_unique<NotificationObserver>();
+    if (mSignals) {
+        QObject::connect(mSignals.get(), &DesktopSignals::screenLockChanged, ScreenLockObserver.get(),
+                         [observer = ScreenLockObserver.get()](bool locked) {
+                             observer->GotNotification(locked ? QStringLiteral("com.apple.screenIsLocked")
+                                                              : QStringLiteral("com.apple.screenIsUnlocked"));
+                         });
+    }
+    if (App* app = App::instance()) {
+        QObject::connect(app, &App::appearanceChanged, DarkModeObserver.get(),
+                         [observer = DarkModeObserver.get()] {
+                             observer->GotNotification(QStringLiteral("AppleInterfaceThemeChangedNotification"));
+                         });
+    }
+}
+
+IdleKeeper::~IdleKeeper() {
+    // The watcher and notifier read the sources; they go first.
+    mIdleWatcher.reset();
+    mSleepNotifier.reset();
+    ScreenLockObserver.reset();
+    DarkModeObserver.reset();
+}
+
+double IdleKeeper::IdleSeconds() const {
+    return mIdleSource ? mIdleSource->idleSeconds() : 0.0;
+}
+
+void IdleKeeper::dropGoneWindows() {
+    mAwayWindows.removeIf([](const Entry& e) { return e.guard.isNull(); });
+}
+
+QList<AwayWindowHandle*> IdleKeeper::AwayWindows() const {
+    QList<AwayWindowHandle*> list;
+    for (const Entry& e : mAwayWindows)
+        if (!e.guard.isNull())
+            list << e.window;
+    return list;
+}
+
+bool IdleKeeper::ShouldWarnNow(int64_t seconds) const {
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        return false;
+    if (static_cast<double>(seconds) > static_cast<double>(app->Prefs->WarnIdleTicks.load()) / 60.0)
+        return app->Prefs->WarnMe.load();
+    return false;
+}
+
+void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
+    try {
+        App* app = App::instance();
+        if (!app || !app->SessionKeeper)
+            return;
+        const auto sessions = app->SessionKeeper->GetTimingAndPausedSessions();
+        const double idle = Date::now().TotalSeconds() - wentIdle.TotalSeconds();
+        Debug::Msg(QStringLiteral("User Back! Check windows. Idle for ") + QString::number(idle) +
+                   QStringLiteral("seconds (") + QString::number(idle / 60.0) + QStringLiteral("minutes) "));
+        dropGoneWindows();
+        for (const auto& session : sessions) {
+            if (!session || session->IsPaused() || session->TimerStartedRemotely)
+                continue;
+            if (!session->IsTiming()) {
+                Debug::Warning(QStringLiteral("IdleKeeper.DisplayAwayWindows is getting non timing sessions"), 3);
+                continue;
+            }
+            bool found = false;
+            for (const Entry& e : QList<Entry>(mAwayWindows)) {
+                if (!e.guard.isNull() && e.window->mySession() == session) {
+                    found = true;
+                    e.window->BringToFront();
+                }
+            }
+            if (found)
+                continue;
+            if (!MakeAwayWindow)
+                continue;
+            // Each window gets its own copy: a window that moves its start to
+            // its session's start must not move the others' or the stored one.
+            AwayWindowHandle* window = MakeAwayWindow(Date(wentIdle), session);
+            if (!window)
+                continue;
+            mAwayWindows.append(Entry{window, QPointer<QObject>(window->AsObject())});
+            app->Prefs->DateWentIdleInSecondsSince1904 = static_cast<int64_t>(wentIdle.TotalSeconds());
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("IdleKeeper.DisplayAwayWindows"), 3, std::current_exception());
+    }
+}
+
+void IdleKeeper::EraseAll() {
+    mIdleWatcher->EraseAll();
+}
+
+void IdleKeeper::WindowWasClosed(AwayWindowHandle* window) {
+    for (qsizetype i = 0; i < mAwayWindows.size(); ++i) {
+        if (mAwayWindows[i].window == window) {
+            if (App* app = App::instance(); app && app->Prefs)
+                app->Prefs->DateWentIdleInSecondsSince1904 = 0;
+            mAwayWindows.removeAt(i);
+            return;
+        }
+    }
+}
+
+void IdleKeeper::WindowWasClosedRemotely(const std::shared_ptr<Session>& session, const Date& closedAt) {
+    dropGoneWindows();
+    for (const Entry& e : QList<Entry>(mAwayWindows)) {
+        if (e.guard.isNull() || e.window->mySession() != session)
+            continue;
+        if (e.window->DateWindowShown() < closedAt)
+            e.window->CloseRemotely(closedAt);
+    }
+}
+
+void IdleKeeper::WakeUpFromSleep(double seconds) {
+    try {
+        Debug::Msg(QStringLiteral("Woke up. Slept for ") + QString::number(seconds));
+        if (!File::FileLoaded)
+            return;
+        App* app = App::instance();
+        if (!app)
+            return;
+        if (app->SessionKeeper) {
+            for (const auto& session : app->SessionKeeper->GetTimingAndPausedSessions())
+                if (session)
+                    session->WakeUpFromSleep();
+        }
+        if (app->CloudChangeWatcher)
+            app->CloudChangeWatcher->WakeUpFromSleep();
+        NotificationsCenter::WakeUpFromSleep();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("IdleKeeper.WakeUpFromSleep"), 3, std::current_exception());
+    }
+}

@@ -1,0 +1,476 @@
+#include "windows/away/Away_win.h"
+
+#include "core/App.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsWindows.h"
+#include "integrations/idle/IdleKeeper.h"
+#include "model/category/Category.h"
+#include "model/money/Currency.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/ColourScheme.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/main/CatChanger_o.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QColor kGreen(0x41, 0xAE, 0x8B);
+const QColor kPlaceholderGrey(0x50, 0x50, 0x50);
+
+// Hands the session's posts to the window while it exists.
+class SessionListener : public BroadcastListener {
+public:
+    explicit SessionListener(Away_win* window) : m_window(window) {}
+    bool ReceiveBC(const QVariant& value) override { return m_window ? m_window->ReceiveBC(value) : false; }
+    void ReceiveBCDelete(const QVariant& value) override {
+        if (m_window)
+            m_window->ReceiveBCDelete(value);
+    }
+
+private:
+    QPointer<Away_win> m_window;
+};
+
+// Fills the frame; its texts take a colour that reads on that fill.
+void fill(QFrame* frame, const QColor& colour) {
+    QPalette p = frame->palette();
+    p.setColor(QPalette::Window, colour);
+    const QColor text = colour.lightnessF() < 0.5 ? QColor(0xEE, 0xEE, 0xEE) : QColor(Qt::black);
+    p.setColor(QPalette::WindowText, text);
+    frame->setPalette(p);
+    frame->setAutoFillBackground(true);
+}
+
+// Seconds between two dates as moments.
+double secondsBetween(const Date& from, const Date& to) {
+    return to.TotalSeconds() - to.GMTOffset() * 3600.0 - (from.TotalSeconds() - from.GMTOffset() * 3600.0);
+}
+
+}  // namespace
+
+std::function<std::shared_ptr<Session>(const std::shared_ptr<Project>&, const Date&, int64_t, const QString&,
+                                       const std::shared_ptr<Category>&)>&
+Away_win::AddSessionForTests() {
+    static std::function<std::shared_ptr<Session>(const std::shared_ptr<Project>&, const Date&, int64_t,
+                                                  const QString&, const std::shared_ptr<Category>&)>
+        hook;
+    return hook;
+}
+
+AwayWindowHandle* Away_win::Make(const Date& wentIdle, const std::shared_ptr<Session>& session) {
+    auto* window = new Away_win(wentIdle, session);
+    window->show();
+    return window;
+}
+
+Away_win::Away_win(const Date& wentIdle, const std::shared_ptr<Session>& session)
+    : m_session(session), m_dateWindowShown(Date::now()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QString());
+    Date start = wentIdle;
+    const auto awaySeconds = static_cast<int64_t>(std::floor(secondsBetween(start, m_dateWindowShown)));
+    if (session) {
+        const int64_t timed = session->GetTimeUnrounded();
+        if (timed < awaySeconds) {
+            Debug::Warning(QStringLiteral("Away window thought we were idle for ") + QString::number(awaySeconds) +
+                               QStringLiteral(" but session only has ") + QString::number(timed),
+                           3);
+            start = session->TheDate();
+        }
+    }
+    DateWentIdle = start;
+    m_listener = std::make_shared<SessionListener>(this);
+    if (m_session)
+        m_session->Subscribe(m_listener);
+    createControls();
+}
+
+Away_win::~Away_win() {
+    if (!Closed)
+        Event_CancelClose();
+}
+
+void Away_win::createControls() {
+    resize(437, 328);
+    setMinimumSize(400, 300);
+    setMaximumSize(32000, 32000);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kGreen);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    FadedLogo = new QLabel(this);
+    FadedLogo->setObjectName(QStringLiteral("FadedLogo"));
+    // The faded logo is the program's icon until its own artwork exists.
+    FadedLogo->setPixmap(QApplication::windowIcon().pixmap(215, 215));
+    FadedLogo->setAttribute(Qt::WA_TranslucentBackground);
+    FadedLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FadedLogo->setFocusPolicy(Qt::NoFocus);
+    FadedLogo->hide();
+    WhiteBackground = new QFrame(this);
+    WhiteBackground->setObjectName(QStringLiteral("WhiteBackground"));
+    fill(WhiteBackground, Qt::white);
+    OK = new QPushButton(QStringLiteral("Subtract"), WhiteBackground);
+    OK->setObjectName(QStringLiteral("OK"));
+    OK->setDefault(true);
+    OK->setAutoDefault(true);
+    OK->setToolTip(QStringLiteral("[Shortcut Key: RETURN or ENTER]"));
+    pbKeep = new QPushButton(QStringLiteral("Keep"), WhiteBackground);
+    pbKeep->setObjectName(QStringLiteral("pbKeep"));
+    pbKeep->setAutoDefault(false);
+    pbKeep->setToolTip(QStringLiteral("Keep the minutes. \r[Shortcut key: ESC]"));
+    PutRadio = new QRadioButton(QStringLiteral("&Move x hours and xx minutes instead to"), WhiteBackground);
+    PutRadio->setObjectName(QStringLiteral("PutRadio"));
+    Comment_f = new TextAreaWithSpellCheckingAndCopyPasteMenu(WhiteBackground);
+    Comment_f->setObjectName(QStringLiteral("Comment_f"));
+    Comment_f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Comment_f->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Comment_f->hide();
+    Label4 = new QLabel(QStringLiteral("Project"), WhiteBackground);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label3 = new QLabel(QStringLiteral("Category"), WhiteBackground);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label3->hide();
+    SubtractRadio = new QRadioButton(QStringLiteral("&Subtract x minutes."), WhiteBackground);
+    SubtractRadio->setObjectName(QStringLiteral("SubtractRadio"));
+    SubtractRadio->setChecked(true);
+    CatChanger = new CatChanger_o(WhiteBackground);
+    CatChanger->setObjectName(QStringLiteral("CatChanger"));
+    CatChanger->hide();
+    Rectangle1 = new QFrame(this);
+    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    fill(Rectangle1, kGreen);
+    lMainMessage = new QLabel(QStringLiteral("You've been away..."), Rectangle1);
+    lMainMessage->setObjectName(QStringLiteral("lMainMessage"));
+    lMainMessage->setWordWrap(true);
+    lMainMessage->setTextFormat(Qt::PlainText);
+    lMainMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont bold = lMainMessage->font();
+    bold.setBold(true);
+    bold.setPointSize(15);
+    lMainMessage->setFont(bold);
+    QPalette mp = lMainMessage->palette();
+    mp.setColor(QPalette::WindowText, QColor(0xFF, 0xFE, 0xFE));
+    lMainMessage->setPalette(mp);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(6000);
+    ProjectPop = new QComboBox(this);
+    ProjectPop->setObjectName(QStringLiteral("ProjectPop"));
+
+    // name, frame, parent's design size, anchors; kept by resizeEvent.
+    const QSize window(437, 328);
+    const QSize panel(437, 265);
+    const QSize band(437, 79);
+    m_placed = {
+        {FadedLogo, QRect(-72, 203, 215, 254), window, Left | Bottom},
+        {WhiteBackground, QRect(0, 63, 437, 265), window, Left | Top | Right | Bottom},
+        {OK, QRect(333, 288 - 63, 84, 20), panel, Right | Bottom},
+        {pbKeep, QRect(252, 288 - 63, 69, 20), panel, Right | Bottom},
+        {PutRadio, QRect(53, 125 - 63, 364, 36), panel, Left | Top | Right},
+        {Comment_f, QRect(147, 230 - 63, 270, 46), panel, Left | Top | Right | Bottom},
+        {Label4, QRect(35, 166 - 63, 100, 20), panel, Left | Top},
+        {Label3, QRect(35, 198 - 63, 100, 20), panel, Left | Top},
+        {SubtractRadio, QRect(53, 101 - 63, 305, 20), panel, Left | Top},
+        {CatChanger, QRect(147, 198 - 63, 140, 20), panel, Left | Top},
+        {Rectangle1, QRect(0, 0, 437, 79), window, Left | Top | Right},
+        {lMainMessage, QRect(20, 16, 397, 62), band, Left | Top | Right},
+        {ProjectPop, QRect(147, 166, 140, 20), window, Left | Top},
+    };
+    for (const Placed& placed : m_placed)
+        placed.widget->setGeometry(placed.frame);
+    // The popup sits over the white panel though it belongs to the window.
+    ProjectPop->raise();
+    setTabOrder(OK, pbKeep);
+    setTabOrder(pbKeep, PutRadio);
+    setTabOrder(PutRadio, Comment_f);
+    setTabOrder(Comment_f, SubtractRadio);
+    setTabOrder(SubtractRadio, CatChanger);
+    setTabOrder(CatChanger, ProjectPop);
+
+    connect(OK, &QPushButton::clicked, this, &Away_win::OK_Action);
+    connect(pbKeep, &QPushButton::clicked, this, &Away_win::pbKeep_Action);
+    connect(SubtractRadio, &QRadioButton::toggled, this, &Away_win::subtractChosen);
+    connect(PutRadio, &QRadioButton::toggled, this, &Away_win::putChosen);
+    connect(Timer1, &QTimer::timeout, this, &Away_win::Timer1_Action);
+    connect(ProjectPop, &QComboBox::activated, this, [this](int row) {
+        App* app = App::instance();
+        if (!app || !app->ProjectKeeper || row < 0)
+            return;
+        SetCurrentProject(app->ProjectKeeper->FindProject(ProjectPop->itemText(row), false));
+    });
+    // The comment field's placeholder goes at its first focus.
+    Comment_f->installEventFilter(this);
+    App* app = App::instance();
+    Comment_f->setPlainText(app && app->Prefs ? app->Prefs->SessionNotesText : QString());
+    QPalette cp = Comment_f->palette();
+    cp.setColor(QPalette::Text, kPlaceholderGrey);
+    cp.setColor(QPalette::Base, Qt::white);
+    Comment_f->setPalette(cp);
+    CatChanger->Init(true);
+}
+
+bool Away_win::_Close_Action() {
+    close();
+    return true;
+}
+
+void Away_win::Event_Open() {
+    AppearanceChange();
+    UpdateText();
+    App* app = App::instance();
+    if (app && app->ProjectKeeper) {
+        ProjectPop->clear();
+        for (const auto& project : app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder())
+            ProjectPop->addItem(project->Name());
+        std::shared_ptr<Project> offer = app->ProjectKeeper->FindProjectByUID(app->Prefs->AwayWindowLastMoveToProjectGUID);
+        if (!offer)
+            offer = app->Prefs->GetDefaultProject();
+        if (offer) {
+            ProjectPop->setCurrentIndex(ProjectPop->findText(offer->Name(), Qt::MatchFixedString));
+            if (auto category = offer->DefaultCategory())
+                CatChanger->SetCurrent(category);
+        }
+    }
+    SubtractRadio->setChecked(true);
+    Timer1->start();
+    Utils::KeepWindowOnScreen(this, true);
+    BringToFront();
+    if (!AddUnifiedTopAndBottomBars(this, 50, 0, true))
+        Debug::Warning(QStringLiteral("Failed to set Mac unified toolbars"), 2);
+}
+
+bool Away_win::AddUnifiedTopAndBottomBars(QWidget*, int64_t, int64_t, bool) {
+    // No native unified title bar here: the green band is the window's top.
+    return false;
+}
+
+void Away_win::BringToFront() {
+    if (App* app = App::instance())
+        app->BringWindowToFront(this);
+    else {
+        raise();
+        activateWindow();
+    }
+}
+
+void Away_win::UpdateText() {
+    try {
+        if (!m_session)
+            return;
+        myMinutes = static_cast<int64_t>(std::floor(secondsBetween(DateWentIdle, Date::now()) / 60.0));
+        App* app = App::instance();
+        const QString words = app && app->TimeFormatter ? app->TimeFormatter->GetVerboseHoursAndMinutes(myMinutes)
+                                                        : Number().GetVerboseHoursAndMinutes(myMinutes);
+        const auto project = m_session->myProject();
+        if (!project)
+            throw NilObjectException(QStringLiteral("the session has no project"));
+        lMainMessage->setText(QStringLiteral("You've been away for ") + words +
+                              QStringLiteral(" (and counting) while timing ") + project->Name() + QStringLiteral("."));
+        SubtractRadio->setText(QStringLiteral("&Subtract ") + words + QStringLiteral("."));
+        PutRadio->setText(QStringLiteral("&Move ") + words + QStringLiteral(" instead to"));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Away_win.UpdateText"), 3, std::current_exception());
+    }
+}
+
+void Away_win::subtractChosen(bool checked) {
+    if (!checked)
+        return;
+    Comment_f->setEnabled(false);
+    Comment_f->hide();
+    Label3->hide();
+    CatChanger->hide();
+    OK->setText(QStringLiteral("Subtract"));
+}
+
+void Away_win::putChosen(bool checked) {
+    if (checked) {
+        Comment_f->show();
+        Comment_f->setEnabled(true);
+        CatChanger->show();
+        Label3->show();
+        OK->setText(QStringLiteral("Move"));
+    } else {
+        Comment_f->hide();
+        Comment_f->setEnabled(false);
+        CatChanger->hide();
+        Label3->hide();
+    }
+}
+
+void Away_win::SetCurrentProject(const std::shared_ptr<Project>& project) {
+    if (!project || project == InsteadProject)
+        return;
+    const int row = ProjectPop->findText(project->Name(), Qt::MatchFixedString);
+    if (row >= 0 && row != ProjectPop->currentIndex())
+        ProjectPop->setCurrentIndex(row);
+    InsteadProject = project;
+    PutRadio->setChecked(true);
+    if (auto category = project->DefaultCategory())
+        CatChanger->SetCurrent(category);
+}
+
+void Away_win::SetAllProjects() {
+    Debug::Warning(QStringLiteral("Away_win.SetAllProjects not designed to be called"), 3);
+}
+
+void Away_win::OK_Action() {
+    try {
+        if (m_applied || !m_session) {
+            close();
+            return;
+        }
+        const int64_t seconds = myMinutes * 60;
+        if (SubtractRadio->isChecked()) {
+            m_applied = true;
+            m_session->AdjustTime(-seconds, false);
+            close();
+            return;
+        }
+        if (!PutRadio->isChecked()) {
+            close();
+            return;
+        }
+        App* app = App::instance();
+        Date start = Date::now();
+        start.SetTotalSeconds(start.TotalSeconds() - static_cast<double>(seconds));
+        QString comment = Comment_f->toPlainText();
+        if (app && comment == app->Prefs->SessionNotesText)
+            comment.clear();
+        // The project is found and the new session made before the session
+        // loses anything, so a failure leaves it whole and a second OK
+        // cannot take the minutes twice.
+        const QString name = ProjectPop->currentText();
+        const auto project = app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name, false) : nullptr;
+        if (!project) {
+            Debug::Warning(QStringLiteral("Away_win.OK.Action couldn't find project ") + name, 3);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        const auto category = CatChanger->GetCategory();
+        std::shared_ptr<Session> added;
+        if (AddSessionForTests())
+            added = AddSessionForTests()(project, start, seconds, comment, category);
+        else
+            added = project->AddSession(start, seconds, comment, category, Currency(),
+                                        category ? category->Rate() : Currency(), QString(), true, true, nullptr,
+                                        false, QString(), true, false);
+        if (!added)
+            throw RuntimeException(QStringLiteral("the moved session could not be added"));
+        m_applied = true;
+        m_session->AdjustTime(-seconds, false);
+        app->Prefs->AwayWindowLastMoveToProjectGUID = project->UID();
+        close();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Away_win.OK.Action"), 3, std::current_exception());
+    }
+}
+
+void Away_win::AppearanceChange() {
+    if (ColourScheme::IsDarkMode()) {
+        FadedLogo->hide();
+        fill(WhiteBackground, UIStyles::FillColorTrue());
+    } else {
+        fill(WhiteBackground, Qt::white);
+        FadedLogo->show();
+        FadedLogo->lower();
+    }
+}
+
+bool Away_win::ReceiveBC(const QVariant& value) {
+    if (!value.canConvert<std::shared_ptr<Session>>())
+        return false;
+    const auto session = value.value<std::shared_ptr<Session>>();
+    if (session && (!session->IsTiming() || session->IsPaused()))
+        close();
+    return false;
+}
+
+void Away_win::ReceiveBCDelete(const QVariant&) {
+    if (m_session)
+        m_session->Unsubscribe(m_listener.get());
+    close();
+}
+
+void Away_win::CloseRemotely(const Date& closedAt) {
+    m_remoteClose = closedAt;
+    close();
+}
+
+void Away_win::closeEvent(QCloseEvent* event) {
+    if (!Closed)
+        Event_CancelClose();
+    event->accept();
+}
+
+void Away_win::Event_CancelClose() {
+    Closed = true;
+    Timer1->stop();
+    if (App* app = App::instance(); app && app->IdleKeeper)
+        app->IdleKeeper->WindowWasClosed(this);
+    if (m_session) {
+        // A close because the absence was answered elsewhere keeps that
+        // computer's moment: a new stamp would travel back and close a newer
+        // question there.
+        if (!m_remoteClose)
+            m_session->SetAwayWindowLastClosed(Date::now());
+        m_session->Unsubscribe(m_listener.get());
+    }
+    m_session.reset();
+    InsteadProject.reset();
+}
+
+bool Away_win::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Comment_f && event->type() == QEvent::FocusIn &&
+        Comment_f->palette().color(QPalette::Text) != QColor(Qt::black)) {
+        Comment_f->clear();
+        QPalette cp = Comment_f->palette();
+        cp.setColor(QPalette::Text, Qt::black);
+        Comment_f->setPalette(cp);
+    }
+    return BWWindow::eventFilter(watched, event);
+}
+
+void Away_win::resizeEvent(QResizeEvent* event) {
+    BWWindow::resizeEvent(event);
+    for (const Placed& placed : m_placed) {
+        const QWidget* parent = placed.widget->parentWidget();
+        if (!parent)
+            continue;
+        const int dw = parent->width() - placed.parentSize.width();
+        const int dh = parent->height() - placed.parentSize.height();
+        QRect r = placed.frame;
+        if ((placed.anchors & Right) && (placed.anchors & Left))
+            r.setWidth(r.width() + dw);
+        else if (placed.anchors & Right)
+            r.moveLeft(r.left() + dw);
+        if ((placed.anchors & Bottom) && (placed.anchors & Top))
+            r.setHeight(r.height() + dh);
+        else if (placed.anchors & Bottom)
+            r.moveTop(r.top() + dh);
+        placed.widget->setGeometry(r);
+    }
+}

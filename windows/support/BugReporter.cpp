@@ -1,0 +1,250 @@
+#include "windows/support/BugReporter.h"
+
+#include "core/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsMail.h"
+#include "platform/RuntimeException.h"
+#include "platform/UserFolders.h"
+#include "platform/crash/CrashReports.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "storage/datafile/FileLifeCycle.h"
+#include "ui/controls/PictureFactory.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+QPointer<BugReporter>& shared() {
+    static QPointer<BugReporter> window;
+    return window;
+}
+
+const QString kEol = QStringLiteral("\n");
+
+// The text with its middle replaced by one marked line when longer than keep.
+QString cutMiddle(const QString& text, qsizetype keep) {
+    if (text.size() <= keep)
+        return text;
+    const qsizetype head = keep / 2;
+    const qsizetype tail = keep - head;
+    return text.left(head) + QStringLiteral("\n[... %1 characters cut from the middle ...]\n").arg(text.size() - keep) +
+           text.right(tail);
+}
+
+}  // namespace
+
+std::function<void(bool)>& BugReporter::QuitHook() {
+    static std::function<void(bool)> hook = [](bool dontSave) { File::QuitNow(dontSave); };
+    return hook;
+}
+
+BugReporter* BugReporter::Shared() {
+    if (!shared())
+        shared() = new BugReporter;
+    return shared();
+}
+
+BugReporter::BugReporter(QWidget* parent) : BWWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Sorry. We've found a bug."));
+    resize(490, 255);
+    setMinimumSize(100, 222);
+    userDescription = new TextAreaWithSpellCheckingAndCopyPasteMenu(this);
+    userDescription->setTabChangesFocus(true);
+    QFont f = userDescription->font();
+    f.setPointSize(12);
+    userDescription->setFont(f);
+    cancel = new QPushButton(QStringLiteral("Quit"), this);
+    cancel->setDefault(true);
+    ok = new QPushButton(QStringLiteral("E-mail Bug Report"), this);
+    ok->setAutoDefault(false);
+    Label1 = new QLabel(QStringLiteral("Describe what you were doing and click below to email us a report. "), this);
+    Label1->setWordWrap(true);
+    Label3 = new QLabel(QStringLiteral("Help us fix this bug!"), this);
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    Canvas1 = new QLabel(this);
+    Canvas1->setPixmap(PictureFactory::GetPicture(QStringLiteral("infoicon_ongrey"), this, false, false));
+    Canvas1->setGeometry(64, 15, 22, 25);
+    Label3->setGeometry(91, 14, 406, 20);
+    Label1->setGeometry(91, 37, 407, 40);
+    setTabOrder(userDescription, cancel);
+    setTabOrder(cancel, ok);
+    connect(cancel, &QPushButton::clicked, this, &BugReporter::cancel_Action);
+    connect(ok, &QPushButton::clicked, this, &BugReporter::SendReport);
+}
+
+void BugReporter::resizeEvent(QResizeEvent* event) {
+    BWWindow::resizeEvent(event);
+    const int dw = width() - 490;
+    const int dh = height() - 255;
+    userDescription->setGeometry(64, 82, 406 + dw, 113 + dh);
+    cancel->setGeometry(240 + dw, 217 + dh, 79, 20);
+    ok->setGeometry(331 + dw, 217 + dh, 140, 20);
+    Label1->resize(407 + dw, 40);
+    Label3->resize(406 + dw, 20);
+}
+
+void BugReporter::askToSend(const std::exception_ptr& error, const QString& location) {
+    App* app = App::instance();
+    BugReporter* w = Shared();
+    w->ContinueOn = false;
+    w->Err = error;
+    w->Location = location;
+    if (!app || app->BuginProgress.exchange(true)) {
+        // A second failure while a report is under way: no second window.
+        QuitHook()(false);
+        return;
+    }
+    w->setWindowModality(Qt::ApplicationModal);
+    w->exec();
+}
+
+void BugReporter::ShowOnStartup(const QString& location) {
+    try {
+        BugReporter* w = Shared();
+        w->ContinueOn = true;
+        w->setWindowTitle(QStringLiteral("Did Bellwick crash?"));
+        w->Label3->setText(QStringLiteral("Was this a bug? If so we want to hear about it!"));
+        w->cancel->setText(QStringLiteral("Continue"));
+        w->Location = location;
+        w->show();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BugReporter.ShowOnStartup"), 3, std::current_exception());
+    }
+}
+
+QString BugReporter::GetCrashLogLeopard() {
+    try {
+        // The first existing folder is used, matching file or not.
+        QString folder = CrashReports::CrashReporterFolder();
+        if (!QFileInfo(folder).isDir())
+            folder = CrashReports::DiagnosticReportsFolder();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return QString();
+        const QString product = QStringLiteral("Bellwick");
+        QString kept;
+        QDateTime keptDate;
+        const QFileInfoList items =
+            QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QFileInfo& item : items) {
+            if (item.fileName().left(product.size()).compare(product, Qt::CaseInsensitive) != 0)
+                continue;
+            const QDateTime modified = item.lastModified();
+            if (kept.isEmpty() || modified > keptDate) {
+                kept = item.absoluteFilePath();
+                keptDate = modified;
+            }
+        }
+        return kept;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BugReporter.GetCrashLogLeopard"), 3, std::current_exception());
+        return QString();
+    }
+}
+
+QString BugReporter::GetCrashLog() {
+    const QString path = GetCrashLogLeopard();
+    if (path.isEmpty())
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    // A report of any size: its head says what happened.
+    return QString::fromUtf8(file.read(kMaxCrashLogBytes));
+}
+
+QString BugReporter::BoundedBody(const QString& head, const QString& warnings, const QString& middle,
+                                 const QString& crashLog) {
+    qsizetype keepWarnings = warnings.size();
+    qsizetype keepCrash = crashLog.size();
+    for (;;) {
+        const QString body = head + cutMiddle(warnings, keepWarnings) + middle + cutMiddle(crashLog, keepCrash);
+        const QString link = Utils::GetMailURL(QStringLiteral("Crash report"), body);
+        if (link.size() < kMaxMailLinkChars || (keepWarnings == 0 && keepCrash == 0))
+            return body;
+        // Encoding may triple a character: shrink the larger part first.
+        if (keepWarnings >= keepCrash)
+            keepWarnings = keepWarnings / 2;
+        else
+            keepCrash = keepCrash / 2;
+    }
+}
+
+QString BugReporter::ReportBody() const {
+    QString head;
+    if (Err)
+        head += QStringLiteral("RuntimeException: ") + RuntimeExceptionPlus::typeOfException(Err) + kEol;
+    head += kEol;
+    head += QStringLiteral("User description: ") + userDescription->toPlainText() + kEol + kEol;
+    head += QStringLiteral("Location: ") + Location + kEol + kEol;
+    const QString middle = kEol + kEol + QStringLiteral("Time: ") +
+                           Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return BoundedBody(head, Debug::WarningHistory(), middle, GetCrashLog());
+}
+
+void BugReporter::SendReport() {
+    const QString body = ReportBody();
+    const QString link = Utils::GetMailURL(QStringLiteral("Crash report"), body);
+    const bool handed = !link.isEmpty() && DesktopShell::instance().openUrl(QUrl(link, QUrl::StrictMode));
+    if (!handed) {
+        // Never a silent success: the report waits in a file for the user.
+        const QString path = UserFolders::applicationSupport() + QStringLiteral("/Bug Report ") +
+                             Date::now().toQDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
+                             QStringLiteral(".txt");
+        QFile out(path);
+        const bool saved = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                           out.write(body.toUtf8()) == body.toUtf8().size() && out.flush();
+        out.close();
+        UserDialogs::instance().Box(
+            QStringLiteral("The report could not be handed to your mail program.") +
+                (saved ? QStringLiteral(" It was saved as \"") + path + QStringLiteral("\"; please send it to ") +
+                             Utils::SupportAddress() + QStringLiteral(".")
+                       : QStringLiteral(" Please write to ") + Utils::SupportAddress() + QStringLiteral(".")),
+            UserDialogs::Icon::Caution, UserDialogs::Buttons::Ok);
+    }
+    if (ContinueOn)
+        close();
+    else
+        quit(true);
+}
+
+void BugReporter::cancel_Action() {
+    if (ContinueOn)
+        close();
+    else
+        quit(true);
+}
+
+void BugReporter::quit(bool dontSave) {
+    m_quitAsked = true;
+    QuitHook()(dontSave);
+    // The window goes with the run; a modal one must also end its loop.
+    close();
+}
+
+void BugReporter::closeEvent(QCloseEvent* event) {
+    App* app = App::instance();
+    if (!ContinueOn && !m_quitAsked && !(app && app->IsQuiting())) {
+        m_quitAsked = true;
+        QuitHook()(true);
+    }
+    // Not the dialog's own close handling, which would reject (quit) again.
+    event->accept();
+    // The next request makes a new window: this one is on its way out.
+    if (shared() == this)
+        shared() = nullptr;
+}

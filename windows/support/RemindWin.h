@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/controls/BWWindow.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TextAreaWithSpellCheckingAndCopyPasteMenu;
+
+// A one-time reminder: after the amount of minutes or hours the window
+// shows its message in a message box and closes. OK keeps the message,
+// amount and unit in the preferences and hides the window until then;
+// Cancel leaves them as they were. An amount that is not a positive number,
+// or too long for the timer (about 24.8 days), is refused with a beep. Each
+// request has its own window. Main thread.
+class RemindWin : public BWWindow {
+    Q_OBJECT
+public:
+    explicit RemindWin(QWidget* parent = nullptr);
+
+    // The timer's period for an amount typed in the user's number format and
+    // a unit row (0 minutes, 1 hours); 0 when the amount is refused.
+    static qint64 PeriodMs(const QString& amount, int unitRow);
+
+    void OK_Action();
+    void Cancel_Action() { close(); }
+    void Timer1_Action();
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* HowLongField = nullptr;
+    QComboBox* PopupMenu1 = nullptr;
+    TextAreaWithSpellCheckingAndCopyPasteMenu* TextField = nullptr;
+    QPushButton* Cancel = nullptr;
+    QPushButton* OK = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void Event_Open() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void reject() override { close(); }
+};
