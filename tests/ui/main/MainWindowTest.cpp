@@ -4,6 +4,7 @@
 #include "tests/model/RecordsFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "platform/desktop/ColourScheme.h"
 #include "tests/support/QtPrinters.h"
@@ -669,4 +670,28 @@ TEST_F(MainWindowTest, ActivationTitleNewDayAndClosing) {
     cloudOff->PrepareToClose();
     EXPECT_FALSE(s3->IsTiming()) << "quitting with cloud sync off: stops";
     s2->StopTiming(true, true);
+}
+
+// The start button on a window that times projects but is no main window:
+// a right click opens no menu there and nothing breaks; a click hands the
+// session to that window.
+TEST_F(MainWindowTest, StartButtonOnAnotherProjectWindow) {
+    class OtherWindow : public ProjectDisplayWin {
+    public:
+        void StartTiming(const std::shared_ptr<Session>& session) override { given << session; }
+        QList<std::shared_ptr<Session>> given;
+    } other;
+    auto* button = new StartBut_o(&other);
+    button->setGeometry(0, 0, 32, 32);
+    auto session = newSession(design, 60);
+    button->SetSession(session);
+    other.show();
+    const QString before = Debug::WarningHistory();
+    clickCentre(button, Qt::RightButton);
+    EXPECT_EQ(button->ContextClicks, 1);
+    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QStringLiteral("needs a main window")));
+    EXPECT_TRUE(other.given.isEmpty());
+    clickCentre(button);
+    ASSERT_EQ(other.given.size(), 1);
+    EXPECT_EQ(other.given.front(), session);
 }
