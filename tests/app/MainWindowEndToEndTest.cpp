@@ -80,13 +80,13 @@ TEST_F(MainWindowEndToEnd, TimeNinetyMinutesOfDesignSaveAndReadItBack) {
     EXPECT_NE(w->CurrentSession(), timed);
     EXPECT_TRUE(w->CurrentSession()->Invisible()) << "a fresh placeholder";
     EXPECT_EQ(timed->GetTimeUnrounded(), 5400);
-    const QString placeholderUID = w->CurrentSession()->GetUID();
 
     w->IdlePanel()->AddSession();
     QTRY_VERIFY(w->ControlAs<QWidget>(QStringLiteral("bDone"))->isVisible());
     shot(w, QStringLiteral("main-add"));
     w->bCancel_ButtonPushed();
     QTRY_VERIFY(w->TheUIState()->MainAreaShowingNothingTiming());
+    const QString placeholderUID = w->CurrentSession()->GetUID();
 
     ASSERT_TRUE(File::SaveFile());
     EXPECT_FALSE(bytesOf(dataPath()).contains(placeholderUID.toUtf8())) << "no placeholder is saved";
