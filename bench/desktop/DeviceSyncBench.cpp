@@ -3,7 +3,9 @@
 // - "build_ratio": copying the records, completing the document and writing
 //   its text, over writing the same elements with QXmlStreamWriter from plain
 //   values (target: at most 2), with the builder's per-record sync-log lines
-//   reaching the system log (system_log:1) and without (system_log:0); "copy_ms": the main-thread copy alone (target
+//   reaching the system log (system_log:1; written by the system log's own
+//   writer thread, which "log_drain_ms" shows finishing after the build) and
+//   without (system_log:0); "copy_ms": the main-thread copy alone (target
 //   at 100,000: at most 50 ms); "memory_ratio": the bytes live once the text
 //   exists (copy, document and text) over the text's size (target: at most 3).
 // - "apply_ratio": applying a document of 10,000 new sessions over parsing it
@@ -81,14 +83,33 @@ std::unique_ptr<App> makeApp() {
     return app;
 }
 
+// What the anchor writes: plain values, one struct per session.
+struct PlainSession {
+    QString uid, notes, projectUID, categoryUID;
+    Currency rate;
+    Date date, lastModified;
+    int64_t duration;
+};
+
+std::vector<PlainSession> plainSessions(const myXMLDocSync::Copy& copy) {
+    std::vector<PlainSession> out;
+    out.reserve(copy.sessions.size());
+    // Copies of the texts: the views into the copy end with it.
+    const auto own = [](const QString& view) { return QString(view.constData(), view.size()); };
+    for (const auto& r : copy.sessions)
+        out.push_back({own(copy.Uid(r)), own(copy.Notes(r)), copy.ProjectUID(r), copy.CategoryUID(r), r.money,
+                       r.date, r.lastModified, r.duration});
+    return out;
+}
+
 // The same "s" elements written straight from plain values.
-QByteArray anchorText(const myXMLDocSync::Copy& copy) {
+QByteArray anchorText(const std::vector<PlainSession>& sessions) {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("bellwick-sync"));
     xml.writeStartElement(QStringLiteral("sessions"));
-    for (const auto& v : copy.sessions) {
+    for (const auto& v : sessions) {
         xml.writeStartElement(QStringLiteral("s"));
         xml.writeAttribute(QStringLiteral("uid"), v.uid);
         xml.writeTextElement(QStringLiteral("notes"), v.notes);
@@ -132,7 +153,7 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
     if (!systemLog)
         SystemLog::setSink([](int, const QString&) {});
     fill(*app, n);
-    double build = 1e9, anchor = 1e9, copyMs = 1e9, completeMs = 1e9, memory = 0;
+    double build = 1e9, anchor = 1e9, copyMs = 1e9, completeMs = 1e9, drainMs = 0, memory = 0;
     for (auto _ : state) {
         const size_t before = liveBytes();
         auto t = Clock::now();
@@ -144,7 +165,13 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
         const QByteArray text = doc.ToXML();
         build = std::min(build, since(t));
         memory = (double(liveBytes()) - double(before)) / double(text.size());
-        auto plain = myXMLDocSync::Take(std::nullopt, QStringLiteral("bench"));
+        // The system log's writer thread may still be writing the lines:
+        // the anchor is timed once it is done.
+        const auto d = Clock::now();
+        SystemLog::flush();
+        drainMs = std::max(drainMs, since(d) * 1000);
+        const auto plain = plainSessions(myXMLDocSync::Take(std::nullopt, QStringLiteral("bench")));
+        SystemLog::flush();
         t = Clock::now();
         const QByteArray reference = anchorText(plain);
         anchor = std::min(anchor, since(t));
@@ -156,6 +183,7 @@ void BM_BuildBesideAnchor(benchmark::State& state) {
     state.counters["copy_ms"] = copyMs;
     state.counters["complete_ms"] = completeMs;
     state.counters["anchor_ms"] = anchor * 1000;
+    state.counters["log_drain_ms"] = drainMs;
     state.counters["memory_ratio"] = memory;
     empty(*app);
 }

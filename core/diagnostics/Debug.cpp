@@ -4,6 +4,7 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/DebugMessageDisplay.h"
+#include "core/diagnostics/SyncLogLines.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
@@ -164,6 +165,44 @@ void SyncLog(const QString& text, int kind, const std::exception* e) {
     const QString line = QString(20, QLatin1Char(' ')) + full;
     WriteSyncLog(line);
     Msg(line);
+}
+
+void SyncLogLines(const QStringList& texts) {
+    if (texts.isEmpty())
+        return;
+    QString header;
+    {
+        std::lock_guard lock(moduleMutex());
+        header.swap(pendingHeader());
+    }
+    QStringList lines, trimmed;
+    lines.reserve(texts.size() + 1);
+    trimmed.reserve(texts.size() + 1);
+    if (!header.isEmpty())
+        lines.append(header);
+    const QString indent(20, QLatin1Char(' '));
+    for (const QString& text : texts)
+        lines.append(indent + text);
+    for (const QString& line : std::as_const(lines))
+        trimmed.append(line.trimmed());
+    try {
+        SystemLog::writeLines(SystemLog::kSyncLine, trimmed);
+        if (App* app = App::instance()) {
+            if (const auto sync = app->SyncLogger)
+                sync->AppendLines(lines);
+        }
+    } catch (const std::exception& e) {
+        Warning(QStringLiteral("Debug.WriteSyncLog"), 3, &e, false);
+    }
+    std::function<void(const QString&)> sink;
+    {
+        std::lock_guard lock(msgSinkMutex());
+        sink = msgSink();
+    }
+    if (sink) {
+        for (qsizetype i = header.isEmpty() ? 0 : 1; i < lines.size(); ++i)
+            sink(lines[i]);
+    }
 }
 
 void WriteSyncLog(const QString& line) {

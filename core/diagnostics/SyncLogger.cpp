@@ -32,10 +32,28 @@ void SyncLogger::Append(const QString& text, bool warning) {
         Debug::Msg(QStringLiteral("Sync: ") + line);
     }
 
+    write({line});
+}
+
+void SyncLogger::AppendLines(const QStringList& texts) {
+    if (texts.isEmpty())
+        return;
+    const QString stamp = Date::now().SQLDateTime() + QStringLiteral(" ");
+    QStringList lines;
+    lines.reserve(texts.size());
+    for (const QString& text : texts) {
+        lines.append(stamp + text);
+        Debug::Msg(QStringLiteral("Sync: ") + lines.back());
+    }
+    write(lines);
+}
+
+void SyncLogger::write(const QStringList& lines) {
     if (!m_lock.tryLock()) {
-        SystemLog::write(SystemLog::kLogFileFailure,
-                         QStringLiteral("Failed to Obtain Critical Section Lock for message: \"") +
-                             line + QStringLiteral("\" in: SyncLogger.Append"));
+        for (const QString& line : lines)
+            SystemLog::write(SystemLog::kLogFileFailure,
+                             QStringLiteral("Failed to Obtain Critical Section Lock for message: \"") +
+                                 line + QStringLiteral("\" in: SyncLogger.Append"));
         return;
     }
     try {
@@ -44,7 +62,11 @@ void SyncLogger::Append(const QString& text, bool warning) {
                              QStringLiteral("FAILED TO WRITE SYNC FILE. Path is nil."));
         } else {
             QFile file(m_fileLocation);
-            const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+            QByteArray bytes;
+            for (const QString& line : lines) {
+                bytes += line.toUtf8();
+                bytes += '\n';
+            }
             if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
                 SystemLog::write(SystemLog::kLogFileFailure, QStringLiteral("IO EXCEPTION WRITING SYNC FILE: "));
         }

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 // Appends timestamped lines to the sync log, "Bellwick sync log.txt" in the
 // application-support folder. The file only grows. Append may be called from
@@ -19,6 +20,9 @@ public:
     // Debug::Warning as "Sync: " and the line, and then written with
     // "Warning: " in front. Never throws except the ending exceptions.
     void Append(const QString& text, bool warning);
+    // Several lines at once (no warnings), each as Append writes it, with
+    // the file opened once.
+    void AppendLines(const QStringList& texts);
 
     void Delete();
     bool Exists() const;
@@ -28,6 +32,9 @@ public:
     const QString& FileLocation() const { return m_fileLocation; }
 
 private:
+    // Appends the stamped lines (each ending in a line end) under the lock.
+    void write(const QStringList& lines);
+
     QString m_fileLocation;
     QMutex m_lock;
 };

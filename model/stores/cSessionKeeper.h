@@ -83,6 +83,14 @@ public:
     void ClearCache();
     // Every stored session, taken when called.
     std::vector<std::shared_ptr<Session>> GetAllSessions() const;
+    // Calls f with every stored session in the store's order, taking no
+    // reference on any: for a walk over all of them on the main thread that
+    // leaves the store as it is.
+    template <class F>
+    void ForEachSession(F&& f) const {
+        for (const auto& s : mSessions)
+            f(s.get());
+    }
     int64_t GetSessionCount() const { return mSessions.size(); }
     // The visible session with the latest rounded end no more than 3500 s
     // from now; only the current member's with currentMemberOnly. Ties go to

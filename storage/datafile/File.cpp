@@ -18,14 +18,19 @@
 #include "model/stores/cSessionKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
+#include "storage/datafile/DocumentPass.h"
+#include "platform/MainThread.h"
 #include "storage/datafile/FileLifeCycle.h"
 #include "storage/datafile/ImportStyle.h"
 #include "storage/datafile/ReadStaging.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace File {
 
@@ -98,6 +103,8 @@ namespace {
 // (which then records its new place and modification time), or a copy in
 // the older format that leaves the working file's state alone.
 bool writeWhole(const QString& target, int format, bool workingFile) {
+    // A device sync document being applied is saved whole or not at all.
+    WaitForDocumentPass();
     App* app = App::instance();
     if (!app || !FileLoaded || DontSave || app->BuginProgress.load())
         return false;
@@ -182,6 +189,39 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
     return false;
 }
 }  // namespace
+
+namespace {
+int gSliceDepth = 0;
+}  // namespace
+
+DocumentPassSlice::DocumentPassSlice() {
+    ++gSliceDepth;
+}
+
+DocumentPassSlice::~DocumentPassSlice() {
+    --gSliceDepth;
+}
+
+void WaitForDocumentPass() {
+    App* app = App::instance();
+    const auto applying = [app] { return app && app->DeviceSyncApplying.load() > 0; };
+    if (!applying() || gSliceDepth > 0 || !MainThread::isCurrent() || App::Quitting())
+        return;
+    Debug::Msg(QStringLiteral("Data file activity waits for the device sync document being applied"));
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        // Under the GLib event dispatcher a nested loop does not deliver
+        // what was posted in the same batch as the call that waits here
+        // (such as the pass's next slice): they are delivered by hand.
+        QCoreApplication::sendPostedEvents();
+        if (!applying() || App::Quitting())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+}
 
 bool SaveFile() {
     App* app = App::instance();
@@ -369,6 +409,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     }
 
     ReadOutcome outcome;
+    WaitForDocumentPass();
     {
         ThreadKeeper::FileActivityScope locked;
         outcome = readStaged(io, path, version, style, takeOver);

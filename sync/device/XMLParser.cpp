@@ -20,6 +20,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
+#include "storage/datafile/DocumentPass.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
@@ -286,6 +287,8 @@ bool XMLParser::sameDataFile() const {
 }
 
 void XMLParser::runSlice() {
+    // What the pass itself asks of the data file meanwhile is part of it.
+    const File::DocumentPassSlice inside;
     // Between two slices the data file may have been closed, and another (or
     // the same again) opened: the rest of the document is not applied to it.
     if (mStep >= 0 && !sameDataFile()) {

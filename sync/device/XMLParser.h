@@ -29,7 +29,9 @@ class SyncDevice;
 // windows keep answering during a large document. Two documents never
 // interleave (a pass waits for the one before it), and background work,
 // the auto-save and its backups among it, holds back from the first element
-// to the last (App::AvoidCPU), so no save or backup comes in between.
+// to the last (App::AvoidCPU); a data-file load or save asked for meanwhile
+// waits for the last element (File::WaitForDocumentPass), so none comes in
+// between.
 //
 // A pass that device sync being switched off cuts short leaves the device's
 // dates as they were, so the next sync asks again for what was not applied.

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogLines.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -17,6 +18,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -77,6 +79,12 @@ void copyProjects(myXMLDocument& doc, const std::optional<Date>& since, bool fav
 // session's project or category is worked out once per project or category;
 // formatting the values and ordering the sessions is left to the thread
 // that completes the document.
+//
+// The copy runs on the main thread with the windows waiting, so it is kept
+// to what the document writes, in a compact form (see Record). Its cost is
+// the memory of the sessions: each lies in a heap block of its own, in no
+// order, so the loop asks for the blocks (and then the texts) of the
+// sessions a few places ahead while it copies the current one.
 void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOnly, bool includeBilled) {
     App* app = App::instance();
     const auto me = app->EmployeeKeeper->GetCurrentEmployee();
@@ -84,18 +92,44 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
         bool leftOut;    // favourites only and not a favourite
         bool withdrawn;  // archived or deleted
         bool noProject;
-        QString uid;
+        int uid;
     };
     struct CategoryFacts {
         bool noCategory;
-        QString uid;
+        int uid;
     };
     std::unordered_map<Project*, ProjectFacts> projects;
     std::unordered_map<Category*, CategoryFacts> categories;
     std::vector<myXMLDocSync::Deletion> billed;
-    const auto all = app->SessionKeeper->GetAllSessions();
+    // Plain pointers: the store keeps its sessions alive while the copy
+    // runs, and nothing else runs on the main thread meanwhile.
+    std::vector<Session*> all;
+    all.reserve(size_t(app->SessionKeeper->GetSessionCount()));
+    app->SessionKeeper->ForEachSession([&all](Session* s) { all.push_back(s); });
+    // In the order of their addresses: sessions made one after another (as
+    // a data file is read) then lie side by side, so that neighbours share
+    // pages. The order found here is not the document's (see byStart).
+    std::sort(all.begin(), all.end());
     copy.sessions.reserve(all.size());
-    for (const auto& s : all) {
+    copy.texts.reserve(qsizetype(all.size()) * 64);
+    const auto uidIndex = [&copy](const QString& uid) {
+        copy.uids.append(uid);
+        return int(copy.uids.size() - 1);
+    };
+    constexpr size_t kBlocksAhead = 8, kTextsAhead = 4;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + kBlocksAhead < all.size()) {
+            const char* block = reinterpret_cast<const char*>(all[i + kBlocksAhead]);
+            for (size_t at = 0; at < sizeof(Session); at += 64)
+                __builtin_prefetch(block + at);
+            __builtin_prefetch(block + sizeof(Session) - 1);
+        }
+        if (i + kTextsAhead < all.size() && all[i + kTextsAhead]) {
+            const Session* ahead = all[i + kTextsAhead];
+            __builtin_prefetch(ahead->UID.constData());
+            __builtin_prefetch(ahead->Comment().constData());
+        }
+        Session* s = all[i];
         try {
             if (!s || s->Invisible())
                 continue;
@@ -107,7 +141,8 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
                 pf = projects
                          .emplace(project, ProjectFacts{favouritesOnly && !project->MenuFavorite(),
                                                         project->Archived() || project->Deleted(),
-                                                        sameText(project->Name(), "No Project"), project->UID()})
+                                                        sameText(project->Name(), "No Project"),
+                                                        uidIndex(project->UID())})
                          .first;
             const ProjectFacts& facts = pf->second;
             if (facts.leftOut)
@@ -123,32 +158,38 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
             }
             if (facts.withdrawn)
                 continue;
-            myXMLDocSync::SessionValues v;
-            v.uid = s->GetUID();
-            v.notes = s->Comment();
-            v.projectUID = facts.uid;
-            v.writeProject = s->IsExpense() || !facts.noProject;
+            const bool expense = s->IsExpense();
+            myXMLDocSync::Record r;
+            const QString uid = s->GetUID();
+            r.uidAt = copy.texts.size();
+            r.uidLength = int(uid.size());
+            copy.texts.append(uid);
+            r.notesAt = copy.texts.size();
+            r.notesLength = int(s->Comment().size());
+            copy.texts.append(s->Comment());
+            r.project = facts.uid;
+            r.writeProject = expense || !facts.noProject;
             if (Category* cat = s->TheCategory().get()) {
                 auto cf = categories.find(cat);
                 if (cf == categories.end())
-                    cf = categories.emplace(cat, CategoryFacts{sameText(cat->Name(), "No Category"), cat->UID()}).first;
-                v.categoryUID = cf->second.uid;
-                v.writeCategory = s->IsExpense() || !cf->second.noCategory;
-            } else {
-                v.writeCategory = true;
+                    cf = categories
+                             .emplace(cat, CategoryFacts{sameText(cat->Name(), "No Category"), uidIndex(cat->UID())})
+                             .first;
+                r.category = cf->second.uid;
+                r.writeCategory = expense || !cf->second.noCategory;
             }
-            v.date = s->TheDate();
-            v.lastModified = lastModified;
-            v.billed = s->GetTicked();
-            if (s->IsExpense()) {
-                v.amount = s->ExpenseAmount();
-                v.includesTax = s->ExpenseIncludesTax();
-                copy.expenses.push_back(std::move(v));
+            r.date = s->TheDate();
+            r.lastModified = lastModified;
+            r.billed = s->GetTicked();
+            if (expense) {
+                r.money = s->ExpenseAmount();
+                r.includesTax = s->ExpenseIncludesTax();
+                copy.expenses.push_back(r);
             } else {
-                v.rate = s->Rate();
-                v.duration = s->GetTimeUnrounded();
-                v.doNotRound = s->DoNotRound();
-                copy.sessions.push_back(std::move(v));
+                r.money = s->Rate();
+                r.duration = s->GetTimeUnrounded();
+                r.doNotRound = s->DoNotRound();
+                copy.sessions.push_back(r);
             }
         } catch (const std::exception& e) {
             Debug::Warning(QStringLiteral("Bad session in XML construction. Ignored."), 3, &e);
@@ -163,13 +204,13 @@ void copySessions(myXMLDocSync::Copy& copy, const Date& since, bool favouritesOn
 // gets them by start, so that equal data gives an equal document. The order
 // is found on indices with each start as a number: moving the copies
 // themselves about is slow.
-std::vector<size_t> byStart(const std::vector<myXMLDocSync::SessionValues>& values) {
+std::vector<size_t> byStart(const myXMLDocSync::Copy& copy, const std::vector<myXMLDocSync::Record>& records) {
     std::vector<std::pair<double, size_t>> keys;
-    keys.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        keys.emplace_back(values[i].date ? values[i].date->UnixSeconds() : -1e300, i);
-    std::sort(keys.begin(), keys.end(), [&values](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first < b.first : values[a.second].uid < values[b.second].uid;
+    keys.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i)
+        keys.emplace_back(records[i].date.UnixSeconds(), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : copy.Uid(records[a.second]) < copy.Uid(records[b.second]);
     });
     std::vector<size_t> order;
     order.reserve(keys.size());
@@ -177,6 +218,27 @@ std::vector<size_t> byStart(const std::vector<myXMLDocSync::SessionValues>& valu
         order.push_back(k.second);
     return order;
 }
+
+// The builder's sync-log lines, handed to the log a few thousand at a time:
+// one line per record, as SyncLog would write them one by one.
+class LogLines {
+public:
+    ~LogLines() { Flush(); }
+    void Add(QString line) {
+        mLines.append(std::move(line));
+        if (mLines.size() >= 4096)
+            Flush();
+    }
+    void Flush() {
+        if (mLines.isEmpty())
+            return;
+        Debug::SyncLogLines(mLines);
+        mLines.clear();
+    }
+
+private:
+    QStringList mLines;
+};
 
 }  // namespace
 
@@ -226,40 +288,70 @@ myXMLDocSync::myXMLDocSync(Copy copy) {
     if (!copy.syncOn)
         return;
     static_cast<myXMLDocument&>(*this) = std::move(copy.head);
-    mSessions = std::move(copy.sessions);
-    mExpenses = std::move(copy.expenses);
-    mDeletions = std::move(copy.deletions);
-    mSessionOrder = byStart(mSessions);
-    mExpenseOrder = byStart(mExpenses);
+    mCopy = std::move(copy);
+    mSessionOrder = byStart(mCopy, mCopy.sessions);
+    mExpenseOrder = byStart(mCopy, mCopy.expenses);
     // The cursor stands on the root, behind the projects. The many records
     // are no nodes: they are written from the values straight into the text.
+    LogLines lines;
     mSessionsNode = AddElementAndMoveDown(QStringLiteral("sessions"));
+    SQLDateTimes starts;
     for (const size_t i : mSessionOrder) {
-        const auto& v = mSessions[i];
-        Debug::SyncLog(QStringLiteral("Wifi: Sending session starting ") +
-                           (v.date ? v.date->SQLDateTime() : QString()) + QLatin1Char(' ') + v.notes,
-                       3);
+        const Record& r = mCopy.sessions[i];
+        QString line = QStringLiteral("Wifi: Sending session starting ");
+        line.reserve(line.size() + 20 + r.notesLength);
+        starts.AppendTo(line, r.date);
+        line += QLatin1Char(' ');
+        line += mCopy.Notes(r);
+        lines.Add(std::move(line));
     }
     MoveUpALevel();
     mExpensesNode = AddElementAndMoveDown(QStringLiteral("expenses"));
     for (const size_t i : mExpenseOrder)
-        Debug::SyncLog(QStringLiteral("Sending expense ") + mExpenses[i].notes, 3);
+        lines.Add(QStringLiteral("Sending expense ") + mCopy.Notes(mCopy.expenses[i]));
     MoveUpALevel();
     mDeletionsNode = AddElementAndMoveDown(QStringLiteral("deleted-objects"));
-    for (const auto& d : mDeletions) {
+    for (const auto& d : mCopy.deletions) {
         switch (d.kind) {
         case Deletion::Registry:
-            Debug::SyncLog(QStringLiteral("Sending deletion ") + d.uid + QStringLiteral(" deleted ") +
-                               (d.date ? d.date->SQLDateTime() : QString()),
-                           3);
+            lines.Add(QStringLiteral("Sending deletion ") + d.uid + QStringLiteral(" deleted ") +
+                      (d.date ? d.date->SQLDateTime() : QString()));
             break;
         case Deletion::Withdrawn:
-            Debug::SyncLog(QStringLiteral("Archiving project and sending deletion of it ") + d.name, 3);
+            lines.Add(QStringLiteral("Archiving project and sending deletion of it ") + d.name);
             break;
         case Deletion::Billed:
+            // The billed come last; the lines before them are out first.
+            lines.Flush();
             Debug::Msg(QStringLiteral("SESSION TO DELETE: ") + d.name);
             break;
         }
+    }
+}
+
+void myXMLDocSync::SQLDateTimes::AppendTo(QString& text, const Date& date) {
+    const double total = date.TotalSeconds();
+    // Days and times are read from the wall-clock seconds as Date reads
+    // them; a value outside Date's readable range takes Date's own way.
+    if (!Date::isSaneTotalSeconds(total)) {
+        text += date.SQLDateTime();
+        return;
+    }
+    const qint64 seconds = qint64(std::floor(total));
+    qint64 day = seconds / 86400;
+    if (day * 86400 > seconds)
+        --day;
+    if (day != mDay) {
+        mDay = day;
+        mDayText = date.SQLDate();
+    }
+    const int ofDay = int(seconds - day * 86400);
+    const int parts[3] = {ofDay / 3600, ofDay / 60 % 60, ofDay % 60};
+    text += mDayText;
+    for (int k = 0; k < 3; ++k) {
+        text += k == 0 ? QLatin1Char(' ') : QLatin1Char(':');
+        text += QLatin1Char(char('0' + parts[k] / 10));
+        text += QLatin1Char(char('0' + parts[k] % 10));
     }
 }
 
@@ -276,41 +368,41 @@ void myXMLDocSync::WriteMoreChildren(QXmlStreamWriter& xml, Node element) const 
         return;
     if (element == mSessionsNode) {
         for (const size_t i : mSessionOrder) {
-            const auto& v = mSessions[i];
+            const Record& r = mCopy.sessions[i];
             xml.writeStartElement(QStringLiteral("s"));
-            WriteAttribute(xml, QStringLiteral("uid"), v.uid);
-            WriteData(xml, QStringLiteral("notes"), v.notes);
-            if (v.writeProject)
-                WriteData(xml, QStringLiteral("projectUID"), v.projectUID);
-            if (v.writeCategory)
-                WriteData(xml, QStringLiteral("categoryUID"), v.categoryUID);
-            WriteData(xml, QStringLiteral("rate"), v.rate.toString());
-            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
-            WriteData(xml, QStringLiteral("duration"), QString::number(v.duration));
-            WriteData(xml, QStringLiteral("billed"), flag(v.billed));
+            WriteAttribute(xml, QStringLiteral("uid"), mCopy.Uid(r));
+            WriteData(xml, QStringLiteral("notes"), mCopy.Notes(r));
+            if (r.writeProject)
+                WriteData(xml, QStringLiteral("projectUID"), mCopy.ProjectUID(r));
+            if (r.writeCategory)
+                WriteData(xml, QStringLiteral("categoryUID"), mCopy.CategoryUID(r));
+            WriteData(xml, QStringLiteral("rate"), r.money.toString());
+            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(r.date));
+            WriteData(xml, QStringLiteral("duration"), QString::number(r.duration));
+            WriteData(xml, QStringLiteral("billed"), flag(r.billed));
             WriteData(xml, QStringLiteral("archived"), flag(false));
-            WriteData(xml, QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
-            WriteData(xml, QStringLiteral("doNotRound"), flag(v.doNotRound));
+            WriteData(xml, QStringLiteral("lastModified"), xmlUtils::xsdDateTime(r.lastModified));
+            WriteData(xml, QStringLiteral("doNotRound"), flag(r.doNotRound));
             xml.writeEndElement();
         }
     } else if (element == mExpensesNode) {
         for (const size_t i : mExpenseOrder) {
-            const auto& v = mExpenses[i];
+            const Record& r = mCopy.expenses[i];
             xml.writeStartElement(QStringLiteral("e"));
-            WriteAttribute(xml, QStringLiteral("uid"), v.uid);
-            WriteData(xml, QStringLiteral("notes"), v.notes);
-            WriteData(xml, QStringLiteral("projectUID"), v.projectUID);
-            WriteData(xml, QStringLiteral("categoryUID"), v.categoryUID);
-            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(v.date));
-            WriteData(xml, QStringLiteral("amount"), v.amount.toString());
-            WriteData(xml, QStringLiteral("expense_includes_tax"), flag(v.includesTax));
-            WriteData(xml, QStringLiteral("billed"), flag(v.billed));
+            WriteAttribute(xml, QStringLiteral("uid"), mCopy.Uid(r));
+            WriteData(xml, QStringLiteral("notes"), mCopy.Notes(r));
+            WriteData(xml, QStringLiteral("projectUID"), mCopy.ProjectUID(r));
+            WriteData(xml, QStringLiteral("categoryUID"), mCopy.CategoryUID(r));
+            WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(r.date));
+            WriteData(xml, QStringLiteral("amount"), r.money.toString());
+            WriteData(xml, QStringLiteral("expense_includes_tax"), flag(r.includesTax));
+            WriteData(xml, QStringLiteral("billed"), flag(r.billed));
             WriteData(xml, QStringLiteral("archived"), flag(false));
-            WriteData(xml, QStringLiteral("lastModified"), xmlUtils::xsdDateTime(v.lastModified));
+            WriteData(xml, QStringLiteral("lastModified"), xmlUtils::xsdDateTime(r.lastModified));
             xml.writeEndElement();
         }
     } else if (element == mDeletionsNode) {
-        for (const auto& d : mDeletions) {
+        for (const auto& d : mCopy.deletions) {
             xml.writeStartElement(QStringLiteral("o"));
             WriteAttribute(xml, QStringLiteral("uid"), d.uid);
             WriteData(xml, QStringLiteral("date"), xmlUtils::xsdDateTime(d.date));

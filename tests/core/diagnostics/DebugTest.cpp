@@ -3,6 +3,7 @@
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/DebugMessageDisplay.h"
+#include "core/diagnostics/SyncLogLines.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
@@ -203,6 +204,37 @@ TEST_F(DebugTest, SyncLogWritesAHeaderOnlyWhenADetailLineFollows) {
     }
     EXPECT_TRUE(logs.systemLog(SystemLog::kSyncLine).contains(t + " =====B ======"))
         << "system log lines are trimmed";
+}
+
+TEST_F(DebugTest, SyncLogLinesWritesWhatOneLineAtATimeWould) {
+    const QStringList texts{"one", " two ", "three\nfour", QString()};
+    struct Written {
+        QString file;
+        QStringList systemLog, msgs;
+    };
+    const auto write = [&](const std::function<void()>& lines) {
+        app.SyncLogger->Delete();
+        Debug::SyncLog("flush any header left before", 3);
+        app.SyncLogger->Delete();
+        const qsizetype system = logs.systemLog(SystemLog::kSyncLine).size();
+        const qsizetype msgs = logs.msgs().size();
+        Debug::SyncLog("Header", 2);
+        lines();
+        QStringList newMsgs = logs.msgs().mid(msgs);
+        newMsgs.sort();  // the file's and the log's copies come in another order
+        return Written{syncFile(), logs.systemLog(SystemLog::kSyncLine).mid(system), newMsgs};
+    };
+    const Written one = write([&] {
+        for (const QString& t : texts)
+            Debug::SyncLog(t, 3);
+    });
+    const Written batch = write([&] { Debug::SyncLogLines(texts); });
+    EXPECT_EQ(batch.file, one.file);
+    EXPECT_EQ(batch.systemLog, one.systemLog);
+    EXPECT_EQ(batch.msgs, one.msgs);
+    EXPECT_EQ(one.systemLog.size(), 5) << "the header and a line per text";
+    write([] { Debug::SyncLogLines({}); });
+    EXPECT_FALSE(app.SyncLogger->Exists()) << "no detail line, no header";
 }
 
 TEST_F(DebugTest, SyncLogNamesTheExceptionKind) {

@@ -3,10 +3,13 @@
 #include "tests/support/TestFiles.h"
 
 #include "model/client/Contact.h"
+#include "platform/SystemLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -167,4 +170,39 @@ TEST_F(DocumentBuilder, SyncOffGivesNoRootAndNoSinceGivesEverything) {
                              "<expenses/><deleted-objects/></bellwick-sync>\n")
                   .arg(nowUnix(3600))
                   .arg(nowUnix(120)));
+}
+
+TEST_F(DocumentBuilder, TheSyncLogHasALinePerRecordInTheDocumentsOrder) {
+    LogCapture log;
+    build();
+    const QString start = Date::fromUnixSeconds(nowUnix(-20000), 0).SQLDateTime();
+    const QString now = Date::fromUnixSeconds(nowUnix(120), 0).SQLDateTime();
+    QStringList expected{now + " =====> Sending to Ann's phone. From " + since.SQLDateTime() + " to " + now + " ======",
+                         "Sending Category Design C-design",
+                         "Sending Project Acme P-acme",
+                         "Sending Project Side P-side"};
+    // Sessions by start, then UID (all start at once here).
+    for (const char* notes : {"billed", "no project", "paused", "<b>&\"quoted\"\nZoë €", "running", "side"})
+        expected << "Wifi: Sending session starting " + start + " " + QString::fromUtf8(notes);
+    expected << "Sending expense taxi"
+             << "Sending expense stamps"
+             << "Sending deletion S-young deleted " + Date::fromUnixSeconds(nowUnix(-60), 0).SQLDateTime()
+             << "Archiving project and sending deletion of it Shelved";
+    EXPECT_EQ(log.systemLog(SystemLog::kSyncLine), expected);
+}
+
+TEST(SyncDocumentDates, LogDatesReadAsDateReadsThem) {
+    // In this order, so that runs of one day and changes of day both occur.
+    const double seconds[] = {0,        0.5,       86399.999,  86400,      -0.5,      -1,
+                              -86400,   -86401,    3.0e9,      3.0e9 + 59, 3.0e9 + 86400,
+                              -6.0e10,  9.9e12,    -9.9e12,    2e13,       std::nan("")};
+    myXMLDocSync::SQLDateTimes dates;
+    for (const double s : seconds) {
+        for (const double offset : {0.0, 5.5}) {
+            const Date d = Date::fromTotalSeconds(s, offset);
+            QString text = QStringLiteral("x");
+            dates.AppendTo(text, d);
+            EXPECT_EQ(text, "x" + d.SQLDateTime()) << s << " " << offset;
+        }
+    }
 }

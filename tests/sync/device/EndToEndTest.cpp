@@ -175,6 +175,76 @@ TEST_F(DeviceSyncFixture, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) 
     QFile::remove(path);
 }
 
+// A save or an export asked for on the main thread while a document is
+// applied (a menu command between two slices) waits for the document's last
+// element, and the event loop keeps turning while it waits.
+TEST_F(DeviceSyncFixture, AnExplicitSaveDuringAPassRunsAfterItsLastElement) {
+    const QString path = TestHome::path() + QStringLiteral("/explicit-save.bwd");
+    const QString exported = TestHome::path() + QStringLiteral("/explicit-export.bwd");
+    const struct {
+        const char* name;
+        std::function<bool()> save;
+        QString written;
+    } rows[] = {
+        {"save", [] { return File::SaveFile(); }, path},
+        {"export for older versions", [&] { return File::SaveFileAsVersion1(exported); }, exported},
+    };
+    app->CurrentFile = std::make_shared<CurrentFile>();
+    app->Prefs->FilePath = FolderItem(path);
+    app->Prefs->Backup = false;
+    File::SetAskerForTests([](const QString&, bool) { return true; });
+    auto acme = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+    app->ProjectKeeper->AddNewProject(acme, true, false);
+    constexpr int kCount = 3000;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(row.written);
+        QByteArray sessions;
+        for (int i = 0; i < kCount; ++i)
+            sessions += "<s uid=\"" + QByteArray(row.name).left(4) + "-" + QByteArray::number(i) +
+                        "\"><projectUID>P-acme</projectUID><date>1773100000</date><duration>60</duration>"
+                        "<lastModified>1773100000</lastModified></s>";
+        const qsizetype before = acme->GetUboundSessions();
+        int ticks = 0;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] { ++ticks; });
+        watcher.start();
+        bool asked = false, saved = false, ok = false;
+        int ticksWhenAsked = 0, ticksWhenSaved = 0;
+        qsizetype appliedWhenSaved = 0;
+        std::atomic<bool> done{false};
+        auto reader = std::make_shared<XMLParser>(doc({}, {}, sessions), nullptr, [&] { done = true; }, 0);
+        reader->BeforeStep = [&](const QString& step) {
+            if (step != QLatin1String("Sessions") || asked)
+                return;
+            asked = true;
+            // Run after this slice, as a menu command would.
+            QTimer::singleShot(0, [&] {
+                ticksWhenAsked = ticks;
+                ok = row.save();
+                ticksWhenSaved = ticks;
+                appliedWhenSaved = acme->GetUboundSessions() - before;
+                saved = true;
+            });
+        };
+        reader->Run();
+        ASSERT_TRUE(waitUntil([&] { return done.load() && saved; }, 60000));
+        watcher.stop();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(appliedWhenSaved, kCount) << "the save came before the last element";
+        EXPECT_GT(ticksWhenSaved, ticksWhenAsked) << "the main thread stood still while the save waited";
+        QFile f(row.written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        EXPECT_TRUE(text.contains(QByteArray(row.name).left(4) + "-" + QByteArray::number(kCount - 1)));
+        EXPECT_FALSE(app->AvoidCPU());
+    }
+    File::SetAskerForTests({});
+    QFile::remove(path);
+    QFile::remove(exported);
+}
+
 // Two runs of the program: the first opens fixture data file A and writes
 // its document from the zero date into a shared folder; the second, on a new
 // empty data file B, has a folder queue action scan that folder and apply
