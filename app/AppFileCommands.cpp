@@ -58,12 +58,17 @@ void App::AfterDataCreated() {
         CreateWindowsFromPreferences();
         ShowWindowIfNoneOpen();
         ShowLoadNotices();
-        AutoCheckNewVersion();
-        NoticeChecker::CheckForNoticesToDisplayToUser();
     }
     // Outside safe mode every calendar link starts watching its calendar.
     if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
         calendars->NewFileLoaded();
+    // The vendor's site is asked only by the program that shows its windows,
+    // which then come to the front over whatever opened the file.
+    if (m_showWindows) {
+        AutoCheckNewVersion();
+        NoticeChecker::CheckForNoticesToDisplayToUser();
+        BringToFront();
+    }
     LogDataLoaded();
     // An absence left unanswered by the last run (or a close with cloud sync
     // on) is asked about now, counting from its start.
