@@ -14,6 +14,10 @@
 //   loop while a document of 10,000 (and 100,000) new sessions was parsed on
 //   a worker and applied in slices (target: at most 50).
 // - hostile texts: the time to refuse each, and what a refused text leaves.
+// - "sync_ratio": a whole sync over loopback with a paired phone (hello,
+//   clock, the desktop's document of 10,000 sessions out, the phone's of
+//   10,000 new sessions in and applied) over building and applying the same
+//   two documents without the network (target: at most 1.5).
 // Run it in a Release build: build-bench/bench/bench_DeviceSyncBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -27,17 +31,20 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
+#include "platform/dnssd/DnsSd.h"
 #include "platform/SystemLog.h"
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
+#include "sync/device/MessageServer.h"
 #include "sync/device/XMLParser.h"
 #include "sync/device/myXMLDocSync.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamWriter>
@@ -48,6 +55,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -290,6 +298,165 @@ void BM_HostileTexts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HostileTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A phone's document of n new sessions of P-acme, last changed a day ago
+// (so the desktop's own document does not carry them back).
+QByteArray phoneDocument(int n) {
+    const qint64 old = qint64(Date::now().UnixSeconds()) - 86400;
+    QByteArray sessions;
+    for (int i = 0; i < n; ++i)
+        sessions += "<s uid=\"S-phone-" + QByteArray::number(i) + "\"><notes>from the phone " + QByteArray::number(i) +
+                    "</notes><projectUID>P-acme</projectUID><date>" + QByteArray::number(old) +
+                    "</date><duration>" + QByteArray::number(60 + i) + "</duration><lastModified>" +
+                    QByteArray::number(old) + "</lastModified></s>";
+    return "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"0\" changesUntil=\"" + QByteArray::number(old) +
+           "\"><categories/><projects/><sessions>" + sessions + "</sessions><expenses/><deleted-objects/></bellwick-sync>";
+}
+
+// The phone's side of one sync, on the main thread beside the server:
+// hello, clock, date request, the desktop's document read, its own sent
+// with the goodbye.
+class BenchPhone : public QObject {
+public:
+    BenchPhone(quint16 port, const QByteArray& document) : mDocument(document) {
+        connect(&mSocket, &QTcpSocket::connected, this, [this] { message("HelloAgainBWv1 K-bench Bench Phone"); });
+        connect(&mSocket, &QTcpSocket::readyRead, this, [this] { read(); });
+        mSocket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    qint64 receivedBytes = 0;
+    bool failed = false;
+
+private:
+    void message(const QByteArray& text) { mSocket.write(text + '\0'); }
+    bool take(QByteArray& out) {
+        const qsizetype nul = mInbox.indexOf('\0');
+        if (nul < 0)
+            return false;
+        out = mInbox.left(nul);
+        mInbox.remove(0, nul + 1);
+        return true;
+    }
+    void read() {
+        mInbox += mSocket.readAll();
+        for (;;) {
+            QByteArray m;
+            if (mStage == 3) {
+                if (mInbox.size() < mLength)
+                    return;
+                receivedBytes = mLength;
+                mInbox.remove(0, mLength);
+                mStage = 4;
+                continue;
+            }
+            if (!take(m))
+                return;
+            switch (mStage) {
+            case 0:
+                failed = m != "HelloBWv1";
+                message(QByteArray::number(qint64(Date::now().UnixSeconds())));
+                break;
+            case 1:
+                message(QByteArray::number(qint64(Date::now().UnixSeconds()) - 3600));
+                break;
+            case 2:
+                mLength = m.toLongLong();
+                break;
+            case 4:
+                mSocket.write(QByteArray::number(mDocument.size()) + '\0' + mDocument + "Goodbye" + '\0');
+                break;
+            default:
+                break;
+            }
+            ++mStage;
+        }
+    }
+
+    QTcpSocket mSocket;
+    QByteArray mDocument, mInbox;
+    int mStage = 0;
+    qint64 mLength = 0;
+};
+
+void BM_LoopbackSyncBesideLocal(benchmark::State& state) {
+    auto app = makeApp();
+    MemoryDnsSd dnssd;
+    DnsSd::setInstance(&dnssd);
+    const int n = int(state.range(0));
+    const QByteArray incoming = phoneDocument(n);
+    const auto fresh = [&] {
+        empty(*app);
+        app->DeletedItems->EraseAll();
+        app->SyncKeyKeeper->EraseAll();
+        fill(*app, n);
+        app->SyncKeyKeeper->AddSyncKey(QStringLiteral("K-bench"), QStringLiteral("Bench Phone"));
+        app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-bench"))->SyncAllowed = SyncDevice::Yes;
+        deliverAll(*app);
+    };
+    double network = 1e9, local = 1e9;
+    qint64 sentBytes = 0;
+    for (auto _ : state) {
+        // Without the network: the desktop's document built as the
+        // connection builds it (copy here, text on a worker), the phone's
+        // applied in slices.
+        fresh();
+        auto t = Clock::now();
+        {
+            auto copy = std::make_shared<myXMLDocSync::Copy>(myXMLDocSync::Take(std::nullopt, QStringLiteral("Bench Phone")));
+            QByteArray text;
+            QEventLoop built;
+            std::thread worker([&] {
+                text = myXMLDocSync(std::move(*copy)).ToXML();
+                QMetaObject::invokeMethod(&built, [&] { built.quit(); }, Qt::QueuedConnection);
+            });
+            built.exec();
+            worker.join();
+            sentBytes = text.size();
+            QEventLoop applied;
+            auto reader = std::make_shared<XMLParser>(incoming, nullptr, [&] { applied.quit(); }, 0);
+            reader->Run();
+            applied.exec();
+        }
+        local = std::min(local, since(t));
+        if (app->SessionKeeper->GetSessionCount() < 2 * n)
+            state.SkipWithError("the phone's sessions were not applied locally");
+
+        // Over loopback, through the server and a connection.
+        fresh();
+        const auto device = app->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-bench"));
+        MessageServer server(false, QHostAddress::LocalHost);
+        if (!server.Listening()) {
+            state.SkipWithError("the server does not listen");
+            break;
+        }
+        t = Clock::now();
+        {
+            BenchPhone phone(server.Port(), incoming);
+            QEventLoop done;
+            QTimer poll;
+            poll.setInterval(1);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (phone.failed || device->LastSynced().UnixSeconds() > 0)
+                    done.quit();
+            });
+            poll.start();
+            done.exec();
+            if (phone.failed || phone.receivedBytes == 0)
+                state.SkipWithError("the phone's conversation failed");
+        }
+        network = std::min(network, since(t));
+        if (app->SessionKeeper->GetSessionCount() < 2 * n)
+            state.SkipWithError("the phone's sessions were not applied over the network");
+        server.PrepareToClose();
+        deliverAll(*app);
+    }
+    DnsSd::setInstance(nullptr);
+    state.counters["sync_ratio"] = network / local;
+    state.counters["network_ms"] = network * 1000;
+    state.counters["local_ms"] = local * 1000;
+    state.counters["sent_kb"] = double(sentBytes) / 1024;
+    empty(*app);
+}
+BENCHMARK(BM_LoopbackSyncBesideLocal)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "sync/device/DeviceSyncDialogs.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
@@ -10,10 +12,31 @@ namespace {
 
 DeviceSyncDialogs* gInstalled = nullptr;
 
+// A question box the user can also close without choosing (Escape or the
+// window's close button), which a box of "Sync" and "Don't Sync" alone
+// would refuse: that answers Closed.
+class ClosableBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        reject();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 class SystemDialogs : public DeviceSyncDialogs {
 public:
     void AskPermission(const QString& deviceName, std::function<void(Answer)> answered) override {
-        auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Sync Bellwick"),
+        auto* box = new ClosableBox(QMessageBox::Question, QStringLiteral("Sync Bellwick"),
                                     PermissionMessage(deviceName), QMessageBox::NoButton);
         // A device names itself: its name must not be read as markup.
         box->setTextFormat(Qt::PlainText);

@@ -27,7 +27,9 @@ Script steps (objects with "do"):
             from; {"expect_closed": true} when no answer may come
   apply     applies the last received document to the store
   send      the store's changes since the date the desktop asked for, or
-            {"document": text}; {"length": anything} announces another
+            {"document": text}; {"pass_on": true} adds the deletions received
+            from desktops (kept across runs in the dump) whatever their
+            dates; {"length": anything} announces another
             length; {"goodbye": text} appends the goodbye to the same write
   goodbye   {"text": "Goodbye"}
   raw       {"bytes": text with \\u0000 for NUL, "repeat": n}
@@ -83,6 +85,8 @@ class Peer:
                 seed = json.load(f)
             for k in self.store:
                 self.store[k].update(seed.get(k, {}))
+            # Deletions received in an earlier run, still to be passed on.
+            self.passed_on.update(seed.get("passed_on", {}))
 
     # ---- clock and transcript ----
     def now(self):
@@ -225,8 +229,13 @@ class Peer:
                         ET.SubElement(el, f).text = rec[f]
         dels = ET.SubElement(root, "deleted-objects")
         for uid, when in sorted(self.store["deletions"].items()):
-            received = uid in self.passed_on
-            if (received and not pass_on) or int(when) < since:
+            # A deletion received from a desktop goes on to the next one
+            # (pass_on) whenever it was received, however old its date; the
+            # phone's own deletions go when they are newer than the date.
+            if uid in self.passed_on:
+                if not pass_on:
+                    continue
+            elif int(when) < since:
                 continue
             ET.SubElement(dels, "o", {"uid": uid, "date": when})
         return ET.tostring(root, encoding="utf-8")
@@ -399,8 +408,10 @@ def main():
         status = 1
     finally:
         if args.dump:
+            dump = {k: peer.store[k] for k in peer.store}
+            dump["passed_on"] = peer.passed_on
             with open(args.dump, "w") as f:
-                json.dump({k: peer.store[k] for k in peer.store}, f, indent=1, sort_keys=True)
+                json.dump(dump, f, indent=1, sort_keys=True)
     sys.exit(status)
 
 

@@ -9,17 +9,19 @@
 
 #include <memory>
 
-// A private bus (its own dbus-daemon) with the stand-in services on it.
+// A private bus (its own dbus-daemon) with the stand-in services on it
+// (the desktop's by default, or another stand-in program of tests/servers
+// that takes the same control object).
 class PrivateDesktop {
 public:
-    explicit PrivateDesktop(const QString& services) {
+    explicit PrivateDesktop(const QString& services, const QString& program = QStringLiteral("desktop_bus_standin")) {
         daemon.setProgram(QStringLiteral("dbus-daemon"));
         daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         daemon.start();
         if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10000))
             return;
         address = QString::fromUtf8(daemon.readLine().trimmed());
-        standIn.setProgram(TestFiles::binaryDir() + QStringLiteral("/tests/desktop_bus_standin"));
+        standIn.setProgram(TestFiles::binaryDir() + QStringLiteral("/tests/") + program);
         standIn.setArguments({QStringLiteral("--address"), address, QStringLiteral("--services"), services,
                               QStringLiteral("--lifetime"), QStringLiteral("120")});
         standIn.start();

@@ -362,15 +362,14 @@ TEST_F(ConversationTest, AFirstContactWhileADialogIsOpen) {
     startServer();
     auto first = startPeer({hello(kFirst, "K-1", "Phone One"), silence(300), expect(kFirst)});
     ASSERT_TRUE(waitUntil([&] { return dialogs.waiting.size() == 1; }, 20000));
-    QElapsedTimer sinceAsked;
-    sinceAsked.start();
+    QElapsedTimer asked;
+    asked.start();
     const PeerRun second = runPeer({hello(kFirst, "K-2", "Phone Two"), expect("DeniedBWV1")});
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_EQ(dialogs.asked, QStringList{"Phone One"});
-    // The first phone listens for 300 ms of silence after its hello; on a
-    // quick machine the second phone is done well inside that, so the answer
-    // waits until the silence has been heard.
-    waitUntil([&] { return sinceAsked.elapsed() >= 400; }, 2000);
+    // The answer comes after the first phone's quiet spell, however fast
+    // the second phone was.
+    waitUntil([&] { return asked.elapsed() >= 500; }, 2000);
     dialogs.waiting.front()(DeviceSyncDialogs::Answer::Sync);
     const PeerRun run = finish(*first);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
