@@ -88,6 +88,17 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 }
 
 App::~App() {
+    // A store posts itself on its own bus ("the projects changed"), so a
+    // post still waiting when the application goes holds its store, and the
+    // store holds the bus: nobody will deliver it now, and left there the
+    // pair would outlive the application.
+    const std::shared_ptr<Broadcaster> buses[] = {
+        ProjectKeeper ? ProjectKeeper->myBroadcaster : nullptr, CatKeeper ? CatKeeper->myBroadcaster : nullptr,
+        RecentProjects ? RecentProjects->MyBroadcaster : nullptr, SessionBroadcaster,
+        ChangeKeeper ? ChangeKeeper->GetBroadcaster() : nullptr};
+    for (const auto& bus : buses)
+        if (bus)
+            bus->EraseAll();
     App* expected = this;
     s_current.compare_exchange_strong(expected, m_previous);
 }

@@ -324,10 +324,7 @@ TEST_F(MenuEnabling, WithNoFileOpenAndNoWindowItemsStayWithTheirCaptions) {
     WindowMakers::Unregister(WindowMakers::kPreferences);
 }
 
-// Disabled: since the application holds its no-file window, this test leaves
-// the project store alive at exit (LeakSanitizer reports it); the cycle is
-// still to be found.
-TEST_F(MenuEnabling, DISABLED_TheWindowMenuListsTheOpenDocumentWindowsBackmostFirst) {
+TEST_F(MenuEnabling, TheWindowMenuListsTheOpenDocumentWindowsBackmostFirst) {
     const auto web = loadNewFile();
     auto design = std::make_shared<Project>(QStringLiteral("Design"), QString());
     app->ProjectKeeper->AddNewProject(design, true, false);

@@ -50,9 +50,6 @@ protected:
             WindowMakers::Unregister(name);
         qDeleteAll(windows);
         qDeleteAll(mainWindows());
-        // A store's own queued post holds the store.
-        app->ProjectKeeper->myBroadcaster->EraseAll();
-        app->RecentProjects->EraseAll();
         LifeCycleFixture::TearDown();
     }
     QWidget* lastWindow() const { return windows.isEmpty() ? nullptr : windows.last().data(); }
