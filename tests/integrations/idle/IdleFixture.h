@@ -55,11 +55,6 @@ protected:
         if (app->SessionKeeper)
             for (const auto& s : app->SessionKeeper->GetTimingAndPausedSessions())
                 s->StopTiming(true, true);
-        // Queued posts hold the records they carry.
-        app->ProjectKeeper->myBroadcaster->EraseAll();
-        app->RecentProjects->EraseAll();
-        app->RecentProjects->MyBroadcaster->EraseAll();
-        app->SessionBroadcaster->EraseAll();
         LifeCycleFixture::TearDown();
     }
     void installKeeper() {
