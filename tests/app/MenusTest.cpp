@@ -456,6 +456,24 @@ TEST_F(MenuEnabling, EachMenuOpensFromAWindowsMenuBarAfterAPass) {
                                  : menu->grab();
         EXPECT_FALSE(shot.isNull());
         shot.save(folder + QStringLiteral("/menu-") + top->objectName() + QStringLiteral(".png"));
+        // Its submenus open beside it, one at a time.
+        for (QAction* item : menu->actions()) {
+            QMenu* sub = item->menu();
+            if (!sub)
+                continue;
+            SCOPED_TRACE(item->objectName().toStdString());
+            menu->setActiveAction(item);
+            ASSERT_TRUE(waitUntil([&] { return sub->isVisible(); }, 5000));
+            EXPECT_FALSE(sub->actions().isEmpty());
+            QTest::qWait(50);
+            const QPixmap subShot = QGuiApplication::platformName() == QLatin1String("xcb") && screen
+                                        ? screen->grabWindow(0)
+                                        : sub->grab();
+            EXPECT_FALSE(subShot.isNull());
+            subShot.save(folder + QStringLiteral("/menu-") + top->objectName() + QStringLiteral("-") +
+                         item->objectName() + QStringLiteral(".png"));
+            sub->hide();
+        }
         menu->hide();
         window->menuBar()->setActiveAction(nullptr);
         QApplication::processEvents();
