@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QTest>
 
 #include "tests/support/TestHome.h"
@@ -478,6 +479,44 @@ TEST_F(MenuEnabling, EachMenuOpensFromAWindowsMenuBarAfterAPass) {
         window->menuBar()->setActiveAction(nullptr);
         QApplication::processEvents();
     }
+}
+
+TEST_F(MenuEnabling, NoTwoCommandsOfADocumentWindowShareAShortcut) {
+    const auto web = loadNewFile();
+    auto* window = new MainWindow(web);
+    ASSERT_FALSE(window->menuBar()->actions().isEmpty());
+    QHash<QString, QString> carrier;
+    QSet<const QObject*> seen;
+    const auto note = [&](const QObject* who, const QList<QKeySequence>& keys) {
+        if (seen.contains(who))
+            return;
+        seen << who;
+        for (const QKeySequence& key : keys) {
+            const QString k = notationOf(key);
+            const QString name = who->objectName().isEmpty() ? QString::fromLatin1(who->metaObject()->className())
+                                                             : who->objectName();
+            EXPECT_FALSE(carrier.contains(k))
+                << k.toStdString() << " is carried by " << carrier.value(k).toStdString() << " and by "
+                << name.toStdString();
+            carrier.insert(k, name);
+        }
+    };
+    // The bar's items, then whatever the window and its controls add.
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& items) {
+        for (QAction* a : items) {
+            note(a, a->shortcuts());
+            if (a->menu())
+                walk(a->menu()->actions());
+        }
+    };
+    walk(window->menuBar()->actions());
+    walk(window->actions());
+    for (QWidget* w : window->findChildren<QWidget*>())
+        walk(w->actions());
+    walk(window->findChildren<QAction*>());
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+        note(shortcut, shortcut->keys());
+    EXPECT_GE(carrier.size(), 36) << "the bar's own shortcuts are all there";
 }
 
 TEST_F(MenuEnabling, AboutShowsTheVersionOnceAtATime) {
