@@ -24,14 +24,6 @@ protected:
         BootClock::SetForTests({});
         IdleFixture::TearDown();
     }
-    // The keeper reads this desktop: its idle time and its notices.
-    void useDesktop(PrivateDesktop& desktop) {
-        IdleKeeper::Sources sources;
-        sources.idle = IdleTime::OpenSystemSource(*desktop.bus);
-        sources.signals = std::make_unique<DesktopSignals>(*desktop.bus, *desktop.bus);
-        app->IdleKeeper = std::make_shared<IdleKeeper>(std::move(sources));
-        watcher().stop();
-    }
 };
 
 TEST_F(DesktopBus, LockAndUnlockSignalsSetAndClearScreenLocked) {
