@@ -88,17 +88,11 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 }
 
 App::~App() {
-    // A store posts itself on its own bus ("the projects changed"), so a
-    // post still waiting when the application goes holds its store, and the
-    // store holds the bus: nobody will deliver it now, and left there the
+    // A post still waiting when the application goes can hold its store, and
+    // the store holds the bus: nobody will deliver it now, and left there the
     // pair would outlive the application.
-    const std::shared_ptr<Broadcaster> buses[] = {
-        ProjectKeeper ? ProjectKeeper->myBroadcaster : nullptr, CatKeeper ? CatKeeper->myBroadcaster : nullptr,
-        RecentProjects ? RecentProjects->MyBroadcaster : nullptr, SessionBroadcaster,
-        ChangeKeeper ? ChangeKeeper->GetBroadcaster() : nullptr};
-    for (const auto& bus : buses)
-        if (bus)
-            bus->EraseAll();
+    for (const auto& bus : StoreBuses())
+        bus->EraseAll();
     App* expected = this;
     s_current.compare_exchange_strong(expected, m_previous);
 }
@@ -332,6 +326,17 @@ void App::wireCloudSync() {
         SchemaMismatchDialog dialog;
         dialog.exec();
     };
+}
+
+std::vector<std::shared_ptr<Broadcaster>> App::StoreBuses() const {
+    std::vector<std::shared_ptr<Broadcaster>> buses;
+    for (const std::shared_ptr<Broadcaster>& bus :
+         {ProjectKeeper ? ProjectKeeper->myBroadcaster : nullptr, CatKeeper ? CatKeeper->myBroadcaster : nullptr,
+          RecentProjects ? RecentProjects->MyBroadcaster : nullptr, SessionBroadcaster,
+          ChangeKeeper ? ChangeKeeper->GetBroadcaster() : nullptr})
+        if (bus)
+            buses.push_back(bus);
+    return buses;
 }
 
 bool App::HoldsLiveRecord(const QString& uid) const {
