@@ -88,6 +88,11 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 }
 
 App::~App() {
+    // A post still waiting when the application goes can hold its store, and
+    // the store holds the bus: nobody will deliver it now, and left there the
+    // pair would outlive the application.
+    for (const auto& bus : StoreBuses())
+        bus->EraseAll();
     App* expected = this;
     s_current.compare_exchange_strong(expected, m_previous);
 }
@@ -321,6 +326,17 @@ void App::wireCloudSync() {
         SchemaMismatchDialog dialog;
         dialog.exec();
     };
+}
+
+std::vector<std::shared_ptr<Broadcaster>> App::StoreBuses() const {
+    std::vector<std::shared_ptr<Broadcaster>> buses;
+    for (const std::shared_ptr<Broadcaster>& bus :
+         {ProjectKeeper ? ProjectKeeper->myBroadcaster : nullptr, CatKeeper ? CatKeeper->myBroadcaster : nullptr,
+          RecentProjects ? RecentProjects->MyBroadcaster : nullptr, SessionBroadcaster,
+          ChangeKeeper ? ChangeKeeper->GetBroadcaster() : nullptr})
+        if (bus)
+            buses.push_back(bus);
+    return buses;
 }
 
 bool App::HoldsLiveRecord(const QString& uid) const {

@@ -157,6 +157,9 @@ public:
     // the UID.
     // Main thread.
     bool HoldsLiveRecord(const QString& uid) const;
+    // The buses of the stores and of the change keeper (those made so far).
+    // A store posts itself on its own, so a post waiting there holds it.
+    std::vector<std::shared_ptr<Broadcaster>> StoreBuses() const;
 
     // ---- services (null until Init makes them) ----
     std::shared_ptr<Preferences_o> Prefs;

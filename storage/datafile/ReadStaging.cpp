@@ -102,13 +102,6 @@ void ScratchStores::swap() {
     std::swap(mApp.SessionBroadcaster, mSessionBus);
 }
 
-namespace {
-std::vector<std::shared_ptr<Broadcaster>> buses(const App& app) {
-    return {app.ProjectKeeper->myBroadcaster, app.CatKeeper->myBroadcaster, app.RecentProjects->MyBroadcaster,
-            app.SessionBroadcaster, app.ChangeKeeper->GetBroadcaster()};
-}
-}  // namespace
-
 bool NothingOpen(const App& app) {
     if (File::FileLoaded || !app.ProjectKeeper || !app.CatKeeper || !app.ClientKeeper || !app.SessionKeeper ||
         !app.EmployeeKeeper || !app.SyncKeyKeeper || !app.DeletedItems || !app.ChangeKeeper ||
@@ -118,8 +111,8 @@ bool NothingOpen(const App& app) {
         app.CatKeeper->CountCats() != 0 || app.ClientKeeper->Count() != 0 || !app.EmployeeKeeper->IsEmpty() ||
         app.SyncKeyKeeper->GetNumberOfDevices() != 0 || app.DeletedItems->Count() != 0)
         return false;
-    for (const auto& bus : buses(app)) {
-        if (bus && (!bus->QueuedKeys().isEmpty() || bus->QueuedDeletionCount() != 0))
+    for (const auto& bus : app.StoreBuses()) {
+        if (!bus->QueuedKeys().isEmpty() || bus->QueuedDeletionCount() != 0)
             return false;
     }
     return true;
@@ -135,10 +128,8 @@ void EraseWhatWasRead(App& app) {
     app.DeletedItems->EraseAll();
     app.ChangeKeeper->EraseAll();
     // Posts still waiting hold the records read; they are never delivered.
-    for (const auto& bus : buses(app)) {
-        if (bus)
-            bus->EraseAll();
-    }
+    for (const auto& bus : app.StoreBuses())
+        bus->EraseAll();
 }
 
 Counts::Counts(const App& app)

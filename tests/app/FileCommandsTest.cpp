@@ -17,27 +17,7 @@ namespace {
 
 using Answer = UserDialogs::Answer;
 
-class FileCommands : public LifeCycleFixture {
-protected:
-    bool askedAbout(const QString& start) const {
-        for (const QString& q : dialogs.asked)
-            if (q.startsWith(start))
-                return true;
-        return false;
-    }
-    QString loadedPath() const { return app->Prefs->FilePath.nativePath(); }
-    QString otherFile(const QString& name, const QString& notes) {
-        auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
-        auto s = addSession(web, 60, notes);
-        const QString path = dir->path() + QLatin1Char('/') + name;
-        app->Prefs->FilePath = FolderItem(path);
-        EXPECT_TRUE(File::SaveFile());
-        s->Delete(false, nullptr, false, false);
-        app->Prefs->FilePath = FolderItem(dataPath());
-        EXPECT_TRUE(File::SaveFile());
-        return path;
-    }
-};
+class FileCommands : public LifeCycleFixture {};
 
 // ---- New ----
 

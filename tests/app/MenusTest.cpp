@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QTest>
 
 #include "tests/support/TestHome.h"
@@ -324,10 +325,7 @@ TEST_F(MenuEnabling, WithNoFileOpenAndNoWindowItemsStayWithTheirCaptions) {
     WindowMakers::Unregister(WindowMakers::kPreferences);
 }
 
-// Disabled: since the application holds its no-file window, this test leaves
-// the project store alive at exit (LeakSanitizer reports it); the cycle is
-// still to be found.
-TEST_F(MenuEnabling, DISABLED_TheWindowMenuListsTheOpenDocumentWindowsBackmostFirst) {
+TEST_F(MenuEnabling, TheWindowMenuListsTheOpenDocumentWindowsBackmostFirst) {
     const auto web = loadNewFile();
     auto design = std::make_shared<Project>(QStringLiteral("Design"), QString());
     app->ProjectKeeper->AddNewProject(design, true, false);
@@ -459,10 +457,66 @@ TEST_F(MenuEnabling, EachMenuOpensFromAWindowsMenuBarAfterAPass) {
                                  : menu->grab();
         EXPECT_FALSE(shot.isNull());
         shot.save(folder + QStringLiteral("/menu-") + top->objectName() + QStringLiteral(".png"));
+        // Its submenus open beside it, one at a time.
+        for (QAction* item : menu->actions()) {
+            QMenu* sub = item->menu();
+            if (!sub)
+                continue;
+            SCOPED_TRACE(item->objectName().toStdString());
+            menu->setActiveAction(item);
+            ASSERT_TRUE(waitUntil([&] { return sub->isVisible(); }, 5000));
+            EXPECT_FALSE(sub->actions().isEmpty());
+            QTest::qWait(50);
+            const QPixmap subShot = QGuiApplication::platformName() == QLatin1String("xcb") && screen
+                                        ? screen->grabWindow(0)
+                                        : sub->grab();
+            EXPECT_FALSE(subShot.isNull());
+            subShot.save(folder + QStringLiteral("/menu-") + top->objectName() + QStringLiteral("-") +
+                         item->objectName() + QStringLiteral(".png"));
+            sub->hide();
+        }
         menu->hide();
         window->menuBar()->setActiveAction(nullptr);
         QApplication::processEvents();
     }
+}
+
+TEST_F(MenuEnabling, NoTwoCommandsOfADocumentWindowShareAShortcut) {
+    const auto web = loadNewFile();
+    auto* window = new MainWindow(web);
+    ASSERT_FALSE(window->menuBar()->actions().isEmpty());
+    QHash<QString, QString> carrier;
+    QSet<const QObject*> seen;
+    const auto note = [&](const QObject* who, const QList<QKeySequence>& keys) {
+        if (seen.contains(who))
+            return;
+        seen << who;
+        for (const QKeySequence& key : keys) {
+            const QString k = notationOf(key);
+            const QString name = who->objectName().isEmpty() ? QString::fromLatin1(who->metaObject()->className())
+                                                             : who->objectName();
+            EXPECT_FALSE(carrier.contains(k))
+                << k.toStdString() << " is carried by " << carrier.value(k).toStdString() << " and by "
+                << name.toStdString();
+            carrier.insert(k, name);
+        }
+    };
+    // The bar's items, then whatever the window and its controls add.
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& items) {
+        for (QAction* a : items) {
+            note(a, a->shortcuts());
+            if (a->menu())
+                walk(a->menu()->actions());
+        }
+    };
+    walk(window->menuBar()->actions());
+    walk(window->actions());
+    for (QWidget* w : window->findChildren<QWidget*>())
+        walk(w->actions());
+    walk(window->findChildren<QAction*>());
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+        note(shortcut, shortcut->keys());
+    EXPECT_GE(carrier.size(), 36) << "the bar's own shortcuts are all there";
 }
 
 TEST_F(MenuEnabling, AboutShowsTheVersionOnceAtATime) {

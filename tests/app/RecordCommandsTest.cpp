@@ -1,6 +1,7 @@
 // The application's record and window commands, opened through the registry
 // of window makers; what is timing now, and quick start choosing its window.
 #include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/MainWindows.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
@@ -14,14 +15,6 @@
 namespace {
 
 using Answer = UserDialogs::Answer;
-
-QList<MainWindow*> mainWindows() {
-    QList<MainWindow*> list;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<MainWindow*>(w))
-            list << main;
-    return list;
-}
 
 const QStringList kAllWindows{WindowMakers::kNewProjectDialog,     WindowMakers::kProjectManager,
                               WindowMakers::kCategoryManager,      WindowMakers::kNewCategoryDialog,
@@ -50,9 +43,6 @@ protected:
             WindowMakers::Unregister(name);
         qDeleteAll(windows);
         qDeleteAll(mainWindows());
-        // A store's own queued post holds the store.
-        app->ProjectKeeper->myBroadcaster->EraseAll();
-        app->RecentProjects->EraseAll();
         LifeCycleFixture::TearDown();
     }
     QWidget* lastWindow() const { return windows.isEmpty() ? nullptr : windows.last().data(); }

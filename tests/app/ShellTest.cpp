@@ -2,6 +2,7 @@
 // errors nobody caught, the window registry and restoration, activation and
 // the new-day roll-over.
 #include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/MainWindows.h"
 
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/DataToFromSync.h"
@@ -30,14 +31,6 @@
 namespace {
 
 using Answer = UserDialogs::Answer;
-
-QList<MainWindow*> mainWindows() {
-    QList<MainWindow*> list;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<MainWindow*>(w))
-            list << main;
-    return list;
-}
 
 void closeMainWindows() {
     for (MainWindow* w : mainWindows())
@@ -139,24 +132,6 @@ protected:
         app->Dravik->DB.close();
         app->Prefs->WinPrefSyncCloud = false;
         LifeCycleFixture::TearDown();
-    }
-    bool askedAbout(const QString& start) const {
-        for (const QString& q : dialogs.asked)
-            if (q.startsWith(start))
-                return true;
-        return false;
-    }
-    // A copy of the loaded data file with one more session, at another path.
-    QString otherFile(const QString& name, const QString& notes) {
-        auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
-        auto s = addSession(web, 60, notes);
-        const QString path = dir->path() + QLatin1Char('/') + name;
-        app->Prefs->FilePath = FolderItem(path);
-        EXPECT_TRUE(File::SaveFile());
-        s->Delete(false, nullptr, false, false);
-        app->Prefs->FilePath = FolderItem(dataPath());
-        EXPECT_TRUE(File::SaveFile());
-        return path;
     }
     // A cloud sync cycle running with one record change waiting for it.
     void syncRunningWithQueue() {

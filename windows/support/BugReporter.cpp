@@ -77,8 +77,10 @@ BugReporter::BugReporter(QWidget* parent) : BWWindow(parent) {
     Canvas1 = new QLabel(this);
     Canvas1->setPixmap(PictureFactory::GetPicture(QStringLiteral("infoicon_ongrey"), this, false, false));
     Canvas1->setGeometry(64, 15, 22, 25);
-    Label3->setGeometry(91, 14, 406, 20);
-    Label1->setGeometry(91, 37, 407, 40);
+    // The texts end where the description area ends: wider, the wrapped
+    // line would run past the window's edge.
+    Label3->setGeometry(91, 14, 379, 20);
+    Label1->setGeometry(91, 37, 379, 40);
     setTabOrder(userDescription, cancel);
     setTabOrder(cancel, ok);
     connect(cancel, &QPushButton::clicked, this, &BugReporter::cancel_Action);
@@ -92,8 +94,8 @@ void BugReporter::resizeEvent(QResizeEvent* event) {
     userDescription->setGeometry(64, 82, 406 + dw, 113 + dh);
     cancel->setGeometry(240 + dw, 217 + dh, 79, 20);
     ok->setGeometry(331 + dw, 217 + dh, 140, 20);
-    Label1->resize(407 + dw, 40);
-    Label3->resize(406 + dw, 20);
+    Label1->resize(379 + dw, 40);
+    Label3->resize(379 + dw, 20);
 }
 
 void BugReporter::askToSend(const std::exception_ptr& error, const QString& location) {

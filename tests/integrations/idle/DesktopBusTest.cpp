@@ -24,14 +24,6 @@ protected:
         BootClock::SetForTests({});
         IdleFixture::TearDown();
     }
-    // The keeper reads this desktop: its idle time and its notices.
-    void useDesktop(PrivateDesktop& desktop) {
-        IdleKeeper::Sources sources;
-        sources.idle = IdleTime::OpenSystemSource(*desktop.bus);
-        sources.signals = std::make_unique<DesktopSignals>(*desktop.bus, *desktop.bus);
-        app->IdleKeeper = std::make_shared<IdleKeeper>(std::move(sources));
-        watcher().stop();
-    }
 };
 
 TEST_F(DesktopBus, LockAndUnlockSignalsSetAndClearScreenLocked) {
@@ -180,19 +172,19 @@ TEST_F(DesktopBus, ASourceThatStopsAnsweringNeverHoldsATick) {
     EXPECT_EQ(after - before, 1);
 }
 
-// Disabled: under the whole parallel suite the fresh display sometimes can't
-// be opened by the idle source right after xdpyinfo could (passes alone);
-// the cause is still to be found.
-TEST(XScreenSaverIdle, DISABLED_GrowsWhileNobodyTouchesItAndDropsAtInput) {
+TEST(XScreenSaverIdle, GrowsWhileNobodyTouchesItAndDropsAtInput) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xdpyinfo = QStandardPaths::findExecutable(QStringLiteral("xdpyinfo"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (xvfb.isEmpty() || xdpyinfo.isEmpty() || xdotool.isEmpty())
         GTEST_SKIP() << "Xvfb, xdpyinfo and xdotool are needed (scripts/install-deps.sh installs them)";
-    // Xvfb picks a free display itself and prints its number.
+    // Xvfb picks a free display itself and prints its number. Without
+    // -noreset the server resets when its last client leaves: xdpyinfo's
+    // leaving would then race the idle source's connection, which a busy
+    // machine loses now and then.
     QProcess server;
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
     ASSERT_TRUE(server.waitForStarted());
     ASSERT_TRUE(server.waitForReadyRead(20000)) << "Xvfb did not start";
     const QString display = QStringLiteral(":") + QString::fromLatin1(server.readLine().trimmed());

@@ -12,15 +12,22 @@ protected:
         return d;
     }
     int64_t pref() const { return app->Prefs->DateWentIdleInSecondsSince1904.load(); }
+    // A second project, "Support", and each project's own session timing.
+    void timingBoth() {
+        support = std::make_shared<Project>(QStringLiteral("Support"), QString());
+        app->ProjectKeeper->AddNewProject(support, true, false);
+        app->Prefs->StopOthers = 0;
+        design = timing(web);
+        admin = timing(support);
+    }
+    std::shared_ptr<Project> support;
+    std::shared_ptr<Session> design;
+    std::shared_ptr<Session> admin;
 };
 
 TEST_F(AwayWindows, OnlyTheLocallyTimingSessionGetsAWindow) {
-    auto support = std::make_shared<Project>(QStringLiteral("Support"), QString());
-    app->ProjectKeeper->AddNewProject(support, true, false);
-    app->Prefs->StopOthers = 0;
-    auto design = timing(web);
-    auto paused = timing(support);
-    paused->Pause(true, true);
+    timingBoth();
+    admin->Pause(true, true);
     auto remote = std::make_shared<Project>(QStringLiteral("Remote"), QString());
     app->ProjectKeeper->AddNewProject(remote, true, false);
     auto theirs = timing(remote);
@@ -41,11 +48,7 @@ TEST_F(AwayWindows, OnlyTheLocallyTimingSessionGetsAWindow) {
 }
 
 TEST_F(AwayWindows, ClosingOneOfTwoClearsThePreferenceWhileTheOtherStays) {
-    auto support = std::make_shared<Project>(QStringLiteral("Support"), QString());
-    app->ProjectKeeper->AddNewProject(support, true, false);
-    app->Prefs->StopOthers = 0;
-    auto design = timing(web);
-    auto admin = timing(support);
+    timingBoth();
     keeper().DisplayAwayWindows(minutesAgo(10));
     ASSERT_EQ(openWindows().size(), 2);
     ASSERT_NE(pref(), 0);
@@ -63,11 +66,7 @@ TEST_F(AwayWindows, ClosingOneOfTwoClearsThePreferenceWhileTheOtherStays) {
 }
 
 TEST_F(AwayWindows, ARemoteCloseTakesOnlyOlderWindowsOfThatSessionAndKeepsItsMoment) {
-    auto support = std::make_shared<Project>(QStringLiteral("Support"), QString());
-    app->ProjectKeeper->AddNewProject(support, true, false);
-    app->Prefs->StopOthers = 0;
-    auto design = timing(web);
-    auto admin = timing(support);
+    timingBoth();
     keeper().DisplayAwayWindows(minutesAgo(10));
     ASSERT_EQ(openWindows().size(), 2);
     FakeAwayWindow* designWindow = openWindows().first();
@@ -88,11 +87,7 @@ TEST_F(AwayWindows, ARemoteCloseTakesOnlyOlderWindowsOfThatSessionAndKeepsItsMom
 }
 
 TEST_F(AwayWindows, EveryWindowGetsItsOwnCopyOfTheStart) {
-    auto support = std::make_shared<Project>(QStringLiteral("Support"), QString());
-    app->ProjectKeeper->AddNewProject(support, true, false);
-    app->Prefs->StopOthers = 0;
-    timing(web);
-    timing(support);
+    timingBoth();
     const Date wentIdle = minutesAgo(10);
     // The first window moves its own date, as a window of a short session does.
     keeper().MakeAwayWindow = [this](const Date& d, const std::shared_ptr<Session>& s) {

@@ -9,7 +9,9 @@
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/IdleWatcher.h"
 #include "integrations/idle/SleepNotifier.h"
+#include "platform/idle/DesktopSignals.h"
 #include "platform/idle/IdleTime.h"
+#include "tests/integrations/idle/PrivateDesktop.h"
 
 #include <QObject>
 #include <QPointer>
@@ -55,11 +57,6 @@ protected:
         if (app->SessionKeeper)
             for (const auto& s : app->SessionKeeper->GetTimingAndPausedSessions())
                 s->StopTiming(true, true);
-        // Queued posts hold the records they carry.
-        app->ProjectKeeper->myBroadcaster->EraseAll();
-        app->RecentProjects->EraseAll();
-        app->RecentProjects->MyBroadcaster->EraseAll();
-        app->SessionBroadcaster->EraseAll();
         LifeCycleFixture::TearDown();
     }
     void installKeeper() {
@@ -74,6 +71,15 @@ protected:
             made << QPointer<FakeAwayWindow>(w);
             return w;
         };
+    }
+    // A keeper that reads this desktop: its idle time and its notices, the
+    // poll's timer stopped.
+    void useDesktop(PrivateDesktop& desktop) {
+        IdleKeeper::Sources sources;
+        sources.idle = IdleTime::OpenSystemSource(*desktop.bus);
+        sources.signals = std::make_unique<DesktopSignals>(*desktop.bus, *desktop.bus);
+        app->IdleKeeper = std::make_shared<IdleKeeper>(std::move(sources));
+        watcher().stop();
     }
     IdleKeeper& keeper() { return *app->IdleKeeper; }
     IdleWatcher& watcher() { return *app->IdleKeeper->mIdleWatcher; }

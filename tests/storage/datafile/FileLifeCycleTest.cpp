@@ -33,13 +33,6 @@ protected:
         File::SetCurrentEmployee(QString(), QString());
         return path;
     }
-    bool askedAbout(const QString& start) const {
-        for (const QString& q : dialogs.asked)
-            if (q.startsWith(start))
-                return true;
-        return false;
-    }
-    QString loadedPath() const { return app->Prefs->FilePath.nativePath(); }
 };
 
 // ---- opening ----

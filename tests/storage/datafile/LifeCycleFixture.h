@@ -125,6 +125,27 @@ public:
         return n;
     }
     void advance(qint64 seconds) { clock->advanceMSecs(seconds * 1000); }
+    // True when a question the user was asked begins with start.
+    bool askedAbout(const QString& start) const {
+        for (const QString& q : dialogs.asked)
+            if (q.startsWith(start))
+                return true;
+        return false;
+    }
+    QString loadedPath() const { return app->Prefs->FilePath.nativePath(); }
+    // A copy of the loaded data file with one more session (of "Web", with
+    // these notes), saved at another path; the loaded file stays as it was.
+    QString otherFile(const QString& name, const QString& notes) {
+        auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+        auto s = addSession(web, 60, notes);
+        const QString path = dir->path() + QLatin1Char('/') + name;
+        app->Prefs->FilePath = FolderItem(path);
+        EXPECT_TRUE(File::SaveFile());
+        s->Delete(false, nullptr, false, false);
+        app->Prefs->FilePath = FolderItem(dataPath());
+        EXPECT_TRUE(File::SaveFile());
+        return path;
+    }
 
     std::shared_ptr<ManualClock> clock;
     std::optional<ScopedClock> scopedClock;

@@ -47,11 +47,7 @@ protected:
         IdleFixture::TearDown();
     }
     void useDesktop(PrivateDesktop& desktop) {
-        IdleKeeper::Sources sources;
-        sources.idle = IdleTime::OpenSystemSource(*desktop.bus);
-        sources.signals = std::make_unique<DesktopSignals>(*desktop.bus, *desktop.bus);
-        app->IdleKeeper = std::make_shared<IdleKeeper>(std::move(sources));
-        watcher().stop();
+        IdleFixture::useDesktop(desktop);
         keeper().MakeAwayWindow = &Away_win::Make;
     }
     // One tick after the stand-in's idle time became `seconds` and the

@@ -92,6 +92,8 @@ TEST_F(BugReport, TheBodyOfBothVariants) {
     EXPECT_EQ(w->Label3->text(), "Was this a bug? If so we want to hear about it!");
     EXPECT_EQ(w->cancel->text(), "Continue");
     EXPECT_FALSE(app->BuginProgress.load()) << "the offer holds nothing back";
+    for (QWidget* text : {static_cast<QWidget*>(w->Label1), static_cast<QWidget*>(w->Label3)})
+        EXPECT_LE(text->geometry().right(), w->userDescription->geometry().right()) << "inside the window";
     shoot(w, "bug-report-startup");
     w->ok->click();
     ASSERT_EQ(shell.openedUrls.size(), 1);

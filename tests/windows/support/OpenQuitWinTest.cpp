@@ -2,6 +2,8 @@
 // instance it keeps.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
+#include "platform/RuntimeException.h"
+#include "platform/desktop/ColourScheme.h"
 #include "tests/support/TestFiles.h"
 #include "windows/support/Open_Quit_win.h"
 
@@ -11,8 +13,33 @@
 
 namespace {
 
+// File dialogs that note whether any sync was still on when they came up.
+class SyncNotingDialogs : public ScriptedUserDialogs {
+public:
+    FolderItem ChooseOpen(const OpenFile& request) override {
+        syncOnAtDialog << syncOn();
+        return ScriptedUserDialogs::ChooseOpen(request);
+    }
+    FolderItem ChooseSave(const SaveFile& request) override {
+        syncOnAtDialog << syncOn();
+        return ScriptedUserDialogs::ChooseSave(request);
+    }
+    std::function<bool()> syncOn;
+    QList<bool> syncOnAtDialog;
+};
+
+// A desktop whose appearance can't be read.
+class FailingScheme : public ColourScheme::Source {
+public:
+    bool isDark() const override { throw RuntimeException(QStringLiteral("no appearance service")); }
+};
+
 class NoFileOpen : public LifeCycleFixture {
 protected:
+    void TearDown() override {
+        ColourScheme::setSource(nullptr);
+        LifeCycleFixture::TearDown();
+    }
     Open_Quit_win& win() { return *app->NoFileWindow; }
     void syncOn() {
         app->Prefs->WinPrefsSyncWifi = true;
@@ -21,21 +48,38 @@ protected:
     bool syncIsOff() const { return !app->Prefs->WinPrefsSyncWifi && !app->Prefs->WinPrefSyncCloud; }
 };
 
-TEST_F(NoFileOpen, NewAndOpenTurnSyncOffEvenWhenCancelled) {
+TEST_F(NoFileOpen, NewAndOpenTurnSyncOffBeforeTheirDialogsEvenWhenCancelled) {
+    SyncNotingDialogs noting;
+    noting.syncOn = [this] { return !syncIsOff(); };
+    const ScopedUserDialogs scoped(&noting);
     win().ShowModal();
     syncOn();
     win().pbNew_Action();  // the save dialog is cancelled
     EXPECT_TRUE(syncIsOff());
-    EXPECT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(noting.saveRequests.size(), 1);
     EXPECT_TRUE(win().isVisible()) << "a failed New leaves the window";
 
     syncOn();
     const int shown = win().TimesShown;
     win().pbOpen_Action();  // the open dialog is cancelled
     EXPECT_TRUE(syncIsOff());
-    EXPECT_EQ(dialogs.openRequests.size(), 1);
+    EXPECT_EQ(noting.openRequests.size(), 1);
     EXPECT_TRUE(win().isVisible());
     EXPECT_EQ(win().TimesShown, shown + 1) << "a failed Open shows the window again";
+    EXPECT_EQ(noting.syncOnAtDialog, (QList<bool>{false, false})) << "off before each dialog came up";
+}
+
+TEST_F(NoFileOpen, AFailureWhileOpeningFallsBackToLocalNetworkSync) {
+    ColourScheme::setSource(std::make_shared<FailingScheme>());
+    app->Prefs->WinPrefSyncCloud = true;
+    app->Prefs->WinPrefsSyncWifi = false;
+    const QString before = Debug::WarningHistory();
+    Open_Quit_win fresh;
+    fresh.ShowModal();
+    EXPECT_TRUE(fresh.isVisible()) << "the window still offers its buttons";
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_TRUE(app->Prefs->WinPrefsSyncWifi);
+    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains("Open_Quit_win.Open"));
 }
 
 TEST_F(NoFileOpen, AFailedSignInSaysSoThenShowsTheWindow) {
