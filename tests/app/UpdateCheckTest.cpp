@@ -3,6 +3,7 @@
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
 #include "app/VersionCheckerWin.h"
+#include "tests/servers/VendorSiteStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -35,34 +36,11 @@ protected:
     }
     void TearDown() override {
         qDeleteAll(checkers());
-        if (server.state() != QProcess::NotRunning) {
-            server.kill();
-            server.waitForFinished();
-        }
+        site.stop();
         LifeCycleFixture::TearDown();
     }
-    void startSite() {
-        server.setProgram(QStringLiteral("python3"));
-        server.setArguments({TestFiles::fixtures(QStringLiteral("../servers/vendor_site.py")), QStringLiteral("--root"),
-                             site.path(), QStringLiteral("--lifetime"), QStringLiteral("120")});
-        server.start();
-        ASSERT_TRUE(server.waitForStarted());
-        ASSERT_TRUE(server.waitForReadyRead(20000));
-        const QByteArray line = server.readLine().trimmed();
-        ASSERT_TRUE(line.startsWith("PORT ")) << line.toStdString();
-        app->VendorSite.Address = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5));
-    }
-    // Writes a document of the site; an empty text removes it.
-    void put(const QString& path, const QByteArray& text) {
-        const QString file = site.path() + path;
-        QDir().mkpath(QFileInfo(file).path());
-        QFile::remove(file);
-        if (text.isNull())
-            return;
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-    }
+    void startSite() { site.start(app.get()); }
+    void put(const QString& path, const QByteArray& text) { site.put(path, text); }
     // Runs one requested check to its end.
     VersionCheckerWin* check(bool manual) {
         auto* c = new VersionCheckerWin(manual);
@@ -73,8 +51,7 @@ protected:
         return c;
     }
     QString running;
-    QTemporaryDir site;
-    QProcess server;
+    VendorSiteStandIn site;
 };
 
 // ---------------------------------------------------------------- schedule

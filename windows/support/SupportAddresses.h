@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The web addresses the tips and notice windows open, kept as settings of
+// the run (tests point them elsewhere). The vendor's own pages hang off the
+// vendor site of the application object.
+struct SupportAddresses {
+    QString FacebookPage = QStringLiteral("https://www.facebook.com/bellwick.example");
+    QString TwitterPage = QStringLiteral("https://twitter.com/bellwick_example");
+    QString AppStorePage = QStringLiteral("https://apps.apple.com/app/bellwick-example/id000000000");
+    QString BetaGroupPage = QStringLiteral("https://groups.example.org/g/bellwick-beta");
+    // The download pages of a new version by platform; an empty one means
+    // this platform has none.
+    QString MacDownload = QStringLiteral("https://bellwick.example.org/download/Bellwick.dmg");
+    QString WindowsDownload = QStringLiteral("https://bellwick.example.org/download/BellwickSetup.exe");
+    QString LinuxDownload = QStringLiteral("https://bellwick.example.org/download/linux/");
+
+    // The settings in use.
+    static SupportAddresses& current() {
+        static SupportAddresses addresses;
+        return addresses;
+    }
+    // The vendor's page about the mobile app, with the query of the caller.
+    static QString MobileAppPage(const QString& query);
+};
