@@ -3,6 +3,7 @@
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
 #include "app/VersionCheckerWin.h"
+#include "windows/support/NewVersionAvailable.h"
 #include "tests/servers/VendorSiteStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
@@ -120,11 +121,11 @@ TEST_F(UpdateCheck, TheDefaultsCheckAtTheFirstLoadAndAMissingDateChecksNothing) 
 QStringList takeNotices() {
     QStringList messages;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != QLatin1String("NewVersionAvailable"))
+        auto* notice = qobject_cast<NewVersionAvailable*>(w);
+        if (!notice)
             continue;
-        auto* message = w->findChild<QLabel*>(QStringLiteral("message"));
-        EXPECT_EQ(message->textFormat(), Qt::PlainText) << "network text is never markup";
-        messages << message->text();
+        EXPECT_EQ(notice->ServerMessage->textFormat(), Qt::PlainText) << "network text is never markup";
+        messages << notice->ServerMessage->text();
         delete w;
     }
     return messages;
@@ -257,7 +258,7 @@ TEST_F(UpdateCheck, TheUpdateWindows) {
         if (w->objectName() == QLatin1String("NewVersionAvailable"))
             notice = w;
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->windowTitle(), "New Version Available");
+    EXPECT_EQ(notice->windowTitle(), "Bellwick Update");
     EXPECT_TRUE(notice->grab().save(folder + "/update-new-version.png"));
     takeNotices();
     delete c;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The web addresses the tips and notice windows open, kept as settings of
 // the run (tests point them elsewhere). The vendor's own pages hang off the
@@ -15,6 +16,27 @@ struct SupportAddresses {
     QString MacDownload = QStringLiteral("https://bellwick.example.org/download/Bellwick.dmg");
     QString WindowsDownload = QStringLiteral("https://bellwick.example.org/download/BellwickSetup.exe");
     QString LinuxDownload = QStringLiteral("https://bellwick.example.org/download/linux/");
+
+    // The platform whose download and icon tip apply: the one built for,
+    // unless a test picks another.
+    enum class Platform { Mac, Windows, Linux };
+    Platform platform =
+#if defined(Q_OS_MACOS)
+        Platform::Mac;
+#elif defined(Q_OS_WIN)
+        Platform::Windows;
+#else
+        Platform::Linux;
+#endif
+    // The download page of this platform; empty when it has none.
+    QString DownloadAddress() const {
+        switch (platform) {
+        case Platform::Mac: return MacDownload;
+        case Platform::Windows: return WindowsDownload;
+        case Platform::Linux: return LinuxDownload;
+        }
+        return QString();
+    }
 
     // The settings in use.
     static SupportAddresses& current() {
