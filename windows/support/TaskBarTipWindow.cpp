@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/utils/UtilsFiles.h"
+#include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "windows/support/HTMLViewer.h"
@@ -38,6 +39,8 @@ TaskBarTipWindow::TaskBarTipWindow(const QString& page, int viewerHeight, int la
     pbOK->setDefault(true);
     connect(pbRemind, &QPushButton::clicked, this, &TaskBarTipWindow::pbRemind_Action);
     connect(pbOK, &QPushButton::clicked, this, &TaskBarTipWindow::pbOK_Action);
+    // The pages are our own; a link in them opens in the browser.
+    connect(HTMLViewer1, &HTMLViewer::linkClicked, this, [](const QUrl& url) { DesktopShell::instance().openUrl(url); });
     HTMLViewer1_Opening(page);
 }
 

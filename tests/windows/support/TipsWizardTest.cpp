@@ -169,7 +169,8 @@ TEST_F(Tips, TheEntryCommandMovesPastTheTourAndLeavesAnOpenTipAlone) {
     EXPECT_EQ(w->NextBut->text(), "Next >>");
     EXPECT_EQ(app->Prefs->TipsPage.load(), 7);
     EXPECT_EQ(log.msgs(), (QStringList{"Showing tip: 0", "Showing tip: 7"}));
-    QApplication::sendEvent(w, new QEvent(QEvent::WindowDeactivate));
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w, &deactivate);
     EXPECT_TRUE(log.msgs().contains("Tips deactivate"));
     w->close();
     EXPECT_EQ(app->Prefs->TipsPage.load(), 8);
