@@ -293,6 +293,14 @@ TEST_F(StartNotices, DownloadFollowsTheStageAndThePlatform) {
         delete w;
     }
     app->SetStageCode(App::kFinalStage);
+    // Return presses "Download".
+    SupportAddresses::current() = savedAddresses;
+    shell.openedUrls.clear();
+    auto* w = new NewVersionAvailable("m", "9.9.9");
+    w->show();
+    QTest::keyClick(w, Qt::Key_Return);
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toString(), savedAddresses.DownloadAddress());
 }
 
 TEST_F(StartNotices, NotNowPutsTheNextCheckAWeekOffAndStopCheckingStopsThem) {

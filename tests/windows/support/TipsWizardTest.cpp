@@ -2,6 +2,7 @@
 // between them, and the page kept for the next opening.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
+#include "app/menubar/MenuBar1.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/sound/SoundPlayer.h"
 #include "tests/support/TestFiles.h"
@@ -152,9 +153,9 @@ TEST_F(Tips, ClosingKeepsThePageToComeBackTo) {
         EXPECT_TRUE(waitUntil([&] { return w.isNull(); }, 5000)) << "closing discards the window";
         EXPECT_EQ(app->Prefs->TipsPage.load(), kept);
     }
-    // Cmd+W does the same.
+    // Cmd+W does the same: the File menu's "Close" reaches the window.
     TipsWizard* w = openOn(12);
-    EXPECT_TRUE(w->Close_Action());
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("Close"), -1, nullptr, w));
     EXPECT_EQ(app->Prefs->TipsPage.load(), 13);
 }
 
