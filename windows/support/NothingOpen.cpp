@@ -2,6 +2,8 @@
 
 #include "core/App.h"
 #include "core/WindowMakers.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -15,6 +17,20 @@
 #include <QScreen>
 
 namespace {
+
+// Refills the chooser's popup at each announcement of the project store.
+class StoreListener : public BroadcastListener {
+public:
+    explicit StoreListener(std::function<void()> refill) : m_refill(std::move(refill)) {}
+    bool ReceiveBC(const QVariant&) override {
+        m_refill();
+        return false;
+    }
+    void ReceiveBCDelete(const QVariant&) override { m_refill(); }
+
+private:
+    std::function<void()> m_refill;
+};
 
 const QString kNewProject = QStringLiteral("New Project...");
 const QString kEditMenu = QStringLiteral("Edit Menu...");
@@ -42,6 +58,20 @@ NothingOpen::NothingOpen(QWidget* parent) : NothingOpenWin(parent) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     PopupMenu1_Open();
+    if (App* app = App::instance(); app && app->ProjectKeeper) {
+        QPointer<NothingOpen> self(this);
+        m_listener = std::make_shared<StoreListener>([self] {
+            if (self)
+                self->fill();
+        });
+        app->ProjectKeeper->myBroadcaster->Register(m_listener);
+    }
+}
+
+NothingOpen::~NothingOpen() {
+    App* app = App::instance();
+    if (m_listener && app && app->ProjectKeeper)
+        app->ProjectKeeper->myBroadcaster->DeRegister(m_listener.get());
 }
 
 void NothingOpen::PopupMenu1_Open() {

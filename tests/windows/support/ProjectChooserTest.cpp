@@ -65,18 +65,23 @@ TEST_F(ProjectChooser, ChoosingAProjectOpensAMainWindowAndClosesTheChooser) {
     const QStringList list = rows(w->PopupMenu1);
     EXPECT_TRUE(list.contains("Design") && list.contains("Support"));
     EXPECT_EQ(list.mid(list.size() - 3), (QStringList{"-", "New Project...", "Edit Menu..."}));
+    // A project added meanwhile shows up: the popup follows the store.
+    File::FileLoaded = true;
+    add("Garden");
+    app->ProjectKeeper->Update();
+    EXPECT_TRUE(waitUntil([&] { return rows(w->PopupMenu1).contains("Garden"); }, 5000));
     const QString folder = TestFiles::binaryDir() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(w->grab().save(folder + "/project-chooser.png"));
 
     // While DontDoAnything is set a choice does nothing.
     w->DontDoAnything = true;
-    w->Choose(list.indexOf("Support"));
+    w->Choose(rows(w->PopupMenu1).indexOf("Support"));
     EXPECT_EQ(mainWindows(), 0);
     EXPECT_TRUE(w->isVisible());
     w->DontDoAnything = false;
 
-    w->Choose(list.indexOf("Support"));
+    w->Choose(rows(w->PopupMenu1).indexOf("Support"));
     EXPECT_EQ(mainWindows(), 1);
     EXPECT_TRUE(waitUntil([&] { return w.isNull(); }, 5000));
 }
