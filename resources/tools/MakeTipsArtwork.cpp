@@ -253,10 +253,11 @@ std::vector<Picture> pictures() {
         {"totd32_iconreports.png", 223, 59,
          [](QPainter& p, double w, double h) { toolbarIcon(p, QRectF(0, 0, w, h), QStringLiteral("Report"), kBlue); }},
         {"totd35_showtotals.tif", 329, 89,
-         [](QPainter& p, double w, double h) {
-             sessionRow(p, QRectF(0, 2, w, 24), QStringLiteral("1:30"), QStringLiteral("Drafting"), true);
-             sessionRow(p, QRectF(0, 30, w, 24), QStringLiteral("0:45"), QStringLiteral("Review"), true);
-             text(p, QRectF(0, 58, w - 8, h - 58), QStringLiteral("Total: 2:15"), 14, kDarkGrey, true,
+         [](QPainter& p, double w, double) {
+             // The lower part stays clear: the tips' text runs on below it.
+             sessionRow(p, QRectF(0, 2, w - 110, 22), QStringLiteral("1:30"), QStringLiteral("Drafting"), true);
+             sessionRow(p, QRectF(0, 28, w - 110, 22), QStringLiteral("0:45"), QStringLiteral("Review"), true);
+             text(p, QRectF(w - 104, 2, 100, 48), QStringLiteral("Total: 2:15"), 14, kDarkGrey, true,
                   Qt::AlignRight | Qt::AlignVCenter);
          }},
         {"totd36_sortorder.tif", 329, 70,
