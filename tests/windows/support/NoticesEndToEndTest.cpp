@@ -90,10 +90,19 @@ TEST(NoticesEndToEnd, AnsweredNoticesStayAwayAtTheNextLaunch) {
     ScriptedUserDialogs dialogs;
     ScopedUserDialogs scopedDialogs(&dialogs);
     RecordingDesktopShell shell;
-    DesktopShell::setInstance(&shell);
     RecordingSoundPlayer sounds;
     ScopedSoundPlayer scopedSounds(&sounds);
-    wTipsTaskBarPC::SetBranchForTests(wTipsTaskBarPC::Branch::PC);
+    // Put back even when an assertion ends the test early.
+    struct Seams {
+        explicit Seams(DesktopShell* shell) {
+            DesktopShell::setInstance(shell);
+            wTipsTaskBarPC::SetBranchForTests(wTipsTaskBarPC::Branch::PC);
+        }
+        ~Seams() {
+            wTipsTaskBarPC::SetBranchForTests(std::nullopt);
+            DesktopShell::setInstance(nullptr);
+        }
+    } seams(&shell);
     VendorSiteStandIn site;
     site.start(nullptr);
     const QString page = site.address + QStringLiteral("/notices/spring.html");
@@ -169,8 +178,6 @@ TEST(NoticesEndToEnd, AnsweredNoticesStayAwayAtTheNextLaunch) {
     EXPECT_EQ(stored(plist, "ShowTaskBarTip"), "false");
     EXPECT_EQ(stored(plist, "NotificationURLSAlreadyShown"), " " + page);
     EXPECT_EQ(stored(plist, "LaunchCount"), "4");
-    wTipsTaskBarPC::SetBranchForTests(std::nullopt);
-    DesktopShell::setInstance(nullptr);
 }
 
 }  // namespace
