@@ -1,6 +1,7 @@
 // The reminder window: the amount it reads, what it stores and its message.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
+#include "tests/support/ScopedHome.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
@@ -155,6 +156,27 @@ TEST_F(Remind, TwoArmedWindowsFireOnTheirOwnAndBringAllToFrontLeavesThem) {
     EXPECT_EQ(dialogs.asked, (QStringList{"first to fire", "second to fire"}));
     EXPECT_TRUE(waitUntil([&] { return windows[0].isNull() && windows[1].isNull(); }, 5000));
     EXPECT_FALSE(windows[2].isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// A unit row that only an edited preferences file can hold opens on Minutes.
+TEST(RemindFromFile, AnEditedUnitRowOpensOnMinutes) {
+    ScopedHome home;
+    {
+        App first;
+        first.Init(App::Options{false});
+        first.Prefs->RemindMeMinuteHourPopup = 5;
+        first.Prefs->Write();
+    }
+    App second;
+    second.Init(App::Options{false});
+    ASSERT_EQ(second.Prefs->RemindMeMinuteHourPopup.load(), 5) << "read back from the file";
+    RemindWin w;
+    w.show();
+    EXPECT_EQ(w.PopupMenu1->currentText(), "Minutes");
 }
 
 }  // namespace
