@@ -141,10 +141,16 @@ TEST(NoticesEndToEnd, AnsweredNoticesStayAwayAtTheNextLaunch) {
         BellwickiOSAvailable::current()->pbOK->click();
         ASSERT_NE(wTipsTaskBarPC::current(), nullptr);
         wTipsTaskBarPC::current()->pbOK->click();
+        // Another load in the same run offers none of them again.
+        recorder.shown.clear();
+        first.AfterDataCreated();
+        NoticeCheckerSocket* again = NoticeChecker::Current();
+        ASSERT_TRUE(waitUntil([&] { return again->Done(); }, 30000));
+        EXPECT_TRUE(recorder.of({"BellwickiOSAvailable", "wTipsTaskBarPC", "wNoticeAvailable"}).isEmpty());
         endRun(first);
     }
     const int firstRunRequests = site.requests().count(noticeFile);
-    EXPECT_EQ(firstRunRequests, 1);
+    EXPECT_EQ(firstRunRequests, 2) << "one request per load";
     {
         App second;
         second.VendorSite.Address = site.address;
