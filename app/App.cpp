@@ -38,6 +38,9 @@
 #include "windows/away/Away_win.h"
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/support/RemindWin.h"
+#include "windows/support/BellwickiOSAvailable.h"
+#include "windows/support/TipsWizard.h"
+#include "windows/support/wTipsTaskBarPC.h"
 #include "core/WindowMakers.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/cloud/SchemaMismatchDialog.h"
@@ -267,6 +270,11 @@ void App::initServices(const Options& options) {
     TimerKeeper = std::make_shared<::TimerKeeper>();
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
+    WindowMakers::Register(WindowMakers::kTipsWizard, [](const WindowMakers::Request&) { return TipsWizard::instance(); });
+    WindowMakers::Register(WindowMakers::kMobileAppNotice,
+                           [](const WindowMakers::Request&) { return BellwickiOSAvailable::instance(); });
+    WindowMakers::Register(WindowMakers::kTaskBarTip,
+                           [](const WindowMakers::Request&) { return wTipsTaskBarPC::ForThisPlatform(); });
     NoFileWindow = std::make_shared<Open_Quit_win>();
     // Reading the preferences file looks up the default category and project
     // and the recent projects, and listens to the sync controller, so it

@@ -19,11 +19,13 @@ void App::ShowLoadNotices() {
             MobileAppNoticeShown = true;
         }
     }
-    if (!TaskBarTipShown && Prefs->ShowTaskBarTip && launches > 2 && launches < 20) {
-        if (QWidget* tip = WindowMakers::Make(WindowMakers::kTaskBarTip)) {
+    if (!TaskBarTipShown && Prefs->ShowTaskBarTip && launches > 2 && launches < 20 &&
+        WindowMakers::Has(WindowMakers::kTaskBarTip)) {
+        // A platform without an icon gives no window; the tip still counts as
+        // offered for this run.
+        if (QWidget* tip = WindowMakers::Make(WindowMakers::kTaskBarTip))
             tip->show();
-            TaskBarTipShown = true;
-        }
+        TaskBarTipShown = true;
     }
 }
 

@@ -2,7 +2,7 @@
 #include "core/App.h"
 #include "integrations/idle/IdleKeeper.h"
 
-#include "app/NoticeChecker.h"
+#include "windows/support/NoticeChecker.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsDates.h"

@@ -1,6 +1,8 @@
 // The update check: one hidden window per check, its request and its result.
 #include "app/VersionCheckerWin.h"
 
+#include "windows/support/NewVersionAvailable.h"
+
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
@@ -224,7 +226,7 @@ void VersionCheckerWin::ReceiveDownload(const QByteArray& bytes) {
                                        QStringLiteral(" is too large to show; ignored"),
                                    2);
                 else
-                    NewVersionAvailable::Show(fields[1], fields.first().trimmed());
+                    (new NewVersionAvailable(fields[1], fields.first().trimmed()))->show();
             }
             m_status->show();
             finish(State::Newer);
@@ -280,34 +282,3 @@ void VersionCheckerWin::finish(State state) {
     m_state = state;
     Q_EMIT finished();
 }
-
-namespace NewVersionAvailable {
-
-void Show(const QString& message, const QString& version) {
-    auto* window = new QDialog;
-    window->setObjectName(QStringLiteral("NewVersionAvailable"));
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("New Version Available"));
-    auto* layout = new QVBoxLayout(window);
-    auto* headline = new QLabel(QStringLiteral("Bellwick ") + version + QStringLiteral(" is available."), window);
-    headline->setObjectName(QStringLiteral("headline"));
-    headline->setTextFormat(Qt::PlainText);
-    QFont bold = headline->font();
-    bold.setBold(true);
-    headline->setFont(bold);
-    // The message comes from the network: shown as the text it is.
-    auto* text = new QLabel(message, window);
-    text->setObjectName(QStringLiteral("message"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    auto* ok = new QPushButton(QStringLiteral("OK"), window);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, window, &QDialog::close);
-    layout->addWidget(headline);
-    layout->addWidget(text);
-    layout->addWidget(ok, 0, Qt::AlignRight);
-    window->resize(420, 160);
-    window->show();
-}
-
-}  // namespace NewVersionAvailable

@@ -69,11 +69,3 @@ private:
     QLabel* m_status = nullptr;
     State m_state = State::CheckingPlatform;
 };
-
-// Tells the user that a newer version exists, with the message the vendor's
-// site gave for it, shown as plain text (never as markup). Its least form
-// until the notice windows come: a small window of the title "New Version
-// Available" (object name "NewVersionAvailable") with the message.
-namespace NewVersionAvailable {
-void Show(const QString& message, const QString& version);
-}

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libical-dev
   libenchant-2-dev hunspell-en-us
   clang libclang-rt-14-dev lld
+  qt6-image-formats-plugins
   xvfb xauth dbus-daemon x11-utils xdotool libxss-dev
   python3
 )

@@ -28,6 +28,7 @@ QString operationName(TimerSound sound) {
     case TimerSound::Stop: return QStringLiteral("Sounds.PlayStopSound");
     case TimerSound::Tick: return QStringLiteral("Sounds.PlayAddSessionSound");
     case TimerSound::Kachink: return QStringLiteral("Sounds.PlayNewExpenseSound");
+    case TimerSound::Applause: return QStringLiteral("Sounds.PlayApplause");
     }
     return QStringLiteral("Sounds.Play");
 }

@@ -56,6 +56,7 @@ QString SoundPlayer::clipName(TimerSound sound) {
     case TimerSound::Stop: return QStringLiteral("stopsound.wav");
     case TimerSound::Tick: return QStringLiteral("tick.wav");
     case TimerSound::Kachink: return QStringLiteral("kachink.wav");
+    case TimerSound::Applause: return QStringLiteral("applause.wav");
     }
     return QString();
 }

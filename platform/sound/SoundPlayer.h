@@ -10,10 +10,10 @@
 
 class QProcess;
 
-// The six feedback sounds: the four of the timer, the added session and the
-// added expense.
-enum class TimerSound { Start = 0, Pause, Resume, Stop, Tick, Kachink };
-constexpr int kTimerSoundCount = 6;
+// The feedback sounds: the four of the timer, the added session, the added
+// expense, and the applause at the end of the guided tour.
+enum class TimerSound { Start = 0, Pause, Resume, Stop, Tick, Kachink, Applause };
+constexpr int kTimerSoundCount = 7;
 
 // What plays a sound: the desktop's sound player in the program, a recording
 // stand-in in tests. Main thread only.
@@ -41,7 +41,7 @@ public:
     static void setInstance(SoundPlayer* player);
 
     // The clip file of a sound: "starting.wav", "stopsound.wav",
-    // "pausesound.wav", "restarting.wav", "tick.wav", "kachink.wav".
+    // "pausesound.wav", "restarting.wav", "tick.wav", "kachink.wav", "applause.wav".
     static QString clipName(TimerSound sound);
     // The folder of the clips: the one set, else "sounds" in the first of
     // $BELLWICK_RESOURCES, <program>/../share/bellwick, <program>/resources
@@ -120,7 +120,7 @@ public:
 
 private:
     std::array<bool, kTimerSoundCount> mPlaying{};
-    std::array<int, kTimerSoundCount> mVolume{-1, -1, -1, -1, -1, -1};
+    std::array<int, kTimerSoundCount> mVolume{-1, -1, -1, -1, -1, -1, -1};
 };
 
 // Installs a player for the life of the object, then puts the previous back.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the six feedback clips into resources/sounds: short tones of our own,
+"""Writes the feedback clips into resources/sounds: short tones of our own,
 16-bit mono PCM at 22,050 Hz."""
 import math
 import os
+import random
 import struct
 import sys
 import wave
@@ -22,6 +23,23 @@ def tone(parts, volume=0.5):
     return samples
 
 
+def applause(seconds=1.6, volume=0.35):
+    """Short bursts of noise at uneven intervals, like a few hands clapping."""
+    rng = random.Random(7)
+    samples = [0.0] * int(RATE * seconds)
+    t = 0.0
+    while t < seconds - 0.05:
+        start = int(t * RATE)
+        for i in range(int(RATE * 0.03)):
+            if start + i < len(samples):
+                samples[start + i] += volume * math.exp(-i / (RATE * 0.006)) * rng.uniform(-1, 1)
+        t += rng.uniform(0.02, 0.07)
+    fade = int(RATE * 0.4)
+    for i in range(fade):
+        samples[-fade + i] *= 1 - i / fade
+    return [max(-1.0, min(1.0, s)) for s in samples]
+
+
 CLIPS = {
     "starting.wav": tone([(660, 0.08), (880, 0.12)]),
     "stopsound.wav": tone([(880, 0.08), (587, 0.14)]),
@@ -29,6 +47,7 @@ CLIPS = {
     "restarting.wav": tone([(587, 0.07), (784, 0.10)]),
     "tick.wav": tone([(1200, 0.04)], 0.4),
     "kachink.wav": tone([(1318, 0.05), (1760, 0.18)], 0.45),
+    "applause.wav": applause(),
 }
 
 

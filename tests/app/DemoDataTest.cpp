@@ -5,6 +5,7 @@
 #include "app/DemoData.h"
 #include "core/utils/UtilsFiles.h"
 #include "sync/cloud/SyncKeeper.h"
+#include "tests/support/ScopedHome.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -165,25 +166,6 @@ TEST_F(FirstRun, TheSampleWriterMakesAFileWhoseRecordsAreAllOnTheList) {
 }  // namespace
 
 namespace {
-
-// A home folder of its own for the life of the object. BELLWICK_KEEP_HOME
-// names an empty folder to use instead, kept afterwards (for launching the
-// program on the home a first run left).
-class ScopedHome {
-public:
-    ScopedHome() : m_old(qgetenv("BELLWICK_HOME")), m_dir(TestHome::path() + QStringLiteral("/home-XXXXXX")) {
-        const QString keep = qEnvironmentVariable("BELLWICK_KEEP_HOME");
-        m_path = keep.isEmpty() ? m_dir.path() : keep;
-        qputenv("BELLWICK_HOME", m_path.toUtf8());
-    }
-    ~ScopedHome() { qputenv("BELLWICK_HOME", m_old); }
-    QString path() const { return m_path; }
-
-private:
-    QByteArray m_old;
-    QTemporaryDir m_dir;
-    QString m_path;
-};
 
 void endRun(App& app) {
     EXPECT_FALSE(app.Event_CancelClose());

@@ -3,6 +3,8 @@
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
 #include "app/VersionCheckerWin.h"
+#include "windows/support/NewVersionAvailable.h"
+#include "tests/servers/VendorSiteStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -35,34 +37,11 @@ protected:
     }
     void TearDown() override {
         qDeleteAll(checkers());
-        if (server.state() != QProcess::NotRunning) {
-            server.kill();
-            server.waitForFinished();
-        }
+        site.stop();
         LifeCycleFixture::TearDown();
     }
-    void startSite() {
-        server.setProgram(QStringLiteral("python3"));
-        server.setArguments({TestFiles::fixtures(QStringLiteral("../servers/vendor_site.py")), QStringLiteral("--root"),
-                             site.path(), QStringLiteral("--lifetime"), QStringLiteral("120")});
-        server.start();
-        ASSERT_TRUE(server.waitForStarted());
-        ASSERT_TRUE(server.waitForReadyRead(20000));
-        const QByteArray line = server.readLine().trimmed();
-        ASSERT_TRUE(line.startsWith("PORT ")) << line.toStdString();
-        app->VendorSite.Address = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5));
-    }
-    // Writes a document of the site; an empty text removes it.
-    void put(const QString& path, const QByteArray& text) {
-        const QString file = site.path() + path;
-        QDir().mkpath(QFileInfo(file).path());
-        QFile::remove(file);
-        if (text.isNull())
-            return;
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
-    }
+    void startSite() { site.start(app.get()); }
+    void put(const QString& path, const QByteArray& text) { site.put(path, text); }
     // Runs one requested check to its end.
     VersionCheckerWin* check(bool manual) {
         auto* c = new VersionCheckerWin(manual);
@@ -73,8 +52,7 @@ protected:
         return c;
     }
     QString running;
-    QTemporaryDir site;
-    QProcess server;
+    VendorSiteStandIn site;
 };
 
 // ---------------------------------------------------------------- schedule
@@ -143,11 +121,11 @@ TEST_F(UpdateCheck, TheDefaultsCheckAtTheFirstLoadAndAMissingDateChecksNothing) 
 QStringList takeNotices() {
     QStringList messages;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != QLatin1String("NewVersionAvailable"))
+        auto* notice = qobject_cast<NewVersionAvailable*>(w);
+        if (!notice)
             continue;
-        auto* message = w->findChild<QLabel*>(QStringLiteral("message"));
-        EXPECT_EQ(message->textFormat(), Qt::PlainText) << "network text is never markup";
-        messages << message->text();
+        EXPECT_EQ(notice->ServerMessage->textFormat(), Qt::PlainText) << "network text is never markup";
+        messages << notice->ServerMessage->text();
         delete w;
     }
     return messages;
@@ -280,7 +258,7 @@ TEST_F(UpdateCheck, TheUpdateWindows) {
         if (w->objectName() == QLatin1String("NewVersionAvailable"))
             notice = w;
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->windowTitle(), "New Version Available");
+    EXPECT_EQ(notice->windowTitle(), "Bellwick Update");
     EXPECT_TRUE(notice->grab().save(folder + "/update-new-version.png"));
     takeNotices();
     delete c;

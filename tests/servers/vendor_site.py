@@ -10,7 +10,9 @@ is ever written or run: requests only read files under --root.
 Beside a document, small files shape how it is served, as real servers
 misbehave: "<name>.status" holds the HTTP status to send with it (a 404 whose
 body is a document), "<name>.delay" the seconds to wait before answering,
-"<name>.redirect" an address to redirect to (302) instead.
+"<name>.redirect" an address to redirect to (302) instead. With --log, each
+request's path is appended to that file, one line each, before it is
+answered.
 """
 import argparse
 import http.server
@@ -20,8 +22,9 @@ import threading
 import time
 
 
-def make_handler(root):
+def make_handler(root, log):
     root = os.path.realpath(root)
+    lock = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -38,6 +41,9 @@ def make_handler(root):
 
         def do_GET(self):
             path = self.path.split("?", 1)[0]
+            if log:
+                with lock, open(log, "a") as f:
+                    f.write(path + "\n")
             target = os.path.realpath(os.path.join(root, path.lstrip("/")))
             inside = target == root or target.startswith(root + os.sep)
             delay = self.side(target, ".delay") if inside else None
@@ -72,9 +78,10 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--root", required=True)
     ap.add_argument("--lifetime", type=float, default=120)
+    ap.add_argument("--log")
     args = ap.parse_args()
     threading.Timer(args.lifetime, lambda: os._exit(0)).start()
-    srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), make_handler(args.root))
+    srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), make_handler(args.root, args.log))
     print("PORT %d" % srv.server_address[1], flush=True)
     srv.serve_forever()
 

@@ -107,7 +107,9 @@ QPixmap GetPictureFromDisk(const QString& fileName, bool retina) {
         }
         ++diskReads();
         QPixmap picture;
-        picture.load(folder.child(fileName).nativePath(), "PNG");
+        // The tips pages keep some of their pictures as TIFF files.
+        const bool tiff = fileName.endsWith(QStringLiteral(".tif"), Qt::CaseInsensitive);
+        picture.load(folder.child(fileName).nativePath(), tiff ? "TIFF" : "PNG");
         // Qt gives a file named "@2x" a device-pixel ratio of 2 by itself;
         // drawing places these pictures through their destination rectangle,
         // so the ratio must stay 1 (else they would shrink twice).

@@ -73,6 +73,28 @@ void RemindWin::Event_Open() {
     HowLongField->setText(app->Prefs->RemindMeTime);
 }
 
+void RemindWin::Event_Activate() {
+    TextField->repaint();
+    HowLongField->repaint();
+}
+
+bool RemindWin::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        Event_Activate();
+    return BWWindow::event(event);
+}
+
+void RemindWin::closeEvent(QCloseEvent* event) {
+    // Not the dialog's close step: it would ask reject(), which closes, and
+    // the window would only be hidden.
+    QWidget::closeEvent(event);
+}
+
+bool RemindWin::Close_Action() {
+    close();
+    return false;
+}
+
 bool RemindWin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == HowLongField && event->type() == QEvent::FocusIn) {
         // Typing replaces the amount. Deferred: the focus change sets its own

@@ -27,6 +27,8 @@ public:
     void OK_Action();
     void Cancel_Action() { close(); }
     void Timer1_Action();
+    // File menu "Close Window": the window goes, nothing is armed; false.
+    Q_INVOKABLE bool Close_Action();
 
     QLabel* Label1 = nullptr;
     QLineEdit* HowLongField = nullptr;
@@ -38,7 +40,11 @@ public:
 
 protected:
     void Event_Open() override;
+    // Each activation repaints the message and the amount.
+    void Event_Activate();
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void reject() override { close(); }
+    void closeEvent(QCloseEvent* event) override;
 };

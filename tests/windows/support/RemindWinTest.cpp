@@ -1,7 +1,9 @@
 // The reminder window: the amount it reads, what it stores and its message.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
+#include "tests/support/ScopedHome.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "windows/support/RemindWin.h"
 
@@ -102,9 +104,79 @@ TEST_F(Remind, CancelAndRefusedAmountsKeepThePreferences) {
 }
 
 TEST_F(Remind, AStoredUnitRowOutsideTheTwoReadsAsMinutes) {
-    app->Prefs->RemindMeMinuteHourPopup = 7;
-    RemindWin* w = open();
-    EXPECT_EQ(w->PopupMenu1->currentText(), "Minutes");
+    for (int row : {5, 7, -1}) {
+        app->Prefs->RemindMeMinuteHourPopup = row;
+        RemindWin* w = open();
+        EXPECT_EQ(w->PopupMenu1->currentText(), "Minutes") << row;
+    }
+}
+
+TEST_F(Remind, TheNextWindowOpensWithTheLastArmedReminder) {
+    RemindWin* armed = open();
+    armed->HowLongField->setText("2");
+    armed->PopupMenu1->setCurrentIndex(1);
+    armed->TextField->setPlainText("Send the March invoices");
+    armed->OK_Action();
+    RemindWin* next = open();
+    EXPECT_EQ(next->HowLongField->text(), "2");
+    EXPECT_EQ(next->PopupMenu1->currentText(), "Hours");
+    EXPECT_EQ(next->TextField->toPlainText(), "Send the March invoices");
+
+    // Typed into a window closed from the menu or by Cancel: not kept.
+    next->HowLongField->setText("9");
+    next->TextField->setPlainText("never armed");
+    EXPECT_FALSE(next->Close_Action());
+    EXPECT_TRUE(waitUntil([&] { return windows[1].isNull(); }, 5000)) << "the menu's Close closes the window";
+    RemindWin* third = open();
+    third->HowLongField->setText("7");
+    third->Cancel->click();
+    EXPECT_TRUE(waitUntil([&] { return windows[2].isNull(); }, 5000)) << "Cancel closes the window";
+    RemindWin* fourth = open();
+    EXPECT_EQ(fourth->HowLongField->text(), "2");
+    EXPECT_EQ(fourth->TextField->toPlainText(), "Send the March invoices");
+    EXPECT_FALSE(armed->isVisible());
+    EXPECT_TRUE(armed->Timer1->isActive()) << "the armed reminder still waits";
+}
+
+TEST_F(Remind, TwoArmedWindowsFireOnTheirOwnAndBringAllToFrontLeavesThem) {
+    RemindWin* first = open();
+    first->HowLongField->setText(QLocale().toString(0.004));  // 240 ms
+    first->TextField->setPlainText("second to fire");
+    RemindWin* second = open();
+    second->HowLongField->setText(QLocale().toString(0.001));  // 60 ms
+    second->TextField->setPlainText("first to fire");
+    first->OK_Action();
+    second->OK_Action();
+    RemindWin* visible = open();
+    File::FileLoaded = true;
+    EXPECT_TRUE(app->WindowBringAlltoFront_Action());
+    EXPECT_FALSE(first->isVisible()) << "an armed reminder stays hidden";
+    EXPECT_TRUE(visible->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return dialogs.asked.size() == 2; }, 5000));
+    EXPECT_EQ(dialogs.asked, (QStringList{"first to fire", "second to fire"}));
+    EXPECT_TRUE(waitUntil([&] { return windows[0].isNull() && windows[1].isNull(); }, 5000));
+    EXPECT_FALSE(windows[2].isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// A unit row that only an edited preferences file can hold opens on Minutes.
+TEST(RemindFromFile, AnEditedUnitRowOpensOnMinutes) {
+    ScopedHome home;
+    {
+        App first;
+        first.Init(App::Options{false});
+        first.Prefs->RemindMeMinuteHourPopup = 5;
+        first.Prefs->Write();
+    }
+    App second;
+    second.Init(App::Options{false});
+    ASSERT_EQ(second.Prefs->RemindMeMinuteHourPopup.load(), 5) << "read back from the file";
+    RemindWin w;
+    w.show();
+    EXPECT_EQ(w.PopupMenu1->currentText(), "Minutes");
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "windows/support/NothingOpenWin.h"
+
+#include <memory>
+
+class BroadcastListener;
+class QComboBox;
+class QLabel;
+
+// The project chooser: "Select a Project:" and a popup of the projects (the
+// project store's menu list, then "New Project..." and "Edit Menu...").
+// Choosing a project opens a new main window and closes the chooser.
+// While open it follows the project store's change announcements. Nothing in
+// the program opens it. Closing deletes it. Main thread.
+class NothingOpen : public NothingOpenWin {
+    Q_OBJECT
+public:
+    explicit NothingOpen(QWidget* parent = nullptr);
+    ~NothingOpen() override;
+
+    QComboBox* PopupMenu1 = nullptr;
+    QLabel* Label1 = nullptr;
+
+    // Fills the popup with no project preset.
+    void PopupMenu1_Open();
+    // Acts on the row as the popup does when the user chooses it.
+    void Choose(int row);
+    Q_INVOKABLE bool Close_Action();
+
+private:
+    void fill();
+    std::shared_ptr<BroadcastListener> m_listener;
+    int m_selected = -1;
+    bool m_filling = false;
+};
