@@ -112,6 +112,11 @@ public:
     void SetHighLight(int index, bool on);
     // Edit > Copy: the pie as a picture on the clipboard.
     void _EditCopy_Action();
+    // The menu bar's handler of Edit > Copy while the chart has the focus.
+    Q_INVOKABLE bool EditCopy_Action() {
+        _EditCopy_Action();
+        return true;
+    }
     // The picture the copy command makes.
     QImage CopyPicture();
 

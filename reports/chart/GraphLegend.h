@@ -31,6 +31,13 @@ public:
     // beeps, the clipboard stays as it was and the program goes on. True.
     bool _EditCopy_Action();
     void _EditSelectAll_Action();
+    // The menu bar's handlers of Edit > Copy and Edit > Select All while
+    // the legend has the focus.
+    Q_INVOKABLE bool EditCopy_Action() { return _EditCopy_Action(); }
+    Q_INVOKABLE bool EditSelectAll_Action() {
+        _EditSelectAll_Action();
+        return true;
+    }
 
     QPointer<Graph> MyGraph;
 
