@@ -18,9 +18,9 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/UIStyles.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -74,12 +74,24 @@ Graph::Graph(QWidget* parent) : QWidget(parent) {
     WaitToUpdate = new WaitToUpdate_o(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    // Edit > Copy while the chart has the focus.
-    auto* copy = new QAction(this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &Graph::_EditCopy_Action);
-    addAction(copy);
+}
+
+bool Graph::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Graph::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        _EditCopy_Action();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 Graph::~Graph() {

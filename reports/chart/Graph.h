@@ -172,6 +172,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The Copy keys copy the pie while the chart has the focus. The chart
+    // claims them ahead of the shortcuts, so that the menu bar's Copy item,
+    // which has the same keys, does not make them ambiguous.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void watchWindow();

@@ -45,6 +45,12 @@ public:
     // there is none).
     static double LeadingNumber(const QString& text);
 
+protected:
+    // Copy and Select All act on the legend while it has the focus; it
+    // claims their keys ahead of the menu bar's items of the same keys.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void Event_Open();
 };
