@@ -199,11 +199,10 @@ void Graph::Reload() {
         return;  // only a list reloads its chart
     ChangeRequestedWhileFrozen = false;
     clearMySessions();
-    const auto sessions = list->GetActiveSessions();
-    MySessions.reserve(sessions.size());
-    mCounted.reserve(sessions.size());
-    for (const auto& s : sessions)
-        addToMySessions(s);
+    MySessions = list->GetActiveSessions();
+    mCounted.reserve(qsizetype(MySessions.size()));
+    for (const auto& s : MySessions)
+        mCounted.insert(s.get());
     LowDate.reset();
     HighDate.reset();
     Update();
@@ -237,7 +236,7 @@ bool Graph::ReceiveBC(const QVariant& data) {
         auto session = data.value<std::shared_ptr<Session>>();
         if (!session)
             return false;
-        if (mCounted.count(session.get())) {
+        if (mCounted.contains(session.get())) {
             WaitToUpdate->Sleep();
             return true;
         }

@@ -6,12 +6,12 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 class FunctionListener;
@@ -188,7 +188,8 @@ private:
 
     GraphSessionList* mBox = nullptr;
     QPointer<QObject> mBoxObject;
-    std::unordered_set<const Session*> mCounted;
+    // Open addressing: a reload of 100,000 sessions allocates no node each.
+    QSet<const Session*> mCounted;
     std::shared_ptr<FunctionListener> mListener;
     // The listener reaches the chart through this; cleared on close.
     std::shared_ptr<Graph*> mSelf;
