@@ -7,7 +7,11 @@
 // at most 5; "growth" (build at 200,000 / build at 100,000) at most 2.3;
 // "bytes_per_row" (peak memory the build added, per session row) at most
 // 1024. A row-number refresh or a line insert that scans the list fails the
-// first two. Run it in a Release build:
+// first two. Release build on the shared 8-core machine: build 0.99 s at
+// 100,000 (116,059 lines), linear pass 0.12 s, ratio 8.1 to 8.2, growth
+// 2.00, 2.7 KB per row: the ratio and the memory miss their targets. Most
+// of the build is the session rows' cells (dates, times, durations, money)
+// and the three subtotal rows each session joins. Run it in a Release build:
 // build-bench/bench/bench_SessionListBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"

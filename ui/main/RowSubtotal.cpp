@@ -560,13 +560,16 @@ void RowSubtotal::SortRowDataList() {
         key = Who;
     std::vector<QString> texts;
     std::vector<int64_t> numbers;
+    const bool textKey = key != Money && key != Duration && key != DateKey;
+    (textKey ? texts.reserve(RowDataList.size()) : numbers.reserve(RowDataList.size()));
     for (const auto& row : RowDataList) {
         if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
         const auto s = row->GetSession();
         if (!s)
             throw NilObjectException(QStringLiteral("row without a session"));
-        const QString seconds = QString::number(s->TheDate().TotalSeconds(), 'g', 15);
+        // Only text keys end in the start's seconds (the tie-breaker).
+        const QString seconds = textKey ? QString::number(s->TheDate().TotalSeconds(), 'g', 15) : QString();
         switch (key) {
         case Comment:
             texts.push_back(s->Comment() + seconds);
