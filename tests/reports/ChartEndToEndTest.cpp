@@ -216,6 +216,15 @@ TEST_F(ChartEndToEnd, TheChartFollowsARealSessionListAndCopiesThroughTheMenuBar)
     legend->setFocus();
     QTest::keyClick(legend, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A\t50.0%\t0:40\nB\t18.8%\t0:15\n"));
+
+    // Select All reaches the legend from the menu bar and from its keys.
+    legend->clearSelection();
+    ASSERT_TRUE(MenuBar1::Route(QStringLiteral("EditSelectAll")));
+    EXPECT_EQ(legend->selectedItems().size(), 3);
+    EXPECT_EQ(chart->Highlight, (QList<bool>{true, true, true}));
+    legend->clearSelection();
+    QTest::keyClick(legend, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(legend->selectedItems().size(), 3);
 }
 
 // The list's side of the binding: a frozen application only notes the
