@@ -8,10 +8,12 @@
 // "bytes_per_row" (peak memory the build added, per session row) at most
 // 1024. A row-number refresh or a line insert that scans the list fails the
 // first two. Release build on the shared 8-core machine: build 0.99 s at
-// 100,000 (116,059 lines), linear pass 0.12 s, ratio 8.1 to 8.2, growth
-// 2.00, 2.7 KB per row: the ratio and the memory miss their targets. Most
-// of the build is the session rows' cells (dates, times, durations, money)
-// and the three subtotal rows each session joins. Run it in a Release build:
+// 100,000 (116,059 lines), linear pass 0.12 s, ratio 7.9 to 8.0, growth
+// 2.02 to 2.20, 2.3 KB per row: the ratio and the memory miss their
+// targets. Measured apart, the sessions in the master row cost 190 bytes
+// each, the day rows 100, the project rows 600 and the session rows 1,700
+// with their lines; in time the session rows take 0.56 s and the day rows
+// 0.23 s. Run it in a Release build:
 // build-bench/bench/bench_SessionListBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"

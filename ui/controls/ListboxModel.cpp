@@ -78,6 +78,7 @@ int ListboxModel::numberOf(const Line* line) const {
 }
 
 void ListboxModel::insertLineObject(int row, Line* line) {
+    forgetCachedLine();
     if (mBlocks.empty()) {
         mBlocks.push_back(std::make_unique<Block>());
         rebuildIndex();
@@ -103,6 +104,7 @@ void ListboxModel::insertLineObject(int row, Line* line) {
 }
 
 ListboxModel::Line* ListboxModel::takeLineObject(int row) {
+    forgetCachedLine();
     int offset = 0;
     const size_t b = findBlock(row, &offset);
     Block* block = mBlocks[b].get();
@@ -141,9 +143,13 @@ void ListboxModel::unindexTag(Line* line) {
 ListboxModel::Line* ListboxModel::lineAt(int row) const {
     if (row < 0 || size_t(row) >= mCount)
         throw OutOfBoundsException(QStringLiteral("Listbox row %1 out of bounds").arg(row));
+    if (row == mCachedRow)
+        return mCachedLine;
     int offset = 0;
     const size_t b = findBlock(row, &offset);
-    return mBlocks[b]->lines[size_t(offset)];
+    mCachedLine = mBlocks[b]->lines[size_t(offset)];
+    mCachedRow = row;
+    return mCachedLine;
 }
 
 void ListboxModel::checkColumn(int column) const {
@@ -197,6 +203,7 @@ void ListboxModel::removeAll() {
         for (Line* line : block->lines)
             delete line;
     mBlocks.clear();
+    forgetCachedLine();
     mFenwick.clear();
     mByTag.clear();
     mCount = 0;
@@ -237,8 +244,9 @@ int ListboxModel::lineOf(const RowParent* tag) const {
 ListboxModel::Cell& ListboxModel::cellFor(int row, int column) {
     checkColumn(column);
     Line* line = lineAt(row);
+    // The first write makes the line's cells, all at once.
     if (line->cells.size() <= size_t(column))
-        line->cells.resize(size_t(column) + 1);
+        line->cells.resize(std::max(size_t(column) + 1, size_t(mColumns)));
     return line->cells[size_t(column)];
 }
 

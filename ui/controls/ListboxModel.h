@@ -123,6 +123,14 @@ private:
 
     int mColumns = 0;
     size_t mCount = 0;
+    // The line found last: a row writes its cells one by one, each asking
+    // for the same line. Forgotten whenever lines move.
+    mutable int mCachedRow = -1;
+    mutable Line* mCachedLine = nullptr;
+    void forgetCachedLine() const {
+        mCachedRow = -1;
+        mCachedLine = nullptr;
+    }
     std::vector<std::unique_ptr<Block>> mBlocks;
     std::vector<int> mFenwick;  // 1-based over block sizes
     std::unordered_multimap<const RowParent*, Line*> mByTag;
