@@ -11,9 +11,9 @@
 // 100,000 (116,059 lines), linear pass 0.12 s, ratio 7.9 to 8.0, growth
 // 2.02 to 2.20, 2.3 KB per row: the ratio and the memory miss their
 // targets. Measured apart, the sessions in the master row cost 190 bytes
-// each, the day rows 100, the project rows 600 and the session rows 1,700
-// with their lines; in time the session rows take 0.56 s and the day rows
-// 0.23 s. Run it in a Release build:
+// each, the day rows 100, the project rows 570 and the session rows 1,370
+// with their lines; in time the session rows take 0.52 s and the day rows
+// 0.27 s. Run it in a Release build:
 // build-bench/bench/bench_SessionListBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
