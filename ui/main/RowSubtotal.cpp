@@ -123,6 +123,7 @@ void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::Column
             throw OutOfBoundsException(QStringLiteral("no session to name the row"));
         Name = GetSessionIdentifierPerSubtotal(sessions.front(), 0, false);
         NameForSorting = GetSessionIdentifierPerSubtotal(sessions.front(), 0, true);
+        Sessions.reserve(qsizetype(sessions.size()));
         for (const auto& s : sessions) {
             if (!s || (skipInvisible && s->Invisible()))
                 continue;
@@ -325,14 +326,21 @@ bool RowSubtotal::IsSessionValid(const std::shared_ptr<::Session>& session) {
 
 bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool forced) {
     try {
-        if (HaveSession(session))
-            return false;
-        if (!forced && !IsSessionValid(session)) {
-            Debug::Msg(QStringLiteral("RowSubtotal.AddSession sent invalid session.  This is normal "
-                                      "if the current view is not set to show this session."));
-            return false;
+        if (!session)
+            throw NilObjectException(QStringLiteral("no session"));
+        if (forced) {
+            if (!Sessions.insertNew(session->GetUID(), session))
+                return false;
+        } else {
+            if (HaveSession(session))
+                return false;
+            if (!IsSessionValid(session)) {
+                Debug::Msg(QStringLiteral("RowSubtotal.AddSession sent invalid session.  This is normal "
+                                          "if the current view is not set to show this session."));
+                return false;
+            }
+            Sessions.insert(session->GetUID(), session);
         }
-        Sessions.insert(session->GetUID(), session);
         session->Subscribe(shared_from_this());
         NewlyAddedSessions.push_back(session);
         if (!forced)

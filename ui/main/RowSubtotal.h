@@ -43,6 +43,29 @@ public:
                 mIndex.insert(e->first, e);
         }
     }
+    // Adds at the end unless the key is there already (one lookup); true
+    // when added.
+    bool insertNew(const K& key, const V& value) {
+        if (mIndex.isEmpty()) {
+            if (find(key) != mEntries.end())
+                return false;
+            insert(key, value);
+            return true;
+        }
+        const qsizetype before = mIndex.size();
+        auto& slot = mIndex[key];
+        if (mIndex.size() == before)
+            return false;
+        mEntries.emplace_back(key, value);
+        slot = std::prev(mEntries.end());
+        return true;
+    }
+    // Room for that many entries (the hash is made at once when they will
+    // need one).
+    void reserve(qsizetype count) {
+        if (size_t(count) >= kIndexFrom)
+            mIndex.reserve(count);
+    }
     V value(const K& key) const {
         const auto it = find(key);
         return it == mEntries.end() ? V() : it->second;

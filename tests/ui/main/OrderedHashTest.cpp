@@ -20,6 +20,7 @@ TEST(OrderedHash, SameAnswersBelowAndAboveTheIndexSizeInInsertionOrder) {
     for (int count : {3, large}) {
         SCOPED_TRACE(count);
         OrderedHash<QString, int> map;
+        map.reserve(count);
         QStringList expected;
         for (int i = count - 1; i >= 0; --i) {  // added in falling order: order is not sorting
             map.insert(QStringLiteral("k%1").arg(i), i);
@@ -46,6 +47,13 @@ TEST(OrderedHash, SameAnswersBelowAndAboveTheIndexSizeInInsertionOrder) {
         expected << QStringLiteral("k2");
         EXPECT_EQ(keysOf(map), expected) << "back in at the end";
         EXPECT_EQ(map.values().back(), 2);
+
+        EXPECT_FALSE(map.insertNew(QStringLiteral("k2"), 7)) << "there already";
+        EXPECT_EQ(map.value(QStringLiteral("k2")), 2);
+        EXPECT_TRUE(map.insertNew(QStringLiteral("k-new"), 7));
+        expected << QStringLiteral("k-new");
+        EXPECT_EQ(keysOf(map), expected);
+        EXPECT_TRUE(map.contains(QStringLiteral("k-new")));
 
         map.clear();
         EXPECT_TRUE(map.isEmpty());
