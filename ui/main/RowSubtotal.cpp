@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -58,6 +59,33 @@ void sortByKeys(std::vector<Row>& rows, const std::vector<Key>& keys) {
     for (size_t i : order)
         sorted.push_back(std::move(rows[i]));
     rows = std::move(sorted);
+}
+
+// What a session's grouping key for the kind depends on, when that is one
+// day or one object: sessions that share it share the key, which a pass
+// over many sessions then makes once. None for the kinds keyed by the
+// session itself, and for a session without that object (its error is
+// logged each time).
+std::optional<qint64> keySource(int kind, Session& s) {
+    const auto address = [](const void* p) {
+        return p ? std::optional<qint64>(qint64(quintptr(p))) : std::nullopt;
+    };
+    switch (kind) {
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        return qint64(std::floor(s.TheDate().TotalSeconds() / 86400.0));
+    case 1:
+    case 12:
+        return address(s.myProject().get());
+    case 3:
+        return address(s.TheCategory().get());
+    case 7:
+        return address(s.Employee().get());
+    default:
+        return std::nullopt;
+    }
 }
 
 int durationMode(int64_t showDurationAs) {
@@ -394,13 +422,22 @@ void RowSubtotal::createSubtotals() {
         QSet<const RowSubtotal*> touchedSet;
         QSet<const RowSubtotal*> made;
         const auto self = std::static_pointer_cast<RowSubtotal>(shared_from_this());
+        QHash<qint64, QString> keys;  // by what the key depends on, for this pass
         for (const auto& s : pending) {
             if (!s)
                 continue;
             if (s->Invisible() && ownKind != 10 && childKind != 10 && childKind != 1 &&
                 childKind != 3 && childKind != 12 && childKind != 11)
                 continue;
-            const QString key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
+            QString key;
+            if (const auto source = keySource(childKind, *s)) {
+                auto it = keys.constFind(*source);
+                if (it == keys.constEnd())
+                    it = keys.insert(*source, FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false)));
+                key = *it;
+            } else {
+                key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
+            }
             if (auto child = SubTotalsBelowUs.value(key)) {
                 if (child->AddSession(s, true) && !touchedSet.contains(child.get())) {
                     touched.push_back(child);
