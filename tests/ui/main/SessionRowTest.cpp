@@ -55,6 +55,20 @@ TEST_F(SessionRowTest, DurationMoneyDateAndNotesCells) {
     EXPECT_EQ(list->CellTag(0, int(c().StartEndTime)).toDouble(), work->TheDate().TotalSeconds());
     EXPECT_EQ(list->CellTag(0, int(c().Who)).value<std::shared_ptr<cEmployee>>(), work->Employee());
     EXPECT_FALSE(list->CellCheck(0, int(c().Ticked)));
+
+    // The date cell follows the relative-dates setting, the locale and the day.
+    const auto row = std::static_pointer_cast<RowData>(list->RowTag(0));
+    app->Prefs->ShowRelativeDates = false;
+    row->Update(true);
+    EXPECT_EQ(cell(0, c().Date), QStringLiteral("Tues Mar 10"));
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    row->Update(true);
+    EXPECT_EQ(cell(0, c().Date), QStringLiteral("Tues 10 Mar"));
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app->Prefs->ShowRelativeDates = true;
+    advance(86400);
+    row->Update(true);
+    EXPECT_EQ(cell(0, c().Date), QStringLiteral("Yesterday"));
 }
 
 TEST_F(SessionRowTest, AnExpenseShowsItsStartAloneAndNoDuration) {
