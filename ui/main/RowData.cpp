@@ -13,6 +13,7 @@
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/ColumnList.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -72,6 +73,28 @@ std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
         Debug::WarningFor(QStringLiteral("RowData.Constructor"), 3, std::current_exception());
     }
     return row;
+}
+
+QString RowData::DurationText(int64_t seconds, int mode) {
+    const Number& formatter = *App::instance()->TimeFormatter;
+    if (mode < 1 || mode > 12)
+        return formatter.FormatTime(seconds, mode);  // which logs the wrong mode
+    struct Memo {
+        QString locale;
+        QHash<qint64, QString> texts;
+    };
+    thread_local Memo memo;
+    const QString locale = QLocale().name();
+    if (memo.locale != locale || memo.texts.size() > 50000) {
+        memo.texts.clear();
+        memo.locale = locale;
+    }
+    const qint64 key = qint64(seconds) * 16 + mode;
+    if (const auto it = memo.texts.constFind(key); it != memo.texts.constEnd())
+        return *it;
+    const QString text = formatter.FormatTime(seconds, mode);
+    memo.texts.insert(key, text);
+    return text;
 }
 
 QString RowData::Indent(int64_t level) {
@@ -134,8 +157,7 @@ void RowData::Update(bool wantRowNumber) {
         } else {
             const int mode = durationMode(app->Prefs->ShowDurationAs.load());
             if (mode >= 0)
-                list->SetCell(row, int(c.Duration),
-                              app->TimeFormatter->FormatTime(Session->GetTimeDisplay(), mode));
+                list->SetCell(row, int(c.Duration), DurationText(Session->GetTimeDisplay(), mode));
         }
         const Currency money = Session->GetMoney(true, true);
         list->SetCell(row, int(c.Money),

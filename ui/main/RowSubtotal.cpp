@@ -986,7 +986,7 @@ void RowSubtotal::UpdateOurRow() {
         const int64_t t = GetTotalTime(true);
         const int mode = durationMode(app->Prefs->ShowDurationAs.load());
         if (mode >= 0)
-            list->SetCell(row, int(c.Duration), app->TimeFormatter->FormatTime(t, mode));
+            list->SetCell(row, int(c.Duration), RowData::DurationText(t, mode));
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
         const Currency m = GetTotalMoney(true, true, false, true);
         list->SetCell(row, int(c.Money),
