@@ -122,19 +122,30 @@ ListboxModel::Line* ListboxModel::takeLineObject(int row) {
 }
 
 void ListboxModel::indexTag(Line* line) {
-    if (line->tag)
-        mByTag.emplace(line->tag.get(), line);
+    const RowParent* tag = line->tag.get();
+    if (!tag)
+        return;
+    if (mByTag.contains(tag))
+        mMoreByTag.insert(tag, line);
+    else
+        mByTag.insert(tag, line);
 }
 
 void ListboxModel::unindexTag(Line* line) {
-    if (!line->tag)
+    const RowParent* tag = line->tag.get();
+    if (!tag)
         return;
-    auto [first, last] = mByTag.equal_range(line->tag.get());
-    for (auto it = first; it != last; ++it) {
-        if (it->second == line) {
-            mByTag.erase(it);
-            return;
-        }
+    const auto it = mByTag.find(tag);
+    if (it == mByTag.end() || it.value() != line) {
+        mMoreByTag.remove(tag, line);
+        return;
+    }
+    // One of the tag's further lines, if any, takes its place.
+    if (const auto more = mMoreByTag.find(tag); more != mMoreByTag.end()) {
+        it.value() = more.value();
+        mMoreByTag.erase(more);
+    } else {
+        mByTag.erase(it);
     }
 }
 
@@ -206,6 +217,7 @@ void ListboxModel::removeAll() {
     forgetCachedLine();
     mFenwick.clear();
     mByTag.clear();
+    mMoreByTag.clear();
     mCount = 0;
     if (mAnnouncing)
         endResetModel();
@@ -231,13 +243,12 @@ void ListboxModel::setRowTag(int row, const std::shared_ptr<RowParent>& tag) {
 int ListboxModel::lineOf(const RowParent* tag) const {
     if (!tag)
         return -1;
-    auto [first, last] = mByTag.equal_range(tag);
-    int best = -1;
-    for (auto it = first; it != last; ++it) {
-        const int n = numberOf(it->second);
-        if (best < 0 || n < best)
-            best = n;
-    }
+    const auto it = mByTag.constFind(tag);
+    if (it == mByTag.constEnd())
+        return -1;
+    int best = numberOf(it.value());
+    for (auto more = mMoreByTag.constFind(tag); more != mMoreByTag.constEnd() && more.key() == tag; ++more)
+        best = std::min(best, numberOf(more.value()));
     return best;
 }
 

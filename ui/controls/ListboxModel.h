@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class RowParent;
@@ -133,7 +133,11 @@ private:
     }
     std::vector<std::unique_ptr<Block>> mBlocks;
     std::vector<int> mFenwick;  // 1-based over block sizes
-    std::unordered_multimap<const RowParent*, Line*> mByTag;
+    // The line of each row tag, in an open-addressing hash (no allocation
+    // per line); the rare further lines of a tag that tags more than one
+    // wait in mMoreByTag.
+    QHash<const RowParent*, Line*> mByTag;
+    QMultiHash<const RowParent*, Line*> mMoreByTag;
     QStringList mHeadings;
     std::vector<int> mAlignment;
     std::vector<int> mColumnType;
