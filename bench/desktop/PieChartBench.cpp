@@ -4,9 +4,10 @@
 // target is at most 2.3); and a burst of 10,000 posts of already-counted
 // sessions on the 100,000 chart, against one Reload of that chart (the
 // target: the burst costs less). The chart reads a real session list.
-// Release build on the shared 8-core machine (load about 7): Reload at 25k
-// 3.8 to 3.9 ms, growth 2.06 to 2.11 (25k to 50k) and 1.94 to 2.23 (50k to
-// 100k), burst 0.32 to 0.35 of a Reload. Run it in a Release build:
+// Release build on the shared 8-core machine (load 5 to 7), five runs:
+// Reload at 25k 3.8 to 5.1 ms, growth 1.91 to 2.11 (25k to 50k) and 1.94 to
+// 2.27 (50k to 100k), burst 0.26 to 0.35 of a Reload. Run it in a Release
+// build:
 //   build-bench/bench/bench_PieChartBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
