@@ -6,8 +6,10 @@
 #include "platform/RuntimeException.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTime>
 #include <QTimeZone>
 
 #include <cmath>
@@ -320,12 +322,45 @@ QString WeekofTheYear(const std::optional<Date>& date, const std::optional<Date>
     return WeekofTheYear(date, lowBound, highBound, PrefWeekStartDay());
 }
 
+namespace {
+
+// The text of a time of day alone. A session list writes two of them for
+// each of its many thousand rows, and most are alike: each text is kept (per
+// thread) for as long as the locale and its pattern stay the same.
+QString timeOfDayText(const QLocale& locale, qint64 secs, DateStyle timeStyle) {
+    const QString tp = timePattern(locale, timeStyle);
+    if (tp.isEmpty())
+        return QString();
+    struct Memo {
+        QString locale;
+        QString pattern;
+        QHash<int, QString> texts;
+    };
+    thread_local Memo memo;
+    const QString name = locale.name();
+    if (memo.locale != name || memo.pattern != tp) {
+        memo.texts.clear();
+        memo.locale = name;
+        memo.pattern = tp;
+    }
+    const int ofDay = int(((secs % 86400) + 86400) % 86400);
+    if (const auto it = memo.texts.constFind(ofDay); it != memo.texts.constEnd())
+        return *it;
+    const QString text = normaliseDayHalf(locale.toString(QTime::fromMSecsSinceStartOfDay(ofDay * 1000), tp));
+    memo.texts.insert(ofDay, text);
+    return text;
+}
+
+}  // namespace
+
 QString DateToStringBase(const Date& date, DateStyle dateStyle, DateStyle timeStyle) {
     // The wall-clock fields are shown as they are: the value is formatted as
     // if it were GMT, so no zone rule can move it.
     const qint64 secs = qint64(std::floor(date.TotalSeconds())) - Date::kSecondsFrom1904To1970;
-    const QDateTime asUtc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     const QLocale locale;
+    if (dateStyle == DateStyle::None)
+        return timeOfDayText(locale, secs, timeStyle);
+    const QDateTime asUtc = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     QStringList parts;
     const QString dp = datePattern(locale, dateStyle);
     if (!dp.isEmpty())

@@ -18,9 +18,9 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/UIStyles.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -74,12 +74,24 @@ Graph::Graph(QWidget* parent) : QWidget(parent) {
     WaitToUpdate = new WaitToUpdate_o(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    // Edit > Copy while the chart has the focus.
-    auto* copy = new QAction(this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &Graph::_EditCopy_Action);
-    addAction(copy);
+}
+
+bool Graph::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void Graph::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        _EditCopy_Action();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 Graph::~Graph() {
@@ -187,11 +199,10 @@ void Graph::Reload() {
         return;  // only a list reloads its chart
     ChangeRequestedWhileFrozen = false;
     clearMySessions();
-    const auto sessions = list->GetActiveSessions();
-    MySessions.reserve(sessions.size());
-    mCounted.reserve(sessions.size());
-    for (const auto& s : sessions)
-        addToMySessions(s);
+    MySessions = list->GetActiveSessions();
+    mCounted.reserve(qsizetype(MySessions.size()));
+    for (const auto& s : MySessions)
+        mCounted.insert(s.get());
     LowDate.reset();
     HighDate.reset();
     Update();
@@ -225,7 +236,7 @@ bool Graph::ReceiveBC(const QVariant& data) {
         auto session = data.value<std::shared_ptr<Session>>();
         if (!session)
             return false;
-        if (mCounted.count(session.get())) {
+        if (mCounted.contains(session.get())) {
             WaitToUpdate->Sleep();
             return true;
         }

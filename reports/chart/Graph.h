@@ -6,12 +6,12 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 class FunctionListener;
@@ -112,6 +112,11 @@ public:
     void SetHighLight(int index, bool on);
     // Edit > Copy: the pie as a picture on the clipboard.
     void _EditCopy_Action();
+    // The menu bar's handler of Edit > Copy while the chart has the focus.
+    Q_INVOKABLE bool EditCopy_Action() {
+        _EditCopy_Action();
+        return true;
+    }
     // The picture the copy command makes.
     QImage CopyPicture();
 
@@ -167,6 +172,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The Copy keys copy the pie while the chart has the focus. The chart
+    // claims them ahead of the shortcuts, so that the menu bar's Copy item,
+    // which has the same keys, does not make them ambiguous.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void watchWindow();
@@ -178,7 +188,8 @@ private:
 
     GraphSessionList* mBox = nullptr;
     QPointer<QObject> mBoxObject;
-    std::unordered_set<const Session*> mCounted;
+    // Open addressing: a reload of 100,000 sessions allocates no node each.
+    QSet<const Session*> mCounted;
     std::shared_ptr<FunctionListener> mListener;
     // The listener reaches the chart through this; cleared on close.
     std::shared_ptr<Graph*> mSelf;

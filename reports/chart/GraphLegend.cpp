@@ -7,10 +7,10 @@
 #include "reports/chart/Graph.h"
 #include "ui/controls/Number.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPixmap>
 #include <QSignalBlocker>
@@ -47,18 +47,32 @@ GraphLegend::GraphLegend(QWidget* parent) : QTreeWidget(parent) {
     setFont(f);
     Event_Open();
     connect(this, &QTreeWidget::itemSelectionChanged, this, &GraphLegend::HighlightSlice);
-
-    auto* copy = new QAction(this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, [this] { _EditCopy_Action(); });
-    addAction(copy);
-    auto* all = new QAction(this);
-    all->setShortcut(QKeySequence::SelectAll);
-    all->setShortcutContext(Qt::WidgetShortcut);
-    connect(all, &QAction::triggered, this, &GraphLegend::_EditSelectAll_Action);
-    addAction(all);
     setEnabled(false);
+}
+
+bool GraphLegend::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTreeWidget::event(event);
+}
+
+void GraphLegend::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        _EditCopy_Action();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        _EditSelectAll_Action();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void GraphLegend::Event_Open() {

@@ -31,12 +31,25 @@ public:
     // beeps, the clipboard stays as it was and the program goes on. True.
     bool _EditCopy_Action();
     void _EditSelectAll_Action();
+    // The menu bar's handlers of Edit > Copy and Edit > Select All while
+    // the legend has the focus.
+    Q_INVOKABLE bool EditCopy_Action() { return _EditCopy_Action(); }
+    Q_INVOKABLE bool EditSelectAll_Action() {
+        _EditSelectAll_Action();
+        return true;
+    }
 
     QPointer<Graph> MyGraph;
 
     // The leading number of a cell's text, read the locale's way (0 when
     // there is none).
     static double LeadingNumber(const QString& text);
+
+protected:
+    // Copy and Select All act on the legend while it has the focus; it
+    // claims their keys ahead of the menu bar's items of the same keys.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Event_Open();

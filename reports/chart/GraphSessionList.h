@@ -7,9 +7,9 @@ class Graph;
 class QObject;
 class Session;
 
-// What the pie chart asks of the session list it counts. The session list
-// control will implement it; until then owners (and tests) give the chart
-// any object that does. Main thread.
+// What the pie chart asks of the session list it counts: the session list
+// (SessionBox_o) answers it, and so can any object a test or a preview
+// gives the chart. Main thread.
 class GraphSessionList {
 public:
     virtual ~GraphSessionList();

@@ -78,6 +78,7 @@ int ListboxModel::numberOf(const Line* line) const {
 }
 
 void ListboxModel::insertLineObject(int row, Line* line) {
+    forgetCachedLine();
     if (mBlocks.empty()) {
         mBlocks.push_back(std::make_unique<Block>());
         rebuildIndex();
@@ -103,6 +104,7 @@ void ListboxModel::insertLineObject(int row, Line* line) {
 }
 
 ListboxModel::Line* ListboxModel::takeLineObject(int row) {
+    forgetCachedLine();
     int offset = 0;
     const size_t b = findBlock(row, &offset);
     Block* block = mBlocks[b].get();
@@ -120,19 +122,30 @@ ListboxModel::Line* ListboxModel::takeLineObject(int row) {
 }
 
 void ListboxModel::indexTag(Line* line) {
-    if (line->tag)
-        mByTag.emplace(line->tag.get(), line);
+    const RowParent* tag = line->tag.get();
+    if (!tag)
+        return;
+    if (mByTag.contains(tag))
+        mMoreByTag.insert(tag, line);
+    else
+        mByTag.insert(tag, line);
 }
 
 void ListboxModel::unindexTag(Line* line) {
-    if (!line->tag)
+    const RowParent* tag = line->tag.get();
+    if (!tag)
         return;
-    auto [first, last] = mByTag.equal_range(line->tag.get());
-    for (auto it = first; it != last; ++it) {
-        if (it->second == line) {
-            mByTag.erase(it);
-            return;
-        }
+    const auto it = mByTag.find(tag);
+    if (it == mByTag.end() || it.value() != line) {
+        mMoreByTag.remove(tag, line);
+        return;
+    }
+    // One of the tag's further lines, if any, takes its place.
+    if (const auto more = mMoreByTag.find(tag); more != mMoreByTag.end()) {
+        it.value() = more.value();
+        mMoreByTag.erase(more);
+    } else {
+        mByTag.erase(it);
     }
 }
 
@@ -141,9 +154,13 @@ void ListboxModel::unindexTag(Line* line) {
 ListboxModel::Line* ListboxModel::lineAt(int row) const {
     if (row < 0 || size_t(row) >= mCount)
         throw OutOfBoundsException(QStringLiteral("Listbox row %1 out of bounds").arg(row));
+    if (row == mCachedRow)
+        return mCachedLine;
     int offset = 0;
     const size_t b = findBlock(row, &offset);
-    return mBlocks[b]->lines[size_t(offset)];
+    mCachedLine = mBlocks[b]->lines[size_t(offset)];
+    mCachedRow = row;
+    return mCachedLine;
 }
 
 void ListboxModel::checkColumn(int column) const {
@@ -197,8 +214,10 @@ void ListboxModel::removeAll() {
         for (Line* line : block->lines)
             delete line;
     mBlocks.clear();
+    forgetCachedLine();
     mFenwick.clear();
     mByTag.clear();
+    mMoreByTag.clear();
     mCount = 0;
     if (mAnnouncing)
         endResetModel();
@@ -224,21 +243,21 @@ void ListboxModel::setRowTag(int row, const std::shared_ptr<RowParent>& tag) {
 int ListboxModel::lineOf(const RowParent* tag) const {
     if (!tag)
         return -1;
-    auto [first, last] = mByTag.equal_range(tag);
-    int best = -1;
-    for (auto it = first; it != last; ++it) {
-        const int n = numberOf(it->second);
-        if (best < 0 || n < best)
-            best = n;
-    }
+    const auto it = mByTag.constFind(tag);
+    if (it == mByTag.constEnd())
+        return -1;
+    int best = numberOf(it.value());
+    for (auto more = mMoreByTag.constFind(tag); more != mMoreByTag.constEnd() && more.key() == tag; ++more)
+        best = std::min(best, numberOf(more.value()));
     return best;
 }
 
 ListboxModel::Cell& ListboxModel::cellFor(int row, int column) {
     checkColumn(column);
     Line* line = lineAt(row);
+    // The first write makes the line's cells, all at once.
     if (line->cells.size() <= size_t(column))
-        line->cells.resize(size_t(column) + 1);
+        line->cells.resize(std::max(size_t(column) + 1, size_t(mColumns)));
     return line->cells[size_t(column)];
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class RowParent;
@@ -123,9 +123,21 @@ private:
 
     int mColumns = 0;
     size_t mCount = 0;
+    // The line found last: a row writes its cells one by one, each asking
+    // for the same line. Forgotten whenever lines move.
+    mutable int mCachedRow = -1;
+    mutable Line* mCachedLine = nullptr;
+    void forgetCachedLine() const {
+        mCachedRow = -1;
+        mCachedLine = nullptr;
+    }
     std::vector<std::unique_ptr<Block>> mBlocks;
     std::vector<int> mFenwick;  // 1-based over block sizes
-    std::unordered_multimap<const RowParent*, Line*> mByTag;
+    // The line of each row tag, in an open-addressing hash (no allocation
+    // per line); the rare further lines of a tag that tags more than one
+    // wait in mMoreByTag.
+    QHash<const RowParent*, Line*> mByTag;
+    QMultiHash<const RowParent*, Line*> mMoreByTag;
     QStringList mHeadings;
     std::vector<int> mAlignment;
     std::vector<int> mColumnType;

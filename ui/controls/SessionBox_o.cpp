@@ -1,7 +1,10 @@
 #include "ui/controls/SessionBox_o.h"
 
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/session/Session.h"
 #include "platform/RuntimeException.h"
+#include "reports/chart/Graph.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
@@ -222,4 +225,43 @@ ccMultiLineTextArea* SessionBox_o::EditNotes(int row, int x, int y) {
 void SessionBox_o::CloseCommentEditing() {
     if (CommentEditingTextArea)
         CommentEditingTextArea->CloseNow();
+}
+
+std::vector<std::shared_ptr<Session>> SessionBox_o::GetActiveSessions() {
+    try {
+        std::vector<std::shared_ptr<Session>> active;
+        active.reserve(Sessions.size());
+        for (const auto& s : Sessions)
+            if (s && !s->Invisible())
+                active.push_back(s);
+        return active;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetActiveSessions"), 3, std::current_exception());
+        return {};
+    }
+}
+
+bool SessionBox_o::HaveSession(const std::shared_ptr<Session>& session) {
+    return session && std::find(Sessions.begin(), Sessions.end(), session) != Sessions.end();
+}
+
+void SessionBox_o::SetGraph(Graph* graph) {
+    MyGraph = graph;
+}
+
+void SessionBox_o::UpdateAllRows() {
+    try {
+        if (App* app = App::instance(); app && app->Freeze.load()) {
+            UpdateAllRowsCalledWhileFrozen = true;
+            return;
+        }
+        UpdateAllRowsCalledWhileFrozen = false;
+        CreateMasterSubtotal();
+        if (Graph* graph = MyGraph)
+            graph->Reload();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.UpdateAllRows"), 3, std::current_exception());
+    }
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "reports/chart/GraphSessionList.h"
 #include "ui/controls/Listbox.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Broadcaster;
 class ChangeArrows;
 class ColumnList;
+class Graph;
 class ProjectDisplayWin;
 class QScrollBar;
 class RowSubtotal;
@@ -27,7 +30,7 @@ class ccMultiLineTextArea;
 // height, first visible row, column widths, the column under a point, cell
 // text, border, heading), its scroll bar, the editor it holds while notes
 // are edited, and the start and end of that editing. Main thread.
-class SessionBox_o : public Listbox {
+class SessionBox_o : public Listbox, public GraphSessionList {
     Q_OBJECT
 public:
     explicit SessionBox_o(const QStringList& headings, QWidget* parent = nullptr);
@@ -124,6 +127,24 @@ public:
     // frozen.
     bool UpdateSessionCalledWhileFrozen = false;
     std::shared_ptr<RowSubtotal> MasterSubTotal;
+
+    // ---- the pie chart this list feeds ----
+    // The list's sessions that are not invisible, in the list's order.
+    std::vector<std::shared_ptr<Session>> GetActiveSessions() override;
+    // Whether the list holds this very session.
+    bool HaveSession(const std::shared_ptr<Session>& session) override;
+    bool isSessionValid(const std::shared_ptr<Session>& session) override {
+        return std::as_const(*this).isSessionValid(session);
+    }
+    // Binds the chart; the next rebuild reloads it.
+    void SetGraph(Graph* graph) override;
+    QObject* ListObject() override { return this; }
+    QPointer<Graph> MyGraph;
+    // The rebuild: builds the row tree from the list's sessions, then lets
+    // the bound chart reload. While the application is frozen it only
+    // notes that it was asked (UpdateAllRowsCalledWhileFrozen).
+    void UpdateAllRows();
+    bool UpdateAllRowsCalledWhileFrozen = false;
 
 private:
     void killAllRows();

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsPrefs.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -11,6 +12,11 @@
 #include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/ColumnList.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -26,6 +32,29 @@ int durationMode(int64_t showDurationAs) {
     default:
         return -1;
     }
+}
+
+// The text of a session row's date cell. Rows listed one after another
+// mostly show the same day, so the last text is kept together with all it
+// depends on: the day, today, the locale and the relative-dates setting.
+QString dateCell(Session& session) {
+    struct Last {
+        bool valid = false;
+        qint64 day = 0;
+        qint64 today = 0;
+        bool relative = false;
+        QString locale;
+        QString text;
+    };
+    thread_local Last last;
+    const qint64 day = qint64(std::floor(session.TheDate().TotalSeconds() / 86400.0));
+    const qint64 today = qint64(std::floor(Date::now().TotalSeconds() / 86400.0));
+    const bool relative = Utils::PrefShowRelativeDates();
+    const QString locale = QLocale().name();
+    if (last.valid && last.day == day && last.today == today && last.relative == relative && last.locale == locale)
+        return last.text;
+    last = Last{true, day, today, relative, locale, session.GetDateString(true, true)};
+    return last.text;
 }
 
 }  // namespace
@@ -44,6 +73,28 @@ std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
         Debug::WarningFor(QStringLiteral("RowData.Constructor"), 3, std::current_exception());
     }
     return row;
+}
+
+QString RowData::DurationText(int64_t seconds, int mode) {
+    const Number& formatter = *App::instance()->TimeFormatter;
+    if (mode < 1 || mode > 12)
+        return formatter.FormatTime(seconds, mode);  // which logs the wrong mode
+    struct Memo {
+        QString locale;
+        QHash<qint64, QString> texts;
+    };
+    thread_local Memo memo;
+    const QString locale = QLocale().name();
+    if (memo.locale != locale || memo.texts.size() > 50000) {
+        memo.texts.clear();
+        memo.locale = locale;
+    }
+    const qint64 key = qint64(seconds) * 16 + mode;
+    if (const auto it = memo.texts.constFind(key); it != memo.texts.constEnd())
+        return *it;
+    const QString text = formatter.FormatTime(seconds, mode);
+    memo.texts.insert(key, text);
+    return text;
 }
 
 QString RowData::Indent(int64_t level) {
@@ -92,7 +143,7 @@ void RowData::Update(bool wantRowNumber) {
         App* app = App::instance();
         list->SetRowTag(row, shared_from_this());
         list->SetCellTag(row, int(c.SessionNo), QVariant::fromValue(Session));
-        list->SetCell(row, int(c.Date), Session->GetDateString(true, true));
+        list->SetCell(row, int(c.Date), dateCell(*Session));
         const std::shared_ptr<Project> project = Session->myProject();
         if (!project)
             throw NilObjectException(QStringLiteral("session without a project"));
@@ -106,8 +157,7 @@ void RowData::Update(bool wantRowNumber) {
         } else {
             const int mode = durationMode(app->Prefs->ShowDurationAs.load());
             if (mode >= 0)
-                list->SetCell(row, int(c.Duration),
-                              app->TimeFormatter->FormatTime(Session->GetTimeDisplay(), mode));
+                list->SetCell(row, int(c.Duration), DurationText(Session->GetTimeDisplay(), mode));
         }
         const Currency money = Session->GetMoney(true, true);
         list->SetCell(row, int(c.Money),

@@ -37,6 +37,10 @@ public:
 
     // The indent of the project name: three spaces per level.
     static QString Indent(int64_t level);
+    // A duration as the shared formatter writes it in the display mode. A
+    // list shows a few hundred distinct durations over many thousand rows:
+    // each text is made once per locale and mode, and the rows share it.
+    static QString DurationText(int64_t seconds, int mode);
 
     std::shared_ptr<::Session> Session;
 

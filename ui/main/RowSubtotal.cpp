@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -58,6 +59,33 @@ void sortByKeys(std::vector<Row>& rows, const std::vector<Key>& keys) {
     for (size_t i : order)
         sorted.push_back(std::move(rows[i]));
     rows = std::move(sorted);
+}
+
+// What a session's grouping key for the kind depends on, when that is one
+// day or one object: sessions that share it share the key, which a pass
+// over many sessions then makes once. None for the kinds keyed by the
+// session itself, and for a session without that object (its error is
+// logged each time).
+std::optional<qint64> keySource(int kind, Session& s) {
+    const auto address = [](const void* p) {
+        return p ? std::optional<qint64>(qint64(quintptr(p))) : std::nullopt;
+    };
+    switch (kind) {
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+        return qint64(std::floor(s.TheDate().TotalSeconds() / 86400.0));
+    case 1:
+    case 12:
+        return address(s.myProject().get());
+    case 3:
+        return address(s.TheCategory().get());
+    case 7:
+        return address(s.Employee().get());
+    default:
+        return std::nullopt;
+    }
 }
 
 int durationMode(int64_t showDurationAs) {
@@ -123,6 +151,7 @@ void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::Column
             throw OutOfBoundsException(QStringLiteral("no session to name the row"));
         Name = GetSessionIdentifierPerSubtotal(sessions.front(), 0, false);
         NameForSorting = GetSessionIdentifierPerSubtotal(sessions.front(), 0, true);
+        Sessions.reserve(qsizetype(sessions.size()));
         for (const auto& s : sessions) {
             if (!s || (skipInvisible && s->Invisible()))
                 continue;
@@ -325,14 +354,21 @@ bool RowSubtotal::IsSessionValid(const std::shared_ptr<::Session>& session) {
 
 bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool forced) {
     try {
-        if (HaveSession(session))
-            return false;
-        if (!forced && !IsSessionValid(session)) {
-            Debug::Msg(QStringLiteral("RowSubtotal.AddSession sent invalid session.  This is normal "
-                                      "if the current view is not set to show this session."));
-            return false;
+        if (!session)
+            throw NilObjectException(QStringLiteral("no session"));
+        if (forced) {
+            if (!Sessions.insertNew(session->GetUID(), session))
+                return false;
+        } else {
+            if (HaveSession(session))
+                return false;
+            if (!IsSessionValid(session)) {
+                Debug::Msg(QStringLiteral("RowSubtotal.AddSession sent invalid session.  This is normal "
+                                          "if the current view is not set to show this session."));
+                return false;
+            }
+            Sessions.insert(session->GetUID(), session);
         }
-        Sessions.insert(session->GetUID(), session);
         session->Subscribe(shared_from_this());
         NewlyAddedSessions.push_back(session);
         if (!forced)
@@ -386,13 +422,22 @@ void RowSubtotal::createSubtotals() {
         QSet<const RowSubtotal*> touchedSet;
         QSet<const RowSubtotal*> made;
         const auto self = std::static_pointer_cast<RowSubtotal>(shared_from_this());
+        QHash<qint64, QString> keys;  // by what the key depends on, for this pass
         for (const auto& s : pending) {
             if (!s)
                 continue;
             if (s->Invisible() && ownKind != 10 && childKind != 10 && childKind != 1 &&
                 childKind != 3 && childKind != 12 && childKind != 11)
                 continue;
-            const QString key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
+            QString key;
+            if (const auto source = keySource(childKind, *s)) {
+                auto it = keys.constFind(*source);
+                if (it == keys.constEnd())
+                    it = keys.insert(*source, FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false)));
+                key = *it;
+            } else {
+                key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
+            }
             if (auto child = SubTotalsBelowUs.value(key)) {
                 if (child->AddSession(s, true) && !touchedSet.contains(child.get())) {
                     touched.push_back(child);
@@ -560,13 +605,16 @@ void RowSubtotal::SortRowDataList() {
         key = Who;
     std::vector<QString> texts;
     std::vector<int64_t> numbers;
+    const bool textKey = key != Money && key != Duration && key != DateKey;
+    (textKey ? texts.reserve(RowDataList.size()) : numbers.reserve(RowDataList.size()));
     for (const auto& row : RowDataList) {
         if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
         const auto s = row->GetSession();
         if (!s)
             throw NilObjectException(QStringLiteral("row without a session"));
-        const QString seconds = QString::number(s->TheDate().TotalSeconds(), 'g', 15);
+        // Only text keys end in the start's seconds (the tie-breaker).
+        const QString seconds = textKey ? QString::number(s->TheDate().TotalSeconds(), 'g', 15) : QString();
         switch (key) {
         case Comment:
             texts.push_back(s->Comment() + seconds);
@@ -938,7 +986,7 @@ void RowSubtotal::UpdateOurRow() {
         const int64_t t = GetTotalTime(true);
         const int mode = durationMode(app->Prefs->ShowDurationAs.load());
         if (mode >= 0)
-            list->SetCell(row, int(c.Duration), app->TimeFormatter->FormatTime(t, mode));
+            list->SetCell(row, int(c.Duration), RowData::DurationText(t, mode));
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
         const Currency m = GetTotalMoney(true, true, false, true);
         list->SetCell(row, int(c.Money),

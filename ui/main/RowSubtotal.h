@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <utility>
@@ -17,24 +18,66 @@ class ViewData;
 
 // A map that keeps its entries in the order they were added, with lookup and
 // removal by key in O(1): a hash from the key to a node of a linked list.
+// Most rows hold a handful of sessions, and a hash costs well over a
+// kilobyte however few entries it has: a map of fewer than kIndexFrom
+// entries is searched along its list instead, and makes its hash when it
+// grows to that size.
 template <class K, class V>
 class OrderedHash {
 public:
-    bool contains(const K& key) const { return mIndex.contains(key); }
+    static constexpr size_t kIndexFrom = 16;
+    using Entries = std::list<std::pair<K, V>>;
+
+    bool contains(const K& key) const { return find(key) != mEntries.end(); }
     // Adds at the end, or replaces the value in place.
     void insert(const K& key, const V& value) {
-        if (auto it = mIndex.find(key); it != mIndex.end()) {
-            it.value()->second = value;
+        if (const auto it = find(key); it != mEntries.end()) {
+            mEntries.erase(it, it)->second = value;  // erases nothing: the entry, writable
             return;
         }
         mEntries.emplace_back(key, value);
-        mIndex.insert(key, std::prev(mEntries.end()));
+        if (!mIndex.isEmpty()) {
+            mIndex.insert(key, std::prev(mEntries.end()));
+        } else if (mEntries.size() >= kIndexFrom) {
+            for (auto e = mEntries.begin(); e != mEntries.end(); ++e)
+                mIndex.insert(e->first, e);
+        }
+    }
+    // Adds at the end unless the key is there already (one lookup); true
+    // when added.
+    bool insertNew(const K& key, const V& value) {
+        if (mIndex.isEmpty()) {
+            if (find(key) != mEntries.end())
+                return false;
+            insert(key, value);
+            return true;
+        }
+        const qsizetype before = mIndex.size();
+        auto& slot = mIndex[key];
+        if (mIndex.size() == before)
+            return false;
+        mEntries.emplace_back(key, value);
+        slot = std::prev(mEntries.end());
+        return true;
+    }
+    // Room for that many entries (the hash is made at once when they will
+    // need one).
+    void reserve(qsizetype count) {
+        if (size_t(count) >= kIndexFrom)
+            mIndex.reserve(count);
     }
     V value(const K& key) const {
-        auto it = mIndex.constFind(key);
-        return it == mIndex.constEnd() ? V() : it.value()->second;
+        const auto it = find(key);
+        return it == mEntries.end() ? V() : it->second;
     }
     bool remove(const K& key) {
+        if (mIndex.isEmpty()) {
+            const auto it = find(key);
+            if (it == mEntries.end())
+                return false;
+            mEntries.erase(it);
+            return true;
+        }
         auto it = mIndex.find(key);
         if (it == mIndex.end())
             return false;
@@ -46,10 +89,10 @@ public:
         mIndex.clear();
         mEntries.clear();
     }
-    qsizetype size() const { return mIndex.size(); }
-    bool isEmpty() const { return mIndex.isEmpty(); }
+    qsizetype size() const { return qsizetype(mEntries.size()); }
+    bool isEmpty() const { return mEntries.empty(); }
     // The entries in the order they were added.
-    const std::list<std::pair<K, V>>& entries() const { return mEntries; }
+    const Entries& entries() const { return mEntries; }
     std::vector<V> values() const {
         std::vector<V> out;
         out.reserve(size_t(mEntries.size()));
@@ -59,8 +102,15 @@ public:
     }
 
 private:
-    std::list<std::pair<K, V>> mEntries;
-    QHash<K, typename std::list<std::pair<K, V>>::iterator> mIndex;
+    typename Entries::const_iterator find(const K& key) const {
+        if (mIndex.isEmpty())
+            return std::find_if(mEntries.begin(), mEntries.end(), [&key](const auto& e) { return e.first == key; });
+        const auto it = mIndex.constFind(key);
+        return it == mIndex.constEnd() ? mEntries.end() : typename Entries::const_iterator(it.value());
+    }
+
+    Entries mEntries;
+    QHash<K, typename Entries::iterator> mIndex;
 };
 
 // A subtotal row: the master row (level 0, kind 2, never placed) or one group

@@ -94,6 +94,16 @@ TEST(ListboxTest, RowTaggingTwoLinesIsFoundOnTheUpperOneAndAbsentRowsAreNot) {
     list.SetRowTag(2, other);               // retagged: `twice` tags no line now
     EXPECT_EQ(list.RowOf(twice.get()), -1);
     EXPECT_EQ(list.RowOf(other.get()), 1);
+
+    // Three lines of one tag: each time the upper one goes, the next is found.
+    for (int line : {3, 0, 2})
+        list.SetRowTag(line, twice);
+    for (int upper : {0, 1, 1}) {
+        ASSERT_EQ(list.RowOf(twice.get()), upper);
+        list.RemoveRow(upper);
+    }
+    EXPECT_EQ(list.RowOf(twice.get()), -1);
+
     list.DeleteAllRows();
     EXPECT_EQ(list.RowOf(other.get()), -1);
     EXPECT_EQ(list.ListCount(), 0);

@@ -91,6 +91,46 @@ TEST_F(SessionListSortTest, ANewSessionGoesBetweenItsNeighboursAndInvisibleOnesG
     EXPECT_EQ(log.msgs().count(QStringLiteral("RowSubtotal.SortRowDataList Nothing to sort")), 1);
 }
 
+// A listing pass that fails part way is undone: the rows it made leave the
+// row list and the lines and stop listening, and the queue stays. A retry
+// then makes each row once.
+TEST_F(SessionListSortTest, AFailedListingIsUndoneAndARetryMakesEachRowOnce) {
+    view().SortColumnDetails = 12;
+    auto b = at(9, QStringLiteral("B"));
+    auto row = projectRow({b});
+    row->AddToSessionBox(0);
+    row->SetShowDetails(true);
+    row->ShowDetails();
+    const auto listed = row->RowDataList;
+    ASSERT_EQ(listed.size(), 1u);
+    list->RemoveRow(1);  // B's line went: the new row after it has no place
+
+    auto a = at(10, QStringLiteral("A"));
+    auto c = at(11, QStringLiteral("C"));
+    ASSERT_TRUE(row->AddSession(a, true));
+    ASSERT_TRUE(row->AddSession(c, true));
+    const int listenersA = a->MyBroadcaster->MemberCount();
+    const int listenersC = c->MyBroadcaster->MemberCount();
+    const QString before = Debug::WarningHistory();
+    row->ShowDetails();  // A goes in above B, C's line number is past the end
+    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QStringLiteral("RowSubtotal.ShowDetails")));
+    EXPECT_EQ(row->RowDataList, listed);
+    EXPECT_EQ(row->NewlyAddedSessions.size(), 2u) << "the queue stays";
+    EXPECT_EQ(lineNotes(), QStringList({""})) << "A's line was taken out again";
+    EXPECT_EQ(a->MyBroadcaster->MemberCount(), listenersA) << "A's row was killed";
+    EXPECT_EQ(c->MyBroadcaster->MemberCount(), listenersC);
+
+    list->InsertRow(1, QString());
+    list->SetRowTag(1, listed.front());
+    listed.front()->Update(true);
+    row->ShowDetails();
+    EXPECT_EQ(lineNotes(), QStringList({"", "A", "B", "C"}));
+    EXPECT_EQ(row->RowDataList.size(), 3u);
+    EXPECT_TRUE(row->NewlyAddedSessions.empty());
+    EXPECT_EQ(a->MyBroadcaster->MemberCount(), listenersA + 1);
+    EXPECT_EQ(c->MyBroadcaster->MemberCount(), listenersC + 1);
+}
+
 TEST_F(SessionListSortTest, SessionRowsSortByEachCodeWithTies) {
     auto expense = [&](const QString& notes, qint64 cents) {
         return alpha->AddExpense(Date::fromLocalFields(2026, 3, 10, 8), 0, notes, nullptr, Currency::fromCents(cents),

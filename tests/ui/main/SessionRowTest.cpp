@@ -2,6 +2,8 @@
 #include "tests/ui/main/SessionListFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "tests/support/LogCapture.h"
 
 class SessionRowTest : public SessionListFixture {
 public:
@@ -53,6 +55,20 @@ TEST_F(SessionRowTest, DurationMoneyDateAndNotesCells) {
     EXPECT_EQ(list->CellTag(0, int(c().StartEndTime)).toDouble(), work->TheDate().TotalSeconds());
     EXPECT_EQ(list->CellTag(0, int(c().Who)).value<std::shared_ptr<cEmployee>>(), work->Employee());
     EXPECT_FALSE(list->CellCheck(0, int(c().Ticked)));
+
+    // The date cell follows the relative-dates setting, the locale and the day.
+    const auto row = std::static_pointer_cast<RowData>(list->RowTag(0));
+    app->Prefs->ShowRelativeDates = false;
+    row->Update(true);
+    EXPECT_EQ(cell(0, c().Date), QStringLiteral("Tues Mar 10"));
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    row->Update(true);
+    EXPECT_EQ(cell(0, c().Date), QStringLiteral("Tues 10 Mar"));
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app->Prefs->ShowRelativeDates = true;
+    advance(86400);
+    row->Update(true);
+    EXPECT_EQ(cell(0, c().Date), QStringLiteral("Yesterday"));
 }
 
 TEST_F(SessionRowTest, AnExpenseShowsItsStartAloneAndNoDuration) {
@@ -126,4 +142,34 @@ TEST_F(SessionRowTest, RemovingARowTakesTheBlankLineAboveAndTellsNoOneWithoutALi
     const QString before = Debug::WarningHistory();
     first->RemoveRow();  // killed, no list
     EXPECT_TRUE(newWarnings(before).contains(QStringLiteral("RowParent.RemoveRow had no sessionbox")));
+}
+
+// A row finds the upper of the lines it tags. Once the list holds it no
+// more, a refresh that asks for the row number notes that, keeps TheRow and
+// writes nothing at that stale line, which now belongs to another row.
+TEST_F(SessionRowTest, ARowFindsItsUpperLineAndARowTheListLostWritesNothing) {
+    auto alpha = newProject(QStringLiteral("Alpha"));
+    auto s = sessionAt(alpha, 2026, 3, 10, 9, 3600, QStringLiteral("before"));
+    auto row = place(s, 0);
+    list->InsertRow(0, QString());
+    list->InsertRow(2, QString());
+    list->SetRowTag(2, row);  // the row tags lines 1 and 2
+    EXPECT_TRUE(row->UpdateOurRowNumber());
+    EXPECT_EQ(row->TheRow, 1);
+
+    list->RemoveRow(2);
+    list->RemoveRow(1);
+    auto stranger = place(sessionAt(alpha, 2026, 3, 10, 11, 60, QStringLiteral("stranger")), 0);
+    ASSERT_EQ(list->RowOf(stranger.get()), 1);
+    s->SetComment(QStringLiteral("after"));
+    LogCapture log;
+    row->Update(true);
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("RowParent.UpdateOurRowNumber could not find us in Sessionbox!")));
+    EXPECT_EQ(row->TheRow, 1) << "kept";
+    EXPECT_EQ(cell(1, c().Comment), QStringLiteral("stranger"));
+    EXPECT_EQ(list->RowTag(1), stranger);
+    EXPECT_EQ(list->ListCount(), 2);
+
+    row->Kill();
+    EXPECT_THROW(row->UpdateOurRowNumber(), NilObjectException) << "no list";
 }

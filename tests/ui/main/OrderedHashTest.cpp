@@ -1,0 +1,66 @@
+// The insertion-ordered map of the row tree, below and above the size from
+// which it keeps a hash: the same answers either way, the order kept.
+#include "ui/main/RowSubtotal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList keysOf(const OrderedHash<QString, int>& map) {
+    QStringList out;
+    for (const auto& [key, value] : map.entries())
+        out << key;
+    return out;
+}
+
+}  // namespace
+
+TEST(OrderedHash, SameAnswersBelowAndAboveTheIndexSizeInInsertionOrder) {
+    const int large = int(OrderedHash<QString, int>::kIndexFrom) + 4;
+    for (int count : {3, large}) {
+        SCOPED_TRACE(count);
+        OrderedHash<QString, int> map;
+        map.reserve(count);
+        QStringList expected;
+        for (int i = count - 1; i >= 0; --i) {  // added in falling order: order is not sorting
+            map.insert(QStringLiteral("k%1").arg(i), i);
+            expected << QStringLiteral("k%1").arg(i);
+        }
+        EXPECT_EQ(map.size(), count);
+        EXPECT_EQ(keysOf(map), expected);
+        EXPECT_TRUE(map.contains(QStringLiteral("k0")));
+        EXPECT_FALSE(map.contains(QStringLiteral("K0"))) << "keys are compared as given";
+        EXPECT_EQ(map.value(QStringLiteral("k1")), 1);
+        EXPECT_EQ(map.value(QStringLiteral("none")), 0);
+
+        // Replacing keeps the place; removing keeps the others' order.
+        map.insert(QStringLiteral("k1"), 100);
+        EXPECT_EQ(map.value(QStringLiteral("k1")), 100);
+        EXPECT_EQ(keysOf(map), expected);
+        EXPECT_TRUE(map.remove(QStringLiteral("k2")));
+        EXPECT_FALSE(map.remove(QStringLiteral("k2")));
+        expected.removeOne(QStringLiteral("k2"));
+        EXPECT_EQ(keysOf(map), expected);
+        EXPECT_FALSE(map.contains(QStringLiteral("k2")));
+        EXPECT_EQ(map.size(), count - 1);
+        map.insert(QStringLiteral("k2"), 2);
+        expected << QStringLiteral("k2");
+        EXPECT_EQ(keysOf(map), expected) << "back in at the end";
+        EXPECT_EQ(map.values().back(), 2);
+
+        EXPECT_FALSE(map.insertNew(QStringLiteral("k2"), 7)) << "there already";
+        EXPECT_EQ(map.value(QStringLiteral("k2")), 2);
+        EXPECT_TRUE(map.insertNew(QStringLiteral("k-new"), 7));
+        expected << QStringLiteral("k-new");
+        EXPECT_EQ(keysOf(map), expected);
+        EXPECT_TRUE(map.contains(QStringLiteral("k-new")));
+
+        map.clear();
+        EXPECT_TRUE(map.isEmpty());
+        EXPECT_FALSE(map.contains(QStringLiteral("k0")));
+        for (int i = 0; i < count; ++i)
+            map.insert(QStringLiteral("n%1").arg(i), i);
+        EXPECT_EQ(map.value(QStringLiteral("n%1").arg(count - 1)), count - 1);
+        EXPECT_EQ(map.size(), count);
+    }
+}
