@@ -17,22 +17,51 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A thread that was still kept out when its check ended. It gets in once
+// the test frees the lock; it must be done before the test's tear-down
+// erases the locks, or its release would fail after the test has gone.
+struct LateThread {
+    std::shared_ptr<std::atomic<bool>> done;
+    std::thread thread;
+};
+std::vector<LateThread>& lateThreads() {
+    static std::vector<LateThread> threads;
+    return threads;
+}
+
 class ThreadKeeperTest : public ::testing::Test {
 protected:
     void SetUp() override { ThreadKeeper::EraseAll(0); }
-    void TearDown() override { ThreadKeeper::EraseAll(0); }
+    void TearDown() override {
+        // Bounded: a thread kept out by a lock that is never freed (a stuck
+        // holder, by design) is left to the process's end.
+        const auto until = std::chrono::steady_clock::now() + 2s;
+        for (LateThread& late : lateThreads()) {
+            while (!*late.done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(1ms);
+            if (*late.done)
+                late.thread.join();
+            else
+                late.thread.detach();
+        }
+        lateThreads().clear();
+        ThreadKeeper::EraseAll(0);
+    }
 };
 
 // Starts a thread that takes a lock through take(entered) and lets go of it
 // again; true when it got in within the time. A long time only bounds a
-// failure; a short one suits a check that others are kept out. The flag is
-// shared with the thread: one still waiting when this returns (it gets in
-// once the lock is freed, or waits until the process ends) refers to nothing
-// of this call.
+// failure; a short one suits a check that others are kept out. The flags are
+// shared with the thread: one still waiting when this returns refers to
+// nothing of this call, and the tear-down waits for it.
 template <typename Take>
 bool anotherThreadGetsIn(Take take, std::chrono::milliseconds within) {
     auto entered = std::make_shared<std::atomic<bool>>(false);
-    std::thread other([entered, take] { take(*entered); });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread other([entered, done, take] {
+        take(*entered);
+        *done = true;
+    });
     const auto until = std::chrono::steady_clock::now() + within;
     while (!*entered && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(1ms);
@@ -40,7 +69,7 @@ bool anotherThreadGetsIn(Take take, std::chrono::milliseconds within) {
     if (result)
         other.join();
     else
-        other.detach();
+        lateThreads().push_back({done, std::move(other)});
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -131,11 +132,17 @@ TEST_F(Dbi, BeginWaitsForAnotherWriterAndMarksTheEngine)
     sg_dbi__execf__string(pCtx, db.psql, db.psdb, &pstr, "SELECT group_concat(line, '|') FROM log");
     ASSERT_NE(pstr, nullptr);
     // The first line was written while the other connection held the lock,
-    // so it was dropped; the wait of about 1.3 s rounds to one second.
-    EXPECT_EQ(std::string(SG_string__sz(pstr)),
-              "Done executing BEGIN IMMEDIATE TRANSACTION. 1 seconds elapsed.|"
-              "Executing COMMIT TRANSACTION within busy-retry loop.|"
-              "Done executing COMMIT TRANSACTION. 0 seconds elapsed.");
+    // so it was dropped; the wait of about 1.3 s rounds to one second (more
+    // on a loaded machine, as can the commit's own time).
+    const std::string lines = SG_string__sz(pstr);
+    std::smatch m;
+    const bool matched = std::regex_match(lines, m,
+                                 std::regex("Done executing BEGIN IMMEDIATE TRANSACTION\\. ([0-9]+) seconds elapsed\\.\\|"
+                                            "Executing COMMIT TRANSACTION within busy-retry loop\\.\\|"
+                                            "Done executing COMMIT TRANSACTION\\. [0-9]+ seconds elapsed\\."));
+    EXPECT_TRUE(matched) << lines;
+    if (matched)
+        EXPECT_GE(std::stoi(m[1].str()), 1) << "the wait for the other writer is counted";
     SG_string__free(pCtx, pstr);
     db.psql->finalize(details.log_stmt.pStmt);
 }
