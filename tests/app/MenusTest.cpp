@@ -343,10 +343,12 @@ TEST_F(MenuEnabling, DISABLED_TheWindowMenuListsTheOpenDocumentWindowsBackmostFi
     ASSERT_NE(a->GetTitle(), b->GetTitle());
     QWidget plain;
     plain.setWindowTitle(QStringLiteral("not a document window"));
-    b->show();
+    // Both windows show themselves when made; b is brought to the front
+    // first, then a.
+    b->activateWindow();
     QApplication::setActiveWindow(b);
     ASSERT_TRUE(QTest::qWaitForWindowActive(b));
-    a->show();
+    a->activateWindow();
     QApplication::setActiveWindow(a);
     ASSERT_TRUE(QTest::qWaitForWindowActive(a));
     plain.show();
