@@ -27,9 +27,9 @@ WindowsTrayItem::WindowsTrayItem() : menu(std::make_unique<QMenu>()) {
 }
 
 WindowsTrayItem::~WindowsTrayItem() {
-    TrayIcon& tray = TrayIcon::instance();
-    if (tray.Available())
-        tray.SetContextMenu(nullptr);
+    TrayIcon* tray = TrayIcon::current();
+    if (tray && tray->Available())
+        tray->SetContextMenu(nullptr);
 }
 
 void WindowsTrayItem::Show() {

@@ -26,7 +26,10 @@ MenuTag textTag(const char* text) {
 
 cMenuLet::cMenuLet() = default;
 
-cMenuLet::~cMenuLet() = default;
+cMenuLet::~cMenuLet() {
+    if (isValid)
+        Remove();
+}
 
 void cMenuLet::Constructor() {
     try {
@@ -56,9 +59,9 @@ void cMenuLet::Constructor() {
 
 void cMenuLet::Remove() {
     isValid = false;
-    TrayIcon& tray = TrayIcon::instance();
-    if (tray.Available())
-        tray.SetContextMenu(nullptr);
+    TrayIcon* tray = TrayIcon::current();
+    if (tray && tray->Available())
+        tray->SetContextMenu(nullptr);
 }
 
 void cMenuLet::Update(int state, const std::shared_ptr<Session>& session) {

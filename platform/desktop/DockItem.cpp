@@ -5,6 +5,9 @@
 
 DockItem::DockItem() : Graphics(kSize, kSize, QImage::Format_ARGB32_Premultiplied) {
     Graphics.fill(Qt::transparent);
+    // A Dock surface counts in points of 1/72 inch: text sizes are pixels.
+    Graphics.setDotsPerMeterX(2835);
+    Graphics.setDotsPerMeterY(2835);
 }
 
 void DockItem::UpdateNow() {

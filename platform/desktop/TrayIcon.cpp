@@ -1,5 +1,8 @@
 #include "platform/desktop/TrayIcon.h"
 
+#include "platform/RuntimeException.h"
+
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -27,12 +30,16 @@ TrayIcon& TrayIcon::instance() {
     return *installed();
 }
 
+TrayIcon* TrayIcon::current() {
+    return installed();
+}
+
 void TrayIcon::Install(TrayIcon* layer) {
     installed() = layer;
 }
 
 SystemTrayIcon::SystemTrayIcon() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!qApp || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_icon = std::make_unique<QSystemTrayIcon>();
     connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
@@ -87,8 +94,16 @@ void SystemTrayIcon::PopUp(QMenu* menu) {
 }
 
 void MemoryTrayIcon::SetIcon(const QIcon& icon) {
+    if (FailIconChanges)
+        throw RuntimeException(QStringLiteral("the tray refused the icon"));
     Icon = icon;
     IconImage = icon.isNull() ? QImage() : icon.pixmap(32, 32).toImage();
+}
+
+void MemoryTrayIcon::SetToolTip(const QString& text) {
+    if (FailIconChanges)
+        throw RuntimeException(QStringLiteral("the tray refused the tooltip"));
+    ToolTip = text;
 }
 
 void MemoryTrayIcon::Activate(Reason reason) {

@@ -40,6 +40,8 @@ public:
     // The layer the program uses: the system tray unless a test installed
     // another. The installed layer is not owned.
     static TrayIcon& instance();
+    // The layer in use, without making the system one; null before.
+    static TrayIcon* current();
     static void Install(TrayIcon* layer);
 
 Q_SIGNALS:
@@ -70,7 +72,7 @@ public:
     explicit MemoryTrayIcon(bool available = true) : m_available(available) {}
     bool Available() const override { return m_available; }
     void SetIcon(const QIcon& icon) override;
-    void SetToolTip(const QString& text) override { ToolTip = text; }
+    void SetToolTip(const QString& text) override;
     void SetContextMenu(QMenu* menu) override { ContextMenu = menu; }
     void SetVisible(bool visible) override { Visible = visible; }
     void PopUp(QMenu* menu) override { PoppedUp << menu; }
@@ -87,6 +89,8 @@ public:
     bool Visible = false;
     QList<QPointer<QMenu>> PoppedUp;
     int ContextMenusShown = 0;
+    // A tray that refuses icon and tooltip changes (RuntimeException).
+    bool FailIconChanges = false;
 
 private:
     bool m_available;

@@ -303,7 +303,7 @@ std::vector<Picture> pictures() {
             clock(p, QPointF(w / 2, h / 2), w * .3, kDarkGrey, w / 28);
         }),
         // The window icon's badges (drawn at twice their size on it).
-        Picture{"DockNotification.png", 100, 50, [](QPainter& p, double w, double h) {
+        Picture{"DockNotification.png", 120, 50, [](QPainter& p, double w, double h) {
             p.setPen(Qt::NoPen); p.setBrush(kRed);
             p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), h / 2 - 1, h / 2 - 1);
         }},

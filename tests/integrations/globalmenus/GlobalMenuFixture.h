@@ -8,6 +8,7 @@
 #include "integrations/globalmenus/DockMenuCocoa.h"
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 #include "integrations/globalmenus/MenuPictures.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/globalmenus/cMenuLet.h"
 #include "integrations/globalmenus/WindowsTrayItem.h"
@@ -53,6 +54,7 @@ public:
         GlobalMenuLinks::QuickStartMenu() = [this] { return &quickStart; };
     }
     void TearDown() override {
+        flush();
         GlobalMenuLinks::MainWindows() = {};
         GlobalMenuLinks::QuickStartMenu() = {};
         app->GlobalMenu.reset();
