@@ -9,9 +9,12 @@ protected:
     QList<QPointer<QWidget>>& hid() { return NotificationMinimize::WindowsWeHid(); }
     void TearDown() override {
         hid().clear();
+        QList<QPointer<QWidget>> mains;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<MainWindow*>(w))
-                delete w;
+                mains << w;
+        for (const QPointer<QWidget>& w : mains)
+            delete w.data();
         GlobalMenuFixture::TearDown();
     }
     static int mainWindows() {
