@@ -120,6 +120,11 @@ TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
     EXPECT_TRUE(similar(icon, QImage(TestFiles::fixtures(QStringLiteral("globalmenus/dock-timing-1-05.png"))), 24))
         << "the window icon carries the timing badge with 1:05";
 
+    // The appearance switch redraws everything at once.
+    const int before = app->GlobalMenu->Rebuilds.status;
+    app->AppearanceChanged();
+    EXPECT_EQ(app->GlobalMenu->Rebuilds.status, before + 1);
+
     // Pause from the tray's menu.
     QAction* pause = withText(face().menu.get(), QStringLiteral("Pause Design"));
     ASSERT_NE(pause, nullptr);

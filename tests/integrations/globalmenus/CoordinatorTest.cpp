@@ -1,6 +1,8 @@
 #include "tests/integrations/globalmenus/GlobalMenuFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "integrations/idle/IdleKeeper.h"
+#include "integrations/idle/NotificationObserver.h"
 
 class Coordinator : public GlobalMenuFixture {
 protected:
@@ -95,4 +97,20 @@ TEST_F(Coordinator, AppearanceNoticeAndTheSessionBusReachTheMenus) {
     flush();
     EXPECT_EQ(since(), "0 1 1") << "the session bus delivers the start";
     EXPECT_EQ(tray.ToolTip, "Acme 0:00");
+}
+
+TEST_F(Coordinator, TheThemeNoticeUpdatesWithoutForcingARebuild) {
+    app->IdleKeeper = std::make_shared<IdleKeeper>();
+    auto s = timing(project(QStringLiteral("Acme")));
+    menus().UpdateMenus();
+    since();
+    LogCapture log;
+    NotificationObserver observer;
+    observer.GotNotification(QStringLiteral("AppleInterfaceThemeChangedNotification"));
+    EXPECT_EQ(since(), "0 0 0") << "an unchanged state rebuilds nothing";
+    EXPECT_TRUE(log.msgs().contains("Theme Change Detected"));
+    advance(60);
+    observer.GotNotification(QStringLiteral("appleinterfacethemechangednotification"));
+    EXPECT_EQ(since(), "1 1 1") << "a changed state catches up";
+    app->IdleKeeper.reset();
 }

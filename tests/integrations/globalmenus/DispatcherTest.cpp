@@ -1,6 +1,9 @@
 #include "tests/integrations/globalmenus/GlobalMenuFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "ui/main/MainWindow.h"
+
+#include <QApplication>
 
 class Dispatcher : public GlobalMenuFixture {
 protected:
@@ -9,6 +12,15 @@ protected:
     }
     static MenuTag text(const char* t) { return MenuTag::Of(QString::fromLatin1(t)); }
     bool warned(const QString& text) { return Debug::WarningHistory().contains(text); }
+    void TearDown() override {
+        QList<QPointer<QWidget>> mains;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindow*>(w))
+                mains << w;
+        for (const QPointer<QWidget>& w : mains)
+            delete w.data();
+        GlobalMenuFixture::TearDown();
+    }
     LogCapture log;
 };
 
@@ -103,19 +115,23 @@ TEST_F(Dispatcher, TagsDecideBeforeCaptions) {
     auto acme = project(QStringLiteral("Acme"));
     auto s = timing(acme);
 
-    // "OPEN" with a Stop caption shows the program; nothing stops.
-    choose(QStringLiteral("Stop Acme"), text("open"));
-    EXPECT_TRUE(s->IsTiming());
-    choose(QStringLiteral("RECENT:"), text("PLACEHOLDER"));
-    EXPECT_TRUE(warned(QStringLiteral("Placeholder called")));
-
     // A session tag: running pauses, paused continues (through a main
     // window), stopped logs the not-active warning.
     choose(QString(), MenuTag::Of(s));
     EXPECT_TRUE(s->IsPaused());
+    choose(QString(), MenuTag::Of(s));
+    EXPECT_TRUE(s->IsTiming()) << "continued in a main window";
+    choose(QString(), MenuTag::Of(s));
     s->StopTiming(true, true);
     choose(QString(), MenuTag::Of(s));
     EXPECT_TRUE(warned(QStringLiteral("cGlobalMenu.MenuItemAction: Menu item selected but session was not active")));
+
+    // "OPEN" with a Stop caption shows the program; nothing stops.
+    auto s3 = timing(acme);
+    choose(QStringLiteral("Stop Acme"), text("open"));
+    EXPECT_TRUE(s3->IsTiming());
+    choose(QStringLiteral("RECENT:"), text("PLACEHOLDER"));
+    EXPECT_TRUE(warned(QStringLiteral("Placeholder called")));
 
     // A record deleted since the menu was built: nothing.
     MenuTag gone;
@@ -124,7 +140,7 @@ TEST_F(Dispatcher, TagsDecideBeforeCaptions) {
         gone = MenuTag::Of(temporary);
     }
     choose(QStringLiteral("Stop Acme"), gone);
-    EXPECT_FALSE(warned(QStringLiteral("no project found for Acme")));
+    EXPECT_TRUE(s3->IsTiming()) << "the caption is not read either";
 
     choose(QStringLiteral("Stop"));
     EXPECT_TRUE(warned(QStringLiteral("cGlobalMenu.MenuItemAction no project found for \n")) ||
