@@ -219,7 +219,7 @@ void App::initServices(const Options& options) {
     made("CatKeeper");
     ProjectKeeper = ProjectKeeper_o::Create();
     made("ProjectKeeper");
-    GlobalMenu = std::make_shared<cGlobalMenu>();
+    GlobalMenu = cGlobalMenu::Create();
     made("GlobalMenu");
     // Made in safe mode too: the links then leave the calendar store alone,
     // and the data file's calendar block is still read and kept.
@@ -295,6 +295,7 @@ void App::initServices(const Options& options) {
     if (QAction* about = MenuBar->Lookup(QStringLiteral("FileAboutBellwick")))
         about->setText(QStringLiteral("About Bellwick"));
     made("MenuBar");
+    wireGlobalMenus();
     if (!Prefs->InvoiceTemplatesHaveBeenMoved2 && options.launchDocument)
         Utils::MoveInvoiceTemplates();
     if (options.launchDocument)
@@ -310,7 +311,6 @@ void App::initServices(const Options& options) {
     TheDarkModeWatcher = std::make_unique<DarkModeWatcher>();
     made("TheDarkModeWatcher");
     if (options.showWindows) {
-        NotificationMinimize::setOpenWindowRequest([this] { ShowWindowIfNoneOpen(); });
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
                 Event_Activate();

@@ -112,9 +112,10 @@ void App::BuildQuickStartMenu() {
     try {
         // The global menus rebuild their quick-start entries on the first
         // update after a load.
-        if (GlobalMenu)
+        if (GlobalMenu) {
             GlobalMenu->EraseAll();
-        UpdateMenusAndDock();
+            GlobalMenu->UpdateMenus();
+        }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.BuildQuickStartMenu"), 3, std::current_exception());

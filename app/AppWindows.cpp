@@ -151,12 +151,9 @@ bool App::WindowBringAlltoFront_Action() {
 }
 
 bool App::WindowMinimizetoNotificationArea_Action() {
-    // Every visible window goes; the notification area brings them back.
-    const QList<QWidget*> windows = WindowList();
-    for (const QPointer<QWidget> w : windows)
-        if (w && w->isVisible())
-            NotificationMinimize::HideToNotificationArea(w);
-    return false;
+    // Every visible window goes; the tray brings them back.
+    NotificationMinimize::NotificationAreaHideAll();
+    return true;
 }
 
 void App::BringWindowToFront(QWidget* window) {

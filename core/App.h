@@ -548,6 +548,8 @@ private:
     void initServices(const Options& options);
     // Fills the sync controller's hooks into the windows and the quit.
     void wireCloudSync();
+    // Fills the global menus' links to the windows and the menu bar.
+    void wireGlobalMenus();
     void noteWindowInFront(QWidget* window);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

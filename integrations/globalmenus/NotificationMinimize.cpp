@@ -1,67 +1,86 @@
 #include "integrations/globalmenus/NotificationMinimize.h"
 
+#include "core/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/TrayIcon.h"
 
 #include <QApplication>
-#include <QList>
-#include <QPointer>
 #include <QWidget>
 
 namespace {
 
-QList<QPointer<QWidget>>& hidden() {
-    static QList<QPointer<QWidget>> windows;
-    return windows;
-}
-
-std::function<void()>& openWindowRequest() {
-    static std::function<void()> request;
-    return request;
+bool trayAvailable() {
+    return TrayIcon::instance().Available();
 }
 
 }  // namespace
 
 namespace NotificationMinimize {
 
-void HideToNotificationArea(QWidget* window) {
-    if (!window)
+QList<QPointer<QWidget>>& WindowsWeHid() {
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void NotificationAreaHideAll() {
+    if (!trayAvailable())
         return;
-    if (!hidden().contains(window))
-        hidden() << window;
-    window->hide();
-}
-
-bool IsHiding() {
-    for (const QPointer<QWidget>& w : hidden())
-        if (w)
-            return true;
-    return false;
-}
-
-void NotificationAreaShowAll() {
     try {
-        const QList<QPointer<QWidget>> windows = hidden();
-        hidden().clear();
-        for (const QPointer<QWidget>& w : windows) {
+        WindowsWeHid().clear();
+        App* app = App::instance();
+        const QList<QWidget*> frontFirst = app ? app->WindowList() : QApplication::topLevelWidgets();
+        QList<QPointer<QWidget>> toHide;
+        for (qsizetype i = frontFirst.size() - 1; i >= 0; --i)
+            if (frontFirst[i] && frontFirst[i]->isVisible())
+                toHide << frontFirst[i];
+        for (const QPointer<QWidget>& w : std::as_const(toHide)) {
             if (!w)
                 continue;
-            if (w->isMinimized())
-                w->showNormal();
-            else
-                w->show();
+            w->showMinimized();
+            WindowWasMinimized(w);
+            w->hide();
         }
-        bool anyVisible = false;
-        for (const QWidget* w : QApplication::topLevelWidgets())
-            anyVisible = anyVisible || (w->isVisible() && w->windowType() == Qt::Window);
-        if (!anyVisible && openWindowRequest())
-            openWindowRequest()();
-    } catch (const std::exception& e) {
-        Debug::Warning("NotificationMinimize.NotificationAreaShowAll", 3, &e);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("NotificationMinimize.Minimize"), 3);
     }
 }
 
-void setOpenWindowRequest(std::function<void()> request) {
-    openWindowRequest() = std::move(request);
+void NotificationAreaShowAll() {
+    if (!trayAvailable())
+        return;
+    try {
+        const QList<QPointer<QWidget>> windows = WindowsWeHid();
+        for (const QPointer<QWidget>& w : windows) {
+            if (w && w->isMinimized()) {
+                w->showNormal();
+                w->setVisible(true);
+            }
+        }
+        WindowsWeHid().clear();
+        if (App* app = App::instance())
+            app->ShowWindowIfNoneOpen();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NotificationMinimize.NotificationAreaShowAll"), 3,
+                          std::current_exception());
+    }
+}
+
+void WindowWasMinimized(QWidget* window) {
+    try {
+        if (!window)
+            throw NilObjectException(QStringLiteral("NotificationMinimize.WindowWasMinimized"));
+        if (window->isVisible())
+            WindowsWeHid() << window;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("NotificationMinimize.WindowWasMinimized: ") +
+                           RuntimeExceptionPlus::typeOfException(std::current_exception()),
+                       3);
+    }
 }
 
 }  // namespace NotificationMinimize

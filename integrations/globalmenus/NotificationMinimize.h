@@ -1,26 +1,26 @@
 #pragma once
 
-#include <functional>
+#include <QList>
+#include <QPointer>
 
 class QWidget;
 
-// Windows the program hid into the notification area, and bringing them all
-// back. Main thread only.
+// Putting the whole program away into the notification area (the tray) and
+// bringing it back. Without a tray both return at once: there would be no
+// way back. Main thread only.
 namespace NotificationMinimize {
 
-// Hides the window and remembers it for NotificationAreaShowAll.
-void HideToNotificationArea(QWidget* window);
-
-// True while windows are hidden into the notification area.
-bool IsHiding();
-
-// Restores (when minimised) and shows every window hidden into the
-// notification area, clears the hiding state, and asks for a window to be
-// opened when none is visible afterwards. Errors are logged as
-// "NotificationMinimize.NotificationAreaShowAll".
+// Minimises, records and hides every visible window, backmost first.
+void NotificationAreaHideAll();
+// Restores and shows every recorded window that is still minimised (first
+// recorded first), empties the list, then opens a main window when none is
+// open.
 void NotificationAreaShowAll();
+// Records a window the user minimised, while it is visible.
+void WindowWasMinimized(QWidget* window);
 
-// How a window is opened when none is (set by the application shell).
-void setOpenWindowRequest(std::function<void()> request);
+// The windows to bring back, in recorded order; a window destroyed
+// meanwhile drops out.
+QList<QPointer<QWidget>>& WindowsWeHid();
 
 }  // namespace NotificationMinimize

@@ -1,97 +1,190 @@
 #include "integrations/globalmenus/RecentProjects.h"
 
-#include "core/bus/Broadcaster.h"
-#include "core/diagnostics/Debug.h"
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 
 #include <algorithm>
 
+namespace {
+
+std::shared_ptr<Project> findByName(const QString& name) {
+    App* app = App::instance();
+    return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name, false) : nullptr;
+}
+
+void logKind(const QString& text, int level) {
+    Debug::Warning(text + RuntimeExceptionPlus::typeOfException(std::current_exception()), level);
+}
+
+}  // namespace
+
 RecentProjects::RecentProjects() : MyBroadcaster(std::make_shared<Broadcaster>()) {}
 
-void RecentProjects::EraseAll() {
-    mProjects.clear();
-    ProjectNamesFromAppLaunch.clear();
-    FavoriteProjects.clear();
-    MyBroadcaster->EraseAll();
-}
-
 void RecentProjects::AddProject(const std::shared_ptr<Project>& project) {
-    if (!project)
-        return;
-    if (FavoriteProjects.contains(project->Name(), Qt::CaseInsensitive))
-        return;
-    std::erase_if(mProjects, [&](const std::weak_ptr<Project>& w) {
-        const auto p = w.lock();
-        return !p || p == project;
-    });
-    mProjects.insert(mProjects.begin(), project);
-}
-
-void RecentProjects::Update() {
     try {
-        MyBroadcaster->Broadcast(QVariant::fromValue(shared_from_this()), nullptr,
-                                 QStringLiteral("RECENT_PROJECTS"));
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("RecentProjects.Update"), 3, &e);
+        if (!project)
+            throw NilObjectException(QStringLiteral("RecentProjects.AddProject"));
+        if (FavoriteProjects.contains(project->Name(), Qt::CaseInsensitive))
+            return;
+        std::erase(Projects, project);
+        Projects.insert(Projects.begin(), project);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.AddProject"), 3, std::current_exception());
     }
 }
 
-std::vector<std::shared_ptr<Project>> RecentProjects::GetProjects() const {
-    std::vector<std::shared_ptr<Project>> result;
-    for (const auto& w : mProjects) {
-        if (auto p = w.lock())
-            result.push_back(p);
+void RecentProjects::AddMultipleProjects(const ProjectList& projects) {
+    try {
+        for (const auto& p : projects) {
+            if (!p)
+                throw NilObjectException(QStringLiteral("RecentProjects.AddMultipleProjects"));
+            AddProject(p);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.AddMultipleProjects: "), 3);
     }
-    return result;
 }
 
 void RecentProjects::AddProjectName(const QString& name) {
     ProjectNamesFromAppLaunch.append(name);
 }
 
-std::vector<std::shared_ptr<Project>> RecentProjects::GetRecent(int64_t count) {
-    App* app = App::instance();
-    if (count < 1)
-        count = (app && app->Prefs) ? app->Prefs->NumberOfRecentToDisplay.load() : 7;
-    if (app && app->ProjectKeeper) {
-        QStringList unresolved;
-        for (const QString& name : std::as_const(ProjectNamesFromAppLaunch)) {
-            const auto project = app->ProjectKeeper->FindProjectByName(name.trimmed());
-            if (!project) {
-                unresolved.append(name);
+RecentProjects::ProjectList RecentProjects::GetRecent(int64_t count) {
+    ProjectList result;
+    try {
+        if (Projects.empty() && !ProjectNamesFromAppLaunch.isEmpty()) {
+            // Last name first: each found project goes to the front, so the
+            // list ends in the stored order.
+            for (qsizetype i = ProjectNamesFromAppLaunch.size() - 1; i >= 0; --i)
+                if (auto p = findByName(ProjectNamesFromAppLaunch[i]))
+                    AddProject(p);
+            ProjectNamesFromAppLaunch.clear();
+        }
+        if (Projects.empty())
+            return result;
+        if (count <= 0) {
+            App* app = App::instance();
+            count = app && app->Prefs ? app->Prefs->NumberOfRecentToDisplay.load() : 7;
+        }
+        int64_t position = 0;
+        for (auto it = Projects.begin(); it != Projects.end();) {
+            ++position;
+            const auto& p = *it;
+            if (!p || p->Archived() || p->Deleted()) {
+                it = Projects.erase(it);
                 continue;
             }
-            const bool listed = std::any_of(mProjects.begin(), mProjects.end(), [&](const auto& w) {
-                return w.lock() == project;
-            });
-            if (!listed && !FavoriteProjects.contains(project->Name(), Qt::CaseInsensitive))
-                mProjects.push_back(project);
+            if (position <= count || p->isTiming() || p->isPaused())
+                result.push_back(p);
+            ++it;
         }
-        ProjectNamesFromAppLaunch = unresolved;
+        CurrentDisplayedProjects = result;
+        return result;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.GetRecent"), 3, std::current_exception());
+        return {};
     }
-    std::vector<std::shared_ptr<Project>> result;
-    for (const auto& p : GetProjects()) {
-        if (int64_t(result.size()) >= count)
-            break;
-        if (!p->Deleted() && !p->Archived())
-            result.push_back(p);
+}
+
+std::vector<std::shared_ptr<Session>> RecentProjects::GetTimingAndPausedSessions() {
+    std::vector<std::shared_ptr<Session>> result;
+    try {
+        for (const auto& p : GetRecent(-1)) {
+            if (!p->isTiming() && !p->isPaused())
+                continue;
+            for (const auto& s : p->SessionsTiming) {
+                if (s && (s->IsTiming() || s->IsPaused()))
+                    result.push_back(s);
+                else
+                    Debug::Warning(QStringLiteral("RecentProjects.GetTimingAndPausedSessions thought session was "
+                                                  "timing but it wasn't"),
+                                   1);
+            }
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.GetTimingAndPausedSessions"), 3,
+                          std::current_exception());
     }
     return result;
 }
 
-std::vector<std::shared_ptr<Session>> RecentProjects::GetTimingAndPausedSessions() const {
-    std::vector<std::shared_ptr<Session>> result;
-    for (const auto& p : GetProjects()) {
-        if (p->Deleted() || p->Archived())
-            continue;
-        for (const auto& s : p->SessionsTiming) {
-            if (s && (s->IsTiming() || s->IsPaused()))
-                result.push_back(s);
+void RecentProjects::AddFavorite(const QString& name) {
+    try {
+        if (FavoriteProjects.contains(name, Qt::CaseInsensitive))
+            return;
+        FavoriteProjects.append(name);
+        if (auto p = findByName(name)) {
+            std::erase(Projects, p);
+            std::erase(CurrentDisplayedProjects, p);
         }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.AddFavorite: "), 3);
     }
-    return result;
+}
+
+void RecentProjects::RemoveProject(const std::shared_ptr<Project>& project) {
+    try {
+        if (!project) {
+            Debug::Warning(QStringLiteral("RecentProjects.RemoveProject given nil project."), 3);
+            return;
+        }
+        const auto it = std::find(Projects.begin(), Projects.end(), project);
+        if (it == Projects.end()) {
+            Debug::Warning(QStringLiteral("RecentProjects.RemoveProject asked to remove ") + project->Name() +
+                               QStringLiteral(" but we don't have it."),
+                           3);
+            return;
+        }
+        Projects.erase(it);
+        Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.RemoveProject: "), 3);
+    }
+}
+
+void RecentProjects::Update() {
+    try {
+        MyBroadcaster->Broadcast(QVariant::fromValue(Projects), nullptr, QStringLiteral("RECENT_PROJECTS"));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.Update"), 3, std::current_exception());
+    }
+}
+
+void RecentProjects::Register(const std::shared_ptr<BroadcastListener>& listener) {
+    try {
+        MyBroadcaster->Register(listener);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.Register: "), 3);
+    }
+}
+
+void RecentProjects::DeRegister(const BroadcastListener* listener) {
+    try {
+        MyBroadcaster->DeRegister(listener);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.DeRegister: "), 5);
+    }
+}
+
+void RecentProjects::EraseAll() {
+    Projects.clear();
+    CurrentDisplayedProjects.clear();
+    FavoriteProjects.clear();
+    MyBroadcaster->EraseAll();
 }

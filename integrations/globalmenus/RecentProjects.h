@@ -6,47 +6,62 @@
 #include <vector>
 
 class Broadcaster;
+class BroadcastListener;
 class Project;
 class Session;
 
-// The projects timed most recently, newest first, for the quick-start menus.
-// Favourite projects are listed apart and never join this list. Held by
-// App::RecentProjects. Main thread only.
+// The projects whose sessions were started or resumed most recently, newest
+// first, which every global menu lists and from which the current timing
+// session is taken. Favourite project names never enter the list. The list
+// outlives a restart as the preferences' "RecentProject" entries: their
+// names are queued at launch and turned into projects the first time the
+// list is read. Held by App::RecentProjects. Main thread only.
 class RecentProjects : public std::enable_shared_from_this<RecentProjects> {
 public:
+    using ProjectList = std::vector<std::shared_ptr<Project>>;
+
     RecentProjects();
 
-    // Unless the project's name is one of FavoriteProjects (letter case
-    // ignored): moves it to the front of the list.
+    // Unless the project's name is a favourite (letter case ignored): moves
+    // it to the front of the list.
     void AddProject(const std::shared_ptr<Project>& project);
-    // Posts the list itself on MyBroadcaster under "RECENT_PROJECTS".
-    void Update();
-
-    // The list, newest first; projects that are gone are left out.
-    std::vector<std::shared_ptr<Project>> GetProjects() const;
-
-    // Queues a project name read at start-up (preferences file order, newest
-    // first); it joins the list, behind the projects already there, once a
-    // project of that name exists. Duplicates are not checked.
+    // AddProject for each, in order, so the last ends up first.
+    void AddMultipleProjects(const ProjectList& projects);
+    // Queues a name read from the preferences.
     void AddProjectName(const QString& name);
-    // The list after resolving the queued names it can: newest first, at
-    // most count entries (count below 1: the preference
-    // NumberOfRecentToDisplay), archived and deleted projects left out.
-    std::vector<std::shared_ptr<Project>> GetRecent(int64_t count);
-    // The sessions timing or paused now, in list order (archived and
-    // deleted projects left out), each project's in its own order.
-    std::vector<std::shared_ptr<Session>> GetTimingAndPausedSessions() const;
+    // The projects to show: resolves the queued names when the list is
+    // empty, then walks the list from the front, each entry taking the next
+    // position; archived and deleted projects leave the list for good (their
+    // position used up); a project is shown when its position is at most
+    // count (below 1: the preference NumberOfRecentToDisplay) or when it is
+    // timing or paused. The result is kept as CurrentDisplayedProjects,
+    // which an empty list leaves unchanged.
+    ProjectList GetRecent(int64_t count);
+    // The timing and paused sessions of the shown timing or paused projects,
+    // in list order.
+    std::vector<std::shared_ptr<Session>> GetTimingAndPausedSessions();
 
-    // Names queued at start-up that no project has answered yet.
-    QStringList ProjectNamesFromAppLaunch;
-
-    // Empties the recent, favourite and shown projects and the keeper's bus.
+    // Adds a favourite name and takes its project out of both lists.
+    void AddFavorite(const QString& name);
+    void EraseFavorites() { FavoriteProjects.clear(); }
+    QStringList& GetFavorites() { return FavoriteProjects; }
+    ProjectList& GetCurrentDisplayedProjects() { return CurrentDisplayedProjects; }
+    // Takes the project out of the list and posts it; logs when it is not there.
+    void RemoveProject(const std::shared_ptr<Project>& project);
+    // Posts the list on MyBroadcaster under "RECENT_PROJECTS".
+    void Update();
+    void Register(const std::shared_ptr<BroadcastListener>& listener);
+    void DeRegister(const BroadcastListener* listener);
+    // Empties the list, the shown projects and the favourites, and drops
+    // the bus's queued posts. Queued names stay.
     void EraseAll();
 
-    // Names of the favourite projects, which the menus show on their own.
-    QStringList FavoriteProjects;
-    std::shared_ptr<Broadcaster> MyBroadcaster;
+    // The list itself, newest first.
+    const ProjectList& GetProjects() const { return Projects; }
 
-private:
-    std::vector<std::weak_ptr<Project>> mProjects;
+    std::shared_ptr<Broadcaster> MyBroadcaster;
+    ProjectList CurrentDisplayedProjects;
+    QStringList FavoriteProjects;
+    QStringList ProjectNamesFromAppLaunch;
+    ProjectList Projects;
 };

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "platform/RuntimeException.h"
 
@@ -17,9 +18,13 @@ void NotificationObserver::GotNotification(const QString& name) {
         } else if (name.compare(QLatin1String("com.apple.screenIsLocked"), Qt::CaseInsensitive) == 0) {
             app->IdleKeeper->SetScreenLocked(true);
             Debug::Msg(QStringLiteral("Screen is locked"));
+        } else if (name.compare(QLatin1String("AppleInterfaceThemeChangedNotification"), Qt::CaseInsensitive) == 0) {
+            // Icons follow the appearance through App::AppearanceChanged; this
+            // catches up only with a changed timing state.
+            if (app->GlobalMenu)
+                app->GlobalMenu->UpdateMenus();
+            Debug::Msg(QStringLiteral("Theme Change Detected"));
         }
-        // The appearance notice's reaction belongs to the global menus, which
-        // follow App::appearanceChanged themselves.
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("NotificationObserver.GotNotification"), 3, std::current_exception());

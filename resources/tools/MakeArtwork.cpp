@@ -292,6 +292,28 @@ std::vector<Picture> pictures() {
         icon("nssi_Pause", 18, [](QPainter& p, double w, double h) { bars(p, QRectF(w * .3, h * .22, w * .4, h * .56), kBlack); }),
         icon("nssi_Playing", 18, [](QPainter& p, double w, double h) { triangleRight(p, QRectF(w * .3, h * .2, w * .45, h * .6), kBlack); }),
         icon("nssi_Stopped", 18, [](QPainter& p, double w, double h) { clock(p, QPointF(w / 2, h / 2), w * .36, kBlack, w / 10); }),
+        icon("nssi_PauseDark", 18, [](QPainter& p, double w, double h) { bars(p, QRectF(w * .3, h * .22, w * .4, h * .56), kYellow); }),
+        icon("nssi_PlayingDark", 18, [](QPainter& p, double w, double h) { triangleRight(p, QRectF(w * .3, h * .2, w * .45, h * .6), kGreen); }),
+        icon("nssi_StoppedDark", 18, [](QPainter& p, double w, double h) { clock(p, QPointF(w / 2, h / 2), w * .36, kWhite, w / 10); }),
+        // The application icon, drawn from a 1024-point source.
+        icon("icon1024", 1024, [](QPainter& p, double w, double h) {
+            p.setPen(Qt::NoPen); p.setBrush(kGreen);
+            p.drawRoundedRect(QRectF(w * .06, h * .06, w * .88, h * .88), w * .18, h * .18);
+            disc(p, QPointF(w / 2, h / 2), w * .3, kWhite);
+            clock(p, QPointF(w / 2, h / 2), w * .3, kDarkGrey, w / 28);
+        }),
+        // The window icon's badges (drawn at twice their size on it).
+        Picture{"DockNotification.png", 120, 50, [](QPainter& p, double w, double h) {
+            p.setPen(Qt::NoPen); p.setBrush(kRed);
+            p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), h / 2 - 1, h / 2 - 1);
+        }},
+        Picture{"DockNotificationPaused.png", 50, 50, [](QPainter& p, double w, double h) {
+            disc(p, QPointF(w / 2, h / 2), w / 2 - 1, kYellow);
+            bars(p, QRectF(w * .32, h * .28, w * .36, h * .44), kWhite);
+        }},
+        Picture{"taskbar_menu_pause_yellow13.png", 13, 13, [](QPainter& p, double w, double h) { bars(p, QRectF(w * .2, h * .15, w * .6, h * .7), kYellow); }},
+        Picture{"taskbar_menu_play_green13.png", 13, 13, [](QPainter& p, double w, double h) { triangleRight(p, QRectF(w * .2, h * .12, w * .65, h * .76), kGreen); }},
+        icon("globalbtn_playgrey", 22, [](QPainter& p, double w, double h) { roundButton(p, w, h, kGrey); triangleRight(p, QRectF(w * .38, h * .28, w * .32, h * .44), kWhite); }),
         icon("person", 16, [](QPainter& p, double w, double h) { person(p, w, h, kDarkGrey); }),
         // pie_mask is drawn to the chart's geometry by make-pie-mask.py.
         icon("project_icon_mask", 16, mask(kWhite, [](QPainter& p, double w, double h) { folder(p, w, h, Qt::black); })),

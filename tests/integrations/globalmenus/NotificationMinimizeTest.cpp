@@ -1,33 +1,85 @@
-#include "integrations/globalmenus/NotificationMinimize.h"
+#include "tests/integrations/globalmenus/GlobalMenuFixture.h"
 
-#include <gtest/gtest.h>
+#include "ui/main/MainWindow.h"
 
-#include <QWidget>
+#include <QApplication>
 
-TEST(NotificationArea, ShowAllBringsBackHiddenWindowsOrAsksForOne) {
-    int requests = 0;
-    NotificationMinimize::setOpenWindowRequest([&requests] { ++requests; });
+class PutAway : public GlobalMenuFixture {
+protected:
+    QList<QPointer<QWidget>>& hid() { return NotificationMinimize::WindowsWeHid(); }
+    void TearDown() override {
+        hid().clear();
+        QList<QPointer<QWidget>> mains;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindow*>(w))
+                mains << w;
+        for (const QPointer<QWidget>& w : mains)
+            delete w.data();
+        GlobalMenuFixture::TearDown();
+    }
+    static int mainWindows() {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<MainWindow*>(w) && w->isVisible();
+        return n;
+    }
+};
 
-    QWidget main;
-    main.show();
+TEST_F(PutAway, HideAllRecordsBackmostFirstAndShowAllBringsThemBack) {
+    NotificationMinimize::NotificationAreaHideAll();
+    EXPECT_TRUE(hid().isEmpty()) << "nothing visible: nothing recorded";
+
+    auto* main = new MainWindow(project(QStringLiteral("Acme")));
+    main->show();
     QWidget report;
-    report.showMinimized();
-    NotificationMinimize::HideToNotificationArea(&main);
-    NotificationMinimize::HideToNotificationArea(&report);
-    EXPECT_TRUE(NotificationMinimize::IsHiding());
-    EXPECT_FALSE(main.isVisible());
+    report.show();
+    report.activateWindow();
+    app->BringWindowToFront(&report);
+    NotificationMinimize::NotificationAreaHideAll();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(report.isVisible());
+    ASSERT_EQ(hid().size(), 2);
 
     NotificationMinimize::NotificationAreaShowAll();
-    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(report.isVisible());
     EXPECT_FALSE(report.isMinimized());
-    EXPECT_FALSE(NotificationMinimize::IsHiding());
-    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(hid().isEmpty());
+    EXPECT_EQ(mainWindows(), 1) << "a main window is open: none is added";
+}
 
-    // Nothing hidden and nothing open: a window is asked for.
-    main.hide();
-    report.hide();
+TEST_F(PutAway, ShowWithAnEmptyListOpensAMainWindow) {
+    ASSERT_EQ(mainWindows(), 0);
     NotificationMinimize::NotificationAreaShowAll();
-    EXPECT_EQ(requests, 1);
-    NotificationMinimize::setOpenWindowRequest({});
+    EXPECT_EQ(mainWindows(), 1);
+}
+
+TEST_F(PutAway, WindowsMinimisedByHandComeBackOnceAndGoneOnesAreSkipped) {
+    auto* main = new MainWindow(project(QStringLiteral("Acme")));
+    main->show();
+    QWidget report;
+    report.show();
+    report.showMinimized();
+    NotificationMinimize::WindowWasMinimized(&report);
+    NotificationMinimize::WindowWasMinimized(&report);
+    QWidget restoredMeanwhile;
+    restoredMeanwhile.show();
+    restoredMeanwhile.showMinimized();
+    NotificationMinimize::WindowWasMinimized(&restoredMeanwhile);
+    restoredMeanwhile.showNormal();
+    restoredMeanwhile.hide();
+    auto* doomed = new QWidget;
+    doomed->show();
+    NotificationMinimize::WindowWasMinimized(doomed);
+    doomed->showMinimized();
+    delete doomed;
+    QWidget hiddenOne;
+    NotificationMinimize::WindowWasMinimized(&hiddenOne);
+    EXPECT_EQ(hid().size(), 4) << "a hidden window is not recorded; a listed one again";
+
+    NotificationMinimize::NotificationAreaShowAll();
+    EXPECT_TRUE(report.isVisible());
+    EXPECT_FALSE(report.isMinimized()) << "restored at its first entry, left alone at its second";
+    EXPECT_FALSE(restoredMeanwhile.isVisible()) << "no longer minimised: left alone, hidden or not";
+    EXPECT_TRUE(hid().isEmpty());
 }

@@ -1,0 +1,57 @@
+#include "integrations/globalmenus/GlobalMenuLinks.h"
+
+#include <QAction>
+
+namespace GlobalMenuLinks {
+
+std::function<std::vector<std::shared_ptr<MenuMainWindow>>()>& MainWindows() {
+    static std::function<std::vector<std::shared_ptr<MenuMainWindow>>()> windows;
+    return windows;
+}
+
+std::function<QMenu*()>& QuickStartMenu() {
+    static std::function<QMenu*()> menu;
+    return menu;
+}
+
+std::function<void(QAction*)>& AdoptQuickStartEntry() {
+    static std::function<void(QAction*)> adopt;
+    return adopt;
+}
+
+}  // namespace GlobalMenuLinks
+
+MenuTag MenuTag::Of(const QString& text) {
+    MenuTag t;
+    t.kind = Kind::Text;
+    t.text = text;
+    return t;
+}
+
+MenuTag MenuTag::Of(const std::shared_ptr<::Project>& project) {
+    MenuTag t;
+    t.kind = Kind::Project;
+    t.project = project;
+    return t;
+}
+
+MenuTag MenuTag::Of(const std::shared_ptr<::Session>& session) {
+    MenuTag t;
+    t.kind = Kind::Session;
+    t.session = session;
+    return t;
+}
+
+namespace GlobalMenuText {
+
+QString Display(const QString& caption) {
+    QString text = caption;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
+MenuItemData DataOf(const QAction* action) {
+    return action ? action->data().value<MenuItemData>() : MenuItemData{};
+}
+
+}  // namespace GlobalMenuText

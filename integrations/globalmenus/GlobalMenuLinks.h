@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Project;
+class QAction;
+class QMenu;
+class Session;
+
+// What the global menus need of the windows and of the menu bar, filled by
+// the application shell at start-up (tests fill it with stand-ins).
+class MenuMainWindow {
+public:
+    virtual ~MenuMainWindow() = default;
+    virtual std::shared_ptr<Project> CurrentProject() const = 0;
+    virtual bool Running() const = 0;
+    virtual bool Paused() const = 0;
+    // Both act on the window's current session.
+    virtual void StartTiming() = 0;
+    virtual void StopTiming() = 0;
+    virtual void Show() = 0;
+};
+
+namespace GlobalMenuLinks {
+
+// The open main windows, frontmost first (the activation order).
+std::function<std::vector<std::shared_ptr<MenuMainWindow>>()>& MainWindows();
+// The menu bar's shared QuickStart menu, or null.
+std::function<QMenu*()>& QuickStartMenu();
+// Called on each generated QuickStart entry before it is added, so the menu
+// bar treats it as an entry with its own target (may be empty).
+std::function<void(QAction*)>& AdoptQuickStartEntry();
+
+}  // namespace GlobalMenuLinks
+
+// What a global menu item stands for: a text keyword, a project or a
+// session. Records are held weakly, so a menu built before a deletion does
+// nothing when its item is chosen.
+struct MenuTag {
+    enum class Kind { None, Text, Project, Session };
+    Kind kind = Kind::None;
+    QString text;
+    std::weak_ptr<::Project> project;
+    std::weak_ptr<::Session> session;
+
+    MenuTag() = default;
+    static MenuTag Of(const QString& text);
+    static MenuTag Of(const std::shared_ptr<::Project>& project);
+    static MenuTag Of(const std::shared_ptr<::Session>& session);
+};
+
+// What each global menu action carries in its data: the caption as built
+// (before any display mark) and the tag.
+struct MenuItemData {
+    QString caption;
+    MenuTag tag;
+};
+
+Q_DECLARE_METATYPE(MenuItemData)
+
+namespace GlobalMenuText {
+// The displayed text of a caption: every "&" doubled, so it shows literally.
+QString Display(const QString& caption);
+// The caption and tag an action carries (empty for other actions).
+MenuItemData DataOf(const QAction* action);
+}  // namespace GlobalMenuText

@@ -1,0 +1,136 @@
+#pragma once
+
+// The records fixture with what the global menus need around them: a tray
+// that keeps in memory what it shows, the time formatter, the coordinator,
+// recording main-window stand-ins (frontmost first) and a QuickStart menu
+// with the menu bar's four fixed entries.
+
+#include "integrations/globalmenus/DockMenuCocoa.h"
+#include "integrations/globalmenus/GlobalMenuLinks.h"
+#include "integrations/globalmenus/MenuPictures.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
+#include "integrations/globalmenus/cMenuLet.h"
+#include "integrations/globalmenus/WindowsTrayItem.h"
+#include "platform/desktop/TrayIcon.h"
+#include "tests/model/RecordsFixture.h"
+#include "ui/controls/Number.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <optional>
+
+// A main window as the dispatcher sees it, writing what is asked of it.
+class RecordingWindow : public MenuMainWindow {
+public:
+    RecordingWindow(QString name, std::shared_ptr<Project> project, QStringList* calls)
+        : Name(std::move(name)), Shown(std::move(project)), Calls(calls) {}
+    std::shared_ptr<Project> CurrentProject() const override { return Shown; }
+    bool Running() const override { return IsRunning; }
+    bool Paused() const override { return IsPaused; }
+    void StartTiming() override { *Calls << Name + QStringLiteral(".StartTiming"); }
+    void StopTiming() override { *Calls << Name + QStringLiteral(".StopTiming"); }
+    void Show() override { *Calls << Name + QStringLiteral(".Show"); }
+
+    QString Name;
+    std::shared_ptr<Project> Shown;
+    bool IsRunning = false;
+    bool IsPaused = false;
+    QStringList* Calls;
+};
+
+class GlobalMenuFixture : public RecordsFixture {
+public:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        TrayIcon::Install(&tray);
+        app->TimeFormatter = std::make_shared<Number>();
+        app->GlobalMenu = cGlobalMenu::Create();
+        GlobalMenuLinks::MainWindows() = [this] { return windows; };
+        for (const char* fixed : {"&Edit Menu...", "-", "&Remind Me...", "-"})
+            QString::fromLatin1(fixed) == QLatin1String("-") ? quickStart.addSeparator()
+                                                             : quickStart.addAction(QString::fromLatin1(fixed));
+        GlobalMenuLinks::QuickStartMenu() = [this] { return &quickStart; };
+    }
+    void TearDown() override {
+        flush();
+        GlobalMenuLinks::MainWindows() = {};
+        GlobalMenuLinks::QuickStartMenu() = {};
+        app->GlobalMenu.reset();
+        TrayIcon::Install(nullptr);
+        RecordsFixture::TearDown();
+    }
+
+    std::shared_ptr<RecordingWindow> window(const QString& name, const std::shared_ptr<Project>& shown) {
+        auto w = std::make_shared<RecordingWindow>(name, shown, &calls);
+        windows.push_back(w);
+        return w;
+    }
+    // A regular project; favourites are listed in the order they are made.
+    std::shared_ptr<Project> project(const QString& name, bool favourite = false) {
+        auto p = newProject(name);
+        p->SetMenuFavorite(favourite);
+        p->SetMenuOrder(++order);
+        return p;
+    }
+    std::shared_ptr<Session> timing(const std::shared_ptr<Project>& p, int64_t secondsSoFar = 0) {
+        auto s = newSession(p, 0);
+        s->StartTiming(false);
+        advance(secondsSoFar);
+        return s;
+    }
+
+    static QString tagText(const MenuTag& tag) {
+        switch (tag.kind) {
+        case MenuTag::Kind::Text:
+            return tag.text;
+        case MenuTag::Kind::Project: {
+            const auto p = tag.project.lock();
+            return QStringLiteral("project ") + (p ? p->Name() : QStringLiteral("(gone)"));
+        }
+        case MenuTag::Kind::Session: {
+            const auto s = tag.session.lock();
+            return QStringLiteral("session ") + (s && s->myProject() ? s->myProject()->Name() : QStringLiteral("?"));
+        }
+        case MenuTag::Kind::None:
+            break;
+        }
+        return QString();
+    }
+    // One line per item: displayed text | tag | enabled | picture (a check
+    // mark shows as "[x]"); a separator is "---".
+    static QStringList listing(const QMenu* menu) {
+        QStringList lines;
+        if (!menu)
+            return {QStringLiteral("(no menu)")};
+        for (const QAction* a : menu->actions()) {
+            if (a->isSeparator()) {
+                lines << QStringLiteral("---");
+                continue;
+            }
+            QString line = a->text() + QLatin1Char('|') + tagText(GlobalMenuText::DataOf(a).tag) +
+                           (a->isEnabled() ? QStringLiteral("|on") : QStringLiteral("|off"));
+            const QString picture = a->property(MenuPictures::kPictureProperty).toString();
+            if (!picture.isEmpty())
+                line += QLatin1Char('|') + picture;
+            if (a->isCheckable() && a->isChecked())
+                line += QStringLiteral("|[x]");
+            lines << line;
+        }
+        return lines;
+    }
+    // The action of that displayed text.
+    static QAction* item(const QMenu* menu, const QString& text) {
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+    MemoryTrayIcon tray;
+    std::vector<std::shared_ptr<MenuMainWindow>> windows;
+    QStringList calls;
+    QMenu quickStart;
+    int64_t order = 0;
+};
