@@ -26,13 +26,8 @@ public:
             m_window->StartTiming(std::shared_ptr<Session>());
     }
     void StopTiming() override {
-        if (!m_window)
-            return;
-        m_window->StopTiming(std::shared_ptr<Session>());
-        // A window whose timing controls don't stop its session yet: the
-        // session itself is stopped, as the window would.
-        if (m_window && m_window->CurrentSession && (m_window->Running() || m_window->Paused()))
-            m_window->CurrentSession->StopTiming(true, false);
+        if (m_window)
+            m_window->StopTiming(std::shared_ptr<Session>());
     }
     void Show() override {
         if (m_window)
