@@ -9,6 +9,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/TextAreaEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -148,23 +149,6 @@ public:
 private:
     std::weak_ptr<Session> mSession;
     std::optional<Date> mDate;
-    QPointer<UIState> mState;
-};
-
-// The start-end field: shows the day it is told, parses nothing yet.
-class StartEndTimeTextField : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-    void Init(UIState* state) { mState = state; }
-    void SetSession(const std::shared_ptr<Session>& session) { mSession = session; }
-    void SetDisplayToDate(const Date& date) { DisplayDate = date; }
-    void UpdateSessionFromUserText() {}
-    void AppearanceChanged() {}
-    std::optional<Date> DisplayDate;
-
-private:
-    std::weak_ptr<Session> mSession;
     QPointer<UIState> mState;
 };
 
