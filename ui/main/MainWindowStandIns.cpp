@@ -62,29 +62,6 @@ void DisplayTotalV2::Reset(SessionBox_o*) {
     Calls << QStringLiteral("Reset");
 }
 
-void DateTextField::Init(UIState* state, QWidget*) {
-    mState = state;
-}
-
-void DateTextField::SetSession(const std::shared_ptr<Session>& session) {
-    mSession = session;
-    Update(false);
-}
-
-void DateTextField::SetDate(const Date& date) {
-    mDate = date;
-    setText(Utils::ShortDateWorking(date));
-}
-
-Date DateTextField::GetDate() const {
-    return mDate ? *mDate : Date::now();
-}
-
-void DateTextField::Update(bool) {
-    if (auto session = mSession.lock())
-        SetDate(session->TheDate());
-}
-
 void MainComment::Init(MainCommentEditing* editor, UIState* state) {
     SetTextField(editor);
     mState = state;

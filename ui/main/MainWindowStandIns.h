@@ -9,6 +9,7 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/TextAreaEditing.h"
+#include "ui/main/DateTextField.h"
 #include "ui/main/StartEndTimeTextField.h"
 
 #include <QComboBox>
@@ -127,29 +128,6 @@ public:
     bool ShowTotalPrefix = false;
     bool ShowTotalSuffix = false;
     QStringList Calls;
-};
-
-// The date field of the current session: holds a date and shows it.
-class DateTextField : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-    void Init(UIState* state, QWidget* graph);
-    void SetSession(const std::shared_ptr<Session>& session);
-    void SetDate(const Date& date);
-    Date GetDate() const;
-    // Shows the session's date again.
-    void Update(bool raiseChange);
-    void WindowRecentlyBroughtToFront() { ++BroughtToFrontCount; }
-    void ShowCalendar() { ++CalendarShownCount; }
-    void AppearanceChanged() {}
-    int BroughtToFrontCount = 0;
-    int CalendarShownCount = 0;
-
-private:
-    std::weak_ptr<Session> mSession;
-    std::optional<Date> mDate;
-    QPointer<UIState> mState;
 };
 
 class MainCommentEditing;

@@ -29,6 +29,11 @@ public:
     void Init(UIState* state);
     void SetSession(const std::shared_ptr<Session>& session);
     void SetDisplayToDate(const Date& date);
+    // Nothing for none.
+    void SetDisplayToDate(const std::optional<Date>& date) {
+        if (date)
+            SetDisplayToDate(*date);
+    }
     void UpdateDisplay();
     void UpdateTimesFromSession();
     void UpdateSessionFromUserText();
