@@ -81,15 +81,30 @@ TEST_F(MainWindowEndToEnd, TimeNinetyMinutesOfDesignSaveAndReadItBack) {
     EXPECT_TRUE(w->CurrentSession()->Invisible()) << "a fresh placeholder";
     EXPECT_EQ(timed->GetTimeUnrounded(), 5400);
 
+    // Every placeholder the window showed: after the stop, in the add state
+    // (cancelled, so deleted) and the one current at the save.
+    QStringList placeholders{w->CurrentSession()->GetUID()};
     w->IdlePanel()->AddSession();
+    placeholders << w->CurrentSession()->GetUID();
     QTRY_VERIFY(w->ControlAs<QWidget>(QStringLiteral("bDone"))->isVisible());
     shot(w, QStringLiteral("main-add"));
     w->bCancel_ButtonPushed();
     QTRY_VERIFY(w->TheUIState()->MainAreaShowingNothingTiming());
-    const QString placeholderUID = w->CurrentSession()->GetUID();
+    const QString livePlaceholder = w->CurrentSession()->GetUID();
+    placeholders << livePlaceholder;
+    ASSERT_TRUE(w->CurrentSession()->Invisible());
 
     ASSERT_TRUE(File::SaveFile());
-    EXPECT_FALSE(bytesOf(dataPath()).contains(placeholderUID.toUtf8())) << "no placeholder is saved";
+    const QByteArray saved = bytesOf(dataPath());
+    EXPECT_FALSE(saved.contains(livePlaceholder.toUtf8())) << "the live placeholder is not saved";
+    // A cancelled placeholder is only a recorded deletion, never a session.
+    const qsizetype deletions = saved.indexOf("###Recently Deleted Items:");
+    ASSERT_GE(deletions, 0);
+    for (const QString& uid : placeholders) {
+        const qsizetype at = saved.indexOf(uid.toUtf8());
+        EXPECT_TRUE(at < 0 || (at > deletions && saved.indexOf(uid.toUtf8(), at + 1) < 0))
+            << uid.toStdString() << " is saved outside the deleted items";
+    }
     delete w;
 
     // The next run on the saved file.
@@ -103,6 +118,8 @@ TEST_F(MainWindowEndToEnd, TimeNinetyMinutesOfDesignSaveAndReadItBack) {
         if (!s->Invisible())
             visible.push_back(s);
     ASSERT_EQ(visible.size(), 1u);
+    for (const QString& uid : placeholders)
+        EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr) << uid.toStdString() << " came back";
     EXPECT_EQ(visible[0]->GetTimeUnrounded(), 5400);
     const Date today = Date::now();
     EXPECT_EQ(visible[0]->TheDate().Year(), today.Year());

@@ -1001,6 +1001,10 @@ void MainWindow::Event_Activate() {
     });
 }
 
+bool MainWindow::ClickFollowsActivation() const {
+    return double(Microseconds()) - WindowLastActivatedTime < kActivationClickMicros;
+}
+
 void MainWindow::Event_Deactivate() {
     ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"))->HideControlWithDelay();
     WindowLastDeactivated = Ticks();

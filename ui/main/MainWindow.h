@@ -70,8 +70,8 @@ class cEmployee;
 class MainWindow : public ProjectDisplayWin, public MainWindowParts, public RetroactiveHost {
     Q_OBJECT
 public:
-    static constexpr int kDefaultWidth = 1035;
-    static constexpr int kDefaultHeight = 534;
+    static constexpr int kDesignWidth = 1035;
+    static constexpr int kDesignHeight = 534;
     static constexpr int kMinimumWidth = 655;
     static constexpr int kMinimumHeight = 120;
     static constexpr int kMaximumWidth = 16000;
@@ -130,6 +130,11 @@ public:
     ::UIState* TheUIState() const override { return mUIState; }
     // The platform's microsecond count at the last effective activation.
     double WindowLastActivatedTime = 0;
+    // A click in a cell of the session list that comes this soon after an
+    // effective activation brought the window to the front: the list leaves
+    // it to its plain handling.
+    static constexpr double kActivationClickMicros = 20000;
+    bool ClickFollowsActivation() const;
     // The tick count (1/60 s) at the last deactivation.
     qint64 WindowLastDeactivated = 0;
     bool WindowWasClosed = false;

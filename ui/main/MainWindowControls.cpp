@@ -185,6 +185,9 @@ const QList<MainWindow::ControlSpec>& MainWindow::ControlTable() {
 
 void MainWindow::Layout() {
     setWindowTitle(QStringLiteral("Bellwick"));
+    // Window managers and session tools tell the main windows from the
+    // program's other windows by their role.
+    setWindowRole(QStringLiteral("MainWindow"));
     if (App* app = App::instance())
         app->AddMenuBarTo(this);
     mContent = new QWidget(this);
@@ -197,9 +200,9 @@ void MainWindow::Layout() {
     mContent->setPalette(pal);
     mContent->setAutoFillBackground(true);
     mContent->installEventFilter(this);
-    setContentGeometry(x(), y(), kDefaultWidth, kDefaultHeight);
-    mContent->resize(kDefaultWidth, kDefaultHeight);
-    mLastContentSize = QSize(kDefaultWidth, kDefaultHeight);
+    setContentGeometry(x(), y(), kDesignWidth, kDesignHeight);
+    mContent->resize(kDesignWidth, kDesignHeight);
+    mLastContentSize = QSize(kDesignWidth, kDesignHeight);
 }
 
 void MainWindow::CreateControls() {

@@ -265,6 +265,7 @@ TEST_F(MainWindowTest, TimingThroughTheWindowButtonKeysAndElsewhere) {
     EXPECT_EQ(w->GetTitle(), QStringLiteral("Design ...TIMING..."));
     EXPECT_TRUE(w->TheUIState()->MainAreaShowingPlay());
 
+    CountingWindow* other = open();
     struct Step {
         const char* name;
         std::function<void()> act;
@@ -278,6 +279,15 @@ TEST_F(MainWindowTest, TimingThroughTheWindowButtonKeysAndElsewhere) {
         {"resumed elsewhere", [&] { w->CurrentSession()->Resume(true, true); }, true, false, "Design ...TIMING..."},
         {"stopped elsewhere", [&] { w->CurrentSession()->StopTiming(true, true); }, false, false, "Timesheet"},
         {"started elsewhere", [&] { w->CurrentSession()->StartTiming(false); }, true, false, "Design ...TIMING..."},
+        {"paused in another window",
+         [&] {
+             other->SetCurrentSession(w->CurrentSession());
+             other->StartStop();
+         },
+         false, true, "Design ...PAUSED..."},
+        {"stopped in another window", [&] { other->StopTiming(nullptr); }, false, false, "Timesheet"},
+        {"started in another window", [&] { other->StartTiming(w->CurrentSession()); }, true, false,
+         "Design ...TIMING..."},
         {"stop button", [&] { clickCentre(w->StartBut()); }, false, false, "Timesheet"},
     };
     for (const Step& step : steps) {
@@ -598,6 +608,12 @@ TEST_F(MainWindowTest, ActivationTitleNewDayAndClosing) {
         EXPECT_EQ(w->Activations - before, effective ? 1 : 0) << tick;
     }
     EXPECT_EQ(w->WindowLastActivatedTime, double(micros));
+    // The click that brought the window to the front is not one for the
+    // session list's cells; one 30 ms later is.
+    micros += 10000;
+    EXPECT_TRUE(w->ClickFollowsActivation()) << "10 ms after";
+    micros += 20000;
+    EXPECT_FALSE(w->ClickFollowsActivation()) << "30 ms after";
 
     struct Title {
         int segment;
