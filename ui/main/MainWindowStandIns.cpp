@@ -84,17 +84,6 @@ void MainCommentEditing::SetSession(const std::shared_ptr<Session>& session) {
     });
 }
 
-void MainDurationEditing::Init(const std::shared_ptr<Session>&, QWidget*, UIState*) {
-    ++InitCount;
-}
-
-void MainDurationEditing::HideControlWithDelay() {
-    if (!isVisible())
-        return;
-    hide();
-    if (Display)
-        Display->show();
-}
 
 void Hello::Init() {
     setText(QStringLiteral("Hello!  What are you working on?"));

@@ -10,6 +10,8 @@
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/TextAreaEditing.h"
 #include "ui/main/DateTextField.h"
+#include "ui/main/DurationAdjustmentArrows.h"
+#include "ui/main/MainDurationEditing.h"
 #include "ui/main/StartEndTimeTextField.h"
 
 #include <QComboBox>
@@ -157,25 +159,6 @@ public:
 
 private:
     std::weak_ptr<Session> mSession;
-};
-
-// The duration editor: takes the display's place; no parsing yet.
-class MainDurationEditing : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-    void Init(const std::shared_ptr<Session>& session, QWidget* arrows, UIState* state);
-    // Hides itself and shows the display again.
-    void HideControlWithDelay();
-    void AppearanceChanged() {}
-    QPointer<QWidget> Display;
-    int InitCount = 0;
-};
-
-class DurationAdjustmentArrows : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
 };
 
 // The retroactive menu button: inert until its menu arrives.
