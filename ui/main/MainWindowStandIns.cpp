@@ -62,29 +62,6 @@ void DisplayTotalV2::Reset(SessionBox_o*) {
     Calls << QStringLiteral("Reset");
 }
 
-void MainComment::Init(MainCommentEditing* editor, UIState* state) {
-    SetTextField(editor);
-    mState = state;
-}
-
-void MainComment::SetSession(const std::shared_ptr<Session>& session) {
-    mSession = session;
-    setPlainText(session ? session->Comment() : QString());
-    if (auto* editor = qobject_cast<MainCommentEditing*>(ChildControl()))
-        editor->SetSession(session);
-}
-
-void MainCommentEditing::SetSession(const std::shared_ptr<Session>& session) {
-    mSession = session;
-    disconnect(this, &QPlainTextEdit::textChanged, this, nullptr);
-    setPlainText(session ? session->Comment() : QString());
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (auto s = mSession.lock(); s && s->Comment() != toPlainText())
-            s->SetComment(toPlainText());
-    });
-}
-
-
 void Hello::Init() {
     setText(QStringLiteral("Hello!  What are you working on?"));
 }

@@ -10,6 +10,8 @@
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/TextAreaEditing.h"
 #include "ui/main/DateTextField.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
 #include "ui/main/DurationAdjustmentArrows.h"
 #include "ui/main/MainDurationEditing.h"
 #include "ui/main/StartEndTimeTextField.h"
@@ -130,35 +132,6 @@ public:
     bool ShowTotalPrefix = false;
     bool ShowTotalSuffix = false;
     QStringList Calls;
-};
-
-class MainCommentEditing;
-
-// The notes display: shows the bound session's notes.
-class MainComment : public TextAreaDisplay {
-    Q_OBJECT
-public:
-    using TextAreaDisplay::TextAreaDisplay;
-    void Init(MainCommentEditing* editor, UIState* state);
-    void SetSession(const std::shared_ptr<Session>& session);
-    void AppearanceChanged() {}
-
-private:
-    std::weak_ptr<Session> mSession;
-    QPointer<UIState> mState;
-};
-
-// The notes editor: keeps what is typed as the session's notes.
-class MainCommentEditing : public TextAreaEditing {
-    Q_OBJECT
-public:
-    using TextAreaEditing::TextAreaEditing;
-    void SetSession(const std::shared_ptr<Session>& session);
-    void Kill() { mSession.reset(); }
-    void AppearanceChanged() {}
-
-private:
-    std::weak_ptr<Session> mSession;
 };
 
 // The retroactive menu button: inert until its menu arrives.
