@@ -101,8 +101,11 @@ bool MainAreaNothingTiming::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         mPlayPressed = mouse->button() != Qt::RightButton;
-        if (!mPlayPressed)
-            ++PlayContextClicks;  // the retroactive menu; no timing
+        if (!mPlayPressed) {
+            // The retroactive menu; no timing.
+            ++PlayContextClicks;
+            RetroactiveEditMenu::ShowMenu(mWindow, nullptr);
+        }
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {

@@ -8,6 +8,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/desktop/ColourScheme.h"
 #include "ui/controls/UIStyles.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/ProjectMenuResponder.h"
 #include "ui/controls/SessionBox_o.h"
 
@@ -118,4 +119,13 @@ void ProjectsMenu_o::chosen(int index) {
         return;
     mShown = project->GetName();
     mResponder->SetCurrentProject(project);
+}
+
+int RetroactiveEditMenu::ShowMenuCalls = 0;
+QPointer<MainWindow> RetroactiveEditMenu::LastWindow;
+
+void RetroactiveEditMenu::ShowMenu(MainWindow* window, QMenu*) {
+    ++ShowMenuCalls;
+    LastWindow = window;
+    Debug::Msg(QStringLiteral("RetroactiveEditMenu.ShowMenu: the timing menus are not there yet"));
 }

@@ -27,7 +27,9 @@
 #include <memory>
 #include <optional>
 
+class MainWindow;
 class Project;
+class QMenu;
 class ProjectMenuResponder;
 class Session;
 class SessionBox_o;
@@ -139,6 +141,17 @@ class ButtonRetroactiveEditMenu : public Button {
     Q_OBJECT
 public:
     using Button::Button;
+};
+
+// The retroactive timing menu, the contextual menu of the start button and
+// of the idle panel's play button. Its items come with the timing menus;
+// until then ShowMenu opens nothing and only records that it was asked,
+// and for which window.
+class RetroactiveEditMenu {
+public:
+    static void ShowMenu(MainWindow* window, QMenu* menu);
+    static int ShowMenuCalls;
+    static QPointer<MainWindow> LastWindow;
 };
 
 // The add menu button of the idle panel: inert.

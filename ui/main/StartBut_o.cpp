@@ -6,6 +6,7 @@
 #include "ui/controls/PictureFactory.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MainWindowStandIns.h"
 #include "ui/main/ProjectDisplayWin.h"
 
 #include <QMouseEvent>
@@ -155,7 +156,9 @@ void StartBut_o::mousePressEvent(QMouseEvent* event) {
         // The retroactive menu belongs to a main window; elsewhere it is
         // not offered (and nothing is timed either way).
         ++ContextClicks;
-        if (!qobject_cast<MainWindow*>(window()))
+        if (auto* main = qobject_cast<MainWindow*>(window()))
+            RetroactiveEditMenu::ShowMenu(main, nullptr);
+        else
             Debug::Warning(QStringLiteral("StartBut_o: the retroactive menu needs a main window"), 2);
         event->ignore();
         return;

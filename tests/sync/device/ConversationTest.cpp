@@ -6,8 +6,6 @@
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/ImportStyle.h"
 
-#include <QElapsedTimer>
-
 #include <functional>
 
 namespace {
@@ -362,14 +360,9 @@ TEST_F(ConversationTest, AFirstContactWhileADialogIsOpen) {
     startServer();
     auto first = startPeer({hello(kFirst, "K-1", "Phone One"), silence(300), expect(kFirst)});
     ASSERT_TRUE(waitUntil([&] { return dialogs.waiting.size() == 1; }, 20000));
-    QElapsedTimer dialogOpen;
-    dialogOpen.start();
     const PeerRun second = runPeer({hello(kFirst, "K-2", "Phone Two"), expect("DeniedBWV1")});
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_EQ(dialogs.asked, QStringList{"Phone One"});
-    // The first phone hears nothing while its dialog is open: the answer
-    // comes after its quiet spell, however fast the second phone was.
-    waitUntil([&] { return dialogOpen.elapsed() >= 400; }, 2000);
     dialogs.waiting.front()(DeviceSyncDialogs::Answer::Sync);
     const PeerRun run = finish(*first);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();

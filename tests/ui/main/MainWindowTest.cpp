@@ -15,6 +15,7 @@
 #include "ui/controls/SteadyClock.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "ui/controls/CanvasRetina.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainWindow.h"
@@ -340,19 +341,22 @@ TEST_F(MainWindowTest, StartButtonClicksEdgesDragsAndPictures) {
     EXPECT_FALSE(w->Running());
     EXPECT_EQ(b->CurrentPicName, QStringLiteral("main_play"));
 
-    // A right click opens the menu and times nothing.
+    // A right click, on the button or on the idle panel's play button, asks
+    // for the retroactive menu of this window and times nothing.
+    const int menus = RetroactiveEditMenu::ShowMenuCalls;
     clickCentre(b, Qt::RightButton);
     flushAll();
     EXPECT_EQ(b->ContextClicks, 1);
+    EXPECT_EQ(RetroactiveEditMenu::ShowMenuCalls, menus + 1);
+    EXPECT_EQ(RetroactiveEditMenu::LastWindow, w);
+    EXPECT_FALSE(w->Running());
+    QWidget* play = w->IdlePanel()->PlayButton;
+    QTest::mouseClick(play, Qt::RightButton, {}, play->rect().center());
+    flushAll();
+    EXPECT_EQ(RetroactiveEditMenu::ShowMenuCalls, menus + 2);
     EXPECT_FALSE(w->Running());
 
     // Pictures and tags by state: hover, press, leave.
-    struct Row {
-        const char* state;
-        const char* hover;
-        const char* left;
-        QString leftTag;
-    };
     clickCentre(b);
     flushAll();
     ASSERT_TRUE(w->Running());
@@ -703,8 +707,10 @@ TEST_F(MainWindowTest, StartButtonOnAnotherProjectWindow) {
     button->SetSession(session);
     other.show();
     const QString before = Debug::WarningHistory();
+    const int menus = RetroactiveEditMenu::ShowMenuCalls;
     clickCentre(button, Qt::RightButton);
     EXPECT_EQ(button->ContextClicks, 1);
+    EXPECT_EQ(RetroactiveEditMenu::ShowMenuCalls, menus) << "no menu outside a main window";
     EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QStringLiteral("needs a main window")));
     EXPECT_TRUE(other.given.isEmpty());
     clickCentre(button);
