@@ -55,13 +55,6 @@ void SegmentedLabel::paintEvent(QPaintEvent* event) {
     p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-void DisplayTotalV2::Init(SessionBox_o*, UIState*, QWidget*, bool) {
-    Calls << QStringLiteral("Init");
-}
-
-void DisplayTotalV2::Reset(SessionBox_o*) {
-    Calls << QStringLiteral("Reset");
-}
 
 void Hello::Init() {
     setText(QStringLiteral("Hello!  What are you working on?"));

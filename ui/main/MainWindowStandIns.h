@@ -10,6 +10,7 @@
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/TextAreaEditing.h"
 #include "ui/main/DateTextField.h"
+#include "ui/main/DisplayTotalV2.h"
 #include "ui/main/MainComment.h"
 #include "ui/main/MainCommentEditing.h"
 #include "ui/main/DurationAdjustmentArrows.h"
@@ -119,21 +120,6 @@ public:
     void Init(SessionBox_o* list);
     QPointer<SessionBox_o> List;
     QPointer<UIState> TheUIState;
-};
-
-// The totals line under the list: hidden, keeps its setters' values.
-class DisplayTotalV2 : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-    void Init(SessionBox_o* list, UIState* state, QWidget* line, bool flag);
-    void Reset(SessionBox_o* list);
-    void SetWrap(bool wrap) { setWordWrap(wrap); }
-    void SetShowTotalPrefix(bool value) { ShowTotalPrefix = value; }
-    void SetShowTotalSuffix(bool value) { ShowTotalSuffix = value; }
-    bool ShowTotalPrefix = false;
-    bool ShowTotalSuffix = false;
-    QStringList Calls;
 };
 
 // The retroactive menu button: inert until its menu arrives.
