@@ -46,9 +46,13 @@ void MainComment::setTextColour(const QColor& colour, bool selectionToo) {
 void MainComment::Init(MainCommentEditing* editor, UIState* state) {
     MyTextArea = editor;
     SetTextField(editor);
+    // The design's 16 points are 16 device-independent pixels, so that the
+    // line height is the 19.2 the editor's growth counts with.
     QFont f = font();
-    f.setPointSizeF(kFontSize);
+    f.setPixelSize(int(kFontSize));
     setFont(f);
+    document()->setDocumentMargin(2);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextColour(UIStyles::GetTextColorDarkGrey(), true);
     TheUIState = state;
 }

@@ -44,6 +44,9 @@ bool cloudSyncOn() {
 }  // namespace
 
 MainCommentEditing::MainCommentEditing(QWidget* parent) : TextAreaEditing(parent) {
+    // It grows with its lines instead of scrolling.
+    document()->setDocumentMargin(2);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &TextAreaWithSpellCheckingAndCopyPasteMenu::TextChangeEvent, this,
             &MainCommentEditing::Event_TextChangeEvent);
 }

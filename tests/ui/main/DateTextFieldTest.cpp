@@ -1,6 +1,7 @@
 // The current session's date field: typed dates, day and month steps, the
 // calendar picker, DateChanged, Tab and Escape.
 #include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "core/utils/UtilsDates.h"
 #include "platform/desktop/UserDialogs.h"
@@ -100,7 +101,7 @@ TEST_F(DateTextFieldTest, ACalendarPickKeepsTheSessionsTimeAndTabClosingTurnsInt
     EXPECT_TRUE(picker->isVisible());
     picker->MonthButton_Action(1);
     picker->DayButton_Action(15 + picker->offset - 2);
-    QTRY_VERIFY(!picker);
+    ASSERT_TRUE(waitUntil([&] { return !picker; }));
     EXPECT_EQ(s->TheDate().SQLDateTime(), QStringLiteral("2026-02-15 10:30:00"));
     EXPECT_EQ(field->text(), QStringLiteral("Feb 15"));
 
@@ -111,7 +112,7 @@ TEST_F(DateTextFieldTest, ACalendarPickKeepsTheSessionsTimeAndTabClosingTurnsInt
     picker = field->myCalendar;
     ASSERT_TRUE(picker);
     QTest::keyClick(picker, Qt::Key_Tab);
-    QTRY_VERIFY(!picker);
+    ASSERT_TRUE(waitUntil([&] { return !picker; }));
     EXPECT_TRUE(field->TabRecentlyPressed);
     field->WindowRecentlyBroughtToFront();
     field->WindowRecentlyBroughtToFront();

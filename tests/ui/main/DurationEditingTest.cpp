@@ -1,6 +1,7 @@
 // The duration edit field: typed durations, changes and amounts written into
 // the session, the keys and arrows that step it, and its Dirty flag.
 #include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/LogCapture.h"
@@ -155,7 +156,7 @@ TEST_F(DurationEditingTest, TabEscapeAndDirtyOnFocus) {
     field->setFocus();
     EXPECT_TRUE(arrows->isVisible());
     EXPECT_EQ(arrows->x(), field->x() + field->width());
-    QTRY_VERIFY(field->hasSelectedText());
+    ASSERT_TRUE(waitUntil([&] { return field->hasSelectedText(); }));
     QSignalSpy tabs(field, &MainDurationEditing::TabPressed);
     QTest::keyClick(field, Qt::Key_Tab);
     QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);

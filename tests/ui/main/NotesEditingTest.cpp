@@ -1,6 +1,7 @@
 // The notes display and editor of the current session: placeholder, saving
 // at every keystroke, growth with the lines, the cloud limit, and posts.
 #include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "ui/controls/UIState.h"
@@ -58,7 +59,7 @@ TEST_F(NotesEditingTest, PlaceholderIsShownNeverStoredAndGoesWhileEditing) {
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Notes\u2026"));
     EXPECT_TRUE(s->Comment().isEmpty());
     EXPECT_EQ(editor->CurrentSession, nullptr) << "unbound until the display binds it again";
-    QTRY_VERIFY(display->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
     EXPECT_FALSE(editor->isVisible());
 
     auto noted = sessionAt(2026, 12, 15, 10, 0, 60, QStringLiteral("call Ann"));
@@ -93,7 +94,7 @@ TEST_F(NotesEditingTest, EveryKeystrokeIsStoredStampedPostedAndRecorded) {
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("from the phone"));
     // Escape ends the editing and keeps the text.
     QTest::keyClick(editor, Qt::Key_Escape);
-    QTRY_VERIFY(!editor->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !editor->isVisible(); }));
     EXPECT_EQ(s->Comment(), QStringLiteral("from the phone"));
 }
 
@@ -162,7 +163,7 @@ TEST_F(NotesEditingTest, CloudSyncKeepsTheFirstFifteenThousandCharactersNeverHal
         }
         EXPECT_FALSE(s->Comment().back().isHighSurrogate()) << "no half character";
         other->setFocus();
-        QTRY_VERIFY(display->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
     }
     ModuleMsgBoxThreadSafe::setPresenter({});
     EXPECT_EQ(shown, QStringList()) << shown.join(u'|').toStdString();

@@ -2,6 +2,7 @@
 // page steps by the rounding increment, what it shows per view state, focus
 // and the keys it passes on.
 #include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include "core/diagnostics/Debug.h"
 #include "ui/controls/UIState.h"
@@ -241,7 +242,7 @@ TEST_F(StartEndTimeFieldTest, FocusSelectionPostsWhileFocusedAndParsingOnLeaving
     EXPECT_TRUE(state.MainAreaIsEditing);
     other->setFocus();
     field->setFocus();
-    QTRY_VERIFY(field->hasSelectedText());
+    ASSERT_TRUE(waitUntil([&] { return field->hasSelectedText(); }));
 
     // Typing, and a change from elsewhere while focused: the text stays.
     field->setText(QString());
