@@ -6,6 +6,8 @@
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/ImportStyle.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 namespace {
@@ -360,9 +362,14 @@ TEST_F(ConversationTest, AFirstContactWhileADialogIsOpen) {
     startServer();
     auto first = startPeer({hello(kFirst, "K-1", "Phone One"), silence(300), expect(kFirst)});
     ASSERT_TRUE(waitUntil([&] { return dialogs.waiting.size() == 1; }, 20000));
+    QElapsedTimer asked;
+    asked.start();
     const PeerRun second = runPeer({hello(kFirst, "K-2", "Phone Two"), expect("DeniedBWV1")});
     EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_EQ(dialogs.asked, QStringList{"Phone One"});
+    // The answer comes after the first phone's quiet spell, however fast
+    // the second phone was.
+    waitUntil([&] { return asked.elapsed() >= 500; }, 2000);
     dialogs.waiting.front()(DeviceSyncDialogs::Answer::Sync);
     const PeerRun run = finish(*first);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
