@@ -341,6 +341,10 @@ void MainCommentEditing::focusInEvent(QFocusEvent* event) {
 
 void MainCommentEditing::focusOutEvent(QFocusEvent* event) {
     TextAreaEditing::focusOutEvent(event);  // hides through HideControl
+    // The context menu (spelling suggestions) takes the focus only for its
+    // own time: the editing goes on, still bound.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     if (App* app = App::instance())
         app->SetAvoidCPU(false);
     if (CurrentSession && mListener)

@@ -189,3 +189,15 @@ TEST_F(NotesEditingTest, DisplayFollowsPostsAndDeletions) {
     EXPECT_EQ(editor->CurrentSession, nullptr);
     EXPECT_FALSE(display->isVisibleTo(window.get()));
 }
+
+TEST_F(NotesEditingTest, AContextMenuDoesNotEndTheEditing) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60);
+    display->SetSession(s);
+    showActive();
+    startEditing();
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(editor, &toMenu);
+    EXPECT_EQ(editor->CurrentSession, s);
+    editor->insertPlainText(QStringLiteral("after the menu"));
+    EXPECT_EQ(s->Comment(), QStringLiteral("after the menu"));
+}
