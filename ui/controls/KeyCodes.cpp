@@ -17,6 +17,8 @@ int KeyCodes::of(const QKeyEvent* event) {
     case Qt::Key_Up: return Up;
     case Qt::Key_Down: return Down;
     case Qt::Key_Delete: return Delete;
+    case Qt::Key_PageUp: return PageUp;
+    case Qt::Key_PageDown: return PageDown;
     default: break;
     }
     const QString text = event->text();

@@ -22,7 +22,7 @@ public:
     // Stands in for the display.
     void ShowControl(TextAreaDisplay* display);
     // Starts hiding: the display comes back 100 ms later.
-    void HideControl();
+    virtual void HideControl();
     // Hides the twin and shows the display with the edited text.
     void HideControlWithDelay();
 

@@ -37,6 +37,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include "ui/controls/KeyCodes.h"
+
 #include <QLabel>
 #include <QTimer>
 
@@ -207,6 +209,7 @@ void MainWindow::ConnectControls() {
             &MainWindow::bDoneAddMore_ButtonPushed);
     connect(ControlAs<Button>(QStringLiteral("bCancel")), &Button::ButtonPushed, this,
             &MainWindow::bCancel_ButtonPushed);
+    ConnectFieldTabs();
     auto* header = ControlAs<ListboxHeader>(QStringLiteral("lbheader"));
     connect(header, &ListboxHeader::ClickColumn, this, &MainWindow::lbheader_ClickColumn);
     connect(header, &ListboxHeader::ColumnWidthChanged, this, &MainWindow::lbheader_ColumnWidthChanged);
@@ -1238,25 +1241,9 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // The window's own keys: space starts or pauses, Return commits, Esc
-    // cancels; the others go to the key channel.
-    if (event->key() == Qt::Key_Space) {
-        StartStop();
+    const int code = KeyCodes::of(event);
+    if (code != 0 && Event_KeyDown(QString(QChar(code)), event->modifiers()))
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        ReturnWasPressed();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        if (mUIState && mUIState->MainAreaShowRetroactiveEdit())
-            ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"))->Cancel();
-        else if (mUIState && (mUIState->MainAreaShowingAdd() || mUIState->MainAreaShowingAddExpense))
-            CloseMainEditingAreaWithoutSaving();
-        return;
-    }
-    if (BCClicks && !event->text().isEmpty())
-        BCClicks->BroadcastNow(event->text(), nullptr);
     ProjectDisplayWin::keyPressEvent(event);
 }
 

@@ -240,6 +240,37 @@ public:
     Q_INVOKABLE bool EditStartPause_Action();
     Q_INVOKABLE bool EditStop_Action();
 
+    // ---- keys and the Tab chain between the session fields ----
+    // The window's key table for a key as its character text; true: handled.
+    bool Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers);
+    bool MyKeyDown(const QString& key);
+    void tStartEndTime_TabPressed(bool shift);
+    void tDate_TabPressed(bool shift);
+    void tfDurationEditing_TabPressed(bool shift);
+    void taMainCommentEditing_TabPressed(bool shift);
+
+    // ---- menu commands ----
+    Q_INVOKABLE void EnableMenuItems();
+    Q_INVOKABLE bool EditDelete_Action();
+    Q_INVOKABLE bool EditDuplicateSession_Action();
+    Q_INVOKABLE bool EditEditCurrentProject_Action();
+    Q_INVOKABLE bool EditEditProjectNotes_Action();
+    Q_INVOKABLE bool EditPaste_Action();
+    // Export, invoice and project notes open their windows when those are
+    // registered with the window makers; otherwise their items are disabled.
+    Q_INVOKABLE bool FileExportReport_Action();
+    Q_INVOKABLE bool filemakeInvoice_Action();
+    Q_INVOKABLE bool FileNewExpense_Action();
+    Q_INVOKABLE bool FileNewProject_Action();
+    Q_INVOKABLE bool FileNewSession_Action();
+    Q_INVOKABLE bool WindowGoBack_Action();
+    void mWindowGoBack();
+    void EditProjectNotes();
+    void ConstraintError(const QString& kind, const QString& uid);
+    // The project name as the menu captions show it: 21 characters or more
+    // become the first 17 and "...".
+    static QString MenuProjectName(const QString& name);
+
     // Typed controls.
     StartBut_o* StartBut() const;
     MainDuration* SessionTotal() const;
@@ -261,6 +292,7 @@ private:
     void CreateControls();
     void OpenControls();
     void ConnectControls();
+    void ConnectFieldTabs();
     void AnchorControls(const QSize& from, const QSize& to);
     void setContentGeometry(int left, int top, int width, int height);
     QWidget* widget(const char* name) const;

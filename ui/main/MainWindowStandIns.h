@@ -9,6 +9,13 @@
 #include "ui/controls/Button.h"
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/TextAreaEditing.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/DisplayTotalV2.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/DurationAdjustmentArrows.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -113,109 +120,6 @@ public:
     void Init(SessionBox_o* list);
     QPointer<SessionBox_o> List;
     QPointer<UIState> TheUIState;
-};
-
-// The totals line under the list: hidden, keeps its setters' values.
-class DisplayTotalV2 : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-    void Init(SessionBox_o* list, UIState* state, QWidget* line, bool flag);
-    void Reset(SessionBox_o* list);
-    void SetWrap(bool wrap) { setWordWrap(wrap); }
-    void SetShowTotalPrefix(bool value) { ShowTotalPrefix = value; }
-    void SetShowTotalSuffix(bool value) { ShowTotalSuffix = value; }
-    bool ShowTotalPrefix = false;
-    bool ShowTotalSuffix = false;
-    QStringList Calls;
-};
-
-// The date field of the current session: holds a date and shows it.
-class DateTextField : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-    void Init(UIState* state, QWidget* graph);
-    void SetSession(const std::shared_ptr<Session>& session);
-    void SetDate(const Date& date);
-    Date GetDate() const;
-    // Shows the session's date again.
-    void Update(bool raiseChange);
-    void WindowRecentlyBroughtToFront() { ++BroughtToFrontCount; }
-    void ShowCalendar() { ++CalendarShownCount; }
-    void AppearanceChanged() {}
-    int BroughtToFrontCount = 0;
-    int CalendarShownCount = 0;
-
-private:
-    std::weak_ptr<Session> mSession;
-    std::optional<Date> mDate;
-    QPointer<UIState> mState;
-};
-
-// The start-end field: shows the day it is told, parses nothing yet.
-class StartEndTimeTextField : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-    void Init(UIState* state) { mState = state; }
-    void SetSession(const std::shared_ptr<Session>& session) { mSession = session; }
-    void SetDisplayToDate(const Date& date) { DisplayDate = date; }
-    void UpdateSessionFromUserText() {}
-    void AppearanceChanged() {}
-    std::optional<Date> DisplayDate;
-
-private:
-    std::weak_ptr<Session> mSession;
-    QPointer<UIState> mState;
-};
-
-class MainCommentEditing;
-
-// The notes display: shows the bound session's notes.
-class MainComment : public TextAreaDisplay {
-    Q_OBJECT
-public:
-    using TextAreaDisplay::TextAreaDisplay;
-    void Init(MainCommentEditing* editor, UIState* state);
-    void SetSession(const std::shared_ptr<Session>& session);
-    void AppearanceChanged() {}
-
-private:
-    std::weak_ptr<Session> mSession;
-    QPointer<UIState> mState;
-};
-
-// The notes editor: keeps what is typed as the session's notes.
-class MainCommentEditing : public TextAreaEditing {
-    Q_OBJECT
-public:
-    using TextAreaEditing::TextAreaEditing;
-    void SetSession(const std::shared_ptr<Session>& session);
-    void Kill() { mSession.reset(); }
-    void AppearanceChanged() {}
-
-private:
-    std::weak_ptr<Session> mSession;
-};
-
-// The duration editor: takes the display's place; no parsing yet.
-class MainDurationEditing : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-    void Init(const std::shared_ptr<Session>& session, QWidget* arrows, UIState* state);
-    // Hides itself and shows the display again.
-    void HideControlWithDelay();
-    void AppearanceChanged() {}
-    QPointer<QWidget> Display;
-    int InitCount = 0;
-};
-
-class DurationAdjustmentArrows : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
 };
 
 // The retroactive menu button: inert until its menu arrives.

@@ -1,0 +1,151 @@
+// The current session's date field: typed dates, day and month steps, the
+// calendar picker, DateChanged, Tab and Escape.
+#include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "core/utils/UtilsDates.h"
+#include "platform/desktop/UserDialogs.h"
+#include "ui/controls/CalendarPicker.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/DateTextField.h"
+
+#include <QSignalSpy>
+
+class DateTextFieldTest : public SessionFieldsFixture {
+protected:
+    void SetUp() override {
+        SessionFieldsFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        field = new DateTextField(window.get());
+        field->setGeometry(10, 10, 160, 24);
+        field->Init(&state, nullptr);
+    }
+    static QString when(const std::optional<Date>& d) { return d ? d->SQLDateTime() : QStringLiteral("none"); }
+
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    UIState state;
+    DateTextField* field = nullptr;
+};
+
+TEST_F(DateTextFieldTest, TypedTexts) {
+    struct Row {
+        int clockDay;  // of December 2026
+        const char* typed;
+        const char* date;
+        int beeps;
+    };
+    const Row rows[] = {
+        {15, "today", "2026-12-15 14:07:33", 0},
+        {15, "  TODAY ", "2026-12-15 14:07:33", 0},
+        {1, "Yesterday", "2026-11-30 14:07:33", 0},
+        {15, "Monday Dec 14", "2026-12-14 00:00:00", 0},
+        {15, "Tuesday Dec 15 2026", "2026-12-15 00:00:00", 0},
+        {15, "Dec 15 1919", "2026-12-15 14:07:33", 1},
+        {15, "Dec 15 1920", "1920-12-15 00:00:00", 0},
+        {15, "Dec 15 2199", "2199-12-15 00:00:00", 0},
+        {15, "Dec 15 2200", "2026-12-15 14:07:33", 1},
+        {15, "Monday", "2026-12-15 14:07:33", 1},
+        {15, "no date", "2026-12-15 14:07:33", 1},
+        {15, "", "none", 0},
+        {15, "from", "none", 0},
+        {15, "TO", "none", 0},
+    };
+    for (const Row& row : rows) {
+        clock->setNow(msecs(2026, 12, row.clockDay, 14, 7, 33));
+        field->SetDate(Date::fromFields(2026, 6, 1, 8, 0, 0, 0));
+        dialogs.beeps = 0;
+        field->setText(QString::fromLatin1(row.typed));
+        EXPECT_EQ(when(field->GetDate()), QString::fromLatin1(row.date)) << row.typed;
+        EXPECT_EQ(dialogs.beeps, row.beeps) << row.typed;
+    }
+    field->DefaultText = QStringLiteral("from");
+    field->SetDate(Utils::GetZeroDate());
+    EXPECT_EQ(field->text(), QStringLiteral("from"));
+    EXPECT_FALSE(field->GetDate().has_value());
+}
+
+TEST_F(DateTextFieldTest, DayAndMonthStepsWithRollOver) {
+    struct Row {
+        int year, month, day;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* date;
+    };
+    const Row rows[] = {
+        {2026, 1, 31, Qt::Key_Up, Qt::NoModifier, "2026-02-01"},
+        {2026, 1, 31, Qt::Key_Right, Qt::NoModifier, "2026-02-01"},
+        {2026, 1, 31, Qt::Key_Up, Qt::ShiftModifier, "2026-03-03"},
+        {2028, 1, 31, Qt::Key_PageUp, Qt::AltModifier, "2028-03-02"},
+        {2026, 1, 15, Qt::Key_Down, Qt::ShiftModifier, "2025-12-15"},
+        {2026, 3, 1, Qt::Key_Left, Qt::NoModifier, "2026-02-28"},
+        {2026, 3, 1, Qt::Key_PageDown, Qt::NoModifier, "2026-02-28"},
+    };
+    for (const Row& row : rows) {
+        auto s = sessionAt(row.year, row.month, row.day, 10, 30, 3600);
+        field->SetSession(s);
+        QTest::keyClick(field, row.key, row.mods);
+        EXPECT_EQ(field->GetDate()->SQLDate(), QString::fromLatin1(row.date)) << row.year << row.month << row.day;
+        // The session's day follows, its time of day stays.
+        EXPECT_EQ(s->TheDate().SQLDateTime(), QString::fromLatin1(row.date) + QStringLiteral(" 10:30:00"));
+    }
+}
+
+TEST_F(DateTextFieldTest, ACalendarPickKeepsTheSessionsTimeAndTabClosingTurnsIntoTabPressed) {
+    auto s = sessionAt(2026, 1, 31, 10, 30, 3600);
+    field->SetSession(s);
+    showActive();
+    field->ShowCalendar();
+    QPointer<CalendarPicker> picker = field->myCalendar;
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isVisible());
+    picker->MonthButton_Action(1);
+    picker->DayButton_Action(15 + picker->offset - 2);
+    ASSERT_TRUE(waitUntil([&] { return !picker; }));
+    EXPECT_EQ(s->TheDate().SQLDateTime(), QStringLiteral("2026-02-15 10:30:00"));
+    EXPECT_EQ(field->text(), QStringLiteral("Feb 15"));
+
+    // Tab closes the picker; when the window is in front again the field
+    // hands the focus on as if Tab had been pressed in it.
+    QSignalSpy tabs(field, &DateTextField::TabPressed);
+    field->ShowCalendar();
+    picker = field->myCalendar;
+    ASSERT_TRUE(picker);
+    QTest::keyClick(picker, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return !picker; }));
+    EXPECT_TRUE(field->TabRecentlyPressed);
+    field->WindowRecentlyBroughtToFront();
+    field->WindowRecentlyBroughtToFront();
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_FALSE(tabs.at(0).at(0).toBool());
+    EXPECT_EQ(s->TheDate().SQLDateTime(), QStringLiteral("2026-02-15 10:30:00"));
+}
+
+TEST_F(DateTextFieldTest, SameMomentTwiceRaisesDateChangedOnceAndClearingRaisesNone) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60);
+    field->SetSession(s);
+    QSignalSpy changes(field, &DateTextField::DateChanged);
+    const Date d = Date::fromFields(2026, 12, 3, 9, 0, 0, 0);
+    field->SetDate(d);
+    field->SetDate(d);
+    EXPECT_EQ(changes.size(), 1);
+    field->SetDate(std::nullopt);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(s->TheDate().SQLDate(), QStringLiteral("2026-12-03"));
+}
+
+TEST_F(DateTextFieldTest, TabIsConsumedReturnAppliesEscapeIsNotTheFieldsOutsideAMainWindow) {
+    showActive();
+    field->setFocus();
+    QSignalSpy tabs(field, &DateTextField::TabPressed);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_TRUE(tabs.at(0).at(0).toBool());
+    EXPECT_TRUE(field->hasFocus());
+
+    field->setText(QStringLiteral("Dec 3"));
+    EXPECT_FALSE(field->KeyDown(13, Qt::NoModifier));
+    EXPECT_EQ(field->GetDate()->SQLDate(), QStringLiteral("2026-12-03"));
+    state.SetMainAreaShowingAdd(true);
+    EXPECT_FALSE(field->KeyDown(27, Qt::NoModifier));
+}

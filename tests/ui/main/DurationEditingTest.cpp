@@ -1,0 +1,183 @@
+// The duration edit field: typed durations, changes and amounts written into
+// the session, the keys and arrows that step it, and its Dirty flag.
+#include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "platform/desktop/UserDialogs.h"
+#include "tests/support/LogCapture.h"
+#include "ui/controls/KeyState.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/DurationAdjustmentArrows.h"
+#include "ui/main/MainDurationEditing.h"
+
+#include <QSignalSpy>
+
+class DurationEditingTest : public SessionFieldsFixture {
+protected:
+    void SetUp() override {
+        SessionFieldsFixture::SetUp();
+        arrows = new DurationAdjustmentArrows(window.get());
+        arrows->hide();
+        field = new MainDurationEditing(window.get());
+        field->setGeometry(10, 10, 120, 22);
+    }
+    void TearDown() override {
+        KeyState::setSources({}, {});
+        SessionFieldsFixture::TearDown();
+    }
+    // Types the text and leaves the field, as far as the field can tell.
+    void typeAndLeave(const QString& typed) {
+        field->setText(typed);
+        if (field->Dirty)
+            field->UpdateSession();
+        flush();
+    }
+
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    UIState state;
+    DurationAdjustmentArrows* arrows = nullptr;
+    MainDurationEditing* field = nullptr;
+};
+
+TEST_F(DurationEditingTest, TypedTextsOnASessionOlderThanTwoMinutes) {
+    struct Row {
+        const char* typed;
+        int64_t seconds;
+        int unreadable;  // "Unable to parse duration" messages (each with a beep)
+    };
+    const Row rows[] = {
+        {"1:30", 5400, 0}, {"1.5", 5400, 0}, {"90", 5400, 0}, {"1h30", 5400, 0}, {"1h 30m", 5400, 0},
+        {"1 hour 30 minutes", 5400, 0}, {"45s", 45, 0}, {"0", 0, 0}, {"+15m", 4500, 0}, {"-1:30", 0, 0},
+        {" +15m", 900, 0}, {"abc", 3600, 2},
+    };
+    LogCapture log;
+    for (const Row& row : rows) {
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        s->SetExpenseAmount(Currency::fromUnits(3));
+        field->Init(s, arrows, &state);
+        dialogs.beeps = 0;
+        typeAndLeave(QString::fromLatin1(row.typed));
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds) << row.typed;
+        EXPECT_EQ(s->TheDate().SQLDateTime(), QStringLiteral("2026-12-15 09:00:00")) << row.typed;
+        EXPECT_EQ(s->ExpenseAmount(), Currency()) << row.typed;
+        // The parser's own beep goes to the system; the field's to the dialogs.
+        EXPECT_EQ(log.msgs().count(QStringLiteral("Unable to parse duration")), row.unreadable) << row.typed;
+        EXPECT_EQ(dialogs.beeps, row.unreadable ? 1 : 0) << row.typed;
+        EXPECT_EQ(field->text(), QString::fromLatin1(row.typed)) << "never reverted";
+    }
+}
+
+TEST_F(DurationEditingTest, ARecentSessionKeepsItsEndAndSignsAreIgnored) {
+    for (const char* typed : {"20m", "+20m"}) {
+        auto s = sessionAt(2026, 12, 15, 14, 6, 93);  // ends at 14:07:33, now
+        field->Init(s, arrows, &state);
+        typeAndLeave(QString::fromLatin1(typed));
+        EXPECT_EQ(s->GetTimeUnrounded(), 1200) << typed;
+        EXPECT_EQ(s->GetEndTimeUnrounded().SQLDateTime(), QStringLiteral("2026-12-15 14:07:33")) << typed;
+        EXPECT_EQ(s->TheDate().SQLDateTime(), QStringLiteral("2026-12-15 13:47:33")) << typed;
+        EXPECT_FALSE(field->Dirty);
+        EXPECT_TRUE(onBus.posted.contains(s->UID));
+    }
+}
+
+TEST_F(DurationEditingTest, AmountsAndDurationsThatLookLikeAmounts) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+    field->Init(s, arrows, &state);
+    typeAndLeave(QStringLiteral("$12.50"));
+    EXPECT_EQ(s->ExpenseAmount(), Currency::fromCents(1250));
+    EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+    field->Update();
+    EXPECT_EQ(field->text(), QStringLiteral("$12.50"));
+    EXPECT_TRUE(field->IsShowingExpense());
+    // A text without a money sign clears the amount and is a duration again.
+    typeAndLeave(QStringLiteral("12.50"));
+    EXPECT_EQ(s->ExpenseAmount(), Currency());
+    EXPECT_EQ(s->GetTimeUnrounded(), 45000);
+
+    // Amount steps are one unit, whatever the modifiers; no lower bound.
+    state.MainAreaShowingAddExpense = true;
+    auto e = sessionAt(2026, 12, 15, 9, 0, 0);
+    field->Init(e, arrows, &state);
+    EXPECT_EQ(field->text(), QStringLiteral("$0"));
+    QTest::keyClick(field, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("$-1.00"));
+    EXPECT_EQ(e->ExpenseAmount(), Currency::fromUnits(-1));
+    field->setText(QStringLiteral("nothing"));
+    field->UpdateSession();
+    EXPECT_EQ(e->ExpenseAmount(), Currency());
+}
+
+TEST_F(DurationEditingTest, KeysAndArrowsStepAndWriteAtOnce) {
+    struct Row {
+        const char* text;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* shown;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"1h 30m 15s", Qt::Key_Up, Qt::NoModifier, "1h 31m", 5460},
+        {"1h", Qt::Key_Up, Qt::ShiftModifier, "2h", 7200},
+        {"1h", Qt::Key_PageUp, Qt::AltModifier, "2h", 7200},
+        {"0m", Qt::Key_Down, Qt::NoModifier, "0m", 0},
+        {"1h", Qt::Key_PageDown, Qt::NoModifier, "59m", 3540},
+        {"", Qt::Key_Up, Qt::NoModifier, "1h 1m", 3660},  // from the session's hour, after a beep
+    };
+    for (const Row& row : rows) {
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        field->Init(s, arrows, &state);
+        field->setText(QString::fromLatin1(row.text));
+        LogCapture log;
+        QTest::keyClick(field, row.key, row.mods);
+        EXPECT_EQ(field->text(), QString::fromLatin1(row.shown)) << row.text;
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds) << row.text;
+        EXPECT_EQ(log.msgs().size(), *row.text ? 0 : 1) << row.text;
+    }
+
+    // The arrows: Alt does nothing on the up arrow, makes the down arrow an hour.
+    auto s = sessionAt(2026, 12, 15, 9, 0, 7200);
+    field->Init(s, arrows, &state);
+    arrows->SetTextField(field);
+    KeyState::setSources([] { return Qt::KeyboardModifiers(Qt::AltModifier); }, {});
+    arrows->Event_Up();
+    EXPECT_EQ(s->GetTimeUnrounded(), 7260);
+    arrows->Event_Down();
+    EXPECT_EQ(s->GetTimeUnrounded(), 3660);
+}
+
+TEST_F(DurationEditingTest, TabEscapeAndDirtyOnFocus) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+    auto* other = new QLineEdit(window.get());
+    other->setGeometry(10, 60, 100, 22);
+    field->Init(s, arrows, &state);
+    showActive();
+
+    field->setFocus();
+    EXPECT_TRUE(arrows->isVisible());
+    EXPECT_EQ(arrows->x(), field->x() + field->width());
+    ASSERT_TRUE(waitUntil([&] { return field->hasSelectedText(); }));
+    QSignalSpy tabs(field, &MainDurationEditing::TabPressed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_FALSE(tabs.at(0).at(0).toBool());
+    EXPECT_TRUE(tabs.at(1).at(0).toBool());
+    EXPECT_EQ(field->text(), QStringLiteral("1h"));
+    EXPECT_FALSE(field->KeyDown(27, Qt::NoModifier));
+
+    // A relative write leaves Dirty set: the next focus keeps the text,
+    // unselected, and leaving again writes nothing more.
+    field->setText(QStringLiteral("+15m"));
+    other->setFocus();
+    EXPECT_EQ(s->GetTimeUnrounded(), 4500);
+    EXPECT_FALSE(arrows->isVisible());
+    EXPECT_TRUE(field->Dirty);
+    field->show();
+    field->setFocus();
+    QTest::qWait(250);
+    EXPECT_EQ(field->text(), QStringLiteral("+15m"));
+    EXPECT_FALSE(field->hasSelectedText());
+    other->setFocus();
+    EXPECT_EQ(s->GetTimeUnrounded(), 4500);
+}

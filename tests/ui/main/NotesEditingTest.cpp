@@ -1,0 +1,203 @@
+// The notes display and editor of the current session: placeholder, saving
+// at every keystroke, growth with the lines, the cloud limit, and posts.
+#include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+
+class NotesEditingTest : public SessionFieldsFixture {
+protected:
+    void SetUp() override {
+        SessionFieldsFixture::SetUp();
+        window->resize(500, 600);
+        display = new MainComment(window.get());
+        display->setGeometry(20, 20, 400, 23);
+        editor = new MainCommentEditing(window.get());
+        display->Init(editor, &state);
+        other = new QLineEdit(window.get());
+        other->setGeometry(20, 500, 100, 22);
+    }
+    void TearDown() override {
+        app->Prefs->WinPrefSyncCloud = false;
+        SessionFieldsFixture::TearDown();
+    }
+    // Hands over to the editor and gives it the focus, as a Tab into the notes.
+    void startEditing() {
+        display->TabInto();
+        ASSERT_TRUE(editor->hasFocus());
+    }
+    static QColor textColour(const QWidget* w) { return w->palette().color(QPalette::Text); }
+
+    UIState state;
+    MainComment* display = nullptr;
+    MainCommentEditing* editor = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+TEST_F(NotesEditingTest, PlaceholderIsShownNeverStoredAndGoesWhileEditing) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60);
+    display->SetSession(nullptr);
+    EXPECT_FALSE(display->isVisible() && display->isVisibleTo(window.get()));
+    EXPECT_TRUE(display->toPlainText().isEmpty());
+
+    display->SetSession(s);
+    EXPECT_EQ(display->toPlainText(), QStringLiteral("Notes\u2026"));
+    EXPECT_EQ(textColour(display), UIStyles::GetTextColorMediumGrey());
+    showActive();
+    startEditing();
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
+    EXPECT_TRUE(state.MainAreaIsEditing);
+    // Typing the placeholder itself stores nothing either.
+    editor->setPlainText(QStringLiteral("Notes\u2026"));
+    EXPECT_TRUE(s->Comment().isEmpty());
+    editor->setPlainText(QString());
+    other->setFocus();
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Notes\u2026"));
+    EXPECT_TRUE(s->Comment().isEmpty());
+    EXPECT_EQ(editor->CurrentSession, nullptr) << "unbound until the display binds it again";
+    ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+    EXPECT_FALSE(editor->isVisible());
+
+    auto noted = sessionAt(2026, 12, 15, 10, 0, 60, QStringLiteral("call Ann"));
+    display->SetSession(noted);
+    EXPECT_EQ(display->toPlainText(), QStringLiteral("call Ann"));
+    EXPECT_EQ(textColour(display), UIStyles::GetTextColorDarkGrey());
+}
+
+TEST_F(NotesEditingTest, EveryKeystrokeIsStoredStampedPostedAndRecorded) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60);
+    display->SetSession(s);
+    showActive();
+    startEditing();
+    QString typed;
+    for (const QChar c : QStringLiteral("Fix it")) {
+        const Date before = s->GetLastModified();
+        clearRecorders();
+        advance(5);
+        QTest::keyClick(editor, c.toLatin1());
+        typed += c;
+        EXPECT_EQ(s->Comment(), typed);
+        deliver(s);
+        EXPECT_EQ(recorded.posted, QStringList{s->UID}) << typed.toStdString();
+        EXPECT_GT(s->GetLastModified(), before) << typed.toStdString();
+        EXPECT_FALSE(s->Freeze);
+    }
+    // The display, hidden behind the editor, followed through the post.
+    EXPECT_EQ(display->toPlainText(), QStringLiteral("Fix it"));
+    // Notes changed elsewhere replace the editor's text at once.
+    s->SetComment(QStringLiteral("from the phone"));
+    deliver(s);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("from the phone"));
+    // Escape ends the editing and keeps the text.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !editor->isVisible(); }));
+    EXPECT_EQ(s->Comment(), QStringLiteral("from the phone"));
+}
+
+TEST_F(NotesEditingTest, NothingIsStoredWithoutASessionOrWithoutAFile) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60, QStringLiteral("kept"));
+    display->SetSession(s);
+    showActive();
+    startEditing();
+    File::FileLoaded = false;
+    editor->setPlainText(QStringLiteral("lost"));
+    EXPECT_EQ(s->Comment(), QStringLiteral("kept"));
+    File::FileLoaded = true;
+    editor->SetSession(nullptr);
+    editor->setPlainText(QStringLiteral("lost too"));
+    EXPECT_EQ(s->Comment(), QStringLiteral("kept"));
+}
+
+TEST_F(NotesEditingTest, GrowsAndShrinksWithItsLines) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60);
+    display->SetSession(s);
+    showActive();
+    startEditing();
+    editor->resize(400, 23);
+    const QStringList lines{"1", "2", "3", "4", "5"};
+    struct Step {
+        int lines;
+        int height;
+    };
+    for (const Step& step : {Step{1, 23}, Step{2, 76}, Step{3, 76}, Step{4, 76}, Step{5, 134}, Step{4, 134},
+                             Step{3, 76}, Step{2, 76}, Step{1, 76}}) {
+        editor->setPlainText(lines.mid(0, step.lines).join(QLatin1Char('\n')));
+        EXPECT_EQ(editor->LineCount(), step.lines);
+        EXPECT_EQ(editor->height(), step.height) << step.lines << " lines";
+    }
+    // A growth that would pass the window's foot takes its height less 50.
+    editor->move(20, 560);
+    editor->resize(400, 23);
+    editor->setPlainText(QStringLiteral("1\n2"));
+    EXPECT_EQ(editor->height(), 550);
+    // Soft-wrapped lines count as the layout shows them.
+    editor->move(20, 20);
+    editor->resize(120, 300);
+    editor->setPlainText(QString(200, QLatin1Char('w')));
+    EXPECT_GT(editor->LineCount(), 2);
+}
+
+TEST_F(NotesEditingTest, CloudSyncKeepsTheFirstFifteenThousandCharactersNeverHalfACharacter) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+    // The emoji is character 15,000: units 14,999 and 15,000.
+    const QString pasted = QString(14999, QLatin1Char('a')) + emoji + QString(5000, QLatin1Char('b'));
+    QStringList shown;
+    ModuleMsgBoxThreadSafe::setPresenter([&](const QString& m) { shown << m; });
+    for (bool cloud : {false, true}) {
+        app->Prefs->WinPrefSyncCloud = false;  // the records' team member needs it off
+        auto s = sessionAt(2026, 12, 15, 9, 0, 60);
+        app->Prefs->WinPrefSyncCloud = cloud;
+        display->SetSession(s);
+        showActive();
+        startEditing();
+        editor->insertPlainText(pasted);
+        if (cloud) {
+            EXPECT_EQ(s->Comment(), QString(14999, QLatin1Char('a')) + emoji);
+            EXPECT_EQ(editor->toPlainText().size(), 15001);
+        } else {
+            EXPECT_EQ(s->Comment(), pasted);
+        }
+        EXPECT_FALSE(s->Comment().back().isHighSurrogate()) << "no half character";
+        other->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+    }
+    ModuleMsgBoxThreadSafe::setPresenter({});
+    EXPECT_EQ(shown, QStringList()) << shown.join(u'|').toStdString();
+    // One past the emoji: 14,999 'a's, the emoji, one more 'a'.
+    EXPECT_EQ(MainCommentEditing::FirstCharacters(QString(14998, QLatin1Char('a')) + emoji + QStringLiteral("xyz"), 15000),
+              QString(14998, QLatin1Char('a')) + emoji + QStringLiteral("x"));
+}
+
+TEST_F(NotesEditingTest, DisplayFollowsPostsAndDeletions) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60, QStringLiteral("a"));
+    auto another = sessionAt(2026, 12, 15, 10, 0, 60, QStringLiteral("b"));
+    display->SetSession(s);
+    EXPECT_FALSE(display->ReceiveBC(QVariant::fromValue(s)));
+    EXPECT_FALSE(display->ReceiveBC(QVariant::fromValue(another)));
+    s->SetComment(QStringLiteral("changed"));
+    EXPECT_TRUE(display->ReceiveBC(QVariant::fromValue(s)));
+    EXPECT_EQ(display->toPlainText(), QStringLiteral("changed"));
+
+    display->ReceiveBCDelete(QVariant::fromValue(another));
+    EXPECT_EQ(display->CurrentSession, s);
+    display->ReceiveBCDelete(QVariant::fromValue(s));
+    EXPECT_EQ(display->CurrentSession, nullptr);
+    EXPECT_EQ(editor->CurrentSession, nullptr);
+    EXPECT_FALSE(display->isVisibleTo(window.get()));
+}
+
+TEST_F(NotesEditingTest, AContextMenuDoesNotEndTheEditing) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60);
+    display->SetSession(s);
+    showActive();
+    startEditing();
+    QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(editor, &toMenu);
+    EXPECT_EQ(editor->CurrentSession, s);
+    editor->insertPlainText(QStringLiteral("after the menu"));
+    EXPECT_EQ(s->Comment(), QStringLiteral("after the menu"));
+}

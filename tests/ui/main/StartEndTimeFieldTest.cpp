@@ -1,0 +1,281 @@
+// The start-end field: reading typed ranges into the session, the arrow and
+// page steps by the rounding increment, what it shows per view state, focus
+// and the keys it passes on.
+#include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "core/diagnostics/Debug.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/StartEndTimeTextField.h"
+
+#include <QSignalSpy>
+
+class StartEndTimeFieldTest : public SessionFieldsFixture {
+protected:
+    void SetUp() override {
+        SessionFieldsFixture::SetUp();
+        field = new StartEndTimeTextField(window.get());
+        field->setGeometry(10, 10, 200, 24);
+        field->Init(&state);
+    }
+    // Puts the text in the field, presses End as a keystroke (which marks it
+    // as waiting), then parses it.
+    void typeAndParse(const QString& typed) {
+        field->setText(typed);
+        QTest::keyClick(field, Qt::Key_End);
+        field->UpdateSessionFromUserText();
+        deliver(field->BoundSession());
+    }
+
+    UIState state;
+    StartEndTimeTextField* field = nullptr;
+};
+
+TEST_F(StartEndTimeFieldTest, TypedRangesOnASessionOfFifteenDecemberNineToHalfPastTen) {
+    struct Row {
+        const char* typed;
+        const char* expected24;
+        const char* expected12;
+    };
+    const Row rows[] = {
+        {"10-11", "15 10:00-15 11:00", "15 10:00-15 11:00"},
+        {"10:00-11:45", "15 10:00-15 11:45", "15 10:00-15 11:45"},
+        {"10 to 11:45", "15 10:00-15 11:45", "15 10:00-15 11:45"},
+        {"10 \u2013 11", "15 10:00-15 11:00", "15 10:00-15 11:00"},
+        {"13:00", "15 13:00-15 14:30", "15 13:00-15 14:30"},
+        {"1 PM", "15 13:00-15 14:30", "15 13:00-15 14:30"},
+        {"10 AM - 11", "15 10:00-15 11:00", "15 10:00-15 11:00"},
+        {"10:05-11:15", "15 10:05-15 11:15", "15 10:05-15 11:15"},
+        {"10 PM to 3AM", "15 22:00-16 03:00", "15 22:00-16 03:00"},
+        {"9-5", "15 09:00-15 17:00", "15 09:00-15 17:00"},
+        {"8-4", "15 08:00-15 16:00", "15 08:00-15 16:00"},
+        {"11-1", "15 11:00-15 13:00", "15 11:00-15 13:00"},
+        {"11-12", "15 11:00-15 12:00", "15 11:00-15 12:00"},
+        {"23-1", "15 23:00-16 01:00", "15 23:00-16 01:00"},
+        {"10 PM - 11", "15 22:00-16 11:00", "15 22:00-16 11:00"},
+        {"9-5 AM", "15 09:00-16 05:00", "15 09:00-16 05:00"},
+        {"10 AM to 11 PM", "15 10:00-15 11:00", "15 10:00-15 11:00"},
+        {"8-21", "15 08:00-15 09:00", "15 08:00-15 09:00"},
+        {"10-9", "15 10:00-15 10:00", "15 10:00-15 10:00"},
+        {"10-", "15 10:00-15 11:30", "15 10:00-15 11:30"},
+        {"-11", "15 14:07-15 14:07", "15 14:07-15 14:07"},
+        {"abc", "15 14:07-15 15:37", "15 14:07-15 15:37"},
+        {"Now", "15 14:07-15 15:37", "15 14:07-15 15:37"},
+        {"10-11-12", "15 10:00-15 11:00", "15 10:00-15 11:00"},
+        {"10 to 11-12", "15 10:00-15 12:00", "15 10:00-15 12:00"},
+        {"12-1", "15 12:00-15 13:00", "15 00:00-15 01:00"},
+    };
+    for (bool h24 : {true, false}) {
+        use24Hour(h24);
+        for (const Row& row : rows) {
+            auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+            field->SetSession(s);
+            typeAndParse(QString::fromUtf8(row.typed));
+            EXPECT_EQ(span(s), QString::fromLatin1(h24 ? row.expected24 : row.expected12))
+                << row.typed << (h24 ? " (24-hour)" : " (12-hour)");
+            EXPECT_FALSE(field->CurrentEditsWaitingParsing) << row.typed;
+            EXPECT_EQ(s->TheDate().Second(), 0) << row.typed;
+        }
+    }
+}
+
+TEST_F(StartEndTimeFieldTest, SessionsOverMidnightAndOnTheLastDayOfTheYear) {
+    struct Row {
+        int month, day, hour, minutes;
+        const char* typed;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {12, 15, 22, 240, "10-11", "15 10:00-15 11:00"},
+        {12, 15, 22, 240, "22-23", "15 22:00-15 23:00"},
+        {12, 31, 9, 90, "9-5", "31 09:00-31 17:00"},
+    };
+    for (const Row& row : rows) {
+        auto s = sessionAt(2026, row.month, row.day, row.hour, 0, row.minutes * 60);
+        field->SetSession(s);
+        typeAndParse(QString::fromLatin1(row.typed));
+        EXPECT_EQ(span(s), QString::fromLatin1(row.expected)) << row.typed;
+        EXPECT_EQ(s->TheDate().Month(), row.month);
+    }
+}
+
+TEST_F(StartEndTimeFieldTest, OneUpdateForAChangeNoneWhenNothingDiffersAndBlanksWriteNothing) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+    field->SetSession(s);
+    const Date stamped = s->GetLastModified();
+    advance(60);
+
+    typeAndParse(QStringLiteral("9:00-10:30"));
+    EXPECT_TRUE(onBus.posted.isEmpty());
+    EXPECT_EQ(s->GetLastModified(), stamped);
+    EXPECT_FALSE(field->CurrentEditsWaitingParsing);
+
+    typeAndParse(QStringLiteral("   "));
+    EXPECT_TRUE(field->CurrentEditsWaitingParsing);  // blank: the guard keeps it waiting
+    EXPECT_EQ(span(s), QStringLiteral("15 09:00-15 10:30"));
+
+    typeAndParse(QStringLiteral("10-11"));
+    EXPECT_EQ(onBus.posted, QStringList{s->UID});
+    EXPECT_GT(s->GetLastModified(), stamped);
+    EXPECT_FALSE(s->Freeze);
+    // Not focused: the post refilled the text from the session.
+    EXPECT_EQ(field->text(), QStringLiteral("10:00-11:00"));
+}
+
+TEST_F(StartEndTimeFieldTest, ArrowAndPageStepsByRoundingIncrement) {
+    struct Row {
+        const char* rounding;
+        int increment;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool endShown;
+        const char* expected;  // the session, from 10:07-10:37
+    };
+    const auto none = Qt::NoModifier;
+    const auto shift = Qt::ShiftModifier;
+    const auto alt = Qt::AltModifier;
+    const Row rows[] = {
+        {"none", 15, Qt::Key_Up, none, true, "15 10:12-15 10:37"},
+        {"none", 15, Qt::Key_Down, none, true, "15 10:02-15 10:37"},
+        {"none", 15, Qt::Key_Up, shift, true, "15 10:07-15 10:42"},
+        {"none", 15, Qt::Key_Up, none, false, "15 10:12-15 10:42"},
+        {"down", 15, Qt::Key_Up, none, true, "15 10:15-15 10:37"},
+        {"down", 15, Qt::Key_PageUp, none, true, "15 10:15-15 10:37"},
+        {"down", 15, Qt::Key_Down, none, true, "15 10:00-15 10:37"},
+        {"down", 15, Qt::Key_PageDown, alt, true, "15 10:07-15 10:30"},
+        {"down", 15, Qt::Key_Up, shift, true, "15 10:07-15 10:45"},
+        {"down", 15, Qt::Key_Down, none, false, "15 10:00-15 10:30"},
+        {"down", 0, Qt::Key_Up, none, true, "15 10:07-15 10:37"},
+        {"down", 0, Qt::Key_Down, shift, true, "15 10:07-15 10:37"},
+        // Kept to 60: the next full hour, past the end (length zero).
+        {"down", 90, Qt::Key_Up, none, true, "15 11:00-15 11:00"},
+        {"down", 90, Qt::Key_Down, none, true, "15 10:00-15 10:37"},
+        // The end steps back past the start: the duration stops at zero.
+        {"down", 90, Qt::Key_Down, shift, true, "15 10:07-15 10:07"},
+        // Kept to 1: a minute either way.
+        {"down", -5, Qt::Key_Up, none, true, "15 10:08-15 10:37"},
+        {"down", -5, Qt::Key_Down, none, true, "15 10:06-15 10:37"},
+        {"down", -5, Qt::Key_Up, alt, true, "15 10:07-15 10:38"},
+    };
+    for (const Row& row : rows) {
+        app->Prefs->Rounding = QString::fromLatin1(row.rounding);
+        app->Prefs->RoundIncr = row.increment;
+        auto s = sessionAt(2026, 12, 15, 10, 7, 1800);
+        field->SetSession(s);
+        if (!row.endShown)
+            field->SetDisplayToDate(s->TheDate());
+        QTest::keyClick(field, row.key, row.mods);
+        flush();
+        const QString what = QStringLiteral("%1 %2 key %3 mods %4 end %5")
+                                 .arg(QString::fromLatin1(row.rounding))
+                                 .arg(row.increment)
+                                 .arg(row.key)
+                                 .arg(int(row.mods))
+                                 .arg(row.endShown);
+        EXPECT_EQ(span(s), QString::fromLatin1(row.expected)) << what.toStdString();
+        EXPECT_EQ(onBus.posted.size(), 1) << what.toStdString();
+        EXPECT_FALSE(s->Freeze);
+    }
+}
+
+TEST_F(StartEndTimeFieldTest, StepFormulaWithIncrementFifteen) {
+    app->Prefs->Rounding = QStringLiteral("nearest");
+    app->Prefs->RoundIncr = 15;
+    struct Row {
+        int minute;
+        bool later;
+        int64_t step;
+    };
+    for (const Row& r : {Row{7, true, 480}, Row{7, false, -420}, Row{15, true, 900}, Row{15, false, -900},
+                         Row{0, false, -900}, Row{59, true, 60}}) {
+        EXPECT_EQ(field->GetAdjustmentToRoundTime(Date::fromFields(2026, 12, 15, 10, r.minute, 42, 0), r.later),
+                  r.step)
+            << r.minute << (r.later ? " later" : " earlier");
+    }
+}
+
+TEST_F(StartEndTimeFieldTest, ArrowKeysWithoutASessionChangeNothingAndAreNotConsumed) {
+    const qsizetype before = Debug::WarningHistory().count(QStringLiteral("StartEndTimeTextField.KeyDown"));
+    EXPECT_FALSE(field->KeyDown(30, Qt::NoModifier));
+    EXPECT_EQ(Debug::WarningHistory().count(QStringLiteral("StartEndTimeTextField.KeyDown")), before + 1);
+}
+
+TEST_F(StartEndTimeFieldTest, ShownTextPerViewState) {
+    auto s = sessionAt(2026, 12, 15, 10, 7, 20);  // start and end in one minute
+    field->SetSession(s);
+    struct Row {
+        bool add, expense, play;
+        const char* text;
+    };
+    for (const Row& r : {Row{true, false, false, "10:07-10:07"}, Row{false, true, false, "10:07"},
+                         Row{false, false, true, "10:07"}, Row{false, false, false, "10:07-10:07"}}) {
+        state.SetMainAreaShowingAdd(r.add);
+        state.MainAreaShowingAddExpense = r.expense;
+        state.SetMainAreaShowingPlay(r.play);
+        field->UpdateDisplay();
+        EXPECT_EQ(field->text(), QString::fromLatin1(r.text)) << r.add << r.expense << r.play;
+    }
+    state.SetMainAreaShowingAdd(false);
+    state.MainAreaShowingAddExpense = false;
+    state.SetMainAreaShowingPlay(true);
+    auto longer = sessionAt(2026, 12, 15, 10, 7, 3600);
+    field->SetSession(longer);
+    EXPECT_EQ(field->text(), QStringLiteral("10:07-11:07"));
+    use24Hour(false);
+    field->UpdateDisplay();
+    EXPECT_EQ(field->text(), QStringLiteral("10:07 AM-11:07 AM"));
+    field->SetSession(nullptr);
+    EXPECT_FALSE(field->StartTime.has_value());
+}
+
+TEST_F(StartEndTimeFieldTest, FocusSelectionPostsWhileFocusedAndParsingOnLeaving) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+    field->SetSession(s);
+    auto* other = new QLineEdit(window.get());
+    other->setGeometry(10, 50, 100, 24);
+    showActive();
+
+    // The first focus after Init selects nothing; a later one all.
+    field->setFocus();
+    QTest::qWait(150);
+    EXPECT_FALSE(field->hasSelectedText());
+    EXPECT_TRUE(state.MainAreaIsEditing);
+    other->setFocus();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasSelectedText(); }));
+
+    // Typing, and a change from elsewhere while focused: the text stays.
+    field->setText(QString());
+    QTest::keyClicks(field, QStringLiteral("10-11"));
+    s->AdjustDate(60);
+    deliver(s);
+    EXPECT_EQ(field->text(), QStringLiteral("10-11"));
+
+    other->setFocus();
+    deliver(s);
+    EXPECT_FALSE(field->GotFocus);
+    EXPECT_EQ(span(s), QStringLiteral("15 10:00-15 11:00"));
+    EXPECT_EQ(field->text(), QStringLiteral("10:00-11:00"));
+}
+
+TEST_F(StartEndTimeFieldTest, TabIsConsumedAndParsesNothingEscapeOutsideAddMarksTheText) {
+    auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+    field->SetSession(s);
+    auto* other = new QLineEdit(window.get());
+    other->setGeometry(10, 50, 100, 24);
+    showActive();
+    field->setFocus();
+    QSignalSpy tabs(field, &StartEndTimeTextField::TabPressed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_FALSE(tabs.at(0).at(0).toBool());
+    EXPECT_TRUE(tabs.at(1).at(0).toBool());
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_FALSE(field->CurrentEditsWaitingParsing);
+    EXPECT_EQ(field->text(), QStringLiteral("09:00-10:30"));
+
+    // Escape outside the add view: not the field's, but the text waits.
+    EXPECT_FALSE(field->KeyDown(27, Qt::NoModifier));
+    EXPECT_TRUE(field->CurrentEditsWaitingParsing);
+}

@@ -1,0 +1,315 @@
+#include "ui/main/DateTextField.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsWindows.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/ColourScheme.h"
+#include "platform/desktop/UserDialogs.h"
+#include "ui/controls/CalendarPicker.h"
+#include "ui/controls/DateParsing.h"
+#include "ui/controls/KeyCodes.h"
+#include "ui/controls/KeyState.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/main/MainWindow.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+template <typename F>
+void guarded(const char* context, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QString::fromLatin1(context), 3, std::current_exception());
+    }
+}
+
+bool sameMoment(const Date& a, const Date& b) {
+    return std::floor(a.TotalSeconds()) == std::floor(b.TotalSeconds());
+}
+
+// The locale's own date forms, then the field's day labels ("Dec 15",
+// "15 Dec", with or without a year, month names short or long).
+std::optional<Date> parseDate(const QString& text) {
+    if (auto d = DateParsing::ParseDate(text))
+        return d;
+    QString plain = text.simplified();
+    plain.remove(QLatin1Char(','));
+    const QLocale c(QLocale::English, QLocale::UnitedStates);
+    for (const char* format : {"MMM d yyyy", "MMMM d yyyy", "d MMM yyyy", "d MMMM yyyy"}) {
+        const QDate day = c.toDate(plain, QString::fromLatin1(format));
+        if (day.isValid())
+            return Date::fromLocalFields(day.year(), day.month(), day.day());
+    }
+    // "Sept" and "Tues"-style short names are the labels' own.
+    if (plain.contains(QStringLiteral("Sept"), Qt::CaseInsensitive))
+        return parseDate(QString(plain).replace(QStringLiteral("Sept"), QStringLiteral("Sep"), Qt::CaseInsensitive));
+    return std::nullopt;
+}
+
+}  // namespace
+
+DateTextField::DateTextField(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this] { Dirty = true; });
+}
+
+DateTextField::~DateTextField() {
+    // The open picker outlives the field; it checks makerObject before it
+    // calls back.
+    theSession.reset();
+}
+
+void DateTextField::Init(UIState* state, QWidget* graph) {
+    mState = state;
+    TheGraph = graph;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, UIStyles::GetTextColorDarkGrey());
+    setPalette(pal);
+    setToolTip(QStringLiteral("Shortcuts:\nArrow keys, PageUp, PageDown. "));
+}
+
+void DateTextField::SetSession(const std::shared_ptr<Session>& session) {
+    theSession = session;
+    if (session)
+        myDate = session->TheDate();
+    Update(true);
+}
+
+void DateTextField::SetDate(const std::optional<Date>& date) {
+    guarded("DateTextField.SetDate", [&] {
+        if (date && myDate && sameMoment(*date, *myDate))
+            return;
+        if (!date || sameMoment(*date, Utils::GetZeroDate()) || sameMoment(*date, Utils::GetHighDate())) {
+            myDate.reset();
+            setText(DefaultText);
+            QPalette pal = palette();
+            pal.setColor(QPalette::Text, UIStyles::GetTextColorMediumGrey());
+            setPalette(pal);
+            Dirty = false;
+            return;
+        }
+        QPalette pal = palette();
+        pal.setColor(QPalette::Text, UIStyles::GetTextColorDarkGrey());
+        setPalette(pal);
+        if (!myDate)
+            myDate = Date::now();
+        else if (sameMoment(*myDate, *date))
+            return;
+        *myDate = *date;
+        Update(true);
+        if (myCalendar)
+            myCalendar->SetDate(myDate);
+        if (theSession) {
+            // Straight into the session's start: its day changes, its time
+            // of day stays, and nothing is posted (the window saves it).
+            FreezeGuard frozen(theSession->Freeze);
+            theSession->SetDateButNotTime(myDate);
+        }
+        Utils::ClearFocusFixed(window());
+    });
+}
+
+std::optional<Date> DateTextField::GetDate() {
+    if (Dirty)
+        SetDateByUser(text());
+    return myDate;
+}
+
+void DateTextField::SetDateByUser(const QString& typed) {
+    guarded("DateTextField.SetDateByUser", [&] {
+        if (typed.isEmpty() || typed.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 ||
+            typed.compare(QLatin1String("to"), Qt::CaseInsensitive) == 0) {
+            SetDate(std::nullopt);
+            return;
+        }
+        QString rest = typed;
+        for (const char* day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}) {
+            const qsizetype at = rest.indexOf(QLatin1String(day), 0, Qt::CaseInsensitive);
+            if (at >= 0)
+                rest.remove(at, qsizetype(qstrlen(day)));
+        }
+        const QString word = rest.trimmed();
+        if (word.compare(QLatin1String("Today"), Qt::CaseInsensitive) == 0) {
+            SetDate(Date::now());
+            return;
+        }
+        if (word.compare(QLatin1String("Yesterday"), Qt::CaseInsensitive) == 0) {
+            Date d = Date::now();
+            d.SetDay(d.Day() - 1);
+            SetDate(d);
+            return;
+        }
+        std::optional<Date> parsed = parseDate(rest);
+        if (!parsed)
+            parsed = parseDate(rest + QLatin1Char(' ') + QString::number(Date::now().Year()));
+        if (parsed && parsed->Year() >= 1920 && parsed->Year() <= 2199) {
+            SetDate(parsed);
+            return;
+        }
+        UserDialogs::instance().Beep();
+        SetDate(Date::now());
+    });
+}
+
+void DateTextField::Update(bool raiseEvent) {
+    guarded("DateTextField.Update", [&] {
+        setText(myDate ? Utils::DayOfTheYear(*myDate, false, false) : QString());
+        Dirty = false;
+        if (raiseEvent)
+            Q_EMIT DateChanged();
+    });
+}
+
+void DateTextField::SetDateandWait(const Date& date) {
+    myDate = date;
+    AdjustDate();
+    Update(false);
+}
+
+void DateTextField::AdjustDate() {
+    if (!myDate)
+        return;
+    myDate->SetMinute(0);
+    myDate->SetHour(0);
+    myDate->SetSecond(0);
+}
+
+void DateTextField::ShowCalendar() {
+    guarded("DateTextField.ShowCalendar", [&] {
+        if (!myDate)
+            myDate = Date::now();
+        auto* picker = new CalendarPicker();
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        myCalendar = picker;
+        picker->Init(this, myDate);
+        const QPoint at = mapToGlobal(QPoint(-65, 25));
+        picker->move(at);
+        Utils::KeepWindowOnScreen(picker, true);
+        picker->show();
+    });
+}
+
+void DateTextField::CalendarWindowWasClosed(bool tabbed) {
+    myCalendar = nullptr;
+    TabRecentlyPressed = tabbed;
+}
+
+void DateTextField::WindowRecentlyBroughtToFront() {
+    if (isVisible() && TabRecentlyPressed) {
+        TabRecentlyPressed = false;
+        Q_EMIT TabPressed(KeyState::shiftNow());
+    }
+}
+
+void DateTextField::AppearanceChanged() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, UIStyles::GetTextColorDarkGrey());
+    pal.setColor(QPalette::Base, ColourScheme::IsDarkMode() ? QColor(23, 23, 23, 0) : QColor(Qt::white));
+    setPalette(pal);
+}
+
+void DateTextField::stepBy(int days, int months) {
+    Date d = myDate ? *myDate : Date::now();
+    if (months != 0)
+        d.SetMonth(d.Month() + months);
+    else
+        d.SetDay(d.Day() + days);
+    SetDate(d);
+}
+
+bool DateTextField::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const bool byMonth = modifiers.testFlag(Qt::ShiftModifier) || modifiers.testFlag(Qt::AltModifier);
+    switch (key) {
+    case KeyCodes::Tab:
+        Q_EMIT TabPressed(modifiers.testFlag(Qt::ShiftModifier));
+        return true;
+    case KeyCodes::Return:
+    case 10:
+        SetDateByUser(text());
+        return false;
+    case KeyCodes::Up:
+    case KeyCodes::Right:
+    case KeyCodes::PageUp:
+        stepBy(byMonth ? 0 : 1, byMonth ? 1 : 0);
+        return true;
+    case KeyCodes::Down:
+    case KeyCodes::Left:
+    case KeyCodes::PageDown:
+        stepBy(byMonth ? 0 : -1, byMonth ? -1 : 0);
+        return true;
+    case KeyCodes::Escape:
+        if (mState && mState->MainAreaShowingAdd()) {
+            if (auto* main = qobject_cast<MainWindow*>(window())) {
+                main->CloseMainEditingAreaWithoutSaving();
+                return true;
+            }
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool DateTextField::event(QEvent* e) {
+    // Tab belongs to the field: Qt would move the focus first.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void DateTextField::keyPressEvent(QKeyEvent* e) {
+    Qt::KeyboardModifiers mods = e->modifiers();
+    if (e->key() == Qt::Key_Backtab)
+        mods |= Qt::ShiftModifier;
+    if (KeyDown(KeyCodes::of(e), mods)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DateTextField::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (mState)
+        mState->MainAreaIsEditing = true;
+}
+
+void DateTextField::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (Closing || DontUpdate || !Dirty)
+        return;
+    guarded("DateTextField.LostFocus", [&] {
+        DontUpdate = true;
+        try {
+            SetDateByUser(text());
+        } catch (...) {
+            DontUpdate = false;
+            throw;
+        }
+        DontUpdate = false;
+    });
+}
+
+void DateTextField::mousePressEvent(QMouseEvent* e) {
+    // The click opens the calendar on release instead of placing the caret.
+    e->accept();
+}
+
+void DateTextField::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    ShowCalendar();
+}

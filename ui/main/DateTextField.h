@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/Date.h"
+#include "ui/controls/CalendarMaker.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class CalendarPicker;
+class Session;
+class UIState;
+
+// A one-line date: the current session's day in the main window, or one end
+// of a list's date range in the filter bar ("from"/"to" placeholders). Shows
+// the date's day label, reads typed dates and "Today"/"Yesterday", steps by
+// day (or month with Shift/Alt) with the arrow and page keys, and opens the
+// calendar picker on a click. A bound session's day follows every date the
+// field accepts. Main thread.
+class DateTextField : public QLineEdit, public CalendarMaker {
+    Q_OBJECT
+public:
+    explicit DateTextField(QWidget* parent = nullptr);
+    ~DateTextField() override;
+
+    void Init(UIState* state, QWidget* graph);
+    void SetSession(const std::shared_ptr<Session>& session);
+    // CalendarMaker: also what the picker calls with the picked date.
+    void SetDate(const std::optional<Date>& date) override;
+    void CalendarWindowWasClosed(bool tabbed) override;
+    QObject* makerObject() override { return this; }
+    // Reads pending typed text first.
+    std::optional<Date> GetDate();
+    void SetDateByUser(const QString& text);
+    void Update(bool raiseEvent);
+    void SetDateandWait(const Date& date);
+    void AdjustDate();
+    void ShowCalendar();
+    void WindowRecentlyBroughtToFront();
+    void AppearanceChanged();
+    void PrepareToClose() { Closing = true; }
+    // The key-down handling by character code (KeyCodes); true: consumed.
+    bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    bool Closing = false;
+    QString DefaultText;
+    bool Dirty = false;
+    bool DontUpdate = false;
+    bool TabRecentlyPressed = false;
+    QPointer<CalendarPicker> myCalendar;
+    QPointer<QWidget> TheGraph;
+    std::shared_ptr<Session> BoundSession() const { return theSession; }
+
+Q_SIGNALS:
+    void DateChanged();
+    void TabPressed(bool shift);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void stepBy(int days, int months);
+
+    std::optional<Date> myDate;
+    std::shared_ptr<Session> theSession;
+    QPointer<UIState> mState;
+};

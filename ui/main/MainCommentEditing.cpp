@@ -1,0 +1,358 @@
+#include "ui/main/MainCommentEditing.h"
+
+#include "core/App.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "ui/controls/KeyCodes.h"
+#include "ui/controls/KeyState.h"
+#include "ui/controls/ListboxHeader.h"
+#include "ui/controls/TextAreaDisplay.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/main/MainWindow.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextLayout>
+
+const QString MainCommentEditing::kPlaceholder = QStringLiteral("Notes\u2026");
+
+namespace {
+
+template <typename F>
+void guarded(const char* context, int level, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QString::fromLatin1(context), level, std::current_exception());
+    }
+}
+
+bool cloudSyncOn() {
+    const App* app = App::instance();
+    return app && app->Prefs && app->Prefs->WinPrefSyncCloud.load();
+}
+
+}  // namespace
+
+MainCommentEditing::MainCommentEditing(QWidget* parent) : TextAreaEditing(parent) {
+    // It grows with its lines instead of scrolling.
+    document()->setDocumentMargin(2);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &TextAreaWithSpellCheckingAndCopyPasteMenu::TextChangeEvent, this,
+            &MainCommentEditing::Event_TextChangeEvent);
+}
+
+MainCommentEditing::~MainCommentEditing() {
+    if (CurrentSession && mListener)
+        CurrentSession->Unsubscribe(mListener.get());
+}
+
+QWidget* MainCommentEditing::windowControl(const char* name) const {
+    auto* main = qobject_cast<MainWindow*>(window());
+    return main ? qobject_cast<QWidget*>(main->Control(QString::fromLatin1(name))) : nullptr;
+}
+
+void MainCommentEditing::setColours(const QColor& colour) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, colour);
+    pal.setColor(QPalette::HighlightedText, colour);
+    setPalette(pal);
+}
+
+void MainCommentEditing::showHints(bool visible) {
+    for (const char* name : {"lHintNotes1", "lHintNotes", "lHintNotes2", "lHintNotes3"})
+        if (QWidget* w = windowControl(name))
+            w->setVisible(visible);
+}
+
+QString MainCommentEditing::FirstCharacters(const QString& text, int characters) {
+    qsizetype at = 0;
+    int counted = 0;
+    while (at < text.size() && counted < characters) {
+        at += (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) ? 2 : 1;
+        ++counted;
+    }
+    return text.left(at);
+}
+
+int MainCommentEditing::LineCount() const {
+    int lines = 0;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        layout->blockBoundingRect(block);  // lays the block out when it is not yet
+        const int inBlock = block.layout() ? block.layout()->lineCount() : 0;
+        lines += inBlock > 0 ? inBlock : 1;
+    }
+    return std::max(lines, 1);
+}
+
+void MainCommentEditing::SetSession(const std::shared_ptr<Session>& session) {
+    guarded("MainCommentEditing.SetSession", 3, [&] {
+        if (session == CurrentSession)
+            return;
+        if (CurrentSession && mListener)
+            CurrentSession->Unsubscribe(mListener.get());
+        if (session) {
+            if (!mListener) {
+                QPointer<MainCommentEditing> self(this);
+                mListener = std::make_shared<FunctionListener>(
+                    [self](const QVariant& v) { return self ? self->ReceiveBC(v) : false; });
+            }
+            session->Subscribe(mListener);
+        }
+        CurrentSession = session;
+        Update();
+    });
+}
+
+void MainCommentEditing::Update() {
+    guarded("MainCommentEditing.Update", 4, [&] {
+        const App* app = App::instance();
+        if (app && (app->IsQuiting() || app->BuginProgress.load()))
+            return;
+        if (CurrentSession) {
+            if (toPlainText() != CurrentSession->Comment())
+                setPlainText(CurrentSession->Comment());
+        } else {
+            setPlainText(QString());
+        }
+        if (toPlainText().isEmpty() && !HasFocus)
+            setPlainText(kPlaceholder);
+        SetWindowHeight();
+        if (CurrentSession) {
+            if (toPlainText() != CurrentSession->Comment())
+                setPlainText(CurrentSession->Comment());
+            if (toPlainText().isEmpty() && !HasFocus) {
+                setPlainText(kPlaceholder);
+                setColours(UIStyles::GetTextColorMediumGrey());
+            } else {
+                setColours(UIStyles::GetTextColorDarkGrey());
+            }
+        } else {
+            setPlainText(QString());
+        }
+        QPalette pal = palette();
+        pal.setColor(QPalette::Base, UIStyles::IsDarkMode() ? QColor(23, 23, 23, 0) : QColor(Qt::white));
+        setPalette(pal);
+    });
+}
+
+void MainCommentEditing::Event_TextChangeEvent() {
+    guarded("MainCommentEditing.TextChangeEvent", 3, [&] {
+        if (cloudSyncOn()) {
+            const QString text = toPlainText();
+            const QString cut = FirstCharacters(text, kCloudLimit);
+            if (cut.size() < text.size()) {
+                setPlainText(cut);  // runs this handler again
+                moveCursor(QTextCursor::End);
+                return;
+            }
+        }
+        SetWindowHeight();
+        SaveText();
+    });
+}
+
+void MainCommentEditing::SaveText() {
+    guarded("MainCommentEditing.SaveText", 4, [&] {
+        if (!CurrentSession || !File::FileLoaded)
+            return;
+        const QString text = toPlainText();
+        if (CurrentSession->Comment() == text)
+            return;
+        CurrentSession->NeedsPriorityUpdate = false;
+        if (text == kPlaceholder)
+            return;
+        {
+            FreezeGuard frozen(CurrentSession->Freeze, FreezeGuard::OnExit::Clear);
+            CurrentSession->SetComment(text);
+        }
+        // The session's own stamp is skipped while frozen; without one,
+        // device sync would take the notes edit for older than the phone's.
+        CurrentSession->SetLastModified(Date::now());
+        const QVariant value = QVariant::fromValue(CurrentSession);
+        if (CurrentSession->MyBroadcaster)
+            CurrentSession->MyBroadcaster->Broadcast(value, mListener.get(), QString());
+        if (App* app = App::instance(); app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(CurrentSession, true, nullptr, false, false);
+    });
+}
+
+void MainCommentEditing::SetWindowHeight() {
+    guarded("MainCommentEditing.SetWindowHeight", 3, [&] {
+        if (!HasFocus)
+            return;
+        const int lines = LineCount();
+        const int needed = int(LineSpacing * (LineHeight * lines));
+        if (lines > 3)
+            HideOthers(true);
+        else if (lines > 1)
+            HideOthers(false);
+        else
+            ShowOthers();
+        const int h = height();
+        if (h < needed) {
+            int grown = int(2 * LineHeight + needed);
+            const int top = mapTo(window(), QPoint(0, 0)).y();
+            if (top + grown > window()->height())
+                grown = window()->height() - 50;
+            resize(width(), grown);
+            update();
+        } else if (h - 4 * LineHeight > needed) {
+            const int shrunk = int(h - 3 * LineHeight);
+            if (shrunk >= 2 * LineHeight) {
+                resize(width(), shrunk);
+                update();
+            }
+        }
+    });
+}
+
+void MainCommentEditing::SetControlsToHide() {
+    guarded("MainCommentEditing.SetControlsToHide", 3, [&] {
+        if (auto* header = qobject_cast<ListboxHeader*>(windowControl("lbheader")))
+            header->ForceDisable = true;
+        for (const char* name : {"lHintNotes", "lHintNotes1", "lHintNotes2", "lHintNotes3"})
+            if (QWidget* w = windowControl(name))
+                UpperControlsToHide << w;
+        for (const char* name : {"SegmentedChooser", "lbheader"})
+            if (QWidget* w = windowControl(name))
+                LowerControlsToHide << w;
+    });
+}
+
+void MainCommentEditing::HideOthers(bool lowerToo) {
+    guarded("MainCommentEditing.HideOthers", 3, [&] {
+        SetControlsToHide();
+        for (const auto& w : UpperControlsToHide)
+            if (w)
+                w->hide();
+        if (lowerToo)
+            for (const auto& w : LowerControlsToHide)
+                if (w)
+                    w->hide();
+    });
+}
+
+void MainCommentEditing::ShowOthers() {
+    guarded("MainCommentEditing.ShowOthers", 3, [&] {
+        for (const auto& w : UpperControlsToHide)
+            if (w)
+                w->show();
+        for (const auto& w : LowerControlsToHide)
+            if (w)
+                w->show();
+        UpperControlsToHide.clear();
+        LowerControlsToHide.clear();
+        showHints(true);
+        if (auto* header = qobject_cast<ListboxHeader*>(windowControl("lbheader")))
+            header->ForceDisable = false;
+    });
+}
+
+void MainCommentEditing::HideControl() {
+    ShowOthers();
+    showHints(false);
+    TextAreaEditing::HideControl();
+}
+
+void MainCommentEditing::Kill() {
+    guarded("MainCommentEditing.Kill", 3, [&] {
+        if (CurrentSession && mListener)
+            CurrentSession->Unsubscribe(mListener.get());
+        CurrentSession.reset();
+        UpperControlsToHide.clear();
+        LowerControlsToHide.clear();
+    });
+}
+
+bool MainCommentEditing::ReceiveBC(const QVariant& value) {
+    guarded("MainCommentEditing.ReceiveBC", 3, [&] {
+        const auto session = value.value<std::shared_ptr<Session>>();
+        if (!session)
+            return;
+        if (session != CurrentSession) {
+            Debug::Warning(QStringLiteral("MainCommentEditing.ReceiveBC wrong session"), 2);
+            return;
+        }
+        if (session->Comment() != toPlainText())
+            Update();
+    });
+    return false;
+}
+
+bool MainCommentEditing::_EditSelectAll_Action() {
+    selectAll();
+    return false;
+}
+
+bool MainCommentEditing::Event_KeyDown(QKeyEvent* event) {
+    try {
+        const int key = KeyCodes::of(event);
+        auto* main = qobject_cast<MainWindow*>(window());
+        if (key == KeyCodes::Tab) {
+            const bool shift = event->modifiers().testFlag(Qt::ShiftModifier) || event->key() == Qt::Key_Backtab;
+            Q_EMIT TabPressed(shift);
+            return true;
+        }
+        if (App* app = App::instance())
+            app->AvoidCPUforX(10);
+        const Qt::KeyboardModifiers live = KeyState::now() | event->modifiers();
+        if ((live.testFlag(Qt::ShiftModifier) || live.testFlag(Qt::ControlModifier)) &&
+            (key == KeyCodes::Return || key == 10) && main) {
+            main->AddAnother();
+            return true;
+        }
+        if (key == KeyCodes::Enter || key == KeyCodes::Escape) {
+            HideControl();
+            return true;
+        }
+        if (main)
+            main->ShowNotesEditingHints();
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("MainCommentEditing.KeyDown"), 3, std::current_exception());
+        return false;
+    }
+}
+
+void MainCommentEditing::focusInEvent(QFocusEvent* event) {
+    TextAreaEditing::focusInEvent(event);
+    HasFocus = true;
+    setColours(UIStyles::GetTextColorDarkGrey());
+    if (toPlainText() == kPlaceholder) {
+        setPlainText(QString());
+        return;
+    }
+    SetWindowHeight();
+    if (auto* main = qobject_cast<MainWindow*>(window()))
+        main->ShowNotesEditingHints();
+}
+
+void MainCommentEditing::focusOutEvent(QFocusEvent* event) {
+    TextAreaEditing::focusOutEvent(event);  // hides through HideControl
+    // The context menu (spelling suggestions) takes the focus only for its
+    // own time: the editing goes on, still bound.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    if (App* app = App::instance())
+        app->SetAvoidCPU(false);
+    if (CurrentSession && mListener)
+        CurrentSession->Unsubscribe(mListener.get());
+    CurrentSession.reset();
+    if (toPlainText().isEmpty())
+        setPlainText(kPlaceholder);
+    ShowOthers();
+    showHints(false);
+    HasFocus = false;
+}

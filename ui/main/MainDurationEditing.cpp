@@ -1,0 +1,282 @@
+#include "ui/main/MainDurationEditing.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDurations.h"
+#include "model/session/Expense.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/KeyCodes.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/UIState.h"
+#include "ui/main/DurationAdjustmentArrows.h"
+#include "ui/main/MainWindow.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+template <typename F>
+void guarded(const char* context, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QString::fromLatin1(context), 3, std::current_exception());
+    }
+}
+
+const Number& formatter() {
+    if (App* app = App::instance(); app && app->TimeFormatter)
+        return *app->TimeFormatter;
+    static const Number plain;
+    return plain;
+}
+
+QString moneySymbol() {
+    const App* app = App::instance();
+    return app && app->Prefs ? app->Prefs->MoneySymbol : QStringLiteral("$");
+}
+
+Session& need(const std::shared_ptr<Session>& s) {
+    if (!s)
+        throw NilObjectException(QStringLiteral("no session"));
+    return *s;
+}
+
+}  // namespace
+
+MainDurationEditing::MainDurationEditing(QWidget* parent) : QLineEdit(parent) {
+    mHideTimer = new QTimer(this);
+    mHideTimer->setSingleShot(true);
+    mHideTimer->setInterval(kHideDelayMs);
+    connect(mHideTimer, &QTimer::timeout, this, &MainDurationEditing::HideControl);
+    connect(this, &QLineEdit::textChanged, this, [this] { Dirty = true; });
+}
+
+MainDurationEditing::~MainDurationEditing() {
+    TheSession.reset();
+}
+
+void MainDurationEditing::Init(const std::shared_ptr<Session>& session, QWidget* arrows, UIState* state) {
+    guarded("MainDurationEditing.Init", [&] {
+        ++InitCount;
+        mHideTimer->stop();
+        TheSession = session;
+        mState = state;
+        Update();
+        Dirty = false;
+        TheDurationAdjustmentArrows = qobject_cast<DurationAdjustmentArrows*>(arrows);
+    });
+}
+
+void MainDurationEditing::Update() {
+    guarded("MainDurationEditing.Update", [&] {
+        Session& s = need(TheSession);
+        if (s.ExpenseAmount().raw() != 0 || (mState && mState->MainAreaShowingAddExpense))
+            setText(formatter().FormatMoney(s.ExpenseAmount(), true, true));
+        else
+            setText(formatter().FormatTime(s.GetTimeUnrounded(), 9));
+    });
+}
+
+bool MainDurationEditing::IsShowingExpense() const {
+    if (mState && mState->MainAreaShowingAddExpense)
+        return true;
+    if (std::dynamic_pointer_cast<Expense>(TheSession))
+        return true;
+    const QString t = text();
+    const QString symbol = moneySymbol();
+    if (!symbol.isEmpty() && t.contains(symbol))
+        return true;
+    for (const char16_t* sign : {u"$", u"\u00A3", u"\u20AC"})
+        if (t.contains(QString::fromUtf16(sign)))
+            return true;
+    return false;
+}
+
+void MainDurationEditing::AdjustDuration(int64_t seconds) {
+    guarded("MainDurationEditing.AdjustDuration", [&] {
+        Session& s = need(TheSession);
+        if (IsShowingExpense()) {
+            const Currency one = Currency::fromUnits(1);
+            const Currency amount = seconds > 0 ? s.ExpenseAmount() + one : s.ExpenseAmount() - one;
+            s.SetExpenseAmount(amount);
+            setText(formatter().FormatMoney(amount, true, true));
+            Dirty = true;
+            return;
+        }
+        int64_t base = Utils::ParseDuration(text());
+        if (base < 0)
+            base = s.GetTimeUnrounded();
+        const int64_t value = std::max<int64_t>(0, base + seconds);
+        setText(formatter().FormatTime(value, 6));
+        Dirty = true;
+        UpdateSession();
+    });
+}
+
+void MainDurationEditing::UpdateSession() {
+    guarded("MainDurationEditing.UpdateSession", [&] {
+        Session& s = need(TheSession);
+        const QString typed = text();
+        if (IsShowingExpense()) {
+            s.SetExpenseAmount(formatter().RemoveMoneyFormatting(typed));
+            return;
+        }
+        {
+            FreezeGuard frozen(s.Freeze, FreezeGuard::OnExit::Clear);
+            s.SetExpenseAmount(Currency());
+        }
+        const int64_t seconds = Utils::ParseDuration(typed);
+        if (seconds < 0) {
+            UserDialogs::instance().Beep();
+            Debug::Msg(QStringLiteral("Unable to parse duration"));
+            return;
+        }
+        Date twoMinutesAgo = Date::now();
+        twoMinutesAgo.SetTotalSeconds(twoMinutesAgo.TotalSeconds() - 120);
+        const bool recent = s.TheDate() > twoMinutesAgo;
+        const QChar first = typed.isEmpty() ? QChar() : typed.at(0);
+        if (first == QLatin1Char('+') && !recent) {
+            s.AdjustTime(seconds, false);
+            return;
+        }
+        if (first == QLatin1Char('-') && !recent) {
+            s.AdjustTime(-seconds, false);
+            return;
+        }
+        if (recent) {
+            // Keep the end where it was and move the start back from it.
+            const double end = s.TheDate().TotalSeconds() + double(s.GetTimeUnrounded());
+            s.SetTime(seconds);
+            Date start = s.TheDate();
+            start.SetTotalSeconds(end - double(seconds));
+            FreezeGuard frozen(s.Freeze);
+            s.SetTheDate(start);
+        } else {
+            s.SetTime(seconds);
+        }
+        s.NeedsPriorityUpdate = true;
+        s.Update(true, false, std::nullopt, false);
+        Dirty = false;
+    });
+}
+
+bool MainDurationEditing::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    try {
+        auto* main = qobject_cast<MainWindow*>(window());
+        const bool big = modifiers.testFlag(Qt::ShiftModifier) || modifiers.testFlag(Qt::AltModifier);
+        if (key == KeyCodes::Tab) {
+            Q_EMIT TabPressed(modifiers.testFlag(Qt::ShiftModifier));
+            return true;
+        }
+        if (key == KeyCodes::Escape && main && mState && mState->MainAreaShowingAdd()) {
+            main->CloseMainEditingAreaWithoutSaving();
+            return true;
+        }
+        if ((key == KeyCodes::Return || key == 10) && main) {
+            main->ReturnWasPressed();
+            return true;
+        }
+        if (key == KeyCodes::Up || key == KeyCodes::PageUp) {
+            AdjustDuration(big ? 3600 : 60);
+            return true;
+        }
+        if (key == KeyCodes::Down || key == KeyCodes::PageDown) {
+            AdjustDuration(big ? -3600 : -60);
+            return true;
+        }
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("MainDurationEditing.KeyDown"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool MainDurationEditing::event(QEvent* e) {
+    // Tab belongs to the field: Qt would move the focus first.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void MainDurationEditing::keyPressEvent(QKeyEvent* e) {
+    Qt::KeyboardModifiers mods = e->modifiers();
+    if (e->key() == Qt::Key_Backtab)
+        mods |= Qt::ShiftModifier;
+    if (KeyDown(KeyCodes::of(e), mods)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void MainDurationEditing::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    mHideTimer->stop();
+    HasFocus = true;
+    if (auto* arrows = TheDurationAdjustmentArrows.data()) {
+        arrows->SetTextField(this);
+        QWidget* on = arrows->parentWidget();
+        const QRect frame(on ? mapTo(on->window(), QPoint(0, 0)) : pos(), size());
+        QPoint topLeft(frame.left() + frame.width(),
+                       frame.top() + int(double(frame.height()) / 2.0 - double(arrows->height()) / 2.0));
+        if (on)
+            topLeft = on->mapFrom(on->window(), topLeft);
+        arrows->move(topLeft);
+        arrows->show();
+        arrows->raise();
+    }
+    if (!Dirty) {
+        Update();
+        QPointer<MainDurationEditing> self(this);
+        QTimer::singleShot(kSelectDelayMs, this, [self] {
+            if (self)
+                self->selectAll();
+        });
+    }
+    Dirty = false;
+}
+
+void MainDurationEditing::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    HideControlWithDelay();
+    guarded("MainDurationEditing.MyLostFocus", [&] {
+        if (TheDurationAdjustmentArrows)
+            TheDurationAdjustmentArrows->hide();
+        if (Dirty)
+            UpdateSession();
+    });
+    HasFocus = false;
+}
+
+void MainDurationEditing::leaveEvent(QEvent* e) {
+    QLineEdit::leaveEvent(e);
+    if (!hasFocus())
+        HideControlWithDelay();
+}
+
+void MainDurationEditing::HideControlWithDelay() {
+    if (isVisible())
+        mHideTimer->start();
+}
+
+void MainDurationEditing::HideControl() {
+    mHideTimer->stop();
+    if (hasFocus())
+        return;
+    hide();
+    if (Display)
+        Display->show();
+}

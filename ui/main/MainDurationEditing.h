@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include <memory>
+
+class DurationAdjustmentArrows;
+class QTimer;
+class Session;
+class UIState;
+
+// The editing twin of the running duration: the user types a duration
+// ("1:30", "1h 30m"), a change ("+15m", "-1:30") or an amount ("$12.50"),
+// written into the session when the field loses the focus; the arrow and
+// page keys and the arrows beside it step by a minute, an hour with
+// Shift/Alt, or an amount by one unit, and write at once. A session begun
+// less than two minutes ago keeps its end and moves its start instead.
+// Hides itself 100 ms after editing ends and shows its display again.
+// Main thread.
+class MainDurationEditing : public QLineEdit {
+    Q_OBJECT
+public:
+    static constexpr int kHideDelayMs = 100;
+    static constexpr int kSelectDelayMs = 200;
+
+    explicit MainDurationEditing(QWidget* parent = nullptr);
+    ~MainDurationEditing() override;
+
+    void Init(const std::shared_ptr<Session>& session, QWidget* arrows, UIState* state);
+    void Update();
+    bool IsShowingExpense() const;
+    void AdjustDuration(int64_t seconds);
+    void UpdateSession();
+    // The key-down handling by character code (KeyCodes); true: consumed.
+    bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void HideControl();
+    void HideControlWithDelay();
+    void AppearanceChanged() { update(); }
+
+    bool Dirty = false;
+    bool HasFocus = false;
+    QPointer<QWidget> Display;
+    QPointer<DurationAdjustmentArrows> TheDurationAdjustmentArrows;
+    std::shared_ptr<Session> TheSession;
+    int InitCount = 0;
+
+Q_SIGNALS:
+    void TabPressed(bool shift);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QPointer<UIState> mState;
+    QTimer* mHideTimer = nullptr;
+};

@@ -1,0 +1,422 @@
+#include "ui/main/StartEndTimeTextField.h"
+
+#include "core/App.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsDurations.h"
+#include "core/utils/UtilsWindows.h"
+#include "model/session/FreezeGuard.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/KeyCodes.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/main/MainWindow.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <typename F>
+void guarded(const char* context, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QString::fromLatin1(context), 3, std::current_exception());
+    }
+}
+
+qint64 wholeSeconds(const Date& d) {
+    return static_cast<qint64>(std::floor(d.TotalSeconds()));
+}
+
+// The clock time of `time` on the calendar day of `day` (seconds dropped
+// from neither: the caller has set them).
+Date onDayOf(const Date& day, const Date& time, int dayOffset = 0) {
+    return Date::fromFields(day.Year(), day.Month(), day.Day() + dayOffset, time.Hour(), time.Minute(),
+                            time.Second(), day.GMTOffset());
+}
+
+bool sameDay(const Date& a, const Date& b) {
+    return a.Year() == b.Year() && a.Month() == b.Month() && a.Day() == b.Day();
+}
+
+bool isDayAfter(const Date& later, const Date& earlier) {
+    const Date next = Date::fromFields(earlier.Year(), earlier.Month(), earlier.Day() + 1, 0, 0, 0,
+                                       earlier.GMTOffset());
+    return sameDay(later, next);
+}
+
+void setColour(QLineEdit* field) {
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Text, UIStyles::GetTextColorDarkGrey());
+    field->setPalette(pal);
+}
+
+}  // namespace
+
+StartEndTimeTextField::StartEndTimeTextField(QWidget* parent) : QLineEdit(parent) {}
+
+StartEndTimeTextField::~StartEndTimeTextField() {
+    guarded("StartEndTimeTextField.Close", [&] {
+        if (mSession && mListener)
+            mSession->Unsubscribe(mListener.get());
+        mSession.reset();
+        mState = nullptr;
+    });
+}
+
+void StartEndTimeTextField::Init(UIState* state) {
+    guarded("StartEndTimeTextField.Init", [&] {
+        FirstClick = true;
+        mState = state;
+        setColour(this);
+        const QStringList lines = Utils::is24HourTime()
+            ? QStringList{"Try:", "13:00", "10-11", "10:00-11:45", "10 to 11:45", "", "Shortcuts:",
+                          "Start time: Arrow keys", "End Time: SHIFT arrow keys"}
+            : QStringList{"Try:", "1 PM", "10-11", "10 AM - 11", "10:05-11:15", "10 PM to 3AM", "10 to 11:45", "",
+                          "Shortcuts:", "Start time: Arrow keys", "End Time: SHIFT arrow keys"};
+        QString tip;
+        for (const QString& line : lines)
+            tip += line + QLatin1Char('\n');
+        setToolTip(tip);
+        delete mClearFocusTimer;
+        mClearFocusTimer = new QTimer(this);
+        mClearFocusTimer->setSingleShot(true);
+        mClearFocusTimer->setInterval(100);
+        connect(mClearFocusTimer, &QTimer::timeout, this, &StartEndTimeTextField::ClearMyFocus);
+        mClearFocusTimer->start();
+    });
+}
+
+void StartEndTimeTextField::ClearMyFocus() {
+    if (mClearFocusTimer) {
+        mClearFocusTimer->stop();
+        mClearFocusTimer->disconnect(this);
+    }
+    Utils::ClearFocusFixed(window());
+}
+
+void StartEndTimeTextField::SelectAllDeferred() {
+    selectAll();
+}
+
+void StartEndTimeTextField::AppearanceChanged() {
+    setColour(this);
+}
+
+void StartEndTimeTextField::SetSession(const std::shared_ptr<Session>& session) {
+    guarded("StartEndTimeTextField.SetSession", [&] {
+        if (session == mSession)
+            return;
+        if (mSession && mListener)
+            mSession->Unsubscribe(mListener.get());
+        mSession = session;
+        if (!session) {
+            StartTime.reset();
+            EndTime.reset();
+            return;
+        }
+        StartTime = Date::now();
+        EndTime = Date::now();
+        if (!mListener) {
+            QPointer<StartEndTimeTextField> self(this);
+            mListener = std::make_shared<FunctionListener>(
+                [self](const QVariant& v) { return self ? self->ReceiveBC(v) : false; },
+                [self](const QVariant& v) {
+                    if (self)
+                        self->ReceiveBCDelete(v);
+                });
+        }
+        session->Subscribe(mListener);
+        UpdateTimesFromSession();
+        UpdateDisplay();
+    });
+}
+
+void StartEndTimeTextField::UpdateTimesFromSession() {
+    guarded("StartEndTimeTextField.UpdateTimesFromSession", [&] {
+        if (!mSession) {
+            Debug::Warning(QStringLiteral("StartEndTimeTextField.UpdateTimesFromSession"), 3);
+            return;
+        }
+        StartTime = mSession->TheDate();
+        EndTime = mSession->GetEndTimeUnrounded();
+        CurrentEditsWaitingParsing = false;
+    });
+}
+
+void StartEndTimeTextField::SetDisplayToDate(const Date& date) {
+    guarded("StartEndTimeTextField.SetDisplayToDate", [&] {
+        StartTime = date;
+        EndTime.reset();
+        UpdateDisplay();
+    });
+}
+
+bool StartEndTimeTextField::HaveEndTime() const {
+    return EndTime && StartTime && wholeSeconds(*EndTime) != wholeSeconds(*StartTime);
+}
+
+void StartEndTimeTextField::UpdateDisplay() {
+    guarded("StartEndTimeTextField.UpdateDisplay", [&] {
+        if (!mSession)
+            setText(QString());
+        if (!StartTime)
+            return;
+        const QString start = Utils::ShortTimeWorking(*StartTime);
+        if (!EndTime) {
+            setText(start);
+            return;
+        }
+        const QString range = start + QLatin1Char('-') + Utils::ShortTimeWorking(*EndTime);
+        if (mState && mState->MainAreaShowingAddExpense)
+            setText(start);
+        else if (mState && mState->MainAreaShowingAdd())
+            setText(range);
+        else if (!mState || !mState->MainAreaShowingPlay())
+            setText(range);
+        else if (StartTime->Hour() == EndTime->Hour() && StartTime->Minute() == EndTime->Minute())
+            setText(start);
+        else
+            setText(range);
+    });
+}
+
+int64_t StartEndTimeTextField::GetAdjustmentToRoundTime(const Date& moment, bool later) const {
+    const App* app = App::instance();
+    if (!app || !app->Prefs)
+        throw NilObjectException(QStringLiteral("no preferences"));
+    if (app->Prefs->Rounding.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return later ? 300 : -300;
+    const int64_t stored = app->Prefs->RoundIncr.load();
+    // An increment of 0 means no move; a stored increment outside 1-60 (a
+    // hand-edited preferences file) is kept to that range, so that later
+    // steps always move later and earlier steps earlier.
+    if (stored == 0)
+        return 0;
+    const int64_t r = std::clamp<int64_t>(stored, 1, 60);
+    const int64_t m = moment.Minute();
+    if (later)
+        return (r - ((m + r) % r)) * 60;
+    const int64_t rest = (m + 60 - r) % r;
+    return rest != 0 ? -rest * 60 : -r * 60;
+}
+
+void StartEndTimeTextField::step(bool later, bool onEnd) {
+    if (!mSession)
+        throw NilObjectException(QStringLiteral("no session"));
+    {
+        FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
+        if (onEnd) {
+            const int64_t s = GetAdjustmentToRoundTime(mSession->GetEndTimeUnrounded(), later);
+            mSession->AdjustTime(s, false);
+        } else {
+            const int64_t s = GetAdjustmentToRoundTime(mSession->TheDate(), later);
+            mSession->AdjustDate(s);
+            if (HaveEndTime())
+                mSession->AdjustTime(-s, false);
+        }
+    }
+    mSession->Update(false, false, std::nullopt, false);
+    UpdateTimesFromSession();
+    UpdateDisplay();
+}
+
+bool StartEndTimeTextField::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    try {
+        auto* main = qobject_cast<MainWindow*>(window());
+        if (key == KeyCodes::Return || key == 10) {
+            if (!main)
+                throw IllegalCastException(QStringLiteral("not in a main window"));
+            main->ReturnWasPressed();
+            return true;
+        }
+        if (key == KeyCodes::Tab) {
+            Q_EMIT TabPressed(modifiers.testFlag(Qt::ShiftModifier));
+            return true;
+        }
+        if (key == KeyCodes::Escape && main && mState && mState->MainAreaShowingAdd()) {
+            main->CloseMainEditingAreaWithoutSaving();
+            return true;
+        }
+        CurrentEditsWaitingParsing = true;
+        const bool onEnd = modifiers.testFlag(Qt::ShiftModifier) || modifiers.testFlag(Qt::AltModifier);
+        if (key == KeyCodes::Up || key == KeyCodes::PageUp) {
+            step(true, onEnd);
+            return true;
+        }
+        if (key == KeyCodes::Down || key == KeyCodes::PageDown) {
+            step(false, onEnd);
+            return true;
+        }
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("StartEndTimeTextField.KeyDown"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool StartEndTimeTextField::event(QEvent* e) {
+    // Tab belongs to the field: Qt would move the focus before the key
+    // handler saw it.
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void StartEndTimeTextField::keyPressEvent(QKeyEvent* e) {
+    // A modifier pressed alone is no key of the text.
+    switch (e->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+        QLineEdit::keyPressEvent(e);
+        return;
+    default: break;
+    }
+    Qt::KeyboardModifiers mods = e->modifiers();
+    if (e->key() == Qt::Key_Backtab)
+        mods |= Qt::ShiftModifier;
+    if (KeyDown(KeyCodes::of(e), mods)) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void StartEndTimeTextField::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (!FirstClick)
+        QTimer::singleShot(100, this, &StartEndTimeTextField::SelectAllDeferred);
+    GotFocus = true;
+    FirstClick = false;
+    if (mState)
+        mState->MainAreaIsEditing = true;
+}
+
+void StartEndTimeTextField::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    GotFocus = false;
+    UpdateSessionFromUserText();
+}
+
+void StartEndTimeTextField::mousePressEvent(QMouseEvent* e) {
+    FirstClick = false;
+    QLineEdit::mousePressEvent(e);
+}
+
+bool StartEndTimeTextField::ReceiveBC(const QVariant& value) {
+    guarded("StartEndTimeTextField.ReceiveBC", [&] {
+        const auto session = value.value<std::shared_ptr<Session>>();
+        if (!session) {
+            Debug::Warning(QStringLiteral("StartEndTimeTextField.ReceiveBC wrong data type"), 3);
+            return;
+        }
+        if (!mSession) {
+            Debug::Warning(QStringLiteral("StartEndTimeTextField.ReceiveBCgot update but our session is nil"), 3);
+            return;
+        }
+        if (session != mSession) {
+            Debug::Warning(
+                QStringLiteral("StartEndTimeTextField.ReceiveBC received update from session that wasn't ours"), 3);
+            return;
+        }
+        if (!GotFocus) {
+            UpdateTimesFromSession();
+            UpdateDisplay();
+        }
+    });
+    return false;
+}
+
+void StartEndTimeTextField::UpdateSessionFromUserText() {
+    if (!mSession || !CurrentEditsWaitingParsing || text().trimmed().isEmpty())
+        return;
+    try {
+        const QString typed = text();
+        QStringList pieces = typed.split(QLatin1Char('-'));
+        if (pieces.size() == 1)
+            pieces = typed.split(QStringLiteral("to"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+        if (pieces.size() == 1)
+            pieces = typed.split(QChar(0x2013));
+        const QString startText = pieces.at(0).trimmed();
+        const QString endText = pieces.size() > 1 ? pieces.at(1).trimmed() : QString();
+
+        Date start = Utils::ParseTime(startText).value_or(Date::now());
+        start.SetSecond(0);
+        Date end;
+        if (auto parsed = Utils::ParseTime(endText)) {
+            end = *parsed;
+        } else {
+            end = start;
+            end.SetTotalSeconds(start.TotalSeconds() + static_cast<double>(mSession->GetTimeUnrounded()));
+        }
+        end.SetSecond(0);
+
+        start = onDayOf(mSession->TheDate(), start);
+        end = onDayOf(mSession->GetEndTimeUnrounded(), end);
+
+        // Over midnight: the end lies on the day after; more than 20 hours
+        // is taken for a slip and gives a session of length zero.
+        if (end < start) {
+            end = onDayOf(start, end, 1);
+            if (end.TotalSeconds() - start.TotalSeconds() > 72000) {
+                end = start;
+                StartTime = start;
+                EndTime = end;
+                UpdateDisplay();
+            }
+        }
+        // 9-5 means nine in the morning to five in the afternoon.
+        if (!Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
+            isDayAfter(end, start))
+            end.SetTotalSeconds(end.TotalSeconds() - 43200);
+        // A span of more than 12 hours is folded back once.
+        const double span = end.TotalSeconds() - start.TotalSeconds();
+        if (span > 43200) {
+            if (sameDay(start, end))
+                end.SetTotalSeconds(end.TotalSeconds() - 43200);
+            else if (span >= 86400)
+                end.SetTotalSeconds(end.TotalSeconds() - 86400);
+        }
+        StartTime = start;
+        EndTime = end;
+
+        bool wrote = false;
+        {
+            FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
+            if (wholeSeconds(start) != wholeSeconds(mSession->TheDate())) {
+                mSession->SetDate(start);
+                wrote = true;
+            }
+            if (wholeSeconds(end) != wholeSeconds(mSession->GetEndTimeUnrounded())) {
+                mSession->SetEndTime(end);
+                wrote = true;
+            }
+        }
+        if (wrote)
+            mSession->Update(false, false, std::nullopt, false);
+        CurrentEditsWaitingParsing = false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("StartEndTimeTextField.UpdateSessionFromUserText"), 3,
+                          std::current_exception());
+    }
+}
