@@ -1,6 +1,7 @@
 // The main window end to end in the real program: a data file with project
 // "Design", the window opening idle, timing 90 minutes from the idle panel,
 // stopping with the start button, saving, and the saved session read back.
+#include "tests/support/WaitUntil.h"
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
 #include "model/stores/cSessionKeeper.h"
@@ -55,28 +56,28 @@ TEST_F(MainWindowEndToEnd, TimeNinetyMinutesOfDesignSaveAndReadItBack) {
 
     MainWindow* w = app->GetTopWindow();
     ASSERT_NE(w, nullptr);
-    QTRY_VERIFY(w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming());
-    QTRY_VERIFY(w->IdlePanel()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
+    ASSERT_TRUE(waitUntil([&] { return w->IdlePanel()->isVisible(); }));
     EXPECT_FALSE(w->Running());
     shot(w, QStringLiteral("main-idle"));
 
     ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Design")));
     EXPECT_EQ(w->CurrentProject, design);
     QTest::mouseClick(w->IdlePanel()->PlayButton, Qt::LeftButton, {}, QPoint(16, 16));
-    QTRY_VERIFY(w->Running());
+    ASSERT_TRUE(waitUntil([&] { return w->Running(); }));
     const auto timed = w->CurrentSession();
     ASSERT_EQ(timed->myProject(), design);
 
     advance(90 * 60);
     // The display's own one-second timer picks up the moved clock.
-    QTRY_COMPARE_WITH_TIMEOUT(w->SessionTotal()->text(), QStringLiteral("1h 30m "), 3000);
+    ASSERT_TRUE(waitUntil([&] { return w->SessionTotal()->text() == QStringLiteral("1h 30m "); }, 3000)) << w->SessionTotal()->text().toStdString();
     EXPECT_EQ(w->GetTitle(), QStringLiteral("Design ...TIMING..."));
-    QTRY_VERIFY(w->StartBut()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return w->StartBut()->isVisible(); }));
     shot(w, QStringLiteral("main-play"));
 
     QTest::mouseClick(w->StartBut(), Qt::LeftButton, {}, QPoint(16, 16));
-    QTRY_VERIFY(!w->Running());
-    QTRY_VERIFY(w->TheUIState()->MainAreaShowingNothingTiming());
+    ASSERT_TRUE(waitUntil([&] { return !w->Running(); }));
+    ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingNothingTiming(); }));
     EXPECT_NE(w->CurrentSession(), timed);
     EXPECT_TRUE(w->CurrentSession()->Invisible()) << "a fresh placeholder";
     EXPECT_EQ(timed->GetTimeUnrounded(), 5400);
@@ -86,10 +87,10 @@ TEST_F(MainWindowEndToEnd, TimeNinetyMinutesOfDesignSaveAndReadItBack) {
     QStringList placeholders{w->CurrentSession()->GetUID()};
     w->IdlePanel()->AddSession();
     placeholders << w->CurrentSession()->GetUID();
-    QTRY_VERIFY(w->ControlAs<QWidget>(QStringLiteral("bDone"))->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return w->ControlAs<QWidget>(QStringLiteral("bDone"))->isVisible(); }));
     shot(w, QStringLiteral("main-add"));
     w->bCancel_ButtonPushed();
-    QTRY_VERIFY(w->TheUIState()->MainAreaShowingNothingTiming());
+    ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingNothingTiming(); }));
     const QString livePlaceholder = w->CurrentSession()->GetUID();
     placeholders << livePlaceholder;
     ASSERT_TRUE(w->CurrentSession()->Invisible());

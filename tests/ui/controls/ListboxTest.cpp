@@ -1,6 +1,7 @@
 // The virtual list box: its line index against a plain vector under random
 // inserts, removals and moves, row tags found on their upper line, what the
 // view hears while a list is built and after, cells, and repainting one cell.
+#include "tests/support/WaitUntil.h"
 #include "platform/RuntimeException.h"
 #include "core/utils/UtilsLists.h"
 #include "ui/controls/Listbox.h"
@@ -202,7 +203,7 @@ TEST(ListboxTest, InvalidateCellRepaintsThatCellOnly) {
     PaintRecorder recorder;
     list.viewport()->installEventFilter(&recorder);
     list.InvalidateCell(3, 1);
-    QTRY_VERIFY(!recorder.painted.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !recorder.painted.isEmpty(); }));
     EXPECT_EQ(recorder.painted.boundingRect(), list.visualRect(list.model()->index(3, 1)));
     // A cell out of range repaints nothing and raises nothing.
     recorder.painted = QRegion();

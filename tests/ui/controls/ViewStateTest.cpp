@@ -1,6 +1,7 @@
 // The window's view state: the exclusive main-area flags, posting through
 // the state's own bus, modes and segments (a damaged segment names no view),
 // and the session list's calls that the main window makes.
+#include "tests/support/WaitUntil.h"
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
@@ -116,11 +117,11 @@ TEST(ViewStateTest, UpdatePostsLaterToSubscribersUnlessFrozenOrUnsubscribed) {
     EXPECT_EQ(received, 0) << "a post arrives later, not inside the call";
     EXPECT_FALSE(s.UpdateNeeded);
     EXPECT_TRUE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
-    QTRY_COMPARE(received, 1);
+    ASSERT_TRUE(waitUntil([&] { return received == 1; }));
 
     s.Update(false);
     s.Update(false);
-    QTRY_COMPARE(s.DeliveredCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 2; }));
     EXPECT_EQ(received, 2) << "a burst of updates arrives once";
     EXPECT_FALSE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
 
@@ -133,7 +134,7 @@ TEST(ViewStateTest, UpdatePostsLaterToSubscribersUnlessFrozenOrUnsubscribed) {
     s.Unsubscribe(listener.get());
     s.Unsubscribe(listener.get());  // twice is no error
     s.Update(true);
-    QTRY_COMPARE(s.DeliveredCount(), 3);
+    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 3; }));
     EXPECT_EQ(received, 2);
 }
 
@@ -162,7 +163,7 @@ TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
     }
     App app;
     s.Update(true);  // no view: nothing to mark, still posts
-    QTRY_COMPARE(s.DeliveredCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 1; }));
 
     s.SetMode(3, false);
     EXPECT_EQ(s.GetCurrentState()->Mode(), 3);

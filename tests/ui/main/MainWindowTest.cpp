@@ -1,6 +1,7 @@
 // The main window: construction, its control table, timing through the
 // window and its start button, the running duration, the editing area, the
 // layout pass and boundary drag, activation, title, new day and closing.
+#include "tests/support/WaitUntil.h"
 #include "tests/model/RecordsFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
@@ -148,7 +149,7 @@ TEST_F(MainWindowTest, TwoWindowsHaveTheirOwnStateAndUnregisterWhenClosed) {
     app->Dravik->NotifyObservers(0, QString(), std::nullopt);
     if (one)
         EXPECT_EQ(one->SyncNoticesSeen, seenBefore) << "no longer a sync observer";
-    QTRY_VERIFY(!one && !two);  // deleted on close
+    ASSERT_TRUE(waitUntil([&] { return !one && !two; }));  // deleted on close
 }
 
 TEST_F(MainWindowTest, ControlsAreMadeFromTheDesignTables) {
@@ -517,7 +518,7 @@ TEST_F(MainWindowTest, PauseThenDoneAndAnotherMembersExpense) {
     w->SetCurrentSession(expense);
     w->TheUIState()->MainAreaIsEditing = true;
     w->AddSessionFromUI();
-    QTRY_COMPARE(shown, QStringList{MainWindow::ExpensePermissionMessage()});
+    ASSERT_TRUE(waitUntil([&] { return shown == QStringList{MainWindow::ExpensePermissionMessage()}; }));
     EXPECT_EQ(w->CurrentSession(), expense) << "nothing changed";
     ModuleMsgBoxThreadSafe::setPresenter({});
 }

@@ -1,4 +1,5 @@
 // Session rows: their cells, and how they follow (or ignore) broadcasts.
+#include "tests/support/WaitUntil.h"
 #include "tests/ui/main/SessionListFixture.h"
 
 #include "core/diagnostics/Debug.h"
@@ -95,7 +96,7 @@ TEST_F(SessionRowTest, BroadcastsOfItsSessionRewriteItOthersAreRefused) {
     EXPECT_EQ(s->MyBroadcaster->MemberCount(), 1);
 
     s->SetComment(QStringLiteral("after"));
-    QTRY_COMPARE(cell(1, c().Comment), QStringLiteral("after"));
+    ASSERT_TRUE(waitUntil([&] { return cell(1, c().Comment) == QStringLiteral("after"); }));
 
     QString before = Debug::WarningHistory();
     EXPECT_FALSE(row->ReceiveBC(QVariant::fromValue(other)));
