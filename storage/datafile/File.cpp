@@ -108,6 +108,14 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
     App* app = App::instance();
     if (!app || !FileLoaded || DontSave || app->BuginProgress.load())
         return false;
+    // A file marked loaded whose stores or file record are gone (a load cut
+    // short, a close half done) has nothing whole to write: the file on disk
+    // stays as it is.
+    if (!app->ProjectKeeper || !app->EmployeeKeeper || !app->CatKeeper || !app->ClientKeeper || !app->CurrentFile ||
+        !app->SyncKeyKeeper || !app->DeletedItems) {
+        Debug::Warning(QStringLiteral("File.SaveFile: the data is not all there; nothing was written"), 3);
+        return false;
+    }
     if (app->ProjectKeeper->GetNumberofProjects() < 1) {
         ask(QStringLiteral("Bellwick encountered an error. (No projects loaded.)  Please relaunch Bellwick or "
                            "restore your save file from backup if you get this message again."),

@@ -362,6 +362,20 @@ TEST_F(LifeCycle, SaveAsFailureKeepsTheOldPlace) {
     EXPECT_FALSE(QFile::exists(dir->path() + QStringLiteral("/New.bwd")));
 }
 
+TEST_F(LifeCycle, ASaveWithoutTheFileRecordWritesNothing) {
+    loadNewFile();
+    const QByteArray onDisk = bytesOf(dataPath());
+    addSession(app->ProjectKeeper->FindProject(QStringLiteral("Web")), 60, QStringLiteral("not whole"));
+    const auto record = app->CurrentFile;
+    app->CurrentFile.reset();
+    LogCapture log;
+    EXPECT_FALSE(File::SaveFile());
+    app->CurrentFile = record;
+    EXPECT_EQ(bytesOf(dataPath()), onDisk);
+    EXPECT_TRUE(log.debugLog().join(QLatin1Char('\n')).contains(QStringLiteral("nothing was written")));
+    EXPECT_TRUE(File::SaveFile()) << "whole again, it saves";
+}
+
 TEST_F(LifeCycle, QuitWithoutSavingWritesNothingMore) {
     loadNewFile();
     const QByteArray onDisk = bytesOf(dataPath());
