@@ -1,4 +1,5 @@
 #include "core/App.h"
+#include "core/diagnostics/ThreadKeeper.h"
 
 #include <gtest/gtest.h>
 
@@ -35,5 +36,10 @@ int main(int argc, char** argv) {
     // service or a flag builds its own App, which is current while it lives.
     App bellwick;
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A worker a test left behind (a calendar read started by a timer in its
+    // last moments, say) ends before the objects it reads go, as at a quit.
+    ThreadKeeper::StopThreads();
+    ThreadKeeper::WaitForThreads(10000);
+    return result;
 }
