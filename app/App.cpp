@@ -296,6 +296,8 @@ void App::initServices(const Options& options) {
         about->setText(QStringLiteral("About Bellwick"));
     made("MenuBar");
     wireGlobalMenus();
+    // A badge of an earlier run never stays on the window icon.
+    resetDockIcon();
     if (!Prefs->InvoiceTemplatesHaveBeenMoved2 && options.launchDocument)
         Utils::MoveInvoiceTemplates();
     if (options.launchDocument)

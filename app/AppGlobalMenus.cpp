@@ -3,6 +3,7 @@
 #include "core/App.h"
 
 #include "app/menubar/MenuBar1.h"
+#include "integrations/globalmenus/DockMenuCocoa.h"
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "model/session/Session.h"
@@ -72,4 +73,9 @@ void App::wireGlobalMenus() {
         if (GlobalMenu)
             GlobalMenu->AppearanceChanged();
     });
+}
+
+void App::resetDockIcon() {
+    if (GlobalMenu && GlobalMenu->DockMenu && GlobalMenu->DockMenu->Item)
+        GlobalMenu->DockMenu->Item->ResetIcon();
 }

@@ -116,6 +116,7 @@ bool App::Event_CancelClose() {
     // killed. A worker that does not end in time is left to the process exit.
     ThreadKeeper::StopThreads();
     ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
+    resetDockIcon();
     // No calendar link may import or write while the data is saved and closed.
     if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
         calendars->StopAll();

@@ -550,6 +550,8 @@ private:
     void wireCloudSync();
     // Fills the global menus' links to the windows and the menu bar.
     void wireGlobalMenus();
+    // Gives the window icon back its normal picture (no running-time badge).
+    void resetDockIcon();
     void noteWindowInFront(QWidget* window);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

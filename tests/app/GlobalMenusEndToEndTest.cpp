@@ -11,6 +11,7 @@
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/globalmenus/cMenuLet.h"
 #include "platform/desktop/TrayIcon.h"
+#include "tests/app/MainWindows.h"
 #include "tests/support/TestFiles.h"
 #include "ui/main/MainWindow.h"
 
@@ -135,6 +136,10 @@ TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
     EXPECT_EQ(app->GlobalMenu->DockMenu->previousStatus, 2);
     EXPECT_TRUE(similar(QGuiApplication::windowIcon().pixmap(512, 512).toImage(),
                         QImage(TestFiles::fixtures(QStringLiteral("globalmenus/dock-paused.png"))), 24));
+    QStringList titles;
+    for (MainWindow* w : mainWindows())
+        titles << w->GetTitle();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Design ...PAUSED..."))) << titles.join(", ").toStdString();
 
     // A left click: the Dock menu's Resume.
     tray.Activate(TrayIcon::Reason::Trigger);
@@ -159,9 +164,11 @@ TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
     // Quit from the tray saves; a second run lists Design first.
     QAction* quit = withText(face().menu.get(), QStringLiteral("Quit"));
     ASSERT_NE(quit, nullptr);
+    const int resetsBeforeQuit = app->GlobalMenu->DockMenu->Item->Resets;
     quit->trigger();
     EXPECT_TRUE(app->IsQuiting());
     EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_GT(app->GlobalMenu->DockMenu->Item->Resets, resetsBeforeQuit) << "the quit gives the window icon back";
     closeMainWindows();
     app->RecentProjects->MyBroadcaster->ProcessQueue(true);
     session->MyBroadcaster->ProcessQueue(true);
