@@ -103,8 +103,11 @@ TEST_F(DesktopBus, AWakeWithoutAFileOrWithoutASleep) {
     boot += 30;
     desktop.call("Sleep", false);
     ASSERT_TRUE(waitUntil([&] { return !keeper().mSleepNotifier->Sleeping; }));
-    EXPECT_EQ(log.msgs(), (QStringList{"Slept for 30seconds (0.5 minutes) Sleepnotifer.wake up",
-                                       "Have been idle for 0", "Woke up. Slept for 30"}));
+    // The tray's rebuild may log in between; the wake's own lines are these.
+    QStringList lines = log.msgs();
+    lines.removeAll(QStringLiteral("UPDATING MENU"));
+    EXPECT_EQ(lines, (QStringList{"Slept for 30seconds (0.5 minutes) Sleepnotifer.wake up", "Have been idle for 0",
+                                  "Woke up. Slept for 30"}));
     EXPECT_EQ(app->CloudChangeWatcher->WakeUps(), watcherWakes);
 }
 
