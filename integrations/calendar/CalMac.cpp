@@ -24,6 +24,7 @@
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/File.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cmath>
@@ -50,7 +51,24 @@ void showOnce(std::atomic<bool> Preferences_o::*flag, const QString& message) {
     ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(message);
 }
 
+std::atomic<int> g_recordCallsOffMain{0};
+
+// Records and stores belong to the main thread. Every place where the link
+// touches them checks it: a call from a worker is counted and logged, so a
+// hand-off that went missing shows up in the log and in the tests.
+bool onMainThread(const char* where) {
+    if (MainThread::isCurrent())
+        return true;
+    ++g_recordCallsOffMain;
+    Debug::Warning(QLatin1String(where) + QStringLiteral(" touched the records off the main thread"), 3);
+    return false;
+}
+
 }  // namespace
+
+int CalMac::RecordCallsOffMainThread() {
+    return g_recordCallsOffMain.load();
+}
 
 // ---- the read thread ----
 
@@ -242,7 +260,15 @@ QString CalMac::FutureMessage(const QString& calendar) {
 }
 
 bool CalMac::ExternalEventChange(CalALEvent& e) {
+    onMainThread("CalMac.ExternalEventChange");
     try {
+        // A read taken before this program removed the event of a deleted
+        // session still holds it: importing it would undo the deletion.
+        if (mRemovedEvents.contains(e.GetUID())) {
+            Debug::Msg(QStringLiteral("Event ") + e.GetUID() +
+                       QStringLiteral(" of a deleted session is gone from the calendar; not imported."));
+            return true;
+        }
         const int64_t d = e.GetDuration();
         if (d != 0 && d % 86400 == 0) {
             showOnce(&Preferences_o::MsgDidNotImportAllDayCalendarEvent, AllDayMessage(GetCalName()));
@@ -313,17 +339,44 @@ bool CalMac::UpdateOneProjectAddSession(const std::shared_ptr<Project>& project,
 }
 
 void CalMac::ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events) {
+    onMainThread("CalMac.ImportBatch");
     if (ThreadKeeper::ShouldAbort() || events.empty())
         return;
     App* app = App::instance();
     const bool freeze = events.size() > 6;
     if (freeze && app)
         app->Freeze = true;
-    for (auto& event : events) {
-        if (ThreadKeeper::ShouldAbort())
+    ++mImportsRunning;
+    importSlice(std::make_shared<std::vector<std::unique_ptr<CalALEvent>>>(std::move(events)), 0, freeze);
+}
+
+// A large batch (thousands of events) would hold the main thread for as long
+// as its import takes: it goes in slices of a few milliseconds, each queued
+// behind what waits on the event loop, under one freeze.
+void CalMac::importSlice(const std::shared_ptr<std::vector<std::unique_ptr<CalALEvent>>>& events, size_t from,
+                         bool freeze) {
+    QElapsedTimer slice;
+    slice.start();
+    size_t i = from;
+    for (; i < events->size(); ++i) {
+        if (ThreadKeeper::ShouldAbort()) {
+            i = events->size();
             break;
-        ExternalEventChange(*event);
+        }
+        if (i - from >= kImportSliceEvents && slice.elapsed() >= kImportSliceMs)
+            break;
+        ExternalEventChange(*(*events)[i]);
     }
+    if (i < events->size()) {
+        std::weak_ptr<CalMac> weak = shared_from_this();
+        MainThread::post([weak, events, i, freeze] {
+            if (const auto self = weak.lock())
+                self->importSlice(events, i, freeze);
+        });
+        return;
+    }
+    --mImportsRunning;
+    App* app = App::instance();
     if (freeze && app)
         app->Unfreeze(10);
 }
@@ -612,11 +665,14 @@ void BulkWriteCalThread::run() {
 }
 
 void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
+    onMainThread("CalMac.ApplyWriteOutcome");
     App* app = App::instance();
     const auto session = app && app->SessionKeeper ? app->SessionKeeper->GetSession(outcome.sessionUid) : nullptr;
-    if (!session || session->Deleted() || DeletedSinceQueued(outcome.sessionUid)) {
-        // The session went while its event was being made: the event goes too.
+    if (!session || session->Deleted() || session->Invisible() || DeletedSinceQueued(outcome.sessionUid)) {
+        // The session went (or became a hidden placeholder) while its event
+        // was being made: the event goes too, and the session takes no link.
         if (outcome.created && outcome.saved && mStore) {
+            mRemovedEvents.insert(outcome.eventUid);
             if (const auto event = mStore->EventWithUID(outcome.eventUid, std::nullopt))
                 event->Delete();
         }
@@ -637,9 +693,12 @@ bool CalMac::DeletedSinceQueued(const QString& sessionUid) const {
 }
 
 void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
+    onMainThread("CalMac.UpdateCalendarFromSession");
     std::vector<std::shared_ptr<BulkWriteCalThread::Item>> items;
     for (const auto& session : sessions) {
-        if (!session || session->Deleted() || !OKtoWriteSession(*session))
+        // A placeholder (the project's empty session, the main window's
+        // unsaved entry, a recent timer) never becomes an event.
+        if (!session || session->Deleted() || session->Invisible() || !OKtoWriteSession(*session))
             continue;
         try {
             items.push_back(snapshot(*session));
@@ -685,6 +744,7 @@ void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) 
 }
 
 void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session) {
+    onMainThread("CalMac.UpdateCalendarDeleteSession");
     if (!mIsValid || !session || session->iCalUID().isEmpty())
         return;
     try {
@@ -696,6 +756,8 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
         const auto project = session->myProject();
         Debug::Msg(QStringLiteral("Deleting session from calendar ") + GetCalName() + QStringLiteral(" in project ") +
                    (project ? project->Name() : QString()) + QStringLiteral(" with comment ") + session->Comment());
+        if (session->Deleted())
+            mRemovedEvents.insert(session->iCalUID());
         event->Delete();
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession failed with exception"), 3);
@@ -704,6 +766,7 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
 }
 
 bool CalMac::DeleteAll(const std::shared_ptr<Project>& project) {
+    onMainThread("CalMac.DeleteAll");
     if (!mIsValid || !project)
         return false;
     try {
@@ -757,6 +820,7 @@ void BulkWriteChangeCal::run() {
             event->Save();
             const QString sUid = sessionUid;
             MainThread::post([sUid, hash, uid] {
+                onMainThread("BulkWriteChangeCal outcome");
                 App* app = App::instance();
                 if (const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSession(sUid) : nullptr)
                     s->ExportToCalendarSuccess(hash, uid);
@@ -770,12 +834,15 @@ void BulkWriteChangeCal::run() {
 }
 
 void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std::shared_ptr<Project>& project) {
+    onMainThread("CalMac.UpdateCalendarChangeCalendars");
     try {
         if (!mIsValid || !project)
             return;
         std::vector<std::pair<QString, QString>> sessions;
-        for (const auto& session : project->GetAllSessions())
-            sessions.emplace_back(session->GetUID(), session->iCalUID());
+        for (const auto& session : project->GetAllSessions()) {
+            if (session && !session->Invisible())
+                sessions.emplace_back(session->GetUID(), session->iCalUID());
+        }
         auto* thread = new BulkWriteChangeCal(calendarId, project->Name(), std::move(sessions));
         QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         thread->start();

@@ -52,7 +52,8 @@ protected:
         ThreadKeeper::RestartThreads();
         RecordsFixture::TearDown();
     }
-    // Lets read threads finish and their batches reach the main thread.
+    // Lets read threads finish and their batches reach the main thread and
+    // be imported.
     void drain() {
         for (const auto& link : keeper->Calendars()) {
             if (auto* t = link->ReadThread())
@@ -60,6 +61,8 @@ protected:
         }
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+        for (const auto& link : keeper->Calendars())
+            EXPECT_TRUE(waitUntil([&] { return link->ImportsRunning() == 0; }, 10000));
     }
     std::shared_ptr<CalMac> link(const QString& name) { return keeper->GetiCal(name); }
     void bind(const std::shared_ptr<Project>& p, bool read, bool write, bool readAll = false,
