@@ -95,6 +95,10 @@ void BulkReadCalThread::run() {
         const auto calendar = store ? store->CalendarWithUID(mCalendarUid) : nullptr;
         const ALCalendarEventList raw = store ? store->Events(FromDate, ToDate, calendar) : nullptr;
         auto batch = std::make_shared<std::vector<std::unique_ptr<CalALEvent>>>();
+        // Every event of the query is of this one calendar: its title is read
+        // once, not once per event.
+        const CalALEvent::KnownCalendar known{calendar ? calendar->uid() : QString(),
+                                              calendar ? calendar->title() : QString()};
         if (raw) {
             for (const auto& event : *raw) {
                 if (ThreadKeeper::ShouldAbort()) {
@@ -106,7 +110,10 @@ void BulkReadCalThread::run() {
                 const auto eventCalendar = event->calendar();
                 if (!eventCalendar || eventCalendar->uid().compare(mKey, Qt::CaseInsensitive) != 0)
                     continue;
-                batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents));
+                if (eventCalendar->uid() == known.uid)
+                    batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents, known));
+                else
+                    batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents));
             }
         }
         mLinkForEvents.reset();
