@@ -5,14 +5,16 @@
 //   92-day window (the read thread, its query and snapshots, the queued
 //   hand-off and the hash checks on the main thread), beside the store's own
 //   Events query for the same range. "read_vs_query" is the read over the
-//   query (target: at most 1.5); "files_written" must stay 0.
+//   query (target: at most 1.5); "read_vs_fields" the read over the query
+//   plus reading each event's uid, title, notes, dates and flags, as any
+//   user of the events must; "files_written" must stay 0.
 // - BM_ReadGrowth: the read at 10,000 events over the read at 2,000 (target:
 //   at most 5.5; the events grow five-fold).
 // - BM_WriteProject: UpdateCalendarFromProject for 5,000 sessions never
 //   written (snapshots, the write thread, one new event file each, the
 //   outcomes applied to the sessions), beside making 5,000 events through the
-//   layer directly in another calendar of the store. "write_vs_direct"
-//   (target: at most 1.5).
+//   layer directly in a fresh folder of its own.
+//   "write_vs_direct" (target: at most 1.5).
 // Run it in a Release build: build-bench/bench/bench_CalendarSyncBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -168,6 +170,7 @@ void waitForRead(CalMac& link) {
 struct ReadFigures {
     double read = std::numeric_limits<double>::max();
     double query = std::numeric_limits<double>::max();
+    double queryAndFields = std::numeric_limits<double>::max();
     int written = 0;
 };
 
@@ -203,6 +206,18 @@ ReadFigures measureRead(int n, int rounds) {
         if (!events || events->size() != size_t(n))
             throw std::runtime_error("the query did not answer every event");
 
+        // The query and reading the fields any user of an event needs.
+        t0 = Clock::now();
+        qsizetype sink = 0;
+        const auto again = world.store->Events(from, to, calendar);
+        for (const auto& event : *again) {
+            sink += event->uid().size() + event->title().size() + event->notes().size();
+            sink += event->startDate().has_value() + event->endDate().has_value() + event->isRepeating();
+            sink += event->modificationDate().has_value();
+        }
+        benchmark::DoNotOptimize(sink);
+        figures.queryAndFields = std::min(figures.queryAndFields, secondsSince(t0));
+
         t0 = Clock::now();
         link->ReadCalUpdateProjectsForRecentChanges();
         waitForRead(*link);
@@ -225,12 +240,14 @@ void BM_RecentChangesRead(benchmark::State& state) {
         const ReadFigures f = measureRead(n, 5);
         best.read = std::min(best.read, f.read);
         best.query = std::min(best.query, f.query);
+        best.queryAndFields = std::min(best.queryAndFields, f.queryAndFields);
         best.written += f.written;
     }
     state.counters["events"] = n;
     state.counters["read_ms"] = best.read * 1e3;
     state.counters["query_ms"] = best.query * 1e3;
     state.counters["read_vs_query"] = best.read / best.query;
+    state.counters["read_vs_fields"] = best.read / best.queryAndFields;
     state.counters["files_written"] = best.written;
 }
 BENCHMARK(BM_RecentChangesRead)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -252,10 +269,7 @@ constexpr int kSessions = 5000;
 // Seconds for UpdateCalendarFromProject over kSessions sessions, and for
 // making as many events through the layer, in one fresh world.
 std::pair<double, double> measureWrite() {
-    World world([](const QString& root) {
-        fillCalendar(root, "work", "Work", 0);
-        fillCalendar(root, "direct", "Direct", 0);
-    });
+    World world([](const QString& root) { fillCalendar(root, "work", "Work", 0); });
     auto shed = world.project("Garden Shed");
     const double now = Date::now().UnixSeconds();
     std::vector<std::shared_ptr<Session>> sessions;
@@ -268,22 +282,7 @@ std::pair<double, double> measureWrite() {
     if (!link || !link->IsValid())
         throw std::runtime_error("the link found no calendar");
 
-    // Directly: the same number of events, made and saved one by one.
-    const auto direct = world.store->CalendarWithUID("direct");
     auto t0 = Clock::now();
-    for (int i = 0; i < kSessions; ++i) {
-        const auto event = direct->CreateEvent();
-        event->setCalendar(direct);
-        event->setTitle(QString("Garden Shed \u2014 poured the slab %1").arg(i));
-        event->setStartDate(Date::fromUnixSeconds(now - 3600.0 - 600.0 * i, 0));
-        event->setEndDate(Date::fromUnixSeconds(now - 1800.0 - 600.0 * i, 0));
-        event->setNotes(QString("poured the slab %1").arg(i));
-        if (!event->Save())
-            throw std::runtime_error("a direct save failed");
-    }
-    const double directSeconds = secondsSince(t0);
-
-    t0 = Clock::now();
     link->UpdateCalendarFromProject(shed);
     const auto deadline = Clock::now() + std::chrono::seconds(300);
     for (;;) {
@@ -298,6 +297,27 @@ std::pair<double, double> measureWrite() {
         QThread::yieldCurrentThread();
     }
     const double writeSeconds = secondsSince(t0);
+
+    // Then directly, in a fresh folder of its own as the link had: as many
+    // events, made and saved one by one.
+    QTemporaryDir otherDir;
+    const QString otherRoot = otherDir.path() + "/calendars";
+    fillCalendar(otherRoot, "direct", "Direct", 0);
+    const auto otherStore = FolderCalendarStore::Open(otherRoot);
+    const auto direct = otherStore->CalendarWithUID("direct");
+    t0 = Clock::now();
+    for (int i = 0; i < kSessions; ++i) {
+        const auto event = direct->CreateEvent();
+        event->setCalendar(direct);
+        event->setTitle(QString("Garden Shed \u2014 poured the slab %1").arg(i));
+        event->setStartDate(Date::fromUnixSeconds(now - 3600.0 - 600.0 * i, 0));
+        event->setEndDate(Date::fromUnixSeconds(now - 1800.0 - 600.0 * i, 0));
+        event->setNotes(QString("poured the slab %1").arg(i));
+        if (!event->Save())
+            throw std::runtime_error("a direct save failed");
+    }
+    const double directSeconds = secondsSince(t0);
+
     if (files(world.root + "/work").size() != size_t(kSessions))
         throw std::runtime_error("not every session became an event file");
     return {writeSeconds, directSeconds};
