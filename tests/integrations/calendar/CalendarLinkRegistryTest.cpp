@@ -532,8 +532,10 @@ TEST_F(CalendarSync, InitFindsTheCalendar) {
         QString linkName, key;
         bool valid;
         QString finalName, finalKey;
+        bool noStore = false;  // safe mode for calendar sync: the layer gives no store
     } rows[] = {
         {"safe mode", true, "Work", "K-WORK", false, "Work", "K-WORK"},
+        {"no store", false, "Work", "K-WORK", false, "Work", "K-WORK", true},
         {"key found", false, "Work", "K-WORK", true, "Work", "K-WORK"},
         {"key lost, name found", false, "Work", "K-LOST", true, "Work", "K-WORK"},
         {"neither", false, "Gone", "K-LOST", false, "Gone", ""},
@@ -542,11 +544,15 @@ TEST_F(CalendarSync, InitFindsTheCalendar) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         app->SafeMode = row.safe;
+        app->SafeModeForCalendarSync = row.noStore;
+        ASSERT_EQ(ALCalendarKit::GetStore() == nullptr, row.safe || row.noStore);
         CalMac cal(row.linkName, row.key);
         EXPECT_EQ(cal.IsValid(), row.valid);
         EXPECT_EQ(cal.GetCalName(), row.finalName);
         EXPECT_EQ(cal.Key(), row.finalKey);
+        EXPECT_EQ(cal.GetCalKey(true), row.valid ? row.finalKey : QString()) << "no finder without a store";
         app->SafeMode = false;
+        app->SafeModeForCalendarSync = false;
     }
 }
 
