@@ -377,8 +377,11 @@ void CalMac::importSlice(const std::shared_ptr<std::vector<std::unique_ptr<CalAL
     if (i < events->size()) {
         std::weak_ptr<CalMac> weak = shared_from_this();
         MainThread::post([weak, events, i, freeze] {
-            if (const auto self = weak.lock())
+            if (const auto self = weak.lock()) {
                 self->importSlice(events, i, freeze);
+            } else if (App* app = App::instance(); freeze && app) {
+                app->Unfreeze(10);
+            }
         });
         return;
     }
@@ -679,9 +682,10 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
         // The session went (or became a hidden placeholder) while its event
         // was being made: the event goes too, and the session takes no link.
         if (outcome.created && outcome.saved && mStore) {
-            mRemovedEvents.insert(outcome.eventUid);
-            if (const auto event = mStore->EventWithUID(outcome.eventUid, std::nullopt))
-                event->Delete();
+            if (const auto event = mStore->EventWithUID(outcome.eventUid, std::nullopt)) {
+                if (event->Delete())
+                    mRemovedEvents.insert(outcome.eventUid);
+            }
         }
         return;
     }
@@ -763,9 +767,10 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
         const auto project = session->myProject();
         Debug::Msg(QStringLiteral("Deleting session from calendar ") + GetCalName() + QStringLiteral(" in project ") +
                    (project ? project->Name() : QString()) + QStringLiteral(" with comment ") + session->Comment());
-        if (session->Deleted())
+        // A refused deletion leaves the event in the calendar: the next read
+        // finds it there and, its session being deleted, takes it as new.
+        if (event->Delete() && session->Deleted())
             mRemovedEvents.insert(session->iCalUID());
-        event->Delete();
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession failed with exception"), 3);
         throw;

@@ -207,6 +207,44 @@ TEST_F(CalendarWrite, AbortEndsAfterTheSessionInHand) {
     EXPECT_EQ(eventCount(), int(sessions.size())) << "the lock is free for the next write";
 }
 
+// A read's snapshots taken before a session's deletion removed its event
+// reach the main thread after it: the event must not come back as a new
+// session. When the calendar refused the deletion the event is still there
+// and is taken as new, as any event of a deleted session.
+TEST_F(CalendarWrite, AReadTakenBeforeADeletionDoesNotBringItBack) {
+    auto reader = newProject("Reader");
+    reader->SetCalendar("Work", QString(), true, false, true, Date::now());
+    auto gone = newSession(shed, 600, "deleted");
+    auto kept = newSession(shed, 600, "deletion refused");
+    write(gone);
+    write(kept);
+    const QString goneUid = gone->iCalUID(), keptUid = kept->iCalUID();
+    const auto snapshot = [&](const QString& uid) {
+        std::vector<std::unique_ptr<CalALEvent>> batch;
+        batch.push_back(std::make_unique<CalALEvent>(*store->EventWithUID(uid, std::nullopt), work));
+        return batch;
+    };
+    auto stale = snapshot(goneUid);
+    gone->Delete(true, nullptr, false, false);
+    ASSERT_FALSE(store->StoredEvent(goneUid));
+    work->ImportBatch(std::move(stale));
+    const auto found = app->SessionKeeper->GetSessionbyCalUID(goneUid);
+    EXPECT_TRUE(!found || found->Deleted()) << "the deleted session came back";
+    for (const auto& r : reader->GetAllSessions())
+        EXPECT_TRUE(r->Invisible()) << "imported: " << r->Comment().toStdString();
+
+    auto refused = snapshot(keptUid);
+    store->RefuseWrites("read-only");
+    kept->Delete(true, nullptr, false, false);
+    store->RefuseWrites(QString());
+    ASSERT_TRUE(store->StoredEvent(keptUid));
+    work->ImportBatch(std::move(refused));
+    const auto back = app->SessionKeeper->GetSessionbyCalUID(keptUid);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->Deleted());
+    EXPECT_EQ(back->myProject(), reader);
+}
+
 TEST_F(CalendarWrite, PlaceholdersNeverBecomeEvents) {
     auto real = newSession(shed, 600, "real work");
     // The main window's unsaved entry: a hidden placeholder in the project.
