@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
@@ -341,7 +342,8 @@ TEST_F(CalendarWrite, StopThreadsDuringAWriteAndAMove) {
 // events, a move, deletions and cloud imports that take the lock on the main
 // thread. Nothing deadlocks, the records are touched on the main thread
 // only, the main thread's event loop never waits (a 5 ms probe timer is
-// never late by 50 ms), and the end state is whole.
+// never late by 50 ms beyond its waits for a processor), and the end state
+// is whole.
 TEST_F(CalendarWrite, EverythingAtOnce) {
     constexpr int kWrites = 200, kDeleted = 20, kOutside = 2000, kMoved = 20, kCloud = 10;
     auto reader = newProject("Reader");
@@ -373,15 +375,29 @@ TEST_F(CalendarWrite, EverythingAtOnce) {
         placeholders.push_back(Session::Create(shed, QString(), true));
     const int offMainBefore = CalMac::RecordCallsOffMainThread();
 
+    // The probe's lateness, less the time the main thread spent waiting for
+    // a processor (the kernel's run-queue delay): on a loaded machine the
+    // scheduler's delays are no waiting of the program's own making, while
+    // work and blocking on the main thread still count.
+    const auto runQueueMs = [] {
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0.0;
+        return QString::fromLatin1(stat.readAll()).split(' ').value(1).toDouble() / 1e6;
+    };
     QElapsedTimer clockOnWall;
     clockOnWall.start();
-    qint64 lastTick = 0, worstLateness = 0;
+    qint64 lastTick = 0, worstRaw = 0;
+    double lastQueued = runQueueMs(), worstLateness = 0;
     QTimer probe;
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 t = clockOnWall.elapsed();
-        worstLateness = std::max(worstLateness, t - lastTick - 5);
+        const double queued = runQueueMs();
+        worstRaw = std::max(worstRaw, t - lastTick - 5);
+        worstLateness = std::max(worstLateness, double(t - lastTick - 5) - (queued - lastQueued));
         lastTick = t;
+        lastQueued = queued;
     });
     probe.start();
 
@@ -441,8 +457,9 @@ TEST_F(CalendarWrite, EverythingAtOnce) {
     stepper.stop();
 
     EXPECT_EQ(CalMac::RecordCallsOffMainThread(), offMainBefore) << "records touched off the main thread";
-    RecordProperty("worst_lateness_ms", int(worstLateness));
-    EXPECT_LT(worstLateness, 50) << "the main thread waited";
+    RecordProperty("worst_lateness_ms", int(worstRaw));
+    RecordProperty("worst_lateness_less_run_queue_ms", int(worstLateness));
+    EXPECT_LT(worstLateness, 50) << "the main thread waited (" << worstRaw << " ms late in all)";
 
     int written = 0;
     for (int i = 0; i < kWrites; ++i) {
