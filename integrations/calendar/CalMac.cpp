@@ -64,6 +64,56 @@ bool onMainThread(const char* where) {
     return false;
 }
 
+// A calendar thread stands in the thread registry from the moment it is
+// started on the main thread, not only once its run begins: a stop and wait
+// at quit or close then also covers a thread that has not run yet.
+void startRegistered(QThread* thread, QThread::Priority priority) {
+    ThreadKeeper::RegisterThread(thread);
+    thread->start(priority);
+}
+
+// The thread's way out of the registry, on every way out of its run.
+struct RegisteredAtStart {
+    RegisteredAtStart() = default;
+    RegisteredAtStart(const RegisteredAtStart&) = delete;
+    RegisteredAtStart& operator=(const RegisteredAtStart&) = delete;
+    ~RegisteredAtStart() { ThreadKeeper::DeregisterThread(); }
+};
+
+// The calendar lock for a calendar thread's run, given up for a moment after
+// every few milliseconds of holding it, between two events: the main thread's
+// holder (the import of synced sessions) goes ahead of waiting workers, so it
+// waits at most one such turn however long the read, write or move. Released
+// on every way out when held.
+class CalendarTurns {
+public:
+    static constexpr qint64 kTurnMs = 5;
+    CalendarTurns() : mHeld(ThreadKeeper::StartCalendarIntegration()) { mSince.start(); }
+    ~CalendarTurns() {
+        if (mHeld)
+            ThreadKeeper::StopCalendarIntegration();
+    }
+    CalendarTurns(const CalendarTurns&) = delete;
+    CalendarTurns& operator=(const CalendarTurns&) = delete;
+    bool held() const { return mHeld; }
+    // Between two events: false when the lock could not be taken back (a
+    // stop is in force); the thread then ends.
+    bool between() {
+        if (!mHeld || mSince.elapsed() < kTurnMs)
+            return mHeld;
+        ThreadKeeper::StopCalendarIntegration();
+        mHeld = false;
+        QThread::yieldCurrentThread();
+        mHeld = ThreadKeeper::StartCalendarIntegration();
+        mSince.restart();
+        return mHeld;
+    }
+
+private:
+    bool mHeld;
+    QElapsedTimer mSince;
+};
+
 }  // namespace
 
 int CalMac::RecordCallsOffMainThread() {
@@ -82,10 +132,10 @@ BulkReadCalThread::BulkReadCalThread(const Date& from, const Date& to, const std
 }
 
 void BulkReadCalThread::run() {
-    ThreadKeeper::Registration registered;
+    const RegisteredAtStart registered;
     IsRunning = true;
     try {
-        ThreadKeeper::CalendarIntegrationScope lock;
+        CalendarTurns lock;
         if (!lock.held() || ThreadKeeper::ShouldAbort()) {
             Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
             IsRunning = false;
@@ -101,7 +151,7 @@ void BulkReadCalThread::run() {
                                               calendar ? calendar->title() : QString()};
         if (raw) {
             for (const auto& event : *raw) {
-                if (ThreadKeeper::ShouldAbort()) {
+                if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                     Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
                     break;
                 }
@@ -522,7 +572,7 @@ void CalMac::ReadCalUpdateProjects(Date& from, const Date& to) {
     auto* thread = new BulkReadCalThread(from, to, shared_from_this());
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     mReadThread = thread;
-    thread->start(QThread::LowestPriority);
+    startRegistered(thread, QThread::LowestPriority);
 }
 
 // ---- writing ----
@@ -557,7 +607,7 @@ BulkWriteCalThread::BulkWriteCalThread(const std::shared_ptr<CalMac>& link, std:
     : mLink(link), mItems(std::move(items)) {}
 
 void BulkWriteCalThread::run() {
-    ThreadKeeper::Registration registered;
+    const RegisteredAtStart registered;
     const auto link = mLink.lock();
     struct Done {
         std::shared_ptr<CalMac> link;
@@ -571,7 +621,7 @@ void BulkWriteCalThread::run() {
     const QString id = ThreadKeeper::GetCurrentThreadID();
     Debug::Msg(QStringLiteral("BULK WRITE THREAD TRYING TO START ") + id);
     try {
-        ThreadKeeper::CalendarIntegrationScope lock;
+        CalendarTurns lock;
         if (!lock.held())
             return;
         Debug::Msg(QStringLiteral("...AND BULK WRITE ACTUALLY STARTING ") + id);
@@ -662,7 +712,7 @@ void BulkWriteCalThread::run() {
             } catch (const std::exception& e) {
                 Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
             }
-            if (ThreadKeeper::ShouldAbort()) {
+            if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                 Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
                 break;
             }
@@ -720,7 +770,7 @@ void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
     auto* thread = new BulkWriteCalThread(shared_from_this(), std::move(items));
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     ++mWritesRunning;
-    thread->start(QThread::LowestPriority);
+    startRegistered(thread, QThread::LowestPriority);
 }
 
 void CalMac::UpdateCalendarFromProject(const std::shared_ptr<Project>& project) {
@@ -798,11 +848,11 @@ BulkWriteChangeCal::BulkWriteChangeCal(const QString& newCalendarKey, const QStr
     : NewCalendarKey(newCalendarKey), mProjectName(projectName), mSessions(std::move(sessions)) {}
 
 void BulkWriteChangeCal::run() {
-    ThreadKeeper::Registration registered;
+    const RegisteredAtStart registered;
     const QString id = ThreadKeeper::GetCurrentThreadID();
     Debug::Msg(QStringLiteral("BULK WRITE CAL CHANGE THREAD TRYING TO START ") + id);
     try {
-        ThreadKeeper::CalendarIntegrationScope lock;
+        CalendarTurns lock;
         if (!lock.held())
             return;
         Debug::Msg(QStringLiteral("...AND BULK WRITE CAL CHANGE ACTUALLY STARTING ") + id);
@@ -817,7 +867,7 @@ void BulkWriteChangeCal::run() {
         Debug::Msg(QStringLiteral("Moving all sessions to calendar ") + target->title() +
                    QStringLiteral(" from project ") + mProjectName);
         for (const auto& [sessionUid, eventUid] : mSessions) {
-            if (ThreadKeeper::ShouldAbort()) {
+            if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                 Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
                 break;
             }
@@ -857,7 +907,7 @@ void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std:
         }
         auto* thread = new BulkWriteChangeCal(calendarId, project->Name(), std::move(sessions));
         QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        thread->start();
+        startRegistered(thread, QThread::InheritPriority);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalMac.UpdateCalendarChangeCalendars"), 3, &e);
     }

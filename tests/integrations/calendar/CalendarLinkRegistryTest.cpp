@@ -63,6 +63,9 @@ protected:
             QCoreApplication::processEvents();
         for (const auto& link : keeper->Calendars())
             EXPECT_TRUE(waitUntil([&] { return link->ImportsRunning() == 0; }, 10000));
+        // A read started for a link that has left the list since (a merge)
+        // ends too before the test goes on.
+        EXPECT_TRUE(ThreadKeeper::WaitForThreads(10000));
     }
     std::shared_ptr<CalMac> link(const QString& name) { return keeper->GetiCal(name); }
     void bind(const std::shared_ptr<Project>& p, bool read, bool write, bool readAll = false,

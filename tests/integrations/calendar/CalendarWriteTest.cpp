@@ -43,6 +43,8 @@ protected:
     }
     void TearDown() override {
         settle();
+        // Read threads of reading projects end before the records go.
+        EXPECT_TRUE(ThreadKeeper::WaitForThreads(10000));
         keeper->EraseAll();
         app->CalendarKeeper.reset();
         ALCalendarKit::detail::UseStoreForTests(nullptr);
@@ -402,37 +404,44 @@ TEST_F(CalendarWrite, EverythingAtOnce) {
     probe.start();
 
     // The work is handed out in small steps on the event loop, so that the
-    // probe measures waiting, not the length of one step.
+    // probe measures waiting, not the length of one step: four writes a step,
+    // the read after the first twenty writes, the move a little later, a
+    // deletion of a session whose write is queued every other step, and a
+    // cloud import every fifth step.
+    const auto cloudImport = [&](int c) {
+        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+        const qint64 start = qint64(now) - 7200;
+        row->AddDataPublic("guid", QString("CLOUD-%1").arg(c));
+        row->AddDataPublic("project_guid", shed->UID());
+        row->AddDataPublic("category_guid", design->UID());
+        row->AddDataPublic("employee_guid", me()->UID);
+        row->AddDataPublic("date", QString::number(start));
+        row->AddDataPublic("duration", QStringLiteral("900"));
+        row->AddDataPublic("last_modified", QString::number(start));
+        row->AddDataPublic("notes", QString("from the cloud %1").arg(c));
+        row->AddDataPublic("expense", QVariant());
+        row->AddDataPublic("rate", QStringLiteral("0"));
+        row->AddDataPublic("billed", QStringLiteral("0"));
+        EXPECT_TRUE(app->SessionKeeper->ReceiveDataToSync(row));
+    };
     std::vector<std::function<void()>> steps;
-    for (int i = 0; i < kWrites; i += 20)
-        steps.push_back([&, i] {
-            for (int k = i; k < i + 20; ++k)
+    int deleted = 0, cloud = 0;
+    for (int g = 0; g * 4 < kWrites; ++g) {
+        steps.push_back([&, g] {
+            for (int k = g * 4; k < g * 4 + 4; ++k)
                 work->UpdateCalendarFromSession(sessions[size_t(k)]);
         });
-    steps.insert(steps.begin() + 2, [&] {
-        work->ReadCalUpdateProjectsForced(Date::fromUnixSeconds(now - 86400.0 * 40, 0));
-    });
-    steps.insert(steps.begin() + 4, [&] { work->UpdateCalendarChangeCalendars("K-HOME", fence); });
-    for (int d = 0; d < kDeleted; ++d)
-        steps.insert(steps.begin() + 3 + d % 8,
-                     [&, d] { sessions[size_t(d * 10)]->Delete(true, nullptr, false, false); });
-    for (int c = 0; c < kCloud; ++c)
-        steps.insert(steps.begin() + 1 + c, [&, c] {
-            auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
-            const qint64 start = qint64(now) - 7200;
-            row->AddDataPublic("guid", QString("CLOUD-%1").arg(c));
-            row->AddDataPublic("project_guid", shed->UID());
-            row->AddDataPublic("category_guid", design->UID());
-            row->AddDataPublic("employee_guid", me()->UID);
-            row->AddDataPublic("date", QString::number(start));
-            row->AddDataPublic("duration", QStringLiteral("900"));
-            row->AddDataPublic("last_modified", QString::number(start));
-            row->AddDataPublic("notes", QString("from the cloud %1").arg(c));
-            row->AddDataPublic("expense", QVariant());
-            row->AddDataPublic("rate", QStringLiteral("0"));
-            row->AddDataPublic("billed", QStringLiteral("0"));
-            EXPECT_TRUE(app->SessionKeeper->ReceiveDataToSync(row));
-        });
+        if (g == 5)
+            steps.push_back([&] { work->ReadCalUpdateProjectsForced(Date::fromUnixSeconds(now - 86400.0 * 40, 0)); });
+        if (g == 8)
+            steps.push_back([&] { work->UpdateCalendarChangeCalendars("K-HOME", fence); });
+        if (g % 2 == 1 && deleted < kDeleted && deleted * 10 < g * 4)
+            steps.push_back([&, d = deleted++] { sessions[size_t(d * 10)]->Delete(true, nullptr, false, false); });
+        if (g % 5 == 0 && cloud < kCloud)
+            steps.push_back([&, c = cloud++] { cloudImport(c); });
+    }
+    while (deleted < kDeleted)
+        steps.push_back([&, d = deleted++] { sessions[size_t(d * 10)]->Delete(true, nullptr, false, false); });
     size_t next = 0;
     QTimer stepper;
     stepper.setInterval(2);
