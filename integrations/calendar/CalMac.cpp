@@ -171,9 +171,13 @@ void BulkReadCalThread::run() {
         // there at once, and this thread never waits for it.
         if (!batch->empty()) {
             std::weak_ptr<CalMac> weak = mLink;
+            if (const auto link = mLink.lock())
+                ++link->mImportsPosted;
             MainThread::post([weak, batch] {
-                if (const auto link = weak.lock())
+                if (const auto link = weak.lock()) {
                     link->ImportBatch(std::move(*batch));
+                    --link->mImportsPosted;
+                }
             });
         }
     } catch (const std::exception&) {
@@ -191,8 +195,16 @@ CalMac::CalMac(const QString& name, const QString& key) : Cal(name, key) {
 }
 
 CalMac::~CalMac() {
-    if (mReadRecentTimer)
-        mReadRecentTimer->deleteLater();
+    // On the main thread the timer goes at once: the last holder of a link
+    // may be a read batch that Qt discards while it empties its event queue
+    // at exit, where posting a deferred deletion would wait on that queue's
+    // own lock.
+    if (mReadRecentTimer) {
+        if (MainThread::isCurrent())
+            delete mReadRecentTimer;
+        else
+            mReadRecentTimer->deleteLater();
+    }
 }
 
 void CalMac::Init(const QString& name, const QString& key) {

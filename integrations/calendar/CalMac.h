@@ -159,8 +159,9 @@ public:
     std::shared_ptr<ALCalendarStore> Store() const { return mStore; }
     // The threads started and not yet finished (tests).
     int WritesRunning() const { return mWritesRunning.load(); }
-    // Batches whose import is still going on, slice by slice (tests).
-    int ImportsRunning() const { return mImportsRunning; }
+    // Batches handed to the main thread and not yet wholly imported, slice
+    // by slice (tests).
+    int ImportsRunning() const { return mImportsRunning + mImportsPosted.load(); }
     void UpdateCalendarFromProject(const std::shared_ptr<Project>& project) override;
     void UpdateCalendarFromSession(const std::shared_ptr<Session>& session) override;
     bool DeleteAll(const std::shared_ptr<Project>& project) override;
@@ -197,8 +198,10 @@ private:
     // Events this link removed for deleted sessions (main thread).
     QSet<QString> mRemovedEvents;
     int mImportsRunning = 0;
+    std::atomic<int> mImportsPosted{0};
     mutable QMutex mDeletedLock;
     QSet<QString> mDeletedSessions;
     std::atomic<int> mWritesRunning{0};
     friend class BulkWriteCalThread;
+    friend class BulkReadCalThread;
 };

@@ -43,8 +43,13 @@ protected:
     }
     void TearDown() override {
         settle();
-        // Read threads of reading projects end before the records go.
+        // Read threads of reading projects end, and their batches arrive,
+        // before the records go.
         EXPECT_TRUE(ThreadKeeper::WaitForThreads(10000));
+        for (const auto& link : keeper->Calendars())
+            EXPECT_TRUE(waitUntil([&] { return link->ImportsRunning() == 0; }, 10000));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
         keeper->EraseAll();
         app->CalendarKeeper.reset();
         ALCalendarKit::detail::UseStoreForTests(nullptr);
