@@ -19,18 +19,28 @@
 namespace {
 
 // A re-entrant lock that knows its holder, so that a release by a thread that
-// does not hold it is refused instead of corrupting the lock.
+// does not hold it is refused instead of corrupting the lock. A lock made
+// main-first lets the main thread in ahead of the workers waiting for it:
+// the main thread then waits only for the holder's turn, never for a queue
+// of workers (the calendar lock, where hundreds of writes may wait).
 class HeldLock {
 public:
+    explicit HeldLock(bool mainFirst = false) : m_mainFirst(mainFirst) {}
+
     void enter() {
         const Qt::HANDLE me = QThread::currentThreadId();
+        const bool main = m_mainFirst && MainThread::isCurrent();
         QMutexLocker lock(&m_mutex);
         if (m_owner == me) {
             ++m_depth;
             return;
         }
-        while (m_owner)
+        if (main)
+            ++m_mainWaiting;
+        while (m_owner || (!main && m_mainWaiting > 0))
             m_free.wait(&m_mutex);
+        if (main)
+            --m_mainWaiting;
         m_owner = me;
         m_depth = 1;
     }
@@ -43,16 +53,23 @@ public:
             return false;
         if (--m_depth == 0) {
             m_owner = nullptr;
-            m_free.wakeOne();
+            // With the main thread among the waiters any one woken might be
+            // a worker that must wait on: wake them all.
+            if (m_mainWaiting > 0)
+                m_free.wakeAll();
+            else
+                m_free.wakeOne();
         }
         return true;
     }
 
 private:
+    const bool m_mainFirst;
     QMutex m_mutex;
     QWaitCondition m_free;
     Qt::HANDLE m_owner = nullptr;
     int m_depth = 0;
+    int m_mainWaiting = 0;
 };
 
 // Guards the registry and the two lock slots; never held while a lock is
@@ -93,7 +110,7 @@ QThread* orCurrent(QThread* thread) {
 std::shared_ptr<HeldLock> lockIn(std::shared_ptr<HeldLock>& slot) {
     QMutexLocker lock(&guard());
     if (!slot)
-        slot = std::make_shared<HeldLock>();
+        slot = std::make_shared<HeldLock>(&slot == &calendarLock());
     return slot;
 }
 

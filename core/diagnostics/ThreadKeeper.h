@@ -45,7 +45,8 @@ void FileActivityFirmLock();
 void FileActivityRelease();
 
 // Enters the calendar lock and answers true, unless a stop is in force: then
-// it returns false without the lock, and the caller must not release it.
+// it returns false without the lock, and the caller must not release it. The
+// main thread goes ahead of the workers that wait for the lock with it.
 bool StartCalendarIntegration();
 // Leaves the calendar lock once; a thread that does not hold it changes
 // nothing. Call it only after a StartCalendarIntegration that answered true.

@@ -26,7 +26,15 @@ Date CalALEvent::ToEventMoment(const Date& local) {
     return ToLocalClock(Date::fromUnixSeconds(double(Utils::GetUnixTimeFromDate(local)), 0.0));
 }
 
-CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link) : CalEvent(Values{}) {
+CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link)
+    : CalALEvent(event, std::move(link), std::nullopt) {}
+
+CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link, const KnownCalendar& calendar)
+    : CalALEvent(event, std::move(link), std::optional<KnownCalendar>(calendar)) {}
+
+CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link,
+                       const std::optional<KnownCalendar>& known)
+    : CalEvent(Values{}) {
     mValues.calendar = std::move(link);
     try {
         const double offset = Utils::GetGMTOffset();
@@ -38,7 +46,10 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link) 
         mValues.shortSummary = CalParser::GetTitleShort(mValues.summary);
         mValues.notes = event.notes();
         mValues.repeating = event.isRepeating();
-        if (const auto calendar = event.calendar()) {
+        if (known) {
+            mValues.calendarUid = known->uid;
+            mValues.calendarTitle = known->title;
+        } else if (const auto calendar = event.calendar()) {
             mValues.calendarUid = calendar->uid();
             mValues.calendarTitle = calendar->title();
         }

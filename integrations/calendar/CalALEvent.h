@@ -3,6 +3,7 @@
 #include "model/calendar/CalEvent.h"
 
 #include <memory>
+#include <optional>
 
 class ALCalendarEvent;
 class Cal;
@@ -20,6 +21,13 @@ public:
     // Errors while reading the event are logged ("CalALEvent.Constructor",
     // level 3); the snapshot keeps what was read before.
     CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link);
+    // The same for an event of a calendar already known to the caller (a
+    // read of one calendar): its uid and title are taken as given instead of
+    // being looked up again for every event.
+    struct KnownCalendar {
+        QString uid, title;
+    };
+    CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link, const KnownCalendar& calendar);
 
     // Main thread: the category named in the title or notes, the amount in
     // the title and the short title.
@@ -42,4 +50,7 @@ public:
     // on its own day (a date carrying today's offset on a day of the other
     // daylight-saving state is such a wall-clock time).
     static Date ToEventMoment(const Date& local);
+
+private:
+    CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link, const std::optional<KnownCalendar>& known);
 };

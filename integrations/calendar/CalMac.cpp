@@ -24,6 +24,7 @@
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/File.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cmath>
@@ -50,7 +51,74 @@ void showOnce(std::atomic<bool> Preferences_o::*flag, const QString& message) {
     ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(message);
 }
 
+std::atomic<int> g_recordCallsOffMain{0};
+
+// Records and stores belong to the main thread. Every place where the link
+// touches them checks it: a call from a worker is counted and logged, so a
+// hand-off that went missing shows up in the log and in the tests.
+bool onMainThread(const char* where) {
+    if (MainThread::isCurrent())
+        return true;
+    ++g_recordCallsOffMain;
+    Debug::Warning(QLatin1String(where) + QStringLiteral(" touched the records off the main thread"), 3);
+    return false;
+}
+
+// A calendar thread stands in the thread registry from the moment it is
+// started on the main thread, not only once its run begins: a stop and wait
+// at quit or close then also covers a thread that has not run yet.
+void startRegistered(QThread* thread, QThread::Priority priority) {
+    ThreadKeeper::RegisterThread(thread);
+    thread->start(priority);
+}
+
+// The thread's way out of the registry, on every way out of its run.
+struct RegisteredAtStart {
+    RegisteredAtStart() = default;
+    RegisteredAtStart(const RegisteredAtStart&) = delete;
+    RegisteredAtStart& operator=(const RegisteredAtStart&) = delete;
+    ~RegisteredAtStart() { ThreadKeeper::DeregisterThread(); }
+};
+
+// The calendar lock for a calendar thread's run, given up for a moment after
+// every few milliseconds of holding it, between two events: the main thread's
+// holder (the import of synced sessions) goes ahead of waiting workers, so it
+// waits at most one such turn however long the read, write or move. Released
+// on every way out when held.
+class CalendarTurns {
+public:
+    static constexpr qint64 kTurnMs = 5;
+    CalendarTurns() : mHeld(ThreadKeeper::StartCalendarIntegration()) { mSince.start(); }
+    ~CalendarTurns() {
+        if (mHeld)
+            ThreadKeeper::StopCalendarIntegration();
+    }
+    CalendarTurns(const CalendarTurns&) = delete;
+    CalendarTurns& operator=(const CalendarTurns&) = delete;
+    bool held() const { return mHeld; }
+    // Between two events: false when the lock could not be taken back (a
+    // stop is in force); the thread then ends.
+    bool between() {
+        if (!mHeld || mSince.elapsed() < kTurnMs)
+            return mHeld;
+        ThreadKeeper::StopCalendarIntegration();
+        mHeld = false;
+        QThread::yieldCurrentThread();
+        mHeld = ThreadKeeper::StartCalendarIntegration();
+        mSince.restart();
+        return mHeld;
+    }
+
+private:
+    bool mHeld;
+    QElapsedTimer mSince;
+};
+
 }  // namespace
+
+int CalMac::RecordCallsOffMainThread() {
+    return g_recordCallsOffMain.load();
+}
 
 // ---- the read thread ----
 
@@ -64,10 +132,10 @@ BulkReadCalThread::BulkReadCalThread(const Date& from, const Date& to, const std
 }
 
 void BulkReadCalThread::run() {
-    ThreadKeeper::Registration registered;
+    const RegisteredAtStart registered;
     IsRunning = true;
     try {
-        ThreadKeeper::CalendarIntegrationScope lock;
+        CalendarTurns lock;
         if (!lock.held() || ThreadKeeper::ShouldAbort()) {
             Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
             IsRunning = false;
@@ -77,9 +145,13 @@ void BulkReadCalThread::run() {
         const auto calendar = store ? store->CalendarWithUID(mCalendarUid) : nullptr;
         const ALCalendarEventList raw = store ? store->Events(FromDate, ToDate, calendar) : nullptr;
         auto batch = std::make_shared<std::vector<std::unique_ptr<CalALEvent>>>();
+        // Every event of the query is of this one calendar: its title is read
+        // once, not once per event.
+        const CalALEvent::KnownCalendar known{calendar ? calendar->uid() : QString(),
+                                              calendar ? calendar->title() : QString()};
         if (raw) {
             for (const auto& event : *raw) {
-                if (ThreadKeeper::ShouldAbort()) {
+                if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                     Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
                     break;
                 }
@@ -88,7 +160,10 @@ void BulkReadCalThread::run() {
                 const auto eventCalendar = event->calendar();
                 if (!eventCalendar || eventCalendar->uid().compare(mKey, Qt::CaseInsensitive) != 0)
                     continue;
-                batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents));
+                if (eventCalendar->uid() == known.uid)
+                    batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents, known));
+                else
+                    batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents));
             }
         }
         mLinkForEvents.reset();
@@ -96,9 +171,13 @@ void BulkReadCalThread::run() {
         // there at once, and this thread never waits for it.
         if (!batch->empty()) {
             std::weak_ptr<CalMac> weak = mLink;
+            if (const auto link = mLink.lock())
+                ++link->mImportsPosted;
             MainThread::post([weak, batch] {
-                if (const auto link = weak.lock())
+                if (const auto link = weak.lock()) {
                     link->ImportBatch(std::move(*batch));
+                    --link->mImportsPosted;
+                }
             });
         }
     } catch (const std::exception&) {
@@ -116,8 +195,16 @@ CalMac::CalMac(const QString& name, const QString& key) : Cal(name, key) {
 }
 
 CalMac::~CalMac() {
-    if (mReadRecentTimer)
-        mReadRecentTimer->deleteLater();
+    // On the main thread the timer goes at once: the last holder of a link
+    // may be a read batch that Qt discards while it empties its event queue
+    // at exit, where posting a deferred deletion would wait on that queue's
+    // own lock.
+    if (mReadRecentTimer) {
+        if (MainThread::isCurrent())
+            delete mReadRecentTimer;
+        else
+            mReadRecentTimer->deleteLater();
+    }
 }
 
 void CalMac::Init(const QString& name, const QString& key) {
@@ -242,7 +329,15 @@ QString CalMac::FutureMessage(const QString& calendar) {
 }
 
 bool CalMac::ExternalEventChange(CalALEvent& e) {
+    onMainThread("CalMac.ExternalEventChange");
     try {
+        // A read taken before this program removed the event of a deleted
+        // session still holds it: importing it would undo the deletion.
+        if (mRemovedEvents.contains(e.GetUID())) {
+            Debug::Msg(QStringLiteral("Event ") + e.GetUID() +
+                       QStringLiteral(" of a deleted session is gone from the calendar; not imported."));
+            return true;
+        }
         const int64_t d = e.GetDuration();
         if (d != 0 && d % 86400 == 0) {
             showOnce(&Preferences_o::MsgDidNotImportAllDayCalendarEvent, AllDayMessage(GetCalName()));
@@ -313,17 +408,47 @@ bool CalMac::UpdateOneProjectAddSession(const std::shared_ptr<Project>& project,
 }
 
 void CalMac::ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events) {
+    onMainThread("CalMac.ImportBatch");
     if (ThreadKeeper::ShouldAbort() || events.empty())
         return;
     App* app = App::instance();
     const bool freeze = events.size() > 6;
     if (freeze && app)
         app->Freeze = true;
-    for (auto& event : events) {
-        if (ThreadKeeper::ShouldAbort())
+    ++mImportsRunning;
+    importSlice(std::make_shared<std::vector<std::unique_ptr<CalALEvent>>>(std::move(events)), 0, freeze);
+}
+
+// A large batch (thousands of events) would hold the main thread for as long
+// as its import takes: it goes in slices of a few milliseconds, each queued
+// behind what waits on the event loop, under one freeze.
+void CalMac::importSlice(const std::shared_ptr<std::vector<std::unique_ptr<CalALEvent>>>& events, size_t from,
+                         bool freeze) {
+    QElapsedTimer slice;
+    slice.start();
+    size_t i = from;
+    for (; i < events->size(); ++i) {
+        if (ThreadKeeper::ShouldAbort()) {
+            i = events->size();
             break;
-        ExternalEventChange(*event);
+        }
+        if (i - from >= kImportSliceEvents && slice.elapsed() >= kImportSliceMs)
+            break;
+        ExternalEventChange(*(*events)[i]);
     }
+    if (i < events->size()) {
+        std::weak_ptr<CalMac> weak = shared_from_this();
+        MainThread::post([weak, events, i, freeze] {
+            if (const auto self = weak.lock()) {
+                self->importSlice(events, i, freeze);
+            } else if (App* app = App::instance(); freeze && app) {
+                app->Unfreeze(10);
+            }
+        });
+        return;
+    }
+    --mImportsRunning;
+    App* app = App::instance();
     if (freeze && app)
         app->Unfreeze(10);
 }
@@ -459,7 +584,7 @@ void CalMac::ReadCalUpdateProjects(Date& from, const Date& to) {
     auto* thread = new BulkReadCalThread(from, to, shared_from_this());
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     mReadThread = thread;
-    thread->start(QThread::LowestPriority);
+    startRegistered(thread, QThread::LowestPriority);
 }
 
 // ---- writing ----
@@ -494,7 +619,7 @@ BulkWriteCalThread::BulkWriteCalThread(const std::shared_ptr<CalMac>& link, std:
     : mLink(link), mItems(std::move(items)) {}
 
 void BulkWriteCalThread::run() {
-    ThreadKeeper::Registration registered;
+    const RegisteredAtStart registered;
     const auto link = mLink.lock();
     struct Done {
         std::shared_ptr<CalMac> link;
@@ -508,7 +633,7 @@ void BulkWriteCalThread::run() {
     const QString id = ThreadKeeper::GetCurrentThreadID();
     Debug::Msg(QStringLiteral("BULK WRITE THREAD TRYING TO START ") + id);
     try {
-        ThreadKeeper::CalendarIntegrationScope lock;
+        CalendarTurns lock;
         if (!lock.held())
             return;
         Debug::Msg(QStringLiteral("...AND BULK WRITE ACTUALLY STARTING ") + id);
@@ -599,7 +724,7 @@ void BulkWriteCalThread::run() {
             } catch (const std::exception& e) {
                 Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
             }
-            if (ThreadKeeper::ShouldAbort()) {
+            if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                 Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
                 break;
             }
@@ -612,13 +737,17 @@ void BulkWriteCalThread::run() {
 }
 
 void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
+    onMainThread("CalMac.ApplyWriteOutcome");
     App* app = App::instance();
     const auto session = app && app->SessionKeeper ? app->SessionKeeper->GetSession(outcome.sessionUid) : nullptr;
-    if (!session || session->Deleted() || DeletedSinceQueued(outcome.sessionUid)) {
-        // The session went while its event was being made: the event goes too.
+    if (!session || session->Deleted() || session->Invisible() || DeletedSinceQueued(outcome.sessionUid)) {
+        // The session went (or became a hidden placeholder) while its event
+        // was being made: the event goes too, and the session takes no link.
         if (outcome.created && outcome.saved && mStore) {
-            if (const auto event = mStore->EventWithUID(outcome.eventUid, std::nullopt))
-                event->Delete();
+            if (const auto event = mStore->EventWithUID(outcome.eventUid, std::nullopt)) {
+                if (event->Delete())
+                    mRemovedEvents.insert(outcome.eventUid);
+            }
         }
         return;
     }
@@ -637,9 +766,12 @@ bool CalMac::DeletedSinceQueued(const QString& sessionUid) const {
 }
 
 void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
+    onMainThread("CalMac.UpdateCalendarFromSession");
     std::vector<std::shared_ptr<BulkWriteCalThread::Item>> items;
     for (const auto& session : sessions) {
-        if (!session || session->Deleted() || !OKtoWriteSession(*session))
+        // A placeholder (the project's empty session, the main window's
+        // unsaved entry, a recent timer) never becomes an event.
+        if (!session || session->Deleted() || session->Invisible() || !OKtoWriteSession(*session))
             continue;
         try {
             items.push_back(snapshot(*session));
@@ -650,7 +782,7 @@ void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
     auto* thread = new BulkWriteCalThread(shared_from_this(), std::move(items));
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     ++mWritesRunning;
-    thread->start(QThread::LowestPriority);
+    startRegistered(thread, QThread::LowestPriority);
 }
 
 void CalMac::UpdateCalendarFromProject(const std::shared_ptr<Project>& project) {
@@ -685,6 +817,7 @@ void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) 
 }
 
 void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session) {
+    onMainThread("CalMac.UpdateCalendarDeleteSession");
     if (!mIsValid || !session || session->iCalUID().isEmpty())
         return;
     try {
@@ -696,7 +829,10 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
         const auto project = session->myProject();
         Debug::Msg(QStringLiteral("Deleting session from calendar ") + GetCalName() + QStringLiteral(" in project ") +
                    (project ? project->Name() : QString()) + QStringLiteral(" with comment ") + session->Comment());
-        event->Delete();
+        // A refused deletion leaves the event in the calendar: the next read
+        // finds it there and, its session being deleted, takes it as new.
+        if (event->Delete() && session->Deleted())
+            mRemovedEvents.insert(session->iCalUID());
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession failed with exception"), 3);
         throw;
@@ -704,6 +840,7 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
 }
 
 bool CalMac::DeleteAll(const std::shared_ptr<Project>& project) {
+    onMainThread("CalMac.DeleteAll");
     if (!mIsValid || !project)
         return false;
     try {
@@ -723,11 +860,11 @@ BulkWriteChangeCal::BulkWriteChangeCal(const QString& newCalendarKey, const QStr
     : NewCalendarKey(newCalendarKey), mProjectName(projectName), mSessions(std::move(sessions)) {}
 
 void BulkWriteChangeCal::run() {
-    ThreadKeeper::Registration registered;
+    const RegisteredAtStart registered;
     const QString id = ThreadKeeper::GetCurrentThreadID();
     Debug::Msg(QStringLiteral("BULK WRITE CAL CHANGE THREAD TRYING TO START ") + id);
     try {
-        ThreadKeeper::CalendarIntegrationScope lock;
+        CalendarTurns lock;
         if (!lock.held())
             return;
         Debug::Msg(QStringLiteral("...AND BULK WRITE CAL CHANGE ACTUALLY STARTING ") + id);
@@ -742,7 +879,7 @@ void BulkWriteChangeCal::run() {
         Debug::Msg(QStringLiteral("Moving all sessions to calendar ") + target->title() +
                    QStringLiteral(" from project ") + mProjectName);
         for (const auto& [sessionUid, eventUid] : mSessions) {
-            if (ThreadKeeper::ShouldAbort()) {
+            if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                 Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
                 break;
             }
@@ -757,6 +894,7 @@ void BulkWriteChangeCal::run() {
             event->Save();
             const QString sUid = sessionUid;
             MainThread::post([sUid, hash, uid] {
+                onMainThread("BulkWriteChangeCal outcome");
                 App* app = App::instance();
                 if (const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSession(sUid) : nullptr)
                     s->ExportToCalendarSuccess(hash, uid);
@@ -770,15 +908,18 @@ void BulkWriteChangeCal::run() {
 }
 
 void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std::shared_ptr<Project>& project) {
+    onMainThread("CalMac.UpdateCalendarChangeCalendars");
     try {
         if (!mIsValid || !project)
             return;
         std::vector<std::pair<QString, QString>> sessions;
-        for (const auto& session : project->GetAllSessions())
-            sessions.emplace_back(session->GetUID(), session->iCalUID());
+        for (const auto& session : project->GetAllSessions()) {
+            if (session && !session->Invisible())
+                sessions.emplace_back(session->GetUID(), session->iCalUID());
+        }
         auto* thread = new BulkWriteChangeCal(calendarId, project->Name(), std::move(sessions));
         QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        thread->start();
+        startRegistered(thread, QThread::InheritPriority);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalMac.UpdateCalendarChangeCalendars"), 3, &e);
     }

@@ -159,10 +159,17 @@ public:
     std::shared_ptr<ALCalendarStore> Store() const { return mStore; }
     // The threads started and not yet finished (tests).
     int WritesRunning() const { return mWritesRunning.load(); }
+    // Batches handed to the main thread and not yet wholly imported, slice
+    // by slice (tests).
+    int ImportsRunning() const { return mImportsRunning + mImportsPosted.load(); }
     void UpdateCalendarFromProject(const std::shared_ptr<Project>& project) override;
     void UpdateCalendarFromSession(const std::shared_ptr<Session>& session) override;
     bool DeleteAll(const std::shared_ptr<Project>& project) override;
     void UpdateCalendarChangeCalendars(const QString& calendarId, const std::shared_ptr<Project>& project) override;
+
+    // How often the link touched records from a thread other than the main
+    // thread (each time is also logged); stays 0.
+    static int RecordCallsOffMainThread();
 
     // The one-time messages.
     static QString AllDayMessage(const QString& calendar);
@@ -182,8 +189,19 @@ private:
     QTimer* mReadRecentTimer = nullptr;
     bool mWatching = false;
     void startWrite(std::vector<std::shared_ptr<Session>> sessions);
+    // A slice ends after this many milliseconds, once it handled at least
+    // this many events (small batches go in one).
+    static constexpr qint64 kImportSliceMs = 5;
+    static constexpr size_t kImportSliceEvents = 8;
+    void importSlice(const std::shared_ptr<std::vector<std::unique_ptr<CalALEvent>>>& events, size_t from,
+                     bool freeze);
+    // Events this link removed for deleted sessions (main thread).
+    QSet<QString> mRemovedEvents;
+    int mImportsRunning = 0;
+    std::atomic<int> mImportsPosted{0};
     mutable QMutex mDeletedLock;
     QSet<QString> mDeletedSessions;
     std::atomic<int> mWritesRunning{0};
     friend class BulkWriteCalThread;
+    friend class BulkReadCalThread;
 };

@@ -13,6 +13,8 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace CalParser {
 
 namespace {
@@ -199,23 +201,31 @@ Currency GetExpense(const QString& title) {
         if (symbol == QLatin1String("$"))
             symbol.clear();
         // The symbol is user text: each character stands for itself in the
-        // class, whatever it is ("]", "\\", "-" included).
-        const QString signs = QStringLiteral("[\\x{A2}-\\x{A5}\u20AC\\$|\u00A3|") +
-                              QRegularExpression::escape(symbol) + QStringLiteral("|]");
-        const QString number =
-            QStringLiteral("(([0-9]{1,3}[.,]([0-9]{3},)*[0-9]{3}|[0-9]+)([.,][0-9][0-9])?)");
+        // class, whatever it is ("]", "\\", "-" included). The two patterns
+        // are made once per symbol (per thread), not once per title.
+        struct Patterns {
+            QString symbol;
+            QRegularExpression before, after;
+        };
+        thread_local std::optional<Patterns> patterns;
+        if (!patterns || patterns->symbol != symbol) {
+            const QString signs = QStringLiteral("[\\x{A2}-\\x{A5}\u20AC\\$|\u00A3|") +
+                                  QRegularExpression::escape(symbol) + QStringLiteral("|]");
+            const QString number =
+                QStringLiteral("(([0-9]{1,3}[.,]([0-9]{3},)*[0-9]{3}|[0-9]+)([.,][0-9][0-9])?)");
+            patterns = Patterns{
+                symbol,
+                QRegularExpression(QStringLiteral("((") + signs + QStringLiteral(")\\s*") + number + QLatin1Char(')'),
+                                   kOptions),
+                QRegularExpression(QStringLiteral("(") + number + QStringLiteral("\\s*(") + signs +
+                                       QStringLiteral("))"),
+                                   kOptions)};
+        }
         QString amount;
-        const QRegularExpression before(QStringLiteral("((") + signs + QStringLiteral(")\\s*") + number +
-                                            QLatin1Char(')'),
-                                        kOptions);
-        if (const auto m = before.match(text); m.hasMatch()) {
+        if (const auto m = patterns->before.match(text); m.hasMatch()) {
             amount = m.captured(3);
-        } else {
-            const QRegularExpression after(QStringLiteral("(") + number + QStringLiteral("\\s*(") + signs +
-                                               QStringLiteral("))"),
-                                           kOptions);
-            if (const auto m2 = after.match(text); m2.hasMatch())
-                amount = m2.captured(2);
+        } else if (const auto m2 = patterns->after.match(text); m2.hasMatch()) {
+            amount = m2.captured(2);
         }
         if (amount.isEmpty())
             return Currency();

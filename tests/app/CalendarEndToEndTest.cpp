@@ -1,56 +1,20 @@
 // Calendar sync through the real program over a calendar folder: a project
 // bound to a calendar imports an event another process wrote, and its own
 // session is written back as an event file.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/integrations/calendar/CalendarProgramFixture.h"
 
-#include "integrations/calendar/ALCalendarKit.h"
-#include "integrations/calendar/CalMac.h"
-#include "integrations/calendar/CalendarKeeper.h"
-#include "integrations/calendar/FolderCalendarStore.h"
-#include "model/category/Category.h"
-#include "tests/support/WaitUntil.h"
-
-#include <QDirIterator>
 #include <QProcess>
 
 namespace {
 
-class CalendarEndToEnd : public LifeCycleFixture {
-protected:
-    void SetUp() override {
-        LifeCycleFixture::SetUp();
-        root = dir->path() + QStringLiteral("/calendars");
-        QDir().mkpath(root + QStringLiteral("/work"));
-        writeText(root + QStringLiteral("/work/displayname"), "Work");
-        ALCalendarKit::detail::UseStoreForTests(FolderCalendarStore::Open(root));
-    }
-    void TearDown() override {
-        ALCalendarKit::detail::UseStoreForTests(nullptr);
-        LifeCycleFixture::TearDown();
-    }
-    // The texts of the event files in the calendar.
-    QStringList eventFiles() const {
-        QStringList texts;
-        QDirIterator it(root + QStringLiteral("/work"), {QStringLiteral("*.ics")}, QDir::Files);
-        while (it.hasNext())
-            texts << QString::fromUtf8(bytesOf(it.next()));
-        return texts;
-    }
-
-    QString root;
-};
+class CalendarEndToEnd : public CalendarProgramFixture {};
 
 TEST_F(CalendarEndToEnd, AnOutsideEventComesInAndASessionGoesOut) {
     // Project "Garden Shed" (GS-12) reads from and writes to Work.
-    app->CreateDefaultData();
-    auto design = Category::make(QStringLiteral("Design"), Currency(), 0x112233, QString());
-    app->CatKeeper->AddNewCategory(design, true);
-    auto shed = std::make_shared<Project>(QStringLiteral("Garden Shed"), QString());
-    app->ProjectKeeper->AddNewProject(shed, true, false);
-    shed->SetJobNumber(QStringLiteral("GS-12"));
-    shed->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, Date::now());
-    app->AfterDataCreated();
-    ASSERT_TRUE(File::SaveFile());
+    const Shed made = makeShed();
+    ASSERT_FALSE(HasFailure());
+    const auto design = made.design;
+    const auto shed = made.shed;
     EXPECT_TRUE(shed->iCalRead() && shed->CalendarIsWriteable());
 
     // Another process writes an event for today, 09:00-10:30.
@@ -78,8 +42,8 @@ TEST_F(CalendarEndToEnd, AnOutsideEventComesInAndASessionGoesOut) {
     ASSERT_NE(framing, nullptr);
     framing->UpdateCalendar(true);
     const QString title = QStringLiteral("SUMMARY:Garden Shed \u2014 [Design]  framing the walls");
-    ASSERT_TRUE(waitUntil([&] { return eventFiles().join('\n').contains(title); }, 30000))
-        << eventFiles().join("\n----\n").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return eventFiles().values().join('\n').contains(title); }, 30000))
+        << eventFiles().values().join("\n----\n").toStdString();
     ASSERT_TRUE(waitUntil([&] { return !framing->iCalUID().isEmpty(); }, 10000));
     EXPECT_EQ(eventFiles().size(), 2);
 

@@ -234,6 +234,44 @@ TEST_F(ThreadKeeperTest, ARefusedNestedCalendarScopeLeavesTheOuterHoldIntact) {
     EXPECT_TRUE(calendarLockFreeForOthers()) << "free once the outer scope ends";
 }
 
+// Workers queued on the calendar lock do not keep the main thread waiting:
+// when the holder lets go, the main thread is next.
+TEST_F(ThreadKeeperTest, TheMainThreadGoesAheadOfWorkersWaitingForTheCalendarLock) {
+    std::atomic<bool> holding{false}, release{false};
+    std::thread holder([&] {
+        ThreadKeeper::CalendarIntegrationScope locked;
+        holding = true;
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+    });
+    while (!holding)
+        std::this_thread::sleep_for(1ms);
+    std::atomic<int> turns{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 8; ++i)
+        workers.emplace_back([&] {
+            ThreadKeeper::CalendarIntegrationScope locked;
+            ++turns;
+        });
+    std::this_thread::sleep_for(100ms);  // the workers are waiting
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(50ms);  // the main thread is waiting too
+        release = true;
+    });
+    int mainTurn = 0;
+    {
+        ThreadKeeper::CalendarIntegrationScope locked;
+        ASSERT_TRUE(locked.held());
+        mainTurn = ++turns;
+    }
+    releaser.join();
+    holder.join();
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(mainTurn, 1);
+    EXPECT_EQ(turns.load(), 9);
+}
+
 TEST_F(ThreadKeeperTest, ThreadIdentifiers) {
     EXPECT_EQ(ThreadKeeper::GetCurrentThreadID(), "Main thread");
     QString fromWorker;

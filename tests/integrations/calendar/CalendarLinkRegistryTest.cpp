@@ -52,7 +52,8 @@ protected:
         ThreadKeeper::RestartThreads();
         RecordsFixture::TearDown();
     }
-    // Lets read threads finish and their batches reach the main thread.
+    // Lets read threads finish and their batches reach the main thread and
+    // be imported.
     void drain() {
         for (const auto& link : keeper->Calendars()) {
             if (auto* t = link->ReadThread())
@@ -60,6 +61,11 @@ protected:
         }
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+        for (const auto& link : keeper->Calendars())
+            EXPECT_TRUE(waitUntil([&] { return link->ImportsRunning() == 0; }, 10000));
+        // A read started for a link that has left the list since (a merge)
+        // ends too before the test goes on.
+        EXPECT_TRUE(ThreadKeeper::WaitForThreads(10000));
     }
     std::shared_ptr<CalMac> link(const QString& name) { return keeper->GetiCal(name); }
     void bind(const std::shared_ptr<Project>& p, bool read, bool write, bool readAll = false,
@@ -529,8 +535,10 @@ TEST_F(CalendarSync, InitFindsTheCalendar) {
         QString linkName, key;
         bool valid;
         QString finalName, finalKey;
+        bool noStore = false;  // safe mode for calendar sync: the layer gives no store
     } rows[] = {
         {"safe mode", true, "Work", "K-WORK", false, "Work", "K-WORK"},
+        {"no store", false, "Work", "K-WORK", false, "Work", "K-WORK", true},
         {"key found", false, "Work", "K-WORK", true, "Work", "K-WORK"},
         {"key lost, name found", false, "Work", "K-LOST", true, "Work", "K-WORK"},
         {"neither", false, "Gone", "K-LOST", false, "Gone", ""},
@@ -539,11 +547,15 @@ TEST_F(CalendarSync, InitFindsTheCalendar) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         app->SafeMode = row.safe;
+        app->SafeModeForCalendarSync = row.noStore;
+        ASSERT_EQ(ALCalendarKit::GetStore() == nullptr, row.safe || row.noStore);
         CalMac cal(row.linkName, row.key);
         EXPECT_EQ(cal.IsValid(), row.valid);
         EXPECT_EQ(cal.GetCalName(), row.finalName);
         EXPECT_EQ(cal.Key(), row.finalKey);
+        EXPECT_EQ(cal.GetCalKey(true), row.valid ? row.finalKey : QString()) << "no finder without a store";
         app->SafeMode = false;
+        app->SafeModeForCalendarSync = false;
     }
 }
 
