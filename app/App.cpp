@@ -40,7 +40,10 @@
 #include "windows/support/RemindWin.h"
 #include "core/WindowMakers.h"
 #include "ui/main/TimerKeeper.h"
+#include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/cloud/SchemaMismatchDialog.h"
+#include "windows/cloud/ServerWranglerWindow.h"
+#include "windows/cloud/wSignInProgress.h"
 #include "windows/support/Open_Quit_win.h"
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/DupeAppDetector.h"
@@ -321,6 +324,26 @@ void App::wireCloudSync() {
         SchemaMismatchDialog dialog;
         dialog.exec();
     };
+    Dravik->ShowLoginDialog = [](bool secondary) {
+        ModalDravikLoginWindow dialog(secondary);
+        dialog.exec();
+        DravikBase::LoginDialogResult r;
+        r.Cancelled = dialog.Cancelled;
+        r.UserName = dialog.UserName;
+        r.Password = dialog.Password;
+        r.RememberMe = dialog.RememberMe;
+        return r;
+    };
+    Dravik->ShowServerProblemWindow = [] {
+        ServerWranglerWindow window;
+        window.exec();
+    };
+    Dravik->CloseNoFileWindow = [app] {
+        if (app && app->NoFileWindow)
+            app->NoFileWindow->CloseMe();
+    };
+    WindowMakers::Register(QStringLiteral("wSignInProgress"),
+                           [](const WindowMakers::Request&) { return new wSignInProgress; });
 }
 
 bool App::HoldsLiveRecord(const QString& uid) const {

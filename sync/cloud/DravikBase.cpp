@@ -80,12 +80,6 @@ void DravikBase::CloseDB() {
     DB.close();
 }
 
-bool DravikBase::isLoggedIn() const {
-    App* app = App::instance();
-    const bool syncOn = app && app->Prefs && app->Prefs->WinPrefSyncCloud;
-    return syncOn && HasDB() && CurrentUserID != 0;
-}
-
 int64_t DravikBase::GetProjectOwnerByProjectGuid(const QString& projectUID) const {
     if (!DB.isOpen())
         return 0;

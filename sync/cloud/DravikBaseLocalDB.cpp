@@ -64,6 +64,7 @@ bool DravikBase::OpenDBForUser(const QString& userName, const QString& password,
     }
     if (!PrepareLocalDB())
         return false;
+    QMutexLocker lock(&mCredentialLock);
     mCurrentUserName = userName;
     mCurrentUserPassword = password;
     CurrentUserID = userID;

@@ -72,6 +72,8 @@ protected:
         d->DB.exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
         d->DB.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
         d->CurrentUserID = 7;
+        d->mCurrentUserName = QStringLiteral("ann@example.org");
+        d->mCurrentUserPassword = QStringLiteral("pw");
         app->Prefs->WinPrefSyncCloud = true;
         ASSERT_TRUE(d->isLoggedIn());
     }
