@@ -30,7 +30,7 @@ wSignInProgress::wSignInProgress(QWidget* parent) : QWidget(parent, Qt::Window) 
 
 void wSignInProgress::HideLater() {
     QPointer<wSignInProgress> self(this);
-    QTimer::singleShot(kHideLaterMs, this, [self] {
+    QTimer::singleShot(kHideLaterMs, Qt::PreciseTimer, this, [self] {
         if (self)
             self->HideNow();
     });
