@@ -46,6 +46,9 @@ DravikBase::DravikBase()
         mSyncNowTimer = new QTimer();
         mSyncNowTimer->setSingleShot(true);
         QObject::connect(mSyncNowTimer, &QTimer::timeout, mSyncNowTimer, [this] { SyncNow(); });
+        // Work that must wait until no cycle reads the database.
+        QObject::connect(mSyncThread, &QThread::finished, mTimer, [this] { AfterCycleEnded(); },
+                         Qt::QueuedConnection);
     }
 }
 

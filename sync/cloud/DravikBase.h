@@ -428,7 +428,6 @@ public:
         QString ProbeName = QStringLiteral("dns.msftncsi.com");
         QString ProbeAddress = QStringLiteral("131.107.255.255");
         QString DownloadPage = QStringLiteral("https://bellwick.app/download");
-        QString SupportEmail = QStringLiteral("support@bellwick.app");
         QString HelperPath;  // "" for BellwickSync beside the program
     };
     CloudSettings Settings;
@@ -442,6 +441,37 @@ public:
     bool isInternetAvailable();
     bool isDSSSyncServiceAvailable(int timeoutSeconds);
     bool ValidateOSVersion() const { return true; }
+
+    // ---- a duplicate-data refusal of the server (DravikBaseConstraint.cpp) ----
+    // What the server's error names, with the database's answers about it
+    // (looked up on the sync thread during the cycle).
+    struct ConstraintFinding {
+        QString table;
+        QString key;
+        QString projectName;  // the project row whose guid is the key
+        QString clientName;   // the client row whose guid is the key
+        // For a session: its row's project and whether that project has a
+        // team.
+        QString sessionProjectGuid;
+        bool sessionProjectShared = false;
+    };
+    // The table name after "[dbo].[" up to "]" and the key after "The
+    // duplicate key value is (" up to ")" (letter case ignored); a part
+    // whose markers are missing is empty.
+    static void ParseConstraintError(const QString& output, QString* table, QString* key);
+    // The finding for the helper's output (sync thread, during the cycle).
+    ConstraintFinding FindConstraint(const QString& output);
+    // The user's notice for the finding and the sync-log line (main thread:
+    // the stores are read here).
+    QString NotifyConstraintSyncError(const ConstraintFinding& finding);
+    // Signs out, turns cloud sync off and deletes the local sync database
+    // with its -wal and -shm files. Main thread, only once no cycle runs.
+    void ClearAndReloadOnConstraintError();
+    // Runs on the main thread once the sync thread has ended its cycle: the
+    // reset and the notice of a duplicate-data refusal met in that cycle.
+    void AfterCycleEnded();
+    // The name of the project row of that guid; "" when none.
+    QString GetProjectName(const QString& guid) const;
 
     // ---- the per-user local sync database (DravikBaseLocalDB.cpp) ----
     // The user name made safe as a file name (path separators, NUL and
@@ -503,6 +533,9 @@ private:
     // Guards the account in memory (user name, password, user id), which the
     // sync thread's sign-out clears while the main thread reads it.
     mutable QMutex mCredentialLock;
+    // A duplicate-data refusal met by the running cycle, for AfterCycleEnded.
+    QMutex mConstraintLock;
+    std::optional<ConstraintFinding> mPendingConstraint;
     int64_t mHelperPid = 0;
     int mHelperPidFd = -1;
     mutable QMutex mObserverLock;

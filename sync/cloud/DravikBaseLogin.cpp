@@ -5,6 +5,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/utils/UtilsMail.h"
 #include "core/utils/UtilsSecretStore.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -247,7 +248,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                 if (a.status == 200) {
                     if (QString::fromUtf8(a.body).contains(QLatin1String("Disabled"), Qt::CaseInsensitive)) {
                         const QString text = QStringLiteral("This account is currently disabled. Please contact ") +
-                                             Settings.SupportEmail;
+                                             Utils::SupportAddress();
                         Debug::Warning(QStringLiteral("DravikBase.LoginAndSync") + text, 3);
                         SetStatus(text);
                         UserDialogs::instance().Message(text);

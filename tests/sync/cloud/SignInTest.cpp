@@ -5,6 +5,7 @@
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/utils/UtilsMail.h"
 #include "core/utils/UtilsSecretStore.h"
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/File.h"
@@ -238,14 +239,14 @@ TEST_F(SignIn, EachSituationEndsAsItShould) {
         {"a disabled account",
          [&](SignIn&) { makeDB("off@example.org", 79); },
          "off@example.org", "pw-off-1", false,
-         "This account is currently disabled. Please contact support@bellwick.app", {}, 1, "off@example.org", true,
+         "This account is currently disabled. Please contact " + Utils::SupportAddress(), {}, 1, "off@example.org", true,
          false, false, "", ""},
         {"\"disabled\" in other letter case",
          [&](SignIn& t) {
              makeDB(kAnn, 77);
              t.accounts.fault({{"status", 200}, {"body", "{\"id\": 77, \"state\": \"DISABLED\"}"}});
          },
-         kAnn, ann.password, false, "This account is currently disabled. Please contact support@bellwick.app", {}, 1,
+         kAnn, ann.password, false, "This account is currently disabled. Please contact " + Utils::SupportAddress(), {}, 1,
          kAnn, true, false, false, "", ""},
         {"HTML with 200",
          [&](SignIn& t) {
