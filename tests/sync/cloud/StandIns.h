@@ -121,11 +121,23 @@ public:
                             QString::number(lifetimeSeconds)}))
             return false;
         QJsonArray users;
-        for (const User& u : Users())
+        QJsonArray employees;  // each account's own team-member row
+        int n = 0;
+        for (const User& u : Users()) {
             users.append(QJsonArray{u.name, u.password, true});
+            if (u.id <= 0)
+                continue;
+            ++n;
+            const QString local = u.name.section(QLatin1Char('@'), 0, 0);
+            employees.append(QJsonObject{
+                {"rid", QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0'))},
+                {"cols", QJsonObject{{"employee_id", n}, {"guid", u.id}, {"first", local}, {"last", "Cloud"},
+                                     {"email", u.name}, {"zuser_id", u.id}}}});
+        }
         const QByteArray schema = TestFiles::readFile(TestFiles::fixtures(QStringLiteral("sync/desktop_schema.json")));
         const QByteArray body = "{\"schema\":" + schema + ",\"users\":" + QJsonDocument(users).toJson() +
-                                ",\"rows\":{}}";
+                                ",\"rows\":{\"t1\":" +
+                                QJsonDocument(employees).toJson() + "}}";
         return request(QStringLiteral("/admin/create?db=bellwick"), body) == "created";
     }
     QTemporaryDir state;
