@@ -8,6 +8,8 @@
 #include "core/utils/UtilsMail.h"
 #include "core/utils/UtilsSecretStore.h"
 #include "platform/desktop/UserDialogs.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/WaitUntil.h"
@@ -431,6 +433,42 @@ TEST_F(SignIn, RememberingANewNameDropsTheOldNamesItem) {
     EXPECT_EQ(app->Prefs->CloudLoginCachedUserName, bo.name);
     EXPECT_EQ(Utils::SecretStore::ReadPassword(bo.name).value_or(QString()), bo.password);
     EXPECT_FALSE(Utils::SecretStore::ReadPassword(kAnn).has_value()) << "one item at a time";
+}
+
+// A quit whose flush could not write a record leaves it for the account's
+// next sign-in, which writes it before the reload would bring back the
+// database's older rows.
+TEST_F(SignIn, RecordsAQuitCouldNotWriteGoInAtTheNextSignIn) {
+    const standins::User ann = standins::UserNamed(kAnn);
+    app->CurrentFile = std::make_shared<CurrentFile>();
+    app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    makeDB(kAnn, 77);
+    ASSERT_TRUE(dravik->Login(kAnn, ann.password));
+    waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
+    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
+    QFile::remove(DravikBase::PendingRecordsPath());
+    dravik->DB.exec("PRAGMA busy_timeout = 200");
+    std::shared_ptr<Client> client;
+    {
+        // Another process holds the write lock from the edit through the
+        // quit's flush.
+        syncdb::Peek other(DravikBase::LocalDBPath(kAnn));
+        other.exec("BEGIN IMMEDIATE");
+        client = app->ClientKeeper->CreateClient("Acme");
+        dravik->ReceiveBC(QVariant::fromValue<SyncableDataPtr>(client));
+        ASSERT_FALSE(dravik->QueueSnapshot().empty());
+        dravik->FlushAllQueuesAndClose();
+        other.exec("COMMIT");
+    }
+    ASSERT_EQ(DravikBase::ReadPendingRecords(kAnn).size(), 1u);
+    dravik->Logout(false, false);
+    dravik->DB.close();
+
+    ASSERT_TRUE(dravik->Login(kAnn, ann.password));
+    syncdb::Peek peek(DravikBase::LocalDBPath(kAnn));
+    EXPECT_EQ(peek.one("SELECT name FROM client WHERE guid = '" + client->UID() + "'"), "Acme");
+    EXPECT_TRUE(DravikBase::ReadPendingRecords(kAnn).empty());
+    EXPECT_EQ(app->ClientKeeper->Get(client->UID()), client) << "the reload keeps the record";
 }
 
 }  // namespace
