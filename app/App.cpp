@@ -324,7 +324,10 @@ void App::wireCloudSync() {
         SchemaMismatchDialog dialog;
         dialog.exec();
     };
-    Dravik->ShowLoginDialog = [](bool secondary) {
+    Dravik->ShowLoginDialog = [app](bool secondary) {
+        // A program that shows no windows has nobody to ask: cancelled.
+        if (!app || !app->m_showWindows)
+            return DravikBase::LoginDialogResult{};
         ModalDravikLoginWindow dialog(secondary);
         dialog.exec();
         DravikBase::LoginDialogResult r;
@@ -334,7 +337,9 @@ void App::wireCloudSync() {
         r.RememberMe = dialog.RememberMe;
         return r;
     };
-    Dravik->ShowServerProblemWindow = [] {
+    Dravik->ShowServerProblemWindow = [app] {
+        if (!app || !app->m_showWindows)
+            return;
         ServerWranglerWindow window;
         window.exec();
     };

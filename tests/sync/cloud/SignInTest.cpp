@@ -47,6 +47,9 @@ public:
     }
     void reset() {
         dravik = app->Dravik.get();
+        // The data file's other services, for the save before a sign-in.
+        app->CurrentFile = std::make_shared<CurrentFile>();
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
         shown.clear();
         loginAnswers.clear();
         progressShown = 0;
@@ -440,8 +443,6 @@ TEST_F(SignIn, RememberingANewNameDropsTheOldNamesItem) {
 // database's older rows.
 TEST_F(SignIn, RecordsAQuitCouldNotWriteGoInAtTheNextSignIn) {
     const standins::User ann = standins::UserNamed(kAnn);
-    app->CurrentFile = std::make_shared<CurrentFile>();
-    app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
     makeDB(kAnn, 77);
     ASSERT_TRUE(dravik->Login(kAnn, ann.password));
     waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
