@@ -43,7 +43,10 @@
 #include "windows/support/wTipsTaskBarPC.h"
 #include "core/WindowMakers.h"
 #include "ui/main/TimerKeeper.h"
+#include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/cloud/SchemaMismatchDialog.h"
+#include "windows/cloud/ServerWranglerWindow.h"
+#include "windows/cloud/wSignInProgress.h"
 #include "windows/support/Open_Quit_win.h"
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/DupeAppDetector.h"
@@ -336,6 +339,31 @@ void App::wireCloudSync() {
         SchemaMismatchDialog dialog;
         dialog.exec();
     };
+    Dravik->ShowLoginDialog = [app](bool secondary) {
+        // A program that shows no windows has nobody to ask: cancelled.
+        if (!app || !app->m_showWindows)
+            return DravikBase::LoginDialogResult{};
+        ModalDravikLoginWindow dialog(secondary);
+        dialog.exec();
+        DravikBase::LoginDialogResult r;
+        r.Cancelled = dialog.Cancelled;
+        r.UserName = dialog.UserName;
+        r.Password = dialog.Password;
+        r.RememberMe = dialog.RememberMe;
+        return r;
+    };
+    Dravik->ShowServerProblemWindow = [app] {
+        if (!app || !app->m_showWindows)
+            return;
+        ServerWranglerWindow window;
+        window.exec();
+    };
+    Dravik->CloseNoFileWindow = [app] {
+        if (app && app->NoFileWindow)
+            app->NoFileWindow->CloseMe();
+    };
+    WindowMakers::Register(QStringLiteral("wSignInProgress"),
+                           [](const WindowMakers::Request&) { return new wSignInProgress; });
 }
 
 std::vector<std::shared_ptr<Broadcaster>> App::StoreBuses() const {

@@ -46,6 +46,9 @@ DravikBase::DravikBase()
         mSyncNowTimer = new QTimer();
         mSyncNowTimer->setSingleShot(true);
         QObject::connect(mSyncNowTimer, &QTimer::timeout, mSyncNowTimer, [this] { SyncNow(); });
+        // Work that must wait until no cycle reads the database.
+        QObject::connect(mSyncThread, &QThread::finished, mTimer, [this] { AfterCycleEnded(); },
+                         Qt::QueuedConnection);
     }
 }
 
@@ -78,12 +81,6 @@ bool DravikBase::OpenDB(const QString& path, QString* error) {
 
 void DravikBase::CloseDB() {
     DB.close();
-}
-
-bool DravikBase::isLoggedIn() const {
-    App* app = App::instance();
-    const bool syncOn = app && app->Prefs && app->Prefs->WinPrefSyncCloud;
-    return syncOn && HasDB() && CurrentUserID != 0;
 }
 
 int64_t DravikBase::GetProjectOwnerByProjectGuid(const QString& projectUID) const {

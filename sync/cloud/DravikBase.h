@@ -146,10 +146,42 @@ public:
     // and "User not found in employee table" without such a row.
     int64_t GetCurrentEmployeeGUID() const;
 
-    // ---- what the data file's life cycle asks of cloud sync ----
-    // Sign-in is not there yet: with no sign-in window to ask in, signing in
-    // fails (false) and nothing changes.
+    // ---- sign-in and sign-out (DravikBaseLogin.cpp) ----
+    // Signs a cloud account in: two empty texts take the remembered account
+    // or ask with the sign-in dialog. Main thread; its waits run in local
+    // event loops that take no user input, and no sync cycle starts while it
+    // runs.
     bool Login(const QString& userName, const QString& password);
+    bool LoginAndSync(const QString& userName, const QString& password);
+    // False when another account's records are loaded and the user does not
+    // switch.
+    bool Login_SwitchIfNeeded(const QString& userName);
+    // What the sign-in dialog gives back.
+    struct LoginDialogResult {
+        bool Cancelled = true;
+        QString UserName;
+        QString Password;
+        bool RememberMe = false;
+    };
+    // Shows the sign-in dialog modally (secondary: the repeated prompt). Filled
+    // by the windows at start-up; without it the sign-in counts as cancelled.
+    std::function<LoginDialogResult(bool secondary)> ShowLoginDialog;
+    // Shows the server problem window modally; without it nothing is shown.
+    std::function<void()> ShowServerProblemWindow;
+    // Closes the window for no open file when it is open (filled at start-up).
+    std::function<void()> CloseNoFileWindow;
+    // The account request's time-out.
+    int AccountRequestTimeoutMs = 30000;
+    // True while a sign-in runs: the timer's action and deferred SyncNow
+    // calls hold off until it ends.
+    std::atomic<bool> SignInRunning{false};
+    // The remembered password of that user from the credential store; "" when
+    // none.
+    static QString RememberedPassword(const QString& userName);
+    // Keeps the password for the remembered name; an item of another name
+    // held before is removed, so one item stays at a time.
+    static bool SaveRememberedPassword(const QString& previousName, const QString& userName,
+                                       const QString& password);
     // The data file closes. Signing out here comes with the sign-in (the
     // data file's quit path still flushes the queue as the signed-in user).
     void FileIsClosing() {}
@@ -315,9 +347,11 @@ public:
     // The prop_value of the global property, "" without one or on failure.
     QString GetGlobalProperty(const QString& name);
     bool IsSchemaMismatched();
-    // Sign-out in its least form until sign-in arrives: the password and
-    // user id are cleared and syncing pauses; forgetCredentials also drops
-    // the remembered account, cloudSyncOff switches cloud sync off.
+    // Sign-out: the password and user id are cleared at once and syncing
+    // pauses; forgetCredentials also drops the remembered account (its
+    // credential-store item first), cloudSyncOff switches cloud sync off. From
+    // the sync thread the preferences and the credential store are handled on
+    // the main thread.
     void Logout(bool forgetCredentials, bool cloudSyncOff);
     // True while the sync thread runs a cycle.
     bool SyncThreadRunning() const;
@@ -408,6 +442,37 @@ public:
     bool isDSSSyncServiceAvailable(int timeoutSeconds);
     bool ValidateOSVersion() const { return true; }
 
+    // ---- a duplicate-data refusal of the server (DravikBaseConstraint.cpp) ----
+    // What the server's error names, with the database's answers about it
+    // (looked up on the sync thread during the cycle).
+    struct ConstraintFinding {
+        QString table;
+        QString key;
+        QString projectName;  // the project row whose guid is the key
+        QString clientName;   // the client row whose guid is the key
+        // For a session: its row's project and whether that project has a
+        // team.
+        QString sessionProjectGuid;
+        bool sessionProjectShared = false;
+    };
+    // The table name after "[dbo].[" up to "]" and the key after "The
+    // duplicate key value is (" up to ")" (letter case ignored); a part
+    // whose markers are missing is empty.
+    static void ParseConstraintError(const QString& output, QString* table, QString* key);
+    // The finding for the helper's output (sync thread, during the cycle).
+    ConstraintFinding FindConstraint(const QString& output);
+    // The user's notice for the finding and the sync-log line (main thread:
+    // the stores are read here).
+    QString NotifyConstraintSyncError(const ConstraintFinding& finding);
+    // Signs out, turns cloud sync off and deletes the local sync database
+    // with its -wal and -shm files. Main thread, only once no cycle runs.
+    void ClearAndReloadOnConstraintError();
+    // Runs on the main thread once the sync thread has ended its cycle: the
+    // reset and the notice of a duplicate-data refusal met in that cycle.
+    void AfterCycleEnded();
+    // The name of the project row of that guid; "" when none.
+    QString GetProjectName(const QString& guid) const;
+
     // ---- the per-user local sync database (DravikBaseLocalDB.cpp) ----
     // The user name made safe as a file name (path separators, NUL and
     // control characters escaped, ".", ".." and a leading "." made
@@ -465,6 +530,12 @@ private:
     QString mCycleUser;
     QString mCyclePassword;
     mutable QMutex mHelperLock;
+    // Guards the account in memory (user name, password, user id), which the
+    // sync thread's sign-out clears while the main thread reads it.
+    mutable QMutex mCredentialLock;
+    // A duplicate-data refusal met by the running cycle, for AfterCycleEnded.
+    QMutex mConstraintLock;
+    std::optional<ConstraintFinding> mPendingConstraint;
     int64_t mHelperPid = 0;
     int mHelperPidFd = -1;
     mutable QMutex mObserverLock;

@@ -92,7 +92,8 @@ int64_t DravikBase::NextPeriodMs(const QString& delaySetting, int64_t errorCount
 
 void DravikBase::TimerAction() {
     App* app = App::instance();
-    if (!app || !app->Prefs || app->AvoidCPU())
+    // A sign-in that waits holds the timer back.
+    if (!app || !app->Prefs || app->AvoidCPU() || SignInRunning)
         return;
     if (!HaveLocalChangesToUpload && QueueSnapshot().empty() && !LastSyncFailed)
         return;
@@ -119,7 +120,7 @@ void DravikBase::SyncNow() {
             retryIn(2000);
             return;
         }
-        if (SyncInProgress || ComputerSleeping) {
+        if (SyncInProgress || ComputerSleeping || SignInRunning) {
             retryIn(2000);
             return;
         }
@@ -347,21 +348,6 @@ bool DravikBase::IsSchemaMismatched() {
                        QStringLiteral("   Software Schema Version: ") + QString::number(kLocalSchemaVersion),
                    3);
     return true;
-}
-
-void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
-    mCurrentUserPassword.clear();
-    CurrentUserID = 0;
-    PauseSyncing = true;
-    App* app = App::instance();
-    if (!app || !app->Prefs)
-        return;
-    if (forgetCredentials) {
-        app->Prefs->CloudLoginRememberMe = false;
-        app->Prefs->CloudLoginCachedUserID = -1;
-    }
-    if (cloudSyncOff)
-        app->Prefs->WinPrefSyncCloud = false;
 }
 
 void DravikBase::SetStatus(const QString& text) {

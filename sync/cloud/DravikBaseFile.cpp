@@ -4,12 +4,6 @@
 
 #include <sqlite3.h>
 
-bool DravikBase::Login(const QString& userName, const QString& password) {
-    Q_UNUSED(userName);
-    Q_UNUSED(password);
-    return false;
-}
-
 bool DravikBase::BackupLocalDB(const FolderItem& target) {
     if (target.isNil())
         return false;

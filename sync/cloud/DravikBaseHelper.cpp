@@ -5,6 +5,8 @@
 // its own process id.
 #include "sync/cloud/DravikBase.h"
 
+#include "platform/MainThread.h"
+
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
@@ -15,6 +17,7 @@
 #include "settings/Preferences_o.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -260,17 +263,18 @@ QString DravikBase::HandleHelperOutput(const QString& output, const QString& pas
     } else if (has("unique_constraint_violation")) {
         SetStatus(QStringLiteral("Sync failed. You have items that already exist on another account."));
         PauseSyncing = true;
-        // The reset and its notice arrive with the sign-in; until then the
-        // reset only logs and the notice gives its sync-log line.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [] {
-                Debug::Warning(QStringLiteral("DravikBase.ClearAndReloadOnConstraintError: the local sync "
-                                              "database must be reset"),
-                               3);
-            },
-            Qt::QueuedConnection);
-        syncLogAppend(QStringLiteral("NotifyConstraintSyncError: ") + logged);
+        // The database lookups happen now, in the cycle; the reset and the
+        // notice wait for the cycle's end (AfterCycleEnded), so nothing
+        // closes or deletes the database while this thread still reads it.
+        const ConstraintFinding finding = FindConstraint(output);
+        {
+            QMutexLocker lock(&mConstraintLock);
+            mPendingConstraint = finding;
+        }
+        // Outside a cycle (a first download on the main thread) nothing else
+        // reads the database once this run has returned.
+        if (MainThread::isCurrent() && mTimer)
+            QTimer::singleShot(0, mTimer, [this] { AfterCycleEnded(); });
     } else if (has("Local dbfile is not a clone of the server dbfile")) {
         SetStatus(QStringLiteral("Bellwick needs to be updated to sync with the server."));
         PauseSyncing = true;

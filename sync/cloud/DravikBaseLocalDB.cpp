@@ -64,7 +64,10 @@ bool DravikBase::OpenDBForUser(const QString& userName, const QString& password,
     }
     if (!PrepareLocalDB())
         return false;
+    QMutexLocker lock(&mCredentialLock);
     mCurrentUserName = userName;
+    // The team queries find the signed-in member by this address.
+    AccountEmail = userName;
     mCurrentUserPassword = password;
     CurrentUserID = userID;
     return true;

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QWidget>
 
-// The sign-in module of cloud sync, as far as the records need it.
+#include <cstdint>
+
+// The application side of cloud sign-in and of the choice between the sync
+// modes. Main thread only.
 namespace SyncKeeper {
 
 // The fixed UIDs of the built-in demonstration data, the same in every copy
-// of the program (kept folded to lower case). The program carries no
-// demonstration data file yet, so the set starts empty; whoever loads that
-// data adds its UIDs. Main thread only.
+// of the program (kept folded to lower case). Whoever loads that data adds
+// its UIDs (DemoData::RegisterUIDs).
 inline QSet<QString> SampleDataGUIDs;
 
 // True when the UID is one of SampleDataGUIDs (letter case ignored).
@@ -21,10 +25,41 @@ bool IsGUIDPartOfSampleData(const QString& uid);
 void RemoveSampleDataGUIDS();
 
 // The cloud user who last signed in with the open data file (kept in the
-// file); empty for none. Main thread only.
+// file); empty for none.
 inline QString LastLoggedInUserName;
-// True while a sign-in loads the cloud's rows; incoming rows are then applied
-// without posts. Sign-in does not exist yet, so nothing sets it but tests.
+// True from AboutToLogin until JustLoggedIn or LoginFailed; incoming rows are
+// then applied without posts.
 extern bool LoginInProcess;
+// The sign-in progress window while one is shown (made through the window
+// registry under "wSignInProgress"; it answers HideLater and HideNow).
+inline QPointer<QWidget> SignInProgressWindow;
+
+// The backup's name for a data file: "<name> (backup prior to login).bwd".
+QString BackupNameFor(const QString& dataFileName);
+
+// A sign-in begins: with a data file loaded, saves it, backs it up beside
+// the other backups (through the safe writer, so a failed copy keeps the
+// older backup; a newer backup is kept) and re-keys demonstration records.
+void AboutToLogin();
+// With the sign-in dialog shown: shows the progress window and closes the
+// other windows.
+void LoggingIn(bool dialogShown);
+// The signed-in user becomes the current team member everywhere.
+void SetUserIDFromCloud(int64_t userID);
+void SetUserNameFromCloud(const QString& userName);
+// The full upload of the preloaded records on a low-priority thread.
+void SendAlltoCloud();
+void JustLoggedIn();
+void LoginFailed();
+void EraseAll();
+// Signs out of the cloud and switches both sync modes off, showing the
+// preferences' General page.
+void SetSyncToNone(bool forgetCredentials);
+// Signs out of the cloud and switches to Wi-Fi sync.
+void SetSyncToWifi(bool forgetCredentials);
+// The notice that cloud sync can't start for items the user may not see.
+void NotifyConstraint(const QString& items);
+// The address of the vendor's web server for "More Info...".
+inline QString VendorSite = QStringLiteral("https://bellwick.app");
 
 }  // namespace SyncKeeper

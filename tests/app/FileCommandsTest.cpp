@@ -178,7 +178,7 @@ TEST_F(FileCommands, OpeningTheLocalSyncDatabaseOnlySignsIn) {
     loadNewFile();
     const QString db = dir->path() + QStringLiteral("/Ann.DAT");
     writeText(db, "not read");
-    EXPECT_FALSE(app->mFileOpen(FolderItem(db))) << "sign-in is not there yet, so it fails";
+    EXPECT_FALSE(app->mFileOpen(FolderItem(db))) << "nobody answers the sign-in dialog here, so it fails";
     EXPECT_EQ(loadedPath(), dataPath());
     EXPECT_TRUE(File::FileLoaded);
 }

@@ -72,6 +72,8 @@ protected:
         d->DB.exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
         d->DB.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
         d->CurrentUserID = 7;
+        d->mCurrentUserName = QStringLiteral("ann@example.org");
+        d->mCurrentUserPassword = QStringLiteral("pw");
         app->Prefs->WinPrefSyncCloud = true;
         ASSERT_TRUE(d->isLoggedIn());
     }
@@ -195,7 +197,7 @@ TEST_F(Maintenance, DownloadAllFromCloudWaitsWithoutBlockingThenDeletesTheDataba
     EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
     EXPECT_FALSE(d->PauseSyncing);
     EXPECT_EQ(log.msgs().filter("App.FullCloudResync: User requested a full Bellwick resync").size(), 1);
-    // Signing in again has no sign-in window to ask in yet, so it fails.
+    // Signing in again asks with the sign-in dialog, which nobody answers here.
     EXPECT_EQ(dialogs.asked.last(), "Error encountered while attempting cloud sign in");
     EXPECT_EQ(CloudResync::Running(), nullptr);
 }

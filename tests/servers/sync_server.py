@@ -32,6 +32,7 @@ baseline predates it as a 'column-dump: <name>' row and one row per live row
 with the primary key and the column's value.
 
 Admin requests (all POST, for tests):
+  GET /                            -> 200 (the reachability probe)
   /admin/create?db=N   body {"schema": {...}, "users": [[name, password, member]],
                               "rows": {"t1": [{"rid": hex, "cols": {name: value}}]}}
   /admin/dump?db=N&tbl=T          -> JSON list of live rows {"rid", "gen", "cols"}
@@ -780,6 +781,11 @@ def serve(sock):
         if url.path.startswith("/admin/"):
             status, out = handle_admin(url.path, params, body)
             send_reply(sock, status, out, 0, {})
+            return
+        if url.path in ("", "/") and method == "GET":
+            # The server's own address answers, as a live server does to a
+            # reachability probe.
+            send_reply(sock, 200, b"BellwickSync server", 0, {})
             return
         if scripted_reply(sock, method, target, headers, body):
             return

@@ -76,6 +76,7 @@ protected:
         app->EmployeeKeeper->AddEmployee(me);
         dravik->CurrentUserID = 77;
         dravik->mCurrentUserName = "ann@example.org";
+        dravik->mCurrentUserPassword = "pw";
         app->Prefs->WinPrefSyncCloud = true;
         ASSERT_NE(dravik->mTimer, nullptr);
         // Team: group 9 shares a project with two members, one of whom may

@@ -10,6 +10,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "platform/desktop/UserDialogs.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 #include "tests/support/WaitUntil.h"
 
@@ -44,6 +45,8 @@ protected:
         writeHelper();
         dravik->Settings.HelperPath = helperDir.filePath("helper.sh");
         ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { boxes << m; });
+        // No question ever waits for a person.
+        scopedDialogs.emplace(&dialogs);
         historyStart = Debug::WarningHistory().size();
     }
     void TearDown() override {
@@ -53,6 +56,7 @@ protected:
         waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
         QCoreApplication::processEvents();
         ModuleMsgBoxThreadSafe::setPresenter({});
+        scopedDialogs.reset();
         dravik->DB.close();
         dravik->Settings = DravikBase::CloudSettings();
         peek.reset();
@@ -116,5 +120,7 @@ protected:
     std::optional<syncdb::Peek> peek;
     QTemporaryDir helperDir;
     QStringList boxes;
+    ScriptedUserDialogs dialogs;
+    std::optional<ScopedUserDialogs> scopedDialogs;
     qsizetype historyStart = 0;
 };

@@ -180,7 +180,8 @@ TEST_F(HelperRunner, OutputTableRowByRow) {
         EXPECT_FALSE(newWarnings().contains(password));
         EXPECT_FALSE(status().contains(password));
     }
-    EXPECT_TRUE(syncLogText().contains("NotifyConstraintSyncError: unique_constraint_violation on session"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(syncLogText().contains("NotifyConstraintSyncError: UNIQUE CONSTRAINT ERROR IN TABLE: "));
     EXPECT_GE(dravik->LastSyncDuration, 0.0);
 }
 

@@ -1,0 +1,419 @@
+// Signing a cloud account in and out.
+#include "sync/cloud/DravikBase.h"
+
+#include "core/App.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/SyncLogger.h"
+#include "core/utils/UtilsMail.h"
+#include "core/utils/UtilsSecretStore.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/StoreSnapshotSource.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/FileLifeCycle.h"
+#include "sync/cloud/SyncKeeper.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString kEnd = QStringLiteral("\n");
+
+struct AccountReply {
+    int status = 0;
+    QByteArray body;
+};
+
+// One sign-in request: a form POST on a new connection, waited for in a local
+// event loop that takes no user input. A refused address, a time-out or no
+// connection give status 0 and an empty body, with the reason in *error.
+AccountReply postLogin(const QString& address, const QString& user, const QString& password, int timeoutMs,
+                       QString* error) {
+    AccountReply a;
+    // The password never goes over plain http except to this computer.
+    if (!DravikBase::AddressAllowed(address)) {
+        *error = QStringLiteral("address refused: ") + address;
+        return a;
+    }
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(address)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const QByteArray body = "username=" + QUrl::toPercentEncoding(user) + "&password=" + QUrl::toPercentEncoding(password);
+    QNetworkReply* reply = manager.post(request, body);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished()) {
+        reply->abort();
+        *error = QStringLiteral("Operation timed out");
+    } else {
+        a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (a.status == 0)
+            *error = reply->errorString();
+        else
+            a.body = reply->readAll();
+    }
+    delete reply;
+    return a;
+}
+
+// Clears SignInRunning however the sign-in ends.
+struct SignInHold {
+    std::atomic<bool>& flag;
+    explicit SignInHold(std::atomic<bool>& f) : flag(f) { flag = true; }
+    ~SignInHold() { flag = false; }
+};
+
+}  // namespace
+
+QString DravikBase::RememberedPassword(const QString& userName) {
+    if (userName.trimmed().isEmpty())
+        return QString();
+    return Utils::SecretStore::ReadPassword(userName.trimmed()).value_or(QString());
+}
+
+bool DravikBase::SaveRememberedPassword(const QString& previousName, const QString& userName,
+                                        const QString& password) {
+    const QString old = previousName.trimmed();
+    if (!old.isEmpty() && old.compare(userName.trimmed(), Qt::CaseInsensitive) != 0)
+        Utils::SecretStore::ForgetPassword(old);
+    return Utils::SecretStore::StorePassword(userName.trimmed(), password);
+}
+
+bool DravikBase::isLoggedIn() const {
+    App* app = App::instance();
+    const bool syncOn = app && app->Prefs && app->Prefs->WinPrefSyncCloud;
+    QMutexLocker lock(&mCredentialLock);
+    return syncOn && !mCurrentUserName.isEmpty() && !mCurrentUserPassword.isEmpty() && CurrentUserID != 0;
+}
+
+bool DravikBase::Login(const QString& userName, const QString& password) {
+    SyncHelperKill();
+    bool result = false;
+    {
+        SignInHold hold(SignInRunning);
+        result = LoginAndSync(userName, password);
+    }
+    App* app = App::instance();
+    if (result) {
+        // The team change signal has no object-store reading yet: nothing
+        // to read at once here.
+        if (app && app->Prefs)
+            app->Prefs->SetDefaultFilePath();
+    } else {
+        QMutexLocker lock(&mCredentialLock);
+        mCurrentUserPassword.clear();
+        lock.unlock();
+        Debug::Msg(QStringLiteral("DravikBase.Login failed login"));
+    }
+    if (mTimer)
+        mTimer->setSingleShot(false);
+    UserManualSignin = false;
+    return result;
+}
+
+bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPassword) {
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        throw NilObjectException(QStringLiteral("DravikBase.LoginAndSync without preferences"));
+    Preferences_o& prefs = *app->Prefs;
+    try {
+        Debug::Msg(QStringLiteral("Bellwick Sync attemping login..."));
+        if (!ValidateOSVersion()) {
+            Debug::Warning(QStringLiteral("Unsupported OS for cloud sync"), 3);
+            SyncKeeper::LoginFailed();
+            return false;
+        }
+        if (app->ChangeKeeper)
+            app->ChangeKeeper->BroadcastToMe(std::static_pointer_cast<BroadcastListener>(GetInstance()));
+
+        // Which account.
+        QString user;
+        QString password;
+        bool remember = false;
+        int64_t userID = 0;
+        const QString cachedName = prefs.CloudLoginCachedUserName.trimmed();
+        const QString cachedPassword =
+            prefs.CloudLoginRememberMe && !cachedName.isEmpty() ? RememberedPassword(cachedName) : QString();
+        if (prefs.CloudLoginRememberMe && !cachedName.isEmpty() && !cachedPassword.isEmpty() &&
+            prefs.CloudLoginCachedUserID != 0 && prefs.CloudLoginCachedUserID != -1) {
+            user = cachedName;
+            password = cachedPassword;
+            remember = true;
+            userID = prefs.CloudLoginCachedUserID;
+            UserManualSignin = false;
+        } else if (givenName.isEmpty() && givenPassword.isEmpty()) {
+            UserManualSignin = true;
+            const LoginDialogResult r = ShowLoginDialog ? ShowLoginDialog(false) : LoginDialogResult{};
+            if (r.Cancelled) {
+                Debug::Msg(QStringLiteral("DravikBase.LoginAndSync Warning,  User cancelled login. A login is "
+                                          "required to access the localDB") +
+                           kEnd + QStringLiteral(" - LocalDB access is unavailable,  Syncing is unavailable....Aborting."));
+                SyncKeeper::LoginFailed();
+                return false;
+            }
+            user = r.UserName;
+            password = r.Password;
+            remember = r.RememberMe;
+        } else {
+            user = givenName;
+            password = givenPassword;
+        }
+
+        // Records of another account, imported team members, long notes.
+        if (File::FileLoaded) {
+            if (!Login_SwitchIfNeeded(user)) {
+                SyncKeeper::LoginFailed();
+                return false;
+            }
+            if (app->EmployeeKeeper && !app->EmployeeKeeper->RemoveLocalEmployees()) {
+                SyncKeeper::LoginFailed();
+                return false;
+            }
+            if (File::FileLoaded && app->SessionKeeper) {
+                constexpr int64_t kLongest = 15000;
+                if (const std::shared_ptr<Session> s = app->SessionKeeper->HaveLongSession(kLongest)) {
+                    const QString projectName = s->myProject() ? s->myProject()->GetName() : QString();
+                    const QString text =
+                        QStringLiteral("Truncate long session notes?") + kEnd + kEnd +
+                        QStringLiteral("Cloud sync can only handle ") + QString::number(kLongest) +
+                        QStringLiteral(" characters in the notes of a single session. Anything longer than that will "
+                                       "be cut off.") +
+                        kEnd + kEnd + QStringLiteral("Here's one of your long session notes from project ") +
+                        projectName + QStringLiteral(".  We're showing only 500 characters of it below:") + kEnd +
+                        kEnd + s->Comment().left(500) + QStringLiteral("...");
+                    if (UserDialogs::instance().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::YesNo) !=
+                        UserDialogs::Answer::Yes)
+                        return false;
+                }
+            }
+        }
+
+        SyncKeeper::AboutToLogin();
+
+        if (app->SafeMode) {
+            SetStatus(QStringLiteral("Cloud sync unavailable in safe mode."));
+            Debug::Warning(QStringLiteral("Bellwick SafeMode detected, aborting Login"), 3);
+        }
+        bool askedServer = false;
+        if (!isInternetAvailable()) {
+            if (userID != 0) {
+                Debug::Msg(QStringLiteral("DravikBase.LoginAndSync Internet is not available but we have a cached user"));
+                SetStatus(QStringLiteral("Internet wasn't available. Will try again."));
+            } else {
+                Debug::Msg(QStringLiteral("DravikBase.LoginAndSync Internet is not available and we don't have a "
+                                          "valid user, aborting"));
+                SyncKeeper::LoginFailed();
+                return false;
+            }
+        } else {
+            askedServer = true;
+            for (;;) {
+                QString error;
+                const AccountReply a = postLogin(GetHost(CloudAPIType::CloudAPI) + QStringLiteral("login"), user,
+                                                 password, AccountRequestTimeoutMs, &error);
+                if (a.status == 0)
+                    Debug::Warning(QStringLiteral("DravikBase.LoginAndSync ") + error, 3);
+                QJsonObject reply;
+                if (!a.body.isEmpty()) {
+                    QJsonParseError parseError;
+                    const QJsonDocument doc = QJsonDocument::fromJson(a.body, &parseError);
+                    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+                        Debug::Warning(QStringLiteral("DravikBase.LoginAndSyncServer returned invalid response on login.."), 3);
+                        SetStatus(QStringLiteral("Server returned invalid response on login..."));
+                        SyncKeeper::LoginFailed();
+                        return false;
+                    }
+                    reply = doc.object();
+                }
+                if (a.status == 200) {
+                    if (QString::fromUtf8(a.body).contains(QLatin1String("Disabled"), Qt::CaseInsensitive)) {
+                        const QString text = QStringLiteral("This account is currently disabled. Please contact ") +
+                                             Utils::SupportAddress();
+                        Debug::Warning(QStringLiteral("DravikBase.LoginAndSync") + text, 3);
+                        SetStatus(text);
+                        UserDialogs::instance().Message(text);
+                        SyncKeeper::LoginFailed();
+                        return false;
+                    }
+                    if (!reply.contains(QStringLiteral("id")))
+                        throw KeyNotFoundException(QStringLiteral("The sign-in reply holds no id"));
+                    const int64_t id = reply.value(QStringLiteral("id")).toVariant().toLongLong();
+                    if (id > 0) {
+                        if (app->SyncLogger)
+                            app->SyncLogger->Append(QStringLiteral("DravikBase.LoginAndSync - User: ") + user +
+                                                        QStringLiteral(" Login OK! ") + QStringLiteral("1"),
+                                                    false);
+                        userID = id;
+                    }
+                    break;
+                }
+                const QString written = QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+                if (written.contains(QLatin1String("user not found"), Qt::CaseInsensitive) ||
+                    written.contains(QLatin1String("Invalid User"), Qt::CaseInsensitive)) {
+                    UserManualSignin = true;
+                    const LoginDialogResult r = ShowLoginDialog ? ShowLoginDialog(true) : LoginDialogResult{};
+                    if (r.Cancelled) {
+                        if (app->SyncLogger)
+                            app->SyncLogger->Append(
+                                QStringLiteral("DravikBase.LoginAndSync Warning,  User cancelled login. A login is "
+                                               "required to access the localDB") +
+                                    kEnd +
+                                    QStringLiteral(" - LocalDB access is unavailable,  Syncing is unavailable....Aborting."),
+                                true);
+                        SyncKeeper::LoginFailed();
+                        return false;
+                    }
+                    // The remember flag chosen first stays.
+                    user = r.UserName;
+                    password = r.Password;
+                    continue;
+                }
+                Debug::Warning(QStringLiteral("DravikBase.LoginAndSync Socket error code: ") + QString::number(a.status), 3);
+                SetStatus(QStringLiteral("Socket error code: ") + QString::number(a.status));
+                if (ShowServerProblemWindow)
+                    ShowServerProblemWindow();
+                SyncKeeper::LoginFailed();
+                return false;
+            }
+        }
+
+        if (userID == 0) {
+            Debug::Msg(QStringLiteral("DravikBase.LoginAndSync We don't have a valid user, aborting"));
+            SyncKeeper::LoginFailed();
+            return false;
+        }
+        SyncKeeper::LoggingIn(UserManualSignin);
+        bool serverAnswered = true;
+        if (askedServer && !isDSSSyncServiceAvailable(5)) {
+            Debug::Msg(QStringLiteral("synchronization service could not be contacted"));
+            serverAnswered = false;
+        }
+        if (!OpenDBForUser(user, password, userID)) {
+            Debug::Msg(QStringLiteral("Local sync DB could not be opened, aborting"));
+            SetStatus(QStringLiteral("Could not open local database"));
+            SyncKeeper::LoginFailed();
+            return false;
+        }
+        // Records a quit could not write for this account go in before the
+        // reload would bring back their older rows.
+        WritePendingRecords(user);
+        if (remember) {
+            const QString previous = prefs.CloudLoginCachedUserName;
+            if (!SaveRememberedPassword(previous, user, password))
+                Debug::Warning(QStringLiteral("DravikBase.LoginAndSync could not keep the remembered password"), 3);
+            prefs.CloudLoginCachedUserName = user;
+            prefs.CloudLoginRememberMe = true;
+            prefs.CloudLoginCachedUserPwd = password;
+            prefs.CloudLoginCachedUserID = userID;
+        }
+        prefs.WinPrefSyncCloud = true;
+        if (prefs.WinPrefsSyncWifi)
+            prefs.SetWinPrefsSyncWifi(false);
+        if (GetEmpFullNameByGUID(QString::number(CurrentUserID)).isEmpty()) {
+            prefs.WinPrefSyncCloud = false;
+            Debug::Warning(QStringLiteral("DravikBase.LoginAndSyncOur current Employee does not exist ") +
+                               QString::number(CurrentUserID),
+                           3);
+            SetStatus(QStringLiteral("Unable to sync. Current employee did not sync."));
+            SyncKeeper::LoginFailed();
+            return false;
+        }
+        SyncKeeper::SetUserIDFromCloud(userID);
+        SyncKeeper::SetUserNameFromCloud(user);
+        const bool fileLoaded = File::FileLoaded;
+        if (fileLoaded && app->ChangeKeeper) {
+            StoreSnapshotSource stores;
+            app->ChangeKeeper->PreloadBroadcastAllData(stores);
+        }
+        LoadFromLocalDB();
+        if (fileLoaded) {
+            prefs.DontSaveUserLoggedIn = true;
+            SyncKeeper::SendAlltoCloud();
+        }
+        PauseSyncing = !serverAnswered;
+        if (!File::FileLoaded)
+            app->AfterDataCreated();
+        SyncKeeper::JustLoggedIn();
+        if (CloseNoFileWindow) {
+            const std::function<void()> close = CloseNoFileWindow;
+            QTimer::singleShot(1, qApp, close);
+        }
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("DravikBase.LoginAndSync"), 3, std::current_exception());
+        SyncKeeper::LoginFailed();
+        return false;
+    }
+}
+
+bool DravikBase::Login_SwitchIfNeeded(const QString& userName) {
+    const QString last = SyncKeeper::LastLoggedInUserName;
+    if (last.isEmpty() || last.compare(QLatin1String("NIL"), Qt::CaseInsensitive) == 0 ||
+        last.compare(userName.trimmed(), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString text = QStringLiteral("Switch users?") + kEnd + kEnd +
+                         QStringLiteral("You'll now see only entries from ") + userName + kEnd + kEnd +
+                         QStringLiteral("You can switch back at anytime by logging back in and no data will be lost.");
+    if (UserDialogs::instance().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::YesNo) !=
+        UserDialogs::Answer::Yes)
+        return false;
+    File::SaveAndClose();
+    return true;
+}
+
+void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
+    const bool onMain = MainThread::isCurrent();
+    if (onMain && !SyncInProgress)
+        TimerAction();
+    if (onMain && mSyncNowTimer)
+        mSyncNowTimer->stop();
+    {
+        QMutexLocker lock(&mCredentialLock);
+        mCurrentUserPassword.clear();
+        CurrentUserID = 0;
+    }
+    PauseSyncing = true;
+    App* app = App::instance();
+    if (!app || !app->Prefs)
+        return;
+    std::shared_ptr<Preferences_o> prefs = app->Prefs;
+    auto settle = [prefs, forgetCredentials, cloudSyncOff] {
+        if (forgetCredentials) {
+            // The item goes under the name it was kept by, before that name
+            // is emptied: nothing stays behind after "Sign out completely".
+            const QString held = prefs->CloudLoginCachedUserName.trimmed();
+            if (!held.isEmpty() && !Utils::SecretStore::ForgetPassword(held))
+                Debug::Warning(QStringLiteral("DravikBase.Logout could not remove the remembered password"), 3);
+            prefs->CloudLoginCachedUserName.clear();
+            prefs->CloudLoginCachedUserPwd.clear();
+            prefs->CloudLoginRememberMe = false;
+        }
+        if (cloudSyncOff)
+            prefs->WinPrefSyncCloud = false;
+    };
+    if (onMain)
+        settle();
+    else
+        MainThread::post(settle);
+}
