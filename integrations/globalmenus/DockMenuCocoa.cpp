@@ -139,7 +139,7 @@ void DockMenuCocoa::AddRecent() {
 }
 
 void DockMenuCocoa::ResetIconForced() {
-    QImage& g = Item->Graphics;
+    QImage& g = Item->Graphics();
     QPainter painter(&g);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(g.rect(), Qt::transparent);
@@ -165,7 +165,7 @@ void DockMenuCocoa::UpdateDockIcon(int status, const std::shared_ptr<Session>& s
         }
         if (!session)
             return;
-        QImage& g = Item->Graphics;
+        QImage& g = Item->Graphics();
         const int s = g.width() / 256;
         const int textSize = 34 * s;
         // The window icon is small beside a Dock icon: the badges are drawn

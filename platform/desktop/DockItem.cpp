@@ -3,11 +3,17 @@
 #include <QGuiApplication>
 #include <QPixmap>
 
-DockItem::DockItem() : Graphics(kSize, kSize, QImage::Format_ARGB32_Premultiplied) {
-    Graphics.fill(Qt::transparent);
-    // A Dock surface counts in points of 1/72 inch: text sizes are pixels.
-    Graphics.setDotsPerMeterX(2835);
-    Graphics.setDotsPerMeterY(2835);
+DockItem::DockItem() = default;
+
+QImage& DockItem::Graphics() {
+    if (m_graphics.isNull()) {
+        m_graphics = QImage(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+        m_graphics.fill(Qt::transparent);
+        // A Dock surface counts in points of 1/72 inch: text sizes are pixels.
+        m_graphics.setDotsPerMeterX(2835);
+        m_graphics.setDotsPerMeterY(2835);
+    }
+    return m_graphics;
 }
 
 void DockItem::UpdateNow() {
@@ -16,7 +22,7 @@ void DockItem::UpdateNow() {
         m_normalTaken = true;
     }
     ++Updates;
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(Graphics)));
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(Graphics())));
 }
 
 void DockItem::ResetIcon() {

@@ -4,7 +4,7 @@
 #include <QImage>
 
 // The application's Dock icon on a desktop without a Dock: the window icon
-// that taskbars and window switchers show. Drawing goes into Graphics, a
+// that taskbars and window switchers show. Drawing goes into Graphics(), a
 // 512 x 512 picture; UpdateNow makes it the window icon, ResetIcon gives
 // the normal icon back. Main thread only.
 class DockItem {
@@ -12,8 +12,9 @@ public:
     static constexpr int kSize = 512;
 
     DockItem();
-    // The drawing surface.
-    QImage Graphics;
+    // The drawing surface, transparent at first. Made on first use: it is a
+    // megabyte that a program which never times anything never draws on.
+    QImage& Graphics();
     // Shows what has been drawn as the application's window icon.
     void UpdateNow();
     // Puts the normal window icon back.
@@ -26,4 +27,5 @@ public:
 
 private:
     bool m_normalTaken = false;
+    QImage m_graphics;
 };

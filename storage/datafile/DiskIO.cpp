@@ -72,37 +72,6 @@ bool mayChangeWhenDecoded(const QString& text) {
     return false;
 }
 
-// The lines joined with "\n", in UTF-8, built straight into one buffer: a
-// data file is hundreds of thousands of lines, nearly all of them ASCII.
-QByteArray joinedUtf8(const QStringList& lines) {
-    qsizetype size = lines.size();
-    for (const QString& line : lines)
-        size += line.size();
-    QByteArray bytes;
-    bytes.reserve(size);
-    bool first = true;
-    for (const QString& line : lines) {
-        if (!first)
-            bytes.append('\n');
-        first = false;
-        const qsizetype n = line.size();
-        const QChar* c = line.constData();
-        qsizetype ascii = 0;
-        while (ascii < n && c[ascii].unicode() < 0x80)
-            ++ascii;
-        if (ascii < n) {
-            bytes.append(line.toUtf8());
-            continue;
-        }
-        const qsizetype at = bytes.size();
-        bytes.resize(at + n);
-        char* out = bytes.data() + at;
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = char(c[i].unicode());
-    }
-    return bytes;
-}
-
 }  // namespace
 
 DiskIO::DiskIO() = default;
@@ -167,7 +136,46 @@ void DiskIO::appendText(const QString& value, bool encodeLineEndings) {
     }
     if (text.isEmpty())
         text = kEmptyLine;
-    mLines.append(text);
+    pushLine(text);
+}
+
+void DiskIO::pushLine(QStringView text) {
+    mStarts.push_back(mText.size());
+    mText += text;
+    mText += u'\n';
+}
+
+void DiskIO::Reserve(qsizetype lines) {
+    mStarts.reserve(size_t(lines));
+    // Most lines are numbers and short names.
+    mText.reserve(lines * 12);
+}
+
+QStringView DiskIO::line(qsizetype i) const {
+    const qsizetype start = mStarts[size_t(i)];
+    const qsizetype end = i + 1 < LineCount() ? mStarts[size_t(i + 1)] : mText.size();
+    return QStringView(mText).mid(start, end - 1 - start);
+}
+
+QStringList DiskIO::Lines() const {
+    QStringList lines;
+    lines.reserve(LineCount());
+    for (qsizetype i = 0; i < LineCount(); ++i)
+        lines.append(line(i).toString());
+    return lines;
+}
+
+void DiskIO::appendLines(const QString& text) {
+    const qsizetype from = mText.size();
+    if (mText.isEmpty())
+        mText = text;
+    else
+        mText += text;
+    const QStringView all(mText);
+    for (qsizetype at = from; at < all.size();) {
+        mStarts.push_back(at);
+        at = all.indexOf(u'\n', at) + 1;
+    }
 }
 
 QString DiskIO::GetFromDisk(bool decodeLineEndings) {
@@ -194,17 +202,17 @@ QString DiskIO::GetRequired(bool decodeLineEndings) {
 }
 
 QString DiskIO::Get(bool decodeLineEndings) {
-    if (mLines.isEmpty() && mFile)
+    if (mStarts.empty() && mFile)
         return GetFromDisk(decodeLineEndings);
-    QString text;
-    while (mPosition < mLines.size() && mLines.at(mPosition).startsWith(QLatin1String("###")))
+    while (mPosition < LineCount() && line(mPosition).startsWith(QLatin1String("###")))
         ++mPosition;
-    mPastEnd = mPosition >= mLines.size();
+    mPastEnd = mPosition >= LineCount();
     if (mPastEnd)
         return kPastEnd;
-    text = mLines.at(mPosition++);
-    if (text == kEmptyLine)
+    const QStringView value = line(mPosition++);
+    if (value == kEmptyLine)
         return QString();
+    QString text = value.toString();
     if (decodeLineEndings && mayChangeWhenDecoded(text))
         text = mLineEndings::Decode(text, BreakMarks);
     return text;
@@ -218,15 +226,13 @@ bool DiskIO::WriteAll(const QString& path) {
         return false;
     }
     try {
-        const auto blank = [](const QString& line) {
-            return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
-        };
-        if (std::all_of(mLines.cbegin(), mLines.cend(), blank)) {
+        // The line ends are blank too: the text is blank when every line is.
+        if (std::all_of(mText.cbegin(), mText.cend(), [](QChar c) { return c.isSpace(); })) {
             Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Data 0 was nil"), 3, nullptr, true);
             return false;
         }
         QString why;
-        if (!SafeFileWriter::Write(path, joinedUtf8(mLines), &why)) {
+        if (!SafeFileWriter::Write(path, QStringView(mText).chopped(1).toUtf8(), &why)) {
             Debug::Warning(QStringLiteral("Disk error: ") + why, 3, nullptr, true);
             return false;
         }
@@ -283,22 +289,22 @@ bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
         Debug::Warning(QStringLiteral("Wrong mode in DiskIO.ReadAll"), 3, nullptr, true);
         encodingMode = 0;
     }
-    const QString text = DecodeText(file.readAll(), encodingMode);
+    QString text = DecodeText(file.readAll(), encodingMode);
     if (file.error() != QFileDevice::NoError)
         return false;
     if (byLines) {
-        QString normalised = text;
+        QString& normalised = text;
         if (normalised.contains(u'\r')) {
             normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             normalised.replace(u'\r', u'\n');
         }
-        QStringList lines = normalised.split(u'\n');
-        // The text's final line end closes the last line; it opens no new one.
-        if (!lines.isEmpty() && lines.last().isEmpty() && normalised.endsWith(u'\n'))
-            lines.removeLast();
-        mLines.append(lines);
+        // The text's final line end closes the last line; it opens no new
+        // one. An empty file is one empty line.
+        if (!normalised.endsWith(u'\n'))
+            normalised += u'\n';
+        appendLines(normalised);
     } else {
-        mLines.append(text);
+        pushLine(text);
     }
     mPosition = 0;
     mPastEnd = false;
@@ -312,7 +318,7 @@ bool DiskIO::ReadAllBinary(const QString& path) {
                        true);
         return false;
     }
-    mLines.append(QString::fromUtf8(file.readAll()));
+    pushLine(QString::fromUtf8(file.readAll()));
     mPosition = 0;
     mPastEnd = false;
     return true;
@@ -323,8 +329,8 @@ bool DiskIO::WriteAllBinary(const QString& path) {
         if (path.isEmpty())
             throw NilObjectException(QStringLiteral("FAILED TO WRITE FILE. Path is nil."));
         QByteArray bytes;
-        for (const QString& value : mLines)
-            bytes += value.toUtf8();
+        for (qsizetype i = 0; i < LineCount(); ++i)
+            bytes += line(i).toUtf8();
         QString why;
         if (!SafeFileWriter::Write(path, bytes, &why))
             throw IOException(why);

@@ -7,6 +7,7 @@
 #include <concepts>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QFile;
 
@@ -14,6 +15,11 @@ class QFile;
 // position, filled by appending or by reading a file, written to a file as a
 // whole. In the data file every value is one line. One DiskIO serves one read
 // or one write on one thread.
+//
+// The values are kept back to back in one text, each followed by "\n", with
+// where each begins beside it. A data file is hundreds of thousands of short
+// lines: held as as many strings they left the heap in small pieces between
+// the records read from them, memory the program kept for as long as it ran.
 class DiskIO {
 public:
     // The line that stands for an empty value, and the value read past the end.
@@ -42,7 +48,7 @@ public:
 
     // Makes room for about this many lines, so that a large write does not
     // grow the list step by step.
-    void Reserve(qsizetype lines) { mLines.reserve(lines); }
+    void Reserve(qsizetype lines);
 
     DiskIO();
     ~DiskIO();
@@ -107,7 +113,9 @@ public:
     // Files written before break marks existed are read with this False.
     bool BreakMarks = true;
 
-    const QStringList& Lines() const { return mLines; }
+    // The values as they stand in the lines (a copy: meant for small stores).
+    QStringList Lines() const;
+    qsizetype LineCount() const { return qsizetype(mStarts.size()); }
     qsizetype ReadPosition() const { return mPosition; }
     void SetReadPosition(qsizetype position) { mPosition = position; }
 
@@ -115,8 +123,15 @@ private:
     void appendText(const QString& text, bool encodeLineEndings);
     // The next raw line of the open file, or none at its end.
     std::optional<QString> nextFileLine();
+    // The value of line i, as it stands in the text.
+    QStringView line(qsizetype i) const;
+    // Adds the value as one line, as it stands.
+    void pushLine(QStringView text);
+    // Adds the lines of text, which ends with "\n" (or is empty).
+    void appendLines(const QString& text);
 
-    QStringList mLines;
+    QString mText;
+    std::vector<qsizetype> mStarts;
     qsizetype mPosition = 0;
     bool mPastEnd = false;
     std::unique_ptr<QFile> mFile;

@@ -205,6 +205,47 @@ TEST(DiskIO, ReadsTheOlderEncodings) {
     }
 }
 
+// Where the lines of a file begin and end, including the empty ones at the
+// edges, and a whole file that holds line ends kept as one value.
+TEST(DiskIO, FilesSplitIntoTheLinesTheyHold) {
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"", {""}},
+        {"\n", {""}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\n\n", {"a", ""}},
+        {"\n\na", {"", "", "a"}},
+        {"a\r\n\r\nb\r", {"a", "", "b"}},
+        {"Zo\xC3\xAB\nx", {QStringLiteral("Zoë"), "x"}},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("lines.txt");
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        DiskIO io;
+        ASSERT_TRUE(io.ReadAll(path, true));
+        EXPECT_EQ(io.Lines(), c.lines) << c.bytes.toStdString();
+        QStringList got;
+        for (QString v = io.Get(false); !io.PastEnd(); v = io.Get(false))
+            got.append(v);
+        EXPECT_EQ(got, c.lines) << c.bytes.toStdString();
+    }
+    // A whole file is one value, its line ends and an empty text kept as they are.
+    ASSERT_TRUE(writeBytes(dir.filePath("whole.txt"), "one\ntwo\n"));
+    ASSERT_TRUE(writeBytes(dir.filePath("empty.txt"), ""));
+    DiskIO whole;
+    ASSERT_TRUE(whole.ReadAll(dir.filePath("whole.txt"), false));
+    ASSERT_TRUE(whole.ReadAllBinary(dir.filePath("empty.txt")));
+    whole.Append("last", false);
+    EXPECT_EQ(whole.Lines(), QStringList({"one\ntwo\n", "", "last"}));
+    EXPECT_EQ(whole.Get(false), "one\ntwo\n");
+    EXPECT_EQ(whole.Get(false), "");
+    EXPECT_EQ(whole.Get(false), "last");
+}
+
 TEST(DiskIO, BinaryValuesAndDeletingFiles) {
     App app;
     QTemporaryDir dir;
