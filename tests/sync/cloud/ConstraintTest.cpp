@@ -116,7 +116,9 @@ TEST_F(Constraint, NoticeForEachKindOfRow) {
         dialogs.dialogs.clear();
         const auto finding = dravik->FindConstraint(QString::fromUtf8(r.output));
         const QString line = dravik->NotifyConstraintSyncError(finding);
-        QTest::qWait(20);
+        // Each row ends in one message or one notice, shown from the main
+        // thread's queue: wait for it rather than for a fixed time.
+        ASSERT_TRUE(waitUntil([&] { return boxes.size() + dialogs.dialogs.size() >= 1; }, 5000));
         EXPECT_TRUE(line.startsWith("UNIQUE CONSTRAINT ERROR IN TABLE: ")) << line.toStdString();
         EXPECT_EQ(boxes.size(), r.box ? 1 : 0);
         EXPECT_EQ(dialogs.dialogs.size(), r.box ? 0 : 1);
