@@ -11,7 +11,66 @@ namespace {
 // many pointers; the block count stays near n / 256.
 constexpr size_t kBlockMax = 512;
 
+// A line's small arrays grow by two entries at a time: a row writes a
+// handful of cells once, and a doubling array would leave a third unused.
+template <class T>
+void growArray(T*& data, uint16_t count, uint16_t& capacity) {
+    const int wanted = int(capacity) + 2;
+    auto* fresh = static_cast<T*>(::operator new(sizeof(T) * size_t(wanted)));
+    for (uint16_t i = 0; i < count; ++i) {
+        new (&fresh[i]) T(std::move(data[i]));
+        data[i].~T();
+    }
+    ::operator delete(data);
+    data = fresh;
+    capacity = uint16_t(wanted);
+}
+
+template <class T>
+void freeArray(T* data, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        data[i].~T();
+    ::operator delete(data);
+}
+
 }  // namespace
+
+ListboxModel::Line::~Line() {
+    freeArray(texts, textCount);
+    freeArray(extras, extraCount);
+}
+
+const ListboxModel::Text* ListboxModel::Line::findText(int column) const {
+    for (uint16_t i = 0; i < textCount; ++i)
+        if (texts[i].column == column)
+            return &texts[i];
+    return nullptr;
+}
+
+const ListboxModel::Extra* ListboxModel::Line::findExtra(int column) const {
+    for (uint16_t i = 0; i < extraCount; ++i)
+        if (extras[i].column == column)
+            return &extras[i];
+    return nullptr;
+}
+
+ListboxModel::Text& ListboxModel::Line::addText(int column) {
+    if (textCount == textCapacity)
+        growArray(texts, textCount, textCapacity);
+    Text* text = new (&texts[textCount]) Text;
+    ++textCount;
+    text->column = column;
+    return *text;
+}
+
+ListboxModel::Extra& ListboxModel::Line::addExtra(int column) {
+    if (extraCount == extraCapacity)
+        growArray(extras, extraCount, extraCapacity);
+    Extra* extra = new (&extras[extraCount]) Extra;
+    ++extraCount;
+    extra->column = int16_t(column);
+    return *extra;
+}
 
 ListboxModel::ListboxModel(int columns, QObject* parent)
     : QAbstractTableModel(parent),
@@ -81,6 +140,7 @@ void ListboxModel::insertLineObject(int row, Line* line) {
     forgetCachedLine();
     if (mBlocks.empty()) {
         mBlocks.push_back(std::make_unique<Block>());
+        mBlocks.back()->lines.reserve(kBlockMax + 1);
         rebuildIndex();
     }
     int offset = 0;
@@ -90,10 +150,16 @@ void ListboxModel::insertLineObject(int row, Line* line) {
     line->block = block;
     ++mCount;
     if (block->lines.size() > kBlockMax) {
+        // Both halves get room for a full block and no more: a vector left
+        // to double would hold twice that.
         auto second = std::make_unique<Block>();
         const auto half = block->lines.begin() + std::ptrdiff_t(block->lines.size() / 2);
+        std::vector<Line*> first;
+        first.reserve(kBlockMax + 1);
+        first.assign(block->lines.begin(), half);
+        second->lines.reserve(kBlockMax + 1);
         second->lines.assign(half, block->lines.end());
-        block->lines.erase(half, block->lines.end());
+        block->lines.swap(first);
         for (Line* moved : second->lines)
             moved->block = second.get();
         mBlocks.insert(mBlocks.begin() + std::ptrdiff_t(b + 1), std::move(second));
@@ -174,7 +240,7 @@ void ListboxModel::insertLine(int row, const QString& text, int indent) {
     auto* line = new Line;
     line->indent = indent;
     if (!text.isEmpty())
-        line->cells.resize(1), line->cells[0].text = text;
+        line->addText(0).text = text;
     if (mAnnouncing)
         beginInsertRows(QModelIndex(), row, row);
     insertLineObject(row, line);
@@ -252,21 +318,17 @@ int ListboxModel::lineOf(const RowParent* tag) const {
     return best;
 }
 
-ListboxModel::Cell& ListboxModel::cellFor(int row, int column) {
+ListboxModel::Extra& ListboxModel::extraFor(int row, int column) {
     checkColumn(column);
     Line* line = lineAt(row);
-    // The first write makes the line's cells, all at once.
-    if (line->cells.size() <= size_t(column))
-        line->cells.resize(std::max(size_t(column) + 1, size_t(mColumns)));
-    return line->cells[size_t(column)];
+    if (const Extra* extra = line->findExtra(column))
+        return const_cast<Extra&>(*extra);
+    return line->addExtra(column);
 }
 
-const ListboxModel::Cell* ListboxModel::cellAt(int row, int column) const {
+const ListboxModel::Extra* ListboxModel::extraAt(int row, int column) const {
     checkColumn(column);
-    const Line* line = lineAt(row);
-    if (line->cells.size() <= size_t(column))
-        return nullptr;
-    return &line->cells[size_t(column)];
+    return lineAt(row)->findExtra(column);
 }
 
 void ListboxModel::announceCell(int row, int column) {
@@ -277,57 +339,72 @@ void ListboxModel::announceCell(int row, int column) {
 }
 
 QString ListboxModel::text(int row, int column) const {
-    const Cell* cell = cellAt(row, column);
-    return cell ? cell->text : QString();
+    checkColumn(column);
+    const Text* text = lineAt(row)->findText(column);
+    return text ? text->text : QString();
 }
 
 void ListboxModel::setText(int row, int column, const QString& text) {
-    Cell& cell = cellFor(row, column);
-    if (cell.text == text)
-        return;
-    cell.text = text;
+    checkColumn(column);
+    Line* line = lineAt(row);
+    if (auto* cell = const_cast<Text*>(line->findText(column))) {
+        if (cell->text == text)
+            return;
+        cell->text = text;
+    } else {
+        // An unwritten cell reads as empty already.
+        if (text.isEmpty())
+            return;
+        line->addText(column).text = text;
+    }
     announceCell(row, column);
 }
 
 QVariant ListboxModel::cellTag(int row, int column) const {
-    const Cell* cell = cellAt(row, column);
-    return cell && cell->tag ? *cell->tag : QVariant();
+    const Extra* extra = extraAt(row, column);
+    return extra ? extra->tag : QVariant();
 }
 
 void ListboxModel::setCellTag(int row, int column, const QVariant& tag) {
-    Cell& cell = cellFor(row, column);
-    if (!tag.isValid())
-        cell.tag.reset();
-    else if (cell.tag)
-        *cell.tag = tag;
-    else
-        cell.tag = std::make_unique<QVariant>(tag);
+    if (!tag.isValid()) {
+        checkColumn(column);
+        if (auto* extra = const_cast<Extra*>(lineAt(row)->findExtra(column)))
+            extra->tag = QVariant();
+        return;
+    }
+    extraFor(row, column).tag = tag;
 }
 
 bool ListboxModel::cellCheck(int row, int column) const {
-    const Cell* cell = cellAt(row, column);
-    return cell && cell->check > 0;
+    const Extra* extra = extraAt(row, column);
+    return extra && extra->check > 0;
 }
 
 void ListboxModel::setCellCheck(int row, int column, bool checked) {
-    Cell& cell = cellFor(row, column);
+    Extra& extra = extraFor(row, column);
     const int8_t value = checked ? 1 : 0;
-    if (cell.check == value)
+    if (extra.check == value)
         return;
-    cell.check = value;
+    extra.check = value;
     announceCell(row, column);
 }
 
 int ListboxModel::cellType(int row, int column) const {
-    const Cell* cell = cellAt(row, column);
-    return cell ? cell->type : kTypeDefault;
+    const Extra* extra = extraAt(row, column);
+    return extra ? extra->type : kTypeDefault;
 }
 
 void ListboxModel::setCellType(int row, int column, int type) {
-    Cell& cell = cellFor(row, column);
-    if (cell.type == type)
+    if (type == kTypeDefault) {
+        checkColumn(column);
+        const Extra* extra = lineAt(row)->findExtra(column);
+        if (!extra || extra->type == kTypeDefault)
+            return;
+    }
+    Extra& extra = extraFor(row, column);
+    if (extra.type == type)
         return;
-    cell.type = int8_t(type);
+    extra.type = int8_t(type);
     announceCell(row, column);
 }
 
@@ -384,11 +461,14 @@ int ListboxModel::columnCount(const QModelIndex& parent) const {
 QVariant ListboxModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(mCount) || index.column() >= mColumns)
         return {};
-    const Cell* cell = cellAt(index.row(), index.column());
+    const Line* line = lineAt(index.row());
+    const Extra* cell = line->findExtra(index.column());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return cell ? cell->text : QString();
+    case Qt::EditRole: {
+        const Text* text = line->findText(index.column());
+        return text ? text->text : QString();
+    }
     case Qt::CheckStateRole: {
         const int type = cell && cell->type != kTypeDefault ? cell->type
                                                             : mColumnType[size_t(index.column())];
@@ -408,7 +488,7 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     case Utils::kCellTagRole:
-        return cell && cell->tag ? *cell->tag : QVariant();
+        return cell ? cell->tag : QVariant();
     default:
         return {};
     }

@@ -87,18 +87,40 @@ public:
                   const QModelIndex& destinationParent, int destinationChild) override;
 
 private:
-    struct Cell {
+    // A line keeps only the cells written: the texts in one small array and
+    // the rarer tags, checks and types in another, each grown a little at a
+    // time. A session list holds a line per session, and a full row of
+    // empty cells cost several times the texts it shows.
+    struct Text {
+        int column = 0;
         QString text;
-        std::unique_ptr<QVariant> tag;
+    };
+    struct Extra {
+        int16_t column = 0;
         int8_t check = -1;  // -1 never written, 0 clear, 1 set
         int8_t type = kTypeDefault;
+        QVariant tag;
     };
     struct Block;
     struct Line {
+        Line() = default;
+        Line(const Line&) = delete;
+        Line& operator=(const Line&) = delete;
+        ~Line();
         std::shared_ptr<RowParent> tag;
-        std::vector<Cell> cells;
         Block* block = nullptr;
+        Text* texts = nullptr;
+        Extra* extras = nullptr;
         int indent = 0;
+        uint16_t textCount = 0;
+        uint16_t textCapacity = 0;
+        uint16_t extraCount = 0;
+        uint16_t extraCapacity = 0;
+
+        const Text* findText(int column) const;
+        const Extra* findExtra(int column) const;
+        Text& addText(int column);
+        Extra& addExtra(int column);
     };
     struct Block {
         std::vector<Line*> lines;
@@ -106,8 +128,9 @@ private:
     };
 
     Line* lineAt(int row) const;  // throws when out of range
-    Cell& cellFor(int row, int column);
-    const Cell* cellAt(int row, int column) const;
+    // The cell's extras, made on the first write.
+    Extra& extraFor(int row, int column);
+    const Extra* extraAt(int row, int column) const;
     int numberOf(const Line* line) const;
     void checkColumn(int column) const;
     void announceCell(int row, int column);
