@@ -40,9 +40,10 @@ ListboxModel::Line::~Line() {
     freeArray(extras, extraCount);
 }
 
-const ListboxModel::Text* ListboxModel::Line::findText(int column) const {
+QString* ListboxModel::Line::findText(int column) const {
+    const uint16_t* columns = textColumns();
     for (uint16_t i = 0; i < textCount; ++i)
-        if (texts[i].column == column)
+        if (columns[i] == column)
             return &texts[i];
     return nullptr;
 }
@@ -54,12 +55,25 @@ const ListboxModel::Extra* ListboxModel::Line::findExtra(int column) const {
     return nullptr;
 }
 
-ListboxModel::Text& ListboxModel::Line::addText(int column) {
-    if (textCount == textCapacity)
-        growArray(texts, textCount, textCapacity);
-    Text* text = new (&texts[textCount]) Text;
+QString& ListboxModel::Line::addText(int column) {
+    if (textCount == textCapacity) {
+        const uint16_t wanted = uint16_t(textCapacity + 2);
+        auto* fresh = static_cast<QString*>(
+            ::operator new((sizeof(QString) + sizeof(uint16_t)) * size_t(wanted)));
+        auto* freshColumns = reinterpret_cast<uint16_t*>(fresh + wanted);
+        const uint16_t* columns = textColumns();
+        for (uint16_t i = 0; i < textCount; ++i) {
+            new (&fresh[i]) QString(std::move(texts[i]));
+            texts[i].~QString();
+            freshColumns[i] = columns[i];
+        }
+        ::operator delete(texts);
+        texts = fresh;
+        textCapacity = wanted;
+    }
+    QString* text = new (&texts[textCount]) QString;
+    textColumns()[textCount] = uint16_t(column);
     ++textCount;
-    text->column = column;
     return *text;
 }
 
@@ -240,7 +254,7 @@ void ListboxModel::insertLine(int row, const QString& text, int indent) {
     auto* line = new Line;
     line->indent = indent;
     if (!text.isEmpty())
-        line->addText(0).text = text;
+        line->addText(0) = text;
     if (mAnnouncing)
         beginInsertRows(QModelIndex(), row, row);
     insertLineObject(row, line);
@@ -340,22 +354,22 @@ void ListboxModel::announceCell(int row, int column) {
 
 QString ListboxModel::text(int row, int column) const {
     checkColumn(column);
-    const Text* text = lineAt(row)->findText(column);
-    return text ? text->text : QString();
+    const QString* text = lineAt(row)->findText(column);
+    return text ? *text : QString();
 }
 
 void ListboxModel::setText(int row, int column, const QString& text) {
     checkColumn(column);
     Line* line = lineAt(row);
-    if (auto* cell = const_cast<Text*>(line->findText(column))) {
-        if (cell->text == text)
+    if (QString* cell = line->findText(column)) {
+        if (*cell == text)
             return;
-        cell->text = text;
+        *cell = text;
     } else {
         // An unwritten cell reads as empty already.
         if (text.isEmpty())
             return;
-        line->addText(column).text = text;
+        line->addText(column) = text;
     }
     announceCell(row, column);
 }
@@ -466,8 +480,8 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const Text* text = line->findText(index.column());
-        return text ? text->text : QString();
+        const QString* text = line->findText(index.column());
+        return text ? *text : QString();
     }
     case Qt::CheckStateRole: {
         const int type = cell && cell->type != kTypeDefault ? cell->type

@@ -87,14 +87,11 @@ public:
                   const QModelIndex& destinationParent, int destinationChild) override;
 
 private:
-    // A line keeps only the cells written: the texts in one small array and
-    // the rarer tags, checks and types in another, each grown a little at a
-    // time. A session list holds a line per session, and a full row of
-    // empty cells cost several times the texts it shows.
-    struct Text {
-        int column = 0;
-        QString text;
-    };
+    // A line keeps only the cells written: the texts in one small array (the
+    // texts, then their column numbers) and the rarer tags, checks and types
+    // in another, each grown a little at a time. A session list holds a line
+    // per session, and a full row of empty cells cost several times the
+    // texts it shows.
     struct Extra {
         int16_t column = 0;
         int8_t check = -1;  // -1 never written, 0 clear, 1 set
@@ -109,7 +106,7 @@ private:
         ~Line();
         std::shared_ptr<RowParent> tag;
         Block* block = nullptr;
-        Text* texts = nullptr;
+        QString* texts = nullptr;  // textCapacity texts, then as many columns
         Extra* extras = nullptr;
         int indent = 0;
         uint16_t textCount = 0;
@@ -117,9 +114,10 @@ private:
         uint16_t extraCount = 0;
         uint16_t extraCapacity = 0;
 
-        const Text* findText(int column) const;
+        QString* findText(int column) const;
         const Extra* findExtra(int column) const;
-        Text& addText(int column);
+        QString& addText(int column);
+        uint16_t* textColumns() const { return reinterpret_cast<uint16_t*>(texts + textCapacity); }
         Extra& addExtra(int column);
     };
     struct Block {

@@ -468,6 +468,11 @@ void RowSubtotal::createSubtotals() {
                 made.insert(c.get());
             }
         }
+        // A row made in this pass has all its sessions now; its map grew by
+        // doubling.
+        for (const auto& c : touched)
+            if (made.contains(c.get()))
+                c->Sessions.squeeze();
         if (touched.empty()) {
             releaseQueue(NewlyAddedSessions);
             releaseQueue(NewlyChangedSessions);

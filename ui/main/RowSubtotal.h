@@ -91,6 +91,8 @@ public:
         if (size_t(count) >= kIndexFrom && mSlots.size() < slotsFor(size_t(count)))
             rebuildSlots(slotsFor(size_t(count)));
     }
+    // Gives back the room beyond the entries held.
+    void squeeze() { mEntries.shrink_to_fit(); }
     V value(const K& key) const {
         const size_t at = find(key);
         return at == kNone ? V() : mEntries[at].second;
