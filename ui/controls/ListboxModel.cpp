@@ -11,11 +11,12 @@ namespace {
 // many pointers; the block count stays near n / 256.
 constexpr size_t kBlockMax = 512;
 
-// A line's small arrays grow by two entries at a time: a row writes a
-// handful of cells once, and a doubling array would leave a third unused.
+// A line's small arrays start at `first` entries and grow by two at a time:
+// a row writes a handful of cells once, and a doubling array would leave a
+// third unused.
 template <class T>
-void growArray(T*& data, uint16_t count, uint16_t& capacity) {
-    const int wanted = int(capacity) + 2;
+void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
+    const int wanted = capacity == 0 ? first : int(capacity) + 2;
     auto* fresh = static_cast<T*>(::operator new(sizeof(T) * size_t(wanted)));
     for (uint16_t i = 0; i < count; ++i) {
         new (&fresh[i]) T(std::move(data[i]));
@@ -48,6 +49,15 @@ QString* ListboxModel::Line::findText(int column) const {
     return nullptr;
 }
 
+int ListboxModel::Line::check(int column) const {
+    if (column < kCheckBits) {
+        const auto bit = uint16_t(1u << column);
+        return (checksWritten & bit) ? ((checksSet & bit) ? 1 : 0) : -1;
+    }
+    const Extra* extra = findExtra(column);
+    return extra ? extra->check : -1;
+}
+
 const ListboxModel::Extra* ListboxModel::Line::findExtra(int column) const {
     for (uint16_t i = 0; i < extraCount; ++i)
         if (extras[i].column == column)
@@ -57,7 +67,7 @@ const ListboxModel::Extra* ListboxModel::Line::findExtra(int column) const {
 
 QString& ListboxModel::Line::addText(int column) {
     if (textCount == textCapacity) {
-        const uint16_t wanted = uint16_t(textCapacity + 2);
+        const auto wanted = uint16_t(textCapacity + 2);
         auto* fresh = static_cast<QString*>(
             ::operator new((sizeof(QString) + sizeof(uint16_t)) * size_t(wanted)));
         auto* freshColumns = reinterpret_cast<uint16_t*>(fresh + wanted);
@@ -79,7 +89,7 @@ QString& ListboxModel::Line::addText(int column) {
 
 ListboxModel::Extra& ListboxModel::Line::addExtra(int column) {
     if (extraCount == extraCapacity)
-        growArray(extras, extraCount, extraCapacity);
+        growArray(extras, extraCount, extraCapacity, 1);  // mostly tags, often an odd number
     Extra* extra = new (&extras[extraCount]) Extra;
     ++extraCount;
     extra->column = int16_t(column);
@@ -390,16 +400,23 @@ void ListboxModel::setCellTag(int row, int column, const QVariant& tag) {
 }
 
 bool ListboxModel::cellCheck(int row, int column) const {
-    const Extra* extra = extraAt(row, column);
-    return extra && extra->check > 0;
+    checkColumn(column);
+    return lineAt(row)->check(column) > 0;
 }
 
 void ListboxModel::setCellCheck(int row, int column, bool checked) {
-    Extra& extra = extraFor(row, column);
-    const int8_t value = checked ? 1 : 0;
-    if (extra.check == value)
+    checkColumn(column);
+    Line* line = lineAt(row);
+    const int value = checked ? 1 : 0;
+    if (line->check(column) == value)
         return;
-    extra.check = value;
+    if (column < kCheckBits) {
+        const auto bit = uint16_t(1u << column);
+        line->checksWritten |= bit;
+        line->checksSet = checked ? uint16_t(line->checksSet | bit) : uint16_t(line->checksSet & ~bit);
+    } else {
+        extraFor(row, column).check = int8_t(value);
+    }
     announceCell(row, column);
 }
 
@@ -488,9 +505,10 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
                                                             : mColumnType[size_t(index.column())];
         if (type == kTypePlain)
             return {};
-        if (type != kTypeCheckBox && (!cell || cell->check < 0))
+        const int check = line->check(index.column());
+        if (type != kTypeCheckBox && check < 0)
             return {};
-        return cell && cell->check > 0 ? Qt::Checked : Qt::Unchecked;
+        return check > 0 ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
         switch (mAlignment[size_t(index.column())]) {

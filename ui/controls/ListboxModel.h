@@ -94,10 +94,11 @@ private:
     // texts it shows.
     struct Extra {
         int16_t column = 0;
-        int8_t check = -1;  // -1 never written, 0 clear, 1 set
+        int8_t check = -1;  // columns from kCheckBits on: -1 never written, 0 clear, 1 set
         int8_t type = kTypeDefault;
         QVariant tag;
     };
+    static constexpr int kCheckBits = 16;
     struct Block;
     struct Line {
         Line() = default;
@@ -113,8 +114,14 @@ private:
         uint16_t textCapacity = 0;
         uint16_t extraCount = 0;
         uint16_t extraCapacity = 0;
+        // The check boxes of the first kCheckBits columns: written, set. The
+        // others keep theirs with the extras.
+        uint16_t checksWritten = 0;
+        uint16_t checksSet = 0;
 
         QString* findText(int column) const;
+        // -1 never written, 0 clear, 1 set.
+        int check(int column) const;
         const Extra* findExtra(int column) const;
         QString& addText(int column);
         uint16_t* textColumns() const { return reinterpret_cast<uint16_t*>(texts + textCapacity); }
