@@ -473,11 +473,14 @@ void RowSubtotal::createSubtotals() {
         for (const auto& c : touched)
             if (made.contains(c.get()))
                 c->Sessions.squeeze();
-        if (touched.empty()) {
-            releaseQueue(NewlyAddedSessions);
-            releaseQueue(NewlyChangedSessions);
+        // Every queued session has reached its child row: the queues go now,
+        // not after the rows below are built (the master row's holds every
+        // session of the list). A pass that fails from here on would find
+        // each of them held by its child row on a retry all the same.
+        releaseQueue(NewlyAddedSessions);
+        releaseQueue(NewlyChangedSessions);
+        if (touched.empty())
             return;
-        }
         const auto sorted = SortSubtotalList();
         const auto last = int64_t(sorted.size()) - 1;
         int64_t p = TheRow + 1;
@@ -526,8 +529,6 @@ void RowSubtotal::createSubtotals() {
             c->UpdateTimingStatus();
             c->Update(true);
         }
-        releaseQueue(NewlyAddedSessions);
-        releaseQueue(NewlyChangedSessions);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.createSubtotals"), 3, std::current_exception());

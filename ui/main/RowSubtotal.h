@@ -21,7 +21,8 @@ class ViewData;
 // removal by key in O(1). The entries stand in one array in the order added;
 // a removed entry is emptied and skipped until the dead ones outnumber the
 // live, when the array closes up. Lookup goes through an open-addressing
-// table of entry numbers (four bytes a slot) from kIndexFrom entries on;
+// table of entry numbers (four bytes a slot, at most three quarters used)
+// from kIndexFrom entries on;
 // most rows hold a handful of sessions and are searched along the array.
 // The master row holds every session of a list in one of these, and each
 // row above the sessions another: a list node and a hash node per entry cost
@@ -101,29 +102,27 @@ public:
         const size_t at = find(key);
         if (at == kNone)
             return false;
-        if (mDead.empty())
-            mDead.assign(mEntries.size(), false);
-        mDead[at] = true;
-        ++mDeadCount;
+        if (!mDead)
+            mDead = std::make_unique<Dead>(Dead{std::vector<bool>(mEntries.size(), false), 0});
+        mDead->flags[at] = true;
+        ++mDead->count;
         mEntries[at] = Entry();  // lets go of the key and the value now
         // The table keeps the dead entry's number, which lookups pass over,
         // until the array closes up.
-        if (mDeadCount >= kIndexFrom && mDeadCount * 2 > mEntries.size())
+        if (mDead->count >= kIndexFrom && mDead->count * 2 > mEntries.size())
             closeUp();
-        else if (mDeadCount == mEntries.size())
+        else if (mDead->count == mEntries.size())
             clear();
         return true;
     }
     void clear() {
         mEntries.clear();
         mEntries.shrink_to_fit();
-        mDead.clear();
-        mDead.shrink_to_fit();
+        mDead.reset();
         mSlots.clear();
         mSlots.shrink_to_fit();
-        mDeadCount = 0;
     }
-    qsizetype size() const { return qsizetype(mEntries.size() - mDeadCount); }
+    qsizetype size() const { return qsizetype(mEntries.size() - (mDead ? mDead->count : 0)); }
     bool isEmpty() const { return size() == 0; }
     // The entries in the order they were added.
     Entries entries() const { return Entries(this); }
@@ -138,16 +137,17 @@ public:
 private:
     static constexpr size_t kNone = size_t(-1);
 
-    bool isDead(size_t at) const { return !mDead.empty() && mDead[at]; }
+    bool isDead(size_t at) const { return mDead && mDead->flags[at]; }
     size_t skipDead(size_t at) const {
         while (at < mEntries.size() && isDead(at))
             ++at;
         return at;
     }
-    // A table at most half full.
+    // A table at most three quarters full.
+    static bool roomFor(size_t count, size_t slots) { return count * 4 <= slots * 3; }
     static size_t slotsFor(size_t count) {
         size_t slots = 32;
-        while (slots < count * 2)
+        while (!roomFor(count, slots))
             slots *= 2;
         return slots;
     }
@@ -183,10 +183,10 @@ private:
     }
     void append(const K& key, const V& value) {
         mEntries.emplace_back(key, value);
-        if (!mDead.empty())
-            mDead.push_back(false);
+        if (mDead)
+            mDead->flags.push_back(false);
         const size_t count = mEntries.size();
-        if (!mSlots.empty() && count * 2 <= mSlots.size())
+        if (!mSlots.empty() && roomFor(count, mSlots.size()))
             place(count - 1);
         else if (!mSlots.empty() || count >= kIndexFrom)
             rebuildSlots(slotsFor(count));
@@ -194,22 +194,24 @@ private:
     // Drops the dead entries, keeping the order of the rest.
     void closeUp() {
         std::vector<Entry> live;
-        live.reserve(mEntries.size() - mDeadCount);
+        live.reserve(size_t(size()));
         for (size_t i = 0; i < mEntries.size(); ++i)
             if (!isDead(i))
                 live.push_back(std::move(mEntries[i]));
         mEntries = std::move(live);
-        mDead.clear();
-        mDead.shrink_to_fit();
-        mDeadCount = 0;
+        mDead.reset();
         if (!mSlots.empty())
             rebuildSlots(slotsFor(mEntries.size()));
     }
 
+    // Which entries were removed, and how many; none while nothing was.
+    struct Dead {
+        std::vector<bool> flags;
+        size_t count = 0;
+    };
     std::vector<Entry> mEntries;
-    std::vector<bool> mDead;  // empty while nothing was removed
-    size_t mDeadCount = 0;
     std::vector<uint32_t> mSlots;  // entry number + 1; 0 free
+    std::unique_ptr<Dead> mDead;
 };
 
 // A subtotal row: the master row (level 0, kind 2, never placed) or one group
