@@ -11,20 +11,24 @@ namespace {
 // many pointers; the block count stays near n / 256.
 constexpr size_t kBlockMax = 512;
 
-// A line's small arrays start at `first` entries and grow by two at a time:
-// a row writes a handful of cells once, and a doubling array would leave a
-// third unused.
-template <class T>
+// A line's small arrays hold values of T followed by as many words W (the
+// columns and the like). They start at `first` entries and grow by two at a
+// time: a row writes a handful of cells once, and a doubling array would
+// leave a third unused.
+template <class T, class W>
 void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
-    const int wanted = capacity == 0 ? first : int(capacity) + 2;
-    auto* fresh = static_cast<T*>(::operator new(sizeof(T) * size_t(wanted)));
+    const auto wanted = uint16_t(capacity == 0 ? first : int(capacity) + 2);
+    auto* fresh = static_cast<T*>(::operator new((sizeof(T) + sizeof(W)) * size_t(wanted)));
+    auto* freshWords = reinterpret_cast<W*>(fresh + wanted);
+    const W* words = reinterpret_cast<const W*>(data + capacity);
     for (uint16_t i = 0; i < count; ++i) {
         new (&fresh[i]) T(std::move(data[i]));
         data[i].~T();
+        freshWords[i] = words[i];
     }
     ::operator delete(data);
     data = fresh;
-    capacity = uint16_t(wanted);
+    capacity = wanted;
 }
 
 template <class T>
@@ -42,11 +46,20 @@ ListboxModel::Line::~Line() {
 }
 
 QString* ListboxModel::Line::findText(int column) const {
-    const uint16_t* columns = textColumns();
+    const uint8_t* columns = textColumns();
     for (uint16_t i = 0; i < textCount; ++i)
         if (columns[i] == column)
             return &texts[i];
     return nullptr;
+}
+
+QString& ListboxModel::Line::addText(int column) {
+    if (textCount == textCapacity)
+        growArray<QString, uint8_t>(texts, textCount, textCapacity, 2);
+    QString* text = new (&texts[textCount]) QString;
+    textColumns()[textCount] = uint8_t(column);
+    ++textCount;
+    return *text;
 }
 
 int ListboxModel::Line::check(int column) const {
@@ -54,51 +67,30 @@ int ListboxModel::Line::check(int column) const {
         const auto bit = uint16_t(1u << column);
         return (checksWritten & bit) ? ((checksSet & bit) ? 1 : 0) : -1;
     }
-    const Extra* extra = findExtra(column);
-    return extra ? extra->check : -1;
+    const int at = findExtra(column);
+    return at < 0 ? -1 : extraCheck(at);
 }
 
-const ListboxModel::Extra* ListboxModel::Line::findExtra(int column) const {
+int ListboxModel::Line::findExtra(int column) const {
+    const uint16_t* words = extraWords();
     for (uint16_t i = 0; i < extraCount; ++i)
-        if (extras[i].column == column)
-            return &extras[i];
-    return nullptr;
+        if ((words[i] & 0xFF) == column)
+            return i;
+    return -1;
 }
 
-QString& ListboxModel::Line::addText(int column) {
-    if (textCount == textCapacity) {
-        const auto wanted = uint16_t(textCapacity + 2);
-        auto* fresh = static_cast<QString*>(
-            ::operator new((sizeof(QString) + sizeof(uint16_t)) * size_t(wanted)));
-        auto* freshColumns = reinterpret_cast<uint16_t*>(fresh + wanted);
-        const uint16_t* columns = textColumns();
-        for (uint16_t i = 0; i < textCount; ++i) {
-            new (&fresh[i]) QString(std::move(texts[i]));
-            texts[i].~QString();
-            freshColumns[i] = columns[i];
-        }
-        ::operator delete(texts);
-        texts = fresh;
-        textCapacity = wanted;
-    }
-    QString* text = new (&texts[textCount]) QString;
-    textColumns()[textCount] = uint16_t(column);
-    ++textCount;
-    return *text;
-}
-
-ListboxModel::Extra& ListboxModel::Line::addExtra(int column) {
-    if (extraCount == extraCapacity)
-        growArray(extras, extraCount, extraCapacity, 1);  // mostly tags, often an odd number
-    Extra* extra = new (&extras[extraCount]) Extra;
-    ++extraCount;
-    extra->column = int16_t(column);
-    return *extra;
+int ListboxModel::Line::addExtra(int column) {
+    if (extraCount == extraCapacity)  // mostly tags, often an odd number
+        growArray<QVariant, uint16_t>(extras, extraCount, extraCapacity, 1);
+    new (&extras[extraCount]) QVariant;
+    // Never written: check -1 (stored + 1), type default.
+    extraWords()[extraCount] = uint16_t(column | (kTypeDefault << 10));
+    return extraCount++;
 }
 
 ListboxModel::ListboxModel(int columns, QObject* parent)
     : QAbstractTableModel(parent),
-      mColumns(std::max(columns, 1)),
+      mColumns(std::clamp(columns, 1, kMaxColumns)),
       mAlignment(size_t(mColumns), 0),
       mColumnType(size_t(mColumns), kTypeDefault) {}
 
@@ -342,17 +334,9 @@ int ListboxModel::lineOf(const RowParent* tag) const {
     return best;
 }
 
-ListboxModel::Extra& ListboxModel::extraFor(int row, int column) {
-    checkColumn(column);
-    Line* line = lineAt(row);
-    if (const Extra* extra = line->findExtra(column))
-        return const_cast<Extra&>(*extra);
-    return line->addExtra(column);
-}
-
-const ListboxModel::Extra* ListboxModel::extraAt(int row, int column) const {
-    checkColumn(column);
-    return lineAt(row)->findExtra(column);
+int ListboxModel::extraFor(Line* line, int column) {
+    const int at = line->findExtra(column);
+    return at >= 0 ? at : line->addExtra(column);
 }
 
 void ListboxModel::announceCell(int row, int column) {
@@ -385,18 +369,22 @@ void ListboxModel::setText(int row, int column, const QString& text) {
 }
 
 QVariant ListboxModel::cellTag(int row, int column) const {
-    const Extra* extra = extraAt(row, column);
-    return extra ? extra->tag : QVariant();
+    checkColumn(column);
+    const Line* line = lineAt(row);
+    const int at = line->findExtra(column);
+    return at < 0 ? QVariant() : line->extras[at];
 }
 
 void ListboxModel::setCellTag(int row, int column, const QVariant& tag) {
+    checkColumn(column);
+    Line* line = lineAt(row);
     if (!tag.isValid()) {
-        checkColumn(column);
-        if (auto* extra = const_cast<Extra*>(lineAt(row)->findExtra(column)))
-            extra->tag = QVariant();
+        if (const int at = line->findExtra(column); at >= 0)
+            line->extras[at] = QVariant();
         return;
     }
-    extraFor(row, column).tag = tag;
+    const int at = extraFor(line, column);  // may move the extras
+    line->extras[at] = tag;
 }
 
 bool ListboxModel::cellCheck(int row, int column) const {
@@ -415,27 +403,30 @@ void ListboxModel::setCellCheck(int row, int column, bool checked) {
         line->checksWritten |= bit;
         line->checksSet = checked ? uint16_t(line->checksSet | bit) : uint16_t(line->checksSet & ~bit);
     } else {
-        extraFor(row, column).check = int8_t(value);
+        line->setExtraCheck(extraFor(line, column), value);
     }
     announceCell(row, column);
 }
 
 int ListboxModel::cellType(int row, int column) const {
-    const Extra* extra = extraAt(row, column);
-    return extra ? extra->type : kTypeDefault;
+    checkColumn(column);
+    const Line* line = lineAt(row);
+    const int at = line->findExtra(column);
+    return at < 0 ? kTypeDefault : line->extraType(at);
 }
 
 void ListboxModel::setCellType(int row, int column, int type) {
-    if (type == kTypeDefault) {
-        checkColumn(column);
-        const Extra* extra = lineAt(row)->findExtra(column);
-        if (!extra || extra->type == kTypeDefault)
-            return;
-    }
-    Extra& extra = extraFor(row, column);
-    if (extra.type == type)
+    checkColumn(column);
+    if (type < 0 || type > kMaxType)
+        throw OutOfBoundsException(QStringLiteral("Listbox cell type %1 out of bounds").arg(type));
+    Line* line = lineAt(row);
+    int at = line->findExtra(column);
+    const int before = at < 0 ? kTypeDefault : line->extraType(at);
+    if (before == type)
         return;
-    extra.type = int8_t(type);
+    if (at < 0)
+        at = line->addExtra(column);
+    line->setExtraType(at, type);
     announceCell(row, column);
 }
 
@@ -493,7 +484,7 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(mCount) || index.column() >= mColumns)
         return {};
     const Line* line = lineAt(index.row());
-    const Extra* cell = line->findExtra(index.column());
+    const int extra = line->findExtra(index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
@@ -501,8 +492,8 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
         return text ? *text : QString();
     }
     case Qt::CheckStateRole: {
-        const int type = cell && cell->type != kTypeDefault ? cell->type
-                                                            : mColumnType[size_t(index.column())];
+        const int own = extra < 0 ? kTypeDefault : line->extraType(extra);
+        const int type = own != kTypeDefault ? own : mColumnType[size_t(index.column())];
         if (type == kTypePlain)
             return {};
         const int check = line->check(index.column());
@@ -520,7 +511,7 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     case Utils::kCellTagRole:
-        return cell ? cell->tag : QVariant();
+        return extra < 0 ? QVariant() : line->extras[extra];
     default:
         return {};
     }

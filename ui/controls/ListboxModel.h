@@ -35,6 +35,11 @@ public:
     static constexpr int kTypeDefault = 0;
     static constexpr int kTypePlain = 1;
     static constexpr int kTypeCheckBox = 2;
+    // A cell's type is kept in six bits; a higher one is refused.
+    static constexpr int kMaxType = 63;
+    // Lines keep a text's column in a byte: a list has at most this many
+    // columns, and a larger count is cut to it.
+    static constexpr int kMaxColumns = 255;
 
     explicit ListboxModel(int columns, QObject* parent = nullptr);
     ~ListboxModel() override;
@@ -89,15 +94,10 @@ public:
 private:
     // A line keeps only the cells written: the texts in one small array (the
     // texts, then their column numbers) and the rarer tags, checks and types
-    // in another, each grown a little at a time. A session list holds a line
-    // per session, and a full row of empty cells cost several times the
-    // texts it shows.
-    struct Extra {
-        int16_t column = 0;
-        int8_t check = -1;  // columns from kCheckBits on: -1 never written, 0 clear, 1 set
-        int8_t type = kTypeDefault;
-        QVariant tag;
-    };
+    // in another (the tags, then a word per tag: column, check and type),
+    // each grown a little at a time. A session list holds a line per
+    // session, and a full row of empty cells cost several times the texts
+    // it shows.
     static constexpr int kCheckBits = 16;
     struct Block;
     struct Line {
@@ -108,7 +108,7 @@ private:
         std::shared_ptr<RowParent> tag;
         Block* block = nullptr;
         QString* texts = nullptr;  // textCapacity texts, then as many columns
-        Extra* extras = nullptr;
+        QVariant* extras = nullptr;  // extraCapacity tags, then as many words
         int indent = 0;
         uint16_t textCount = 0;
         uint16_t textCapacity = 0;
@@ -120,12 +120,24 @@ private:
         uint16_t checksSet = 0;
 
         QString* findText(int column) const;
+        QString& addText(int column);
+        uint8_t* textColumns() const { return reinterpret_cast<uint8_t*>(texts + textCapacity); }
         // -1 never written, 0 clear, 1 set.
         int check(int column) const;
-        const Extra* findExtra(int column) const;
-        QString& addText(int column);
-        uint16_t* textColumns() const { return reinterpret_cast<uint16_t*>(texts + textCapacity); }
-        Extra& addExtra(int column);
+        // The extras of a column: its number among them, -1 for none.
+        int findExtra(int column) const;
+        int addExtra(int column);
+        // A word: the column (bits 0-7), the check + 1 (bits 8-9, for columns
+        // from kCheckBits on) and the type (bits 10-15).
+        uint16_t* extraWords() const { return reinterpret_cast<uint16_t*>(extras + extraCapacity); }
+        int extraCheck(int at) const { return int((extraWords()[at] >> 8) & 3) - 1; }
+        void setExtraCheck(int at, int check) {
+            extraWords()[at] = uint16_t((extraWords()[at] & ~0x300u) | (uint16_t(check + 1) << 8));
+        }
+        int extraType(int at) const { return extraWords()[at] >> 10; }
+        void setExtraType(int at, int type) {
+            extraWords()[at] = uint16_t((extraWords()[at] & 0x3FFu) | (uint16_t(type) << 10));
+        }
     };
     struct Block {
         std::vector<Line*> lines;
@@ -133,9 +145,8 @@ private:
     };
 
     Line* lineAt(int row) const;  // throws when out of range
-    // The cell's extras, made on the first write.
-    Extra& extraFor(int row, int column);
-    const Extra* extraAt(int row, int column) const;
+    // The number of the cell's extras in its line, made on the first write.
+    int extraFor(Line* line, int column);
     int numberOf(const Line* line) const;
     void checkColumn(int column) const;
     void announceCell(int row, int column);

@@ -5,6 +5,7 @@
 #include "platform/RuntimeException.h"
 #include "core/utils/UtilsLists.h"
 #include "ui/controls/Listbox.h"
+#include "ui/controls/ListboxModel.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/RowParent.h"
 
@@ -226,6 +227,19 @@ TEST(ListboxTest, EveryCellOfAWideLineReadsBackAfterGrowthOverwritesAndAMove) {
         EXPECT_EQ(list.Cell(0, c), c == 0 ? QStringLiteral("other") : QString());
         EXPECT_FALSE(list.CellCheck(0, c));
     }
+    // A type beyond the cell's six bits is refused and changes nothing; a
+    // list keeps at most 255 columns, the last of them whole.
+    EXPECT_THROW(list.SetCellType(1, 0, ListboxModel::kMaxType + 1), OutOfBoundsException);
+    EXPECT_EQ(list.CellType(1, 0), 2);
+    Listbox wide(300);
+    EXPECT_EQ(wide.model()->columnCount(), ListboxModel::kMaxColumns);
+    wide.AddRow(QString());
+    wide.SetCell(0, 254, QStringLiteral("last"));
+    wide.SetCellCheck(0, 254, true);
+    EXPECT_EQ(wide.Cell(0, 254), QStringLiteral("last"));
+    EXPECT_TRUE(wide.CellCheck(0, 254));
+    EXPECT_EQ(wide.Cell(0, 0), QString());
+    EXPECT_THROW(wide.SetCell(0, 255, QStringLiteral("x")), OutOfBoundsException);
 }
 
 namespace {
