@@ -7,11 +7,12 @@
 // at most 5; "growth" (build at 200,000 / build at 100,000) at most 2.3;
 // "bytes_per_row" (peak memory the build added, per session row) at most
 // 1024. A row-number refresh or a line insert that scans the list fails the
-// first two. Release build on the shared 8-core machine: build 0.57 s at
-// 100,000 (116,059 lines), linear pass 0.12 s, ratio 4.6 to 4.7, growth
-// 2.05 to 2.12, 1.9 KB per row: the memory misses its target. Most of it is
-// the session rows with their lines (their cells, texts and tags); the
-// subtotal rows each session joins hold it in their session maps. Run it in
+// first two. Release build on the shared 8-core machine (busy): build 0.67
+// to 0.71 s at 100,000 (116,059 lines), linear pass 0.15 s, ratio 4.6,
+// growth 1.9 to 2.1, 1,009 bytes per row. Of that, the session row and its
+// line take about 600 (texts, tags, the row object, its line record), each
+// session's bus about 100 for the four rows that follow it, and the
+// master, day and project rows about 150 in their session maps. Run it in
 // a Release build:
 // build-bench/bench/bench_SessionListBench
 #include "core/App.h"

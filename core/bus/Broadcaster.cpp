@@ -62,8 +62,15 @@ Broadcaster::~Broadcaster() = default;
 void Broadcaster::Register(const std::shared_ptr<BroadcastListener>& listener) {
     try {
         QMutexLocker lock(&m_lock);
-        if (!m_members.contains(listener))
+        if (!m_members.contains(listener)) {
+            // Most buses are a session's own, with a listener for the session
+            // row and one for each subtotal row above it: a few at most, and
+            // there is a bus per session. They grow two places at a time up
+            // to eight; Qt's own growth would leave near half of each unused.
+            if (m_members.size() == m_members.capacity() && m_members.size() < 8)
+                m_members.reserve(m_members.size() + 2);
             m_members.append(listener);
+        }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.Register"), 3, &e);
     }

@@ -11,11 +11,86 @@ namespace {
 // many pointers; the block count stays near n / 256.
 constexpr size_t kBlockMax = 512;
 
+// A line's small arrays hold values of T followed by as many words W (the
+// columns and the like). They start at `first` entries and grow by two at a
+// time: a row writes a handful of cells once, and a doubling array would
+// leave a third unused.
+template <class T, class W>
+void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
+    const auto wanted = uint16_t(capacity == 0 ? first : int(capacity) + 2);
+    auto* fresh = static_cast<T*>(::operator new((sizeof(T) + sizeof(W)) * size_t(wanted)));
+    auto* freshWords = reinterpret_cast<W*>(fresh + wanted);
+    const W* words = reinterpret_cast<const W*>(data + capacity);
+    for (uint16_t i = 0; i < count; ++i) {
+        new (&fresh[i]) T(std::move(data[i]));
+        data[i].~T();
+        freshWords[i] = words[i];
+    }
+    ::operator delete(data);
+    data = fresh;
+    capacity = wanted;
+}
+
+template <class T>
+void freeArray(T* data, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i)
+        data[i].~T();
+    ::operator delete(data);
+}
+
 }  // namespace
+
+ListboxModel::Line::~Line() {
+    freeArray(texts, textCount);
+    freeArray(extras, extraCount);
+}
+
+QString* ListboxModel::Line::findText(int column) const {
+    const uint8_t* columns = textColumns();
+    for (uint16_t i = 0; i < textCount; ++i)
+        if (columns[i] == column)
+            return &texts[i];
+    return nullptr;
+}
+
+QString& ListboxModel::Line::addText(int column) {
+    if (textCount == textCapacity)
+        growArray<QString, uint8_t>(texts, textCount, textCapacity, 2);
+    QString* text = new (&texts[textCount]) QString;
+    textColumns()[textCount] = uint8_t(column);
+    ++textCount;
+    return *text;
+}
+
+int ListboxModel::Line::check(int column) const {
+    if (column < kCheckBits) {
+        const auto bit = uint16_t(1u << column);
+        return (checksWritten & bit) ? ((checksSet & bit) ? 1 : 0) : -1;
+    }
+    const int at = findExtra(column);
+    return at < 0 ? -1 : extraCheck(at);
+}
+
+int ListboxModel::Line::findExtra(int column) const {
+    const uint16_t* words = extraWords();
+    for (uint16_t i = 0; i < extraCount; ++i)
+        if ((words[i] & 0xFF) == column)
+            return i;
+    return -1;
+}
+
+int ListboxModel::Line::addExtra(int column) {
+    if (extraCount == extraCapacity)  // mostly tags, often an odd number
+        growArray<QVariant, uint16_t>(extras, extraCount, extraCapacity, 1);
+    new (&extras[extraCount]) QVariant;
+    // Never written: check -1 (stored + 1), type default.
+    extraWords()[extraCount] = uint16_t(column | (kTypeDefault << 10));
+    return extraCount++;
+}
 
 ListboxModel::ListboxModel(int columns, QObject* parent)
     : QAbstractTableModel(parent),
-      mColumns(std::max(columns, 1)),
+      mColumns(std::clamp(columns, 1, kMaxColumns)),
       mAlignment(size_t(mColumns), 0),
       mColumnType(size_t(mColumns), kTypeDefault) {}
 
@@ -81,6 +156,7 @@ void ListboxModel::insertLineObject(int row, Line* line) {
     forgetCachedLine();
     if (mBlocks.empty()) {
         mBlocks.push_back(std::make_unique<Block>());
+        mBlocks.back()->lines.reserve(kBlockMax + 1);
         rebuildIndex();
     }
     int offset = 0;
@@ -90,10 +166,16 @@ void ListboxModel::insertLineObject(int row, Line* line) {
     line->block = block;
     ++mCount;
     if (block->lines.size() > kBlockMax) {
+        // Both halves get room for a full block and no more: a vector left
+        // to double would hold twice that.
         auto second = std::make_unique<Block>();
         const auto half = block->lines.begin() + std::ptrdiff_t(block->lines.size() / 2);
+        std::vector<Line*> first;
+        first.reserve(kBlockMax + 1);
+        first.assign(block->lines.begin(), half);
+        second->lines.reserve(kBlockMax + 1);
         second->lines.assign(half, block->lines.end());
-        block->lines.erase(half, block->lines.end());
+        block->lines.swap(first);
         for (Line* moved : second->lines)
             moved->block = second.get();
         mBlocks.insert(mBlocks.begin() + std::ptrdiff_t(b + 1), std::move(second));
@@ -174,7 +256,7 @@ void ListboxModel::insertLine(int row, const QString& text, int indent) {
     auto* line = new Line;
     line->indent = indent;
     if (!text.isEmpty())
-        line->cells.resize(1), line->cells[0].text = text;
+        line->addText(0) = text;
     if (mAnnouncing)
         beginInsertRows(QModelIndex(), row, row);
     insertLineObject(row, line);
@@ -252,21 +334,9 @@ int ListboxModel::lineOf(const RowParent* tag) const {
     return best;
 }
 
-ListboxModel::Cell& ListboxModel::cellFor(int row, int column) {
-    checkColumn(column);
-    Line* line = lineAt(row);
-    // The first write makes the line's cells, all at once.
-    if (line->cells.size() <= size_t(column))
-        line->cells.resize(std::max(size_t(column) + 1, size_t(mColumns)));
-    return line->cells[size_t(column)];
-}
-
-const ListboxModel::Cell* ListboxModel::cellAt(int row, int column) const {
-    checkColumn(column);
-    const Line* line = lineAt(row);
-    if (line->cells.size() <= size_t(column))
-        return nullptr;
-    return &line->cells[size_t(column)];
+int ListboxModel::extraFor(Line* line, int column) {
+    const int at = line->findExtra(column);
+    return at >= 0 ? at : line->addExtra(column);
 }
 
 void ListboxModel::announceCell(int row, int column) {
@@ -277,57 +347,86 @@ void ListboxModel::announceCell(int row, int column) {
 }
 
 QString ListboxModel::text(int row, int column) const {
-    const Cell* cell = cellAt(row, column);
-    return cell ? cell->text : QString();
+    checkColumn(column);
+    const QString* text = lineAt(row)->findText(column);
+    return text ? *text : QString();
 }
 
 void ListboxModel::setText(int row, int column, const QString& text) {
-    Cell& cell = cellFor(row, column);
-    if (cell.text == text)
-        return;
-    cell.text = text;
+    checkColumn(column);
+    Line* line = lineAt(row);
+    if (QString* cell = line->findText(column)) {
+        if (*cell == text)
+            return;
+        *cell = text;
+    } else {
+        // An unwritten cell reads as empty already.
+        if (text.isEmpty())
+            return;
+        line->addText(column) = text;
+    }
     announceCell(row, column);
 }
 
 QVariant ListboxModel::cellTag(int row, int column) const {
-    const Cell* cell = cellAt(row, column);
-    return cell && cell->tag ? *cell->tag : QVariant();
+    checkColumn(column);
+    const Line* line = lineAt(row);
+    const int at = line->findExtra(column);
+    return at < 0 ? QVariant() : line->extras[at];
 }
 
 void ListboxModel::setCellTag(int row, int column, const QVariant& tag) {
-    Cell& cell = cellFor(row, column);
-    if (!tag.isValid())
-        cell.tag.reset();
-    else if (cell.tag)
-        *cell.tag = tag;
-    else
-        cell.tag = std::make_unique<QVariant>(tag);
+    checkColumn(column);
+    Line* line = lineAt(row);
+    if (!tag.isValid()) {
+        if (const int at = line->findExtra(column); at >= 0)
+            line->extras[at] = QVariant();
+        return;
+    }
+    const int at = extraFor(line, column);  // may move the extras
+    line->extras[at] = tag;
 }
 
 bool ListboxModel::cellCheck(int row, int column) const {
-    const Cell* cell = cellAt(row, column);
-    return cell && cell->check > 0;
+    checkColumn(column);
+    return lineAt(row)->check(column) > 0;
 }
 
 void ListboxModel::setCellCheck(int row, int column, bool checked) {
-    Cell& cell = cellFor(row, column);
-    const int8_t value = checked ? 1 : 0;
-    if (cell.check == value)
+    checkColumn(column);
+    Line* line = lineAt(row);
+    const int value = checked ? 1 : 0;
+    if (line->check(column) == value)
         return;
-    cell.check = value;
+    if (column < kCheckBits) {
+        const auto bit = uint16_t(1u << column);
+        line->checksWritten |= bit;
+        line->checksSet = checked ? uint16_t(line->checksSet | bit) : uint16_t(line->checksSet & ~bit);
+    } else {
+        line->setExtraCheck(extraFor(line, column), value);
+    }
     announceCell(row, column);
 }
 
 int ListboxModel::cellType(int row, int column) const {
-    const Cell* cell = cellAt(row, column);
-    return cell ? cell->type : kTypeDefault;
+    checkColumn(column);
+    const Line* line = lineAt(row);
+    const int at = line->findExtra(column);
+    return at < 0 ? kTypeDefault : line->extraType(at);
 }
 
 void ListboxModel::setCellType(int row, int column, int type) {
-    Cell& cell = cellFor(row, column);
-    if (cell.type == type)
+    checkColumn(column);
+    if (type < 0 || type > kMaxType)
+        throw OutOfBoundsException(QStringLiteral("Listbox cell type %1 out of bounds").arg(type));
+    Line* line = lineAt(row);
+    int at = line->findExtra(column);
+    const int before = at < 0 ? kTypeDefault : line->extraType(at);
+    if (before == type)
         return;
-    cell.type = int8_t(type);
+    if (at < 0)
+        at = line->addExtra(column);
+    line->setExtraType(at, type);
     announceCell(row, column);
 }
 
@@ -384,19 +483,23 @@ int ListboxModel::columnCount(const QModelIndex& parent) const {
 QVariant ListboxModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(mCount) || index.column() >= mColumns)
         return {};
-    const Cell* cell = cellAt(index.row(), index.column());
+    const Line* line = lineAt(index.row());
+    const int extra = line->findExtra(index.column());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return cell ? cell->text : QString();
+    case Qt::EditRole: {
+        const QString* text = line->findText(index.column());
+        return text ? *text : QString();
+    }
     case Qt::CheckStateRole: {
-        const int type = cell && cell->type != kTypeDefault ? cell->type
-                                                            : mColumnType[size_t(index.column())];
+        const int own = extra < 0 ? kTypeDefault : line->extraType(extra);
+        const int type = own != kTypeDefault ? own : mColumnType[size_t(index.column())];
         if (type == kTypePlain)
             return {};
-        if (type != kTypeCheckBox && (!cell || cell->check < 0))
+        const int check = line->check(index.column());
+        if (type != kTypeCheckBox && check < 0)
             return {};
-        return cell && cell->check > 0 ? Qt::Checked : Qt::Unchecked;
+        return check > 0 ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
         switch (mAlignment[size_t(index.column())]) {
@@ -408,7 +511,7 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     case Utils::kCellTagRole:
-        return cell && cell->tag ? *cell->tag : QVariant();
+        return extra < 0 ? QVariant() : line->extras[extra];
     default:
         return {};
     }

@@ -35,6 +35,11 @@ public:
     static constexpr int kTypeDefault = 0;
     static constexpr int kTypePlain = 1;
     static constexpr int kTypeCheckBox = 2;
+    // A cell's type is kept in six bits; a higher one is refused.
+    static constexpr int kMaxType = 63;
+    // Lines keep a text's column in a byte: a list has at most this many
+    // columns, and a larger count is cut to it.
+    static constexpr int kMaxColumns = 255;
 
     explicit ListboxModel(int columns, QObject* parent = nullptr);
     ~ListboxModel() override;
@@ -87,18 +92,52 @@ public:
                   const QModelIndex& destinationParent, int destinationChild) override;
 
 private:
-    struct Cell {
-        QString text;
-        std::unique_ptr<QVariant> tag;
-        int8_t check = -1;  // -1 never written, 0 clear, 1 set
-        int8_t type = kTypeDefault;
-    };
+    // A line keeps only the cells written: the texts in one small array (the
+    // texts, then their column numbers) and the rarer tags, checks and types
+    // in another (the tags, then a word per tag: column, check and type),
+    // each grown a little at a time. A session list holds a line per
+    // session, and a full row of empty cells cost several times the texts
+    // it shows.
+    static constexpr int kCheckBits = 16;
     struct Block;
     struct Line {
+        Line() = default;
+        Line(const Line&) = delete;
+        Line& operator=(const Line&) = delete;
+        ~Line();
         std::shared_ptr<RowParent> tag;
-        std::vector<Cell> cells;
         Block* block = nullptr;
+        QString* texts = nullptr;  // textCapacity texts, then as many columns
+        QVariant* extras = nullptr;  // extraCapacity tags, then as many words
         int indent = 0;
+        uint16_t textCount = 0;
+        uint16_t textCapacity = 0;
+        uint16_t extraCount = 0;
+        uint16_t extraCapacity = 0;
+        // The check boxes of the first kCheckBits columns: written, set. The
+        // others keep theirs with the extras.
+        uint16_t checksWritten = 0;
+        uint16_t checksSet = 0;
+
+        QString* findText(int column) const;
+        QString& addText(int column);
+        uint8_t* textColumns() const { return reinterpret_cast<uint8_t*>(texts + textCapacity); }
+        // -1 never written, 0 clear, 1 set.
+        int check(int column) const;
+        // The extras of a column: its number among them, -1 for none.
+        int findExtra(int column) const;
+        int addExtra(int column);
+        // A word: the column (bits 0-7), the check + 1 (bits 8-9, for columns
+        // from kCheckBits on) and the type (bits 10-15).
+        uint16_t* extraWords() const { return reinterpret_cast<uint16_t*>(extras + extraCapacity); }
+        int extraCheck(int at) const { return int((extraWords()[at] >> 8) & 3) - 1; }
+        void setExtraCheck(int at, int check) {
+            extraWords()[at] = uint16_t((extraWords()[at] & ~0x300u) | (uint16_t(check + 1) << 8));
+        }
+        int extraType(int at) const { return extraWords()[at] >> 10; }
+        void setExtraType(int at, int type) {
+            extraWords()[at] = uint16_t((extraWords()[at] & 0x3FFu) | (uint16_t(type) << 10));
+        }
     };
     struct Block {
         std::vector<Line*> lines;
@@ -106,8 +145,8 @@ private:
     };
 
     Line* lineAt(int row) const;  // throws when out of range
-    Cell& cellFor(int row, int column);
-    const Cell* cellAt(int row, int column) const;
+    // The number of the cell's extras in its line, made on the first write.
+    int extraFor(Line* line, int column);
     int numberOf(const Line* line) const;
     void checkColumn(int column) const;
     void announceCell(int row, int column);

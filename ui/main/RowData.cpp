@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <cmath>
 
@@ -57,12 +58,45 @@ QString dateCell(Session& session) {
     return last.text;
 }
 
+// The project cell: the indent of the level and the project's name. The
+// rows of one subtotal follow one another and mostly show one project at one
+// level, so the last text is kept and the rows share it.
+QString projectCell(int64_t level, const QString& name) {
+    struct Last {
+        bool valid = false;
+        int64_t level = 0;
+        QString name;
+        QString text;
+    };
+    thread_local Last last;
+    if (last.valid && last.level == level && last.name == name)
+        return last.text;
+    last = Last{true, level, name, RowData::Indent(level) + name};
+    return last.text;
+}
+
+// One copy of each start and end text: a list of many sessions shows the
+// same few hundred times of day again and again, and each row keeping its
+// own copy cost more than the rest of its cells.
+QString sharedTimeText(const QString& text) {
+    thread_local QSet<QString> texts;
+    if (const auto it = texts.constFind(text); it != texts.constEnd())
+        return *it;
+    if (texts.size() > 50000)
+        texts.clear();
+    texts.insert(text);
+    return text;
+}
+
 }  // namespace
 
 std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
                                          const std::shared_ptr<::ColumnList>& columns,
                                          const std::shared_ptr<::Session>& session) {
-    std::shared_ptr<RowData> row(new RowData());
+    // One allocation for the row and its count: a list holds a row per
+    // session.
+    struct Made : RowData {};
+    std::shared_ptr<RowData> row = std::make_shared<Made>();
     try {
         row->SessionBox = list;
         row->mLevel = level;
@@ -147,10 +181,10 @@ void RowData::Update(bool wantRowNumber) {
         const std::shared_ptr<Project> project = Session->myProject();
         if (!project)
             throw NilObjectException(QStringLiteral("session without a project"));
-        list->SetCell(row, int(c.Project), Indent(mLevel) + project->Name());
+        list->SetCell(row, int(c.Project), projectCell(mLevel, project->Name()));
         list->SetCellCheck(row, int(c.Ticked), Session->GetTicked());
         const bool expense = Session->IsExpense();
-        list->SetCell(row, int(c.StartEndTime), Session->GetDateString(false, !expense));
+        list->SetCell(row, int(c.StartEndTime), sharedTimeText(Session->GetDateString(false, !expense)));
         list->SetCellTag(row, int(c.StartEndTime), Session->TheDate().TotalSeconds());
         if (expense) {
             list->SetCell(row, int(c.Duration), QString());

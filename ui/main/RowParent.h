@@ -55,12 +55,13 @@ public:
     bool Killed() const { return mKilled; }
     int64_t Level() const { return mLevel; }
 
+    // The small members stand together: a list holds a row per session.
     std::shared_ptr<::ColumnList> ColumnList;
     bool mKilled = false;
-    int64_t mLevel = 0;
+    bool ShowingColoredBackground = false;
+    int32_t mLevel = 0;  // a level is a place in the kind list: a few at most
     std::weak_ptr<RowSubtotal> ParentRow;
     QPointer<SessionBox_o> SessionBox;
-    bool ShowingColoredBackground = false;
     int64_t TheRow = 0;
 
 protected:

@@ -88,6 +88,12 @@ std::optional<qint64> keySource(int kind, Session& s) {
     }
 }
 
+// Empties a queue and gives its room back: every row above the sessions
+// keeps one, and the master row's held every session of the list.
+void releaseQueue(std::vector<std::shared_ptr<Session>>& queue) {
+    std::vector<std::shared_ptr<Session>>().swap(queue);
+}
+
 int durationMode(int64_t showDurationAs) {
     switch (showDurationAs) {
     case 0:
@@ -152,6 +158,7 @@ void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::Column
         Name = GetSessionIdentifierPerSubtotal(sessions.front(), 0, false);
         NameForSorting = GetSessionIdentifierPerSubtotal(sessions.front(), 0, true);
         Sessions.reserve(qsizetype(sessions.size()));
+        NewlyAddedSessions.reserve(NewlyAddedSessions.size() + sessions.size());
         for (const auto& s : sessions) {
             if (!s || (skipInvisible && s->Invisible()))
                 continue;
@@ -411,8 +418,6 @@ int64_t RowSubtotal::placeAfterGroup(const std::shared_ptr<RowSubtotal>& older) 
 
 void RowSubtotal::createSubtotals() {
     try {
-        std::vector<std::shared_ptr<::Session>> pending = NewlyAddedSessions;
-        pending.insert(pending.end(), NewlyChangedSessions.begin(), NewlyChangedSessions.end());
         ViewData* view = CurrentView();
         if (!view)
             return;
@@ -423,7 +428,18 @@ void RowSubtotal::createSubtotals() {
         QSet<const RowSubtotal*> made;
         const auto self = std::static_pointer_cast<RowSubtotal>(shared_from_this());
         QHash<qint64, QString> keys;  // by what the key depends on, for this pass
-        for (const auto& s : pending) {
+        // The queues are read in place, not copied: the master row's holds
+        // every session of the list. Nothing run below adds to them; they are
+        // read by number all the same, so that a change could not leave a
+        // loop over a moved buffer.
+        const size_t addedCount = NewlyAddedSessions.size();
+        const size_t pendingCount = addedCount + NewlyChangedSessions.size();
+        for (size_t i = 0; i < pendingCount; ++i) {
+            const std::shared_ptr<::Session> s =
+                i < addedCount ? (i < NewlyAddedSessions.size() ? NewlyAddedSessions[i] : nullptr)
+                               : (i - addedCount < NewlyChangedSessions.size()
+                                      ? NewlyChangedSessions[i - addedCount]
+                                      : nullptr);
             if (!s)
                 continue;
             if (s->Invisible() && ownKind != 10 && childKind != 10 && childKind != 1 &&
@@ -452,11 +468,19 @@ void RowSubtotal::createSubtotals() {
                 made.insert(c.get());
             }
         }
-        if (touched.empty()) {
-            NewlyAddedSessions.clear();
-            NewlyChangedSessions.clear();
+        // A row made in this pass has all its sessions now; its map grew by
+        // doubling.
+        for (const auto& c : touched)
+            if (made.contains(c.get()))
+                c->Sessions.squeeze();
+        // Every queued session has reached its child row: the queues go now,
+        // not after the rows below are built (the master row's holds every
+        // session of the list). A pass that fails from here on would find
+        // each of them held by its child row on a retry all the same.
+        releaseQueue(NewlyAddedSessions);
+        releaseQueue(NewlyChangedSessions);
+        if (touched.empty())
             return;
-        }
         const auto sorted = SortSubtotalList();
         const auto last = int64_t(sorted.size()) - 1;
         int64_t p = TheRow + 1;
@@ -505,8 +529,6 @@ void RowSubtotal::createSubtotals() {
             c->UpdateTimingStatus();
             c->Update(true);
         }
-        NewlyAddedSessions.clear();
-        NewlyChangedSessions.clear();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.createSubtotals"), 3, std::current_exception());
@@ -525,6 +547,8 @@ void RowSubtotal::ShowDetails() {
         if (!view)
             throw NilObjectException(QStringLiteral("no current view"));
         QSet<const ::Session*> queued;
+        if (RowDataList.empty())
+            RowDataList.reserve(NewlyAddedSessions.size());
         for (const auto& s : NewlyAddedSessions) {
             queued.insert(s.get());
             if (!s->Invisible()) {
@@ -543,7 +567,7 @@ void RowSubtotal::ShowDetails() {
             if (queued.contains(row->GetSession().get()))
                 row->AddtoSessionBox(TheRow + int64_t(j) + 1);
         }
-        NewlyAddedSessions.clear();
+        releaseQueue(NewlyAddedSessions);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.ShowDetails"), 3, std::current_exception());

@@ -8,7 +8,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <list>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,100 +18,200 @@ class RowData;
 class ViewData;
 
 // A map that keeps its entries in the order they were added, with lookup and
-// removal by key in O(1): a hash from the key to a node of a linked list.
-// Most rows hold a handful of sessions, and a hash costs well over a
-// kilobyte however few entries it has: a map of fewer than kIndexFrom
-// entries is searched along its list instead, and makes its hash when it
-// grows to that size.
+// removal by key in O(1). The entries stand in one array in the order added;
+// a removed entry is emptied and skipped until the dead ones outnumber the
+// live, when the array closes up. Lookup goes through an open-addressing
+// table of entry numbers (four bytes a slot, at most three quarters used)
+// from kIndexFrom entries on;
+// most rows hold a handful of sessions and are searched along the array.
+// The master row holds every session of a list in one of these, and each
+// row above the sessions another: a list node and a hash node per entry cost
+// more than twice this.
 template <class K, class V>
 class OrderedHash {
 public:
     static constexpr size_t kIndexFrom = 16;
-    using Entries = std::list<std::pair<K, V>>;
+    using Entry = std::pair<K, V>;
 
-    bool contains(const K& key) const { return find(key) != mEntries.end(); }
+    // The live entries in the order they were added.
+    class Entries {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Entry;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Entry*;
+            using reference = const Entry&;
+            const_iterator(const OrderedHash* map, size_t at) : mMap(map), mAt(map->skipDead(at)) {}
+            reference operator*() const { return mMap->mEntries[mAt]; }
+            pointer operator->() const { return &mMap->mEntries[mAt]; }
+            const_iterator& operator++() {
+                mAt = mMap->skipDead(mAt + 1);
+                return *this;
+            }
+            bool operator==(const const_iterator& other) const { return mAt == other.mAt; }
+            bool operator!=(const const_iterator& other) const { return mAt != other.mAt; }
+
+        private:
+            const OrderedHash* mMap;
+            size_t mAt;
+        };
+        explicit Entries(const OrderedHash* map) : mMap(map) {}
+        const_iterator begin() const { return const_iterator(mMap, 0); }
+        const_iterator end() const { return const_iterator(mMap, mMap->mEntries.size()); }
+        // The earliest live entry; the map must not be empty.
+        const Entry& front() const { return *begin(); }
+
+    private:
+        const OrderedHash* mMap;
+    };
+
+    bool contains(const K& key) const { return find(key) != kNone; }
     // Adds at the end, or replaces the value in place.
     void insert(const K& key, const V& value) {
-        if (const auto it = find(key); it != mEntries.end()) {
-            mEntries.erase(it, it)->second = value;  // erases nothing: the entry, writable
+        if (const size_t at = find(key); at != kNone) {
+            mEntries[at].second = value;
             return;
         }
-        mEntries.emplace_back(key, value);
-        if (!mIndex.isEmpty()) {
-            mIndex.insert(key, std::prev(mEntries.end()));
-        } else if (mEntries.size() >= kIndexFrom) {
-            for (auto e = mEntries.begin(); e != mEntries.end(); ++e)
-                mIndex.insert(e->first, e);
-        }
+        append(key, value);
     }
-    // Adds at the end unless the key is there already (one lookup); true
-    // when added.
+    // Adds at the end unless the key is there already; true when added.
     bool insertNew(const K& key, const V& value) {
-        if (mIndex.isEmpty()) {
-            if (find(key) != mEntries.end())
-                return false;
-            insert(key, value);
-            return true;
-        }
-        const qsizetype before = mIndex.size();
-        auto& slot = mIndex[key];
-        if (mIndex.size() == before)
+        if (find(key) != kNone)
             return false;
-        mEntries.emplace_back(key, value);
-        slot = std::prev(mEntries.end());
+        append(key, value);
         return true;
     }
-    // Room for that many entries (the hash is made at once when they will
+    // Room for that many entries (the table is made at once when they will
     // need one).
     void reserve(qsizetype count) {
-        if (size_t(count) >= kIndexFrom)
-            mIndex.reserve(count);
+        if (count <= 0)
+            return;
+        mEntries.reserve(size_t(count));
+        if (size_t(count) >= kIndexFrom && mSlots.size() < slotsFor(size_t(count)))
+            rebuildSlots(slotsFor(size_t(count)));
     }
+    // Gives back the room beyond the entries held.
+    void squeeze() { mEntries.shrink_to_fit(); }
     V value(const K& key) const {
-        const auto it = find(key);
-        return it == mEntries.end() ? V() : it->second;
+        const size_t at = find(key);
+        return at == kNone ? V() : mEntries[at].second;
     }
     bool remove(const K& key) {
-        if (mIndex.isEmpty()) {
-            const auto it = find(key);
-            if (it == mEntries.end())
-                return false;
-            mEntries.erase(it);
-            return true;
-        }
-        auto it = mIndex.find(key);
-        if (it == mIndex.end())
+        const size_t at = find(key);
+        if (at == kNone)
             return false;
-        mEntries.erase(it.value());
-        mIndex.erase(it);
+        if (!mDead)
+            mDead = std::make_unique<Dead>(Dead{std::vector<bool>(mEntries.size(), false), 0});
+        mDead->flags[at] = true;
+        ++mDead->count;
+        mEntries[at] = Entry();  // lets go of the key and the value now
+        // The table keeps the dead entry's number, which lookups pass over,
+        // until the array closes up.
+        if (mDead->count >= kIndexFrom && mDead->count * 2 > mEntries.size())
+            closeUp();
+        else if (mDead->count == mEntries.size())
+            clear();
         return true;
     }
     void clear() {
-        mIndex.clear();
         mEntries.clear();
+        mEntries.shrink_to_fit();
+        mDead.reset();
+        mSlots.clear();
+        mSlots.shrink_to_fit();
     }
-    qsizetype size() const { return qsizetype(mEntries.size()); }
-    bool isEmpty() const { return mEntries.empty(); }
+    qsizetype size() const { return qsizetype(mEntries.size() - (mDead ? mDead->count : 0)); }
+    bool isEmpty() const { return size() == 0; }
     // The entries in the order they were added.
-    const Entries& entries() const { return mEntries; }
+    Entries entries() const { return Entries(this); }
     std::vector<V> values() const {
         std::vector<V> out;
-        out.reserve(size_t(mEntries.size()));
-        for (const auto& e : mEntries)
+        out.reserve(size_t(size()));
+        for (const auto& e : entries())
             out.push_back(e.second);
         return out;
     }
 
 private:
-    typename Entries::const_iterator find(const K& key) const {
-        if (mIndex.isEmpty())
-            return std::find_if(mEntries.begin(), mEntries.end(), [&key](const auto& e) { return e.first == key; });
-        const auto it = mIndex.constFind(key);
-        return it == mIndex.constEnd() ? mEntries.end() : typename Entries::const_iterator(it.value());
+    static constexpr size_t kNone = size_t(-1);
+
+    bool isDead(size_t at) const { return mDead && mDead->flags[at]; }
+    size_t skipDead(size_t at) const {
+        while (at < mEntries.size() && isDead(at))
+            ++at;
+        return at;
+    }
+    // A table at most three quarters full.
+    static bool roomFor(size_t count, size_t slots) { return count * 4 <= slots * 3; }
+    static size_t slotsFor(size_t count) {
+        size_t slots = 32;
+        while (!roomFor(count, slots))
+            slots *= 2;
+        return slots;
+    }
+    size_t find(const K& key) const {
+        if (mSlots.empty()) {
+            for (size_t i = 0; i < mEntries.size(); ++i)
+                if (!isDead(i) && mEntries[i].first == key)
+                    return i;
+            return kNone;
+        }
+        const size_t mask = mSlots.size() - 1;
+        for (size_t slot = size_t(qHash(key)) & mask;; slot = (slot + 1) & mask) {
+            const uint32_t number = mSlots[slot];
+            if (number == 0)
+                return kNone;
+            const size_t at = number - 1;
+            if (!isDead(at) && mEntries[at].first == key)
+                return at;
+        }
+    }
+    void place(size_t at) {
+        const size_t mask = mSlots.size() - 1;
+        size_t slot = size_t(qHash(mEntries[at].first)) & mask;
+        while (mSlots[slot] != 0)
+            slot = (slot + 1) & mask;
+        mSlots[slot] = uint32_t(at + 1);
+    }
+    void rebuildSlots(size_t slots) {
+        mSlots.assign(slots, 0);
+        for (size_t i = 0; i < mEntries.size(); ++i)
+            if (!isDead(i))
+                place(i);
+    }
+    void append(const K& key, const V& value) {
+        mEntries.emplace_back(key, value);
+        if (mDead)
+            mDead->flags.push_back(false);
+        const size_t count = mEntries.size();
+        if (!mSlots.empty() && roomFor(count, mSlots.size()))
+            place(count - 1);
+        else if (!mSlots.empty() || count >= kIndexFrom)
+            rebuildSlots(slotsFor(count));
+    }
+    // Drops the dead entries, keeping the order of the rest.
+    void closeUp() {
+        std::vector<Entry> live;
+        live.reserve(size_t(size()));
+        for (size_t i = 0; i < mEntries.size(); ++i)
+            if (!isDead(i))
+                live.push_back(std::move(mEntries[i]));
+        mEntries = std::move(live);
+        mDead.reset();
+        if (!mSlots.empty())
+            rebuildSlots(slotsFor(mEntries.size()));
     }
 
-    Entries mEntries;
-    QHash<K, typename Entries::iterator> mIndex;
+    // Which entries were removed, and how many; none while nothing was.
+    struct Dead {
+        std::vector<bool> flags;
+        size_t count = 0;
+    };
+    std::vector<Entry> mEntries;
+    std::vector<uint32_t> mSlots;  // entry number + 1; 0 free
+    std::unique_ptr<Dead> mDead;
 };
 
 // A subtotal row: the master row (level 0, kind 2, never placed) or one group

@@ -5,6 +5,7 @@
 #include "platform/RuntimeException.h"
 #include "core/utils/UtilsLists.h"
 #include "ui/controls/Listbox.h"
+#include "ui/controls/ListboxModel.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/RowParent.h"
 
@@ -176,6 +177,69 @@ TEST(ListboxTest, CellsKeepTextTagCheckAndTypeAndRefuseNumbersOutOfRange) {
     EXPECT_THROW(list.InsertRow(3, QString()), OutOfBoundsException);
     EXPECT_THROW(list.RemoveRow(-1), OutOfBoundsException);
     EXPECT_EQ(list.ListCount(), 2);
+}
+
+// A line keeps only the cells written, in small arrays that grow as cells
+// come, and the check boxes of its first columns as bits: every kind of cell
+// on both sides of that boundary, written in a scattered order, reads back
+// after overwrites, clears and a move.
+TEST(ListboxTest, EveryCellOfAWideLineReadsBackAfterGrowthOverwritesAndAMove) {
+    constexpr int kColumns = 20;
+    Listbox list(kColumns);
+    list.AddRow(QString());
+    list.AddRow(QStringLiteral("other"));
+    const auto text = [](int c) { return QStringLiteral("cell %1").arg(c); };
+    for (int step = 0; step < kColumns; ++step) {
+        const int c = (step * 7) % kColumns;  // every column once, out of order
+        list.SetCell(0, c, text(c));
+        if (c % 2 == 0)
+            list.SetCellTag(0, c, c * 10);
+        if (c % 3 == 0)
+            list.SetCellCheck(0, c, c % 2 == 0);
+        if (c % 5 == 0)
+            list.SetCellType(0, c, 2);
+    }
+    list.SetCell(0, 4, QStringLiteral("again"));
+    list.SetCellCheck(0, 18, false);   // was set
+    list.SetCellCheck(0, 3, true);     // was clear
+    list.SetCellTag(0, 6, QVariant());
+    list.SetCell(0, 8, QString());
+    list.Model()->moveLine(0, 1);
+
+    const QAbstractItemModel* model = list.model();
+    for (int c = 0; c < kColumns; ++c) {
+        SCOPED_TRACE(c);
+        const QString wantText = c == 4 ? QStringLiteral("again") : c == 8 ? QString() : text(c);
+        EXPECT_EQ(list.Cell(1, c), wantText);
+        const QVariant tag = list.CellTag(1, c);
+        if (c % 2 == 0 && c != 6)
+            EXPECT_EQ(tag.toInt(), c * 10);
+        else
+            EXPECT_FALSE(tag.isValid());
+        const bool checked = c == 3 || (c % 3 == 0 && c % 2 == 0 && c != 18);
+        EXPECT_EQ(list.CellCheck(1, c), checked);
+        EXPECT_EQ(list.CellType(1, c), c % 5 == 0 ? 2 : 0);
+        const QVariant state = model->data(model->index(1, c), Qt::CheckStateRole);
+        if (c % 3 == 0 || c % 5 == 0)
+            EXPECT_EQ(state.toInt(), checked ? Qt::Checked : Qt::Unchecked);
+        else
+            EXPECT_FALSE(state.isValid()) << "no box where no check was written";
+        EXPECT_EQ(list.Cell(0, c), c == 0 ? QStringLiteral("other") : QString());
+        EXPECT_FALSE(list.CellCheck(0, c));
+    }
+    // A type beyond the cell's six bits is refused and changes nothing; a
+    // list keeps at most 255 columns, the last of them whole.
+    EXPECT_THROW(list.SetCellType(1, 0, ListboxModel::kMaxType + 1), OutOfBoundsException);
+    EXPECT_EQ(list.CellType(1, 0), 2);
+    Listbox wide(300);
+    EXPECT_EQ(wide.model()->columnCount(), ListboxModel::kMaxColumns);
+    wide.AddRow(QString());
+    wide.SetCell(0, 254, QStringLiteral("last"));
+    wide.SetCellCheck(0, 254, true);
+    EXPECT_EQ(wide.Cell(0, 254), QStringLiteral("last"));
+    EXPECT_TRUE(wide.CellCheck(0, 254));
+    EXPECT_EQ(wide.Cell(0, 0), QString());
+    EXPECT_THROW(wide.SetCell(0, 255, QStringLiteral("x")), OutOfBoundsException);
 }
 
 namespace {

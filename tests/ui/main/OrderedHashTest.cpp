@@ -64,3 +64,43 @@ TEST(OrderedHash, SameAnswersBelowAndAboveTheIndexSizeInInsertionOrder) {
         EXPECT_EQ(map.size(), count);
     }
 }
+
+// Removed entries are skipped and, once they outnumber the live ones, the
+// entries close up: order, lookups and size stay right through that, with
+// and without the lookup table, down to an empty map that fills again.
+TEST(OrderedHash, ManyRemovalsKeepOrderAndLookupsThroughClosingUp) {
+    for (int count : {10, 60}) {
+        SCOPED_TRACE(count);
+        OrderedHash<QString, int> map;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            map.insert(QStringLiteral("k%1").arg(i), i);
+            expected << QStringLiteral("k%1").arg(i);
+        }
+        // Every entry but each fourth, in a scattered order.
+        for (int step = 0; step < count; ++step) {
+            const int i = (step * 7) % count;
+            if (i % 4 == 0)
+                continue;
+            const QString key = QStringLiteral("k%1").arg(i);
+            ASSERT_TRUE(map.remove(key));
+            expected.removeOne(key);
+            ASSERT_EQ(keysOf(map), expected);
+            ASSERT_EQ(map.size(), expected.size());
+            ASSERT_FALSE(map.contains(key));
+        }
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(map.value(QStringLiteral("k%1").arg(i)), i % 4 == 0 ? i : 0);
+        EXPECT_EQ(map.entries().front().first, QStringLiteral("k0"));
+        map.insert(QStringLiteral("k1"), 1);
+        expected << QStringLiteral("k1");
+        EXPECT_EQ(keysOf(map), expected) << "a removed key comes back at the end";
+        for (const QString& key : QStringList(expected))
+            EXPECT_TRUE(map.remove(key));
+        EXPECT_TRUE(map.isEmpty());
+        EXPECT_TRUE(keysOf(map).isEmpty());
+        EXPECT_TRUE(map.insertNew(QStringLiteral("again"), 5));
+        EXPECT_EQ(map.value(QStringLiteral("again")), 5);
+        EXPECT_EQ(map.size(), 1);
+    }
+}
