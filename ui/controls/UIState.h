@@ -60,13 +60,17 @@ public:
     // ---- navigation ----
     // The mode state of the current mode, made when needed.
     ModeState* GetCurrentState();
+    // Makes the mode's state when there is none: it reads the views folder
+    // and selects the timesheet segment.
+    void CreateStateIfNeeded(int64_t mode);
     int Mode() const { return mMode; }
     // A new mode becomes current, its view is marked for reloading, and
     // with post the state posts itself.
     void SetMode(int mode, bool post);
     bool IsShowingBackMode() const { return false; }
     int GetBackModePreviousState() const { return 0; }
-    // Writes every mode's views (ModeState::Write).
+    // Writes the timesheet mode's views (ModeState::Write); std::out_of_range
+    // when that mode has no state.
     void Save();
     // Drops the bus and every mode state.
     void Kill();
@@ -94,7 +98,7 @@ private:
     bool mShowingPlay = false;
     bool mShowRetroactiveEdit = false;
     int mMode = 1;
-    std::map<int, std::unique_ptr<ModeState>> mModes;
+    std::map<int64_t, std::unique_ptr<ModeState>> mModes;
     std::shared_ptr<Broadcaster> mBus;
     std::shared_ptr<BroadcastListener> mOwnListener;
     int mDelivered = 0;
