@@ -715,7 +715,10 @@ void ViewData::SetHighDateIfNeeded(const std::optional<Date>& date) {
     }
 }
 
-void ViewData::SetDateByString(const QString& rangeName) {
+void ViewData::SetDateByString(const QString& name) {
+    // A copy: the bound setters empty DateRangeString, which may be the
+    // very text we were handed (NewDay).
+    const QString rangeName = name;
     try {
         const Date now = Date::now();
         auto is = [&](const char* name) { return rangeName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
