@@ -15,9 +15,14 @@
 namespace {
 
 // The views folder, made when missing; nil when it can be neither found nor
-// made.
+// made. An item of that name that is no folder is answered as it is, so that
+// the reader can say so.
 FolderItem viewsFolder() {
-    return Utils::GetOrCreateFolder(Utils::GetApplicationSupportFolder(), QStringLiteral("Views"));
+    const FolderItem support = Utils::GetApplicationSupportFolder();
+    const FolderItem child = support.child(QStringLiteral("Views"));
+    if (!child.isNil() && (child.exists() || child.isSymLink()) && !child.isFolder())
+        return child;
+    return Utils::GetOrCreateFolder(support, QStringLiteral("Views"));
 }
 
 // A view's name becomes a file name in the views folder: only a plain name
