@@ -84,6 +84,9 @@ TEST_F(ViewFileTest, TheReaderTakesOldOddAndForeignFilesAsTheRulesSay) {
     const qint64 mar2 = qint64(at(2026, 3, 2).TotalSeconds());
     const qint64 apr30 = qint64(at(2026, 4, 30, 23, 59, 59).TotalSeconds());
     const qint64 in2500 = qint64(at(2500, 6, 1, 23, 59, 59).TotalSeconds());
+    // "No bound" as written in a month after a 31-day month: not today's
+    // far-future date (the day after November's 30), still no bound.
+    const qint64 noBoundElsewhen = qint64(at(2500, 12, 31).TotalSeconds());
     struct Row {
         const char* name;
         QByteArray json;
@@ -125,6 +128,9 @@ TEST_F(ViewFileTest, TheReaderTakesOldOddAndForeignFilesAsTheRulesSay) {
         {"a bound in the year 2500 is no bound",
          QByteArray(R"({"Version":"2","HighDate":)") + QByteArray::number(in2500) + "}", "", 0, 0, 0, "[]", "nil",
          "nil", "", true, false},
+        {"no bound written on another day",
+         QByteArray(R"({"Version":"2","HighDate":)") + QByteArray::number(noBoundElsewhen) + "}", "", 0, 0, 0, "[]",
+         "nil", "nil", "", true, false},
         {"a named range is recomputed on the reading day",
          QByteArray(R"({"Version":"2","DateRangeString":"Recent","LowDate":)") + QByteArray::number(mar2) +
              R"(,"HighDate":)" + QByteArray::number(apr30) + "}",
