@@ -20,8 +20,8 @@ class ModeState;
 // on its own bus: listeners get it a moment later on the main thread and the
 // window lays its main area out again.
 //
-// The navigation side holds one ModeState per mode; there are no back modes
-// and no view files yet. Main thread.
+// The navigation side holds one ModeState per mode, each made on first use
+// from the views folder; there are no back modes yet. Main thread.
 class UIState : public QObject {
     Q_OBJECT
 public:

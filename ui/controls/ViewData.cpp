@@ -273,8 +273,8 @@ void ViewData::SetEmployeesAndShowCompleteToMatchPreferences() {
     SetShowComplete(!prefHideInvoiced());
     if (!showAll) {
         App* a = app();
-        if (a && a->EmployeeKeeper)
-            mEmployees.push_back(a->EmployeeKeeper->GetCurrentEmployee());
+        if (auto current = a && a->EmployeeKeeper ? a->EmployeeKeeper->GetCurrentEmployee() : nullptr)
+            mEmployees.push_back(current);
     }
 }
 
