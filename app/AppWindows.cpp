@@ -27,6 +27,10 @@ bool isProgramWindow(const QWidget* w) {
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
 }
 
+// The size of a restored window whose size was not saved.
+constexpr int kRestoredWidth = 900;
+constexpr int kRestoredHeight = 534;
+
 }  // namespace
 
 void App::noteWindowInFront(QWidget* window) {
@@ -60,8 +64,9 @@ void App::CreateWindowsFromPreferences() {
         const QVariant left = Prefs->GetWindowAttribute(n, QStringLiteral("left"));
         if (!left.isValid())
             return;
-        // The defaults are taken afresh for every window.
-        int values[] = {left.toInt(), 0, MainWindow::kDefaultWidth, MainWindow::kDefaultHeight, 1};
+        // The defaults are taken afresh for every window. They are the size
+        // of a window saved before its size was, not the window's design size.
+        int values[] = {left.toInt(), 0, kRestoredWidth, kRestoredHeight, 1};
         const char* names[] = {"left", "top", "width", "height", "segment"};
         for (int i = 1; i < 5; ++i) {
             const QVariant v = Prefs->GetWindowAttribute(n, QLatin1String(names[i]));

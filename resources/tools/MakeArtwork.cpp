@@ -243,9 +243,9 @@ std::vector<Picture> pictures() {
             p.drawEllipse(QPointF(w * .6, h * .48), w * .24, w * .24);
             p.drawRoundedRect(QRectF(w * .18, h * .55, w * .66, h * .2), h * .1, h * .1);
         }),
-        Picture{"done", 60, 24, pill(kLightGrey, [](QPainter& p, QRectF b) { tick(p, b, kDarkGrey, b.width() / 5); })},
-        Picture{"done_again", 60, 24, pill(kGrey, [](QPainter& p, QRectF b) { tick(p, b, kWhite, b.width() / 5); })},
-        Picture{"done_hover", 60, 24, pill(kGreen, [](QPainter& p, QRectF b) { tick(p, b, kWhite, b.width() / 5); })},
+        Picture{"done", 30, 30, pill(kLightGrey, [](QPainter& p, QRectF b) { tick(p, b, kDarkGrey, b.width() / 5); })},
+        Picture{"done_again", 30, 30, pill(kGrey, [](QPainter& p, QRectF b) { tick(p, b, kWhite, b.width() / 5); })},
+        Picture{"done_hover", 30, 30, pill(kGreen, [](QPainter& p, QRectF b) { tick(p, b, kWhite, b.width() / 5); })},
         Picture{"drop_coloured", 12, 12, [](QPainter& p, double w, double h) { triangleDown(p, QRectF(w * .15, h * .3, w * .7, h * .4), kGreen); }},
         Picture{"drop_grey", 12, 12, [](QPainter& p, double w, double h) { triangleDown(p, QRectF(w * .15, h * .3, w * .7, h * .4), kGrey); }},
         icon("duration", 16, [](QPainter& p, double w, double h) {
@@ -283,9 +283,9 @@ std::vector<Picture> pictures() {
         icon("list_play_colour", 16, [](QPainter& p, double w, double h) { triangleRight(p, QRectF(w * .32, h * .22, w * .42, h * .56), kGreen); }),
         icon("list_stop", 16, [](QPainter& p, double w, double h) { square(p, QRectF(w * .28, h * .28, w * .44, h * .44), kGrey); }),
         icon("list_stop_colour", 16, [](QPainter& p, double w, double h) { square(p, QRectF(w * .28, h * .28, w * .44, h * .44), kRed); }),
-        icon("main_pause", 40, [](QPainter& p, double w, double h) { roundButton(p, w, h, kYellow); bars(p, QRectF(w * .36, h * .32, w * .28, h * .36), kWhite); }),
-        icon("main_play", 40, [](QPainter& p, double w, double h) { roundButton(p, w, h, kGreen); triangleRight(p, QRectF(w * .4, h * .3, w * .28, h * .4), kWhite); }),
-        icon("main_stop", 40, [](QPainter& p, double w, double h) { roundButton(p, w, h, kRed); square(p, QRectF(w * .35, h * .35, w * .3, h * .3), kWhite); }),
+        icon("main_pause", 32, [](QPainter& p, double w, double h) { roundButton(p, w, h, kYellow); bars(p, QRectF(w * .36, h * .32, w * .28, h * .36), kWhite); }),
+        icon("main_play", 32, [](QPainter& p, double w, double h) { roundButton(p, w, h, kGreen); triangleRight(p, QRectF(w * .4, h * .3, w * .28, h * .4), kWhite); }),
+        icon("main_stop", 32, [](QPainter& p, double w, double h) { roundButton(p, w, h, kRed); square(p, QRectF(w * .35, h * .35, w * .3, h * .3), kWhite); }),
         icon("more", 16, [](QPainter& p, double w, double h) { for (double x : {.25, .5, .75}) disc(p, QPointF(w * x, h / 2), w * .08, kDarkGrey); }),
         icon("new_timer", 20, [](QPainter& p, double w, double h) { ring(p, QPointF(w / 2, h / 2), w * .4, kGrey, w / 12); plus(p, QRectF(w * .32, h * .32, w * .36, h * .36), kGrey, w / 10); }),
         icon("new_timer_hover", 20, [](QPainter& p, double w, double h) { roundButton(p, w, h, kGreen); plus(p, QRectF(w * .32, h * .32, w * .36, h * .36), kWhite, w / 10); }),

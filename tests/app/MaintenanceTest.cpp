@@ -268,8 +268,13 @@ TEST_F(Maintenance, RemoveDuplicatesKeepsOneOfEachAndReportsTheCount) {
     EXPECT_EQ(dialogs.dialogs[0].alternateCaption, "Backup Now...");
 
     // Backup Now... cancelled at its save dialog: the removal still follows.
+    // Every main window holds an empty placeholder session, and placeholders
+    // of one project made in the same second are identical too: the windows
+    // are opened a second apart so that only the two sessions above match.
+    advance(1);
     auto* stale = new MainWindow(web);
     stale->show();
+    advance(1);
     dialogs.answers = {UserDialogs::Answer::Alternate};
     EXPECT_TRUE(app->EditRemoveDuplicates_Action());
     EXPECT_EQ(dialogs.saveRequests.size(), 1) << "the backup asked where to";

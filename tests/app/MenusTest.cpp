@@ -7,6 +7,8 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
 #include "windows/support/Open_Quit_win.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 
 #include <QAction>
@@ -334,13 +336,17 @@ TEST_F(MenuEnabling, TheWindowMenuListsTheOpenDocumentWindowsBackmostFirst) {
             delete w;
     auto* b = new MainWindow(web);
     auto* a = new MainWindow(design);
+    // An idle window is named after its selected segment: a shows another.
+    a->TheUIState()->GetCurrentState()->SetSegmentedLabelState(2);
     ASSERT_NE(a->GetTitle(), b->GetTitle());
     QWidget plain;
     plain.setWindowTitle(QStringLiteral("not a document window"));
-    b->show();
+    // Both windows show themselves when made; b is brought to the front
+    // first, then a.
+    b->activateWindow();
     QApplication::setActiveWindow(b);
     ASSERT_TRUE(QTest::qWaitForWindowActive(b));
-    a->show();
+    a->activateWindow();
     QApplication::setActiveWindow(a);
     ASSERT_TRUE(QTest::qWaitForWindowActive(a));
     plain.show();

@@ -261,7 +261,7 @@ TEST_F(TimingStatus, QuickStartChoosesTheWindowToTimeIn) {
         case Windows::IdleOnProject:
             front = new MainWindow(web);
             own = addSession(web, 60);
-            front->CurrentSession = own;
+            front->SetCurrentSession(own);
             break;
         case Windows::TimingOtherInFront:
             front = new MainWindow(other);
@@ -271,7 +271,7 @@ TEST_F(TimingStatus, QuickStartChoosesTheWindowToTimeIn) {
         case Windows::IdleOnOtherBehindIdleOnProject:
             back = new MainWindow(web);
             own = addSession(web, 60);
-            back->CurrentSession = own;
+            back->SetCurrentSession(own);
             back->show();
             front = new MainWindow(other);
             front->show();
@@ -293,12 +293,12 @@ TEST_F(TimingStatus, QuickStartChoosesTheWindowToTimeIn) {
         ASSERT_TRUE(chosen);
         EXPECT_EQ(chosen->CurrentProject, web);
         EXPECT_TRUE(chosen->Running());
-        EXPECT_EQ(chosen->CurrentSession == own, c.ownSession);
+        EXPECT_EQ(chosen->CurrentSession() == own, c.ownSession);
         std::shared_ptr<Session> now;
         EXPECT_EQ(app->GetTimingStatus(now), 1);
         for (MainWindow* w : mainWindows()) {
-            if (w->CurrentSession)
-                w->CurrentSession->StopTiming(true, true);
+            if (w->CurrentSession())
+                w->CurrentSession()->StopTiming(true, true);
         }
         qDeleteAll(mainWindows());
     }
@@ -313,7 +313,7 @@ TEST_F(TimingStatus, QuickStartOfAPausedSessionResumesIt) {
     window->StartTiming(std::shared_ptr<Session>());
     app->QuickStartProject(paused);
     EXPECT_TRUE(paused->IsTiming());
-    EXPECT_EQ(window->CurrentSession, paused);
+    EXPECT_EQ(window->CurrentSession(), paused);
     EXPECT_EQ(window->CurrentProject, web);
     for (const auto& s : app->RecentProjects->GetTimingAndPausedSessions())
         s->StopTiming(true, true);

@@ -22,6 +22,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/MainWindowStandIns.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -496,12 +497,14 @@ TEST_F(Shell, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
     ASSERT_EQ(windows.size(), 2);
     if (windows[0]->CurrentProject != web)
         std::swap(windows[0], windows[1]);
-    EXPECT_EQ(windows[0]->size(), QSize(700, 400));
+    // A window's saved size is its own, below the menu bar.
+    auto ownSize = [](const MainWindow* w) { return QSize(w->ContentWidth(), w->ContentHeight()); };
+    EXPECT_EQ(ownSize(windows[0]), QSize(700, 400));
     EXPECT_EQ(windows[0]->Segment(), 1) << "segment 7 becomes 1";
     EXPECT_EQ(windows[0]->Mode(), 1) << "the saved mode has no effect";
     EXPECT_EQ(windows[0]->CurrentProject, web);
-    EXPECT_EQ(windows[0]->windowTitle(), "Web");
-    EXPECT_EQ(windows[1]->size(), QSize(900, 534)) << "window 1's missing size is the default, not window 0's";
+    EXPECT_EQ(windows[0]->MainProjectsMenu()->Text(), "Web");
+    EXPECT_EQ(ownSize(windows[1]), QSize(900, 534)) << "window 1's missing size is the default, not window 0's";
     EXPECT_EQ(windows[1]->CurrentProject, app->Prefs->GetDefaultProject()) << "an unknown project: the default";
     EXPECT_TRUE(windows[0]->isVisible() && windows[1]->isVisible());
 
@@ -511,6 +514,24 @@ TEST_F(Shell, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
     EXPECT_EQ(saved.value("0projectUID").toString(), web->GetUID()) << "window 0 was made first, so it is rearmost";
     EXPECT_TRUE(saved.contains("1left"));
     EXPECT_FALSE(saved.contains("2left"));
+
+    // Rounds of saving and reopening keep each window's frame.
+    const QRect frame0 = windows[0]->geometry();
+    for (int round = 0; round < 2; ++round) {
+        a = saved;
+        closeMainWindows();
+        app->CreateWindowsFromPreferences();
+        windows = mainWindows();
+        ASSERT_EQ(windows.size(), 2) << round;
+        if (windows[0]->CurrentProject != web)
+            std::swap(windows[0], windows[1]);
+        EXPECT_EQ(ownSize(windows[0]), QSize(700, 400)) << round;
+        EXPECT_EQ(ownSize(windows[1]), QSize(900, 534)) << round;
+        EXPECT_EQ(windows[0]->geometry().topLeft(), frame0.topLeft()) << round;
+        saved.clear();
+        MainWindow::WriteAllWindowAttributes(saved);
+        EXPECT_EQ(saved.value("0height").toInt(), 400) << round;
+    }
 }
 
 TEST_F(Shell, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {

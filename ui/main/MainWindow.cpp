@@ -1,24 +1,47 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/bus/CallLater.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/sound/Sounds.h"
 #include "core/utils/UtilsWindows.h"
-#include "platform/RuntimeException.h"
-#include "model/money/Currency.h"
+#include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/ColourScheme.h"
 #include "settings/Preferences_o.h"
+#include "storage/datafile/FileKeeper.h"
+#include "sync/cloud/DravikBase.h"
+#include "ui/controls/KeyState.h"
+#include "ui/controls/ListboxHeader.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/RetroactiveTimeEdit.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/SteadyClock.h"
+#include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
+#include "ui/controls/ViewData.h"
+#include "ui/main/CatChanger_o.h"
+#include "ui/controls/ChangeArrows.h"
+#include "ui/main/MainAreaNothingTiming.h"
+#include "ui/main/MainDuration.h"
+#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/NavBar.h"
+#include "ui/main/StartBut_o.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
-constexpr int kChooserTop = 8;
-constexpr int kChooserHeight = 30;
-constexpr int kMargin = 24;
 
 std::shared_ptr<Project> orDefault(const std::shared_ptr<Project>& project) {
     if (project)
@@ -26,107 +49,1094 @@ std::shared_ptr<Project> orDefault(const std::shared_ptr<Project>& project) {
     App* app = App::instance();
     return app && app->Prefs ? app->Prefs->GetDefaultProject() : nullptr;
 }
+
+bool appQuitting() {
+    return App::Quitting();
+}
+
+// Logs a caught failure under the context; the ending kinds pass on.
+template <typename F>
+void logged(const char* context, int level, F&& body) {
+    try {
+        body();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QString::fromLatin1(context), level, std::current_exception());
+    }
+}
+
+Sounds::MuteQuery muted() {
+    return [] {
+        const App* app = App::instance();
+        return app && app->Prefs && app->Prefs->Mute.load();
+    };
+}
+
+bool isExpenseEntry(const std::shared_ptr<Session>& session, const UIState* state) {
+    return (session && session->ExpenseAmount().raw() != 0) || (state && state->MainAreaShowingAddExpense);
+}
+
 }  // namespace
 
-MainWindow::MainWindow(const QString& text, QWidget* parent) : ProjectDisplayWin(parent) {
-    build(text);
+// The window as a sync observer: the controller holds observers weakly, so
+// this small object lives as long as the window.
+class MainWindow::SyncObserver : public DravikObserverInterface {
+public:
+    explicit SyncObserver(MainWindow* window) : mWindow(window) {}
+    void SyncBegin() override {
+        if (mWindow)
+            mWindow->SyncBegin();
+    }
+    void SyncEnd(const QString& result) override {
+        if (mWindow)
+            mWindow->SyncEnd(result);
+    }
+    void UpdatesAvailable(const ChangeSet&) override {
+        if (mWindow)
+            ++mWindow->SyncNoticesSeen;
+    }
+    void ConstraintError(const QString& kind, const QString& uid) override {
+        Debug::Msg(QStringLiteral("MainWindow.ConstraintError ") + kind + QLatin1Char(' ') + uid);
+    }
+    QPointer<MainWindow> mWindow;
+};
+
+// ---- construction ----
+
+MainWindow::MainWindow(const QString& title, QWidget* parent) : ProjectDisplayWin(parent) {
+    Layout();
+    CreateControls();
+    OpenControls();
+    setWindowTitle(title);
 }
 
 MainWindow::MainWindow(const std::shared_ptr<Project>& project) : ProjectDisplayWin(nullptr) {
-    build(QString());
+    Freeze = true;
+    Layout();
+    CreateControls();
+    OpenControls();
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(kDefaultWidth, kDefaultHeight);
+    Init1of2();
     SetCurrentProject(orDefault(project));
+    Init2of2(1, 1);
+    show();
 }
 
 MainWindow::MainWindow(int left, int top, int width, int height, int mode, int segment,
                        const std::shared_ptr<Project>& project)
     : ProjectDisplayWin(nullptr) {
-    build(QString());
+    Layout();
+    CreateControls();
+    OpenControls();
+    ColorDetection_Paint();
+    Freeze = true;
     setAttribute(Qt::WA_DeleteOnClose);
-    setGeometry(left, top, std::max(width, kMinimumWidth), std::max(height, kMinimumHeight));
+    // The minimum height first, then the width; nothing else is bounded here.
+    height = std::max(height, kMinimumHeight);
+    width = std::max(width, kMinimumWidth);
+    setContentGeometry(left, top, width, height);
+    Init1of2();
     SetCurrentProject(orDefault(project));
-    m_mode = mode == 0 ? 1 : mode;
-    m_segment = segment >= 5 ? 1 : segment;
-    Utils::KeepWindowOnScreen(this, false);
+    Init2of2(mode == 0 ? 1 : mode, segment > 4 ? 1 : segment);
     show();
 }
 
-void MainWindow::build(const QString& text) {
-    m_content = new QWidget(this);
-    m_text = new QLabel(text, m_content);
-    m_segmentedChooser = new QWidget(m_content);
-    setCentralWidget(m_content);
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
-    m_content->installEventFilter(this);
-    m_text->setWordWrap(true);
-    m_segmentedChooser->setObjectName(QStringLiteral("SegmentedChooser"));
+MainWindow::~MainWindow() {
+    unregisterEverywhere();
+    if (mCurrentSession && mListener)
+        mCurrentSession->Unsubscribe(mListener.get());
+    CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::MoveControls));
+    CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::ClearMyFocus));
+}
+
+void MainWindow::setContentGeometry(int left, int top, int width, int height) {
+    const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    setGeometry(left, top, width, height + menu);
+    mContent->resize(width, height);
+}
+
+int MainWindow::ContentWidth() const {
+    return mContent->width();
+}
+
+int MainWindow::ContentHeight() const {
+    return mContent->height();
+}
+
+QWidget* MainWindow::SegmentedChooser() const {
+    return widget("SegmentedChooser");
+}
+
+bool MainWindow::BackgroundOn() const {
+    return mContent->autoFillBackground();
+}
+
+StartBut_o* MainWindow::StartBut() const {
+    return ControlAs<StartBut_o>(QStringLiteral("StartBut"));
+}
+MainDuration* MainWindow::SessionTotal() const {
+    return ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+}
+MainAreaNothingTiming* MainWindow::IdlePanel() const {
+    return ControlAs<MainAreaNothingTiming>(QStringLiteral("MainAreaNothingTimingContainer"));
+}
+ProjectsMenu_o* MainWindow::MainProjectsMenu() const {
+    return ControlAs<ProjectsMenu_o>(QStringLiteral("MainProjectsMenu"));
+}
+SessionBox_o* MainWindow::SessionBox() const {
+    return ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+}
+DateTextField* MainWindow::tDate() const {
+    return ControlAs<DateTextField>(QStringLiteral("tDate"));
+}
+
+void MainWindow::Init1of2() {
+    Reset();
+    isClosing = false;
+    BCClicks = std::make_shared<Broadcaster>();
+    SessionBox()->Init(ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1")), widget("DisplayTotal"),
+                       widget("Comment_f"), this, BCClicks, ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar")),
+                       widget("TheGraphAndLegend"));
+    ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar"))->Init(SessionBox());
+    FullWindow = true;
+    ConnectControls();
+}
+
+void MainWindow::ConnectControls() {
+    connect(ControlAs<Button>(QStringLiteral("bDone")), &Button::ButtonPushed, this, &MainWindow::bDone_ButtonPushed);
+    connect(ControlAs<Button>(QStringLiteral("bDoneAddMore")), &Button::ButtonPushed, this,
+            &MainWindow::bDoneAddMore_ButtonPushed);
+    connect(ControlAs<Button>(QStringLiteral("bCancel")), &Button::ButtonPushed, this,
+            &MainWindow::bCancel_ButtonPushed);
+    auto* header = ControlAs<ListboxHeader>(QStringLiteral("lbheader"));
+    connect(header, &ListboxHeader::ClickColumn, this, &MainWindow::lbheader_ClickColumn);
+    connect(header, &ListboxHeader::ColumnWidthChanged, this, &MainWindow::lbheader_ColumnWidthChanged);
+    connect(ControlAs<NewTimerButtonContainer>(QStringLiteral("NewTimerButtonContainer1")),
+            &NewTimerButtonContainer::AddTimer, this, [this] {
+                SessionBox()->SetUpdate(false, false, true);
+                widget("NewTimerContainer1")->show();
+            });
+}
+
+void MainWindow::Init2of2(int mode, int segment) {
+    Utils::KeepWindowOnScreen(this, false);
+    SessionBox()->FixColumnBounds(true);
+    // The listener stands for the window on every bus it joins.
+    QPointer<MainWindow> self(this);
+    mListener = std::make_shared<FunctionListener>(
+        [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },
+        [self](const QVariant& value) {
+            if (self)
+                self->ReceiveBCDelete(value);
+        });
     App* app = App::instance();
-    if (app)
-        app->AddMenuBarTo(this);
+    if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster)
+        app->ProjectKeeper->myBroadcaster->Register(mListener);
+    Freeze = false;
+    mUIState = new ::UIState(this);
+    mUIState->Subscribe(mListener);
+
+    ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))
+        ->Init(SessionBox(), mUIState, widget("LineDisplayTotal"), false);
+    ControlAs<NavBar>(QStringLiteral("LeftNavBar"))->InitUIState(mUIState);
+    ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"))->Init(mUIState, SessionBox());
+    ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->Init(mUIState, SessionBox());
+    ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar"))->TheUIState = mUIState;
+    SessionBox()->InitUIState(mUIState);
+    ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser"))->InitUIState(mUIState);
+    SessionTotal()->Init(widget("DurationAdjustment"), BCClicks,
+                         ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing")), mUIState);
+    ControlAs<MainComment>(QStringLiteral("taMainComment"))
+        ->Init(ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing")), mUIState);
+    StartBut()->Init(mUIState);
+    IdlePanel()->Init(mUIState, this);
+    MainProjectsMenu()->Init(this, true, CurrentProject ? CurrentProject->GetName() : QString());
+    ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"))->Init(true);
+    tDate()->Init(mUIState, ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph);
+    ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->Init(mUIState);
+
+    mUIState->SetMode(mode, false);
+    mUIState->GetCurrentState()->SetSegmentedLabelState(segment);
+    if (app && app->EmployeeKeeper)
+        SetCurrentEmployee(app->EmployeeKeeper->GetCurrentEmployee());
+    if (!mCurrentSession)
+        CreateEmptySession();
+    mUIState->Update(true);
+    mSyncObserver = std::make_shared<SyncObserver>(this);
+    if (app && app->Dravik)
+        app->Dravik->RegisterObserver(mSyncObserver);
+    update();
 }
 
-QString MainWindow::Text() const {
-    return m_text->text();
+void MainWindow::unregisterEverywhere() {
+    App* app = App::instance();
+    if (app && app->Dravik && mSyncObserver)
+        app->Dravik->RemoveObserver(mSyncObserver.get());
+    if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
+        app->ProjectKeeper->myBroadcaster->DeRegister(mListener.get());
+    if (mUIState && mListener)
+        mUIState->Unsubscribe(mListener.get());
 }
 
-void MainWindow::SetText(const QString& text) {
-    m_text->setText(text);
-}
+// ---- current session, project, category, member ----
 
-QString MainWindow::GetTitle() const {
-    return CurrentProject ? CurrentProject->GetName() : QStringLiteral("Bellwick");
+void MainWindow::SetCurrentSession(const std::shared_ptr<Session>& session) {
+    logged("MainWindow.SetCurrentSession", 3, [&] {
+        if (session == mCurrentSession)
+            return;
+        if (mCurrentSession && mListener)
+            mCurrentSession->Unsubscribe(mListener.get());
+        mCurrentSession = session;
+        mRunning = false;
+        mPaused = false;
+        if (session) {
+            bool wasFrozen = session->Freeze;
+            session->Freeze = true;
+            const auto category = session->CategoryField();
+            SetCurrentProject(session->myProject());
+            session->SetTheCategory(category);
+            session->Freeze = wasFrozen;
+        }
+        ControlAs<MainComment>(QStringLiteral("taMainComment"))->SetSession(session);
+        SessionTotal()->SetSession(session);
+        StartBut()->SetSession(session);
+        ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->SetSession(session);
+        tDate()->SetSession(session);
+        ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"))->SetSession(session);
+        MainProjectsMenu()->SetSession(session);
+        // StartBut may have started timing and so replaced the session.
+        if (session && session == mCurrentSession && mListener)
+            session->Subscribe(mListener);
+        SetTitle(QString());
+    });
 }
 
 void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
-    CurrentProject = project;
-    setWindowTitle(GetTitle());
+    logged("MainWindow.SetCurrentProject", 3, [&] {
+        if (!project) {
+            Debug::Warning(QStringLiteral("ProjectWin.SetCurrentProject received nil project"), 2);
+            return;
+        }
+        if (project == CurrentProject)
+            return;
+        if (mCurrentSession && (mCurrentSession->IsTiming() || mCurrentSession->IsPaused()) &&
+            MainProjectsMenu()->Text() != project->GetName())
+            return;
+        CurrentProject = project;
+        if (mCurrentSession && mCurrentSession->Deleted())
+            CreateEmptySession();
+        if (mCurrentSession && mCurrentSession->myProject() != CurrentProject) {
+            mCurrentSession->SetProject(CurrentProject, false);
+            mCurrentSession->SetTheCategory(CurrentProject->DefaultCategory());
+        }
+        SetTitle(QString());
+        if (mUIState)
+            if (::ViewData* view = mUIState->GetCurrentState()->ViewData())
+                view->AddProject(project);
+    });
 }
 
-bool MainWindow::Running() const {
-    return CurrentSession && CurrentSession->IsTiming();
+void MainWindow::SetCurrentCategory(const std::shared_ptr<Category>& category) {
+    logged("MainWindow.SetCurrentCategory", 3, [&] {
+        if (!category) {
+            Debug::Warning(QStringLiteral("Mainwin.SetcurrentCategory received nil cat"), 2);
+            return;
+        }
+        if (mCurrentSession && mCurrentSession->IsTiming())
+            return;
+        if (mCurrentSession && mCurrentSession->Deleted())
+            CreateEmptySession();
+        if (mCurrentSession && mCurrentSession->CategoryField() != category)
+            mCurrentSession->SetTheCategory(category);
+    });
 }
 
-bool MainWindow::Paused() const {
-    return CurrentSession && CurrentSession->IsPaused();
+void MainWindow::SetCurrentEmployee(const std::shared_ptr<cEmployee>& member) {
+    SessionBox()->EmployeeAdd(member, File::FileLoaded.load(), true);
 }
 
-void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
-    std::shared_ptr<Session> target = session ? session : CurrentSession;
-    if (!target && CurrentProject) {
-        target = CurrentProject->AddSession(Date::now(), 0, QString(), nullptr, Currency(), Currency(), QString(),
-                                           true, true, nullptr, false, QString(), true, false);
-    }
-    if (!target)
-        return;
-    if (target->myProject() && target->myProject() != CurrentProject)
-        SetCurrentProject(target->myProject());
-    CurrentSession = target;
-    if (target->IsPaused())
-        target->Resume(true, false);
-    else if (!target->IsTiming())
-        target->StartTiming(false);
+void MainWindow::SaveCurrentSession() {
+    logged("MainWindow.SaveCurrentSession", 3, [&] {
+        if (!mCurrentSession) {
+            Debug::Warning(QStringLiteral("MainWindow.SaveCurrentSession"), 3);
+            return;
+        }
+        if (mCurrentSession->Deleted())
+            return;
+        mCurrentSession->Freeze = true;
+        mCurrentSession->SetInvisible(false);
+        mCurrentSession->SetDateButNotTime(tDate()->GetDate());
+        mCurrentSession->Freeze = false;
+        mCurrentSession->Update(true, true, std::nullopt, false);
+    });
+}
+
+void MainWindow::Reset() {
+    logged("MainWindow.Reset", 3, [&] {
+        mRunning = false;
+        mPaused = false;
+        ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Reset(SessionBox());
+        SessionTotal()->Reset();
+        SessionBox()->SelectRow(-99, false);
+    });
+}
+
+void MainWindow::ReturnWasPressed() {
+    logged("MainWindow.ReturnWasPressed", 3, [&] {
+        if (!mUIState)
+            return;
+        const Qt::KeyboardModifiers mods = QApplication::queryKeyboardModifiers();
+        const bool another = mods.testFlag(Qt::ShiftModifier) || mods.testFlag(Qt::ControlModifier);
+        if (mUIState->MainAreaShowingAdd() || mUIState->MainAreaShowingAddExpense) {
+            if (another)
+                AddAnother();
+            else
+                AddSessionFromUI();
+        } else if (mUIState->MainAreaShowingNothingTiming()) {
+            IdlePanel()->AddSession();
+        } else {
+            Debug::Warning(QStringLiteral("Return pressed but nothing handled it"), 3);
+        }
+    });
+}
+
+// ---- timing ----
+
+bool MainWindow::ActiveTimer() {
+    return mRunning ? true : mPaused;
+}
+
+void MainWindow::StartStop() {
+    if (mRunning && !mPaused)
+        Pause(nullptr);
+    else
+        StartTiming(std::shared_ptr<Session>());
 }
 
 void MainWindow::StartTiming(const std::shared_ptr<Project>& project) {
-    if (!project)
-        return;
-    if (CurrentProject != project)
-        SetCurrentProject(project);
-    // A paused session of the project resumes; anything else times afresh.
-    if (!(CurrentSession && CurrentSession->myProject() == project && CurrentSession->IsPaused()))
-        CurrentSession.reset();
+    if (project != CurrentProject) {
+        if (!mUIState || !mUIState->MainAreaIsEditing) {
+            SetCurrentProject(project);
+        } else {
+            SetCurrentSession(nullptr);
+            SetCurrentProject(project);
+            CreateEmptySession();
+        }
+    }
     StartTiming(std::shared_ptr<Session>());
+}
+
+void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
+    logged("MainWindow.StartTiming", 4, [&] {
+        if (mRunning && !mPaused && (!session || session == mCurrentSession))
+            return;
+        if (!mUIState)
+            throw NilObjectException(QStringLiteral("MainWindow.StartTiming: no view state"));
+        mUIState->MainAreaIsEditing = true;
+        mUIState->SetMainAreaShowingPlay(true);
+        mRunning = true;
+        mPaused = false;
+        if (session)
+            SetCurrentSession(session);
+        if (!mCurrentSession)
+            throw NilObjectException(QStringLiteral("MainWindow.StartTiming: no current session"));
+        if (mCurrentSession->Invisible()) {
+            mCurrentSession->Freeze = true;
+            mCurrentSession->SetTheDate(Date::now());
+            mCurrentSession->SetInvisible(false);
+            mCurrentSession->Freeze = false;
+        }
+        mCurrentSession->StartTiming(false);
+        SetTitle(QString());
+        StartBut()->StartTiming();
+        if (!session)
+            ControlAs<MainComment>(QStringLiteral("taMainComment"))->TabInto();
+    });
+}
+
+void MainWindow::StopTiming(const std::shared_ptr<Session>& session) {
+    logged("MainWindow.StopTiming", 3, [&] {
+        if (!mRunning && !mPaused)
+            return;
+        if (session && session != mCurrentSession)
+            return;
+        mRunning = false;
+        mPaused = false;
+        if (!mCurrentSession)
+            throw NilObjectException(QStringLiteral("MainWindow.StopTiming: no current session"));
+        mCurrentSession->StopTiming(true, false);
+        StartBut()->StopTiming();
+        if (appQuitting())
+            return;
+        Debug::Msg(QStringLiteral("Main: Session stopped successfully"));
+        SetTitle(QString());
+        if (App* app = App::instance())
+            app->UpdateMenusAndDock();
+        CloseMainEditingArea();
+        SetTitle(QString());
+    });
+}
+
+void MainWindow::Pause(const std::shared_ptr<Session>& session) {
+    logged("MainWindow.Pause", 3, [&] {
+        if (session)
+            SetCurrentSession(session);
+        else if (!mRunning || mPaused)
+            return;
+        mRunning = false;
+        mPaused = true;
+        if (!mCurrentSession)
+            throw NilObjectException(QStringLiteral("MainWindow.Pause: no current session"));
+        mCurrentSession->Pause(true, false);
+        SetTitle(QString());
+        IdlePanel()->Hide();
+        if (mUIState)
+            mUIState->MainAreaIsEditing = true;
+        if (App* app = App::instance())
+            app->UpdateMenusAndDock();
+        StartBut()->SetSession(mCurrentSession);
+        StartBut()->Pause();
+        widget("bDone")->setVisible(true);
+    });
+}
+
+void MainWindow::Resume(const std::shared_ptr<Session>& session) {
+    logged("MainWindow.Resume", 4, [&] {
+        if (session && session != mCurrentSession) {
+            StopTiming(nullptr);
+            SetCurrentSession(session);
+        }
+        if (mPaused || !mRunning) {
+            mPaused = false;
+            mRunning = true;
+            StartBut()->Resume();
+            SetTitle(QString());
+            if (App* app = App::instance())
+                app->UpdateMenusAndDock();
+            if (!mCurrentSession)
+                throw NilObjectException(QStringLiteral("MainWindow.Resume: no current session"));
+            mCurrentSession->Resume(true, false);
+        }
+        widget("bDone")->setVisible(false);
+        widget("bDoneAddMore")->setVisible(false);
+        show();
+    });
+}
+
+bool MainWindow::ReceiveBC(const QVariant& value) {
+    logged("MainWindow.ReceiveBC", 3, [&] {
+        if (isClosing)
+            return;
+        if (value.value<std::shared_ptr<ProjectKeeper_o>>() || value.value<ProjectKeeper_o*>())
+            return;
+        if (const auto session = value.value<std::shared_ptr<Session>>()) {
+            if (session == mCurrentSession)
+                SessionChanged();
+            else
+                Debug::Msg(QStringLiteral("MainWindow.ReceiveBC got wrong session"));
+            return;
+        }
+        if (value.value<UIState*>()) {
+            SetStateFromUI();
+            return;
+        }
+        Debug::Warning(QStringLiteral("Projectwin.ReceiveBC received unknown data of type") +
+                           QString::number(value.typeId()),
+                       3);
+    });
+    return false;
+}
+
+void MainWindow::SessionChanged() {
+    logged("MainWindow.SessionChanged", 3, [&] {
+        if (!mCurrentSession)
+            throw NilObjectException(QStringLiteral("MainWindow.SessionChanged: no current session"));
+        const auto session = mCurrentSession;
+        SetCurrentProject(session->myProject());
+        if ((mRunning || mPaused) && session->isStopped())
+            StopTiming(nullptr);
+        if (!mPaused && session->IsPaused())
+            Pause(nullptr);
+        if (!mRunning && !mPaused && session->IsTiming())
+            StartTiming(std::shared_ptr<Session>());
+        if (mPaused && session->IsTiming())
+            Resume(mCurrentSession);
+        if (session->Deleted())
+            CreateEmptySession();
+    });
+}
+
+void MainWindow::SyncBegin() {
+    ++SyncNoticesSeen;
+}
+
+void MainWindow::SyncEnd(const QString&) {
+    ++SyncNoticesSeen;
+}
+
+// ---- editing area ----
+
+void MainWindow::CreateEmptySession() {
+    logged("MainWindow.CreateEmptySession", 3, [&] {
+        if (appQuitting() || isClosing)
+            return;
+        if (mUIState)
+            mUIState->MainAreaIsEditing = false;
+        if (!CurrentProject) {
+            App* app = App::instance();
+            if (app && app->ProjectKeeper)
+                SetCurrentProject(app->ProjectKeeper->GetAProject());
+        }
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("MainWindow.CreateEmptySession: no project"));
+        SetCurrentSession(CurrentProject->CreateInvisibleEmptySession());
+    });
+}
+
+QString MainWindow::ExpensePermissionMessage() {
+    return QStringLiteral("Sorry. The project owner has not given you permission to create an expense.");
+}
+
+void MainWindow::AddSessionFromUI() {
+    const auto session = mCurrentSession;
+    if (session && session->IsExpense()) {
+        App* app = App::instance();
+        const auto me = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+        const auto project = session->myProject();
+        if (project && !project->AllowedToSeeMoney && session->Employee() != me) {
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+            return;
+        }
+    }
+    if (session && session->IsPaused())
+        session->StopTiming(true, false);
+    if (isExpenseEntry(session, mUIState))
+        Sounds::PlayNewExpenseSound(muted());
+    else
+        Sounds::PlayAddSessionSound(muted());
+    SaveCurrentSession();
+    CloseMainEditingArea();
+}
+
+void MainWindow::AddAnother() {
+    logged("MainWindow.AddAnother", 3, [&] {
+        const auto last = mCurrentSession;
+        const bool expense = isExpenseEntry(last, mUIState);
+        AddSessionFromUI();
+        if (expense) {
+            mUIState->SetMainAreaShowingAdd(true);
+            mUIState->MainAreaShowingAddExpense = true;
+            mUIState->Update(false);
+        } else {
+            AddToEndOfLastSession(last);
+        }
+        tDate()->Update(true);
+    });
+}
+
+void MainWindow::AddToEndOfLastSession(const std::shared_ptr<Session>& last) {
+    logged("MainWindow.AddToEndOfLastSession", 3, [&] {
+        if (!last || !mCurrentSession)
+            throw NilObjectException(QStringLiteral("MainWindow.AddToEndOfLastSession: no session"));
+        const Date start = last->EndTime();
+        // Straight into the session's date: no other effect of a date change.
+        mCurrentSession->Freeze = true;
+        mCurrentSession->SetTheDate(start);
+        mCurrentSession->Freeze = false;
+        mCurrentSession->SetTime(0);
+        mUIState->SetMainAreaShowingAdd(true);
+        mUIState->MainAreaShowingAddAsOfNow = false;
+        mUIState->Update(false);
+        mCurrentSession->Update(false, false, std::nullopt, false);
+    });
+}
+
+void MainWindow::CloseMainEditingArea() {
+    logged("MainWindow.CloseMainEditingArea", 3, [&] {
+        if (!mUIState || !mUIState->MainAreaIsEditing)
+            return;
+        SetFocusCustom();
+        if (mCurrentSession && !mCurrentSession->Deleted()) {
+            ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->UpdateSessionFromUserText();
+            if (isExpenseEntry(mCurrentSession, mUIState) && !mCurrentSession->IsExpense()) {
+                // The placeholder gives way to an Expense that takes over its
+                // UID. The placeholder's deletion put the UID in the deleted
+                // items; the UID lives on, so it leaves that list at once (a
+                // phone or the cloud would otherwise drop the live expense).
+                const QString uid = mCurrentSession->GetUID();
+                const auto project = mCurrentSession->myProject();
+                if (mListener)
+                    mCurrentSession->Unsubscribe(mListener.get());
+                auto expense = project ? project->CopySession(uid, true, false, true) : nullptr;
+                if (App* app = App::instance(); app && app->DeletedItems)
+                    app->DeletedItems->RemoveUIDFromList(uid);
+                if (expense && project)
+                    project->AddSession(expense, true);
+                mCurrentSession.reset();
+            } else if (App* app = App::instance(); app && app->Prefs) {
+                app->Prefs->LastSessionUserCreatedEndDate = mCurrentSession->EndTime();
+            }
+        }
+        CreateEmptySession();
+        mUIState->MainAreaIsEditing = false;
+        mUIState->MainAreaShowingAddExpense = false;
+        mUIState->SetMainAreaShowingNothingTiming(true);
+        mUIState->SetMainAreaShowingAdd(false);
+        mUIState->MainAreaShowingAddAsOfNow = false;
+        mUIState->SetMainAreaShowingPlay(false);
+        mUIState->SetMainAreaShowRetroactiveEdit(false);
+        mUIState->SetMainAreaShowingNothingTiming(true);
+        IdlePanel()->Show();
+        widget("ccRetroactiveTimeEdit")->setVisible(false);
+        widget("StartBut")->setVisible(true);
+        widget("taMainComment")->setVisible(false);
+        widget("taMainCommentEditing")->setVisible(false);
+        MainAreaShowingPlay = false;
+        MainAreaShowingAdd = false;
+        widget("MouseDetectionArea")->setVisible(false);
+    });
+}
+
+void MainWindow::CloseMainEditingAreaWithoutSaving() {
+    const auto session = mCurrentSession;
+    if (session && mListener)
+        session->Unsubscribe(mListener.get());
+    mCurrentSession.reset();
+    CloseMainEditingArea();
+    if (session)
+        session->Delete(true, nullptr, true, false);
+}
+
+void MainWindow::bDone_ButtonPushed() {
+    AddSessionFromUI();
+}
+
+void MainWindow::bDoneAddMore_ButtonPushed() {
+    if (mUIState && mUIState->MainAreaShowingPlay())
+        AddSessionFromUI();
+    else
+        AddAnother();
+}
+
+void MainWindow::bCancel_ButtonPushed() {
+    logged("MainWindow.bCancel.ButtonPushed", 3, [&] { CloseMainEditingAreaWithoutSaving(); });
+}
+
+// ---- layout and appearance ----
+
+void MainWindow::SetStateFromUI() {
+    if (isClosing || appQuitting())
+        return;
+    if (!mUIState)
+        throw NilObjectException(QStringLiteral("MainWindow.SetStateFromUI: no view state"));
+    SetTitle(QString());
+    CallLater::CallMe(CallLater::MethodToCall::of(this, &MainWindow::MoveControls));
+    auto* idle = IdlePanel();
+    auto show = [this](const char* name, bool visible) { widget(name)->setVisible(visible); };
+    auto projectAndCategoryFromView = [this] {
+        ::ViewData* view = mUIState->GetCurrentState()->ViewData();
+        if (!view)
+            return;
+        const auto projects = view->GetProjects();
+        if (projects.size() == 1)
+            SetCurrentProject(projects.front());
+        const auto categories = view->GetCategories();
+        if (categories.size() == 1)
+            SetCurrentCategory(categories.front());
+    };
+    if (mUIState->MainAreaShowingPlay() && !MainAreaShowingPlay) {
+        show("ccRetroactiveTimeEdit", false);
+        show("tDate", false);
+        show("cDate", false);
+        show("StartBut", true);
+        show("bDone", false);
+        show("bDoneAddMore", false);
+        show("bCancel", false);
+        show("MouseDetectionArea", true);
+        show("ButtonRetroactiveTimerEdit", true);
+        MainAreaShowingPlay = true;
+        show("taMainComment", true);
+        show("taMainCommentEditing", true);
+        ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"))->Update();
+        MainProjectsMenu()->Update();
+        SessionTotal()->move(97, SessionTotal()->y());
+        idle->Hide();
+    } else if (mUIState->MainAreaShowingAdd() && !MainAreaShowingAdd) {
+        MainAreaShowingAdd = true;
+        if (!mCurrentSession)
+            throw NilObjectException(QStringLiteral("MainWindow.SetStateFromUI: no current session"));
+        if (mUIState->MainAreaShowingAddAsOfNow)
+            mCurrentSession->SetTheDate(Date::now());
+        tDate()->SetDate(mCurrentSession->TheDate());
+        ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->SetDisplayToDate(tDate()->GetDate());
+        show("ccRetroactiveTimeEdit", false);
+        show("tDate", true);
+        show("cDate", true);
+        show("StartBut", false);
+        show("ButtonRetroactiveTimerEdit", false);
+        SessionTotal()->move(57, SessionTotal()->y());
+        SessionTotal()->ShowChildControl();
+        auto* editor = ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+        editor->setVisible(true);
+        editor->setFocus();
+        show("bDone", true);
+        show("bDoneAddMore", true);
+        show("bCancel", true);
+        ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"))->Update();
+        MainProjectsMenu()->Update();
+        show("taMainComment", true);
+        show("taMainCommentEditing", true);
+        idle->setVisible(false);
+        show("MouseDetectionArea", true);
+    } else if (mUIState->MainAreaShowingAdd() && MainAreaShowingAdd) {
+        projectAndCategoryFromView();
+    } else if (mUIState->MainAreaShowRetroactiveEdit()) {
+        idle->setVisible(false);
+        show("MouseDetectionArea", false);
+        MainAreaShowingPlay = false;
+        show("ButtonRetroactiveTimerEdit", false);
+        show("taMainComment", false);
+        show("taMainCommentEditing", false);
+        ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"))->Show();
+    } else if (mUIState->MainAreaShowingNothingTiming()) {
+        idle->Show();
+        show("ccRetroactiveTimeEdit", false);
+        show("ButtonRetroactiveTimerEdit", true);
+        show("taMainComment", false);
+        show("taMainCommentEditing", false);
+        projectAndCategoryFromView();
+    }
+    ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph->update();
+}
+
+void MainWindow::MoveControls() {
+    logged("MainWindow.MoveControls", 3, [&] {
+        if (appQuitting() || isClosing || WindowWasClosed || !mUIState)
+            return;
+        ModeState* mode = mUIState->GetCurrentState();
+        if (!mode)
+            throw NilObjectException(QStringLiteral("MainWindow.MoveControls: no mode state"));
+        ::ViewData* view = mode->ViewData();
+        if (!view || ContentHeight() == 0)
+            return;
+        QWidget* chooser = widget("SegmentedChooser");
+        QWidget* graph = widget("TheGraphAndLegend");
+        QWidget* list = SessionBox();
+        const int s = chooser->y() + chooser->height();
+        if (view->ShowFilters) {
+            graph->move(graph->x(), s + 92);
+            list->move(list->x(), s + 92);
+            SessionBox()->AdjustHeight();
+            widget("TheReportsContainer")->show();
+        } else {
+            graph->move(graph->x(), s + 20);
+            list->move(list->x(), graph->y() - 3);
+            SessionBox()->AdjustHeight();
+            widget("TheReportsContainer")->hide();
+        }
+        graph->resize(graph->width(), ContentHeight() - graph->y() - widget("DisplayTotal")->height() - 1);
+        if (view->ShowDetails()) {
+            graph->hide();
+            list->resize(graph->x() + graph->width() - list->x(), list->height());
+        } else {
+            graph->show();
+            list->resize(graph->x() - list->x() - 20, list->height());
+        }
+        auto* header = ControlAs<ListboxHeader>(QStringLiteral("lbheader"));
+        header->hide();
+        header->MoveHeader();
+        header->show();
+        ++LayoutPasses;
+    });
+}
+
+bool MainWindow::Event_MouseDown(int x, int y) {
+    SetFocusCustom();
+    MouseStartX = x;
+    MouseStartY = y;
+    ClickDistance = widget("Comment_f")->y() - y;
+    return true;
+}
+
+void MainWindow::Event_MouseDrag(int, int y) {
+    logged("MainWindow.MouseDrag", 3, [&] {
+        QWidget* notes = widget("Comment_f");
+        QWidget* list = SessionBox();
+        if (y < list->y() || !FullWindow)
+            return;
+        const int d = y + ClickDistance - notes->y();
+        if (notes->height() - d < -2 || list->height() + d < 0)
+            return;
+        if (ContentHeight() < y + ClickDistance + widget("BottomBar")->height() + 2)
+            return;
+        // Qt keeps no negative heights; the notes field is then simply empty.
+        notes->setGeometry(notes->x(), y + ClickDistance, notes->width(), std::max(0, notes->height() - d));
+        list->resize(list->width(), list->height() + d);
+        widget("Dot")->move(widget("Dot")->x(), static_cast<int>(y + ClickDistance - 2.5));
+        mContent->setMinimumHeight(mContent->minimumHeight() - d);
+    });
+}
+
+void MainWindow::AppearanceChange() {
+    logged("MainWindow.AppearanceChange", 3, [&] {
+        widget("ColorDetection")->update();
+        ColorDetection_Paint();
+        mContent->setAutoFillBackground(!ColourScheme::IsDarkMode());
+        mContent->update();
+        ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->AppearanceChange();
+        ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"))->AppearanceChange();
+        IdlePanel()->AppearanceChange();
+        ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser"))->AppearanceChange();
+        StartBut()->ApperanceChange();
+        ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"))->AppearanceChanged();
+        ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->AppearanceChanged();
+        tDate()->AppearanceChanged();
+        ControlAs<MainComment>(QStringLiteral("taMainComment"))->AppearanceChanged();
+        ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"))->AppearanceChanged();
+        SessionTotal()->AppearanceChanged();
+        ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"))->AppearanceChanged();
+    });
+}
+
+void MainWindow::ColorDetection_Paint() {
+    UIStyles::CaptureSystemColors(palette());
+}
+
+bool MainWindow::AddUnifiedTopAndBottomBars(QWidget*, int, int, bool) {
+    // Linux window managers draw the title bar themselves; there is no
+    // native window to merge it with the content.
+    return false;
+}
+
+void MainWindow::SetTitle(const QString&) {
+    logged("MainWindow.SetTitle", 3, [&] {
+        if (appQuitting() || isClosing)
+            return;
+        setWindowTitle(QString());
+    });
+}
+
+void MainWindow::SetFocusCustom() {
+    logged("MainWindow.SetFocusCustom", 3, [&] {
+        if (QWidget* focused = focusWidget())
+            focused->clearFocus();
+        setFocus();
+    });
+}
+
+void MainWindow::ClearMyFocus() {
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+}
+
+void MainWindow::ShowNotesEditingHints() {
+    logged("MainWindow.ShowNotesEditingHints", 3, [&] {
+        if (!mUIState)
+            return;
+        auto* second = ControlAs<QLabel>(QStringLiteral("lHintNotes2"));
+        auto* third = ControlAs<QLabel>(QStringLiteral("lHintNotes3"));
+        if (mUIState->MainAreaShowingAddExpense) {
+            second->setText(QStringLiteral("Shift + Return"));
+            third->setText(QStringLiteral("to add expense"));
+        } else if (mUIState->MainAreaShowingAdd()) {
+            second->setText(QStringLiteral("Shift + Return"));
+            third->setText(QStringLiteral("to add more sessions"));
+        } else if (mUIState->MainAreaShowingPlay()) {
+            second->setText(QStringLiteral("Control ."));
+            third->setText(QStringLiteral("to stop timing"));
+        }
+    });
+}
+
+void MainWindow::lbheader_ClickColumn(int column) {
+    if (!mUIState)
+        return;
+    if (::ViewData* view = mUIState->GetCurrentState()->ViewData())
+        view->ClickColumn(column);
+    mUIState->Update(true);
+}
+
+void MainWindow::lbheader_ColumnWidthChanged() {
+    SessionBox()->UpdateColumnWidths();
+}
+
+void MainWindow::SegmentedChooser_SegmentChanged() {
+    ControlAs<ListboxHeader>(QStringLiteral("lbheader"))->HeaderVisible = false;
+}
+
+// ---- activation, title, new day, closing ----
+
+qint64 MainWindow::Microseconds() {
+    return SteadyClock::nowMicros();
+}
+
+qint64 MainWindow::Ticks() {
+    return SteadyClock::nowMicros() * 60 / 1000000;
+}
+
+void MainWindow::Event_Open() {
+    if (!AddUnifiedTopAndBottomBars(this, 50, 0, true))
+        Debug::Warning(QStringLiteral("Failed to set Mac unified toolbars"), 2);
+    AppearanceChange();
+}
+
+void MainWindow::Event_Activate() {
+    logged("MainWindow.Activate", 3, [&] {
+        if (isClosing)
+            return;
+        if (Ticks() <= WindowLastDeactivated + 30)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal())
+                w->raise();
+        if (App* app = App::instance())
+            app->UpdateMenusAndDock();
+        CallLater::CallMe(CallLater::MethodToCall::of(this, &MainWindow::ClearMyFocus));
+        QPointer<DateTextField> date = tDate();
+        QTimer::singleShot(200, this, [date] {
+            if (date)
+                date->WindowRecentlyBroughtToFront();
+        });
+        WindowLastActivatedTime = static_cast<double>(Microseconds());
+        ++Activations;
+    });
+}
+
+bool MainWindow::ClickFollowsActivation() const {
+    return double(Microseconds()) - WindowLastActivatedTime < kActivationClickMicros;
+}
+
+void MainWindow::Event_Deactivate() {
+    ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"))->HideControlWithDelay();
+    WindowLastDeactivated = Ticks();
+}
+
+QString MainWindow::GetTitle() const {
+    QString title;
+    logged("MainWindow.GetTitle", 3, [&] {
+        if (appQuitting() || isClosing)
+            return;
+        if (!mUIState) {
+            title = QStringLiteral("Bellwick");
+            return;
+        }
+        if (mCurrentSession && mCurrentSession->myProject()) {
+            if (mCurrentSession->IsTiming()) {
+                title = mCurrentSession->myProject()->GetName() + QStringLiteral(" ...TIMING...");
+                return;
+            }
+            if (mCurrentSession->IsPaused()) {
+                title = mCurrentSession->myProject()->GetName() + QStringLiteral(" ...PAUSED...");
+                return;
+            }
+        }
+        switch (mUIState->GetCurrentState()->SegmentedLabelState()) {
+        case 1: title = QStringLiteral("Timesheet"); break;
+        case 2: title = QStringLiteral("Clients"); break;
+        case 3: title = QStringLiteral("Projects"); break;
+        case 4: title = QStringLiteral("Categories"); break;
+        case 5: title = QStringLiteral("Reports"); break;
+        default: title = QStringLiteral("Bellwick"); break;
+        }
+    });
+    return title;
+}
+
+void MainWindow::NewDay() {
+    logged("MainWindow.NewDay", 3, [&] {
+        ShownDay = Date::now();
+        if (!mUIState)
+            return;
+        if (::ViewData* view = mUIState->GetCurrentState()->ViewData())
+            view->NewDay();
+        mUIState->Update(true);
+        // Only an untouched placeholder follows the day: a session that
+        // times, is paused or was committed keeps its start (the retroactive
+        // editor clears the play layout while a session still times).
+        if (mCurrentSession && mCurrentSession->Invisible() && mCurrentSession->isStopped()) {
+            const Date d = Date::now();
+            mCurrentSession->SetDate(d);
+            tDate()->SetDate(d);
+            ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->SetDisplayToDate(d);
+        }
+    });
+}
+
+bool MainWindow::Event_CancelClose(bool) {
+    PrepareToClose();
+    return false;
+}
+
+void MainWindow::PrepareToClose() {
+    logged("MainWindow.PrepareToClose", 3, [&] {
+        if (isClosing)
+            return;
+        isClosing = true;
+        if (mUIState) {
+            mModeBeforeClose = mUIState->Mode();
+            mSegmentBeforeClose = mUIState->GetCurrentState()->SegmentedLabelState();
+        }
+        App* app = App::instance();
+        if (app && app->Dravik && mSyncObserver)
+            app->Dravik->RemoveObserver(mSyncObserver.get());
+        CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::MoveControls));
+        CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::ClearMyFocus));
+        if (mUIState)
+            mUIState->Save();
+        ControlAs<NavBar>(QStringLiteral("LeftNavBar"))->Kill();
+        if (mUIState && mListener)
+            mUIState->Unsubscribe(mListener.get());
+        if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
+            app->ProjectKeeper->myBroadcaster->DeRegister(mListener.get());
+        if (mRunning || mPaused) {
+            const bool keep = app && app->Prefs && app->Prefs->WinPrefSyncCloud.load() && app->IsQuiting();
+            if (!keep)
+                StopTiming(nullptr);
+        }
+        setFocus();
+        SaveDefaultWindowSize();
+        SetCurrentSession(nullptr);
+    });
+}
+
+void MainWindow::Event_Close() {
+    logged("MainWindow.Close", 3, [&] {
+        WindowWasClosed = true;
+        ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"))->Kill();
+        if (mUIState) {
+            mUIState->Kill();
+            mUIState->deleteLater();
+            mUIState = nullptr;
+        }
+    });
+}
+
+void MainWindow::SaveDefaultWindowSize() {
+    App* app = App::instance();
+    if (app && app->Prefs && CurrentProject)
+        app->Prefs->SetDefaultProject(CurrentProject);
+}
+
+// ---- window attributes ----
+
+int MainWindow::Mode() const {
+    return mUIState ? mUIState->Mode() : mModeBeforeClose;
+}
+
+int MainWindow::Segment() const {
+    if (!mUIState)
+        return mSegmentBeforeClose;
+    return mUIState->GetCurrentState()->SegmentedLabelState();
 }
 
 void MainWindow::WriteWindowAttributes(QMap<QString, QVariant>& attributes, const QString& prefix) const {
     const QRect bounds = geometry();
     attributes.insert(prefix + QStringLiteral("left"), bounds.left());
     attributes.insert(prefix + QStringLiteral("top"), bounds.top());
-    attributes.insert(prefix + QStringLiteral("width"), bounds.width());
-    attributes.insert(prefix + QStringLiteral("height"), bounds.height());
-    attributes.insert(prefix + QStringLiteral("mode"), m_mode);
-    attributes.insert(prefix + QStringLiteral("segment"), m_segment);
+    attributes.insert(prefix + QStringLiteral("width"), ContentWidth());
+    attributes.insert(prefix + QStringLiteral("height"), ContentHeight());
+    attributes.insert(prefix + QStringLiteral("mode"), Mode());
+    attributes.insert(prefix + QStringLiteral("segment"), Segment());
     if (CurrentProject)
         attributes.insert(prefix + QStringLiteral("projectUID"), CurrentProject->GetUID());
 }
@@ -146,24 +1156,10 @@ void MainWindow::WriteAllWindowAttributes(QMap<QString, QVariant>& attributes) {
         open[i]->WriteWindowAttributes(attributes, QString::number(i));
 }
 
-void MainWindow::NewDay() {
-    try {
-        ShownDay = Date::now();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("MainWindow.NewDay"), 3, std::current_exception());
-    }
-}
-
-void MainWindow::PrepareToClose() {
-    if (isClosing)
-        return;
-    isClosing = true;
-}
+// ---- menu handlers ----
 
 bool MainWindow::FileNewWindow_Action() {
-    auto* window = new MainWindow(CurrentProject);
-    window->show();
+    new MainWindow(CurrentProject);
     return true;
 }
 
@@ -177,30 +1173,98 @@ bool MainWindow::WindowMinimize_Action() {
     return false;
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
-    WindowWasClosed = true;
-    if (App* app = App::instance())
-        app->WindowClosed(this);
-    ProjectDisplayWin::closeEvent(event);
+bool MainWindow::WindowZoom_Action() {
+    Freeze = true;
+    showMaximized();
+    Freeze = false;
+    return true;
 }
 
+bool MainWindow::EditStartPause_Action() {
+    StartStop();
+    return true;
+}
+
+bool MainWindow::EditStop_Action() {
+    StopTiming(nullptr);
+    return true;
+}
+
+// ---- Qt events ----
+
 void MainWindow::paintEvent(QPaintEvent* event) {
-    UIStyles::CaptureSystemColors(palette());
+    ColorDetection_Paint();
     ProjectDisplayWin::paintEvent(event);
 }
 
-// The content sits under the menu bar, so it is laid out when its own size
-// changes, not the window's.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_content && event->type() == QEvent::Resize)
-        layoutContent();
+    if (watched == mContent) {
+        switch (event->type()) {
+        case QEvent::Resize: {
+            const QSize now = mContent->size();
+            AnchorControls(mLastContentSize, now);
+            mLastContentSize = now;
+            break;
+        }
+        case QEvent::MouseButtonPress: {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            mDragging = Event_MouseDown(p.x(), p.y());
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (mDragging) {
+                const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+                Event_MouseDrag(p.x(), p.y());
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            mDragging = false;
+            break;
+        default:
+            break;
+        }
+    }
     return ProjectDisplayWin::eventFilter(watched, event);
 }
 
-void MainWindow::layoutContent() {
-    const int w = m_content->width();
-    const int h = m_content->height();
-    m_segmentedChooser->setGeometry(kMargin, kChooserTop, w - 2 * kMargin, kChooserHeight);
-    const int textTop = kChooserTop + kChooserHeight;
-    m_text->setGeometry(kMargin, textTop, w - 2 * kMargin, h - textTop - kMargin / 2);
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            Event_Activate();
+        else
+            Event_Deactivate();
+    }
+    ProjectDisplayWin::changeEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // The window's own keys: space starts or pauses, Return commits, Esc
+    // cancels; the others go to the key channel.
+    if (event->key() == Qt::Key_Space) {
+        StartStop();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ReturnWasPressed();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (mUIState && mUIState->MainAreaShowRetroactiveEdit())
+            ControlAs<RetroactiveTimeEdit>(QStringLiteral("ccRetroactiveTimeEdit"))->Cancel();
+        else if (mUIState && (mUIState->MainAreaShowingAdd() || mUIState->MainAreaShowingAddExpense))
+            CloseMainEditingAreaWithoutSaving();
+        return;
+    }
+    if (BCClicks && !event->text().isEmpty())
+        BCClicks->BroadcastNow(event->text(), nullptr);
+    ProjectDisplayWin::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Event_CancelClose(appQuitting());
+    Event_Close();
+    if (App* app = App::instance())
+        app->WindowClosed(this);
+    ProjectDisplayWin::closeEvent(event);
 }

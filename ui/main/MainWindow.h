@@ -1,98 +1,284 @@
 #pragma once
 
+#include "ui/controls/UIState.h"
 #include "platform/Date.h"
 #include "ui/controls/MainWindowParts.h"
+#include "ui/controls/RetroactiveHost.h"
 #include "ui/main/ProjectDisplayWin.h"
 
+#include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
+class Broadcaster;
+class Button;
+class ButtonRetroactiveEditMenu;
+class CanvasGradient;
+class CanvasRetina;
+class CatChanger_o;
+class Category;
+class ChangeArrows;
+class CommentOldVersion1;
+class DateTextField;
+class DisplayTotalV2;
+class FunctionListener;
+class GraphAndLegend;
+class ListBoxScrollbar;
+class ListboxHeader;
+class MainAreaNothingTiming;
+class MainComment;
+class MainCommentEditing;
+class MainDuration;
+class MainDurationEditing;
+class NavBar;
+class NewTimerButtonContainer;
+class NewTimerContainer;
+class ProjectsMenu_o;
 class QLabel;
+class ReportsContainer;
+class RetroactiveTimeEdit;
+class SegmentedLabel;
+class SessionBox_o;
+class StartBut_o;
+class StartEndTimeTextField;
+class UIState;
+class cEmployee;
 
-// The main window in its least form until the real one arrives: a document
-// window showing a project (its name is the title) and a line of text. Like
-// the real one it captures the system's fill and frame colours into UIStyles
-// each time it paints, answers what controls ask of a main window (its segment
-// bar, an empty strip under the title here), takes part in the data file's
-// closing (PrepareToClose marks it closing, once), keeps its bounds, mode,
-// segment and project in the preferences, and follows the working day.
-// Main thread.
-class MainWindow : public ProjectDisplayWin, public MainWindowParts {
+// The document window in which the user times and enters work sessions.
+//
+// Its top band, the editing area, shows one session at a time: the window's
+// current session, a placeholder (invisible) session until something is
+// timed or entered. Below it sit the segment bar, the filter bar, the
+// session list with its totals and the graph panel. Each window has its own
+// UIState, key channel, current project and current session.
+//
+// The controls are made from one table (ControlTable): name, class, parent,
+// design frame, anchors, visibility and enabled state. Frames are in the
+// coordinates of the window's content (the area below the menu bar, 1035 ×
+// 534 as designed); the anchors are kept by AnchorControls when the content
+// is resized, not by layouts, so the controls that the window moves at run
+// time keep their places. Controls parked outside the content stay there
+// until a step moves them in.
+//
+// The window's main-area state lives in its UIState; the window follows the
+// state's posts (SetStateFromUI) and lays out the rest (MoveControls) as a
+// deferred call. Main thread.
+class MainWindow : public ProjectDisplayWin, public MainWindowParts, public RetroactiveHost {
     Q_OBJECT
 public:
-    static constexpr int kDefaultWidth = 900;
-    static constexpr int kDefaultHeight = 534;
-    static constexpr int kMinimumWidth = 420;
-    static constexpr int kMinimumHeight = 150;
+    static constexpr int kDesignWidth = 1035;
+    static constexpr int kDesignHeight = 534;
+    static constexpr int kMinimumWidth = 655;
+    static constexpr int kMinimumHeight = 120;
+    static constexpr int kMaximumWidth = 16000;
+    static constexpr int kMaximumHeight = 32000;
 
-    // A window with a line of text and no project.
-    explicit MainWindow(const QString& text, QWidget* parent = nullptr);
-    // A window at its default bounds showing the project (null: the default
-    // project of the preferences).
+    // One row of the control table.
+    struct ControlSpec {
+        const char* name;
+        const char* className;
+        // "" the content, else the name of the parent control.
+        const char* parent;
+        QRect frame;
+        // Any of "L", "T", "R", "B".
+        const char* anchors;
+        bool visible;
+        bool enabled;
+    };
+    static const QList<ControlSpec>& ControlTable();
+
+    // The window's design alone: every control made and opened, bound to
+    // nothing (no UIState, no project, no session).
+    explicit MainWindow(const QString& title, QWidget* parent = nullptr);
+    // A window for the project (null: the default project of the
+    // preferences), in mode 1, segment 1, shown.
     explicit MainWindow(const std::shared_ptr<Project>& project);
-    // A window at these bounds (raised to the minimum size) in this
-    // navigation mode (0 becomes 1) and segment (5 or more becomes 1),
-    // showing the project (null: the default project), moved back inside
-    // its screen and shown.
+    // A window from saved attributes: the content at these bounds (raised to
+    // the minimum size), mode 0 as 1, a segment above 4 as 1, the project
+    // (null: the default project), moved back inside its screen, shown.
     MainWindow(int left, int top, int width, int height, int mode, int segment,
                const std::shared_ptr<Project>& project);
+    ~MainWindow() override;
 
-    QWidget* SegmentedChooser() const override { return m_segmentedChooser; }
-    // The text shown in the window.
-    QString Text() const;
-    void SetText(const QString& text);
+    // ---- controls ----
+    // The control of that name, or null.
+    QObject* Control(const QString& name) const { return mControls.value(name); }
+    template <typename T>
+    T* ControlAs(const QString& name) const {
+        return qobject_cast<T*>(mControls.value(name));
+    }
+    QWidget* Content() const { return mContent; }
+    int ContentWidth() const;
+    int ContentHeight() const;
+    QWidget* SegmentedChooser() const override;
 
-    // The title for the current project: its name, or "Bellwick" with none.
-    QString GetTitle() const;
-    int Mode() const { return m_mode; }
-    int Segment() const { return m_segment; }
-    // Set once the window has been closed (it may still be listed).
+    // ---- state ----
+    std::shared_ptr<Broadcaster> BCClicks;
+    int ClickDistance = 0;
+    bool Freeze = false;
+    bool FullWindow = false;
+    bool MainAreaShowingAdd = false;
+    bool MainAreaShowingPlay = false;
+    int MouseStartX = 0;
+    int MouseStartY = 0;
+    bool Running() const { return mRunning; }
+    bool Paused() const { return mPaused; }
+    ::UIState* TheUIState() const override { return mUIState; }
+    // The platform's microsecond count at the last effective activation.
+    double WindowLastActivatedTime = 0;
+    // A click in a cell of the session list that comes this soon after an
+    // effective activation brought the window to the front: the list leaves
+    // it to its plain handling.
+    static constexpr double kActivationClickMicros = 20000;
+    bool ClickFollowsActivation() const;
+    // The tick count (1/60 s) at the last deactivation.
+    qint64 WindowLastDeactivated = 0;
     bool WindowWasClosed = false;
     // The working day the window last moved on to (NewDay), none before.
     std::optional<Date> ShownDay;
+    // Sync notices that reached the window (they change nothing it shows).
+    int SyncNoticesSeen = 0;
+    // Whether the window paints its own (white) background.
+    bool BackgroundOn() const;
 
-    // Stores "left", "top", "width", "height", "mode", "segment" and, with a
-    // project, "projectUID" under the prefix.
-    void WriteWindowAttributes(QMap<QString, QVariant>& attributes, const QString& prefix) const;
-    // The open main windows' attributes, rearmost first, numbered from 0.
-    static void WriteAllWindowAttributes(QMap<QString, QVariant>& attributes);
-    // A new working day began: the window shows today.
-    void NewDay();
+    // ---- set-up ----
+    void Init1of2();
+    void Init2of2(int mode, int segment);
 
+    // ---- current session, project, category, member ----
+    std::shared_ptr<Session> CurrentSession() const override { return mCurrentSession; }
+    std::shared_ptr<Session> GetCurrentSession() const { return mCurrentSession; }
+    void SetCurrentSession(const std::shared_ptr<Session>& session) override;
     void SetCurrentProject(const std::shared_ptr<Project>& project) override;
-    void PrepareToClose() override;
+    void SetCurrentCategory(const std::shared_ptr<Category>& category);
+    void SetCurrentEmployee(const std::shared_ptr<cEmployee>& member);
+    void SaveCurrentSession();
+    void Reset();
+    void ReturnWasPressed();
 
-    // Timing, in its least form until the real window's controls arrive:
-    // the window's current session runs or is paused.
-    bool Running() const;
-    bool Paused() const;
-    // Starts the session (null: the window's current one, made fresh in the
-    // current project when there is none) or resumes it when paused.
+    // ---- timing ----
+    bool ActiveTimer() override;
+    void StartStop() override;
     void StartTiming(const std::shared_ptr<Session>& session) override;
-    // Switches to the project, with a fresh session unless the current one
-    // is the project's, and starts it.
     void StartTiming(const std::shared_ptr<Project>& project);
-    using ProjectDisplayWin::StartTiming;
+    void StopTiming(const std::shared_ptr<Session>& session) override;
+    void Pause(const std::shared_ptr<Session>& session) override;
+    void Resume(const std::shared_ptr<Session>& session) override;
+    bool ReceiveBC(const QVariant& value) override;
+    void SessionChanged();
+    using ProjectDisplayWin::SessionChanged;
+    void SyncBegin();
+    void SyncEnd(const QString& result);
+
+    // ---- editing area ----
+    void CreateEmptySession() override;
+    void AddSessionFromUI();
+    void AddAnother();
+    void AddToEndOfLastSession(const std::shared_ptr<Session>& last);
+    void CloseMainEditingArea();
+    void CloseMainEditingAreaWithoutSaving();
+    void bDone_ButtonPushed();
+    void bDoneAddMore_ButtonPushed();
+    void bCancel_ButtonPushed();
+    // The permission refusal for another member's expense.
+    static QString ExpensePermissionMessage();
+
+    // ---- layout and appearance ----
+    void SetStateFromUI();
+    void MoveControls();
+    bool Event_MouseDown(int x, int y);
+    void Event_MouseDrag(int x, int y);
+    Q_INVOKABLE void AppearanceChange();
+    // No unified title bar on this platform: false.
+    static bool AddUnifiedTopAndBottomBars(QWidget* window, int top, int bottom, bool movable);
+    void SetTitle(const QString& text);
+    void SetFocusCustom();
+    void ClearMyFocus();
+    void ShowNotesEditingHints();
+    void lbheader_ClickColumn(int column);
+    void lbheader_ColumnWidthChanged();
+    void SegmentedChooser_SegmentChanged();
+    // How many layout passes ran to the end.
+    int LayoutPasses = 0;
+
+    // ---- activation, title, new day, closing ----
+    void Event_Open();
+    void Event_Activate();
+    void Event_Deactivate();
+    QString GetTitle() const;
+    void NewDay();
+    bool Event_CancelClose(bool appQuitting);
+    void PrepareToClose() override;
+    void Event_Close();
+    // How many effective activations ran.
+    int Activations = 0;
+
+    // Ticks (1/60 s) and microseconds of the steady clock.
+    static qint64 Ticks();
+    static qint64 Microseconds();
+
+    // ---- window attributes ----
+    int Mode() const;
+    int Segment() const;
+    void WriteWindowAttributes(QMap<QString, QVariant>& attributes, const QString& prefix) const;
+    static void WriteAllWindowAttributes(QMap<QString, QVariant>& attributes);
+    void SaveDefaultWindowSize();
+
+    // The divider handle's picture from an image of two squares (colours
+    // left, mask right); sets the size of Dot.
+    void Dot_Open(const QImage& image);
 
     // Menu handlers of the window (by item name).
     Q_INVOKABLE bool FileNewWindow_Action();
     Q_INVOKABLE bool Close_Action();
     Q_INVOKABLE bool WindowMinimize_Action();
+    Q_INVOKABLE bool WindowZoom_Action();
+    Q_INVOKABLE bool EditStartPause_Action();
+    Q_INVOKABLE bool EditStop_Action();
+
+    // Typed controls.
+    StartBut_o* StartBut() const;
+    MainDuration* SessionTotal() const;
+    MainAreaNothingTiming* IdlePanel() const;
+    ProjectsMenu_o* MainProjectsMenu() const;
+    SessionBox_o* SessionBox() const;
+    DateTextField* tDate() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void build(const QString& text);
-    void layoutContent();
+    class SyncObserver;
+    void Layout();
+    void CreateControls();
+    void OpenControls();
+    void ConnectControls();
+    void AnchorControls(const QSize& from, const QSize& to);
+    void setContentGeometry(int left, int top, int width, int height);
+    QWidget* widget(const char* name) const;
+    void registerEverywhere();
+    void unregisterEverywhere();
+    void ColorDetection_Paint();
 
-    QWidget* m_content = nullptr;
-    QLabel* m_text = nullptr;
-    QWidget* m_segmentedChooser = nullptr;
-    int m_mode = 1;
-    int m_segment = 1;
+    QWidget* mContent = nullptr;
+    QHash<QString, QObject*> mControls;
+    QHash<QString, QString> mAnchors;
+    QSize mLastContentSize;
+    QPointer<::UIState> mUIState;
+    std::shared_ptr<Session> mCurrentSession;
+    std::shared_ptr<FunctionListener> mListener;
+    std::shared_ptr<SyncObserver> mSyncObserver;
+    bool mRunning = false;
+    bool mPaused = false;
+    bool mDragging = false;
+    int mModeBeforeClose = 1;
+    int mSegmentBeforeClose = 1;
 };

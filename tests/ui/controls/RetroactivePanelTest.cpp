@@ -10,7 +10,7 @@
 #include "ui/controls/RetroactiveTimeEdit.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UpDownArrows.h"
-#include "ui/main/MainWindow.h"
+#include "ui/main/ProjectDisplayWin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,10 +22,10 @@ namespace {
 
 // The main window with the timing operations the panel calls, as the main
 // window's own description gives them.
-class TimingWindow : public MainWindow, public RetroactiveHost {
+class TimingWindow : public ProjectDisplayWin, public RetroactiveHost {
 public:
     TimingWindow(std::shared_ptr<Project> project)
-        : MainWindow(QStringLiteral("main")), mProject(std::move(project)), mState(new ::UIState(this)) {
+        : mProject(std::move(project)), mState(new ::UIState(this)) {
         resize(1040, 400);
         panel = new RetroactiveTimeEdit(this);
         QObject::connect(mState, &::UIState::posted, this, [this] {
