@@ -31,6 +31,7 @@
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/ModeState.h"
+#include "ui/controls/ViewData.h"
 #include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
@@ -125,6 +126,8 @@ Result runOnce(int n) {
 
     UIState state;
     state.GetCurrentState()->SetSegmentedLabelState(1);
+    // Every session counts, whatever its day: no "Recent" range.
+    state.GetCurrentState()->ViewData()->SetDateByString(QStringLiteral("All Dates"));
     QStringList headings;
     for (int c = 0; c < 13; ++c)
         headings << QString::number(c);

@@ -142,6 +142,9 @@ public:
     std::shared_ptr<Broadcaster> myBroadcaster;
     std::shared_ptr<Category> NoCategory;
     QHash<QString, QString> ReplacedCategories;
+    // The user has put the categories in an order of their own (a column
+    // click then cycles back to that order).
+    bool CatListIsUserSorted = false;
 
 private:
     // Appends, or puts the category in the place of the record that already

@@ -98,11 +98,14 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
         mode = int(existing.st_mode & 07777);
 
     // A fresh name beside the target, created exclusively so that nothing else
-    // can be writing to it.
+    // can be writing to it. It begins with a dot: a reader of the folder that
+    // passes over hidden items never takes a temporary left by a killed write
+    // for a file of its own.
+    const QByteArray hiddenBase = folder + "/." + QFile::encodeName(QFileInfo(real).fileName());
     QByteArray tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = targetPath + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        tempPath = hiddenBase + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return fail(errnoText("Cannot create the temporary file"));

@@ -22,6 +22,12 @@ SpellChecker::Maker& installedMaker() {
 class EnchantSpellChecker : public SpellChecker {
 public:
     static std::unique_ptr<SpellChecker> open(const QString& language) {
+        // One broker lives as long as the process and is never used: it keeps
+        // Enchant's provider modules loaded after a checker's own broker
+        // goes. An unloaded provider leaves a stale thread-local block behind
+        // that the leak checker of the sanitizer builds trips over at exit.
+        static EnchantBroker* const keepProvidersLoaded = enchant_broker_init();
+        (void)keepProvidersLoaded;
         EnchantBroker* broker = enchant_broker_init();
         if (!broker)
             return nullptr;

@@ -3,32 +3,60 @@
 #include <map>
 #include <memory>
 
+class RowSubtotal;
+class UIState;
 class ViewData;
 
 // The view state of one navigation mode of a main window: the selected
-// segment and the view of each segment. A segment of 0 or below (as a
-// damaged file may give) names no view: ViewData() is then null.
-// Main thread.
+// segment, one view per segment shown (made with the segment's defaults on
+// first selection, or read from the views folder), and in a back mode the
+// subtotal row it drills into. A segment of 0 or below (as a damaged file may
+// give) names no view: ViewData() is then null.
+//
+// The views folder ("Views" in the application-support folder) holds one
+// JSON file per named view, named after its DisplayName. Every mode state
+// reads the whole folder when it is made; the window saves its timesheet
+// mode's views when it closes. Main thread.
 class ModeState {
 public:
-    explicit ModeState(int mode);
+    // parent is the owning view state (not owned; may be null).
+    ModeState(UIState* parent, int64_t mode);
     ~ModeState();
+    ModeState(const ModeState&) = delete;
+    ModeState& operator=(const ModeState&) = delete;
 
-    int Mode() const { return mMode; }
+    int64_t Mode() const { return mMode; }
+    UIState* ParentUIState() const { return mParent; }
+    std::shared_ptr<RowSubtotal> BackModeSubtotal;
 
-    // 1 Timesheet, 2 Clients, 3 Projects, 4 Categories, 5 Reports.
-    int SegmentedLabelState() const { return mSegment; }
-    // Makes that segment's view current (made when first selected).
-    void SetSegmentedLabelState(int segment);
+    // 1 Timesheet, 2 Clients, 3 Projects, 4 Categories, 5 Reports, 7, 8 and
+    // 22 the back views. A new segment makes its view current and marks it
+    // for reload; the segment it has already changes nothing.
+    int64_t SegmentedLabelState() const { return mSegment; }
+    void SetSegmentedLabelState(int64_t segment);
 
     // The view of the selected segment, or null.
-    ::ViewData* ViewData() const;
+    ::ViewData* ViewData() const { return mView; }
+    // The view of that segment, made with its defaults when there is none.
+    ::ViewData* GetSegment(int64_t segment);
+    const std::map<int64_t, std::unique_ptr<::ViewData>>& Segments() const { return mSegments; }
 
-    // Writes the mode's views to the view files; there are none yet.
-    void Write() {}
+    // Drops the back reference to the view state.
+    void Kill() { mParent = nullptr; }
+    // Adds every view file of the views folder (a later file of one segment
+    // replaces an earlier one); a file that makes no view is logged and
+    // passed over.
+    void Read();
+    // Writes every named view into the views folder, one file per name;
+    // nothing while the program quits without saving or reports an error.
+    void Write();
 
 private:
-    int mMode;
-    int mSegment = 0;
-    std::map<int, std::unique_ptr<::ViewData>> mViews;
+    void SetSegment(int64_t previous, int64_t segment);
+
+    int64_t mMode;
+    int64_t mSegment = 0;
+    UIState* mParent;
+    std::map<int64_t, std::unique_ptr<::ViewData>> mSegments;
+    ::ViewData* mView = nullptr;
 };

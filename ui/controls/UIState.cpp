@@ -85,10 +85,18 @@ void UIState::SetMainAreaShowRetroactiveEdit(bool value) {
 }
 
 ModeState* UIState::GetCurrentState() {
-    auto& mode = mModes[mMode];
-    if (!mode)
-        mode = std::make_unique<ModeState>(mMode);
-    return mode.get();
+    CreateStateIfNeeded(mMode);
+    return mModes[mMode].get();
+}
+
+void UIState::CreateStateIfNeeded(int64_t mode) {
+    if (mModes.count(mode))
+        return;
+    auto state = std::make_unique<ModeState>(this, mode);
+    ModeState* made = state.get();
+    mModes[mode] = std::move(state);
+    made->Read();
+    made->SetSegmentedLabelState(1);
 }
 
 void UIState::SetMode(int mode, bool post) {
@@ -102,8 +110,8 @@ void UIState::SetMode(int mode, bool post) {
 }
 
 void UIState::Save() {
-    for (auto& [number, mode] : mModes)
-        mode->Write();
+    // Only the timesheet mode's views are kept between runs.
+    mModes.at(1)->Write();
 }
 
 void UIState::Kill() {
@@ -112,6 +120,8 @@ void UIState::Kill() {
         mBus->EraseAll();
     }
     mBus.reset();
+    for (auto& [number, mode] : mModes)
+        mode->Kill();
     mModes.clear();
 }
 

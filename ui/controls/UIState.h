@@ -20,8 +20,8 @@ class ModeState;
 // on its own bus: listeners get it a moment later on the main thread and the
 // window lays its main area out again.
 //
-// The navigation side holds one ModeState per mode; there are no back modes
-// and no view files yet. Main thread.
+// The navigation side holds one ModeState per mode, each made on first use
+// from the views folder; there are no back modes yet. Main thread.
 class UIState : public QObject {
     Q_OBJECT
 public:
@@ -60,13 +60,17 @@ public:
     // ---- navigation ----
     // The mode state of the current mode, made when needed.
     ModeState* GetCurrentState();
+    // Makes the mode's state when there is none: it reads the views folder
+    // and selects the timesheet segment.
+    void CreateStateIfNeeded(int64_t mode);
     int Mode() const { return mMode; }
     // A new mode becomes current, its view is marked for reloading, and
     // with post the state posts itself.
     void SetMode(int mode, bool post);
     bool IsShowingBackMode() const { return false; }
     int GetBackModePreviousState() const { return 0; }
-    // Writes every mode's views (ModeState::Write).
+    // Writes the timesheet mode's views (ModeState::Write); std::out_of_range
+    // when that mode has no state.
     void Save();
     // Drops the bus and every mode state.
     void Kill();
@@ -94,7 +98,7 @@ private:
     bool mShowingPlay = false;
     bool mShowRetroactiveEdit = false;
     int mMode = 1;
-    std::map<int, std::unique_ptr<ModeState>> mModes;
+    std::map<int64_t, std::unique_ptr<ModeState>> mModes;
     std::shared_ptr<Broadcaster> mBus;
     std::shared_ptr<BroadcastListener> mOwnListener;
     int mDelivered = 0;

@@ -2,67 +2,185 @@
 
 #include "platform/Date.h"
 
-#include <QList>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class Category;
+class Client;
+class ModeState;
 class Project;
+class cEmployee;
 
-// What one segment of a window's navigation mode shows, in its least form
-// until view files and filters arrive: no filter bar, no details, every
-// project and category (empty filter lists), and the sort and date values
-// the session list reads, kept as plain values. The calls that would change
-// the view (new day, column click, added project) are kept for whoever
-// reads them. Main thread.
+// What one segment of a window's navigation mode shows: the chosen clients,
+// projects, categories and team members, the date range, which kinds of rows
+// show, the subtotal levels and the sort, and the flags by which the session
+// list learns that it must reload or sort again.
+//
+// Setters named Set<Property> carry the effects their property has (a reload
+// mark, the filters-active test, a derived project list); plain members are
+// stored values. LowDate, HighDate and SortColumnSubtotals stay plain members
+// for their readers; whoever changes a bound goes through SetLowDate /
+// SetHighDate. The four record lists hold the stores' own records, matched by
+// identity, in the order given, repeats kept.
+//
+// MyModeState is the owner (not owned): every segment rule reads the owner's
+// selected segment at the moment of the call. Main thread.
 class ViewData {
 public:
-    ViewData() = default;
+    using CategoryList = std::vector<std::shared_ptr<Category>>;
+    using ClientList = std::vector<std::shared_ptr<Client>>;
+    using EmployeeList = std::vector<std::shared_ptr<cEmployee>>;
+    using ProjectList = std::vector<std::shared_ptr<Project>>;
 
-    // The filter and subtotal bar shows above the session list.
+    // A view file whose text makes no view.
+    class ReadError : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // A bare record: no owner, no segment, nothing shown yet.
+    ViewData() = default;
+    // A new view with its segment's defaults; the owner has already recorded
+    // the segment as selected.
+    ViewData(ModeState* owner, int64_t segment);
+    // A view rebuilt from a view file's text; ReadError when the text makes
+    // no view (not JSON, or a list key that holds no list).
+    ViewData(const QString& json, ModeState* owner);
+    virtual ~ViewData() = default;
+    ViewData(const ViewData&) = delete;
+    ViewData& operator=(const ViewData&) = delete;
+
+    ModeState* MyModeState = nullptr;
+    QString DisplayName;
+    int64_t SegmentNumber = 0;
+    int64_t ListBoxScrollPosition = 0;
+    QString SearchText;
+
+    // ---- show flags ----
     bool ShowFilters = false;
     bool ShowSubtotals = false;
-    bool ShowZeroDurationSubtotals = false;
+    bool ShowZeroDurationSubtotals = true;
 
-    // Whether the view shows session rows (the main window then hides its
-    // graph panel).
     bool ShowDetails() const { return mShowDetails; }
-    void SetShowDetails(bool value) { mShowDetails = value; }
+    // On a change in the timesheet segment the day (and, without details, the
+    // project) subtotals are laid anew; marks no reload.
+    void SetShowDetails(bool value);
+    bool ShowAllCategories() const { return mShowAllCategories; }
+    void SetShowAllCategories(bool value);
+    bool ShowAllClients() const { return mShowAllClients; }
+    void SetShowAllClients(bool value);
+    bool ShowAllEmployees() const { return mShowAllEmployees; }
+    void SetShowAllEmployees(bool value);
+    bool ShowAllProjects() const { return mShowAllProjects; }
+    void SetShowAllProjects(bool value);
+    bool ShowArchived() const { return mShowArchived; }
+    void SetShowArchived(bool value);
+    bool ShowComplete() const { return mShowComplete; }
+    void SetShowComplete(bool value);
+    bool ShowExpenses() const { return mShowExpenses; }
+    void SetShowExpenses(bool value);
+    bool ShowNoClient() const { return mShowNoClient; }
+    void SetShowNoClient(bool value);
+    bool ShowSessions() const { return mShowSessions; }
+    void SetShowSessions(bool value);
 
-    int SortColumnDetails = 0;
-    int SortColumnSubtotals = 0;
-    bool ReverseSortDetails = false;
-    bool ReverseSortSubtotals = false;
-
-    // The shown date range; empty means no bound.
-    std::optional<Date> LowDate;
-    std::optional<Date> HighDate;
-
-    // The list must rebuild its rows / reload its sessions / sort again.
+    // ---- reload handshake ----
     bool SessionBoxReloadNeeded = false;
     bool SortNeeded = false;
     bool SessionReloadNeeded() const { return mSessionReloadNeeded; }
-    // True also marks the list for reloading.
+    // True also marks the list for re-applying the view.
     void SetSessionReloadNeeded(bool value);
 
-    bool FiltersAreActive() const { return false; }
-    // The projects and categories of the view's filters; empty: all.
-    std::vector<std::shared_ptr<Project>> GetProjects() const { return {}; }
-    std::vector<std::shared_ptr<Category>> GetCategories() const { return {}; }
+    bool FiltersAreActive() const { return mFiltersAreActive; }
+    void SetFiltersAreActive(bool value) { mFiltersAreActive = value; }
+    void SetFiltersAreActiveAsNeeded();
+    void ShowAll();
+    void ResetFilters();
+    void SetEmployeesAndShowCompleteToMatchPreferences();
+    void SetSearchText(const QString& text);
+    void SetSegment(int64_t previous, int64_t segment);
 
-    // Kept: how often a new day was told, the clicked columns, the added
-    // projects.
-    void NewDay() { ++NewDayCount; }
-    void ClickColumn(int column);
-    // A missing project is logged and not kept.
+    // ---- subtotals and sort ----
+    // Kind codes: 1 project, 2 total, 3 category, 4 day, 5 week, 6 month,
+    // 7 team member, 8 year, 10 timer, 11 timer on one line, 12 client.
+    std::vector<int64_t> ReportSubtotals;
+    int64_t SortColumnDetails = 0;
+    int64_t SortColumnSubtotals = 0;
+    void SetSortColumnSubtotals(int64_t column) { SortColumnSubtotals = column; }
+    bool ReverseSortDetails = false;
+    bool ReverseSortSubtotals = false;
+    int64_t SubtotalKind() const { return mSubtotalKind; }
+    void SetSubtotalKind(int64_t code);
+    virtual void SetSubtotal(bool on, const QString& key);
+    virtual void ClickColumn(int64_t column);
+
+    // ---- record filters ----
+    // With the kind's show-all flag on, the Get operations first fill the
+    // list from the store (the client list never fills).
+    const CategoryList& GetCategories();
+    ClientList GetClients() const;
+    const EmployeeList& GetEmployees();
+    const ProjectList& GetProjects();
+    // The lists as they stand, without filling.
+    const CategoryList& Categories() const { return mCategories; }
+    const ClientList& Clients() const { return mClients; }
+    const EmployeeList& Employees() const { return mEmployees; }
+    const ProjectList& Projects() const { return mProjects; }
+    void SetCategories(const CategoryList& list);
+    void SetClients(const ClientList& list);
+    void SetEmployees(const EmployeeList& list);
+    void SetProjects(const ProjectList& list, bool append, bool keepAsGiven);
     void AddProject(const std::shared_ptr<Project>& project);
+    void AddRemoveArchivedProjects(bool add);
+    void RefreshProjectsFromClients();
+
+    // ---- date range ----
+    // Empty: no bound on that side.
+    std::optional<Date> LowDate;
+    std::optional<Date> HighDate;
+    // A start bound lies at 00:00:00 and an end bound at 23:59:59; the bound
+    // set wins and the other moves to its day when they would cross.
+    void SetLowDate(std::optional<Date> value);
+    void SetHighDate(std::optional<Date> value);
+    void SetLowDateIfNeeded(const std::optional<Date>& date);
+    void SetHighDateIfNeeded(const std::optional<Date>& date);
+    void SetDateByString(const QString& rangeName);
+    QString DateRangeString() const { return mDateRangeString; }
+    // The named range follows the calendar; a range set by hand stays.
+    void NewDay();
+    // How often a new day was told.
     int NewDayCount = 0;
-    QList<int> ClickedColumns;
-    std::vector<std::weak_ptr<Project>> AddedProjects;
+
+    // ---- view file ----
+    QJsonObject SaveToJSON() const;
 
 private:
-    bool mShowDetails = false;
+    int64_t ownerSegment() const;
+    template <class List>
+    static QJsonArray SaveArrayToJSON(const List& records);
+
+    CategoryList mCategories;
+    ClientList mClients;
+    EmployeeList mEmployees;
+    ProjectList mProjects;
+    QString mDateRangeString;
+    bool mFiltersAreActive = false;
     bool mSessionReloadNeeded = false;
+    bool mShowAllCategories = false;
+    bool mShowAllClients = false;
+    bool mShowAllEmployees = false;
+    bool mShowAllProjects = false;
+    bool mShowArchived = false;
+    bool mShowComplete = false;
+    bool mShowDetails = false;
+    bool mShowExpenses = false;
+    bool mShowNoClient = false;
+    bool mShowSessions = false;
+    int64_t mSubtotalKind = 0;
 };

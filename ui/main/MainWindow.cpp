@@ -32,6 +32,7 @@
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainWindowStandIns.h"
+#include "ui/main/NavBar.h"
 #include "ui/main/StartBut_o.h"
 
 #include <QApplication>

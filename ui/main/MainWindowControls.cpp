@@ -19,7 +19,9 @@
 #include "ui/main/CatChanger_o.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
+#include "ui/main/FavoritesContainer.h"
 #include "ui/main/MainWindowStandIns.h"
+#include "ui/main/NavBar.h"
 #include "ui/main/StartBut_o.h"
 
 #include <QBitmap>

@@ -36,8 +36,8 @@ class Session;
 class SessionBox_o;
 class UIState;
 
-// A panel with no content yet: the navigation bar, the filter and subtotal
-// bar, the graph panel, the favourites and the add-timer panels.
+// A panel with no content yet: the filter and subtotal bar, the graph panel
+// and the add-timer panels.
 class PlaceholderPanel : public QWidget {
     Q_OBJECT
 public:
@@ -57,12 +57,6 @@ private:
     bool mHasBackground = true;
 };
 
-class NavBar : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    using PlaceholderPanel::PlaceholderPanel;
-};
-
 class ReportsContainer : public PlaceholderPanel {
     Q_OBJECT
 public:
@@ -75,12 +69,6 @@ class GraphAndLegend : public PlaceholderPanel {
 public:
     explicit GraphAndLegend(QWidget* parent = nullptr);
     QWidget* TheGraph = nullptr;
-};
-
-class FavoritesContainer : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    using PlaceholderPanel::PlaceholderPanel;
 };
 
 // The segment bar: white, with a grey rule at its foot.

@@ -49,7 +49,7 @@ TEST(SafeFileWriter, TheTargetIsTheOldFileOrTheNewOneNeverAMix) {
         EXPECT_FALSE(SafeFileWriter::Write(path, QByteArray(100000, 'n'), &why));
         EXPECT_FALSE(why.isEmpty());
         EXPECT_EQ(readFile(path), "old contents");
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"}));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"data.bwd"}));
     }
 
     // The rename itself fails: a file cannot replace a folder (EISDIR).
@@ -59,11 +59,11 @@ TEST(SafeFileWriter, TheTargetIsTheOldFileOrTheNewOneNeverAMix) {
     EXPECT_FALSE(SafeFileWriter::Write(folder, "lost", &why));
     EXPECT_EQ(why, "Cannot replace the file: " + QString::fromLocal8Bit(std::strerror(EISDIR)));
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"})) << "no temporary file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"data.bwd"})) << "no temporary file left";
 
     ASSERT_TRUE(SafeFileWriter::Write(path, "new contents"));
     EXPECT_EQ(readFile(path), "new contents");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"data.bwd"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"data.bwd"}));
     EXPECT_EQ(modeOf(path), 0640) << "a replaced file keeps its permissions";
 
     EXPECT_FALSE(SafeFileWriter::Write(dir.filePath("no/such/folder/file"), "x"));
@@ -96,13 +96,13 @@ TEST(SafeFileWriter, WritesThroughASymbolicLinkAndKeepsIt) {
         EXPECT_FALSE(SafeFileWriter::Write(link, "lost"));
     }
     EXPECT_EQ(readFile(real), "old");
-    EXPECT_EQ(QDir(dir.filePath("synced")).entryList(QDir::Files), QStringList({"real.bwd"}));
+    EXPECT_EQ(QDir(dir.filePath("synced")).entryList(QDir::Files | QDir::Hidden), QStringList({"real.bwd"}));
 
     ASSERT_TRUE(SafeFileWriter::Write(link, "new"));
     EXPECT_EQ(readFile(real), "new") << "the real file is the one replaced";
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link is kept";
     EXPECT_EQ(modeOf(real), 0640);
-    EXPECT_EQ(QDir(dir.filePath("synced")).entryList(QDir::Files), QStringList({"real.bwd"}))
+    EXPECT_EQ(QDir(dir.filePath("synced")).entryList(QDir::Files | QDir::Hidden), QStringList({"real.bwd"}))
         << "the temporary file was made beside the real file";
 
     ASSERT_TRUE(SafeFileWriter::Write(linkToLink, "newer"));
@@ -132,7 +132,7 @@ TEST(SafeFileWriter, CopyCarriesModeAndDateAndFailsWhole) {
         EXPECT_FALSE(why.isEmpty());
     }
     EXPECT_EQ(readFile(copy), "previous");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"copy.bwd", "source.bwd"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"copy.bwd", "source.bwd"}));
 
     ASSERT_TRUE(SafeFileWriter::Copy(source, copy));
     EXPECT_EQ(readFile(copy), readFile(source));

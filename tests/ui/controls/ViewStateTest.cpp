@@ -146,13 +146,14 @@ TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
     ::ViewData* first = timesheet->ViewData();
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->ShowFilters);
-    EXPECT_FALSE(first->ShowDetails());
-    EXPECT_TRUE(first->GetProjects().empty());
+    EXPECT_TRUE(first->ShowDetails()) << "the timesheet segment's view shows its sessions";
+    EXPECT_EQ(first->DisplayName, QStringLiteral("TIMESHEET"));
 
     timesheet->SetSegmentedLabelState(5);
     ::ViewData* reports = timesheet->ViewData();
     ASSERT_NE(reports, nullptr);
     EXPECT_NE(reports, first) << "each segment its own view";
+    EXPECT_TRUE(reports->ShowFilters);
     timesheet->SetSegmentedLabelState(1);
     EXPECT_EQ(timesheet->ViewData(), first) << "a segment keeps its view";
 
@@ -171,20 +172,6 @@ TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
     EXPECT_TRUE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
     s.SetMode(1, false);
     EXPECT_EQ(s.GetCurrentState(), timesheet) << "a mode keeps its state";
-}
-
-TEST(ViewStateTest, ViewKeepsWhatItIsToldAndRefusesAMissingProject) {
-    ::ViewData view;
-    view.NewDay();
-    view.ClickColumn(3);
-    view.ClickColumn(3);
-    EXPECT_EQ(view.NewDayCount, 1);
-    EXPECT_EQ(view.ClickedColumns, (QList<int>{3, 3}));
-    EXPECT_TRUE(view.SortNeeded);
-    const QString before = Debug::WarningHistory();
-    view.AddProject(nullptr);
-    EXPECT_TRUE(view.AddedProjects.empty());
-    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QStringLiteral("ViewData.AddProject ni project")));
 }
 
 TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndSelectsNothingOnMinus99) {

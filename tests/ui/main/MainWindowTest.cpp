@@ -20,7 +20,9 @@
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/FavoritesContainer.h"
 #include "ui/main/MainWindowStandIns.h"
+#include "ui/main/NavBar.h"
 #include "ui/main/StartBut_o.h"
 
 #include <QApplication>
@@ -717,4 +719,27 @@ TEST_F(MainWindowTest, StartButtonOnAnotherProjectWindow) {
     clickCentre(button);
     ASSERT_EQ(other.given.size(), 1);
     EXPECT_EQ(other.given.front(), session);
+}
+
+// The navigation bar and the favourites panel in the window: the bar,
+// outside the visible area, follows the window's mode; the panel, never
+// bound, stays hidden in every mode.
+TEST_F(MainWindowTest, NavigationBarFollowsTheModeAndTheFavouritesPanelStaysHidden) {
+    CountingWindow* w = open();
+    auto* bar = w->ControlAs<NavBar>(QStringLiteral("LeftNavBar"));
+    auto* panel = w->ControlAs<FavoritesContainer>(QStringLiteral("TheFavoritesContainer"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(bar->TheUIState(), w->TheUIState());
+    EXPECT_EQ(panel->UISTate(), nullptr);
+    for (int mode : {1, 2, 3, 5, 1}) {
+        SCOPED_TRACE(mode);
+        w->TheUIState()->SetMode(mode, true);
+        flushAll();
+        EXPECT_EQ(bar->ButtonDepressed(), mode);
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_EQ(frameInContent(*w, panel), QRect(1070, -512, 988, 399));
+    }
+    w->PrepareToClose();
+    EXPECT_EQ(bar->TheUIState(), nullptr) << "closing lets the window's view state go";
 }

@@ -35,6 +35,9 @@ public:
         app->Prefs->WeekStartDay = 1;
         state = std::make_unique<UIState>();
         state->GetCurrentState()->SetSegmentedLabelState(1);
+        // The tests choose their own range: the timesheet's "Recent" range
+        // would cut weeks and months at its ends.
+        view().SetDateByString(QStringLiteral("All Dates"));
         list = makeList();
     }
     void TearDown() override {

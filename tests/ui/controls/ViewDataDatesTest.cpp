@@ -1,0 +1,154 @@
+// The view's date range: named ranges on fixed days, whole-day bounds, the
+// bound set wins when they cross, open sides, and the new day.
+#include "tests/ui/controls/ViewDataFixture.h"
+
+#include "core/utils/UtilsDates.h"
+
+TEST_F(ViewDataFixture, NamedRangesGiveTheirBoundsOnFixedDays) {
+    struct Row {
+        QDate day;
+        int weekStart;
+        const char* name;
+        const char* low;
+        const char* high;
+    };
+    const QDate wed(2026, 12, 16);
+    const Row rows[] = {
+        {wed, 1, "Today", "2026-12-16 00:00:00", "2026-12-16 23:59:59"},
+        {wed, 1, "Yesterday", "2026-12-15 00:00:00", "2026-12-15 23:59:59"},
+        {wed, 1, "Recent", "2026-09-01 00:00:00", "2026-12-31 23:59:59"},
+        {wed, 1, "This Week", "2026-12-13 00:00:00", "2026-12-19 23:59:59"},
+        {wed, 1, "this week", "2026-12-13 00:00:00", "2026-12-19 23:59:59"},
+        {wed, 1, "Last Week", "2026-12-06 00:00:00", "2026-12-12 23:59:59"},
+        {wed, 1, "This Month", "2026-12-01 00:00:00", "2026-12-31 23:59:59"},
+        {wed, 1, "Last Month", "2026-11-01 00:00:00", "2026-11-30 23:59:59"},
+        {wed, 1, "This Year", "2026-01-01 00:00:00", "2026-12-31 23:59:59"},
+        {wed, 1, "Last Year", "2025-01-01 00:00:00", "2025-12-31 23:59:59"},
+        {wed, 1, "All Dates", "nil", "nil"},
+        {wed, 2, "This Week", "2026-12-14 00:00:00", "2026-12-20 23:59:59"},
+        {wed, 2, "Last Week", "2026-12-07 00:00:00", "2026-12-13 23:59:59"},
+        {QDate(2027, 1, 15), 1, "Recent", "2026-10-01 00:00:00", "2027-01-31 23:59:59"},
+        {QDate(2027, 1, 15), 1, "Last Month", "2026-12-01 00:00:00", "2026-12-31 23:59:59"},
+        {QDate(2026, 12, 3), 1, "Last Week", "2026-11-22 00:00:00", "2026-11-28 23:59:59"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 week from %3").arg(r.day.toString(Qt::ISODate), r.name).arg(r.weekStart).toStdString());
+        setDay(r.day.year(), r.day.month(), r.day.day());
+        app->Prefs->WeekStartDay = r.weekStart;
+        auto state = owner(3);
+        ViewData& v = *state->ViewData();
+        v.SetDateByString(QStringLiteral("Last Year"));  // a range to move from
+        v.SetDateByString(QString::fromLatin1(r.name));
+        EXPECT_EQ(show(v.LowDate), QString::fromLatin1(r.low));
+        EXPECT_EQ(show(v.HighDate), QString::fromLatin1(r.high));
+        EXPECT_EQ(v.DateRangeString(), QString::fromLatin1(r.name));
+    }
+}
+
+TEST_F(ViewDataFixture, BoundsAreWholeDaysAndTheBoundSetWins) {
+    struct Row {
+        const char* name;
+        std::function<void(ViewData&)> start;
+        std::function<void(ViewData&)> call;
+        const char* low;
+        const char* high;
+        const char* note;  // level-2 text logged, or ""
+        bool reload;
+        const char* range;
+    };
+    auto open = [](ViewData&) {};
+    const Row rows[] = {
+        {"start at 10:15", open, [](ViewData& v) { v.SetLowDate(at(2026, 5, 4, 10, 15)); }, "2026-05-04 00:00:00",
+         "nil", "NOTE: Start dates should start with 00:00:00", true, ""},
+        {"start at 14:00", open, [](ViewData& v) { v.SetLowDate(at(2026, 5, 4, 14)); }, "2026-05-04 00:00:00",
+         "nil", "NOTE: Start dates should start with 00:00:00", true, ""},
+        {"end at 18:30", open, [](ViewData& v) { v.SetHighDate(at(2026, 5, 4, 18, 30)); }, "nil",
+         "2026-05-04 23:59:59", "NOTE: End dates should end in 23:59.59", true, ""},
+        {"end at 10:59", open, [](ViewData& v) { v.SetHighDate(at(2026, 5, 4, 10, 59)); }, "nil",
+         "2026-05-04 23:59:59", "NOTE: End dates should end in 23:59.59", true, ""},
+        {"start after the end moves the end", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) { v.SetLowDate(at(2026, 12, 20)); }, "2026-12-20 00:00:00", "2026-12-20 23:59:59", "",
+         true, ""},
+        {"end before the start moves the start", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) { v.SetHighDate(at(2026, 12, 10, 23, 59, 59)); }, "2026-12-10 00:00:00",
+         "2026-12-10 23:59:59", "", true, ""},
+        {"the zero date opens the start", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) { v.SetLowDate(Utils::GetZeroDate()); }, "nil", "2026-12-16 23:59:59", "", true, ""},
+        {"the far-future date opens the end", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) { v.SetHighDate(Utils::GetHighDate()); }, "2026-12-16 00:00:00", "nil", "", true, ""},
+        {"the same bound changes nothing", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) { v.SetLowDate(at(2026, 12, 16)); }, "2026-12-16 00:00:00", "2026-12-16 23:59:59", "",
+         false, "Today"},
+        {"Dates keeps the bounds", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) { v.SetDateByString(QStringLiteral("Dates")); }, "2026-12-16 00:00:00",
+         "2026-12-16 23:59:59", "", false, "Dates"},
+        {"an empty name keeps the bounds", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) { v.SetDateByString(QString()); }, "2026-12-16 00:00:00", "2026-12-16 23:59:59", "",
+         false, ""},
+        {"an unknown name is logged and kept", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) { v.SetDateByString(QStringLiteral("Next Week")); }, "2026-12-16 00:00:00",
+         "2026-12-16 23:59:59", "NOTE: Internal Error: DateMenu couldn't find Next Week", false, "Next Week"},
+        {"narrowing: a later start and an earlier end",
+         [](ViewData& v) { v.SetDateByString(QStringLiteral("This Month")); },
+         [](ViewData& v) {
+             v.SetLowDateIfNeeded(at(2026, 12, 6));
+             v.SetHighDateIfNeeded(at(2026, 12, 12, 23, 59, 59));
+         },
+         "2026-12-06 00:00:00", "2026-12-12 23:59:59", "", true, ""},
+        {"narrowing never widens", [](ViewData& v) { v.SetDateByString(QStringLiteral("Today")); },
+         [](ViewData& v) {
+             v.SetLowDateIfNeeded(at(2026, 12, 1));
+             v.SetHighDateIfNeeded(at(2026, 12, 31, 23, 59, 59));
+             v.SetLowDateIfNeeded(std::nullopt);
+             v.SetHighDateIfNeeded(std::nullopt);
+         },
+         "2026-12-16 00:00:00", "2026-12-16 23:59:59", "", false, "Today"},
+        {"narrowing an open side sets it", open, [](ViewData& v) { v.SetHighDateIfNeeded(at(2026, 12, 1, 23, 59, 59)); },
+         "nil", "2026-12-01 23:59:59", "", true, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto state = owner(3);
+        ViewData& v = *state->ViewData();
+        r.start(v);
+        v.SetSessionReloadNeeded(false);
+        const QString mark = Debug::WarningHistory();
+        r.call(v);
+        EXPECT_EQ(show(v.LowDate), QString::fromLatin1(r.low));
+        EXPECT_EQ(show(v.HighDate), QString::fromLatin1(r.high));
+        const QString logged = logSince(mark);
+        if (*r.note)
+            EXPECT_TRUE(logged.contains(QString::fromLatin1(r.note))) << logged.toStdString();
+        else
+            EXPECT_TRUE(logged.isEmpty()) << logged.toStdString();
+        EXPECT_EQ(v.SessionReloadNeeded(), r.reload);
+        EXPECT_EQ(v.DateRangeString(), QString::fromLatin1(r.range));
+        EXPECT_EQ(v.FiltersAreActive(), v.LowDate || v.HighDate) << "projects segment: a bound is a filter";
+    }
+}
+
+TEST_F(ViewDataFixture, ANewDayMovesANamedRangeAndLeavesOneSetByHand) {
+    auto state = owner(1);
+    ViewData& named = *state->ViewData();
+    auto other = owner(3);
+    ViewData& byHand = *other->ViewData();
+    byHand.SetDateByString(QStringLiteral("This Week"));
+    byHand.SetHighDate(at(2026, 12, 18, 23, 59, 59));
+    EXPECT_EQ(byHand.DateRangeString(), QString());
+    auto open = owner(4);
+    open->ViewData()->SetDateByString(QStringLiteral("All Dates"));
+
+    setDay(2027, 1, 15);
+    named.SetSessionReloadNeeded(false);
+    named.NewDay();
+    byHand.NewDay();
+    open->ViewData()->NewDay();
+    EXPECT_EQ(show(named.LowDate), QStringLiteral("2026-10-01 00:00:00"));
+    EXPECT_EQ(show(named.HighDate), QStringLiteral("2027-01-31 23:59:59"));
+    EXPECT_EQ(named.DateRangeString(), QStringLiteral("Recent"));
+    EXPECT_TRUE(named.SessionReloadNeeded());
+    EXPECT_FALSE(named.FiltersAreActive()) << "still the timesheet's own range";
+    EXPECT_EQ(show(byHand.LowDate), QStringLiteral("2026-12-13 00:00:00"));
+    EXPECT_EQ(show(byHand.HighDate), QStringLiteral("2026-12-18 23:59:59"));
+    EXPECT_FALSE(open->ViewData()->LowDate || open->ViewData()->HighDate);
+}
