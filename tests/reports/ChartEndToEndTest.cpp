@@ -12,6 +12,7 @@
 #include "reports/chart/GraphLegend.h"
 #include "reports/chart/WaitToUpdate_o.h"
 #include "ui/controls/ModeState.h"
+#include "ui/controls/ViewData.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/RowSubtotal.h"
@@ -76,6 +77,11 @@ protected:
 
     void makeHost() {
         state = std::make_unique<UIState>();
+        // The list shows every date and no zero-duration groups (the
+        // program's default project holds only an invisible placeholder).
+        state->GetCurrentState()->SetSegmentedLabelState(1);
+        state->GetCurrentState()->ViewData()->SetDateByString(QStringLiteral("All Dates"));
+        state->GetCurrentState()->ViewData()->ShowZeroDurationSubtotals = false;
         host = std::make_unique<QMainWindow>();
         host->resize(700, 260);
         app->MenuBar->AddTo(host.get());
