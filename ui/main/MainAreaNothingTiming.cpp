@@ -29,7 +29,6 @@ MainAreaNothingTiming::MainAreaNothingTiming(QWidget* parent) : QWidget(parent) 
     bMore = new ButtonAdd(this);
     bMore->setObjectName(QStringLiteral("bMore"));
     bMore->setGeometry(137, 28, 20, 20);
-    bMore->Init(QStringLiteral("add_small"), QString(), QString(), QString(), false, false, false, QString());
     lHello = new Hello(this);
     lHello->setObjectName(QStringLiteral("lHello"));
     lHello->setGeometry(188, 19, 732, 41);

@@ -114,11 +114,3 @@ void ProjectsMenu_o::chosen(int index) {
     mResponder->SetCurrentProject(project);
 }
 
-int RetroactiveEditMenu::ShowMenuCalls = 0;
-QPointer<MainWindow> RetroactiveEditMenu::LastWindow;
-
-void RetroactiveEditMenu::ShowMenu(MainWindow* window, QMenu*) {
-    ++ShowMenuCalls;
-    LastWindow = window;
-    Debug::Msg(QStringLiteral("RetroactiveEditMenu.ShowMenu: the timing menus are not there yet"));
-}

@@ -16,6 +16,8 @@
 #include "ui/main/DurationAdjustmentArrows.h"
 #include "ui/main/MainDurationEditing.h"
 #include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/RetroactiveEditMenu.h"
+#include "ui/main/ButtonAddMenu.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -120,31 +122,6 @@ public:
     void Init(SessionBox_o* list);
     QPointer<SessionBox_o> List;
     QPointer<UIState> TheUIState;
-};
-
-// The retroactive menu button: inert until its menu arrives.
-class ButtonRetroactiveEditMenu : public Button {
-    Q_OBJECT
-public:
-    using Button::Button;
-};
-
-// The retroactive timing menu, the contextual menu of the start button and
-// of the idle panel's play button. Its items come with the timing menus;
-// until then ShowMenu opens nothing and only records that it was asked,
-// and for which window.
-class RetroactiveEditMenu {
-public:
-    static void ShowMenu(MainWindow* window, QMenu* menu);
-    static int ShowMenuCalls;
-    static QPointer<MainWindow> LastWindow;
-};
-
-// The add menu button of the idle panel: inert.
-class ButtonAdd : public Button {
-    Q_OBJECT
-public:
-    using Button::Button;
 };
 
 // The greeting label: a fixed greeting.
