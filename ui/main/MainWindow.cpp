@@ -215,8 +215,10 @@ void MainWindow::ConnectControls() {
     connect(header, &ListboxHeader::ColumnWidthChanged, this, &MainWindow::lbheader_ColumnWidthChanged);
     connect(ControlAs<NewTimerButtonContainer>(QStringLiteral("NewTimerButtonContainer1")),
             &NewTimerButtonContainer::AddTimer, this, [this] {
-                SessionBox()->SetUpdate(false, false, true);
-                widget("NewTimerContainer1")->show();
+                auto* panel = ControlAs<NewTimerContainer>(QStringLiteral("NewTimerContainer1"));
+                panel->HoldList(SessionBox());
+                panel->show();
+                panel->Init();
             });
 }
 

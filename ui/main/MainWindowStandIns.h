@@ -18,6 +18,7 @@
 #include "ui/main/StartEndTimeTextField.h"
 #include "ui/main/RetroactiveEditMenu.h"
 #include "ui/main/ButtonAddMenu.h"
+#include "ui/main/NewTimerContainer.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -93,20 +94,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-};
-
-class NewTimerButtonContainer : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    using PlaceholderPanel::PlaceholderPanel;
-Q_SIGNALS:
-    void AddTimer();
-};
-
-class NewTimerContainer : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    using PlaceholderPanel::PlaceholderPanel;
 };
 
 class SyncSpinner : public QWidget {

@@ -44,6 +44,20 @@ std::optional<Date> fromSQLDateTime(const QString& text) {
 
 }  // namespace
 
+TimerClass::TimerClass(std::shared_ptr<::Project> project, std::shared_ptr<::Category> category)
+    : Project(std::move(project)), Category(std::move(category)) {}
+
+std::shared_ptr<Session> TimerClass::GetSession() {
+    if (mSession)
+        return mSession;
+    auto session = Session::Create(Project, QString(), true);
+    session->Freeze = true;
+    session->SetTheCategory(Category);
+    session->Freeze = false;
+    mSession = session;
+    return mSession;
+}
+
 TimerKeeper::TimerKeeper() : Broadcaster(std::make_shared<::Broadcaster>()) {
     // The bus holds its listeners by shared pointer while the App holds the
     // keeper; a small forwarding listener lets the keeper stay an ordinary

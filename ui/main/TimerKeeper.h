@@ -12,8 +12,26 @@
 #include <vector>
 
 class Broadcaster;
+class Category;
+class Project;
 class Session;
-class TimerClass;
+
+// A project-and-category pair, with an invisible session of its own made on
+// the first request. Nothing makes pairs yet; the keeper's lists of them
+// stay empty.
+class TimerClass {
+public:
+    TimerClass(std::shared_ptr<::Project> project, std::shared_ptr<::Category> category);
+    // The pair's invisible session, made (without announcing its category)
+    // on the first call and the same one afterwards.
+    std::shared_ptr<::Session> GetSession();
+
+    std::shared_ptr<::Project> Project;
+    std::shared_ptr<::Category> Category;
+
+private:
+    std::shared_ptr<::Session> mSession;
+};
 
 // Remembers which project-and-category pairs the user has been timing, so the
 // session list can offer them again as timers. It follows the session

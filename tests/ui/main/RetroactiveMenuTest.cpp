@@ -5,12 +5,16 @@
 
 #include "core/diagnostics/Debug.h"
 #include "model/stores/cSessionKeeper.h"
-#include "storage/datafile/File.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ButtonAddMenu.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/main/CatChanger_o.h"
 #include "ui/main/MainAreaNothingTiming.h"
+#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/NewTimerContainer.h"
+#include "ui/main/TimerKeeper.h"
 #include "ui/main/RetroactiveEditMenu.h"
 
 #include <QApplication>
@@ -201,9 +205,7 @@ TEST_F(RetroMenu, EachEntryIsCarriedOutAndWritesItsModeFirst) {
     other->StopTiming(true, true);
     flush();
     other->MyBroadcaster->ProcessQueue(true);
-    File::FileLoaded = true;
     EXPECT_TRUE(choose(QStringLiteral("Travel")));
-    File::FileLoaded = false;
     EXPECT_TRUE(travel->isTiming());
 }
 
@@ -386,6 +388,87 @@ TEST_F(RetroMenu, TheAddMenuOpensAtTheAddButtonForClickAndKeyAlike) {
     EXPECT_EQ(places[0], panel->bAdd->mapToGlobal(QPoint(0, 0)));
     EXPECT_EQ(places[1], places[0]);
     EXPECT_TRUE(window->TheUIState()->MainAreaShowingNothingTiming()) << "dismissed: nothing changes";
+}
+
+// The add-timer panel, opened through its strip's event as the window
+// does: Done hands the panel's session to the keeper, Cancel deletes it, and
+// the session list rebuilds again whichever way the panel closes.
+TEST_F(RetroMenu, TheAddTimerPanelHandsItsSessionToTheKeeper) {
+    app->TimerKeeper = std::make_shared<TimerKeeper>();
+    auto travel = project(QStringLiteral("Travel"));
+    auto meeting = Category::make(QStringLiteral("Meeting"), Currency(), 0, QString());
+    app->CatKeeper->AddNewCategory(meeting, false);
+    travel->SetDefaultCategory(meeting);
+    window->show();
+    auto* strip = window->ControlAs<NewTimerButtonContainer>(QStringLiteral("NewTimerButtonContainer1"));
+    auto* panel = window->ControlAs<NewTimerContainer>(QStringLiteral("NewTimerContainer1"));
+    SessionBox_o* list = window->SessionBox();
+    ASSERT_TRUE(strip && panel && list);
+    EXPECT_FALSE(strip->isVisible()) << "nothing offers the strip";
+    const int count = list->OKToUpdate;
+    auto open = [&] {
+        strip->ShowNewTimerControls();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(list->OKToUpdate, count - 1) << "the list holds still while the panel is open";
+        return panel->TheSession;
+    };
+    auto kept = [&](const std::shared_ptr<Session>& s) {
+        const auto all = app->TimerKeeper->RecentSessionsInOrder();
+        return std::find(all.begin(), all.end(), s) != all.end();
+    };
+
+    // Done untouched: "No Project" with the popup's default category.
+    auto first = open();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->Invisible());
+    EXPECT_EQ(first->myProject(), app->ProjectKeeper->GetNoProject());
+    panel->bDone->Press();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(list->OKToUpdate, count);
+    EXPECT_TRUE(kept(first));
+    EXPECT_EQ(first->TheCategory(), panel->MainCategoryMenu->GetCategory());
+    EXPECT_TRUE(first->Invisible());
+
+    // After choosing a project: that project, the popup's category, not the
+    // project's default one.
+    auto second = open();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(panel->MainProjectsMenu->Choose(QStringLiteral("Travel")));
+    panel->bDone->Press();
+    EXPECT_EQ(second->myProject(), travel);
+    EXPECT_NE(second->TheCategory(), meeting);
+    EXPECT_TRUE(kept(second));
+    EXPECT_EQ(list->OKToUpdate, count);
+
+    // Cancel: the session leaves the store and never reaches the keeper.
+    auto third = open();
+    const QString uid = third->GetUID();
+    panel->bCancel->Press();
+    EXPECT_FALSE(panel->TheSession);
+    EXPECT_FALSE(app->SessionKeeper->GetSession(uid));
+    EXPECT_FALSE(kept(third));
+    EXPECT_EQ(list->OKToUpdate, count);
+
+    // The list hiding the panel lets it rebuild too.
+    open();
+    panel->hide();
+    EXPECT_EQ(list->OKToUpdate, count);
+    app->TimerKeeper.reset();
+}
+
+TEST_F(RetroMenu, ATimerPairMakesItsSessionOnce) {
+    auto meeting = Category::make(QStringLiteral("Meeting"), Currency(), 0, QString());
+    app->CatKeeper->AddNewCategory(meeting, false);
+    TimerClass pair(design, meeting);
+    flush();
+    const auto posts = onBus.posted.size();
+    auto s = pair.GetSession();
+    EXPECT_EQ(pair.GetSession(), s);
+    EXPECT_TRUE(s->Invisible());
+    EXPECT_EQ(s->myProject(), design);
+    EXPECT_EQ(s->TheCategory(), meeting);
+    flush();
+    EXPECT_EQ(onBus.posted.size(), posts) << "the category is set without a post";
 }
 
 }  // namespace
