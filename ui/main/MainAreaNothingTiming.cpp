@@ -36,7 +36,11 @@ MainAreaNothingTiming::MainAreaNothingTiming(QWidget* parent) : QWidget(parent) 
     f.setPointSize(22);
     lHello->setFont(f);
     lHello->setStyleSheet(QStringLiteral("color: rgb(154, 154, 154);"));
-    lHello->setText(QStringLiteral("Good afternoon!  What are you working on?"));
+    // The greeting explains the button under the pointer.
+    connect(bAdd, &Button::MouseDidEnter, lHello, &Hello::ShowNewSessionMouseOver);
+    connect(bAdd, &Button::MouseDidExit, lHello, &Hello::ShowDefault);
+    connect(bMore, &Button::MouseDidEnter, lHello, &Hello::ShowMoreMenu);
+    connect(bMore, &Button::MouseDidExit, lHello, &Hello::ShowDefault);
     ButtonRetroactiveTimerEdit = new ButtonRetroactiveEditMenu(this);
     ButtonRetroactiveTimerEdit->setGeometry(168, -126, 28, 32);
 }
@@ -97,6 +101,10 @@ void MainAreaNothingTiming::paintEvent(QPaintEvent*) {
 bool MainAreaNothingTiming::eventFilter(QObject* watched, QEvent* event) {
     if (watched != PlayButton)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Enter)
+        lHello->ShowPlayMouseOver();
+    else if (event->type() == QEvent::Leave)
+        lHello->ShowDefault();
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         mPlayPressed = mouse->button() != Qt::RightButton;

@@ -19,6 +19,7 @@
 #include "ui/main/RetroactiveEditMenu.h"
 #include "ui/main/ButtonAddMenu.h"
 #include "ui/main/NewTimerContainer.h"
+#include "ui/main/Hello.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -109,14 +110,6 @@ public:
     void Init(SessionBox_o* list);
     QPointer<SessionBox_o> List;
     QPointer<UIState> TheUIState;
-};
-
-// The greeting label: a fixed greeting.
-class Hello : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-    void Init();
 };
 
 // The project menu: the project store's menu list; a choice calls the
