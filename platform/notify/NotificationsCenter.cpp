@@ -6,6 +6,7 @@ namespace {
 qint64 gLastShownTiming = 0;
 qint64 gLastShownNotTiming = 0;
 int gWakeUps = 0;
+int gClicks = 0;
 }  // namespace
 
 void NotificationsCenter::ResetLastShown() {
@@ -28,4 +29,12 @@ void NotificationsCenter::WakeUpFromSleep() {
 
 int NotificationsCenter::WakeUpsSeen() {
     return gWakeUps;
+}
+
+void NotificationsCenter::NotificationClicked() {
+    ++gClicks;
+}
+
+int NotificationsCenter::ClicksSeen() {
+    return gClicks;
 }

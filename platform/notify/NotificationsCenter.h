@@ -16,4 +16,8 @@ public:
     // form only counts the wakes it was told of.
     static void WakeUpFromSleep();
     static int WakeUpsSeen();
+    // A click on one of the program's notifications. The reminders' answer
+    // to it is not there yet: this least form counts the clicks.
+    static void NotificationClicked();
+    static int ClicksSeen();
 };
