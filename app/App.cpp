@@ -42,6 +42,7 @@
 #include "windows/support/TipsWizard.h"
 #include "windows/support/wTipsTaskBarPC.h"
 #include "core/WindowMakers.h"
+#include "platform/notify/NotificationsCenter.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/cloud/SchemaMismatchDialog.h"
@@ -94,6 +95,7 @@ bool App::eventFilter(QObject* watched, QEvent* event) {
 }
 
 App::~App() {
+    NotificationsCenter::Stop();
     // A post still waiting when the application goes can hold its store, and
     // the store holds the bus: nobody will deliver it now, and left there the
     // pair would outlive the application.
@@ -316,6 +318,8 @@ void App::initServices(const Options& options) {
     TheDarkModeWatcher = std::make_unique<DarkModeWatcher>();
     made("TheDarkModeWatcher");
     if (options.showWindows) {
+        // The reminders that something is, or nothing is, being timed.
+        NotificationsCenter::Init();
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
                 Event_Activate();

@@ -17,6 +17,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "ui/main/TimerKeeper.h"
 #include "storage/datafile/FileDialogRules.h"
 #include "storage/datafile/FileKeeper.h"
 #include "storage/datafile/FileLifeCycle.h"
@@ -52,6 +53,9 @@ void App::AfterDataCreated() {
         CatKeeper->ReorderCategoriesByMenuOrder();
     if (ProjectKeeper)
         ProjectKeeper->ReorderMenuByMenuOrder();
+    // The pairs timed in earlier runs, matched against this file's records.
+    if (TimerKeeper)
+        TimerKeeper->Read();
     // The main windows open on the loaded data: those of the last run, else
     // one for the default project.
     if (m_showWindows) {

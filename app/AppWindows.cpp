@@ -15,7 +15,12 @@
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +35,25 @@ bool isProgramWindow(const QWidget* w) {
 // The size of a restored window whose size was not saved.
 constexpr int kRestoredWidth = 900;
 constexpr int kRestoredHeight = 534;
+// The windows a restore reopens at most: the attributes come from a file,
+// and a damaged one must not open thousands of windows.
+constexpr int kMostRestoredWindows = 30;
+
+// A saved number (integer or text) within [low, high]; fallback when it is
+// no number at all.
+int boundedInt(const QVariant& value, int low, int high, int fallback) {
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || std::isnan(d))
+        return fallback;
+    return static_cast<int>(std::clamp(d, double(low), double(high)));
+}
+
+// The range a window's position may take: the desktop of all screens.
+QRect desktopRange() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect(0, 0, 4096, 4096);
+}
 
 }  // namespace
 
@@ -60,25 +84,37 @@ void App::AddMenuBarTo(QMainWindow* window) {
 }
 
 void App::CreateWindowsFromPreferences() {
+    const QRect desktop = desktopRange();
     for (int n = 0;; ++n) {
         const QVariant left = Prefs->GetWindowAttribute(n, QStringLiteral("left"));
         if (!left.isValid())
             return;
+        if (n >= kMostRestoredWindows) {
+            int more = 0;
+            while (Prefs->GetWindowAttribute(n + more, QStringLiteral("left")).isValid() && more < 1000000)
+                ++more;
+            Debug::Warning(QStringLiteral("App.CreateWindowsFromPreferences: ") + QString::number(more) +
+                               QStringLiteral(" more saved windows not reopened"),
+                           2);
+            return;
+        }
         // The defaults are taken afresh for every window. They are the size
         // of a window saved before its size was, not the window's design size.
-        int values[] = {left.toInt(), 0, kRestoredWidth, kRestoredHeight, 1};
-        const char* names[] = {"left", "top", "width", "height", "segment"};
-        for (int i = 1; i < 5; ++i) {
-            const QVariant v = Prefs->GetWindowAttribute(n, QLatin1String(names[i]));
-            if (v.isValid())
-                values[i] = v.toInt();
-        }
+        // Every value is kept within what a window and the screens can take.
+        const int widest = std::clamp(desktop.width(), kRestoredWidth, QWIDGETSIZE_MAX);
+        const int tallest = std::clamp(desktop.height(), kRestoredHeight, QWIDGETSIZE_MAX);
+        const int x = boundedInt(left, desktop.left(), desktop.right(), 0);
+        const int y = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("top")), desktop.top(), desktop.bottom(), 0);
+        const int width = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("width")), 0, widest, kRestoredWidth);
+        const int height =
+            boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("height")), 0, tallest, kRestoredHeight);
+        const int segment = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("segment")), -1, 1000, 1);
         std::shared_ptr<Project> project;
         const QVariant uid = Prefs->GetWindowAttribute(n, QStringLiteral("projectUID"));
         if (uid.isValid() && ProjectKeeper)
             project = ProjectKeeper->FindProjectByUID(uid.toString());
         // Every restored window opens in the first navigation mode.
-        new MainWindow(values[0], values[1], values[2], values[3], 1, values[4], project);
+        new MainWindow(x, y, width, height, 1, segment, project);
     }
 }
 

@@ -174,8 +174,9 @@ void SessionBox_o::EmployeeAdd(const std::shared_ptr<cEmployee>&, bool, bool) {
     Calls << QStringLiteral("EmployeeAdd");
 }
 
-void SessionBox_o::SetUpdate(bool, bool, bool) {
+void SessionBox_o::SetUpdate(bool raise, bool, bool) {
     Calls << QStringLiteral("SetUpdate");
+    OKToUpdate += raise ? 1 : -1;
 }
 
 void SessionBox_o::UpdateColumnWidths() {

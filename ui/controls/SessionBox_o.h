@@ -67,7 +67,10 @@ public:
     // -99 selects no row; another row below 0 changes nothing.
     void SelectRow(int row, bool showNotes);
     void EmployeeAdd(const std::shared_ptr<cEmployee>& member, bool update, bool clear);
+    // raise: one more permission to rebuild (OKToUpdate), else one less.
     void SetUpdate(bool raise, bool rebuildNow, bool keepReload);
+    // The rows are rebuilt only while this is 1 or more.
+    int OKToUpdate = 1;
     void UpdateColumnWidths();
     // How many rows are selected.
     int SelectedRowCount() const;

@@ -29,7 +29,6 @@ MainAreaNothingTiming::MainAreaNothingTiming(QWidget* parent) : QWidget(parent) 
     bMore = new ButtonAdd(this);
     bMore->setObjectName(QStringLiteral("bMore"));
     bMore->setGeometry(137, 28, 20, 20);
-    bMore->Init(QStringLiteral("add_small"), QString(), QString(), QString(), false, false, false, QString());
     lHello = new Hello(this);
     lHello->setObjectName(QStringLiteral("lHello"));
     lHello->setGeometry(188, 19, 732, 41);
@@ -37,7 +36,11 @@ MainAreaNothingTiming::MainAreaNothingTiming(QWidget* parent) : QWidget(parent) 
     f.setPointSize(22);
     lHello->setFont(f);
     lHello->setStyleSheet(QStringLiteral("color: rgb(154, 154, 154);"));
-    lHello->setText(QStringLiteral("Good afternoon!  What are you working on?"));
+    // The greeting explains the button under the pointer.
+    connect(bAdd, &Button::MouseDidEnter, lHello, &Hello::ShowNewSessionMouseOver);
+    connect(bAdd, &Button::MouseDidExit, lHello, &Hello::ShowDefault);
+    connect(bMore, &Button::MouseDidEnter, lHello, &Hello::ShowMoreMenu);
+    connect(bMore, &Button::MouseDidExit, lHello, &Hello::ShowDefault);
     ButtonRetroactiveTimerEdit = new ButtonRetroactiveEditMenu(this);
     ButtonRetroactiveTimerEdit->setGeometry(168, -126, 28, 32);
 }
@@ -98,6 +101,10 @@ void MainAreaNothingTiming::paintEvent(QPaintEvent*) {
 bool MainAreaNothingTiming::eventFilter(QObject* watched, QEvent* event) {
     if (watched != PlayButton)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Enter)
+        lHello->ShowPlayMouseOver();
+    else if (event->type() == QEvent::Leave)
+        lHello->ShowDefault();
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         mPlayPressed = mouse->button() != Qt::RightButton;

@@ -216,8 +216,10 @@ void MainWindow::ConnectControls() {
     connect(header, &ListboxHeader::ColumnWidthChanged, this, &MainWindow::lbheader_ColumnWidthChanged);
     connect(ControlAs<NewTimerButtonContainer>(QStringLiteral("NewTimerButtonContainer1")),
             &NewTimerButtonContainer::AddTimer, this, [this] {
-                SessionBox()->SetUpdate(false, false, true);
-                widget("NewTimerContainer1")->show();
+                auto* panel = ControlAs<NewTimerContainer>(QStringLiteral("NewTimerContainer1"));
+                panel->HoldList(SessionBox());
+                panel->show();
+                panel->Init();
             });
 }
 
@@ -1133,15 +1135,30 @@ int MainWindow::Segment() const {
 }
 
 void MainWindow::WriteWindowAttributes(QMap<QString, QVariant>& attributes, const QString& prefix) const {
-    const QRect bounds = geometry();
-    attributes.insert(prefix + QStringLiteral("left"), bounds.left());
-    attributes.insert(prefix + QStringLiteral("top"), bounds.top());
-    attributes.insert(prefix + QStringLiteral("width"), ContentWidth());
-    attributes.insert(prefix + QStringLiteral("height"), ContentHeight());
-    attributes.insert(prefix + QStringLiteral("mode"), Mode());
-    attributes.insert(prefix + QStringLiteral("segment"), Segment());
-    if (CurrentProject)
-        attributes.insert(prefix + QStringLiteral("projectUID"), CurrentProject->GetUID());
+    try {
+        const QRect bounds = geometry();
+        attributes.insert(prefix + QStringLiteral("left"), bounds.left());
+        attributes.insert(prefix + QStringLiteral("top"), bounds.top());
+        attributes.insert(prefix + QStringLiteral("width"), ContentWidth());
+        attributes.insert(prefix + QStringLiteral("height"), ContentHeight());
+        if (!mUIState)
+            throw NilObjectException(QStringLiteral("MainWindow.WriteWindowAttributes no view state"));
+        // A back view stands for the mode it was entered from.
+        int mode = mUIState->GetBackModePreviousState();
+        if (mode == 0)
+            mode = mUIState->Mode();
+        attributes.insert(prefix + QStringLiteral("mode"), std::max(mode, 1));
+        // Back views (6, 7, 8, 22) are not reopened: their mode's first view is.
+        int segment = Segment();
+        if (segment == 6 || segment == 7 || segment == 8 || segment == 22)
+            segment = 1;
+        attributes.insert(prefix + QStringLiteral("segment"), segment);
+        if (CurrentProject)
+            attributes.insert(prefix + QStringLiteral("projectUID"), CurrentProject->GetUID());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("MainWindow.WriteWindowAttributes"), 3, std::current_exception());
+    }
 }
 
 void MainWindow::WriteAllWindowAttributes(QMap<QString, QVariant>& attributes) {

@@ -55,11 +55,6 @@ void SegmentedLabel::paintEvent(QPaintEvent* event) {
     p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-
-void Hello::Init() {
-    setText(QStringLiteral("Hello!  What are you working on?"));
-}
-
 ProjectsMenu_o::ProjectsMenu_o(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, &ProjectsMenu_o::chosen);
 }
@@ -114,11 +109,3 @@ void ProjectsMenu_o::chosen(int index) {
     mResponder->SetCurrentProject(project);
 }
 
-int RetroactiveEditMenu::ShowMenuCalls = 0;
-QPointer<MainWindow> RetroactiveEditMenu::LastWindow;
-
-void RetroactiveEditMenu::ShowMenu(MainWindow* window, QMenu*) {
-    ++ShowMenuCalls;
-    LastWindow = window;
-    Debug::Msg(QStringLiteral("RetroactiveEditMenu.ShowMenu: the timing menus are not there yet"));
-}

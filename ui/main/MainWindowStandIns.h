@@ -16,6 +16,10 @@
 #include "ui/main/DurationAdjustmentArrows.h"
 #include "ui/main/MainDurationEditing.h"
 #include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/RetroactiveEditMenu.h"
+#include "ui/main/ButtonAddMenu.h"
+#include "ui/main/NewTimerContainer.h"
+#include "ui/main/Hello.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -81,20 +85,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class NewTimerButtonContainer : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    using PlaceholderPanel::PlaceholderPanel;
-Q_SIGNALS:
-    void AddTimer();
-};
-
-class NewTimerContainer : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    using PlaceholderPanel::PlaceholderPanel;
-};
-
 class SyncSpinner : public QWidget {
     Q_OBJECT
 public:
@@ -108,39 +98,6 @@ public:
     void Init(SessionBox_o* list);
     QPointer<SessionBox_o> List;
     QPointer<UIState> TheUIState;
-};
-
-// The retroactive menu button: inert until its menu arrives.
-class ButtonRetroactiveEditMenu : public Button {
-    Q_OBJECT
-public:
-    using Button::Button;
-};
-
-// The retroactive timing menu, the contextual menu of the start button and
-// of the idle panel's play button. Its items come with the timing menus;
-// until then ShowMenu opens nothing and only records that it was asked,
-// and for which window.
-class RetroactiveEditMenu {
-public:
-    static void ShowMenu(MainWindow* window, QMenu* menu);
-    static int ShowMenuCalls;
-    static QPointer<MainWindow> LastWindow;
-};
-
-// The add menu button of the idle panel: inert.
-class ButtonAdd : public Button {
-    Q_OBJECT
-public:
-    using Button::Button;
-};
-
-// The greeting label: a fixed greeting.
-class Hello : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-    void Init();
 };
 
 // The project menu: the project store's menu list; a choice calls the

@@ -193,6 +193,38 @@ TEST_F(RetroactivePanel, MinutesTypedInEveryForm) {
     EXPECT_FALSE(panel->ArrowMinutesAgo->isVisible());
 }
 
+TEST_F(RetroactivePanel, TimesTypedInTheStartField) {
+    const struct {
+        const char* typed;
+        const char* start;  // the panel's start afterwards
+    } cases[] = {
+        {"2:3", "02:03"},   // no PM given: early morning of the panel's day
+        {" Now ", "10:30"}, // blanks around are ignored
+        {"0", "00:00"},      {"0:00", "00:00"}, {"0.00", "00:00"},
+        {"abc", "10:15"},   // no time: nothing changes
+    };
+    window->choose(QStringLiteral("Start At"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        panel->SetStartTime(at(0, 10, 15, 0));
+        const QString minutesBefore = panel->tfMinutes->text();
+        typeInto(panel->tfStartTime, QString::fromLatin1(c.typed));
+        EXPECT_EQ(panel->tfStartTime->text(), QString::fromLatin1(c.typed)) << "typing is never rewritten";
+        EXPECT_EQ(hhmm(panel->StartTime()), QString::fromLatin1(c.start));
+        EXPECT_EQ(panel->StartTime().Day(), 10);
+        if (QString::fromLatin1(c.start) == QLatin1String("10:15"))
+            EXPECT_EQ(panel->tfMinutes->text(), minutesBefore);
+    }
+    // A refresh from elsewhere (the arrows) rewrites the field formatted.
+    typeInto(panel->tfStartTime, QStringLiteral("9:5"));
+    panel->MoveStartTime(60);
+    EXPECT_EQ(panel->tfStartTime->text(), QStringLiteral("09:06"));
+    // The arrows show only while the field has the focus.
+    EXPECT_TRUE(panel->ArrowStartTime->isVisible());
+    panel->tfMinutes->setFocus();
+    EXPECT_TRUE(waitUntil([&] { return !panel->ArrowStartTime->isVisible(); }));
+}
+
 TEST_F(RetroactivePanel, Arrows) {
     window->choose(QStringLiteral("Start At"));
     const auto click = [](UpDownArrows* arrows, bool up) {

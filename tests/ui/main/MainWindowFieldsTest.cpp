@@ -108,10 +108,17 @@ TEST_F(MainWindowFieldsTest, KeyTable) {
     EXPECT_FALSE(w->Event_KeyDown(QString(QChar(203)), Qt::NoModifier));
     EXPECT_TRUE(keys.isEmpty());
 
-    // "." in the idle state presses the add button.
+    // "." in the idle state presses the add button, which pops its menu up.
     QSignalSpy addButton(w->IdlePanel()->bMore, &Button::ButtonPushed);
+    int menus = 0;
+    ButtonAddMenu::PopUp = [&](QMenu&, const QPoint&) -> QAction* {
+        ++menus;
+        return nullptr;
+    };
     EXPECT_TRUE(w->Event_KeyDown(QStringLiteral("."), Qt::NoModifier));
+    ButtonAddMenu::PopUp = nullptr;
     EXPECT_EQ(addButton.size(), 1);
+    EXPECT_EQ(menus, 1);
 
     // Back keys are handled and not passed on; other keys reach the channel.
     for (const QString& back : {QString(QChar(8)), QString(QChar(28)), QStringLiteral("[")})

@@ -346,18 +346,23 @@ TEST_F(MainWindowTest, StartButtonClicksEdgesDragsAndPictures) {
 
     // A right click, on the button or on the idle panel's play button, asks
     // for the retroactive menu of this window and times nothing.
-    const int menus = RetroactiveEditMenu::ShowMenuCalls;
+    int menus = 0;
+    RetroactiveEditMenu::PopUp = [&](QMenu&) -> QAction* {
+        ++menus;
+        return nullptr;
+    };
     clickCentre(b, Qt::RightButton);
     flushAll();
     EXPECT_EQ(b->ContextClicks, 1);
-    EXPECT_EQ(RetroactiveEditMenu::ShowMenuCalls, menus + 1);
-    EXPECT_EQ(RetroactiveEditMenu::LastWindow, w);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(RetroactiveEditMenu::ParentWindow, w);
     EXPECT_FALSE(w->Running());
     QWidget* play = w->IdlePanel()->PlayButton;
     QTest::mouseClick(play, Qt::RightButton, {}, play->rect().center());
     flushAll();
-    EXPECT_EQ(RetroactiveEditMenu::ShowMenuCalls, menus + 2);
+    EXPECT_EQ(menus, 2);
     EXPECT_FALSE(w->Running());
+    RetroactiveEditMenu::PopUp = nullptr;
 
     // Pictures and tags by state: hover, press, leave.
     clickCentre(b);
@@ -710,10 +715,15 @@ TEST_F(MainWindowTest, StartButtonOnAnotherProjectWindow) {
     button->SetSession(session);
     other.show();
     const QString before = Debug::WarningHistory();
-    const int menus = RetroactiveEditMenu::ShowMenuCalls;
+    int menus = 0;
+    RetroactiveEditMenu::PopUp = [&](QMenu&) -> QAction* {
+        ++menus;
+        return nullptr;
+    };
     clickCentre(button, Qt::RightButton);
+    RetroactiveEditMenu::PopUp = nullptr;
     EXPECT_EQ(button->ContextClicks, 1);
-    EXPECT_EQ(RetroactiveEditMenu::ShowMenuCalls, menus) << "no menu outside a main window";
+    EXPECT_EQ(menus, 0) << "no menu outside a main window";
     EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains(QStringLiteral("needs a main window")));
     EXPECT_TRUE(other.given.isEmpty());
     clickCentre(button);

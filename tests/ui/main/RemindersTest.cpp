@@ -1,0 +1,207 @@
+// The timing reminders with a fake clock, frontmost state, idle time and
+// sleep flag, and the in-memory notification service: when each reminder
+// is posted, what it says, a wake, and the question after a click.
+#include "tests/model/RecordsFixture.h"
+
+#include "core/WindowMakers.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/desktop/UserDialogs.h"
+#include "platform/notify/NotificationService.h"
+#include "platform/notify/NotificationsCenter.h"
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/Number.h"
+#include "ui/main/NotificationsBase.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QPointer>
+
+namespace {
+
+class Reminders : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // "3:15 PM"
+        app->TimeFormatter = std::make_shared<Number>();
+        app->Prefs->StopOthers = 0;
+        dialogs.emplace();
+        UserDialogs::setInstance(&*dialogs);
+        NotificationsBase::ResetForTests();
+        NotificationsBase::SetServiceForTests(service);
+        NotificationsCenter::Frontmost = [this] { return frontmost; };
+        NotificationsCenter::SystemIdleSeconds = [this] { return idle; };
+        NotificationsCenter::Sleeping = [this] { return asleep; };
+        at(16, 20);
+        NotificationsCenter::Init();
+        design = newProject(QStringLiteral("Design"));
+    }
+    void TearDown() override {
+        NotificationsCenter::Stop();
+        NotificationsCenter::Frontmost = nullptr;
+        NotificationsCenter::SystemIdleSeconds = nullptr;
+        NotificationsCenter::Sleeping = nullptr;
+        NotificationsBase::SetServiceForTests(nullptr);
+        NotificationsBase::ResetForTests();
+        UserDialogs::setInstance(nullptr);
+        WindowMakers::Unregister(WindowMakers::kPreferences);
+        QLocale::setDefault(QLocale::c());
+        RecordsFixture::TearDown();
+    }
+    void at(int hour, int minute, int day = 10) {
+        clock->setNow(QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch());
+    }
+    // One tick; the titles and bodies posted by it ("title|body").
+    QStringList tick() {
+        const auto before = service->shown.size();
+        NotificationsCenter::ShowNextNotification();
+        // Posts reach the service a tenth of a second later.
+        waitUntil([&] { return service->shown.size() > before; }, 400);
+        QStringList posted;
+        for (auto i = before; i < service->shown.size(); ++i)
+            posted << service->shown[i].title + QLatin1Char('|') + service->shown[i].body;
+        return posted;
+    }
+    std::shared_ptr<Session> timing(const std::shared_ptr<Project>& p) {
+        auto s = newSession(p, 0);
+        s->StartTiming(false);
+        return s;
+    }
+
+    std::shared_ptr<MemoryNotifications> service = std::make_shared<MemoryNotifications>();
+    std::optional<ScriptedUserDialogs> dialogs;
+    bool frontmost = false;
+    double idle = 0;
+    bool asleep = false;
+    std::shared_ptr<Project> design;
+};
+
+TEST_F(Reminders, TheDecisionTable) {
+    struct Row {
+        const char* name;
+        int state;  // 0 nothing, 1 timing Design, 2 paused Design
+        int idleMinutes, timingMinutes;
+        bool idleOn, front, sleep;
+        double away;     // system idle seconds
+        int64_t elapsed; // seconds after the clocks restarted
+        QStringList posted;
+    };
+    const QString idleTitle = QStringLiteral("Not currently timing...|");
+    const Row rows[] = {
+        {"nothing timing, due", 0, 30, 30, true, false, false, 0, 1801, {idleTitle}},
+        {"exactly the interval is not due", 0, 30, 30, true, false, false, 0, 1800, {}},
+        {"idle interval 0", 0, 0, 30, true, false, false, 0, 5000, {}},
+        {"idle reminder off", 0, 30, 30, false, false, false, 0, 5000, {}},
+        {"frontmost", 0, 30, 30, true, true, false, 0, 5000, {}},
+        {"asleep", 0, 30, 30, true, false, true, 0, 5000, {}},
+        {"away since the clock restarted", 0, 30, 30, true, false, false, 5000, 5000, {}},
+        {"paused counts as not timing", 2, 30, 30, true, false, false, 0, 1801,
+         {"Not currently timing...|Stopped 30m ago (4:20 PM)"}},
+        {"timing", 1, 30, 30, true, false, false, 0, 1801, {"Design being timed...|"}},
+        {"timing, interval 0", 1, 30, 0, true, false, false, 0, 5000, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        app->Prefs->Notifications_NotTimingDuration = row.idleMinutes;
+        app->Prefs->Notifications_TimingDuration = row.timingMinutes;
+        app->Prefs->Notifications_ShowWhenNotTiming = row.idleOn;
+        std::shared_ptr<Session> s;
+        if (row.state != 0)
+            s = timing(design);
+        if (row.state == 2)
+            s->Pause(true, true);
+        NotificationsCenter::ResetLastShown();
+        frontmost = row.front;
+        asleep = row.sleep;
+        idle = row.away;
+        advance(row.elapsed);
+        EXPECT_EQ(tick(), row.posted);
+        if (s)
+            s->StopTiming(true, true);
+    }
+}
+
+TEST_F(Reminders, ClocksBodiesAndTitles) {
+    // A stop at 15:15 and a reminder at 16:20: the body tells how long ago.
+    at(14, 0);
+    auto s = timing(design);
+    at(15, 15);
+    s->StopTiming(true, true);
+    NotificationsCenter::ResetLastShown();
+    at(16, 20);
+    const qint64 timingClock = NotificationsCenter::LastShownTiming();
+    EXPECT_EQ(tick(), QStringList{"Not currently timing...|Stopped 1h 5m ago (3:15 PM)"});
+    EXPECT_EQ(NotificationsCenter::LastShownTiming(), timingClock) << "the timing check is skipped in that tick";
+    EXPECT_EQ(NotificationsCenter::LastShownNotTiming(), clock->nowMSecsSinceEpoch());
+
+    // Less than a minute after a stop: 0m.
+    at(17, 0);
+    NotificationsCenter::ResetLastShown();
+    at(17, 10);
+    auto quick = timing(design);
+    at(17, 40);
+    quick->StopTiming(true, true);
+    advance(30);
+    EXPECT_EQ(tick(), QStringList{"Not currently timing...|Stopped 0m ago (5:40 PM)"});
+
+    // A stop on an earlier date: no body.
+    at(10, 0, 11);
+    NotificationsCenter::ResetLastShown();
+    at(11, 0, 11);
+    EXPECT_EQ(tick(), QStringList{"Not currently timing...|"});
+
+    // Three projects timing: their names joined with "and"; the idle clock
+    // restarts, since something is timing.
+    auto support = newProject(QStringLiteral("Support"));
+    auto travel = newProject(QStringLiteral("Travel"));
+    auto a = timing(design), b = timing(support), c = timing(travel);
+    NotificationsCenter::ResetLastShown();
+    advance(1801);
+    EXPECT_EQ(tick(), QStringList{"Design and Support and Travel being timed...|"});
+    EXPECT_EQ(NotificationsCenter::LastShownNotTiming(), clock->nowMSecsSinceEpoch());
+
+    // A wake posts a due reminder at once, frontmost or not.
+    advance(1801);
+    frontmost = true;
+    const auto before = service->shown.size();
+    NotificationsCenter::WakeUpFromSleep();
+    ASSERT_TRUE(waitUntil([&] { return service->shown.size() > before; }, 1000));
+    EXPECT_EQ(service->shown.last().title, QStringLiteral("Design and Support and Travel being timed..."));
+    for (const auto& t : {a, b, c})
+        t->StopTiming(true, true);
+}
+
+TEST_F(Reminders, AClickAsksUntilAnswered) {
+    QPointer<QWidget> prefs;
+    WindowMakers::Register(WindowMakers::kPreferences, [&](const WindowMakers::Request&) {
+        prefs = new QWidget;
+        prefs->setAttribute(Qt::WA_DeleteOnClose);
+        return prefs.data();
+    });
+    dialogs->answers = {UserDialogs::Answer::Cancel};
+    service->Click();
+    ASSERT_EQ(dialogs->dialogs.size(), 1);
+    EXPECT_EQ(dialogs->dialogs[0].message, QStringLiteral("Customize when you are reminded?"));
+    EXPECT_EQ(dialogs->dialogs[0].explanation, QStringLiteral("Turn off notifications or change how often you see them."));
+    EXPECT_TRUE(app->Prefs->Notifications_DisplayChangePrefDialog.load()) << "Cancel asks again next time";
+
+    dialogs->answers = {UserDialogs::Answer::Alternate};
+    service->Click();
+    EXPECT_TRUE(dialogs->asked.contains(
+        QStringLiteral("You can always change notifications later by choosing Edit->Preferences from the menu")));
+    EXPECT_FALSE(app->Prefs->Notifications_DisplayChangePrefDialog.load());
+    service->Click();
+    EXPECT_EQ(dialogs->dialogs.size(), 2) << "answered: never asked again";
+
+    app->Prefs->Notifications_DisplayChangePrefDialog = true;
+    dialogs->answers = {UserDialogs::Answer::Action};
+    service->Click();
+    ASSERT_TRUE(prefs);
+    EXPECT_TRUE(prefs->isVisible());
+    EXPECT_FALSE(app->Prefs->Notifications_DisplayChangePrefDialog.load());
+    delete prefs.data();
+}
+
+}  // namespace
