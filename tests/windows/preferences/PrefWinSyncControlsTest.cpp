@@ -72,6 +72,15 @@ TEST_F(PrefWinControls, StatusDisplay) {
     EXPECT_EQ(w->lLastSync->text(), QString());
     EXPECT_EQ(w->lLastCloudSync->text(), QStringLiteral("Sync status: Synced 3 items"));
 
+    // Under the pointer the status line reads as a link.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(w->lLastCloudSync, &enter);
+    EXPECT_TRUE(w->lLastCloudSync->font().underline());
+    EXPECT_EQ(w->lLastCloudSync->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w->lLastCloudSync, &leave);
+    EXPECT_FALSE(w->lLastCloudSync->font().underline());
+
     // A click on the status line shows its whole text.
     dialogs.asked.clear();
     QTest::mouseClick(w->lLastCloudSync, Qt::LeftButton);

@@ -283,6 +283,17 @@ TEST_F(PrefWinStates, PagesShownByStatesStay) {
     EXPECT_EQ(w->Page(), Pref_win::kWifiSyncPage);
     EXPECT_EQ(w->width(), Pref_win::kWidth);
     EXPECT_EQ(w->Content->size(), QSize(Pref_win::kWidth, Pref_win::kSyncHeight));
+    // The tips window reaches the Menu Bar page by name through the meta-object.
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "PressButton", Qt::DirectConnection,
+                                          Q_ARG(QString, QStringLiteral("tbMenuBar")), Q_ARG(bool, true)));
+    EXPECT_EQ(w->Page(), 3);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Menu Bar"));
+    EXPECT_EQ(w->PrefToolbar->PushedName(), QStringLiteral("tbMenuBar"));
+    EXPECT_EQ(app->Prefs->WinPrefsCurrentPrefPane, QStringLiteral("tbMenuBar"));
+    // An unknown name changes nothing.
+    w->PressButton(QStringLiteral("tbNothing"), true);
+    EXPECT_EQ(w->Page(), 3);
+    EXPECT_EQ(app->Prefs->WinPrefsCurrentPrefPane, QStringLiteral("tbMenuBar"));
 }
 
 }  // namespace
