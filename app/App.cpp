@@ -37,6 +37,7 @@
 #include "platform/idle/IdleTime.h"
 #include "windows/away/Away_win.h"
 #include "model/session/AwayAnsweredElsewhere.h"
+#include "windows/preferences/Pref_win.h"
 #include "windows/support/RemindWin.h"
 #include "windows/support/BellwickiOSAvailable.h"
 #include "windows/support/TipsWizard.h"
@@ -274,6 +275,7 @@ void App::initServices(const Options& options) {
     made("ClientKeeper");
     TimerKeeper = std::make_shared<::TimerKeeper>();
     made("TimerKeeper");
+    WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     WindowMakers::Register(WindowMakers::kTipsWizard, [](const WindowMakers::Request&) { return TipsWizard::instance(); });
     WindowMakers::Register(WindowMakers::kMobileAppNotice,

@@ -5,7 +5,11 @@
 
 #include "app/About_win.h"
 #include "app/menubar/MenuBar1.h"
+#include "app/HelpWindows.h"
 #include "core/WindowMakers.h"
+#include "sync/cloud/SyncKeeper.h"
+#include "windows/preferences/Pref_win.h"
+#include "windows/preferences/Toolbar1.h"
 #include "windows/support/Open_Quit_win.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
@@ -299,13 +303,13 @@ TEST_F(MenuEnabling, WithNoFileOpenAndNoWindowItemsStayWithTheirCaptions) {
     // The application's own commands stay enabled: they beep without a file.
     for (const char* name : {"FileNewWindow", "FileOpen", "FileNew", "FileSyncNow", "FileAboutBellwick",
                              "WindowBringAlltoFront", "HelpCheckforNewVersion", "EditRemoveDuplicates",
-                             "HelpBellwickCloudTestLocalDbBackup"})
+                             "HelpBellwickCloudTestLocalDbBackup", "HelpiPhoneSync", "Preferences"})
         EXPECT_TRUE(enabled(name)) << name;
     // Items answered only by windows, or whose window comes later.
     for (const char* name : {"FileNewSession", "FileNewExpense", "FileMakeInvoice", "WindowMinimize", "WindowZoom",
                              "WindowGoBack", "EditStartPause", "EditEditProjectNotes", "EditDelete",
                              "EditTickSelected", "ReportsDAYS", "ReportsQuickReport", "FileNewProject",
-                             "EditEditCategories", "HelpiPhoneSync", "Preferences", "EditUndo", "Close"}) {
+                             "EditEditCategories", "EditUndo", "Close"}) {
         EXPECT_FALSE(enabled(name)) << name;
         EXPECT_FALSE(bar->Lookup(QLatin1String(name))->text().isEmpty()) << name;
     }
@@ -325,6 +329,24 @@ TEST_F(MenuEnabling, WithNoFileOpenAndNoWindowItemsStayWithTheirCaptions) {
     EXPECT_TRUE(enabled("HelpiPhoneSync"));
     EXPECT_TRUE(enabled("Preferences"));
     WindowMakers::Unregister(WindowMakers::kPreferences);
+}
+
+// Edit > Preferences, the Sync page asked for by name, and the switch to no
+// sync all reach the one preferences window.
+TEST_F(MenuEnabling, PreferencesCommandsReachThePreferencesWindow) {
+    const auto file = loadNewFile();
+    EXPECT_TRUE(MenuBar1::Route("Preferences", -1, nullptr, nullptr));
+    Pref_win* prefs = Pref_win::Current();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->isVisible());
+    EXPECT_TRUE(HelpWindows::ShowPreferencesPage(QStringLiteral("tbSync")));
+    EXPECT_EQ(Pref_win::Current(), prefs);
+    EXPECT_EQ(prefs->windowTitle(), QStringLiteral("Sync"));
+    EXPECT_EQ(prefs->Page(), Pref_win::kNoSyncPage);
+    SyncKeeper::SetSyncToNone(false);
+    EXPECT_EQ(prefs->windowTitle(), QStringLiteral("General"));
+    EXPECT_EQ(prefs->PrefToolbar->PushedName(), QStringLiteral("tbGeneral"));
+    delete prefs;
 }
 
 TEST_F(MenuEnabling, TheWindowMenuListsTheOpenDocumentWindowsBackmostFirst) {

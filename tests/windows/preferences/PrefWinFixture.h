@@ -1,0 +1,86 @@
+#pragma once
+
+// A preferences window over the record stores, with scripted questions, a
+// recording desktop shell, an in-memory DNS-SD layer and a set of paired
+// devices; a remembered cloud account marks whether a sign-out ran.
+
+#include "tests/model/RecordsFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "model/stores/SyncDevice.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "platform/dnssd/DnsSd.h"
+#include "sync/cloud/DravikBase.h"
+#include "windows/devicesync/wXMLTest.h"
+#include "ui/controls/CanvasRetina.h"
+#include "windows/preferences/Pref_win.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+class PrefWinFixture : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        UserDialogs::setInstance(&dialogs);
+        DesktopShell::setInstance(&shell);
+        DnsSd::setInstance(&dnssd);
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+        dravik = app->Dravik;
+        dravik->mCurrentUserName = QStringLiteral("ann@example.org");
+        dravik->PauseSyncing = false;
+        rememberAccount();
+    }
+    void TearDown() override {
+        delete Pref_win::Current();
+        delete wXMLTest::Current();
+        app->Dravik = dravik;
+        dravik->ShowLoginDialog = {};
+        dravik->mCurrentUserName.clear();
+        app->Prefs->LastCloudSyncMessage.clear();
+        app->Prefs->WinPrefiPhoneShowXML = false;
+        DnsSd::setInstance(nullptr);
+        DesktopShell::setInstance(nullptr);
+        UserDialogs::setInstance(nullptr);
+        RecordsFixture::TearDown();
+    }
+
+    // A remembered account: a sign-out that forgets credentials empties it.
+    void rememberAccount() {
+        app->Prefs->CloudLoginCachedUserName = QStringLiteral("ann@example.org");
+        app->Prefs->CloudLoginRememberMe = true;
+    }
+    bool signedOut() const { return app->Prefs->CloudLoginCachedUserName.isEmpty(); }
+
+    void setModes(bool wifi, bool cloud) {
+        app->Prefs->SetWinPrefsSyncWifi(wifi);
+        app->Prefs->WinPrefSyncCloud = cloud;
+    }
+
+    std::shared_ptr<SyncDevice> addDevice(const QString& key, const QString& name, int allowed) {
+        app->SyncKeyKeeper->AddSyncKey(key, name);
+        auto device = app->SyncKeyKeeper->GetDeviceByKey(key);
+        device->SyncAllowed = allowed;
+        return device;
+    }
+
+    Pref_win* open() {
+        Pref_win* w = Pref_win::Instance();
+        w->show();
+        return w;
+    }
+
+    static qint64 utcMs(int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toMSecsSinceEpoch();
+    }
+    static Date utcDate(int y, int mo, int d, int h, int mi) {
+        return Date::fromUnixSeconds(double(utcMs(y, mo, d, h, mi)) / 1000.0, 0);
+    }
+
+    ScriptedUserDialogs dialogs;
+    RecordingDesktopShell shell;
+    MemoryDnsSd dnssd;
+    std::shared_ptr<DravikBase> dravik;
+};
