@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <chrono>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -45,11 +46,13 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
     static std::chrono::steady_clock::time_point fetched;
     static bool haveZone = false;
     static QByteArray zoneVariable;
-    // The last answer of the zone in use: "now" is asked for many times a
-    // second, always for the same moment.
-    static qint64 lastMoment = 0;
-    static int lastOffset = 0;
-    static bool haveLast = false;
+    // The last span between two transitions of the zone in use, with its
+    // offset: dates asked for in a row (a calendar's events, "now") mostly
+    // fall in the same one, and the zone's rules are costly to consult.
+    static qint64 spanFrom = 0;
+    static qint64 spanUntil = 0;
+    static int spanOffset = 0;
+    static bool haveSpan = false;
     static quint64 generation = 0;
     QTimeZone current;
     quint64 asked = 0;
@@ -59,25 +62,51 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
         // A change of the TZ variable takes effect at once.
         const QByteArray tz = qgetenv("TZ");
         if (!haveZone || tz != zoneVariable || now - fetched >= std::chrono::seconds(1)) {
-            zone = QTimeZone::systemTimeZone();
+            const QTimeZone found = QTimeZone::systemTimeZone();
+            // The same zone looked up again keeps its span.
+            if (!haveZone || found != zone || tz != zoneVariable) {
+                haveSpan = false;
+                ++generation;
+            }
+            zone = found;
             fetched = now;
             zoneVariable = tz;
             haveZone = true;
-            haveLast = false;
-            ++generation;
         }
-        if (haveLast && lastMoment == secsSinceEpoch)
-            return lastOffset;
+        if (haveSpan && secsSinceEpoch >= spanFrom && secsSinceEpoch < spanUntil)
+            return spanOffset;
         current = zone;
         asked = generation;
     }
-    const int offset = current.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC));
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC);
+    const int offset = current.offsetFromUtc(at);
+    // The span holding the moment: from the last transition at or before it
+    // to the first one after it. Without transitions the offset holds always.
+    qint64 from = std::numeric_limits<qint64>::min();
+    qint64 until = std::numeric_limits<qint64>::max();
+    bool spanKnown = true;
+    if (current.hasTransitions()) {
+        const QTimeZone::OffsetData before = current.previousTransition(at.addSecs(1));
+        const QTimeZone::OffsetData after = current.nextTransition(at);
+        if (before.atUtc.isValid()) {
+            from = before.atUtc.toSecsSinceEpoch();
+            // A transition that does not give the offset just read means the
+            // rules answer differently than they describe: keep nothing.
+            spanKnown = before.offsetFromUtc == offset;
+        }
+        if (after.atUtc.isValid())
+            until = after.atUtc.toSecsSinceEpoch();
+        spanKnown = spanKnown && from <= secsSinceEpoch && secsSinceEpoch < until;
+    } else {
+        spanKnown = !current.hasDaylightTime();
+    }
     std::lock_guard lock(zoneMutex);
     // Kept only while the zone it came from is still the one in use.
-    if (generation == asked) {
-        lastMoment = secsSinceEpoch;
-        lastOffset = offset;
-        haveLast = true;
+    if (spanKnown && generation == asked) {
+        spanFrom = from;
+        spanUntil = until;
+        spanOffset = offset;
+        haveSpan = true;
     }
     return offset;
 }
