@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -46,13 +48,16 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
     static std::chrono::steady_clock::time_point fetched;
     static bool haveZone = false;
     static QByteArray zoneVariable;
-    // The last span between two transitions of the zone in use, with its
-    // offset: dates asked for in a row (a calendar's events, "now") mostly
-    // fall in the same one, and the zone's rules are costly to consult.
-    static qint64 spanFrom = 0;
-    static qint64 spanUntil = 0;
-    static int spanOffset = 0;
-    static bool haveSpan = false;
+    // The last spans between two transitions of the zone in use, with their
+    // offsets: dates asked for in a row (a calendar's events, "now") mostly
+    // fall in one or two of them, and the zone's rules are costly to consult.
+    struct Span {
+        qint64 from = 0, until = 0;
+        int offset = 0;
+    };
+    static Span spans[4];
+    static int spanCount = 0;
+    static int nextSpan = 0;
     static quint64 generation = 0;
     QTimeZone current;
     quint64 asked = 0;
@@ -62,19 +67,18 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
         // A change of the TZ variable takes effect at once.
         const QByteArray tz = qgetenv("TZ");
         if (!haveZone || tz != zoneVariable || now - fetched >= std::chrono::seconds(1)) {
-            const QTimeZone found = QTimeZone::systemTimeZone();
-            // The same zone looked up again keeps its span.
-            if (!haveZone || found != zone || tz != zoneVariable) {
-                haveSpan = false;
-                ++generation;
-            }
-            zone = found;
+            zone = QTimeZone::systemTimeZone();
+            spanCount = 0;
+            nextSpan = 0;
+            ++generation;
             fetched = now;
             zoneVariable = tz;
             haveZone = true;
         }
-        if (haveSpan && secsSinceEpoch >= spanFrom && secsSinceEpoch < spanUntil)
-            return spanOffset;
+        for (int i = 0; i < spanCount; ++i) {
+            if (secsSinceEpoch >= spans[i].from && secsSinceEpoch < spans[i].until)
+                return spans[i].offset;
+        }
         current = zone;
         asked = generation;
     }
@@ -103,10 +107,9 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
     std::lock_guard lock(zoneMutex);
     // Kept only while the zone it came from is still the one in use.
     if (spanKnown && generation == asked) {
-        spanFrom = from;
-        spanUntil = until;
-        spanOffset = offset;
-        haveSpan = true;
+        spans[nextSpan] = Span{from, until, offset};
+        nextSpan = (nextSpan + 1) % int(std::size(spans));
+        spanCount = std::min(spanCount + 1, int(std::size(spans)));
     }
     return offset;
 }
