@@ -3,7 +3,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -45,11 +48,16 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
     static std::chrono::steady_clock::time_point fetched;
     static bool haveZone = false;
     static QByteArray zoneVariable;
-    // The last answer of the zone in use: "now" is asked for many times a
-    // second, always for the same moment.
-    static qint64 lastMoment = 0;
-    static int lastOffset = 0;
-    static bool haveLast = false;
+    // The last spans between two transitions of the zone in use, with their
+    // offsets: dates asked for in a row (a calendar's events, "now") mostly
+    // fall in one or two of them, and the zone's rules are costly to consult.
+    struct Span {
+        qint64 from = 0, until = 0;
+        int offset = 0;
+    };
+    static Span spans[4];
+    static int spanCount = 0;
+    static int nextSpan = 0;
     static quint64 generation = 0;
     QTimeZone current;
     quint64 asked = 0;
@@ -60,24 +68,48 @@ int SystemClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
         const QByteArray tz = qgetenv("TZ");
         if (!haveZone || tz != zoneVariable || now - fetched >= std::chrono::seconds(1)) {
             zone = QTimeZone::systemTimeZone();
+            spanCount = 0;
+            nextSpan = 0;
+            ++generation;
             fetched = now;
             zoneVariable = tz;
             haveZone = true;
-            haveLast = false;
-            ++generation;
         }
-        if (haveLast && lastMoment == secsSinceEpoch)
-            return lastOffset;
+        for (int i = 0; i < spanCount; ++i) {
+            if (secsSinceEpoch >= spans[i].from && secsSinceEpoch < spans[i].until)
+                return spans[i].offset;
+        }
         current = zone;
         asked = generation;
     }
-    const int offset = current.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC));
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(secsSinceEpoch, Qt::UTC);
+    const int offset = current.offsetFromUtc(at);
+    // The span holding the moment: from the last transition at or before it
+    // to the first one after it. Without transitions the offset holds always.
+    qint64 from = std::numeric_limits<qint64>::min();
+    qint64 until = std::numeric_limits<qint64>::max();
+    bool spanKnown = true;
+    if (current.hasTransitions()) {
+        const QTimeZone::OffsetData before = current.previousTransition(at.addSecs(1));
+        const QTimeZone::OffsetData after = current.nextTransition(at);
+        if (before.atUtc.isValid()) {
+            from = before.atUtc.toSecsSinceEpoch();
+            // A transition that does not give the offset just read means the
+            // rules answer differently than they describe: keep nothing.
+            spanKnown = before.offsetFromUtc == offset;
+        }
+        if (after.atUtc.isValid())
+            until = after.atUtc.toSecsSinceEpoch();
+        spanKnown = spanKnown && from <= secsSinceEpoch && secsSinceEpoch < until;
+    } else {
+        spanKnown = !current.hasDaylightTime();
+    }
     std::lock_guard lock(zoneMutex);
     // Kept only while the zone it came from is still the one in use.
-    if (generation == asked) {
-        lastMoment = secsSinceEpoch;
-        lastOffset = offset;
-        haveLast = true;
+    if (spanKnown && generation == asked) {
+        spans[nextSpan] = Span{from, until, offset};
+        nextSpan = (nextSpan + 1) % int(std::size(spans));
+        spanCount = std::min(spanCount + 1, int(std::size(spans)));
     }
     return offset;
 }

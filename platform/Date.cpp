@@ -188,6 +188,28 @@ QString Date::SQLDate() const {
 
 QString Date::SQLDateTime() const {
     const Fields f = fields();
+    // Written digit by digit: fingerprints of thousands of events are made of
+    // these. Years outside four digits take the general form below.
+    if (f.year >= 0 && f.year <= 9999) {
+        char16_t text[19];
+        const auto two = [&text](int at, int value) {
+            text[at] = char16_t(u'0' + value / 10 % 10);
+            text[at + 1] = char16_t(u'0' + value % 10);
+        };
+        two(0, int(f.year / 100));
+        two(2, int(f.year % 100));
+        text[4] = u'-';
+        two(5, f.month);
+        text[7] = u'-';
+        two(8, f.day);
+        text[10] = u' ';
+        two(11, f.hour);
+        text[13] = u':';
+        two(14, f.minute);
+        text[16] = u':';
+        two(17, f.second);
+        return QString(reinterpret_cast<const QChar*>(text), 19);
+    }
     return SQLDate() + QStringLiteral(" %1:%2:%3")
                            .arg(f.hour, 2, 10, QChar('0'))
                            .arg(f.minute, 2, 10, QChar('0'))

@@ -149,6 +149,9 @@ void BulkReadCalThread::run() {
         // once, not once per event.
         const CalALEvent::KnownCalendar known{calendar ? calendar->uid() : QString(),
                                               calendar ? calendar->title() : QString()};
+        // A query for the link's own calendar answers its events only: none
+        // needs its calendar looked up again (each look-up asks the disk).
+        const bool onlyKnown = calendar && calendar->uid().compare(mKey, Qt::CaseInsensitive) == 0;
         if (raw) {
             for (const auto& event : *raw) {
                 if (ThreadKeeper::ShouldAbort() || !lock.between()) {
@@ -157,6 +160,10 @@ void BulkReadCalThread::run() {
                 }
                 if (!event)
                     continue;
+                if (onlyKnown) {
+                    batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents, known));
+                    continue;
+                }
                 const auto eventCalendar = event->calendar();
                 if (!eventCalendar || eventCalendar->uid().compare(mKey, Qt::CaseInsensitive) != 0)
                     continue;
@@ -355,7 +362,6 @@ bool CalMac::ExternalEventChange(CalALEvent& e) {
         }
         if (!e.StartDate || !e.EndDate)
             throw NilObjectException(QStringLiteral("The calendar event has no start or end date"));
-        e.Resolve();
         App* app = App::instance();
         const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSessionbyCalUID(e.GetUID()) : nullptr;
         if (s && !s->Deleted()) {
@@ -365,6 +371,10 @@ bool CalMac::ExternalEventChange(CalALEvent& e) {
             if (!project->Deleted()) {
                 if (project->Archived())
                     return false;
+                // The session compares fingerprints before anything else: an
+                // event it already took needs no reading of its text.
+                if (e.GetHash() != s->CalEventHash)
+                    e.Resolve();
                 if (!s->UpdateFromCalEvent(e, false, true))
                     return false;
                 Debug::Msg(QStringLiteral("Session updated: ") + s->Comment() + QLatin1Char(' ') +
@@ -373,6 +383,7 @@ bool CalMac::ExternalEventChange(CalALEvent& e) {
                 return true;
             }
         }
+        e.Resolve();
         Date limit = Date::now();
         limit.SetHour(23);
         limit.SetMinute(59);

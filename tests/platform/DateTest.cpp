@@ -186,3 +186,44 @@ TEST(Date, FieldsOfValuesOutsideTheRangeAreHeldToIt) {
     }
     EXPECT_NE(top, bottom);
 }
+
+// The system clock keeps the offset of the span between two transitions it
+// last read; moments asked in a row across a daylight-saving change, and the
+// same moments under another TZ, must each get their own zone's offset.
+TEST(Date, SystemOffsetsFollowEachDaylightSavingChangeAndZone) {
+    const auto utc = [](int mo, int d, int h, int s = 0) {
+        return QDateTime(QDate(2025, mo, d), QTime(h, 0, s), Qt::UTC).toSecsSinceEpoch();
+    };
+    const struct {
+        const char* tz;
+        int winter, summer;
+        qint64 spring, autumn;  // the moments the clocks change
+    } zones[] = {
+        {"Europe/Berlin", 3600, 7200, utc(3, 30, 1), utc(10, 26, 1)},
+        {"America/New_York", -18000, -14400, utc(3, 9, 7), utc(11, 2, 6)},
+    };
+    const QByteArray oldTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    ScopedClock system(std::make_shared<SystemClock>());
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.tz);
+        qputenv("TZ", z.tz);
+        const struct {
+            qint64 at;
+            int offset;
+        } asked[] = {
+            {z.spring - 86400 * 20, z.winter}, {z.spring - 1, z.winter},  {z.spring, z.summer},
+            {z.spring + 1, z.summer},          {z.autumn - 1, z.summer},  {z.autumn, z.winter},
+            {z.spring - 1, z.winter},          {z.autumn - 3600, z.summer}, {z.autumn + 86400 * 40, z.winter},
+            {z.spring - 86400 * 20, z.winter},
+        };
+        for (const auto& a : asked) {
+            SCOPED_TRACE(QDateTime::fromSecsSinceEpoch(a.at, Qt::UTC).toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(Clock::current()->localOffsetSecondsAt(a.at), a.offset);
+        }
+    }
+    if (hadTz)
+        qputenv("TZ", oldTz);
+    else
+        qunsetenv("TZ");
+}
