@@ -26,6 +26,8 @@
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/Number.h"
 
+#include "BenchRun.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -129,10 +131,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     File::FileLoaded = false;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -25,6 +25,8 @@
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
+#include "BenchRun.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -128,10 +130,5 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("BELLWICK_HOME", home.path().toUtf8());
     QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -19,6 +19,8 @@
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 
+#include "BenchRun.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -125,10 +127,5 @@ int main(int argc, char** argv) {
     qputenv("BELLWICK_HOME", home.path().toUtf8());
     QCoreApplication qapp(argc, argv);
     File::FileLoaded = false;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
