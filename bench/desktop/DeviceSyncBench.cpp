@@ -41,6 +41,8 @@
 #include "sync/device/XMLParser.h"
 #include "sync/device/myXMLDocSync.h"
 
+#include "BenchApp.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -73,20 +75,9 @@ size_t liveBytes() {
 }
 
 std::unique_ptr<App> makeApp() {
-    auto app = std::make_unique<App>();
-    app->Prefs = std::make_shared<Preferences_o>();
-    app->Prefs->UserName = QStringLiteral("Bench");
+    auto app = makeBenchApp(BenchStores::Plain);
     app->Prefs->WinPrefsSyncWifi = true;
     app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
-    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-    app->Dravik = DravikBase::GetInstance();
-    app->SessionBroadcaster = std::make_shared<Broadcaster>();
-    app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-    app->CatKeeper = CatKeeper_o::Create();
-    app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-    app->SessionKeeper = std::make_shared<cSessionKeeper>();
-    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
-    app->ClientKeeper = std::make_shared<ClientKeeper>();
     app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
     return app;
 }

@@ -26,6 +26,9 @@
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/Number.h"
 
+#include "BenchApp.h"
+#include "BenchRun.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -45,18 +48,7 @@ void BM_PostBesideRebuild(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     MemoryTrayIcon tray;
     TrayIcon::Install(&tray);
-    auto app = std::make_unique<App>();
-    app->Prefs = std::make_shared<Preferences_o>();
-    app->Prefs->UserName = QStringLiteral("Bench");
-    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-    app->Dravik = DravikBase::GetInstance();
-    app->SessionBroadcaster = std::make_shared<Broadcaster>();
-    app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-    app->CatKeeper = CatKeeper_o::Create();
-    app->ProjectKeeper = ProjectKeeper_o::Create();
-    app->SessionKeeper = cSessionKeeper::Create();
-    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
-    app->ClientKeeper = ClientKeeper::Create();
+    auto app = makeBenchApp(BenchStores::Listening);
     app->RecentProjects = std::make_shared<RecentProjects>();
     app->TimeFormatter = std::make_shared<Number>();
     app->GlobalMenu = cGlobalMenu::Create();
@@ -129,10 +121,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     File::FileLoaded = false;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

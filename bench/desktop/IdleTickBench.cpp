@@ -15,6 +15,8 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 
+#include "BenchRun.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -118,10 +120,5 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("BELLWICK_HOME", home.path().toUtf8());
     QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -25,6 +25,9 @@
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
+#include "BenchApp.h"
+#include "BenchRun.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -38,19 +41,8 @@
 namespace {
 
 std::unique_ptr<App> makeApp() {
-    auto app = std::make_unique<App>();
-    app->Prefs = std::make_shared<Preferences_o>();
-    app->Prefs->UserName = QStringLiteral("Bench");
+    auto app = makeBenchApp(BenchStores::Listening);
     app->Prefs->StopOthers = 0;
-    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-    app->Dravik = DravikBase::GetInstance();
-    app->SessionBroadcaster = std::make_shared<Broadcaster>();
-    app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-    app->CatKeeper = CatKeeper_o::Create();
-    app->ProjectKeeper = ProjectKeeper_o::Create();
-    app->SessionKeeper = cSessionKeeper::Create();
-    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
-    app->ClientKeeper = ClientKeeper::Create();
     return app;
 }
 
@@ -128,10 +120,5 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("BELLWICK_HOME", home.path().toUtf8());
     QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -37,6 +37,8 @@
 #include "ui/controls/UIState.h"
 #include "ui/main/RowSubtotal.h"
 
+#include "BenchApp.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -49,18 +51,7 @@
 namespace {
 
 std::unique_ptr<App> makeApp() {
-    auto app = std::make_unique<App>();
-    app->Prefs = std::make_shared<Preferences_o>();
-    app->Prefs->UserName = QStringLiteral("Bench");
-    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-    app->Dravik = DravikBase::GetInstance();
-    app->SessionBroadcaster = std::make_shared<Broadcaster>();
-    app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-    app->CatKeeper = CatKeeper_o::Create();
-    app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-    app->SessionKeeper = std::make_shared<cSessionKeeper>();
-    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
-    app->ClientKeeper = std::make_shared<ClientKeeper>();
+    auto app = makeBenchApp(BenchStores::Plain);
     app->TimeFormatter = std::make_shared<Number>();
     return app;
 }

@@ -19,6 +19,9 @@
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 
+#include "BenchApp.h"
+#include "BenchRun.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -31,22 +34,8 @@
 
 namespace {
 
-// The services the records reach, as App::Init makes them, without log files
-// or windows.
 std::unique_ptr<App> makeApp() {
-    auto app = std::make_unique<App>();
-    app->Prefs = std::make_shared<Preferences_o>();
-    app->Prefs->UserName = QStringLiteral("Bench");
-    app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-    app->Dravik = DravikBase::GetInstance();
-    app->SessionBroadcaster = std::make_shared<Broadcaster>();
-    app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-    app->CatKeeper = CatKeeper_o::Create();
-    app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-    app->SessionKeeper = std::make_shared<cSessionKeeper>();
-    app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
-    app->ClientKeeper = std::make_shared<ClientKeeper>();
-    return app;
+    return makeBenchApp(BenchStores::Plain);
 }
 
 struct Timings {
@@ -125,10 +114,5 @@ int main(int argc, char** argv) {
     qputenv("BELLWICK_HOME", home.path().toUtf8());
     QCoreApplication qapp(argc, argv);
     File::FileLoaded = false;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

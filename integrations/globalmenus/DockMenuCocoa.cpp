@@ -113,23 +113,9 @@ void DockMenuCocoa::AddRecent() {
             return;
         AddMenuItem(QStringLiteral("RECENT:"), MenuTag::Of(QStringLiteral("PLACEHOLDER")), 0, false);
         for (const auto& p : recent) {
-            if (!p->isTiming() && !p->isPaused()) {
-                AddMenuItem(p->Name(), MenuTag::Of(p), 1, false);
-                continue;
-            }
-            const auto s = p->GetTimingSession();
-            if (!s) {
-                Debug::Warning(QStringLiteral("DockMenuCocoa.AddRecent thought a session was timing but it wasn't."),
-                               3);
-                continue;
-            }
-            const QString t = MenuPictures::Hours(s->GetTimeUnrounded());
-            if (p->isPaused())
-                AddMenuItem(p->Name() + QStringLiteral(" ...PAUSED... [") + t + QStringLiteral("]"), MenuTag::Of(s), 1,
-                            false);
-            else
-                AddMenuItem(p->Name() + QStringLiteral(" ...TIMING... [") + t + QStringLiteral("]"), MenuTag::Of(s), 1,
-                            true);
+            // Only a timing project's row is marked.
+            if (const auto row = MenuPictures::RecentRowOf(p, QStringLiteral("DockMenuCocoa")))
+                AddMenuItem(row->caption, row->tag, 1, row->state == MenuPictures::RecentRow::State::Timing);
         }
         AddDivider();
     } catch (...) {

@@ -1,7 +1,9 @@
 #include "integrations/globalmenus/MenuPictures.h"
 
 #include "core/App.h"
+#include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/Number.h"
 #include "ui/controls/PictureFactory.h"
@@ -47,6 +49,22 @@ QString Hours(int64_t seconds) {
     if (!app || !app->TimeFormatter)
         throw NilObjectException(QStringLiteral("App.TimeFormatter"));
     return app->TimeFormatter->FormatTime(seconds, 4);
+}
+
+std::optional<RecentRow> RecentRowOf(const std::shared_ptr<Project>& project, const QString& menu) {
+    if (!project->isTiming() && !project->isPaused())
+        return RecentRow{RecentRow::State::Idle, project->Name(), MenuTag::Of(project)};
+    const auto s = project->GetTimingSession();
+    if (!s) {
+        Debug::Warning(menu + QStringLiteral(".AddRecent thought a session was timing but it wasn't."), 3);
+        return std::nullopt;
+    }
+    const QString t = Hours(s->GetTimeUnrounded());
+    if (project->isPaused())
+        return RecentRow{RecentRow::State::Paused,
+                         project->Name() + QStringLiteral(" ...PAUSED... [") + t + QStringLiteral("]"), MenuTag::Of(s)};
+    return RecentRow{RecentRow::State::Timing,
+                     project->Name() + QStringLiteral(" ...TIMING... [") + t + QStringLiteral("]"), MenuTag::Of(s)};
 }
 
 }  // namespace MenuPictures

@@ -136,27 +136,25 @@ void WindowsTrayItem::AddRecent(QMenu* target) {
         const MenuTag placeholder = textTag("PLACEHOLDER");
         AddMenuItem(QStringLiteral("RECENT:"), false, target, &placeholder, {}, {});
         for (const auto& p : recent) {
-            if (!p->isTiming() && !p->isPaused()) {
-                const MenuTag tag = MenuTag::Of(p);
-                AddMenuItem(p->Name(), true, target, &tag, MenuPictures::ProjectIcon(*p), QStringLiteral("project"));
+            const auto row = MenuPictures::RecentRowOf(p, QStringLiteral("WindowsTrayItem"));
+            if (!row)
                 continue;
-            }
-            const auto s = p->GetTimingSession();
-            if (!s) {
-                Debug::Warning(QStringLiteral("WindowsTrayItem.AddRecent thought a session was timing but it wasn't."),
-                               3);
-                continue;
-            }
-            const QString t = MenuPictures::Hours(s->GetTimeUnrounded());
-            const MenuTag tag = MenuTag::Of(s);
-            if (p->isPaused())
-                AddMenuItem(p->Name() + QStringLiteral(" ...PAUSED... [") + t + QStringLiteral("]"), true, target, &tag,
+            switch (row->state) {
+            case MenuPictures::RecentRow::State::Idle:
+                AddMenuItem(row->caption, true, target, &row->tag, MenuPictures::ProjectIcon(*p),
+                            QStringLiteral("project"));
+                break;
+            case MenuPictures::RecentRow::State::Paused:
+                AddMenuItem(row->caption, true, target, &row->tag,
                             MenuPictures::Named(QStringLiteral("taskbar_menu_pause_yellow13.png")),
                             QStringLiteral("taskbar_menu_pause_yellow13"));
-            else
-                AddMenuItem(p->Name() + QStringLiteral(" ...TIMING... [") + t + QStringLiteral("]"), true, target, &tag,
+                break;
+            case MenuPictures::RecentRow::State::Timing:
+                AddMenuItem(row->caption, true, target, &row->tag,
                             MenuPictures::Named(QStringLiteral("taskbar_menu_play_green13.png")),
                             QStringLiteral("taskbar_menu_play_green13"));
+                break;
+            }
         }
         AddDivider(target);
     } catch (...) {

@@ -225,24 +225,21 @@ void cMenuLet::AddRecent(QMenu* target) {
         const MenuTag placeholder = MenuTag::Of(QStringLiteral("PLACEHOLDER"));
         AddMenuItem(QStringLiteral("RECENT:"), false, target, &placeholder, {}, {});
         for (const auto& p : recent) {
-            if (!p->isTiming() && !p->isPaused()) {
-                const MenuTag tag = MenuTag::Of(p);
-                AddMenuItem(p->Name(), true, target, &tag, MenuPictures::ProjectIcon(*p), QStringLiteral("project"));
+            const auto row = MenuPictures::RecentRowOf(p, QStringLiteral("cMenuLet"));
+            if (!row)
                 continue;
+            switch (row->state) {
+            case MenuPictures::RecentRow::State::Idle:
+                AddMenuItem(row->caption, true, target, &row->tag, MenuPictures::ProjectIcon(*p),
+                            QStringLiteral("project"));
+                break;
+            case MenuPictures::RecentRow::State::Paused:
+                AddMenuItem(row->caption, true, target, &row->tag, YellowPic, QStringLiteral("nssi_Pause"));
+                break;
+            case MenuPictures::RecentRow::State::Timing:
+                AddMenuItem(row->caption, true, target, &row->tag, GreenPic, QStringLiteral("nssi_Playing"));
+                break;
             }
-            const auto s = p->GetTimingSession();
-            if (!s) {
-                Debug::Warning(QStringLiteral("cMenuLet.AddRecent thought a session was timing but it wasn't."), 3);
-                continue;
-            }
-            const QString t = MenuPictures::Hours(s->GetTimeUnrounded());
-            const MenuTag tag = MenuTag::Of(s);
-            if (p->isPaused())
-                AddMenuItem(p->Name() + QStringLiteral(" ...PAUSED... [") + t + QStringLiteral("]"), true, target, &tag,
-                            YellowPic, QStringLiteral("nssi_Pause"));
-            else
-                AddMenuItem(p->Name() + QStringLiteral(" ...TIMING... [") + t + QStringLiteral("]"), true, target, &tag,
-                            GreenPic, QStringLiteral("nssi_Playing"));
         }
         AddDivider(target);
     } catch (...) {

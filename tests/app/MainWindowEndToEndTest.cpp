@@ -2,7 +2,7 @@
 // "Design", the window opening idle, timing 90 minutes from the idle panel,
 // stopping with the start button, saving, and the saved session read back.
 #include "tests/support/WaitUntil.h"
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/MainWindowProgramFixture.h"
 
 #include "model/stores/cSessionKeeper.h"
 #include "ui/controls/UIState.h"
@@ -21,38 +21,18 @@ namespace {
 // Grabs the window into <name>.png under the test home (or
 // BELLWICK_SHOTS_DIR, to keep it after the run).
 QImage shot(QWidget* window, const QString& name) {
-    QString folder = qEnvironmentVariable("BELLWICK_SHOTS_DIR");
-    if (folder.isEmpty())
-        folder = TestHome::path() + QStringLiteral("/shots");
-    QDir().mkpath(folder);
     const QImage image = window->grab().toImage();
-    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    EXPECT_TRUE(image.save(shotsFolder() + QLatin1Char('/') + name + QStringLiteral(".png")));
     return image;
 }
 
 }  // namespace
 
-class MainWindowEndToEnd : public LifeCycleFixture {
-protected:
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* main = qobject_cast<MainWindow*>(w))
-                delete main;
-        LifeCycleFixture::TearDown();
-    }
-};
+using MainWindowEndToEnd = MainWindowProgram;
 
 TEST_F(MainWindowEndToEnd, TimeNinetyMinutesOfDesignSaveAndReadItBack) {
     // The data file holding project "Design".
-    app->CreateDefaultData();
-    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
-    app->AfterDataCreated();
-    ASSERT_TRUE(File::SaveFile());
-    File::CloseWithoutSaving(false);
-    app->Event_OpenDocument(FolderItem(dataPath()));
-    ASSERT_TRUE(File::FileLoaded);
-    auto design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-    ASSERT_TRUE(design);
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
 
     MainWindow* w = app->GetTopWindow();
     ASSERT_NE(w, nullptr);
@@ -109,15 +89,8 @@ TEST_F(MainWindowEndToEnd, TimeNinetyMinutesOfDesignSaveAndReadItBack) {
     delete w;
 
     // The next run on the saved file.
-    File::CloseWithoutSaving(false);
-    app->Event_OpenDocument(FolderItem(dataPath()));
-    ASSERT_TRUE(File::FileLoaded);
-    auto again = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-    ASSERT_TRUE(again);
     std::vector<std::shared_ptr<Session>> visible;
-    for (const auto& s : again->GetAllSessions())
-        if (!s->Invisible())
-            visible.push_back(s);
+    ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(visible));
     ASSERT_EQ(visible.size(), 1u);
     for (const QString& uid : placeholders)
         EXPECT_EQ(app->SessionKeeper->GetSession(uid), nullptr) << uid.toStdString() << " came back";

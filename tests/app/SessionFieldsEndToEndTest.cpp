@@ -2,7 +2,7 @@
 // from the keyboard, a typed time range, Tab through the date (its picker
 // opens and Tab closes it) and the duration into the notes, Shift+Return,
 // Esc, Ctrl+S, and the saved session read back by the next run.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/WaitUntil.h"
 
 #include "app/menubar/MenuBar1.h"
@@ -16,22 +16,20 @@
 #include <QPointer>
 #include <QTest>
 
-class SessionFieldsEndToEnd : public LifeCycleFixture {
+class SessionFieldsEndToEnd : public MainWindowProgram {
 protected:
     void SetUp() override {
-        LifeCycleFixture::SetUp();
+        MainWindowProgram::SetUp();
         previousLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
     void TearDown() override {
-        QList<QPointer<QWidget>> ours;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<MainWindow*>(w) || qobject_cast<CalendarPicker*>(w))
-                ours << w;
-        for (const QPointer<QWidget>& w : ours)
-            delete w.data();
+        closeWindows();
         QLocale::setDefault(previousLocale);
         LifeCycleFixture::TearDown();
+    }
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<CalendarPicker*>(w) != nullptr;
     }
     static CalendarPicker* openPicker() {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -43,15 +41,7 @@ protected:
 };
 
 TEST_F(SessionFieldsEndToEnd, EnterNineToFiveWithNotesCommitCancelTheNextSaveAndReadBack) {
-    app->CreateDefaultData();
-    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
-    app->AfterDataCreated();
-    ASSERT_TRUE(File::SaveFile());
-    File::CloseWithoutSaving(false);
-    app->Event_OpenDocument(FolderItem(dataPath()));
-    ASSERT_TRUE(File::FileLoaded);
-    auto design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-    ASSERT_TRUE(design);
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
     const int64_t sessionsBefore = app->SessionKeeper->GetSessionCount();
 
     MainWindow* w = app->GetTopWindow();
@@ -99,11 +89,7 @@ TEST_F(SessionFieldsEndToEnd, EnterNineToFiveWithNotesCommitCancelTheNextSaveAnd
     const QString typed = QStringLiteral("Design review\nwith Ann\nand Bob");
     EXPECT_EQ(entry->Comment(), typed);
     EXPECT_GT(notes->height(), 57) << "grown for three lines";
-    QString folder = qEnvironmentVariable("BELLWICK_SHOTS_DIR");
-    if (folder.isEmpty())
-        folder = TestHome::path() + QStringLiteral("/shots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/main-add-notes.png")));
+    EXPECT_TRUE(w->grab().save(shotsFolder() + QStringLiteral("/main-add-notes.png")));
 
     // Shift+Return commits; the next entry starts where this one ended.
     QTest::keyClick(notes, Qt::Key_Return, Qt::ShiftModifier);
@@ -123,15 +109,8 @@ TEST_F(SessionFieldsEndToEnd, EnterNineToFiveWithNotesCommitCancelTheNextSaveAnd
     delete w;
 
     // The next run.
-    File::CloseWithoutSaving(false);
-    app->Event_OpenDocument(FolderItem(dataPath()));
-    ASSERT_TRUE(File::FileLoaded);
-    auto again = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
-    ASSERT_TRUE(again);
     std::vector<std::shared_ptr<Session>> visible;
-    for (const auto& s : again->GetAllSessions())
-        if (!s->Invisible())
-            visible.push_back(s);
+    ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(visible));
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0]->TheDate().SQLDateTime(), QStringLiteral("2026-03-10 09:00:00"));
     EXPECT_EQ(visible[0]->GetTimeUnrounded(), 8 * 3600);

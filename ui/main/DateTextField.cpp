@@ -14,6 +14,7 @@
 #include "ui/controls/KeyState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
+#include "ui/main/FieldGuard.h"
 #include "ui/main/MainWindow.h"
 
 #include <QKeyEvent>
@@ -24,15 +25,7 @@
 
 namespace {
 
-template <typename F>
-void guarded(const char* context, F&& body) {
-    try {
-        body();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QString::fromLatin1(context), 3, std::current_exception());
-    }
-}
+using FieldGuard::guarded;
 
 bool sameMoment(const Date& a, const Date& b) {
     return std::floor(a.TotalSeconds()) == std::floor(b.TotalSeconds());
@@ -260,22 +253,13 @@ bool DateTextField::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool DateTextField::event(QEvent* e) {
-    // Tab belongs to the field: Qt would move the focus first.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            keyPressEvent(k);
-            return true;
-        }
-    }
+    if (FieldGuard::keepTab(e, [this](QKeyEvent* k) { keyPressEvent(k); }))
+        return true;
     return QLineEdit::event(e);
 }
 
 void DateTextField::keyPressEvent(QKeyEvent* e) {
-    Qt::KeyboardModifiers mods = e->modifiers();
-    if (e->key() == Qt::Key_Backtab)
-        mods |= Qt::ShiftModifier;
-    if (KeyDown(KeyCodes::of(e), mods)) {
+    if (KeyDown(KeyCodes::of(e), FieldGuard::modifiers(e))) {
         e->accept();
         return;
     }

@@ -12,6 +12,7 @@
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/Number.h"
 #include "ui/controls/UIState.h"
+#include "ui/main/FieldGuard.h"
 #include "ui/main/DurationAdjustmentArrows.h"
 #include "ui/main/MainWindow.h"
 
@@ -20,15 +21,7 @@
 
 namespace {
 
-template <typename F>
-void guarded(const char* context, F&& body) {
-    try {
-        body();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QString::fromLatin1(context), 3, std::current_exception());
-    }
-}
+using FieldGuard::guarded;
 
 const Number& formatter() {
     if (App* app = App::instance(); app && app->TimeFormatter)
@@ -193,29 +186,18 @@ bool MainDurationEditing::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
         return false;
     } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("MainDurationEditing.KeyDown"), 3, std::current_exception());
-        return false;
+        return FieldGuard::failed(QStringLiteral("MainDurationEditing.KeyDown"));
     }
 }
 
 bool MainDurationEditing::event(QEvent* e) {
-    // Tab belongs to the field: Qt would move the focus first.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            keyPressEvent(k);
-            return true;
-        }
-    }
+    if (FieldGuard::keepTab(e, [this](QKeyEvent* k) { keyPressEvent(k); }))
+        return true;
     return QLineEdit::event(e);
 }
 
 void MainDurationEditing::keyPressEvent(QKeyEvent* e) {
-    Qt::KeyboardModifiers mods = e->modifiers();
-    if (e->key() == Qt::Key_Backtab)
-        mods |= Qt::ShiftModifier;
-    if (KeyDown(KeyCodes::of(e), mods)) {
+    if (KeyDown(KeyCodes::of(e), FieldGuard::modifiers(e))) {
         e->accept();
         return;
     }

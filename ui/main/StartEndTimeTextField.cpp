@@ -13,6 +13,7 @@
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
+#include "ui/main/FieldGuard.h"
 #include "ui/main/MainWindow.h"
 
 #include <QKeyEvent>
@@ -23,15 +24,7 @@
 
 namespace {
 
-template <typename F>
-void guarded(const char* context, F&& body) {
-    try {
-        body();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QString::fromLatin1(context), 3, std::current_exception());
-    }
-}
+using FieldGuard::guarded;
 
 qint64 wholeSeconds(const Date& d) {
     return static_cast<qint64>(std::floor(d.TotalSeconds()));
@@ -259,22 +252,13 @@ bool StartEndTimeTextField::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         }
         return false;
     } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("StartEndTimeTextField.KeyDown"), 3, std::current_exception());
-        return false;
+        return FieldGuard::failed(QStringLiteral("StartEndTimeTextField.KeyDown"));
     }
 }
 
 bool StartEndTimeTextField::event(QEvent* e) {
-    // Tab belongs to the field: Qt would move the focus before the key
-    // handler saw it.
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            keyPressEvent(k);
-            return true;
-        }
-    }
+    if (FieldGuard::keepTab(e, [this](QKeyEvent* k) { keyPressEvent(k); }))
+        return true;
     return QLineEdit::event(e);
 }
 
@@ -291,10 +275,7 @@ void StartEndTimeTextField::keyPressEvent(QKeyEvent* e) {
         return;
     default: break;
     }
-    Qt::KeyboardModifiers mods = e->modifiers();
-    if (e->key() == Qt::Key_Backtab)
-        mods |= Qt::ShiftModifier;
-    if (KeyDown(KeyCodes::of(e), mods)) {
+    if (KeyDown(KeyCodes::of(e), FieldGuard::modifiers(e))) {
         e->accept();
         return;
     }

@@ -1,0 +1,73 @@
+#pragma once
+
+// The real program on a data file of its own, for tests that drive the main
+// window end to end.
+#include "tests/storage/datafile/LifeCycleFixture.h"
+
+#include "ui/main/MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+// Where screenshots go: BELLWICK_SHOTS_DIR to keep them after the run, else
+// under the test home.
+inline QString shotsFolder() {
+    QString folder = qEnvironmentVariable("BELLWICK_SHOTS_DIR");
+    if (folder.isEmpty())
+        folder = TestHome::path() + QStringLiteral("/shots");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+class MainWindowProgram : public LifeCycleFixture {
+protected:
+    void TearDown() override {
+        closeWindows();
+        LifeCycleFixture::TearDown();
+    }
+
+    void closeWindows() {
+        QList<QPointer<QWidget>> ours;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (closesAtEnd(w))
+                ours << w;
+        for (const QPointer<QWidget>& w : ours)
+            delete w.data();
+    }
+
+    // The top-level windows the test leaves behind that go with it.
+    virtual bool closesAtEnd(QWidget* w) const { return qobject_cast<MainWindow*>(w) != nullptr; }
+
+    // A data file holding project "Design", saved and opened as the program
+    // opens a file; `design` is that project. Call under ASSERT_NO_FATAL_FAILURE.
+    void openFileWithDesign() {
+        app->CreateDefaultData();
+        app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
+        app->AfterDataCreated();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+    }
+
+    // The next run on the saved file: the visible sessions of "Design" as it
+    // reads them back. Call under ASSERT_NO_FATAL_FAILURE.
+    void reopenDesignSessions(std::vector<std::shared_ptr<Session>>& visible) {
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        auto again = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(again);
+        for (const auto& s : again->GetAllSessions())
+            if (!s->Invisible())
+                visible.push_back(s);
+    }
+
+    std::shared_ptr<Project> design;
+};
