@@ -1,0 +1,190 @@
+// Two programs in two processes, each with its own throwaway home, signed in
+// to one account through the stand-in account service, with the real helper
+// and the stand-in sync server: a session, its project and its category made
+// on A reach B's records; B's edit reaches A's; A's delete reaches B's. The
+// server, both local sync databases and both programs' records end equal.
+#include "tests/model/RecordsFixture.h"
+
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/SyncKeeper.h"
+#include "tests/sync/cloud/StandIns.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const char* const kPeerVariable = "BELLWICK_SIGNED_IN_PEER";
+
+class SignedInPeer : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        auto me = std::make_shared<cEmployee>();
+        me->UID = "77";
+        me->FullName = "Ann Cloud";
+        app->EmployeeKeeper->AddEmployee(me);
+        app->Prefs->WinPrefSyncCloud = true;
+        app->SetStageCode(App::kFinalStage);
+        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+        dravik = app->Dravik.get();
+        dravik->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
+        // No data file place: the save before a sign-in fails without asking.
+        File::SetAskerForTests([](const QString&, bool) { return false; });
+        SyncKeeper::LastLoggedInUserName.clear();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(DravikBase::LocalDBPath(QStringLiteral("ann@example.org")) + QString::fromLatin1(suffix));
+    }
+    void TearDown() override {
+        waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
+        dravik->DB.close();
+        waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
+        dravik->Settings = DravikBase::CloudSettings();
+        ModuleMsgBoxThreadSafe::setPresenter({});
+        File::SetAskerForTests({});
+        RecordsFixture::TearDown();
+    }
+    // Signs in through the account service (the first download makes the
+    // local sync database) and lets syncing run.
+    void signIn(const QString& syncBase, const QString& accountBase) {
+        dravik->Settings.SyncServer = syncBase;
+        dravik->Settings.CloudApp = accountBase;
+        dravik->Settings.ProbeURL = accountBase + QStringLiteral("/ncsi.txt");
+        dravik->Settings.ProbeName = QStringLiteral("localhost");
+        dravik->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
+        const standins::User ann = standins::UserNamed(QStringLiteral("ann@example.org"));
+        ASSERT_TRUE(dravik->Login(ann.name, ann.password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+        ASSERT_TRUE(dravik->isLoggedIn());
+        ASSERT_FALSE(dravik->PauseSyncing);
+        ASSERT_EQ(dravik->CurrentUserID, ann.id);
+        // The full upload after a sign-in writes every record as it stood at
+        // the sign-in; run alongside another device's edits it would send
+        // older copies back over them, so the devices wait for it here.
+        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
+        flush();
+    }
+    // The visible sessions as "notes|project|category" lines, sorted.
+    QStringList storeSessions() {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+            if (s->Comment().isEmpty())
+                continue;
+            out << s->Comment() + "|" + (s->myProject() ? s->myProject()->Name() : QString()) + "|" +
+                       (s->CategoryField() ? s->CategoryField()->GetName() : QString());
+        }
+        out.sort();
+        return out;
+    }
+    // The local sync database's sessions, the same way.
+    QStringList dbSessions() {
+        QStringList out;
+        const DBResult r = dravik->DB.exec(
+            "SELECT s.notes, ifnull(p.name, ''), ifnull(c.name, '') FROM session s LEFT JOIN project p ON "
+            "p.guid = s.project_guid LEFT JOIN category c ON c.guid = s.category_guid");
+        for (const auto& row : r.rows)
+            out << row[0].toString() + "|" + row[1].toString() + "|" + row[2].toString();
+        out.sort();
+        return out;
+    }
+    bool cycle() {
+        dravik->SyncNow();
+        if (!dravik->SyncThreadRunning())
+            return false;
+        const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
+        flush();
+        return ended && !dravik->LastSyncFailed;
+    }
+    std::shared_ptr<Session> sessionWithNotes(const QString& notes) {
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s->Comment() == notes)
+                return s;
+        return nullptr;
+    }
+    DravikBase* dravik = nullptr;
+};
+
+// The second program: runs only when the first starts it. It reports through
+// files: each step's lines, then waits for the first program's word to go on.
+TEST_F(SignedInPeer, SecondDevice) {
+    const QStringList peer = qEnvironmentVariable(kPeerVariable).split('|');
+    if (peer.size() != 3)
+        GTEST_SKIP() << "started by SignedInPeer.TwoProgramsOneAccount";
+    const QString dir = peer[1];
+    signIn(peer[0], peer[2]);
+    QStringList report;
+    report << (cycle() ? "cycle ok" : "cycle failed");
+    report << storeSessions().join(";");
+    if (auto written = sessionWithNotes("written on A")) {
+        advance(600);
+        written->SetComment("edited on B");
+        flush();
+        report << (cycle() ? "pushed" : "push failed");
+    }
+    TestFiles::writeFile(dir + "/step1", report.join('\n').toUtf8());
+    report.clear();
+    if (!waitUntil([&] { return QFile::exists(dir + "/go"); }, 60000))
+        return;
+    report << (cycle() ? "cycle ok" : "cycle failed");
+    report << storeSessions().join(";") << dbSessions().join(";");
+    TestFiles::writeFile(dir + "/step2", report.join('\n').toUtf8());
+}
+
+TEST_F(SignedInPeer, TwoProgramsOneAccount) {
+    if (qEnvironmentVariableIsSet(kPeerVariable))
+        GTEST_SKIP();
+    standins::SyncServer server;
+    ASSERT_TRUE(server.start());
+    standins::AccountService accounts;
+    ASSERT_TRUE(accounts.start());
+    signIn(server.base, accounts.base);
+    auto project = newProject("Shared work");
+    auto design = newCategory("Design", Currency());
+    newSession(project, 600, "written on A", design);
+    auto doomed = newSession(project, 300, "to delete");
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    // Program B: another process, another home.
+    QTemporaryDir out;
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kPeerVariable), server.base + "|" + out.path() + "|" + accounts.base);
+    env.remove(QStringLiteral("BELLWICK_HOME"));
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SignedInPeer.SecondDevice"});
+    auto peerLog = [&] { return peer.readAll().toStdString(); };
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(out.filePath("step1")); }, 90000)) << peerLog();
+    EXPECT_EQ(TestFiles::readFile(out.filePath("step1")).toStdString(),
+              "cycle ok\nto delete|Shared work|No Category;written on A|Shared work|Design\npushed")
+        << peerLog();
+
+    // B's edit reaches A; A deletes a session, and B sees it go.
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(storeSessions().join(';').toStdString(), "edited on B|Shared work|Design;to delete|Shared work|No Category");
+    doomed->Delete(false, nullptr, true, false);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    TestFiles::writeFile(out.filePath("go"), "go");
+    ASSERT_TRUE(peer.waitForFinished(90000)) << peerLog();
+    EXPECT_EQ(peer.exitCode(), 0) << peerLog();
+    const std::string both = "edited on B|Shared work|Design";
+    EXPECT_EQ(TestFiles::readFile(out.filePath("step2")).toStdString(), "cycle ok\n" + both + "\n" + both)
+        << peerLog();
+
+    // Nothing lost: A's records, A's database and the server hold the same.
+    EXPECT_EQ(storeSessions().join(';').toStdString(), both);
+    EXPECT_EQ(dbSessions().join(';').toStdString(), both);
+    const QJsonArray rows =
+        QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array();
+    ASSERT_EQ(rows.size(), 1) << server.request("/admin/dump?db=bellwick&tbl=t5").toStdString();
+    EXPECT_EQ(rows[0].toObject()["cols"].toObject()["notes"].toString().toStdString(), "edited on B");
+}
+
+}  // namespace
