@@ -69,11 +69,11 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
         flush();
     }
-    // The visible sessions as "notes|project|category" lines, sorted.
+    // The visible sessions (a project's own invisible ones don't travel) as "notes|project|category" lines, sorted.
     QStringList storeSessions() {
         QStringList out;
         for (const auto& s : app->SessionKeeper->GetAllSessions()) {
-            if (s->Comment().isEmpty())
+            if (s->Invisible())
                 continue;
             out << s->Comment() + "|" + (s->myProject() ? s->myProject()->Name() : QString()) + "|" +
                        (s->CategoryField() ? s->CategoryField()->GetName() : QString());
