@@ -17,6 +17,9 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -85,20 +88,21 @@ protected:
     QStringList dbSessions() {
         QStringList out;
         const DBResult r = dravik->DB.exec(
-            "SELECT s.notes, ifnull(p.name, ''), ifnull(c.name, '') FROM session s LEFT JOIN project p ON "
+            "SELECT s.notes, ifnull(p.name, ''), ifnull(c.name, 'No Category') FROM session s LEFT JOIN project p ON "
             "p.guid = s.project_guid LEFT JOIN category c ON c.guid = s.category_guid");
         for (const auto& row : r.rows)
             out << row[0].toString() + "|" + row[1].toString() + "|" + row[2].toString();
         out.sort();
         return out;
     }
-    bool cycle() {
+    // One cycle; true when it ran to its end and, with mustSucceed, succeeded.
+    bool cycle(bool mustSucceed = true) {
         dravik->SyncNow();
         if (!dravik->SyncThreadRunning())
             return false;
         const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
         flush();
-        return ended && !dravik->LastSyncFailed;
+        return ended && (!mustSucceed || !dravik->LastSyncFailed);
     }
     std::shared_ptr<Session> sessionWithNotes(const QString& notes) {
         for (const auto& s : app->SessionKeeper->GetAllSessions())
@@ -185,6 +189,169 @@ TEST_F(SignedInPeer, TwoProgramsOneAccount) {
         QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array();
     ASSERT_EQ(rows.size(), 1) << server.request("/admin/dump?db=bellwick&tbl=t5").toStdString();
     EXPECT_EQ(rows[0].toObject()["cols"].toObject()["notes"].toString().toStdString(), "edited on B");
+}
+
+// The second program of the fault table: signs in, then carries out the
+// first program's commands one by one ("add <notes>": a new session in the
+// shared project, then a cycle; "sync": a cycle; "quit"), answering each with
+// its cycle's result, its visible sessions and its database's sessions.
+TEST_F(SignedInPeer, CommandedDevice) {
+    const QStringList peer = qEnvironmentVariable(kPeerVariable).split('|');
+    if (peer.size() != 3)
+        GTEST_SKIP() << "started by SignedInPeer.FaultsEndWithNothingLost";
+    const QString dir = peer[1];
+    signIn(peer[0], peer[2]);
+    for (int k = 1;; ++k) {
+        const QString name = dir + QStringLiteral("/cmd%1").arg(k);
+        if (!waitUntil([&] { return QFile::exists(name); }, 120000))
+            return;
+        const QString command = QString::fromUtf8(TestFiles::readFile(name));
+        if (command == "quit")
+            return;
+        if (command.startsWith("add ")) {
+            newSession(app->ProjectKeeper->FindProjectByName("Shared work"), 60, command.mid(4));
+            flush();
+        }
+        const bool ok = cycle() || cycle();
+        const QString answer = dir + QStringLiteral("/done%1").arg(k);
+        TestFiles::writeFile(answer + ".part", QString((ok ? "ok" : "failed") + QStringLiteral("\n") +
+                                                       storeSessions().join(';') + "\n" + dbSessions().join(';'))
+                                                   .toUtf8());
+        QFile::rename(answer + ".part", answer);
+    }
+}
+
+TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
+    if (qEnvironmentVariableIsSet(kPeerVariable))
+        GTEST_SKIP();
+    standins::SyncServer server;
+    ASSERT_TRUE(server.start());
+    standins::AccountService accounts;
+    ASSERT_TRUE(accounts.start());
+    signIn(server.base, accounts.base);
+    auto project = newProject("Shared work");
+    newSession(project, 600, "start");
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    QTemporaryDir out;
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kPeerVariable), server.base + "|" + out.path() + "|" + accounts.base);
+    env.remove(QStringLiteral("BELLWICK_HOME"));
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SignedInPeer.CommandedDevice"});
+    int k = 0;
+    auto command = [&](const QString& text) {
+        const QString name = out.filePath(QStringLiteral("cmd%1").arg(++k));
+        TestFiles::writeFile(name + ".part", text.toUtf8());
+        QFile::rename(name + ".part", name);
+        const QString answer = out.filePath(QStringLiteral("done%1").arg(k));
+        if (!waitUntil([&] { return QFile::exists(answer); }, 120000))
+            return QStringLiteral("no answer");
+        return QString::fromUtf8(TestFiles::readFile(answer));
+    };
+    auto serverNotes = [&] {
+        QStringList notes;
+        for (const QJsonValue& row : QJsonDocument::fromJson(server.request("/admin/dump?db=bellwick&tbl=t5")).array())
+            notes << row.toObject()["cols"].toObject()["notes"].toString();
+        notes.sort();
+        return notes.join(';');
+    };
+    auto notesOf = [](const QStringList& sessions) {
+        QStringList notes;
+        for (const QString& s : sessions)
+            notes << s.section('|', 0, 0);
+        return notes.join(';');
+    };
+
+    struct Row {
+        const char* name;
+        bool cycleFails;
+        std::function<void()> inject;
+    };
+    const Row rows[] = {
+        {"A quitting while a cycle runs with records queued", false,
+         [&] {
+             server.request("/admin/fault", "{\"stall\": 3}");
+             dravik->HaveLocalChangesToUpload = true;
+             dravik->SyncNow();
+             ASSERT_TRUE(dravik->SyncThreadRunning());
+             ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
+             newSession(app->ProjectKeeper->FindProjectByName("Shared work"), 60, "A queued at quit");
+             flush();
+             ASSERT_FALSE(dravik->QueueSnapshot().empty()) << "the record waits behind the cycle";
+             bool quit = false;
+             dravik->QuitApplication = [&quit] { quit = true; };
+             dravik->ShouldQuit = true;
+             ASSERT_TRUE(waitUntil([&] { return quit; }, 60000));
+             dravik->QuitApplication = {};
+             EXPECT_TRUE(dravik->QueueSnapshot().empty()) << "the quit wrote the queue";
+         }},
+        {"500 before commit", true,
+         [&] {
+             server.request("/admin/fault", "{\"status\": 500, \"when\": \"before\"}");
+         }},
+        {"500 after commit", true,
+         [&] {
+             server.request("/admin/fault", "{\"status\": 500, \"when\": \"after\"}");
+         }},
+        {"reply dropped after the server's commit", true,
+         [&] {
+             server.request("/admin/fault", "{\"drop_after_commit\": true}");
+         }},
+        {"helper killed with SIGKILL mid-push", true,
+         [&] {
+             server.request("/admin/fault", "{\"stall\": 20}");
+             QObject* killer = new QObject();
+             QTimer* poll = new QTimer(killer);
+             QObject::connect(poll, &QTimer::timeout, killer, [this, killer] {
+                 const int64_t pid = dravik->HelperPid();
+                 if (pid > 0) {
+                     QTest::qWait(300);
+                     ::kill(pid_t(dravik->HelperPid() ? dravik->HelperPid() : pid), SIGKILL);
+                     killer->deleteLater();
+                 }
+             });
+             poll->start(20);
+         }},
+    };
+    ASSERT_TRUE(command("sync").startsWith("ok\n")) << peer.readAll().toStdString();
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ++n;
+        // A change on each side, then the fault in A's cycle. A takes B's
+        // new row before making its own: two copies that each make a row
+        // between syncs number them alike, and the server refuses the
+        // second as duplicate data (an open fault of the row numbering).
+        ASSERT_TRUE(command(QStringLiteral("add B %1").arg(n)).startsWith("ok\n")) << peer.readAll().toStdString();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        newSession(project, 60, QStringLiteral("A %1").arg(n));
+        flush();
+        r.inject();
+        if (r.cycleFails) {
+            ASSERT_TRUE(cycle(false));
+            EXPECT_TRUE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+        }
+        for (int i = 0; i < 3 && (dravik->LastSyncFailed || i == 0); ++i)
+            ASSERT_TRUE(cycle(false)) << dravik->mLastResult.toStdString();
+        ASSERT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+        // B catches up; A, B and the server hold the same sessions.
+        const QString b = command("sync");
+        const QString a = storeSessions().join(';');
+        EXPECT_EQ(b.toStdString(), ("ok\n" + a + "\n" + a).toStdString());
+        EXPECT_EQ(dbSessions().join(';').toStdString(), a.toStdString());
+        EXPECT_EQ(serverNotes().toStdString(), notesOf(storeSessions()).toStdString());
+        EXPECT_TRUE(a.contains(QStringLiteral("A %1|").arg(n))) << a.toStdString();
+        EXPECT_TRUE(a.contains(QStringLiteral("B %1|").arg(n))) << a.toStdString();
+    }
+    EXPECT_TRUE(storeSessions().join(';').contains("A queued at quit|"));
+    // "quit" has no answer: the program ends.
+    TestFiles::writeFile(out.filePath(QStringLiteral("cmd%1").arg(++k)), "quit");
+    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(60000));
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAll().toStdString();
 }
 
 }  // namespace
