@@ -55,14 +55,15 @@ protected:
     }
     // Signs in through the account service (the first download makes the
     // local sync database) and lets syncing run.
-    void signIn(const QString& syncBase, const QString& accountBase) {
+    void signIn(const QString& syncBase, const QString& accountBase, const QString& password = QString()) {
         dravik->Settings.SyncServer = syncBase;
         dravik->Settings.CloudApp = accountBase;
         dravik->Settings.ProbeURL = accountBase + QStringLiteral("/ncsi.txt");
         dravik->Settings.ProbeName = QStringLiteral("localhost");
         dravik->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
         const standins::User ann = standins::UserNamed(QStringLiteral("ann@example.org"));
-        ASSERT_TRUE(dravik->Login(ann.name, ann.password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+        ASSERT_TRUE(dravik->Login(ann.name, password.isEmpty() ? ann.password : password))
+            << app->Prefs->LastCloudSyncMessage.toStdString();
         ASSERT_TRUE(dravik->isLoggedIn());
         ASSERT_FALSE(dravik->PauseSyncing);
         ASSERT_EQ(dravik->CurrentUserID, ann.id);
@@ -193,7 +194,8 @@ TEST_F(SignedInPeer, TwoProgramsOneAccount) {
 
 // The second program of the fault table: signs in, then carries out the
 // first program's commands one by one ("add <notes>": a new session in the
-// shared project, then a cycle; "sync": a cycle; "quit"), answering each with
+// shared project, then a cycle; "sync": a cycle; "signin <password>": a new
+// sign-in, then a cycle; "quit"), answering each with
 // its cycle's result, its visible sessions and its database's sessions.
 TEST_F(SignedInPeer, CommandedDevice) {
     const QStringList peer = qEnvironmentVariable(kPeerVariable).split('|');
@@ -208,7 +210,9 @@ TEST_F(SignedInPeer, CommandedDevice) {
         const QString command = QString::fromUtf8(TestFiles::readFile(name));
         if (command == "quit")
             return;
-        if (command.startsWith("add ")) {
+        if (command.startsWith("signin ")) {
+            signIn(peer[0], peer[2], command.mid(7));
+        } else if (command.startsWith("add ")) {
             newSession(app->ProjectKeeper->FindProjectByName("Shared work"), 60, command.mid(4));
             flush();
         }
@@ -288,6 +292,25 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
              ASSERT_TRUE(waitUntil([&] { return quit; }, 60000));
              dravik->QuitApplication = {};
              EXPECT_TRUE(dravik->QueueSnapshot().empty()) << "the quit wrote the queue";
+         }},
+        {"A's password changed on the service", false,
+         [&] {
+             const QString changed = QStringLiteral("pw-ann-changed");
+             const QByteArray body = "{\"name\": \"ann@example.org\", \"password\": \"" + changed.toUtf8() + "\"}";
+             ASSERT_EQ(accounts.request("/admin/password", body), "ok");
+             ASSERT_EQ(server.request("/admin/password?db=bellwick", body), "ok");
+             QStringList boxes;
+             ModuleMsgBoxThreadSafe::setPresenter([&boxes](const QString& m) { boxes << m; });
+             ASSERT_TRUE(cycle(false));
+             EXPECT_TRUE(waitUntil([&] { return !dravik->isLoggedIn() && !boxes.isEmpty(); }, 10000));
+             ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+             EXPECT_EQ(app->Prefs->LastCloudSyncMessage.toStdString(),
+                       "Did you change your password? We couldn't sign you in.");
+             ASSERT_FALSE(boxes.isEmpty());
+             EXPECT_TRUE(boxes.first().startsWith("You've been logged out."));
+             // Signed in again with the new password on both programs.
+             signIn(server.base, accounts.base, changed);
+             ASSERT_TRUE(command("signin " + changed).startsWith("ok\n")) << peer.readAll().toStdString();
          }},
         {"500 before commit", true,
          [&] {
