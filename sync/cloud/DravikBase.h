@@ -470,6 +470,13 @@ public:
     // Runs on the main thread once the sync thread has ended its cycle: the
     // reset and the notice of a duplicate-data refusal met in that cycle.
     void AfterCycleEnded();
+    // Empties the stores and reads every record back from the local sync
+    // database (main thread). The changes not yet in that database are
+    // written first; asked while a cycle runs, it runs after the cycle.
+    // False while quitting, while a cycle runs, or when the waiting changes
+    // could not be written (then nothing was emptied).
+    bool ClearAndReload();
+    std::atomic<bool> ReloadAfterCycle{false};
     // The name of the project row of that guid; "" when none.
     QString GetProjectName(const QString& guid) const;
 

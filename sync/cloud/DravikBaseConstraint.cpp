@@ -155,8 +155,13 @@ void DravikBase::AfterCycleEnded() {
         QMutexLocker lock(&mConstraintLock);
         finding.swap(mPendingConstraint);
     }
-    if (!finding)
+    if (!finding) {
+        // A reload asked for during the cycle.
+        if (ReloadAfterCycle && !SyncThreadRunning() && DB.isOpen())
+            ClearAndReload();
         return;
+    }
+    ReloadAfterCycle = false;
     ClearAndReloadOnConstraintError();
     const QString line = NotifyConstraintSyncError(*finding);
     appendSyncLog(QStringLiteral("NotifyConstraintSyncError: ") + line);

@@ -48,6 +48,7 @@ Admin requests (all POST, for tests):
                       "corrupt": true, "stall": seconds, "forever244": true (pulls and pushes),
                       "drop_upload": n (a push's connection closes after n body bytes)}
                 applies to the next sync request (forever244 until cleared)
+  /admin/password?db=N  body {"name": n, "password": p}  changes a user's password
   /admin/state                    -> {"stalls": replies that began a stall}
   /admin/legacy?db=N   body {"first": hex, "stamps": {gen: hex}} (the dbfile as
                        older clients know it: legacy txid = generation)
@@ -699,6 +700,15 @@ def handle_admin(path, params, body):
         return 200, b"ok"
     if path in ("/admin/legacy", "/admin/script", "/admin/seen"):
         return legacy_admin(path, name, body)
+    if path == "/admin/password":
+        change = json.loads(body)
+        con = open_db(name)
+        try:
+            con.execute("UPDATE users SET password=? WHERE name=?", (change["password"], change["name"]))
+            con.commit()
+        finally:
+            con.close()
+        return 200, b"ok"
     if path == "/admin/state":
         return 200, json.dumps({"stalls": stalls}).encode()
     if path == "/admin/fault":

@@ -1,0 +1,97 @@
+// Rebuilding the in-memory records from the local sync database.
+#include "sync/cloud/DravikBase.h"
+
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/globalmenus/RecentProjects.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/CurrentFile.h"
+#include "ui/main/TimerKeeper.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+bool DravikBase::ClearAndReload() {
+    Debug::SyncLog(QStringLiteral("DravikBase.ClearAndReload - Resetting data"), 1);
+    App* app = App::instance();
+    if (!app || app->IsQuiting()) {
+        File::FileLoaded = false;
+        return false;
+    }
+    // The helper and the cycle's change detection use the database the reload
+    // reads: the reload waits for the cycle's end (AfterCycleEnded runs it).
+    if (SyncThreadRunning() || SyncInProgress) {
+        ReloadAfterCycle = true;
+        Debug::Warning(QStringLiteral("DravikBase.ClearAndReload waits for the running sync cycle"), 3);
+        return false;
+    }
+    ReloadAfterCycle = false;
+    // Edits that have not reached the local sync database yet would be lost
+    // by the emptying and not come back with the reload: the change keeper's
+    // waiting posts and the outbound queue are written first. When they
+    // can't be, nothing is emptied.
+    if (app->ChangeKeeper)
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    if (!FlushOutboundQueue()) {
+        Debug::Warning(QStringLiteral("DravikBase.ClearAndReload could not write the waiting changes; "
+                                      "nothing was reset"),
+                       4);
+        return false;
+    }
+    File::FileLoaded = false;
+
+    static const QStringList kStay = {QStringLiteral("wDebug"), QStringLiteral("Open_Quit_win"),
+                                      QStringLiteral("Pref_win")};
+    QList<QPointer<QWidget>> closing;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w && w->isVisible() && !kStay.contains(QString::fromLatin1(w->metaObject()->className())))
+            closing << w;
+    }
+    for (const QPointer<QWidget>& w : closing)
+        if (w)
+            w->close();
+
+    if (app->ProjectKeeper)
+        app->ProjectKeeper->EraseAll();
+    if (app->CatKeeper)
+        app->CatKeeper->EraseAll();
+    CalendarKeeper::EraseRegistry();
+    if (app->SessionBroadcaster)
+        app->SessionBroadcaster->EraseAll();
+    if (app->SessionKeeper)
+        app->SessionKeeper->EraseAll();
+    if (app->EmployeeKeeper)
+        app->EmployeeKeeper->EraseAll();
+    if (app->Prefs)
+        app->Prefs->EraseAll();
+    if (app->CurrentFile)
+        app->CurrentFile->EraseAll();
+    if (app->SyncKeyKeeper)
+        app->SyncKeyKeeper->EraseAll();
+    if (app->DeletedItems)
+        app->DeletedItems->EraseAll();
+    if (app->ChangeKeeper)
+        app->ChangeKeeper->EraseAll();
+    if (app->TimerKeeper)
+        app->TimerKeeper->EraseAll();
+    if (app->RecentProjects)
+        app->RecentProjects->EraseAll();
+    if (app->ClientKeeper)
+        app->ClientKeeper->EraseAll();
+
+    LoadFromLocalDB();
+    File::FileLoaded = true;
+    app->ShowWindowIfNoneOpen();
+    return true;
+}

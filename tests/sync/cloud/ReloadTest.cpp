@@ -1,0 +1,97 @@
+// Rebuilding the records from the local sync database keeps the edits that
+// had not reached that database yet, and never runs under a sync cycle.
+#include "tests/sync/cloud/CloudFixture.h"
+
+#include "core/changes/ChangeKeeper.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+
+namespace {
+
+class Reload : public CloudFixture {
+protected:
+    void SetUp() override {
+        CloudFixture::SetUp();
+        File::FileLoaded = true;
+        // The signed-in member's row, as the first download brings it.
+        peek->exec("INSERT INTO employee (guid, first, last, initials, email, zuser_id, zgroup_id) "
+                   "VALUES (77, 'Ann', 'Cloud', 'AC', 'ann@example.org', 77, 0)");
+        // The program's store takes team-member rows (the fixture's plain one
+        // listens to nothing).
+        dravik->MyBroadcaster->Register(app->EmployeeKeeper);
+        // As a sign-in does: record changes reach the controller.
+        app->ChangeKeeper->BroadcastToMe(std::static_pointer_cast<BroadcastListener>(app->Dravik));
+    }
+    void TearDown() override {
+        app->ChangeKeeper->DeregisterBroadcasting(dravik);
+        File::FileLoaded = false;
+        CloudFixture::TearDown();
+    }
+};
+
+TEST_F(Reload, EditsNotYetInTheDatabaseSurviveTheReload) {
+    auto p = newProject("Apollo");
+    auto written = newSession(p, 3600, "first");
+    flush();
+    ASSERT_TRUE(dravik->FlushOutboundQueue());
+    ASSERT_EQ(peek->one("SELECT count(*) FROM session"), "1") << newWarnings().toStdString();
+
+    // An edit held in the outbound queue (a cycle was running when it came)...
+    dravik->SyncInProgress = true;
+    auto queued = newSession(p, 600, "queued");
+    flush();
+    dravik->SyncInProgress = false;
+    ASSERT_EQ(dravik->QueueSnapshot().size(), 1u);
+    // ...and one still waiting in the change keeper.
+    written->SetComment("edited");
+    ASSERT_FALSE(app->ChangeKeeper->GetBroadcaster()->QueuedKeys().isEmpty());
+
+    ASSERT_TRUE(dravik->ClearAndReload());
+    EXPECT_TRUE(File::FileLoaded);
+    EXPECT_TRUE(dravik->QueueSnapshot().empty());
+    auto reloaded = app->SessionKeeper->GetSession(written->UID);
+    ASSERT_TRUE(reloaded) << newWarnings().toStdString();
+    EXPECT_NE(reloaded, written) << "the records are rebuilt";
+    EXPECT_EQ(reloaded->Comment(), "edited");
+    auto reloadedQueued = app->SessionKeeper->GetSession(queued->UID);
+    ASSERT_TRUE(reloadedQueued);
+    EXPECT_EQ(reloadedQueued->Comment(), "queued");
+    ASSERT_TRUE(reloaded->myProject());
+    EXPECT_EQ(reloaded->myProject()->Name(), "Apollo");
+    EXPECT_TRUE(syncLogText().contains("DravikBase.ClearAndReload - Resetting data"));
+}
+
+TEST_F(Reload, WaitsForTheRunningCycle) {
+    auto p = newProject("Apollo");
+    auto s = newSession(p, 3600, "first");
+    flush();
+    ASSERT_TRUE(dravik->FlushOutboundQueue());
+    helperSays("BWSYNCOK\n", 0, 2);
+    dravik->HaveLocalChangesToUpload = true;
+    dravik->SyncNow();
+    ASSERT_TRUE(dravik->SyncThreadRunning());
+    EXPECT_FALSE(dravik->ClearAndReload());
+    EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s) << "nothing emptied under the cycle";
+    EXPECT_TRUE(File::FileLoaded);
+    // Once the cycle has ended, the reload asked for runs.
+    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !dravik->ReloadAfterCycle; }, 5000));
+    auto reloaded = app->SessionKeeper->GetSession(s->UID);
+    ASSERT_TRUE(reloaded);
+    EXPECT_NE(reloaded, s);
+    EXPECT_EQ(reloaded->Comment(), "first");
+}
+
+TEST_F(Reload, NothingHappensWhileQuitting) {
+    auto p = newProject("Apollo");
+    auto s = newSession(p, 3600);
+    flush();
+    app->SetQuiting();
+    EXPECT_FALSE(dravik->ClearAndReload());
+    EXPECT_FALSE(File::FileLoaded);
+    EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s) << "no store emptied";
+}
+
+}  // namespace
