@@ -131,13 +131,19 @@ TEST_F(SignedInPeer, SecondDevice) {
         flush();
         report << (cycle() ? "pushed" : "push failed");
     }
-    TestFiles::writeFile(dir + "/step1", report.join('\n').toUtf8());
+    // Written whole under another name first: the first program reads a
+    // step as soon as its name appears.
+    const auto publish = [&](const QString& name) {
+        TestFiles::writeFile(dir + "/" + name + ".part", report.join('\n').toUtf8());
+        QFile::rename(dir + "/" + name + ".part", dir + "/" + name);
+    };
+    publish(QStringLiteral("step1"));
     report.clear();
     if (!waitUntil([&] { return QFile::exists(dir + "/go"); }, 60000))
         return;
     report << (cycle() ? "cycle ok" : "cycle failed");
     report << storeSessions().join(";") << dbSessions().join(";");
-    TestFiles::writeFile(dir + "/step2", report.join('\n').toUtf8());
+    publish(QStringLiteral("step2"));
 }
 
 TEST_F(SignedInPeer, TwoProgramsOneAccount) {
