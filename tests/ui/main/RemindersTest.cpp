@@ -171,6 +171,16 @@ TEST_F(Reminders, ClocksBodiesAndTitles) {
     EXPECT_EQ(service->shown.last().title, QStringLiteral("Design and Support and Travel being timed..."));
     for (const auto& t : {a, b, c})
         t->StopTiming(true, true);
+
+    // Something times, but in a project of the extras menu, which the
+    // title leaves out: the bare title, trimmed of its leading space.
+    ASSERT_TRUE(app->ProjectKeeper->MenuAddExtra(QStringLiteral("Errands")));
+    auto hidden = timing(newProject(QStringLiteral("Errands")));
+    frontmost = false;
+    NotificationsCenter::ResetLastShown();
+    advance(1801);
+    EXPECT_EQ(tick(), QStringList{"being timed...|"});
+    hidden->StopTiming(true, true);
 }
 
 TEST_F(Reminders, AClickAsksUntilAnswered) {
