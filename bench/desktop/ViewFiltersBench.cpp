@@ -97,8 +97,8 @@ Figures measure(int projects) {
     sink += v.Projects().size();
     f.plain[0] = best([] {}, [&] {
         ProjectList derived;
-        for (const auto& c : w.clients)
-            for (const auto& p : w.app->ClientKeeper->GetProjectsFromClient(c, false, false))
+        for (const auto& group : w.app->ClientKeeper->GetProjectsByClient(w.clients, false))
+            for (const auto& p : group)
                 derived.push_back(p);
         ProjectList current = derived;
         sink += current.size();

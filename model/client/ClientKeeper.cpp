@@ -17,6 +17,8 @@
 #include "sync/cloud/DravikBase.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 DeletedItemsKeeper* deletedItems() {
@@ -166,8 +168,13 @@ ClientKeeper::ProjectList ClientKeeper::GetProjectsFromClient(const std::shared_
     auto* store = projectStore();
     if (!store)
         return result;
-    for (const auto& p : includeArchived ? store->GetAllProjects() : store->GetRegularProjects()) {
-        if (p->Client() == client)
+    // Read in place: the store's lists are copies, and views ask once per
+    // client of their filter.
+    const Client* wanted = client.get();
+    for (const auto& p : store->HeldProjects()) {
+        if (p->ClientPointer() != wanted || p->Deleted())
+            continue;
+        if (includeArchived || store->IsRegular(*p))
             result.push_back(p);
     }
     if (newestFirst)
@@ -179,6 +186,34 @@ ClientKeeper::ProjectList ClientKeeper::GetProjectsFromClient(const std::shared_
     return result;
 }
 
+std::vector<ClientKeeper::ProjectList> ClientKeeper::GetProjectsByClient(const ClientList& clients,
+                                                                         bool includeArchived) const {
+    std::vector<ProjectList> result(clients.size());
+    auto* store = projectStore();
+    if (!store || clients.empty())
+        return result;
+    // Each client to its first position; later repeats copy that list.
+    std::unordered_map<const Client*, size_t> first;
+    first.reserve(clients.size());
+    for (size_t i = 0; i < clients.size(); ++i)
+        first.emplace(clients[i].get(), i);
+    for (const auto& p : store->HeldProjects()) {
+        const auto it = first.find(p->ClientPointer());
+        if (it == first.end() || p->Deleted())
+            continue;
+        if (includeArchived || store->IsRegular(*p))
+            result[it->second].push_back(p);
+    }
+    for (size_t i = 0; i < clients.size(); ++i) {
+        const size_t f = first.at(clients[i].get());
+        if (f == i)
+            ProjectKeeper_o::SortByMenuOrder(result[i]);
+        else
+            result[i] = result[f];
+    }
+    return result;
+}
+
 ClientKeeper::ProjectList ClientKeeper::GetProjectsFromClients(const ClientList& clients,
                                                                bool addWithoutClient,
                                                                bool includeArchived) const {
@@ -186,9 +221,14 @@ ClientKeeper::ProjectList ClientKeeper::GetProjectsFromClients(const ClientList&
     auto* store = projectStore();
     if (!store)
         return result;
-    for (const auto& p : store->GetAllProjects()) {
-        const auto client = p->Client();
-        if (!client || std::find(clients.begin(), clients.end(), client) == clients.end())
+    std::unordered_set<const Client*> wanted;
+    wanted.reserve(clients.size());
+    for (const auto& c : clients)
+        if (c)
+            wanted.insert(c.get());
+    for (const auto& p : store->HeldProjects()) {
+        const Client* client = p->ClientPointer();
+        if (!client || !wanted.count(client) || p->Deleted())
             continue;
         if (includeArchived || !p->Archived())
             result.push_back(p);
@@ -204,8 +244,8 @@ ClientKeeper::ProjectList ClientKeeper::GetProjectsFromClients(const ClientList&
 ClientKeeper::ProjectList ClientKeeper::GetProjectsWithoutAClient() const {
     ProjectList result;
     if (auto* store = projectStore()) {
-        for (const auto& p : store->GetRegularProjects()) {
-            if (!p->Client())
+        for (const auto& p : store->HeldProjects()) {
+            if (!p->ClientPointer() && store->IsRegular(*p))
                 result.push_back(p);
         }
     }

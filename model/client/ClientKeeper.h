@@ -66,6 +66,10 @@ public:
     // includeArchived; newest modified first, or in menu order.
     ProjectList GetProjectsFromClient(const std::shared_ptr<Client>& client, bool includeArchived,
                                       bool newestFirst) const;
+    // For each client of the list, at its position, what
+    // GetProjectsFromClient(client, includeArchived, false) gives, from one
+    // walk over the project store (a client listed twice gets its list twice).
+    std::vector<ProjectList> GetProjectsByClient(const ClientList& clients, bool includeArchived) const;
     // The projects of any of the clients (each once), plus with
     // addWithoutClient the regular projects without a client; menu order.
     ProjectList GetProjectsFromClients(const ClientList& clients, bool addWithoutClient,

@@ -79,6 +79,8 @@ public:
     Currency BudgetedMoney() const { return mBudgetedMoney; }
     void SetBudgetedMoney(Currency value);
     std::shared_ptr<::Client> Client() const { return mClient; }
+    // The client without taking a reference: for scans over every project.
+    const ::Client* ClientPointer() const { return mClient.get(); }
     void SetClient(const std::shared_ptr<::Client>& client);
     // Fills an empty default from the preferences (stamping while a file is
     // loaded) and returns it.

@@ -140,6 +140,12 @@ public:
     // Not deleted, not archived, not an entry of the extras menu; with a
     // date only those modified at or after it. Store order.
     ProjectList GetRegularProjects(const std::optional<Date>& since = {}) const;
+    // What GetRegularProjects keeps: not deleted, not archived, not an entry
+    // of the extras menu.
+    bool IsRegular(const Project& project) const;
+    // Every project held, deleted ones included, in the store's order: for
+    // scans that pick a few and should not copy the whole list per query.
+    const ProjectList& HeldProjects() const { return mProjects; }
     ProjectList GetRegularProjectsSortedByMenuOrder() const;
     ProjectList GetArchivedProjects() const;
     ProjectList GetArchivedProjectsSortedByMenuOrder() const;

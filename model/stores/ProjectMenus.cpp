@@ -94,11 +94,15 @@ bool ProjectKeeper_o::isExtra(const Project& project) const {
     });
 }
 
+bool ProjectKeeper_o::IsRegular(const Project& project) const {
+    return !project.Deleted() && !project.Archived() && !isExtra(project);
+}
+
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjects(
     const std::optional<Date>& since) const {
     ProjectList result;
     for (const auto& p : mProjects) {
-        if (p->Deleted() || p->Archived() || isExtra(*p))
+        if (!IsRegular(*p))
             continue;
         if (since && p->LastModified < *since)
             continue;

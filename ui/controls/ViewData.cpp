@@ -582,11 +582,13 @@ void ViewData::AddRemoveArchivedProjects(bool add) {
             return;
         // One set for the whole walk: the per-project add keeps its rules
         // (client filter, show-all) without a search of the list each time.
+        const auto archived = a->ProjectKeeper->GetArchivedProjects();
         auto present = pointerSet(mProjects);
+        present.reserve(mProjects.size() + archived.size());
         std::unordered_set<const Client*> clients;
         if (!mShowAllClients)
             clients = pointerSet(mClients);
-        for (const auto& p : a->ProjectKeeper->GetArchivedProjects()) {
+        for (const auto& p : archived) {
             if (!p) {
                 Debug::Warning(QStringLiteral("ViewData.AddRemoveArchivedProjects Nil project"), 3);
                 continue;
@@ -622,8 +624,9 @@ void ViewData::RefreshProjectsFromClients() {
         bool changed = false;
         auto current = pointerSet(mProjects);
         if (a && a->ClientKeeper) {
-            for (const auto& client : mClients) {
-                for (const auto& p : a->ClientKeeper->GetProjectsFromClient(client, mShowArchived, false)) {
+            // One walk over the project store for the whole filter.
+            for (const auto& group : a->ClientKeeper->GetProjectsByClient(mClients, mShowArchived)) {
+                for (const auto& p : group) {
                     derived.push_back(p);
                     if (!current.count(p.get()))
                         changed = true;

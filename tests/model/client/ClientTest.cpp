@@ -234,6 +234,7 @@ TEST_F(Clients, ProjectsOfClients) {
     auto none1 = mk("none1", 5, nullptr, false);
     auto none0 = mk("none0", 4, nullptr, false);
     auto noneOld = mk("noneOld", 0, nullptr, true);
+    mk("aGone", 0, a, false)->SetDeleted(true);
     advance(10);
     a2->SetNotes("newest");
     using L = ClientKeeper::ProjectList;
@@ -262,6 +263,15 @@ TEST_F(Clients, ProjectsOfClients) {
         EXPECT_EQ(r.actual, r.expected);
     }
     EXPECT_TRUE(store().GetProjectsFromClient(store().CreateClient("Empty"), true, false).empty());
+
+    // The one-walk grouping gives each listed client, repeats and "no client"
+    // included, what the per-client query gives.
+    const auto empty = store().GetByName(QStringLiteral("Empty"));
+    EXPECT_EQ(store().GetProjectsByClient({a, nullptr, empty, a}, false),
+              (std::vector<L>{{a1, a2}, {none0, none1}, {}, {a1, a2}}));
+    EXPECT_EQ(store().GetProjectsByClient({b, a, nullptr}, true),
+              (std::vector<L>{{b1}, {a1, a2, aOld}, {noneOld, none0, none1}}));
+    EXPECT_TRUE(store().GetProjectsByClient({}, true).empty());
 }
 
 TEST_F(Clients, TheClientBlock) {
