@@ -59,8 +59,18 @@ private:
     icalcomponent* component() const;
     icalcomponent* writableComponent();
     bool isRuleInstance() const;
+    // What the getters read, kept from the file as read (or as last
+    // changed): taken when the object is made, again after a change.
+    struct Kept {
+        std::shared_ptr<const ICalendarDocument::Values> values;
+        bool ruleInstance = false;
+        bool repeating = false;
+    };
+    const Kept& kept() const;
+    void forget() { mKept.reset(); }
 
     FolderCalendarItemFile mFile;
+    mutable std::optional<Kept> mKept;
     QString mCalendarUid;
     std::optional<Occurrence> mOccurrence;
 };
