@@ -23,7 +23,6 @@ std::shared_ptr<FolderCalendarEvent> FolderCalendarEvent::Make(std::shared_ptr<F
     event->mCalendarUid = file.calendarUid;
     event->mFile = std::move(file);
     event->mOccurrence = occurrence;
-    event->kept();
     return event;
 }
 
@@ -44,15 +43,16 @@ icalcomponent* FolderCalendarEvent::component() const {
 }
 
 const FolderCalendarEvent::Kept& FolderCalendarEvent::kept() const {
-    if (!mKept) {
+    if (!mHaveKept.load(std::memory_order_acquire)) {
         const auto guard = mFile.guard();
-        Kept k;
-        k.values = mFile.doc->ValuesOf(component());
-        k.ruleInstance = isRuleInstance();
-        k.repeating = k.values->isMaster && mFile.doc->repeats();
-        mKept = std::move(k);
+        if (!mHaveKept.load(std::memory_order_relaxed)) {
+            mKept.values = mFile.doc->ValuesOf(component());
+            mKept.ruleInstance = isRuleInstance();
+            mKept.repeating = mKept.values->isMaster && mFile.doc->repeats();
+            mHaveKept.store(true, std::memory_order_release);
+        }
     }
-    return *mKept;
+    return mKept;
 }
 
 icalcomponent* FolderCalendarEvent::writableComponent() {
@@ -100,7 +100,8 @@ void FolderCalendarEvent::Update() {
     mFile = again->mFile;
     mCalendarUid = again->mCalendarUid;
     mOccurrence = again->mOccurrence;
-    mKept = again->mKept;
+    mKept = again->kept();
+    mHaveKept.store(true, std::memory_order_release);
 }
 
 std::shared_ptr<ALCalendar> FolderCalendarEvent::GetCalendar() const {
