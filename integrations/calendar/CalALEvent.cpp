@@ -37,9 +37,11 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link,
     : CalEvent(Values{}) {
     mValues.calendar = std::move(link);
     try {
-        const double offset = Utils::GetGMTOffset();
-        Date modified = event.modificationDate().value_or(Date::now());
-        modified.SetGMTOffset(offset);
+        // One reading of the clock serves both the offset and a missing
+        // modification date.
+        const Date now = Date::now();
+        Date modified = event.modificationDate().value_or(now);
+        modified.SetGMTOffset(now.GMTOffset());
         mValues.modificationDate = modified;
         mValues.uid = event.uid();
         mValues.summary = event.title();

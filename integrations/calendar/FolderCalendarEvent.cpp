@@ -42,7 +42,21 @@ icalcomponent* FolderCalendarEvent::component() const {
     return mFile.doc->master();
 }
 
+const FolderCalendarEvent::Kept& FolderCalendarEvent::kept() const {
+    if (!mHaveKept.load(std::memory_order_acquire)) {
+        const auto guard = mFile.guard();
+        if (!mHaveKept.load(std::memory_order_relaxed)) {
+            mKept.values = mFile.doc->ValuesOf(component());
+            mKept.ruleInstance = isRuleInstance();
+            mKept.repeating = mKept.values->isMaster && mFile.doc->repeats();
+            mHaveKept.store(true, std::memory_order_release);
+        }
+    }
+    return mKept;
+}
+
 icalcomponent* FolderCalendarEvent::writableComponent() {
+    forget();
     ICalendarDocument& doc = mFile.writable();
     if (mOccurrence && (doc.repeats() || doc.overrideFor(mOccurrence->occurrence)))
         return doc.EnsureOverride(mOccurrence->occurrence, mOccurrence->start, mOccurrence->end);
@@ -73,6 +87,7 @@ bool FolderCalendarEvent::Delete() {
     if (!attempt.Remove(folderStore(), kClass, rewrite))
         return false;
     mFile = attempt;
+    forget();
     return true;
 }
 
@@ -85,6 +100,8 @@ void FolderCalendarEvent::Update() {
     mFile = again->mFile;
     mCalendarUid = again->mCalendarUid;
     mOccurrence = again->mOccurrence;
+    mKept = again->kept();
+    mHaveKept.store(true, std::memory_order_release);
 }
 
 std::shared_ptr<ALCalendar> FolderCalendarEvent::GetCalendar() const {
@@ -93,31 +110,23 @@ std::shared_ptr<ALCalendar> FolderCalendarEvent::GetCalendar() const {
 }
 
 std::optional<Date> FolderCalendarEvent::GetModificationDate() const {
-    const auto guard = mFile.guard();
-    icalcomponent* c = component();
-    if (auto m = ICalendarDocument::Moment(c, ICAL_LASTMODIFIED_PROPERTY))
-        return toDate(m);
-    return toDate(ICalendarDocument::Moment(c, ICAL_DTSTAMP_PROPERTY));
+    return toDate(kept().values->modified);
 }
 
 QString FolderCalendarEvent::GetNotes() const {
-    const auto guard = mFile.guard();
-    return ICalendarDocument::Text(component(), ICAL_DESCRIPTION_PROPERTY);
+    return kept().values->notes;
 }
 
 QString FolderCalendarEvent::GetTitle() const {
-    const auto guard = mFile.guard();
-    return ICalendarDocument::Text(component(), ICAL_SUMMARY_PROPERTY);
+    return kept().values->title;
 }
 
 QString FolderCalendarEvent::getUID() const {
-    const auto guard = mFile.guard();
-    return mFile.doc->uid();
+    return kept().values->uid;
 }
 
 QString FolderCalendarEvent::GetURL() const {
-    const auto guard = mFile.guard();
-    return ICalendarDocument::Text(component(), ICAL_URL_PROPERTY);
+    return kept().values->url;
 }
 
 void FolderCalendarEvent::SetCalendar(const std::shared_ptr<ALCalendar>& calendar) {
@@ -147,37 +156,29 @@ void FolderCalendarEvent::SetURL(const QString& url) {
 }
 
 std::optional<Date> FolderCalendarEvent::GetEndDate() const {
-    const auto guard = mFile.guard();
-    if (isRuleInstance())
-        return toDate(mOccurrence->end);
-    return toDate(ICalendarDocument::End(component()));
+    const Kept& k = kept();
+    return toDate(k.ruleInstance ? std::optional<qint64>(mOccurrence->end) : k.values->end);
 }
 
 bool FolderCalendarEvent::GetIsAllDay() const {
-    const auto guard = mFile.guard();
-    return ICalendarDocument::IsAllDay(component());
+    return kept().values->allDay;
 }
 
 QString FolderCalendarEvent::GetLocation() const {
-    const auto guard = mFile.guard();
-    return ICalendarDocument::Text(component(), ICAL_LOCATION_PROPERTY);
+    return kept().values->location;
 }
 
 std::optional<Date> FolderCalendarEvent::GetOccurrence() const {
-    const auto guard = mFile.guard();
     return mOccurrence ? toDate(mOccurrence->occurrence) : std::nullopt;
 }
 
 std::optional<Date> FolderCalendarEvent::GetStartDate() const {
-    const auto guard = mFile.guard();
-    if (isRuleInstance())
-        return toDate(mOccurrence->start);
-    return toDate(ICalendarDocument::Moment(component(), ICAL_DTSTART_PROPERTY));
+    const Kept& k = kept();
+    return toDate(k.ruleInstance ? std::optional<qint64>(mOccurrence->start) : k.values->start);
 }
 
 bool FolderCalendarEvent::GetIsRepeating() const {
-    const auto guard = mFile.guard();
-    return component() == mFile.doc->master() && mFile.doc->repeats();
+    return kept().repeating;
 }
 
 void FolderCalendarEvent::SetEndDate(const std::optional<Date>& date) {

@@ -3,6 +3,8 @@
 #include "integrations/calendar/ALCalendarEvent.h"
 #include "integrations/calendar/FolderCalendarItemFile.h"
 
+#include <atomic>
+
 class FolderCalendarStore;
 
 // An event of the folder store: its file's parsed item, and for an
@@ -59,8 +61,22 @@ private:
     icalcomponent* component() const;
     icalcomponent* writableComponent();
     bool isRuleInstance() const;
+    // What the getters read, kept from the file as read (or as last
+    // changed): taken at the first read, again after a change. The values of
+    // a document shared by a query's events are read once for all of them.
+    struct Kept {
+        std::shared_ptr<const ICalendarDocument::Values> values;
+        bool ruleInstance = false;
+        bool repeating = false;
+    };
+    const Kept& kept() const;
+    void forget() { mHaveKept.store(false, std::memory_order_relaxed); }
 
     FolderCalendarItemFile mFile;
+    // Readers on several threads may fill it at once: the document's lock
+    // orders them, and the flag tells when it is filled.
+    mutable Kept mKept;
+    mutable std::atomic<bool> mHaveKept{false};
     QString mCalendarUid;
     std::optional<Occurrence> mOccurrence;
 };

@@ -25,6 +25,8 @@ ICalendarDocument& FolderCalendarItemFile::writable() {
         doc = doc->Clone();
         docOwned = true;
     }
+    // The caller is about to change it.
+    doc->ForgetValues();
     return *doc;
 }
 

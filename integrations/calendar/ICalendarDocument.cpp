@@ -249,6 +249,33 @@ QByteArray ICalendarDocument::Serialize() const {
     return bytes;
 }
 
+std::shared_ptr<const ICalendarDocument::Values> ICalendarDocument::ValuesOf(icalcomponent* c) const {
+    QMutexLocker guard(&mLock);
+    if (c == mMaster && mMasterValues)
+        return mMasterValues;
+    auto values = std::make_shared<Values>();
+    values->uid = uid();
+    values->title = Text(c, ICAL_SUMMARY_PROPERTY);
+    values->notes = Text(c, ICAL_DESCRIPTION_PROPERTY);
+    values->url = Text(c, ICAL_URL_PROPERTY);
+    values->location = Text(c, ICAL_LOCATION_PROPERTY);
+    values->start = Moment(c, ICAL_DTSTART_PROPERTY);
+    values->end = End(c);
+    values->modified = Moment(c, ICAL_LASTMODIFIED_PROPERTY);
+    if (!values->modified)
+        values->modified = Moment(c, ICAL_DTSTAMP_PROPERTY);
+    values->allDay = IsAllDay(c);
+    values->isMaster = c == mMaster;
+    if (c == mMaster)
+        mMasterValues = values;
+    return values;
+}
+
+void ICalendarDocument::ForgetValues() {
+    QMutexLocker guard(&mLock);
+    mMasterValues.reset();
+}
+
 QString ICalendarDocument::uid() const {
     return Text(mMaster, ICAL_UID_PROPERTY);
 }

@@ -86,6 +86,21 @@ public:
     // EXDATE to the master.
     void ExcludeOccurrence(qint64 occurrence);
 
+    // What the getters of an item read from one component, taken in one go.
+    struct Values {
+        QString uid, title, notes, url, location;
+        std::optional<qint64> start, end;
+        // LAST-MODIFIED, else DTSTAMP.
+        std::optional<qint64> modified;
+        bool allDay = false;
+        bool isMaster = false;
+    };
+    // The values of a component of this document. The master's are read
+    // once and kept until ForgetValues: a document shared by several objects
+    // never changes, and its owner forgets them before changing it.
+    std::shared_ptr<const Values> ValuesOf(icalcomponent* c) const;
+    void ForgetValues();
+
     // ---- values of one component ----
     static QString Text(icalcomponent* c, int propertyKind);
     static void SetText(icalcomponent* c, int propertyKind, const QString& text);
@@ -112,4 +127,5 @@ private:
     icalcomponent* mMaster;
     Kind mKind;
     mutable QRecursiveMutex mLock;
+    mutable std::shared_ptr<const Values> mMasterValues;
 };
