@@ -78,7 +78,7 @@ public:
     static constexpr int kMaximumHeight = 32000;
 
     // One row of the control table.
-    struct ControlSpec {
+    struct ControlRow {
         const char* name;
         const char* className;
         // "" the content, else the name of the parent control.
@@ -89,7 +89,7 @@ public:
         bool visible;
         bool enabled;
     };
-    static const QList<ControlSpec>& ControlTable();
+    static const QList<ControlRow>& ControlTable();
 
     // The window's design alone: every control made and opened, bound to
     // nothing (no UIState, no project, no session).

@@ -123,9 +123,9 @@ QWidget* makeWidget(const QString& cls, QWidget* parent) {
 
 }  // namespace
 
-const QList<MainWindow::ControlSpec>& MainWindow::ControlTable() {
+const QList<MainWindow::ControlRow>& MainWindow::ControlTable() {
     // Creation order is stacking order: a later control lies above.
-    static const QList<ControlSpec> table = {
+    static const QList<ControlRow> table = {
         {"MouseDetectionArea", "QWidget", "", {0, -1, 1035, 113}, "LTR", false, true},
         {"tStartEndTime", "StartEndTimeTextField", "MouseDetectionArea", {521, 71, 145, 24}, "LT", true, true},
         {"MainProjectsMenu", "ProjectsMenu_o", "MouseDetectionArea", {57, 71, 172, 20}, "LT", true, true},
@@ -208,9 +208,9 @@ void MainWindow::Layout() {
 }
 
 void MainWindow::CreateControls() {
-    for (const ControlSpec& spec : ControlTable()) {
-        const QString name = QString::fromLatin1(spec.name);
-        const QString cls = QString::fromLatin1(spec.className);
+    for (const ControlRow& row : ControlTable()) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString cls = QString::fromLatin1(row.className);
         if (cls == QLatin1String("QTimer")) {
             auto* timer = new QTimer(this);
             timer->setObjectName(name);
@@ -221,17 +221,17 @@ void MainWindow::CreateControls() {
         }
         QWidget* parent = mContent;
         QPoint origin;
-        if (*spec.parent) {
-            parent = widget(spec.parent);
+        if (*row.parent) {
+            parent = widget(row.parent);
             origin = parent->geometry().topLeft();
         }
         QWidget* w = makeWidget(cls, parent);
         w->setObjectName(name);
-        w->setGeometry(spec.frame.translated(-origin));
-        w->setHidden(!spec.visible);
-        w->setEnabled(spec.enabled);
+        w->setGeometry(row.frame.translated(-origin));
+        w->setHidden(!row.visible);
+        w->setEnabled(row.enabled);
         mControls.insert(name, w);
-        mAnchors.insert(name, QString::fromLatin1(spec.anchors));
+        mAnchors.insert(name, QString::fromLatin1(row.anchors));
     }
 }
 
