@@ -1,5 +1,6 @@
 // Cloud endpoints and the checks a sign-in makes before it reaches the cloud.
 #include "sync/cloud/DravikBase.h"
+#include "sync/cloud/ReplyWait.h"
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
@@ -7,7 +8,6 @@
 #include "settings/Preferences_o.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkAccessManager>
@@ -34,16 +34,7 @@ Answer get(const QString& address, int timeoutMs) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!reply->isFinished()) {
-        reply->abort();
+    if (!WaitForReply(reply, timeoutMs)) {
         a.failed = true;
         a.error = QStringLiteral("timed out after %1 ms").arg(timeoutMs);
     } else {

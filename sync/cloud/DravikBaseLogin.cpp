@@ -1,5 +1,6 @@
 // Signing a cloud account in and out.
 #include "sync/cloud/DravikBase.h"
+#include "sync/cloud/ReplyWait.h"
 
 #include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
@@ -54,16 +55,7 @@ AccountReply postLogin(const QString& address, const QString& user, const QStrin
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const QByteArray body = "username=" + QUrl::toPercentEncoding(user) + "&password=" + QUrl::toPercentEncoding(password);
     QNetworkReply* reply = manager.post(request, body);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!reply->isFinished()) {
-        reply->abort();
+    if (!WaitForReply(reply, timeoutMs)) {
         *error = QStringLiteral("Operation timed out");
     } else {
         a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
