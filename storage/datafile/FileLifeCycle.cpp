@@ -389,29 +389,39 @@ void EraseAllData() {
             }
         }
     };
+    // A service that was never made (a program part not started yet) has
+    // nothing to erase: it is noted, and the other services still close.
+    auto eraseKeeper = [&](const QString& name, const auto& keeper) {
+        step(name, [&] {
+            if (keeper)
+                keeper->EraseAll();
+            else
+                Debug::Warning(QStringLiteral("File.EraseAllData: no ") + name, 2);
+        });
+    };
     step(QStringLiteral("StopThreads"), [] { ThreadKeeper::StopThreads(); });
     step(QStringLiteral("CloseAllWindows"), [] { CloseAllWindows(); });
-    step(QStringLiteral("ProjectKeeper"), [&] { a.ProjectKeeper->EraseAll(); });
-    step(QStringLiteral("CatKeeper"), [&] { a.CatKeeper->EraseAll(); });
+    eraseKeeper(QStringLiteral("ProjectKeeper"), a.ProjectKeeper);
+    eraseKeeper(QStringLiteral("CatKeeper"), a.CatKeeper);
     step(QStringLiteral("CalendarKeeper"), [] { CalendarKeeper::EraseRegistry(); });
-    step(QStringLiteral("SessionBroadcaster"), [&] { a.SessionBroadcaster->EraseAll(); });
-    step(QStringLiteral("SessionKeeper"), [&] { a.SessionKeeper->EraseAll(); });
-    step(QStringLiteral("EmployeeKeeper"), [&] { a.EmployeeKeeper->EraseAll(); });
-    step(QStringLiteral("Prefs"), [&] { a.Prefs->EraseAll(); });
-    step(QStringLiteral("CurrentFile"), [&] { a.CurrentFile->EraseAll(); });
-    step(QStringLiteral("SyncKeyKeeper"), [&] { a.SyncKeyKeeper->EraseAll(); });
-    step(QStringLiteral("DeletedItems"), [&] { a.DeletedItems->EraseAll(); });
-    step(QStringLiteral("ChangeKeeper"), [&] { a.ChangeKeeper->EraseAll(); });
-    step(QStringLiteral("TimerKeeper"), [&] { a.TimerKeeper->EraseAll(); });
+    eraseKeeper(QStringLiteral("SessionBroadcaster"), a.SessionBroadcaster);
+    eraseKeeper(QStringLiteral("SessionKeeper"), a.SessionKeeper);
+    eraseKeeper(QStringLiteral("EmployeeKeeper"), a.EmployeeKeeper);
+    eraseKeeper(QStringLiteral("Prefs"), a.Prefs);
+    eraseKeeper(QStringLiteral("CurrentFile"), a.CurrentFile);
+    eraseKeeper(QStringLiteral("SyncKeyKeeper"), a.SyncKeyKeeper);
+    eraseKeeper(QStringLiteral("DeletedItems"), a.DeletedItems);
+    eraseKeeper(QStringLiteral("ChangeKeeper"), a.ChangeKeeper);
+    eraseKeeper(QStringLiteral("TimerKeeper"), a.TimerKeeper);
     step(QStringLiteral("Dravik"), [&] {
         if (a.Dravik)
             a.Dravik->FileIsClosing();
     });
-    step(QStringLiteral("RecentProjects"), [&] { a.RecentProjects->EraseAll(); });
-    step(QStringLiteral("ClientKeeper"), [&] { a.ClientKeeper->EraseAll(); });
+    eraseKeeper(QStringLiteral("RecentProjects"), a.RecentProjects);
+    eraseKeeper(QStringLiteral("ClientKeeper"), a.ClientKeeper);
     step(QStringLiteral("SyncKeeper"), [] { SyncKeeper::LastLoggedInUserName.clear(); });
-    step(QStringLiteral("GlobalMenu"), [&] { a.GlobalMenu->EraseAll(); });
-    step(QStringLiteral("IdleKeeper"), [&] { a.IdleKeeper->EraseAll(); });
+    eraseKeeper(QStringLiteral("GlobalMenu"), a.GlobalMenu);
+    eraseKeeper(QStringLiteral("IdleKeeper"), a.IdleKeeper);
     step(QStringLiteral("ThreadKeeper"), [] { ThreadKeeper::EraseAll(); });
     if (firstFailure)
         std::rethrow_exception(firstFailure);

@@ -300,6 +300,14 @@ TEST_F(SignIn, EachSituationEndsAsItShould) {
              t.dialogs.answers << UserDialogs::Answer::No;
          },
          kAnn, ann.password, false, kBefore, {}, 0, "", true, false, false, "", ""},
+        {"another user's data file, switching: the file is saved and closed first",
+         [&](SignIn& t) {
+             makeDB(kAnn, 77);
+             SyncKeeper::LastLoggedInUserName = QStringLiteral("bo@example.org");
+             t.newSession(t.newProject(QStringLiteral("Bo's work")), 600, QStringLiteral("Bo's session"));
+             t.dialogs.answers << UserDialogs::Answer::Yes;
+         },
+         kAnn, ann.password, true, kBefore, {}, 1, kAnn, false, true, true, "", ""},
         {"imported team members kept",
          [&](SignIn& t) {
              makeDB(kAnn, 77);

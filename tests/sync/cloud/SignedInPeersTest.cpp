@@ -12,6 +12,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -281,6 +282,7 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
         bool cycleFails;
         std::function<void()> inject;
     };
+    QProcess holder;
     const Row rows[] = {
         {"A quitting while a cycle runs with records queued", false,
          [&] {
@@ -344,6 +346,51 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
                  }
              });
              poll->start(20);
+         }},
+        {"a server stall beyond the stall limit", false,
+         [&] {
+             // The reply never comes: the sync timer's next call, once the
+             // cycle has run past the stall limit, ends the helper long
+             // before the server would have answered.
+             const auto stalls = [&] {
+                 return QJsonDocument::fromJson(server.request("/admin/state"))["stalls"].toInt(-1);
+             };
+             const int stalledBefore = stalls();
+             server.request("/admin/fault", "{\"stall\": 30}");
+             QElapsedTimer took;
+             took.start();
+             dravik->SyncNow();
+             ASSERT_TRUE(dravik->SyncThreadRunning());
+             ASSERT_TRUE(waitUntil([&] { return stalls() == stalledBefore + 1; }, 15000));
+             advance(dravik->StallLimitSeconds - 10);
+             dravik->SyncNow();
+             EXPECT_TRUE(dravik->SyncThreadRunning()) << "not yet past the limit";
+             advance(11);
+             dravik->SyncNow();
+             ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 15000));
+             flush();
+             EXPECT_TRUE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+             EXPECT_LT(took.elapsed(), 25000);
+         }},
+        {"another process holding A's database write lock for 15 s", false,
+         [&] {
+             holder.setProgram(QStringLiteral("python3"));
+             holder.setArguments({"-c",
+                                  "import sqlite3, sys, time\n"
+                                  "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                  "c.execute('BEGIN IMMEDIATE')\n"
+                                  "print('held', flush=True)\n"
+                                  "time.sleep(15)\n"
+                                  "c.execute('COMMIT')\n",
+                                  DravikBase::LocalDBPath(QStringLiteral("ann@example.org"))});
+             holder.start();
+             ASSERT_TRUE(waitUntil([&] { return holder.readAllStandardOutput().contains("held"); }, 10000))
+                 << holder.readAllStandardError().toStdString();
+             QElapsedTimer took;
+             took.start();
+             ASSERT_TRUE(cycle(false)) << dravik->mLastResult.toStdString();
+             EXPECT_EQ(holder.state(), QProcess::NotRunning) << "the cycle waited for the lock";
+             EXPECT_GE(took.elapsed(), 10000);
          }},
     };
     ASSERT_TRUE(command("sync").startsWith("ok\n")) << peer.readAll().toStdString();
