@@ -13,18 +13,34 @@
 
 namespace {
 
+// A calendar store holding one writable calendar, "Work", and a calendar
+// keeper in the application for as long as the test runs.
+struct WorkCalendar {
+    explicit WorkCalendar(App& app) : app(app) {
+        store->PutCalendar("K-WORK", "Work");
+        store->SetCalendarTakes("K-WORK", true, false);
+        ALCalendarKit::detail::UseStoreForTests(store);
+        keeper = std::make_shared<CalendarKeeper>();
+        app.CalendarKeeper = keeper;
+    }
+    ~WorkCalendar() {
+        app.CalendarKeeper.reset();
+        ALCalendarKit::detail::UseStoreForTests(nullptr);
+    }
+    App& app;
+    decltype(MemoryCalendarStore::Create()) store = MemoryCalendarStore::Create();
+    std::shared_ptr<CalendarKeeper> keeper;
+};
+
 struct FailingCal : CalMac {
     using CalMac::CalMac;
     void Write(DiskIO&) override { throw IOException(QStringLiteral("the link is in a bad state")); }
 };
 
 TEST_F(LifeCycleFixture, AFailingCalendarBlockFailsTheSaveAndKeepsTheFile) {
-    auto store = MemoryCalendarStore::Create();
-    store->PutCalendar("K-WORK", "Work");
-    store->SetCalendarTakes("K-WORK", true, false);
-    ALCalendarKit::detail::UseStoreForTests(store);
-    auto keeper = std::make_shared<CalendarKeeper>();
-    app->CalendarKeeper = keeper;
+    WorkCalendar calendars(*app);
+    const auto& store = calendars.store;
+    const auto& keeper = calendars.keeper;
 
     auto web = loadNewFile();
     const QByteArray before = bytesOf(dataPath());
@@ -45,17 +61,12 @@ TEST_F(LifeCycleFixture, AFailingCalendarBlockFailsTheSaveAndKeepsTheFile) {
     keeper->EraseAll();
     EXPECT_TRUE(File::SaveFile());
     EXPECT_TRUE(bytesOf(dataPath()).contains("unsaved work"));
-    app->CalendarKeeper.reset();
-    ALCalendarKit::detail::UseStoreForTests(nullptr);
 }
 
 TEST_F(LifeCycleFixture, ProjectsReadFromTheFileAreBoundToTheirCalendar) {
-    auto store = MemoryCalendarStore::Create();
-    store->PutCalendar("K-WORK", "Work");
-    store->SetCalendarTakes("K-WORK", true, false);
-    ALCalendarKit::detail::UseStoreForTests(store);
-    auto keeper = std::make_shared<CalendarKeeper>();
-    app->CalendarKeeper = keeper;
+    WorkCalendar calendars(*app);
+    const auto& store = calendars.store;
+    const auto& keeper = calendars.keeper;
 
     auto web = loadNewFile();
     web->SetCalendar("Work", QString(), true, true, true, Date::now());
@@ -101,8 +112,6 @@ TEST_F(LifeCycleFixture, ProjectsReadFromTheFileAreBoundToTheirCalendar) {
     EXPECT_TRUE(store->StoredEvent(framing->iCalUID()).has_value());
 
     keeper->EraseAll();
-    app->CalendarKeeper.reset();
-    ALCalendarKit::detail::UseStoreForTests(nullptr);
 }
 
 }  // namespace
