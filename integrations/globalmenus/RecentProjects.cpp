@@ -99,18 +99,8 @@ RecentProjects::ProjectList RecentProjects::GetRecent(int64_t count) {
 std::vector<std::shared_ptr<Session>> RecentProjects::GetTimingAndPausedSessions() {
     std::vector<std::shared_ptr<Session>> result;
     try {
-        for (const auto& p : GetRecent(-1)) {
-            if (!p->isTiming() && !p->isPaused())
-                continue;
-            for (const auto& s : p->SessionsTiming) {
-                if (s && (s->IsTiming() || s->IsPaused()))
-                    result.push_back(s);
-                else
-                    Debug::Warning(QStringLiteral("RecentProjects.GetTimingAndPausedSessions thought session was "
-                                                  "timing but it wasn't"),
-                                   1);
-            }
-        }
+        for (const auto& p : GetRecent(-1))
+            p->AppendTimingAndPausedSessions(result, QStringLiteral("RecentProjects"), 1);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RecentProjects.GetTimingAndPausedSessions"), 3,

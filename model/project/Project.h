@@ -298,6 +298,10 @@ public:
     Date LastModified;
     SessionList Sessions;
     std::vector<std::shared_ptr<Session>> SessionsTiming;
+    // Appends the running and paused sessions of SessionsTiming to out; an
+    // entry that is neither is warned about as the caller's, at that level.
+    void AppendTimingAndPausedSessions(std::vector<std::shared_ptr<Session>>& out, const QString& caller,
+                                       int level) const;
     bool SyncImportInProgress = false;
     bool UpdateForCloud = true;
 

@@ -330,3 +330,17 @@ void Project::UpdateTimingStatus() {
         Debug::Warning(QStringLiteral("Project.UpdateTimingStatus"), 3, &e);
     }
 }
+
+void Project::AppendTimingAndPausedSessions(std::vector<std::shared_ptr<Session>>& out, const QString& caller,
+                                            int level) const {
+    if (!isTiming() && !isPaused())
+        return;
+    for (const auto& s : SessionsTiming) {
+        if (s && (s->IsTiming() || s->IsPaused()))
+            out.push_back(s);
+        else
+            Debug::Warning(caller + QStringLiteral(".GetTimingAndPausedSessions thought session was timing but it "
+                                                   "wasn't"),
+                           level);
+    }
+}

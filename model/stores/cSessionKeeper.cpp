@@ -250,18 +250,8 @@ std::vector<std::shared_ptr<Session>> cSessionKeeper::GetTimingAndPausedSessions
             return result;
         // Every project, archived ones too: a timer left running in a project
         // that was archived since must still be found and stopped.
-        for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
-            if (!p->isTiming() && !p->isPaused())
-                continue;
-            for (const auto& s : p->SessionsTiming) {
-                if (s && (s->IsTiming() || s->IsPaused()))
-                    result.push_back(s);
-                else
-                    Debug::Warning(QStringLiteral("cSessionKeeper.GetTimingAndPausedSessions thought "
-                                                  "session was timing but it wasn't"),
-                                   3);
-            }
-        }
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            p->AppendTimingAndPausedSessions(result, QStringLiteral("cSessionKeeper"), 3);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.GetTimingAndPausedSessions"), 3, &e);
     }
