@@ -472,6 +472,16 @@ public:
     // https for any host, http for loopback hosts only.
     static bool AddressAllowed(const QString& address);
     bool isInternetAvailable();
+    // Asks the cloud account service for the sharing group of a project
+    // (DravikBaseProjectLink.cpp): a form POST of the team text, the owner's
+    // id, the project's UID and name, each value percent-encoded, waited for
+    // up to ProjectLinkTimeoutMs in a local event loop that takes no user
+    // input. The group id the service answers with status 200 (its leading
+    // number, cut to a whole number), else 0; a failed or timed-out request
+    // is logged as "DravikBase.CreateProjectLink".
+    int64_t CreateProjectLink(const QString& emails, const QString& owner, const QString& projectUID,
+                              const QString& projectName);
+    int ProjectLinkTimeoutMs = 30000;
     bool isDSSSyncServiceAvailable(int timeoutSeconds);
     bool ValidateOSVersion() const { return true; }
 
