@@ -294,6 +294,46 @@ TEST_F(TeamWindow, SaveTable) {
     EXPECT_EQ(rows(apollo), QStringList({"ann@example.org|" + g + "|1|1|-", "cy@example.org|" + g + "|1|1|-"}));
 }
 
+// Rates on every save: a changed rate re-rates that member's sessions of
+// the project only; an unchanged one re-rates nothing; a project whose money
+// the user may not see keeps its rates.
+TEST_F(TeamWindow, RatesOnEverySave) {
+    auto apollo = newProject("Apollo");
+    auto hidden = newProject("Hidden");
+    hidden->AllowedToSeeMoney = false;
+    auto bo = std::make_shared<cEmployee>();
+    bo->UID = "78";
+    bo->FullName = "Bo Cloud";
+    bo->Email = "bo@example.org";
+    app->EmployeeKeeper->AddEmployee(bo);
+    shareRows(apollo, 5, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 1, ""}});
+    shareRows(hidden, 6, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 1, ""}});
+    auto bos = newSession(apollo, 3600, "bo's");
+    bos->SetEmployee(bo);
+    auto mine = newSession(apollo, 3600, "mine");
+    auto bosHidden = newSession(hidden, 3600, "bo's hidden");
+    bosHidden->SetEmployee(bo);
+    const Currency mineBefore = mine->Rate();
+    const Currency hiddenBefore = bosHidden->Rate();
+
+    open({apollo, hidden});
+    team().SetRate(team().FindRow("bo@example.org"), "$40");
+    window->pbOk->click();
+    EXPECT_TRUE(window->Saved);
+    EXPECT_EQ(bos->Rate(), Currency::fromUnits(40));
+    EXPECT_EQ(mine->Rate(), mineBefore);
+    EXPECT_EQ(bosHidden->Rate(), hiddenBefore);
+    EXPECT_EQ(rows(apollo), QStringList({"ann@example.org|5|1|1|-", "bo@example.org|5|1|1|4000"}));
+    EXPECT_EQ(rows(hidden), QStringList({"ann@example.org|6|1|1|-", "bo@example.org|6|1|1|-"}));
+    EXPECT_TRUE(linkRequests().isEmpty()) << "the team itself did not change";
+
+    // Unchanged amount: written again, no session re-rated.
+    bos->SetRate(Currency::fromUnits(1));
+    open({apollo});
+    window->pbOk->click();
+    EXPECT_EQ(bos->Rate(), Currency::fromUnits(1));
+}
+
 TEST_F(TeamWindow, SaveRefusals) {
     auto apollo = newProject("Apollo");
     shareRows(apollo, 5, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 0, ""}});
