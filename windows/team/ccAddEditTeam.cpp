@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -694,7 +695,9 @@ bool ccAddEditTeam::lbTeam_CellKeyDown(int row, int column, const QString& key) 
             lbTeam->selectRow(target);
         }
         if (target < RowCount()) {
-            lbTeam->setCurrentCell(target, kRate);
+            // The editing moves; the selection stays where it is.
+            lbTeam->selectionModel()->setCurrentIndex(lbTeam->model()->index(target, kRate),
+                                                      QItemSelectionModel::NoUpdate);
             lbTeam->editItem(lbTeam->item(target, kRate));
         }
         return false;

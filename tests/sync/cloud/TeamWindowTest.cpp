@@ -555,13 +555,21 @@ TEST_F(TeamWindow, ClicksUnderEachPermission) {
     }
 
     // Tab: from the last row to row 0's rate (selection kept), else the next row.
-    team().lbTeam->selectRow(team().RowCount() - 1);
-    team().lbTeam_CellKeyDown(team().RowCount() - 1, Team::kRate, "\t");
-    EXPECT_EQ(team().lbTeam->currentRow(), 0);
+    const auto selected = [&] {
+        const QModelIndexList rows = team().lbTeam->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    };
+    const int last = team().RowCount() - 1;
+    team().lbTeam->selectRow(last);
+    team().lbTeam_CellKeyDown(last, Team::kRate, "\t");
+    EXPECT_EQ(team().lbTeam->currentRow(), 0) << "row 0's rate is edited";
+    EXPECT_EQ(team().lbTeam->currentColumn(), int(Team::kRate));
+    EXPECT_EQ(selected(), last) << "the selection stays";
     team().lbTeam->selectRow(0);
     team().lbTeam_CellKeyDown(0, Team::kRate, "\t");
     EXPECT_EQ(team().lbTeam->currentRow(), 1);
     EXPECT_EQ(team().lbTeam->currentColumn(), int(Team::kRate));
+    EXPECT_EQ(selected(), 1);
 }
 
 TEST_F(TeamWindow, HelpTexts) {
