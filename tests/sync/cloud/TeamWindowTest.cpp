@@ -292,6 +292,21 @@ TEST_F(TeamWindow, SaveTable) {
     EXPECT_TRUE(rows(gemini).isEmpty());
     EXPECT_EQ(gemini->Group_id(), 0);
     EXPECT_EQ(rows(apollo), QStringList({"ann@example.org|" + g + "|1|1|-", "cy@example.org|" + g + "|1|1|-"}));
+
+    // Two projects: two requests, each project its own group, the same rows.
+    open({gemini, apollo});
+    team().txtEmailAddress->setText("di@example.org");
+    const qsizetype requests = linkRequests().size();
+    window->pbOk->click();
+    EXPECT_TRUE(window->Saved);
+    EXPECT_EQ(linkRequests().size(), requests + 2);
+    const QString gg = QString::number(gemini->Group_id());
+    EXPECT_GT(gemini->Group_id(), 0);
+    EXPECT_NE(gemini->Group_id(), group);
+    EXPECT_EQ(rows(gemini), QStringList({"ann@example.org|" + gg + "|1|1|-", "cy@example.org|" + gg + "|1|1|-",
+                                         "di@example.org|" + gg + "|1|1|-"}));
+    EXPECT_EQ(rows(apollo), QStringList({"ann@example.org|" + g + "|1|1|-", "cy@example.org|" + g + "|1|1|-",
+                                         "di@example.org|" + g + "|1|1|-"}));
 }
 
 // Rates on every save: a changed rate re-rates that member's sessions of
@@ -838,6 +853,19 @@ TEST_F(TeamWindow, ProjectValidity) {
              t.dialogs.answers = {UserDialogs::Answer::Cancel};
          },
          false, "You need to sign in first before sharing."},
+        {"signed out, sign-in accepted", named,
+         [](TeamWindow& t) {
+             t.dravik->Logout(false, false);
+             t.dialogs.answers = {UserDialogs::Answer::Action};
+             t.dravik->ShowLoginDialog = [](bool) {
+                 DravikBase::LoginDialogResult r;
+                 r.Cancelled = false;
+                 r.UserName = QStringLiteral("ann@example.org");
+                 r.Password = standins::UserNamed(QStringLiteral("ann@example.org")).password;
+                 return r;
+             };
+         },
+         true, "You need to sign in first before sharing."},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(r.name);
@@ -847,6 +875,10 @@ TEST_F(TeamWindow, ProjectValidity) {
         EXPECT_EQ(dialogs.asked.isEmpty() ? QString() : dialogs.asked.first().section('\n', 0, 0), r.message);
         dravik->Settings.ProbeURL = accounts->base + QStringLiteral("/ncsi.txt");
     }
+    dravik->ShowLoginDialog = {};
+    EXPECT_TRUE(dravik->isLoggedIn()) << "signed in through the dialog";
+    // The sign-in's upload of every record ends before the test does.
+    EXPECT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
 }
 
 TEST_F(TeamWindow, CategoryChoiceThroughTheRegistry) {
