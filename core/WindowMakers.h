@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Project;
 class ProjectMenuResponder;
@@ -24,6 +25,10 @@ struct Request {
     ProjectMenuResponder* responder = nullptr;
     // The record to edit; null for a new one.
     std::shared_ptr<Project> project;
+    // Windows about several projects at once (the sharing window): the
+    // projects, and whether they have just been made for it.
+    std::vector<std::shared_ptr<Project>> projects;
+    bool newProject = false;
 };
 
 // Makes (or, for a shared window, resets and returns) the window; null when

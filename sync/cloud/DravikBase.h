@@ -89,6 +89,9 @@ public:
 
     // zuser_id of the project's row; 0 when there is none.
     int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const;
+    // The e-mail address (trimmed) of the cloud user of that number; empty
+    // when unknown, without a database and on an error.
+    QString GetProjectOwnerEmailByEmpGUID(int64_t userNumber) const;
     // The signed-in member's rights on that project, found by AccountEmail
     // (both false without a team row); none without a database or after a
     // failed query.
