@@ -28,12 +28,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLocale>
 #include <QShortcut>
+#include <QValidator>
 
 const QString NewProjectDialog::kCalendarAppName = QStringLiteral("Calendar");
 
 namespace {
 const QString kEOL = QStringLiteral("\n");
+
+class NameLengthValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return input.size() <= 100 ? Acceptable : Invalid; }
+};
 }
 
 const std::vector<NewProjectDialog::ControlSpec>& NewProjectDialog::Controls() {
@@ -160,7 +168,9 @@ void NewProjectDialog::buildControls() {
     }
     auto get = [this](const char* name) { return m_controls.value(QString::fromLatin1(name)); };
     Name_f = qobject_cast<QLineEdit*>(get("Name_f"));
-    Name_f->setMaxLength(100);
+    // Typing stops at 100 characters; text written by the dialog itself
+    // (a job number added to a long name) may be longer.
+    Name_f->setValidator(new NameLengthValidator(Name_f));
     CopyAddress = qobject_cast<AddressBookPopup*>(get("CopyAddress"));
     lClient = qobject_cast<QLabel*>(get("lClient"));
     ClientPop = qobject_cast<ClientPopup*>(get("ClientPop"));
@@ -340,11 +350,13 @@ void NewProjectDialog::Event_OpenDialog() {
                     const QString symbol = App::instance() && App::instance()->Prefs
                                                ? App::instance()->Prefs->MoneySymbol
                                                : QStringLiteral("$");
-                    tfBudget->setText(symbol + QString::number(p->BudgetedMoney().toDouble(), 'f', -1));
+                    tfBudget->setText(symbol + QLocale::c().toString(p->BudgetedMoney().toDouble(), 'f',
+                                                                    QLocale::FloatingPointShortest));
                     pmKind->setCurrentIndex(1);
                 }
                 if (p->BudgetedHours() != 0) {
-                    tfBudget->setText(QString::number(p->BudgetedHours(), 'f', -1));
+                    tfBudget->setText(
+                        QLocale::c().toString(p->BudgetedHours(), 'f', QLocale::FloatingPointShortest));
                     pmKind->setCurrentIndex(0);
                 }
             } else {

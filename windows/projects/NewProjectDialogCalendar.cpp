@@ -56,7 +56,8 @@ void NewProjectDialog::WriteBox_Action() {
 }
 
 void NewProjectDialog::iCalPop_Change() {
-    if (integrateOn())
+    // The popup empties itself while it rebuilds its rows.
+    if (integrateOn() && iCalPop->currentIndex() >= 0)
         HelpCalendar();
 }
 

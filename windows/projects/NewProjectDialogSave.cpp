@@ -27,6 +27,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
+
+#include <optional>
 #include <QRadioButton>
 
 namespace {
@@ -84,13 +87,28 @@ private:
 // Budget hours as written by the dialog: a point as decimal mark, no
 // grouping. A comma is read as the mark only when the text has no point, so
 // what the dialog shows reads back unchanged in every locale.
-double hoursFromText(const QString& text) {
+std::optional<double> decimalFromText(const QString& text) {
     QString t = text.trimmed();
     if (!t.contains(QLatin1Char('.')))
         t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0;
+    const double v = QLocale::c().toDouble(t, &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+double hoursFromText(const QString& text) {
+    return decimalFromText(text).value_or(0);
+}
+
+// A money budget as the dialog shows it (the symbol and a plain decimal)
+// reads back the same; other texts go through the shared formatter.
+Currency moneyFromText(const QString& text) {
+    App* app = App::instance();
+    if (!app || !app->TimeFormatter)
+        return Currency::fromDouble(decimalFromText(text).value_or(0));
+    if (auto plain = decimalFromText(app->TimeFormatter->RemoveMoneyFormatingStr(text)))
+        return Currency::fromDouble(*plain);
+    return app->TimeFormatter->RemoveMoneyFormatting(text);
 }
 
 }  // namespace
@@ -186,11 +204,7 @@ void NewProjectDialog::writeFields(bool) {
             p->SetBudgetedMoney(Currency());
         } else {
             p->SetBudgetedHours(0);
-            App* app = App::instance();
-            Currency money;
-            if (app && app->TimeFormatter)
-                money = app->TimeFormatter->RemoveMoneyFormatting(tfBudget->text());
-            p->SetBudgetedMoney(money);
+            p->SetBudgetedMoney(moneyFromText(tfBudget->text()));
         }
         const int row = ClientPop->currentIndex();
         p->SetClient(row >= 0 ? ClientPop->RowTag(row) : nullptr);
@@ -325,7 +339,9 @@ bool NewProjectDialog::ModifyExistingProject() {
             throw NilObjectException(QStringLiteral("no project"));
         const std::shared_ptr<Project> p = theProject;
         p->SetDefaultCategory(CatPop->GetCategory());
-        p->SetJobNumber(JobNumberField->text());
+        // A change of letter case alone is no change of job number.
+        if (JobNumberField->text().compare(p->JobNumber(), Qt::CaseInsensitive) != 0)
+            p->SetJobNumber(JobNumberField->text());
         if (Name_f->text() != p->GetName()) {
             Debug::Msg(QStringLiteral("Renaming project"));
             App* app = App::instance();
