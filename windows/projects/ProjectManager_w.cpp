@@ -94,7 +94,7 @@ ProjectManager_w::ProjectManager_w(QWidget* parent) : QDialog(parent) {
         m_anchors.push_back({b, spec.frame, spec.frame.top() > 500 ? QStringLiteral("RB") : QStringLiteral("TR")});
     }
     OKBut->setDefault(true);
-    HelpText = new QLabel(QStringLiteral("Drag to reorder your projects or use arrows.\rClick a header to sort."), this);
+    HelpText = new QLabel(QStringLiteral("Drag to reorder your projects or use arrows.\nClick a header to sort."), this);
     HelpText->setWordWrap(true);
     HelpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont small = font();

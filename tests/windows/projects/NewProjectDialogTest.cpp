@@ -10,6 +10,7 @@
 #include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
 #include "sync/cloud/DravikBase.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/ColorPicker.h"
