@@ -19,7 +19,10 @@
 #include "windows/projects/ProjectManager_w.h"
 #include "windows/projects/ProjectSharing.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -29,6 +32,51 @@
 
 namespace {
 const QString kEOL = QStringLiteral("\n");
+
+// Draws the favourite check box in the middle of its cell and toggles it
+// on a click anywhere in that box.
+class CentredCheckDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static QRect boxIn(const QStyleOptionViewItem& option) {
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, option.widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, &option, option.widget));
+        return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariant state = index.data(Qt::CheckStateRole);
+        QStyleOptionViewItem plain(option);
+        initStyleOption(&plain, index);
+        plain.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, option.widget);
+        if (!state.isValid())
+            return;
+        QStyleOptionViewItem check(option);
+        check.rect = boxIn(option);
+        check.state = (check.state & ~QStyle::State_HasFocus) |
+                      (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, option.widget);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!boxIn(option).contains(mouse->position().toPoint()))
+                return false;
+            const Qt::CheckState next = state.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+            return model->setData(index, next, Qt::CheckStateRole);
+        }
+        return false;
+    }
+};
 
 using Answer = UserDialogs::Answer;
 }  // namespace
@@ -59,6 +107,7 @@ ManagerBox::ManagerBox(QWidget* parent) : QTreeWidget(parent) {
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     header()->setSectionsClickable(true);
+    setItemDelegateForColumn(0, new CentredCheckDelegate(this));
     setSortingEnabled(false);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         const Qt::SortOrder order = header()->sortIndicatorSection() == column &&

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -127,6 +128,13 @@ TEST_F(ProjectManagerTest, OpeningFillsBothLists) {
     QDir().mkpath(folder);
     w->show();
     EXPECT_TRUE(w->grab().save(folder + "/project-manager.png"));
+    // The favourite box sits in the middle of its cell; a click there ticks.
+    const QRect cell = w->ActiveBox->visualItemRect(w->ActiveBox->topLevelItem(2));
+    const QPoint middle(w->ActiveBox->columnWidth(0) / 2, cell.center().y());
+    QTest::mouseClick(w->ActiveBox->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(rows(w->ActiveBox), (QStringList{"*A", "---", "*B"}));
+    QTest::mouseClick(w->ActiveBox->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, cell.center().y()));
+    EXPECT_EQ(rows(w->ActiveBox), (QStringList{"*A", "---", "*B"})) << "beside the box: no change";
 }
 
 TEST_F(ProjectManagerTest, FavouritesListOnOK) {
