@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 
 namespace {
 const QString kEOL = QStringLiteral("\n");
@@ -135,10 +136,13 @@ ManagerRow* ManagerBox::Row(int index) const {
 }
 
 int ManagerBox::firstSelectedIndex() const {
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        if (topLevelItem(i)->isSelected())
-            return i;
-    return -1;
+    // From the selection itself: filling a long list adds row after row
+    // with nothing selected, which must not walk the rows each time.
+    int first = -1;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        if (!index.parent().isValid() && (first < 0 || index.row() < first))
+            first = index.row();
+    return first;
 }
 
 void ManagerBox::Init(ProjectManager_w* window, QLabel* helpText, bool archiveBox) {
@@ -187,10 +191,12 @@ void ManagerBox::Populate(const std::vector<std::shared_ptr<Project>>* projects)
 }
 
 void ManagerBox::CheckFavorites(const std::vector<std::shared_ptr<Project>>& favourites) {
+    QSet<const Project*> favourite;
+    for (const auto& p : favourites)
+        favourite.insert(p.get());
     for (int i = 0; i < topLevelItemCount(); ++i) {
         ManagerRow* row = Row(i);
-        const bool fav =
-            row->project && std::find(favourites.begin(), favourites.end(), row->project) != favourites.end();
+        const bool fav = row->project && favourite.contains(row->project.get());
         if (row->isDivider())
             row->setData(0, Qt::CheckStateRole, QVariant());
         else
@@ -212,10 +218,10 @@ void ManagerBox::AddRow(const std::shared_ptr<Project>& project, bool atTop) {
 }
 
 void ManagerBox::AddDivider() {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
+    const QModelIndexList selected = selectionModel()->selectedRows();
     ManagerRow* row = makeDividerRow();
     if (selected.size() == 1)
-        insertTopLevelItem(indexOfTopLevelItem(selected.first()) + 1, row);
+        insertTopLevelItem(selected.first().row() + 1, row);
     else
         addTopLevelItem(row);
 }

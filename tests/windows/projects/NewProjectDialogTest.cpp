@@ -3,6 +3,7 @@
 // and the client, contacts and team controls.
 #include "tests/windows/projects/ProjectWindowsFixture.h"
 
+#include "app/menubar/MenuBar1.h"
 #include "integrations/calendar/ciCalPopup.h"
 #include "platform/RuntimeException.h"
 #include "windows/support/Open_Quit_win.h"
@@ -21,6 +22,7 @@
 #include "windows/projects/ClientPopup.h"
 #include "windows/projects/NewProjectDialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -212,6 +214,14 @@ TEST_F(NewProjectDialogTest, CloseItemAndQuitAndNoResponder) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(made->Deleted());
     EXPECT_EQ(app->ProjectKeeper->FindProject("Teamed"), made);
+
+    // Quit stays available while the dialog is in front.
+    ASSERT_NE(app->MenuBar, nullptr);
+    QAction* quit = app->MenuBar->Lookup(QStringLiteral("FileQuit"));
+    ASSERT_NE(quit, nullptr);
+    quit->setEnabled(false);
+    d->EnableMenuItems();
+    EXPECT_TRUE(quit->isEnabled());
 
     // No responder: creating tells nobody (nothing to crash on either).
     NewProjectDialog* e = open();
@@ -462,6 +472,12 @@ TEST_F(NewProjectDialogTest, RenamingAndTheJobNumberCase) {
 TEST_F(NewProjectDialogTest, CalendarChecks) {
     putCalendar("w", "Work");
     putCalendar("r", "Readonly", false);
+    putCalendar("s", "Solo");
+    putCalendar("m", "Matching");
+    auto soloWriter = add("SoloWriter");
+    soloWriter->SetCalendar("Solo", "s", false, true, false, std::nullopt);
+    auto someReader = add("SomeReader");
+    someReader->SetCalendar("Matching", "m", true, false, false, std::nullopt);
     auto writer = add("Writer");
     writer->SetCalendar("Work", "w", false, true, false, std::nullopt);
     auto allReader = add("AllReader");
@@ -491,6 +507,16 @@ TEST_F(NewProjectDialogTest, CalendarChecks) {
         {"writes, ok", "Work", true, false, false, {Answer::Ok}, {notice2}, true},
         {"reads all after an ok", "Work", true, true, true, {Answer::Ok, Answer::Ok}, {notice2, warn3}, true},
         {"copies some", "Work", false, true, false, {Answer::Ok}, {notice6}, true},
+        {"reads all beside a writer", "Solo", false, true, true, {Answer::Ok},
+         {"Bellwick will automatically avoid session duplication.\n\nThe project SoloWriter writes its sessions to "
+          "this calendar. To avoid duplication, those sessions will not be read into this project."},
+         true},
+        {"reads all beside a matching reader", "Matching", false, true, true, {Answer::Cancel},
+         {"Bellwick will automatically copy the proper events into the correct projects.\n\nBellwick will copy all "
+          "events from this calendar except for those claimed by the project SomeReader\n\nThe project SomeReader "
+          "will get any entries with SomeReader in the title."},
+         false},
+        {"copies some beside a matching reader", "Matching", false, true, false, {}, {}, true},
         {"neither", "Work", false, false, false, {}, {}, true},
     };
     for (const Case& c : cases) {
@@ -737,6 +763,10 @@ TEST_F(NewProjectDialogTest, HelpOfEveryControl) {
     EXPECT_EQ(d->HelpText->text(),
               "Create events in Calendar and they will be automatically copied to this project. \nA handy way to "
               "enter your missed time.");
+    // Leaving a control keeps its text.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(d->ReadBox, &leave);
+    EXPECT_TRUE(d->HelpText->text().startsWith("Create events in Calendar"));
     // The three buttons empty it.
     for (QPushButton* b : {d->OK, d->Cancel, d->AddAnotherBut}) {
         d->HelpAddressBook();
