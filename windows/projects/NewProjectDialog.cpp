@@ -315,16 +315,13 @@ void NewProjectDialog::openControls() {
 }
 
 void NewProjectDialog::Event_OpenDialog() {
-    int step = 0;
     try {
         if (!theProject) {
             Reset();
         } else {
             const std::shared_ptr<Project> p = theProject;
-            step = 1;
             setWindowTitle(QStringLiteral("Edit Project ") + p->GetName());
             theColorPicker->MyColor = QColor::fromRgb(p->IconColor());
-            step = 3;
             if (p->AllowedToSeeMoney) {
                 if (p->Client())
                     ClientPop->SetPopupToThis(p->Client()->Name());
@@ -337,14 +334,11 @@ void NewProjectDialog::Event_OpenDialog() {
                 ClientPop->setToolTip(tip);
                 lClient->setToolTip(tip);
             }
-            step = 4;
             FreezeUpdateJobNumber = true;
             Name_f->setText(p->GetName());
             FreezeUpdateJobNumber = false;
             Name_f->selectAll();
-            step = 5;
             JobNumberField->setText(p->JobNumber());
-            step = 6;
             if (p->AllowedToSeeMoney) {
                 if (p->BudgetedMoney() != Currency()) {
                     const QString symbol = App::instance() && App::instance()->Prefs
@@ -368,12 +362,9 @@ void NewProjectDialog::Event_OpenDialog() {
                 lBudget->setToolTip(tip);
                 pmKind->setToolTip(tip);
             }
-            step = 7;
             if (auto cat = p->DefaultCategory())
                 CatPop->SetCurrent(cat->Name());
-            step = 8;
             AddAnotherBut->setVisible(false);
-            step = 9;
             if (p->iCalWrite() || p->iCalRead()) {
                 IntegrateCheckBox->setChecked(true);
                 iCalPop->UpdateMenu();
@@ -389,12 +380,10 @@ void NewProjectDialog::Event_OpenDialog() {
                     ReadOnlybut->setChecked(true);
             }
         }
-        step = 10;
         commonEnd();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("NewProjectDialog.Open"), 3, std::current_exception());
-        (void)step;
     }
 }
 

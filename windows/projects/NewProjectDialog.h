@@ -170,7 +170,8 @@ private:
     void setHelp(const QString& text);
     bool integrateOn() const;
     bool calendarChecks(const QString& calendar, const QString& typedName);
-    void writeFields(bool isNew);
+    // Steps 10 to 14 of a save: the fields after the name, recorded once.
+    void writeFields();
 
     QHash<QString, QWidget*> m_controls;
     // Per control: what its pointer-enter and focus-in events show.

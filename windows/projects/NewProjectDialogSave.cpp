@@ -167,7 +167,7 @@ bool NewProjectDialog::CreateOrModifyProject() {
             bracket.release();
         }
         // 10-14.
-        writeFields(isNew);
+        writeFields();
         // 15.
         if (isNew && Creator)
             Creator->SetCurrentProject(theProject);
@@ -180,7 +180,7 @@ bool NewProjectDialog::CreateOrModifyProject() {
     }
 }
 
-void NewProjectDialog::writeFields(bool) {
+void NewProjectDialog::writeFields() {
     const std::shared_ptr<Project> p = theProject;
     FreezeBracket bracket(p);
     bracket.recordOnEarlyEnd();
