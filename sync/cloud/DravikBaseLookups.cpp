@@ -20,21 +20,6 @@ int64_t DravikBase::GetEmpByEmail(const QString& email) const {
     }
 }
 
-QString DravikBase::GetProjectOwnerEmailByEmpGUID(int64_t userNumber) const {
-    try {
-        if (!DB.isOpen())
-            return QString();
-        const DBResult r = DB.exec(QStringLiteral("SELECT ifnull(email, '') FROM employee WHERE zuser_id = ? LIMIT 1"),
-                                   {SQLiteValue::ofInteger(userNumber)});
-        if (!r.ok() || r.rows.empty() || r.rows.front().empty())
-            return QString();
-        return r.rows.front().front().toString().trimmed();
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("DravikBase.GetProjectOwnerEmailByEmpGUID"), 3, &e);
-        return QString();
-    }
-}
-
 namespace {
 
 QString employeeText(LocalSyncDB& db, const char* sql, const QString& guid, const char* context,

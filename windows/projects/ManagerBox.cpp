@@ -17,7 +17,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectManager_w.h"
-#include "windows/projects/ProjectSharing.h"
+#include "windows/team/AddEditProjectTeam.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -80,6 +80,15 @@ public:
 };
 
 using Answer = UserDialogs::Answer;
+
+// The e-mail address of a shared project's owner, from the local sync
+// database; empty without one.
+QString ownerEmail(Project& project) {
+    App* app = App::instance();
+    if (!app || !app->Dravik || !app->Dravik->HasDB())
+        return QString();
+    return app->Dravik->GetProjectOwnerEmailByEmpGUID(app->Dravik->GetProjectOwnerByProjectGuid(project.UID()));
+}
 }  // namespace
 
 bool ManagerRow::isDivider() const {
@@ -543,11 +552,7 @@ void ManagerBox::Delete() {
         } else {
             for (const auto& p : shared) {
                 if (!p->AmProjectOwner()) {
-                    App* app = App::instance();
-                    QString email;
-                    if (app && app->Dravik)
-                        email = app->Dravik->GetProjectOwnerEmailByEmpGUID(
-                            app->Dravik->GetProjectOwnerByProjectGuid(p->UID()));
+                    const QString email = ownerEmail(*p);
                     UserDialogs::instance().Message(
                         QStringLiteral("Only the project owner can delete ") + p->GetName() + kEOL + kEOL +
                         QStringLiteral("The project owner is ") + email +
@@ -615,10 +620,7 @@ void ManagerBox::MergeSelected() {
         for (const auto& p : projects) {
             if (p == keep || !p->IsShared() || p->AmProjectOwner())
                 continue;
-            App* app = App::instance();
-            QString email;
-            if (app && app->Dravik)
-                email = app->Dravik->GetProjectOwnerEmailByEmpGUID(app->Dravik->GetProjectOwnerByProjectGuid(p->UID()));
+            const QString email = ownerEmail(*p);
             UserDialogs::instance().Message(
                 QStringLiteral("Only the project owner can delete ") + p->GetName() + kEOL + kEOL +
                 QStringLiteral("The project owner is ") + email +
@@ -665,20 +667,19 @@ void ManagerBox::Share() {
             if (Row(i)->isSelected() && !Row(i)->isDivider() && Row(i)->project)
                 projects.push_back(Row(i)->project);
         for (const auto& p : projects)
-            if (!ProjectSharing::isProjectValid(p))
+            if (!AddEditProjectTeam::isProjectValid(p))
                 return;
         if (projects.empty()) {
             beep();
             return;
         }
-        WindowMakers::Request request;
-        request.projects = projects;
-        request.project = projects.front();
-        request.newProject = false;
-        if (QWidget* team = WindowMakers::Make(ProjectSharing::kTeamWindow, request)) {
-            team->setWindowModality(Qt::ApplicationModal);
-            team->show();
-        }
+        QPointer<AddEditProjectTeam> team = new AddEditProjectTeam(
+            QList<std::shared_ptr<Project>>(projects.begin(), projects.end()), false,
+            ParentWin ? static_cast<QWidget*>(ParentWin) : this);
+        team->setWindowModality(Qt::ApplicationModal);
+        team->exec();
+        if (team)
+            team->deleteLater();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ManagerBox.Share"), 3, std::current_exception());

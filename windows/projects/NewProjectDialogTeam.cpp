@@ -3,7 +3,6 @@
 #include "windows/projects/NewProjectDialog.h"
 
 #include "core/App.h"
-#include "core/WindowMakers.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "model/client/Client.h"
@@ -14,7 +13,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "windows/projects/AddressBookPopup.h"
 #include "windows/projects/ClientPopup.h"
-#include "windows/projects/ProjectSharing.h"
+#include "windows/team/AddEditProjectTeam.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -84,22 +83,17 @@ void NewProjectDialog::EditTeam() {
             return;
         }
         setAppFreeze(false);
-        if (!ProjectSharing::isProjectValid(theProject)) {
+        if (!AddEditProjectTeam::isProjectValid(theProject)) {
             setPauseSyncing(false);
             return;
         }
-        WindowMakers::Request request;
-        request.project = theProject;
-        request.newProject = CancelShouldDeleteProject;
-        QPointer<QWidget> team = WindowMakers::Make(ProjectSharing::kTeamWindow, request);
-        if (team) {
-            // Modal within the dialog, waiting until it closes.
-            team->setParent(this, team->windowFlags() | Qt::Dialog);
-            if (auto* dialog = qobject_cast<QDialog*>(team.data())) {
-                dialog->setWindowModality(Qt::WindowModal);
-                dialog->exec();
-            }
-        }
+        // Modal within the dialog, waiting until it closes.
+        QPointer<AddEditProjectTeam> team =
+            new AddEditProjectTeam(QList<std::shared_ptr<Project>>{theProject}, CancelShouldDeleteProject, this);
+        team->setWindowModality(Qt::WindowModal);
+        team->exec();
+        if (team)
+            team->deleteLater();
         setPauseSyncing(false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -813,12 +813,6 @@ TEST_F(NewProjectDialogTest, ContactsFillTheNameOnly) {
 
 TEST_F(NewProjectDialogTest, SharingButtonMakesThenRefusesAndCancelDeletes) {
     ASSERT_NE(app->Dravik, nullptr);
-    std::vector<bool> pausedWhileOpen;
-    int teamWindows = 0;
-    WindowMakers::Register(QStringLiteral("AddEditProjectTeam"), [&](const WindowMakers::Request&) -> QWidget* {
-        ++teamWindows;
-        return nullptr;
-    });
     // "Untitled Project": made, then refused by the sharing check.
     NewProjectDialog* d = open();
     app->Dravik->PauseSyncing = true;
@@ -835,7 +829,6 @@ TEST_F(NewProjectDialogTest, SharingButtonMakesThenRefusesAndCancelDeletes) {
     for (const auto& p : app->ProjectKeeper->GetAllProjects())
         untitled += p->Name() == "Untitled Project";
     EXPECT_EQ(untitled, 1);
-    EXPECT_EQ(teamWindows, 0);
     // Cancel deletes it, recorded for the cloud.
     d->Cancel->click();
     EXPECT_TRUE(made->Deleted());
@@ -869,7 +862,9 @@ TEST_F(NewProjectDialogTest, SharingButtonMakesThenRefusesAndCancelDeletes) {
     g->Cancel->click();
     EXPECT_DOUBLE_EQ(p->BudgetedHours(), 9);
     EXPECT_FALSE(p->Deleted());
-    WindowMakers::Unregister(QStringLiteral("AddEditProjectTeam"));
+    // Named projects pass the name checks and stop at the connection.
+    EXPECT_EQ(dialogs.asked.last(), "Please connect to the internet first.");
+    EXPECT_FALSE(app->Dravik->PauseSyncing);
 }
 
 TEST_F(NewProjectDialogTest, SetClientHidesTheCommandsAndSelectsTheClient) {

@@ -586,7 +586,7 @@ TEST_F(ProjectManagerTest, DeleteQuestions) {
     SharingDatabase db(*app->Dravik);
     db.exec("CREATE TABLE project (guid TEXT, zuser_id INTEGER);"
             "CREATE TABLE employee (guid TEXT, zuser_id INTEGER, email TEXT);"
-            "INSERT INTO employee VALUES ('E1', 77, ' boss@example.org ');");
+            "INSERT INTO employee VALUES ('77', 77, ' boss@example.org ');");
     auto shared = [&](const QString& name, const QString& uid) {
         auto p = std::make_shared<Project>(name, uid);
         app->ProjectKeeper->AddNewProject(p, false, false);
@@ -672,7 +672,7 @@ TEST_F(ProjectManagerTest, MergeKeepsTheReceivingRowAndRefusesSomeoneElsesShared
     SharingDatabase db(*app->Dravik);
     db.exec("CREATE TABLE project (guid TEXT, zuser_id INTEGER);"
             "CREATE TABLE employee (guid TEXT, zuser_id INTEGER, email TEXT);"
-            "INSERT INTO employee VALUES ('E1', 77, 'boss@example.org');");
+            "INSERT INTO employee VALUES ('77', 77, 'boss@example.org');");
     auto theirs = std::make_shared<Project>("Theirs", "P-theirs");
     app->ProjectKeeper->AddNewProject(theirs, false, false);
     addSession(theirs, 60);
@@ -694,11 +694,6 @@ TEST_F(ProjectManagerTest, MergeKeepsTheReceivingRowAndRefusesSomeoneElsesShared
 
 TEST_F(ProjectManagerTest, ShareAndEdit) {
     auto made = make({"Website", "Website", "Untitled Project"});
-    int teamWindows = 0;
-    WindowMakers::Register(QStringLiteral("AddEditProjectTeam"), [&](const WindowMakers::Request&) -> QWidget* {
-        ++teamWindows;
-        return nullptr;
-    });
     ProjectManager_w* w = manager();
     w->show();
     w->ActiveBoxFocus = true;
@@ -716,8 +711,11 @@ TEST_F(ProjectManagerTest, ShareAndEdit) {
     dialogs.asked.clear();
     w->ActiveBox->Share();
     EXPECT_EQ(dialogs.asked, QStringList{"Please name your project before sharing it."});
-    EXPECT_EQ(teamWindows, 0);
-    WindowMakers::Unregister(QStringLiteral("AddEditProjectTeam"));
+    // Checked in list order: the first refusal stops the command.
+    select(w->ActiveBox, {0, 3});
+    dialogs.asked.clear();
+    w->ActiveBox->Share();
+    EXPECT_EQ(dialogs.asked, QStringList{"Please connect to the internet first."});
 
     // Editing the second of two same-named projects renames its own row.
     select(w->ActiveBox, {2});

@@ -10,6 +10,7 @@
 #include "core/WindowMakers.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
+#include "sync/cloud/DravikBase.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/main/MainWindow.h"
 #include "windows/projects/NewProjectDialog.h"
@@ -27,6 +28,9 @@ public:
         app->CreateDefaultData();
         app->AfterDataCreated();
         File::FileLoaded = true;
+        // No connection probe leaves the machine: a plain-http address
+        // other than loopback is refused before any request.
+        app->Dravik->Settings.ProbeURL = QStringLiteral("http://probe.invalid/");
         changes = std::make_shared<FunctionListener>([this](const QVariant& v) {
             if (auto r = v.value<SyncableDataPtr>())
                 recorded << r->GetUID();
