@@ -589,6 +589,47 @@ TEST_F(NewProjectDialogTest, CancelOnTheMoveQuestionRecordsTheChangeOnce) {
     EXPECT_EQ(p->iCalName(), "Home");
 }
 
+TEST_F(NewProjectDialogTest, TheMoveQuestionIsNotAsked) {
+    putCalendar("w", "Work");
+    putCalendar("x", "WORK");
+    putCalendar("h", "Home");
+    struct Case {
+        const char* what;
+        bool bound;
+        std::function<void(NewProjectDialog*)> change;
+    };
+    auto choose = [](NewProjectDialog* d, const QString& title) {
+        d->iCalPop->setCurrentIndex(d->iCalPop->findText(title, Qt::MatchExactly));
+    };
+    const std::vector<Case> cases = {
+        {"sync turned off", true, [](NewProjectDialog* d) { d->IntegrateCheckBox->setChecked(false); }},
+        {"only reading", true,
+         [&](NewProjectDialog* d) {
+             d->WriteBox->setChecked(false);
+             d->ReadBox->setChecked(true);
+             choose(d, "Home");
+         }},
+        {"not yet bound", false,
+         [&](NewProjectDialog* d) {
+             d->IntegrateCheckBox->setChecked(true);
+             choose(d, "Home");
+         }},
+        {"letter case only", true, [&](NewProjectDialog* d) { choose(d, "WORK"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = add(QString::fromLatin1(c.what));
+        if (c.bound)
+            p->SetCalendar("Work", "w", false, true, false, std::nullopt);
+        NewProjectDialog* d = open(p);
+        d->show();
+        c.change(d);
+        dialogs.asked.clear();
+        EXPECT_TRUE(d->CreateOrModifyProject());
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join("|").toStdString();
+    }
+}
+
 TEST_F(NewProjectDialogTest, AFaultInTheMiddleOfSavingLeavesFreezeClearAndTheChangeRecorded) {
     auto p = add("Website");
     flush();

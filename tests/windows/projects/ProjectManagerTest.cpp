@@ -292,7 +292,11 @@ TEST_F(ProjectManagerTest, DeletionsInQueueOrderAndSameNamedProjects) {
     EXPECT_EQ(w->ProjectsToDelete[0].project, nullptr);  // the divider, queued first from the bottom
     EXPECT_EQ(w->ProjectsToDelete[1].project, second);
     EXPECT_EQ(w->ProjectsToDelete[2].project, made[3]);
+    // One of them is already gone by OK: logged and passed over.
+    app->ProjectKeeper->Delete(made[3], std::nullopt, false);
+    LogCapture log;
     w->OKBut->click();
+    EXPECT_TRUE(log.debugLog().join("\n").contains("Couldn't find Other to delete. (ProjectKeeper.DeleteThis)"));
     EXPECT_TRUE(second->Deleted());
     EXPECT_TRUE(app->DeletedItems->HaveUID(second->UID()));
     EXPECT_FALSE(first->Deleted());
