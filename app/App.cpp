@@ -35,6 +35,7 @@
 #include "integrations/idle/IdleKeeper.h"
 #include "platform/idle/DesktopSignals.h"
 #include "platform/idle/IdleTime.h"
+#include "windows/projects/ProjectWindows.h"
 #include "windows/away/Away_win.h"
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
@@ -277,6 +278,7 @@ void App::initServices(const Options& options) {
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
+    ProjectWindows::Register();
     WindowMakers::Register(WindowMakers::kTipsWizard, [](const WindowMakers::Request&) { return TipsWizard::instance(); });
     WindowMakers::Register(WindowMakers::kMobileAppNotice,
                            [](const WindowMakers::Request&) { return BellwickiOSAvailable::instance(); });

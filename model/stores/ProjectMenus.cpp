@@ -421,3 +421,13 @@ void ProjectKeeper_o::SetArchiveMenu(const QStringList& names) {
         store.mArchiveMenu.swap(entries);
     });
 }
+
+void ProjectKeeper_o::SetMenuProjects(MenuKind kind, const ProjectList& projects) {
+    NameList entries;
+    for (const auto& p : projects)
+        entries.push_back(p ? MenuEntry{p->Name(), p->UID()} : MenuEntry{kDivider, QString()});
+    onMainThread([kind, entries](ProjectKeeper_o& store) mutable {
+        QMutexLocker lock(&store.mMenuLock);
+        store.list(kind).swap(entries);
+    });
+}
