@@ -86,7 +86,8 @@ double ReportDrawerWin::Ticks() {
 }
 
 void ReportDrawerWin::Show() {
-    if (lastHidden + 40 > Ticks()) {
+    // Never hidden yet (0): shown, also within the first ticks of the run.
+    if (lastHidden > 0 && lastHidden + 40 > Ticks()) {
         Debug::Msg(mRefusal);
         return;
     }

@@ -7,6 +7,7 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
@@ -123,7 +124,7 @@ void EmployeePopup::MenuAction(const QString& text) {
                     QPointer<QWidget> guard(editor);
                     editor->show();
                     // The editor saves the project and opens its team window.
-                    if (guard)
+                    if (guard && editor->metaObject()->indexOfMethod("EditTeam()") >= 0)
                         QMetaObject::invokeMethod(editor, "EditTeam");
                 }
                 return;
@@ -143,7 +144,9 @@ void EmployeePopup::MenuAction(const QString& text) {
             if (!session)
                 continue;
             const auto project = session->myProject();
-            if (!project || project->Group_id() == 0) {
+            if (!project)
+                throw NilObjectException(QStringLiteral("a session without a project"));
+            if (project->Group_id() == 0) {
                 session->SetEmployee(member);
                 continue;
             }
