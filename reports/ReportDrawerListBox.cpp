@@ -238,10 +238,8 @@ void ReportDrawerListBox::cellAction(int row, int column, bool post) {
         const auto record = FindRecord(RowName(row));
         if (!record) {
             // The record was renamed or deleted since the rows were built:
-            // the click is ignored and the rows follow the store again. (A
-            // row of the store that names no record stays out of the message.)
-            if (!mRebuilding)
-                Update();
+            // the click is ignored and the rows follow the store again.
+            Update();
             return;
         }
         if (checked)
@@ -281,15 +279,18 @@ void ReportDrawerListBox::rebuild() {
     }
     addTopLevelItems(items);
     mFilling = false;
-    mRebuilding = true;
-    try {
-        for (int row : toCheck)
-            MyCellAction(row, 0, false);
-    } catch (...) {
-        mRebuilding = false;
-        throw;
+    // The checked rows' records go back into the emptied message, in row
+    // order, each once (what a MyCellAction per checked row would leave),
+    // without a search of the message per row. A row of the store that names
+    // no record stays out.
+    QSet<const void*> held;
+    for (int row : toCheck) {
+        const auto record = FindRecord(RowName(row));
+        if (record && !held.contains(record.get())) {
+            held.insert(record.get());
+            Updater->DataList->push_back(record);
+        }
     }
-    mRebuilding = false;
 }
 
 // ---- projects

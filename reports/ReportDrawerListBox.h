@@ -73,7 +73,6 @@ protected:
     void rebuild();
     // While true, check changes are the list's own.
     bool mFilling = false;
-    bool mRebuilding = false;
     std::shared_ptr<FunctionListener> mListener;
 };
 

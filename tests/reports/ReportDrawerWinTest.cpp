@@ -40,6 +40,8 @@ protected:
         SteadyClock::setSource([this] { return qint64(ticks.load() * 1000000 / 60); });
     }
     void TearDown() override {
+        bus->EraseAll();
+        bus->DeRegister(heard.get());
         SteadyClock::setSource({});
         RecordsFixture::TearDown();
     }

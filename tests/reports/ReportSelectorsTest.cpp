@@ -44,6 +44,9 @@ protected:
         bus->Register(sessionList);
     }
     void TearDown() override {
+        // A delivery still arranged must not reach this fixture once it is gone.
+        bus->EraseAll();
+        bus->DeRegister(sessionList.get());
         bus.reset();
         RecordsFixture::TearDown();
     }
