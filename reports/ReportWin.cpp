@@ -213,6 +213,8 @@ ReportWin::ReportWin(bool suspendRefresh, bool ignoreReportPrefs, QWidget* paren
 }
 
 ReportWin::~ReportWin() {
+    // The controls go with the window; the layout must not run over them.
+    mContent->removeEventFilter(this);
     if (Broadcaster)
         Broadcaster->DeRegister(mListListener.get());
     for (ReportDrawerWin* drawer :

@@ -8,6 +8,7 @@
 // appends. Best of several runs. Run it in a Release build:
 // build-bench/bench/bench_RecordSelectorsBench
 #include "core/App.h"
+#include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "model/category/CatKeeper_o.h"
@@ -80,10 +81,13 @@ Figures measure(int projects) {
     // 1. The drawer list's refresh with every second row checked.
     ReportDrawerListBoxProjects list;
     list.Event_Open();
+    auto bus = std::make_shared<Broadcaster>();
+    list.SetBroadcaster(bus);
     auto checkHalf = [&] {
         list.Update();
         for (int row = 0; row < list.RowCount(); row += 2)
-            list.topLevelItem(row)->setCheckState(0, Qt::Checked);
+            list.topLevelItem(row)->setCheckState(0, Qt::Checked);  // as the user ticks them
+        bus->EraseAll();
     };
     f.ours[0] = best(checkHalf, [&] { list.Update(); });
     if (list.Updater->Count() != (projects + 1) / 2)

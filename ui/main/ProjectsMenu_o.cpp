@@ -12,6 +12,7 @@
 #include "ui/main/ProjectMenuResponder.h"
 
 #include <QDialog>
+#include <QStandardItemModel>
 #include <QPointer>
 #include <QTimer>
 
@@ -130,16 +131,23 @@ void ProjectsMenu_o::Update() {
         // Set before the rows go: emptying the popup changes its selection.
         DontChange = true;
         clear();
+        // The project rows go in as one insertion.
+        QList<QStandardItem*> rows;
+        rows.reserve(menu.size() + 2);
+        auto separator = [] {
+            auto* item = new QStandardItem;
+            // What the combo box's own separators carry.
+            item->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
+            item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+            return item;
+        };
         if (ShowMultiple) {
-            addItem(kMultiple);
-            insertSeparator(count());
+            rows << new QStandardItem(kMultiple) << separator();
         }
-        for (qsizetype i = 1; i < menu.size(); ++i) {
-            if (menu[i] == kDivider)
-                insertSeparator(count());
-            else
-                addItem(menu[i]);
-        }
+        for (qsizetype i = 1; i < menu.size(); ++i)
+            rows << (menu[i] == kDivider ? separator() : new QStandardItem(menu[i]));
+        if (auto* items = qobject_cast<QStandardItemModel*>(model()))
+            items->invisibleRootItem()->appendRows(rows);
         AddExtras();
         AddHeaders();
         SetShowExisting();
