@@ -1089,6 +1089,8 @@ void MainWindow::PrepareToClose() {
         if (mUIState)
             mUIState->Save();
         ControlAs<NavBar>(QStringLiteral("LeftNavBar"))->Kill();
+        // The project popup leaves its session and the project store.
+        MainProjectsMenu()->Event_Close();
         if (mUIState && mListener)
             mUIState->Unsubscribe(mListener.get());
         if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)

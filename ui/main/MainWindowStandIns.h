@@ -20,6 +20,7 @@
 #include "ui/main/ButtonAddMenu.h"
 #include "ui/main/NewTimerContainer.h"
 #include "ui/main/Hello.h"
+#include "ui/main/ProjectsMenu_o.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -98,28 +99,6 @@ public:
     void Init(SessionBox_o* list);
     QPointer<SessionBox_o> List;
     QPointer<UIState> TheUIState;
-};
-
-// The project menu: the project store's menu list; a choice calls the
-// responder's SetCurrentProject, and the bound session's project is shown.
-class ProjectsMenu_o : public QComboBox {
-    Q_OBJECT
-public:
-    explicit ProjectsMenu_o(QWidget* parent = nullptr);
-    void Init(ProjectMenuResponder* responder, bool showExtras, const QString& currentProject);
-    void SetSession(const std::shared_ptr<Session>& session);
-    // Rebuilds the rows and selects the present choice.
-    void Update();
-    // Chooses the row of the project of that name, as the user does.
-    bool Choose(const QString& name);
-    QString Text() const { return currentText(); }
-
-private:
-    void chosen(int index);
-    ProjectMenuResponder* mResponder = nullptr;
-    std::weak_ptr<Session> mSession;
-    QString mShown;
-    bool mFilling = false;
 };
 
 class ProjectNotes_o : public QWidget {
