@@ -1,5 +1,7 @@
 #include "ui/controls/SessionBox_o.h"
 
+#include <QWheelEvent>
+
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/session/Session.h"
@@ -145,8 +147,18 @@ void SessionBox_o::DeleteAllRowsSafely() {
 }
 
 void SessionBox_o::Init(ChangeArrows*, QWidget*, QWidget*, ProjectDisplayWin*, const std::shared_ptr<Broadcaster>&,
-                        QScrollBar*, QWidget*) {
+                        QScrollBar* scrollBar, QWidget*) {
     Calls << QStringLiteral("Init");
+    mBoundScrollBar = scrollBar;
+}
+
+void SessionBox_o::wheelEvent(QWheelEvent* event) {
+    if (!mBoundScrollBar) {
+        event->accept();
+        return;
+    }
+    Listbox::wheelEvent(event);
+    mBoundScrollBar->setValue(ScrollPosition());
 }
 
 void SessionBox_o::InitUIState(UIState* state) {
@@ -211,6 +223,8 @@ void SessionBox_o::SelectRow(int row) {
 }
 
 QScrollBar* SessionBox_o::TheScrollBar() const {
+    if (mBoundScrollBar)
+        return mBoundScrollBar;
     return verticalScrollBar();
 }
 

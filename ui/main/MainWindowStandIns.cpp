@@ -12,10 +12,6 @@
 #include "ui/main/ProjectMenuResponder.h"
 #include "ui/controls/SessionBox_o.h"
 
-void ListBoxScrollbar::Init(SessionBox_o* list) {
-    List = list;
-}
-
 #include <QPainter>
 
 void PlaceholderPanel::InitUIState(UIState* state) {
@@ -42,17 +38,6 @@ void PlaceholderPanel::AppearanceChange() {
 void PlaceholderPanel::paintEvent(QPaintEvent*) {
     if (mHasBackground)
         QPainter(this).fillRect(rect(), Qt::white);
-}
-
-GraphAndLegend::GraphAndLegend(QWidget* parent) : PlaceholderPanel(parent), TheGraph(new QWidget(this)) {
-    TheGraph->setObjectName(QStringLiteral("TheGraph"));
-}
-
-void SegmentedLabel::paintEvent(QPaintEvent* event) {
-    PlaceholderPanel::paintEvent(event);
-    QPainter p(this);
-    p.setPen(UIStyles::GetFrameColor());
-    p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
 ProjectsMenu_o::ProjectsMenu_o(QWidget* parent) : QComboBox(parent) {

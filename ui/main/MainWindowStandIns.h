@@ -20,6 +20,9 @@
 #include "ui/main/ButtonAddMenu.h"
 #include "ui/main/NewTimerContainer.h"
 #include "ui/main/Hello.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/ListBoxScrollbar.h"
+#include "ui/main/SegmentedLabel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,8 +43,8 @@ class Session;
 class SessionBox_o;
 class UIState;
 
-// A panel with no content yet: the filter and subtotal bar, the graph panel
-// and the add-timer panels.
+// A panel with no content yet: the filter and subtotal bar and the add-timer
+// panels.
 class PlaceholderPanel : public QWidget {
     Q_OBJECT
 public:
@@ -67,23 +70,6 @@ public:
     using PlaceholderPanel::PlaceholderPanel;
 };
 
-// The graph panel; its graph is a plain widget that repaints.
-class GraphAndLegend : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    explicit GraphAndLegend(QWidget* parent = nullptr);
-    QWidget* TheGraph = nullptr;
-};
-
-// The segment bar: white, with a grey rule at its foot.
-class SegmentedLabel : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    using PlaceholderPanel::PlaceholderPanel;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 class SyncSpinner : public QWidget {
     Q_OBJECT
@@ -91,14 +77,6 @@ public:
     using QWidget::QWidget;
 };
 
-class ListBoxScrollbar : public QScrollBar {
-    Q_OBJECT
-public:
-    explicit ListBoxScrollbar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
-    void Init(SessionBox_o* list);
-    QPointer<SessionBox_o> List;
-    QPointer<UIState> TheUIState;
-};
 
 // The project menu: the project store's menu list; a choice calls the
 // responder's SetCurrentProject, and the bound session's project is shown.
