@@ -1,5 +1,6 @@
 #include "ui/controls/SessionBox_o.h"
 
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "core/App.h"
@@ -150,6 +151,27 @@ void SessionBox_o::Init(ChangeArrows*, QWidget*, QWidget*, ProjectDisplayWin*, c
                         QScrollBar* scrollBar, QWidget*) {
     Calls << QStringLiteral("Init");
     mBoundScrollBar = scrollBar;
+}
+
+void SessionBox_o::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && TheUIState && IsRowASubtotal(index.row())) {
+        event->accept();
+        ClickSubtotal(index.row());
+        return;
+    }
+    Listbox::mousePressEvent(event);
+}
+
+void SessionBox_o::ClickSubtotal(int row) {
+    try {
+        const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row));
+        if (subtotal && TheUIState)
+            TheUIState->SetBackMode(subtotal);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.ClickSubtotal"), 3, std::current_exception());
+    }
 }
 
 void SessionBox_o::wheelEvent(QWheelEvent* event) {

@@ -151,8 +151,13 @@ public:
     void UpdateAllRows();
     bool UpdateAllRowsCalledWhileFrozen = false;
 
+    // A click on a subtotal row of a main window's list drills down into it
+    // (the view state's back view); other rows are the list box's own.
+    void ClickSubtotal(int row);
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void killAllRows();
