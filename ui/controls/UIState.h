@@ -102,7 +102,8 @@ public:
     // ("UIState.SetReport"); posts nothing.
     void SetReport(int64_t first, int64_t second, const std::optional<Date>& low, const std::optional<Date>& high,
                    int64_t viewType, bool showComplete, bool showSessions);
-    // The current view's report subtotals; an unchanged list changes nothing.
+    // The current view's report subtotals, and a reload; the view's own list
+    // handed back changes nothing.
     void SetReportSubtotals(const std::vector<int64_t>& subtotals);
     // The older preset entry: "Summary Category", "This Month", "Last Month"
     // in the Reports mode; posts.

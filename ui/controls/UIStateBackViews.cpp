@@ -191,8 +191,9 @@ void UIState::SetReport(int64_t first, int64_t second, const std::optional<Date>
 
 void UIState::SetReportSubtotals(const std::vector<int64_t>& subtotals) {
     ::ViewData& v = currentView(*this, "UIState.SetReportSubtotals");
-    // The view holds its own copy: a list equal to it is the list it has.
-    if (v.ReportSubtotals == subtotals)
+    // Only the view's own list is "the list it has": a new list with equal
+    // codes is still handed over and reloads.
+    if (&subtotals == &v.ReportSubtotals)
         return;
     v.ReportSubtotals = subtotals;
     v.SessionBoxReloadNeeded = true;

@@ -14,6 +14,28 @@
 
 #include <QPainter>
 
+BottomMenus::BottomMenus(QWidget* parent) : QWidget(parent), DatePop(new DateMenu(this)) {
+    DatePop->setObjectName(QStringLiteral("DatePop"));
+    DatePop->AlphaSort = false;
+    DatePop->setGeometry(0, 8, 160, 24);
+}
+
+void BottomMenus::Init(UIState* state) {
+    DatePop->Init(nullptr, nullptr);
+    DatePop->InitUIState(state);
+}
+
+ReportsContainer::ReportsContainer(QWidget* parent)
+    : PlaceholderPanel(parent), TheBottomMenus(new BottomMenus(this)) {
+    TheBottomMenus->setObjectName(QStringLiteral("BottomMenus"));
+    TheBottomMenus->setGeometry(0, 0, 986, 40);
+}
+
+void ReportsContainer::Init(UIState* state, SessionBox_o* list) {
+    PlaceholderPanel::Init(state, list);
+    TheBottomMenus->Init(state);
+}
+
 void PlaceholderPanel::InitUIState(UIState* state) {
     TheUIState = state;
     Calls << QStringLiteral("InitUIState");

@@ -20,6 +20,7 @@
 #include "ui/main/ButtonAddMenu.h"
 #include "ui/main/NewTimerContainer.h"
 #include "ui/main/Hello.h"
+#include "ui/main/DateMenu.h"
 #include "ui/main/GraphAndLegend.h"
 #include "ui/main/ListBoxScrollbar.h"
 #include "ui/main/SegmentedLabel.h"
@@ -64,10 +65,23 @@ private:
     bool mHasBackground = true;
 };
 
+// The filter bar's menus, as far as they are built: the date-range menu
+// (DatePop), not yet bound to date fields.
+class BottomMenus : public QWidget {
+    Q_OBJECT
+public:
+    explicit BottomMenus(QWidget* parent = nullptr);
+    void Init(UIState* state);
+    DateMenu* DatePop = nullptr;
+};
+
+// The filter bar: its menus, shown by the window while the view's filters show.
 class ReportsContainer : public PlaceholderPanel {
     Q_OBJECT
 public:
-    using PlaceholderPanel::PlaceholderPanel;
+    explicit ReportsContainer(QWidget* parent = nullptr);
+    void Init(UIState* state, SessionBox_o* list);
+    BottomMenus* TheBottomMenus = nullptr;
 };
 
 

@@ -138,9 +138,13 @@ TEST_F(ReportPresetsTest, ReportSubtotalsAndTheSingleProjectQuestion) {
     v.ReportSubtotals = {1, 4};
     v.SessionBoxReloadNeeded = false;
     v.ShowSubtotals = false;
-    state->SetReportSubtotals({1, 4});
+    state->SetReportSubtotals(v.ReportSubtotals);
     EXPECT_FALSE(v.SessionBoxReloadNeeded) << "the list the view holds: no reload";
     EXPECT_FALSE(v.ShowSubtotals);
+    state->SetReportSubtotals({1, 4});
+    EXPECT_TRUE(v.SessionBoxReloadNeeded) << "a new list with the same codes is handed over";
+    EXPECT_TRUE(v.ShowSubtotals);
+    v.SessionBoxReloadNeeded = false;
     state->SetReportSubtotals({3});
     EXPECT_TRUE(v.SessionBoxReloadNeeded);
     EXPECT_TRUE(v.ShowSubtotals);

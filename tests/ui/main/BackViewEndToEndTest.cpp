@@ -13,6 +13,7 @@
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "ui/main/DateMenu.h"
 #include "ui/main/ListBoxScrollbar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RowSubtotal.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -180,6 +182,14 @@ TEST_F(BackViewEndToEnd, ClickADesignRowScrollAndComeBack) {
     EXPECT_EQ(saved(projects), before) << "the view returned to is as it was left";
     loadList();
     EXPECT_EQ(listedProjects(), (QSet<QString>{"Design", "Admin"}));
+
+    // The filter bar's date-range menu follows the window's view.
+    auto* dates = window->findChild<DateMenu*>(QStringLiteral("DatePop"));
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(dates->tfEntryField->text(), QStringLiteral("Dates")) << "1 to 20 February is no named range";
+    dates->SetDate(QStringLiteral("All Dates"));
+    EXPECT_FALSE(projects.LowDate);
+    EXPECT_EQ(dates->tfEntryField->text(), QStringLiteral("All Dates"));
 
     // The invoice-or-export menu reaches the window's invoice command.
     QStringList requests;
