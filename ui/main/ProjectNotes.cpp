@@ -8,15 +8,30 @@ ProjectNotes::ProjectNotes() : QWidget(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-ProjectNotes* ProjectNotes::Shared() {
+namespace {
+QPointer<ProjectNotes>& sharedPointer() {
     static QPointer<ProjectNotes> shared;
-    if (!shared)
-        shared = new ProjectNotes();
     return shared;
+}
+}  // namespace
+
+ProjectNotes* ProjectNotes::sharedWindow() {
+    return sharedPointer();
+}
+
+ProjectNotes* ProjectNotes::Shared() {
+    if (!sharedPointer())
+        sharedPointer() = new ProjectNotes();
+    return sharedPointer();
+}
+
+ProjectNotes* ProjectNotes::Existing() {
+    return sharedWindow();
 }
 
 void ProjectNotes::HideShared() {
-    Shared()->setVisible(false);
+    if (ProjectNotes* notes = sharedWindow())
+        notes->setVisible(false);
 }
 
 void ProjectNotes::setVisible(bool visible) {

@@ -10,7 +10,10 @@ class ProjectNotes : public QWidget {
 public:
     // The one window, made on first use.
     static ProjectNotes* Shared();
-    // Hides the shared window (making it first when there is none).
+    // The window when it was made, else none.
+    static ProjectNotes* Existing();
+    // Hides the shared window when there is one (a window never made is
+    // hidden already).
     static void HideShared();
 
     void setVisible(bool visible) override;
@@ -20,4 +23,5 @@ public:
 
 private:
     ProjectNotes();
+    static ProjectNotes* sharedWindow();
 };
