@@ -8,6 +8,7 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
 #include "platform/desktop/ColourScheme.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/SessionBox_o.h"
@@ -21,6 +22,7 @@
 #include "ui/controls/Button.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
@@ -182,6 +184,12 @@ TEST_F(BackViewEndToEnd, ClickADesignRowScrollAndComeBack) {
     EXPECT_EQ(saved(projects), before) << "the view returned to is as it was left";
     loadList();
     EXPECT_EQ(listedProjects(), (QSet<QString>{"Design", "Admin"}));
+
+    // A picture of the bar in the window of a final build (no search field).
+    EXPECT_TRUE(segments()->sfSearch->isHidden());
+    const QString shots = TestFiles::binaryDir() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(segments()->grab().save(shots + QStringLiteral("/segment-bar-main-window.png")));
 
     // The filter bar's date-range menu follows the window's view.
     auto* dates = window->findChild<DateMenu*>(QStringLiteral("DatePop"));
