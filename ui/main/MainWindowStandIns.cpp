@@ -25,17 +25,6 @@ void BottomMenus::Init(UIState* state) {
     DatePop->InitUIState(state);
 }
 
-ReportsContainer::ReportsContainer(QWidget* parent)
-    : PlaceholderPanel(parent), TheBottomMenus(new BottomMenus(this)) {
-    TheBottomMenus->setObjectName(QStringLiteral("BottomMenus"));
-    TheBottomMenus->setGeometry(0, 0, 986, 40);
-}
-
-void ReportsContainer::Init(UIState* state, SessionBox_o* list) {
-    PlaceholderPanel::Init(state, list);
-    TheBottomMenus->Init(state);
-}
-
 void PlaceholderPanel::InitUIState(UIState* state) {
     TheUIState = state;
     Calls << QStringLiteral("InitUIState");

@@ -23,6 +23,7 @@
 #include "ui/main/DateMenu.h"
 #include "ui/main/GraphAndLegend.h"
 #include "ui/main/ListBoxScrollbar.h"
+#include "ui/main/ReportsContainer.h"
 #include "ui/main/SegmentedLabel.h"
 
 #include <QComboBox>
@@ -44,8 +45,7 @@ class Session;
 class SessionBox_o;
 class UIState;
 
-// A panel with no content yet: the filter and subtotal bar and the add-timer
-// panels.
+// A panel with no content yet: the add-timer panels.
 class PlaceholderPanel : public QWidget {
     Q_OBJECT
 public:
@@ -75,14 +75,7 @@ public:
     DateMenu* DatePop = nullptr;
 };
 
-// The filter bar: its menus, shown by the window while the view's filters show.
-class ReportsContainer : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    explicit ReportsContainer(QWidget* parent = nullptr);
-    void Init(UIState* state, SessionBox_o* list);
-    BottomMenus* TheBottomMenus = nullptr;
-};
+
 
 
 class SyncSpinner : public QWidget {
