@@ -1,5 +1,8 @@
 #include "ui/controls/SessionBox_o.h"
 
+#include <QMouseEvent>
+#include <QWheelEvent>
+
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/session/Session.h"
@@ -145,8 +148,39 @@ void SessionBox_o::DeleteAllRowsSafely() {
 }
 
 void SessionBox_o::Init(ChangeArrows*, QWidget*, QWidget*, ProjectDisplayWin*, const std::shared_ptr<Broadcaster>&,
-                        QScrollBar*, QWidget*) {
+                        QScrollBar* scrollBar, QWidget*) {
     Calls << QStringLiteral("Init");
+    mBoundScrollBar = scrollBar;
+}
+
+void SessionBox_o::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && TheUIState && IsRowASubtotal(index.row())) {
+        event->accept();
+        ClickSubtotal(index.row());
+        return;
+    }
+    Listbox::mousePressEvent(event);
+}
+
+void SessionBox_o::ClickSubtotal(int row) {
+    try {
+        const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row));
+        if (subtotal && TheUIState)
+            TheUIState->SetBackMode(subtotal);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.ClickSubtotal"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::wheelEvent(QWheelEvent* event) {
+    if (!mBoundScrollBar) {
+        event->accept();
+        return;
+    }
+    Listbox::wheelEvent(event);
+    mBoundScrollBar->setValue(ScrollPosition());
 }
 
 void SessionBox_o::InitUIState(UIState* state) {
@@ -211,6 +245,8 @@ void SessionBox_o::SelectRow(int row) {
 }
 
 QScrollBar* SessionBox_o::TheScrollBar() const {
+    if (mBoundScrollBar)
+        return mBoundScrollBar;
     return verticalScrollBar();
 }
 

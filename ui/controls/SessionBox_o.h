@@ -78,7 +78,9 @@ public:
     QStringList Calls;
     QPointer<UIState> TheUIState;
 
-    // The list's own scroll bar, hidden while notes are edited.
+    // The scroll bar the window bound to the list (Init), else the list's
+    // own; hidden while notes are edited. Without a bound bar the wheel does
+    // not scroll the list; with one, the bar follows the wheel.
     QScrollBar* TheScrollBar() const;
     // The open notes editor, or null.
     QPointer<ccMultiLineTextArea> CommentEditingTextArea;
@@ -149,6 +151,15 @@ public:
     void UpdateAllRows();
     bool UpdateAllRowsCalledWhileFrozen = false;
 
+    // A click on a subtotal row of a main window's list drills down into it
+    // (the view state's back view); other rows are the list box's own.
+    void ClickSubtotal(int row);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     void killAllRows();
+    QPointer<QScrollBar> mBoundScrollBar;
 };

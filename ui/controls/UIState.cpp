@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/ViewData.h"
+#include "platform/RuntimeException.h"
 
 #include <QPointer>
 
@@ -141,5 +142,17 @@ void UIState::Update(bool reloadSessions) {
     if (::ViewData* view = GetCurrentState()->ViewData())
         view->SessionBoxReloadNeeded = reloadSessions;
     UpdateNeeded = false;
-    mBus->Broadcast(QVariant::fromValue(this), nullptr, QStringLiteral("UIState"));
+    Broadcast();
+}
+
+void UIState::Broadcast() {
+    try {
+        if (!mBus)
+            throw NilObjectException(QStringLiteral("UIState.Broadcast: no broadcaster"));
+        mBus->BroadcastNow(QVariant::fromValue(this), nullptr);
+        Debug::Msg(QStringLiteral("UI STATE BROADCASTING..."));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("UIState.Broadcast"), 3, std::current_exception());
+    }
 }

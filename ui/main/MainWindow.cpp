@@ -1,5 +1,7 @@
 #include "ui/main/MainWindow.h"
 
+#include "reports/chart/Graph.h"
+
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/CallLater.h"
@@ -211,6 +213,8 @@ void MainWindow::ConnectControls() {
     connect(ControlAs<Button>(QStringLiteral("bCancel")), &Button::ButtonPushed, this,
             &MainWindow::bCancel_ButtonPushed);
     ConnectFieldTabs();
+    connect(ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser")), &SegmentedLabel::SegmentChanged, this,
+            &MainWindow::SegmentedChooser_SegmentChanged);
     auto* header = ControlAs<ListboxHeader>(QStringLiteral("lbheader"));
     connect(header, &ListboxHeader::ClickColumn, this, &MainWindow::lbheader_ClickColumn);
     connect(header, &ListboxHeader::ColumnWidthChanged, this, &MainWindow::lbheader_ColumnWidthChanged);
@@ -1110,6 +1114,9 @@ void MainWindow::Event_Close() {
     logged("MainWindow.Close", 3, [&] {
         WindowWasClosed = true;
         ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"))->Kill();
+        ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar"))->Event_Close();
+        ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser"))->Event_Close();
+        ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->Event_Close();
         if (mUIState) {
             mUIState->Kill();
             mUIState->deleteLater();

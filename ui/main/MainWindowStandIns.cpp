@@ -12,11 +12,18 @@
 #include "ui/main/ProjectMenuResponder.h"
 #include "ui/controls/SessionBox_o.h"
 
-void ListBoxScrollbar::Init(SessionBox_o* list) {
-    List = list;
+#include <QPainter>
+
+BottomMenus::BottomMenus(QWidget* parent) : QWidget(parent), DatePop(new DateMenu(this)) {
+    DatePop->setObjectName(QStringLiteral("DatePop"));
+    DatePop->AlphaSort = false;
+    DatePop->setGeometry(0, 8, 160, 24);
 }
 
-#include <QPainter>
+void BottomMenus::Init(UIState* state) {
+    DatePop->Init(nullptr, nullptr);
+    DatePop->InitUIState(state);
+}
 
 void PlaceholderPanel::InitUIState(UIState* state) {
     TheUIState = state;
@@ -42,17 +49,6 @@ void PlaceholderPanel::AppearanceChange() {
 void PlaceholderPanel::paintEvent(QPaintEvent*) {
     if (mHasBackground)
         QPainter(this).fillRect(rect(), Qt::white);
-}
-
-GraphAndLegend::GraphAndLegend(QWidget* parent) : PlaceholderPanel(parent), TheGraph(new QWidget(this)) {
-    TheGraph->setObjectName(QStringLiteral("TheGraph"));
-}
-
-void SegmentedLabel::paintEvent(QPaintEvent* event) {
-    PlaceholderPanel::paintEvent(event);
-    QPainter p(this);
-    p.setPen(UIStyles::GetFrameColor());
-    p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
 

@@ -102,7 +102,7 @@ TEST(ViewStateTest, RetroactiveEditorRemembersAndRestoresWhatShowed) {
         QStringLiteral("UIState.MainAreaShowRetroactiveEdit.Set unknown PriorMainAreaShowing")));
 }
 
-TEST(ViewStateTest, UpdatePostsLaterToSubscribersUnlessFrozenOrUnsubscribed) {
+TEST(ViewStateTest, UpdateDeliversAtOnceToSubscribersUnlessFrozenOrUnsubscribed) {
     App app;
     UIState s;
     int received = 0;
@@ -114,28 +114,29 @@ TEST(ViewStateTest, UpdatePostsLaterToSubscribersUnlessFrozenOrUnsubscribed) {
     s.Subscribe(listener);
     s.UpdateNeeded = true;
     s.Update(true);
-    EXPECT_EQ(received, 0) << "a post arrives later, not inside the call";
+    EXPECT_EQ(received, 1) << "a post arrives inside the call";
     EXPECT_FALSE(s.UpdateNeeded);
     EXPECT_TRUE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
-    ASSERT_TRUE(waitUntil([&] { return received == 1; }));
 
     s.Update(false);
     s.Update(false);
-    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 2; }));
-    EXPECT_EQ(received, 2) << "a burst of updates arrives once";
+    EXPECT_EQ(received, 3) << "each update is one post";
+    EXPECT_EQ(s.DeliveredCount(), 3);
     EXPECT_FALSE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
 
     s.Freeze = true;
+    s.UpdateNeeded = true;
     s.Update(true);
-    QTest::qWait(150);
-    EXPECT_EQ(received, 2) << "frozen: nothing posted";
+    QTest::qWait(100);
+    EXPECT_EQ(received, 3) << "frozen: nothing posted";
+    EXPECT_TRUE(s.UpdateNeeded) << "frozen: the request stays";
     s.Freeze = false;
 
     s.Unsubscribe(listener.get());
     s.Unsubscribe(listener.get());  // twice is no error
     s.Update(true);
-    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 3; }));
-    EXPECT_EQ(received, 2);
+    EXPECT_EQ(s.DeliveredCount(), 4);
+    EXPECT_EQ(received, 3);
 }
 
 TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
@@ -164,7 +165,7 @@ TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
     }
     App app;
     s.Update(true);  // no view: nothing to mark, still posts
-    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 1; }));
+    EXPECT_EQ(s.DeliveredCount(), 1);
 
     s.SetMode(3, false);
     EXPECT_EQ(s.GetCurrentState()->Mode(), 3);
