@@ -85,12 +85,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class SyncSpinner : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
-
 class ListBoxScrollbar : public QScrollBar {
     Q_OBJECT
 public:
