@@ -291,6 +291,8 @@ void App::initServices(const Options& options) {
         m_prefsRead = true;
     }
     Dravik->ReadSettings(*Prefs);
+    if (CloudChangeWatcher)
+        CloudChangeWatcher->ReadSettings(*Prefs);
     SchemaMismatchDialog::DownloadPage() = Dravik->Settings.DownloadPage;
     made("Prefs");
     // The quit records the open main windows with the preferences.
