@@ -45,6 +45,7 @@
 #include "core/WindowMakers.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "ui/main/TimerKeeper.h"
+#include "windows/cloud/EmployeeManagerCloud.h"
 #include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/cloud/SchemaMismatchDialog.h"
 #include "windows/cloud/ServerWranglerWindow.h"
@@ -277,6 +278,8 @@ void App::initServices(const Options& options) {
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
+    WindowMakers::Register(WindowMakers::kEmployeeManagerCloud,
+                           [](const WindowMakers::Request&) { return EmployeeManagerCloud::MakeWindow(); });
     WindowMakers::Register(WindowMakers::kTipsWizard, [](const WindowMakers::Request&) { return TipsWizard::instance(); });
     WindowMakers::Register(WindowMakers::kMobileAppNotice,
                            [](const WindowMakers::Request&) { return BellwickiOSAvailable::instance(); });
