@@ -1,5 +1,8 @@
 #include "devtools/DeveloperSwitch.h"
 
+#include "core/diagnostics/Debug.h"
+#include "devtools/DravikDebugWindow.h"
+
 #include <atomic>
 
 #ifndef BELLWICK_DEVELOPER_BUILD
@@ -22,6 +25,31 @@ bool Enabled() {
 
 void SetForTests(std::optional<bool> enabled) {
     overridden = enabled ? (*enabled ? 1 : 0) : -1;
+}
+
+QString WindowToOpen(const QStringList& arguments) {
+    if (!Enabled())
+        return QString();
+    const QString prefix = QStringLiteral("--open-window=");
+    for (const QString& a : arguments)
+        if (a.startsWith(prefix))
+            return a.mid(prefix.size());
+    return QString();
+}
+
+QWidget* OpenWindowFromArguments(const QStringList& arguments) {
+    const QString name = WindowToOpen(arguments);
+    if (name.isEmpty())
+        return nullptr;
+    QWidget* window = nullptr;
+    if (name == QLatin1String("DravikDebugWindow"))
+        window = new DravikDebugWindow;
+    if (!window) {
+        Debug::Warning(QStringLiteral("--open-window: no developer window named ") + name, 2);
+        return nullptr;
+    }
+    window->show();
+    return window;
 }
 
 }  // namespace DeveloperSwitch

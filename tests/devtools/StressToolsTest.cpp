@@ -1,6 +1,7 @@
 // The stress tools' small parts: the generator, the word table and its draw,
 // the stop watch and the developer switch.
 #include "devtools/DeveloperSwitch.h"
+#include "devtools/DravikDebugWindow.h"
 #include "devtools/StopWatch.h"
 #include "devtools/StressRandom.h"
 #include "devtools/TestWords.h"
@@ -105,4 +106,19 @@ TEST(DeveloperSwitch, TheBuildSettingUnlessATestSetsIt) {
     DeveloperSwitch::SetForTests(std::nullopt);
     EXPECT_EQ(DeveloperSwitch::Enabled(), built);
     EXPECT_TRUE(built) << "the test build is a developer build";
+
+    const QStringList args{"Bellwick", "--safe-mode", "--open-window=DravikDebugWindow", "file.bwd"};
+    EXPECT_EQ(DeveloperSwitch::WindowToOpen(args), "DravikDebugWindow");
+    EXPECT_EQ(DeveloperSwitch::WindowToOpen({"Bellwick", "file.bwd"}), "");
+    DeveloperSwitch::SetForTests(false);
+    EXPECT_EQ(DeveloperSwitch::WindowToOpen(args), "") << "a release build ignores the option";
+    EXPECT_EQ(DeveloperSwitch::OpenWindowFromArguments(args), nullptr);
+    DeveloperSwitch::SetForTests(true);
+    QWidget* window = DeveloperSwitch::OpenWindowFromArguments(args);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(qobject_cast<DravikDebugWindow*>(window), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    delete window;
+    EXPECT_EQ(DeveloperSwitch::OpenWindowFromArguments({"Bellwick", "--open-window=NoSuchWindow"}), nullptr);
+    DeveloperSwitch::SetForTests(std::nullopt);
 }
