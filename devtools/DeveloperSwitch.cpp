@@ -1,6 +1,7 @@
 #include "devtools/DeveloperSwitch.h"
 
 #include "core/diagnostics/Debug.h"
+#include "devtools/BellwickMainWindow.h"
 #include "devtools/DravikDebugWindow.h"
 
 #include <atomic>
@@ -44,6 +45,8 @@ QWidget* OpenWindowFromArguments(const QStringList& arguments) {
     QWidget* window = nullptr;
     if (name == QLatin1String("DravikDebugWindow"))
         window = new DravikDebugWindow;
+    else if (name == QLatin1String("BellwickMainWindow"))
+        window = new BellwickMainWindow;
     if (!window) {
         Debug::Warning(QStringLiteral("--open-window: no developer window named ") + name, 2);
         return nullptr;
