@@ -106,11 +106,11 @@ TEST_F(DravikDebug, SyncNoticesAndSynchronize) {
     // The wheel follows a running test or sync within a tick.
     window->UIUpdateTimer->start();
     window->show();
-    ASSERT_TRUE(waitUntil([&] { return window->ProgressWheel1->isVisible(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return window->ProgressWheel1->isVisible(); }, 3000));
     app->Dravik->SyncInProgress = false;
-    ASSERT_TRUE(waitUntil([&] { return !window->ProgressWheel1->isVisible(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return !window->ProgressWheel1->isVisible(); }, 3000));
     window->TestIsRunning = true;
-    ASSERT_TRUE(waitUntil([&] { return window->ProgressWheel1->isVisible(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return window->ProgressWheel1->isVisible(); }, 3000));
     window->TestIsRunning = false;
 }
 

@@ -366,7 +366,7 @@ TEST_F(ChangeWatcher, BackAfterAnAbsence) {
         world.front = true;
         w->ReadTimer()->setTimerType(Qt::PreciseTimer);  // remainingTime without slack
         w->ReadTimer()->start(15000);
-        QTest::qWait(300);
+        QTest::qWait(1000);
         const int before = requests();
         const int remaining = w->ReadTimer()->remainingTime();
         w->UserNoLongerIdle(c.away);
@@ -374,7 +374,7 @@ TEST_F(ChangeWatcher, BackAfterAnAbsence) {
         ASSERT_TRUE(waitWorkers());
         EXPECT_EQ(requests() > before, c.reads);
         if (c.reads)
-            EXPECT_GT(restarted, remaining + 100) << "the read period starts again";
+            EXPECT_GT(restarted, remaining + 400) << "the read period starts again";
         w->ReadTimer()->stop();
         // A tick that read clears the flag; the next case sets it again.
         if (c.reads)
