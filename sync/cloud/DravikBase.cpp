@@ -34,7 +34,7 @@ std::shared_ptr<DravikBase> DravikBase::GetInstance() {
 QThread* makeSyncThread(DravikBase* owner);
 
 DravikBase::DravikBase()
-    : MyBroadcaster(std::make_shared<Broadcaster>()), ChangeWatcher(std::make_shared<CloudChangeWatcher>()) {
+    : MyBroadcaster(std::make_shared<Broadcaster>()), ChangeWatcher(std::make_shared<CloudChangeWatcher>(CloudChangeWatcher::ControllerFor(this))) {
     mSyncThread = makeSyncThread(this);
     if (QCoreApplication::instance()) {
         mTimer = new QTimer();
@@ -53,6 +53,9 @@ DravikBase::DravikBase()
 }
 
 DravikBase::~DravikBase() {
+    // The watcher asks this controller from its threads: they end first.
+    if (ChangeWatcher)
+        ChangeWatcher->Shutdown();
     for (QTimer* timer : {mTimer, mSyncNowTimer}) {
         if (!timer)
             continue;

@@ -246,6 +246,40 @@ public:
     // Deletes the session row of that id; false on a database error.
     bool DeleteSession(int64_t sessionId);
 
+    // ---- team member names (DravikBaseMembers.cpp) ----
+    // Each changes the employee row in place (nothing is marked for upload,
+    // nothing posted) in one statement; failures are logged, never returned.
+    // The row is found by its cloud user ID in decimal form; the texts are
+    // stored as given.
+    void SetEmpFullNameByGUID(const QString& userID, const QString& first, const QString& last);
+    void SetEmpInitialsByGUID(const QString& userID, const QString& initials);
+    // The address and the names are trimmed; the address is compared exactly.
+    void UpdateEmployeeFirstLast(const QString& email, const QString& first, const QString& last);
+
+    // ---- session rows by their integer keys (DravikBaseSessionRows.cpp) ----
+    // For the sync test windows only. A record is an ordered list of fields;
+    // the rewrite writes integer and text fields and passes over the others.
+    struct DatabaseField {
+        enum class Type { Integer, Text, Boolean, Double, Currency, Date };
+        QString name;
+        Type type = Type::Text;
+        QString value;
+    };
+    using DatabaseRecord = std::vector<DatabaseField>;
+    // The session rows of that session_id (possibly none); no result after a
+    // database error. Without a database each of the four throws
+    // NilObjectException.
+    std::optional<DBResult> GetSessionBySessionID(int64_t sessionID) const;
+    // The session rows of that project_id; no rows after a failed query.
+    DBResult GetSessionsForProject(int64_t projectID) const;
+    // Inserts the record as a new session row; a database error is shown in a
+    // message box.
+    void InsertSessionForProject(const DatabaseRecord& record);
+    // Rewrites the first session row of that session_id with the record's
+    // integer fields (read as numbers, truncated toward zero) and text
+    // fields. No such row: nothing is written and nothing shown.
+    void UpdateSession(const DatabaseRecord& record, int64_t sessionID);
+
     // ---- the controller's state ----
     bool CurrentlyUploadingLocalChanges = false;
     std::atomic<bool> HaveLocalChangesToUpload{false};

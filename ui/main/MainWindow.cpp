@@ -20,6 +20,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/FileKeeper.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/main/SyncSpinner.h"
 #include "ui/controls/KeyState.h"
 #include "ui/controls/ListboxHeader.h"
 #include "ui/controls/ModeState.h"
@@ -274,6 +275,10 @@ void MainWindow::Init2of2(int mode, int segment) {
     mSyncObserver = std::make_shared<SyncObserver>(this);
     if (app && app->Dravik)
         app->Dravik->RegisterObserver(mSyncObserver);
+    // App::ShowSyncSpinner shows the spinner of every main window.
+    if (app)
+        connect(app, &App::syncSpinnerRequested, ControlAs<SyncSpinner>(QStringLiteral("Sync_Spinner")),
+                &SyncSpinner::Show);
     update();
 }
 

@@ -79,12 +79,6 @@ public:
 
 
 
-class SyncSpinner : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
-
 
 class ProjectNotes_o : public QWidget {
     Q_OBJECT

@@ -125,7 +125,7 @@ TEST_F(TeamEndToEnd, ASavedTeamReachesTheServer) {
     EXPECT_TRUE(sessionSeen);
     // Bo's copy is to be told of the change.
     ASSERT_TRUE(dravik->ChangeWatcher);
-    const std::vector<int64_t> told = dravik->ChangeWatcher->ToTell();
+    const std::vector<int64_t> told = dravik->ChangeWatcher->EmployeeIDsToWrite();
     const standins::User bo = standins::UserNamed(QStringLiteral("bo@example.org"));
     EXPECT_NE(std::find(told.begin(), told.end(), bo.id), told.end());
 }
