@@ -36,6 +36,7 @@
 #include "platform/idle/DesktopSignals.h"
 #include "platform/idle/IdleTime.h"
 #include "windows/away/Away_win.h"
+#include "windows/categories/CategoryWindows.h"
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
 #include "windows/support/RemindWin.h"
@@ -276,6 +277,7 @@ void App::initServices(const Options& options) {
     TimerKeeper = std::make_shared<::TimerKeeper>();
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
+    CategoryWindows::RegisterMakers();
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     WindowMakers::Register(WindowMakers::kTipsWizard, [](const WindowMakers::Request&) { return TipsWizard::instance(); });
     WindowMakers::Register(WindowMakers::kMobileAppNotice,

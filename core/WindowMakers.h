@@ -35,6 +35,8 @@ inline const QString kNewProjectDialog = QStringLiteral("NewProjectDialog");
 inline const QString kProjectManager = QStringLiteral("ProjectManager_w");
 inline const QString kCategoryManager = QStringLiteral("CategoryManager_w");
 inline const QString kNewCategoryDialog = QStringLiteral("NewCategoryDialog");
+// The team window's category sharing, for Request::project.
+inline const QString kAddEditProjectCategories = QStringLiteral("AddEditProjectCategories");
 inline const QString kClientEdit = QStringLiteral("wClientEdit");
 inline const QString kClientManager = QStringLiteral("wClientManager");
 inline const QString kEmployeeManagerCloud = QStringLiteral("EmployeeManagerCloud");

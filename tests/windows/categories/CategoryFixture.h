@@ -1,0 +1,132 @@
+#pragma once
+
+// The category windows over the records' headless App: scripted message
+// boxes, a script that answers the modal dialogs the windows open (in the
+// order they open), the thread-safe message boxes collected, window refreshes
+// counted, and the category windows' makers registered as the application
+// registers them.
+
+#include "tests/model/RecordsFixture.h"
+
+#include "core/WindowMakers.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "platform/desktop/UserDialogs.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/MenuCommands.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/categories/CategoryWindows.h"
+#include "windows/categories/NewCategoryDialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+// Answers modal dialogs: each step runs once on the next modal dialog that
+// comes to the front, in order. Steps left over fail the test.
+class ModalScript {
+public:
+    using Step = std::function<void(QWidget*)>;
+    ModalScript() {
+        mTimer.setInterval(5);
+        QObject::connect(&mTimer, &QTimer::timeout, [this] { tick(); });
+        mTimer.start();
+    }
+    void then(Step step) { mSteps.push_back(std::move(step)); }
+    size_t pending() const { return mSteps.size(); }
+    void clear() { mSteps.clear(); }
+    QStringList titles;  // of the dialogs answered, in order
+
+private:
+    void tick() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || mSteps.empty() || (mLast && mLast == modal) || !modal->isVisible())
+            return;
+        mLast = modal;
+        titles << modal->windowTitle();
+        Step step = std::move(mSteps.front());
+        mSteps.pop_front();
+        step(modal);
+    }
+    QTimer mTimer;
+    std::deque<Step> mSteps;
+    QPointer<QWidget> mLast;
+};
+
+class CategoryFixture : public RecordsFixture {
+public:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        scoped.emplace(&dialogs);
+        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { boxes << m; });
+        CategoryWindows::RegisterMakers();
+        QObject::connect(app.get(), &App::allWindowsUpdateRequested, [this] { ++refreshes; });
+        modal.emplace();
+    }
+    void TearDown() override {
+        modal.reset();
+        if (NewCategoryDialog* d = NewCategoryDialog::Current())
+            delete d;
+        for (const QString& name : {WindowMakers::kCategoryManager, WindowMakers::kNewCategoryDialog,
+                                    WindowMakers::kAddEditProjectCategories, CategoryWindows::kCategoryManagerOld})
+            WindowMakers::Unregister(name);
+        MenuCommands::setOpener({});
+        CatChanger_o::DefaultNewCategoryDialog() = {};
+        CatChanger_o::DefaultEditCategoriesMenu() = {};
+        ModuleMsgBoxThreadSafe::setPresenter({});
+        scoped.reset();
+        RecordsFixture::TearDown();
+    }
+
+    // Every session's category and every project's default category is a
+    // category the store holds.
+    void expectIntegrity() {
+        for (const auto& project : app->ProjectKeeper->GetAllProjects()) {
+            SCOPED_TRACE(project->Name().toStdString());
+            if (auto def = project->DefaultCategoryField())
+                EXPECT_TRUE(CategoryWindows::StoreHolds(def)) << def->Name().toStdString();
+            for (size_t i = 1; i < project->Sessions.size(); ++i)
+                if (auto cat = project->Sessions[i]->CategoryField())
+                    EXPECT_TRUE(CategoryWindows::StoreHolds(cat)) << cat->Name().toStdString();
+        }
+    }
+    QStringList storeNames() const {
+        QStringList names;
+        for (const auto& c : app->CatKeeper->GetAll())
+            names << c->Name();
+        return names;
+    }
+    // Types into the dialog's name and rate and presses the button.
+    static void fillNewCategory(QWidget* w, const QString& name, const QString& rate, const QString& button) {
+        auto* d = qobject_cast<NewCategoryDialog*>(w);
+        ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+        d->Name_f->setText(name);
+        d->Rate_f->setText(rate);
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString();
+    }
+    static void press(QWidget* w, const QString& caption) {
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == caption) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << caption.toStdString() << " in " << w->windowTitle().toStdString();
+    }
+
+    ScriptedUserDialogs dialogs;
+    std::optional<ScopedUserDialogs> scoped;
+    std::optional<ModalScript> modal;
+    QStringList boxes;
+    int refreshes = 0;
+    LogCapture log;
+};
