@@ -130,3 +130,50 @@ public:
     int refreshes = 0;
     LogCapture log;
 };
+
+#include "windows/categories/CategoryListBox.h"
+#include "windows/categories/Delete_ChangeCat.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+
+// The texts of a list's rows, and selecting rows by index.
+inline QStringList rowTexts(const CategoryListBox* list) {
+    QStringList texts;
+    for (int i = 0; i < list->RowCount(); ++i)
+        texts << list->RowText(i);
+    return texts;
+}
+inline void selectRows(CategoryListBox* list, std::initializer_list<int> rows) {
+    list->clearSelection();
+    for (int r : rows)
+        list->topLevelItem(r)->setSelected(true);
+}
+inline int rowOf(const CategoryListBox* list, const std::shared_ptr<Category>& cat) {
+    for (int i = 0; i < list->RowCount(); ++i)
+        if (list->CategoryAt(i) == cat)
+            return i;
+    return -1;
+}
+// The list gets the keyboard focus as a click would give it.
+inline void giveFocus(QWidget* list) {
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(list, &in);
+}
+// A replacement dialog step: picks the category and presses OK (null:
+// Cancel); `suggested` receives the category it offered first.
+inline ModalScript::Step chooseReplacement(std::shared_ptr<Category> pick,
+                                           std::shared_ptr<Category>* suggested = nullptr) {
+    return [pick, suggested](QWidget* w) {
+        auto* d = qobject_cast<Delete_ChangeCat*>(w);
+        ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
+        if (suggested)
+            *suggested = d->CatMenu->currentData().value<std::shared_ptr<Category>>();
+        if (!pick) {
+            d->Cancel->click();
+            return;
+        }
+        EXPECT_TRUE(d->Choose(pick));
+        d->OK->click();
+    };
+}
