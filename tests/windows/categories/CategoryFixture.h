@@ -12,6 +12,7 @@
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/MenuCommands.h"
 #include "ui/main/CatChanger_o.h"
@@ -26,37 +27,6 @@
 
 #include <deque>
 #include <functional>
-
-// Answers modal dialogs: each step runs once on the next modal dialog that
-// comes to the front, in order. Steps left over fail the test.
-class ModalScript {
-public:
-    using Step = std::function<void(QWidget*)>;
-    ModalScript() {
-        mTimer.setInterval(5);
-        QObject::connect(&mTimer, &QTimer::timeout, [this] { tick(); });
-        mTimer.start();
-    }
-    void then(Step step) { mSteps.push_back(std::move(step)); }
-    size_t pending() const { return mSteps.size(); }
-    void clear() { mSteps.clear(); }
-    QStringList titles;  // of the dialogs answered, in order
-
-private:
-    void tick() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || mSteps.empty() || (mLast && mLast == modal) || !modal->isVisible())
-            return;
-        mLast = modal;
-        titles << modal->windowTitle();
-        Step step = std::move(mSteps.front());
-        mSteps.pop_front();
-        step(modal);
-    }
-    QTimer mTimer;
-    std::deque<Step> mSteps;
-    QPointer<QWidget> mLast;
-};
 
 class CategoryFixture : public RecordsFixture {
 public:
