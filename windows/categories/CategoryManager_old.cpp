@@ -16,7 +16,6 @@
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/categories/ManagerBoxCat.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -99,10 +98,6 @@ CategoryManager_old::CategoryManager_old(QWidget* parent) : QDialog(parent) {
 
     connect(OKBut, &QPushButton::clicked, this, &CategoryManager_old::OK);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* closeItem = new QAction(this);
-    closeItem->setShortcut(QKeySequence::Close);
-    connect(closeItem, &QAction::triggered, this, &QDialog::reject);
-    addAction(closeItem);
     connect(CatBox, &CategoryListBox::deleteKeyPressed, this, &CategoryManager_old::Delete);
     connect(MoveTop, &QPushButton::clicked, this, [this] { Utils::MoveSelectionUp(CatBox, true); });
     connect(MoveUp, &QPushButton::clicked, this, [this] { Utils::MoveSelectionUp(CatBox, false); });
@@ -285,4 +280,9 @@ void CategoryManager_old::OK() {
         Debug::WarningFor(QStringLiteral("CategoryManager_old.OK"), 3, std::current_exception());
     }
     accept();
+}
+
+bool CategoryManager_old::Close_Action() {
+    reject();
+    return true;
 }

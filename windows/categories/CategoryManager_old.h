@@ -37,6 +37,8 @@ public:
     // Opens the simple edit dialog on the selected row's category.
     void Edit();
     static int OpeningHeight(int rows, int availableHeight);
+    // The File menu's Close Window item: closes like Cancel.
+    Q_INVOKABLE bool Close_Action();
 
     std::vector<std::shared_ptr<Category>> DeletedCategories;
     std::vector<std::shared_ptr<Category>> ReplacementCategories;

@@ -12,7 +12,6 @@
 #include "windows/categories/CategoryWindows.h"
 #include "windows/categories/ManagerBoxCat.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,11 +107,6 @@ CategoryManager_w::CategoryManager_w(QWidget* parent) : QDialog(parent) {
 
     connect(OKBut, &QPushButton::clicked, this, &CategoryManager_w::OK);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    // The File menu's Close Window item closes the window like Cancel.
-    auto* closeItem = new QAction(this);
-    closeItem->setShortcut(QKeySequence::Close);
-    connect(closeItem, &QAction::triggered, this, &QDialog::reject);
-    addAction(closeItem);
     connect(CatBox, &CategoryListBox::focused, this, [this] {
         MoveBut->setText(QStringLiteral("&Move->"));
         ActiveBoxFocus = true;
@@ -251,4 +245,9 @@ void CategoryManager_w::OK() {
         Debug::WarningFor(QStringLiteral("CategoryManager_w.OK"), 3, std::current_exception());
     }
     accept();
+}
+
+bool CategoryManager_w::Close_Action() {
+    reject();
+    return true;
 }

@@ -37,6 +37,8 @@ public:
     ManagerBoxCat* CurrentList() const;
     // The height rule at opening, for an available screen height.
     static int OpeningHeight(int rows, int availableHeight);
+    // The File menu's Close Window item: closes like Cancel.
+    Q_INVOKABLE bool Close_Action();
 
     bool ActiveBoxFocus = false;
     std::vector<std::shared_ptr<Category>> DeletedCategories;

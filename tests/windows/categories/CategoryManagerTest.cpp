@@ -2,6 +2,7 @@
 // test, the two lists' commands, and what OK applies (and Cancel drops).
 #include "tests/windows/categories/CategoryFixture.h"
 
+#include "app/menubar/MenuBar1.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/project/Project.h"
 #include "windows/categories/CategoryManager_w.h"
@@ -135,8 +136,9 @@ TEST_F(CategoryManager, MovesAndDeletionsWaitForOk) {
     auto a = cat("Admin"), b = cat("Billing"), keep = cat("Keep");
     auto p = newProject("Acme");
     auto sa = newSession(p, 60, "w", a);
-    for (bool ok : {false, true}) {
-        SCOPED_TRACE(ok ? "OK" : "Cancel");
+    for (const char* ending : {"Cancel", "Close item", "OK"}) {
+        SCOPED_TRACE(ending);
+        const bool ok = QLatin1String(ending) == QLatin1String("OK");
         CategoryManager_w w;
         // Moved to the archived list with a divider.
         w.CatBox->clearSelection();
@@ -156,15 +158,20 @@ TEST_F(CategoryManager, MovesAndDeletionsWaitForOk) {
         EXPECT_TRUE(CategoryWindows::StoreHolds(a));
         // A new category stays whatever the window's end.
         w.AddCatBut->click();
-        fillNewCategory(NewCategoryDialog::Current(), ok ? "New on OK" : "New on Cancel", "", "OK");
+        const QString made = QStringLiteral("New on ") + ending;
+        fillNewCategory(NewCategoryDialog::Current(), made, "", "OK");
+        w.show();
         if (ok)
             w.OKBut->click();
-        else
+        else if (QLatin1String(ending) == QLatin1String("Cancel"))
             w.Cancel->click();
+        else
+            EXPECT_TRUE(MenuBar1::Route(QStringLiteral("Close"), -1, nullptr, &w));
+        EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(b->Archived(), ok);
         EXPECT_EQ(CategoryWindows::StoreHolds(a), !ok);
         EXPECT_EQ(sa->TheCategory(), ok ? keep : a);
-        EXPECT_TRUE(storeNames().contains(ok ? "New on OK" : "New on Cancel"));
+        EXPECT_TRUE(storeNames().contains(made));
         expectIntegrity();
     }
 }
