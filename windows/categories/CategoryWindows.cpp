@@ -146,6 +146,19 @@ void RegisterMakers() {
         if (App* app = App::instance())
             app->mEditCategoriesMenu();
     };
+    // They go with the application that registered them.
+    if (App* app = App::instance())
+        QObject::connect(app, &QObject::destroyed, [] { UnregisterMakers(); });
+}
+
+void UnregisterMakers() {
+    for (const QString& name : {WindowMakers::kCategoryManager, WindowMakers::kNewCategoryDialog,
+                                WindowMakers::kAddEditProjectCategories, kCategoryManagerOld})
+        WindowMakers::Unregister(name);
+    MenuCommands::setOpener({});
+    CatChanger_o::DefaultNewCategoryDialog() = {};
+    CatChanger_o::DefaultEditCategoriesMenu() = {};
+    delete NewCategoryDialog::Current();
 }
 
 }  // namespace CategoryWindows

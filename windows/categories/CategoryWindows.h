@@ -46,8 +46,10 @@ void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
                     const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText);
 
 // Registers the makers of the category windows, routes the session menus'
-// category commands to them, and gives the category popups their dialogs.
+// category commands to them, and gives the category popups their dialogs,
+// until UnregisterMakers (run when the current application object goes).
 void RegisterMakers();
+void UnregisterMakers();
 
 // The window name of the simple manager.
 inline const QString kCategoryManagerOld = QStringLiteral("CategoryManager_old");

@@ -40,14 +40,7 @@ public:
     }
     void TearDown() override {
         modal.reset();
-        if (NewCategoryDialog* d = NewCategoryDialog::Current())
-            delete d;
-        for (const QString& name : {WindowMakers::kCategoryManager, WindowMakers::kNewCategoryDialog,
-                                    WindowMakers::kAddEditProjectCategories, CategoryWindows::kCategoryManagerOld})
-            WindowMakers::Unregister(name);
-        MenuCommands::setOpener({});
-        CatChanger_o::DefaultNewCategoryDialog() = {};
-        CatChanger_o::DefaultEditCategoriesMenu() = {};
+        CategoryWindows::UnregisterMakers();
         ModuleMsgBoxThreadSafe::setPresenter({});
         scoped.reset();
         RecordsFixture::TearDown();
