@@ -34,7 +34,8 @@ constexpr int kTickColumn = 0;
 AddEditProjectCategories::AddEditProjectCategories(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Share Categories"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
-    setModal(true);
+    // Modal over the team window that opens it.
+    setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(true);
     resize(626, 608);
 

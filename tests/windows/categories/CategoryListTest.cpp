@@ -222,6 +222,10 @@ TEST_F(CategoryList, EditingAndDividerFlags) {
     selectRows(list, {0});
     list->EditCategory();
     EXPECT_EQ(dialogs.beeps, 1);
+    // A double click presses the window's Edit button.
+    giveFocus(list);
+    Q_EMIT list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(dialogs.beeps, 2);
 
     // A case-only rename shows in the row.
     list->InsertCurrent(design, true);
