@@ -3,8 +3,8 @@
 // same sessions after the category's rate is set. "ratio" is the dialog's
 // time over the loop's (target: at most 2); "refreshes" counts the window
 // refreshes of one OK (target: exactly 1). The simple dialog's OK, which sets
-// each session's rate itself, is reported beside it. Both sizes of the growth
-// run alternate in each iteration. Run it in a Release build:
+// each session's rate itself, is reported beside it, at 50,000 and 100,000
+// sessions; each figure is the fastest of the runs. Run it in a Release build:
 // build-bench/bench/bench_CategoryRateBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -32,6 +32,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,8 @@ struct World {
     std::unique_ptr<App> app;
     std::shared_ptr<Category> design;
     std::shared_ptr<Project> project;
+    // The category's sessions (the project also holds a placeholder of its own).
+    std::vector<std::shared_ptr<Session>> sessions;
     int refreshes = 0;
     int rate = 100;
 
@@ -54,8 +57,8 @@ struct World {
         app->ProjectKeeper->AddNewProject(project, true, true);
         const Date start = Date::now();
         for (int i = 0; i < n; ++i)
-            project->AddSession(start, 60, QString(), design, Currency(), Currency(), QString(), false, false,
-                                nullptr, false, QString(), true, false);
+            sessions.push_back(project->AddSession(start, 60, QString(), design, Currency(), Currency(), QString(),
+                                                   false, false, nullptr, false, QString(), true, false));
         settle();
     }
     ~World() {
@@ -71,8 +74,8 @@ struct World {
         app->CatKeeper->myBroadcaster->ProcessQueue(true);
     }
     void check(int expected) {
-        for (size_t i = 1; i < project->Sessions.size(); ++i)
-            if (project->Sessions[i]->StoredRate() != Currency::fromUnits(expected))
+        for (const auto& s : sessions)
+            if (s->StoredRate() != Currency::fromUnits(expected))
                 throw std::runtime_error("a session kept its old rate");
     }
     double dialog(bool simple) {
@@ -102,8 +105,8 @@ struct World {
         rate += 10;
         const auto t0 = Clock::now();
         design->SetRate(Currency::fromUnits(rate));
-        for (size_t i = 1; i < project->Sessions.size(); ++i)
-            project->Sessions[i]->UpdateRate();
+        for (const auto& s : sessions)
+            s->UpdateRate();
         const auto t1 = Clock::now();
         check(rate);
         settle();
