@@ -217,6 +217,9 @@ void AddEditProjectCategories::pbOK_Action() {
             link->Category = cat;
             NewProjectCategories.push_back(link);
         }
+        if (CategoriesChosen)
+            CategoriesChosen(QList<std::shared_ptr<ProjectAvailableCategory>>(NewProjectCategories.begin(),
+                                                                              NewProjectCategories.end()));
         // Hiding ends the modal run; the opener reads the links and closes.
         accept();
     } catch (...) {

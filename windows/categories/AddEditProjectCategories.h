@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,9 @@ public:
     std::shared_ptr<Project> theProject;
     std::vector<std::shared_ptr<Category>> CategoriesTickedCache;
     std::vector<std::shared_ptr<ProjectAvailableCategory>> NewProjectCategories;
+    // The opener's receiver of the result (WindowMakers::Request's
+    // categoriesChosen): handed NewProjectCategories when OK is pressed.
+    std::function<void(const QList<std::shared_ptr<ProjectAvailableCategory>>&)> CategoriesChosen;
 
     QLabel* Label1 = nullptr;
     QTreeWidget* lbCategories = nullptr;

@@ -118,7 +118,10 @@ void RegisterMakers() {
     WindowMakers::Register(WindowMakers::kAddEditProjectCategories,
                            [](const WindowMakers::Request& request) -> QWidget* {
                                auto* w = new AddEditProjectCategories(QApplication::activeWindow());
-                               w->Init(request.project);
+                               w->CategoriesChosen = request.categoriesChosen;
+                               w->Init(request.project ? request.project
+                                       : request.projects.isEmpty() ? nullptr
+                                                                    : request.projects.first());
                                return w;
                            });
     // The session list's category menu: the dialog reports to the menu.

@@ -337,14 +337,39 @@ TEST_F(ProjectCategories, TicksSurviveNewCategoryAndEditCategories) {
 }
 
 TEST_F(ProjectCategories, TheTeamWindowOpensItByName) {
-    WindowMakers::Request request;
-    request.project = project;
-    QWidget* made = WindowMakers::Make(WindowMakers::kAddEditProjectCategories, request);
-    auto* w = qobject_cast<AddEditProjectCategories*>(made);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->theProject, project);
-    EXPECT_TRUE(ticked(*w, shared));
-    delete w;
+    // As the team window opens it: by name, modally, the links handed to
+    // its receiver on OK and never on Cancel.
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        QList<std::shared_ptr<ProjectAvailableCategory>> chosen;
+        int calls = 0;
+        WindowMakers::Request request;
+        request.project = project;
+        request.projects = {project};
+        request.categoriesChosen = [&](const QList<std::shared_ptr<ProjectAvailableCategory>>& links) {
+            ++calls;
+            chosen = links;
+        };
+        QWidget* made = WindowMakers::Make(WindowMakers::kAddEditProjectCategories, request);
+        auto* w = qobject_cast<AddEditProjectCategories*>(made);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->theProject, project);
+        EXPECT_TRUE(ticked(*w, shared));
+        modal->then([ok](QWidget* d) {
+            auto* share = qobject_cast<AddEditProjectCategories*>(d);
+            ASSERT_NE(share, nullptr);
+            (ok ? share->pbOK : share->pbCancel)->click();
+        });
+        w->exec();
+        EXPECT_EQ(modal->pending(), 0u);
+        EXPECT_EQ(calls, ok ? 1 : 0);
+        if (ok) {
+            ASSERT_EQ(chosen.size(), 3);  // the shared and the two used ones
+            for (const auto& l : chosen)
+                EXPECT_EQ(l->Project, project);
+        }
+        delete w;
+    }
 }
 
 }  // namespace
