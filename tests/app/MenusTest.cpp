@@ -303,13 +303,14 @@ TEST_F(MenuEnabling, WithNoFileOpenAndNoWindowItemsStayWithTheirCaptions) {
     // The application's own commands stay enabled: they beep without a file.
     for (const char* name : {"FileNewWindow", "FileOpen", "FileNew", "FileSyncNow", "FileAboutBellwick",
                              "WindowBringAlltoFront", "HelpCheckforNewVersion", "EditRemoveDuplicates",
-                             "HelpBellwickCloudTestLocalDbBackup", "HelpiPhoneSync", "Preferences"})
+                             "HelpBellwickCloudTestLocalDbBackup", "HelpiPhoneSync", "Preferences",
+                             "EditEditCategories"})
         EXPECT_TRUE(enabled(name)) << name;
     // Items answered only by windows, or whose window comes later.
     for (const char* name : {"FileNewSession", "FileNewExpense", "FileMakeInvoice", "WindowMinimize", "WindowZoom",
                              "WindowGoBack", "EditStartPause", "EditEditProjectNotes", "EditDelete",
                              "EditTickSelected", "ReportsDAYS", "ReportsQuickReport", "FileNewProject",
-                             "EditEditCategories", "EditUndo", "Close"}) {
+                             "EditUndo", "Close"}) {
         EXPECT_FALSE(enabled(name)) << name;
         EXPECT_FALSE(bar->Lookup(QLatin1String(name))->text().isEmpty()) << name;
     }
