@@ -37,6 +37,7 @@
 #include "platform/idle/IdleTime.h"
 #include "windows/projects/ProjectWindows.h"
 #include "windows/away/Away_win.h"
+#include "windows/categories/CategoryWindows.h"
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
 #include "windows/support/RemindWin.h"
@@ -278,6 +279,7 @@ void App::initServices(const Options& options) {
     TimerKeeper = std::make_shared<::TimerKeeper>();
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
+    CategoryWindows::RegisterMakers();
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
     WindowMakers::Register(WindowMakers::kEmployeeManagerCloud,

@@ -8,11 +8,14 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/text/Globals.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "windows/categories/CategoryWindows.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QWidget>
 
@@ -66,7 +69,23 @@ void App::EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Pro
 
 void App::mEditCategoriesMenu() {
     try {
-        openWindow(WindowMakers::kCategoryManager, true);
+        // The simple manager goes with the bonus features, as the presets
+        // window of the Export Report commands does.
+        const QString name = Globals::gShowBonusFeatures.load() && WindowMakers::Has(CategoryWindows::kCategoryManagerOld)
+                                 ? CategoryWindows::kCategoryManagerOld
+                                 : WindowMakers::kCategoryManager;
+        // A category manager is a modal dialog: the command returns once it
+        // has closed, so its callers can rebuild what they show.
+        QWidget* window = WindowMakers::Make(name);
+        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->exec();
+        } else if (window) {
+            window->setWindowModality(Qt::ApplicationModal);
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.mEditCategoriesMenu"), 3, std::current_exception());

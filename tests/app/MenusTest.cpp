@@ -304,12 +304,12 @@ TEST_F(MenuEnabling, WithNoFileOpenAndNoWindowItemsStayWithTheirCaptions) {
     for (const char* name : {"FileNewWindow", "FileOpen", "FileNew", "FileSyncNow", "FileAboutBellwick",
                              "WindowBringAlltoFront", "HelpCheckforNewVersion", "EditRemoveDuplicates",
                              "HelpBellwickCloudTestLocalDbBackup", "HelpiPhoneSync", "Preferences", "FileNewProject",
-                             "ReportsQuickReport"})
+                             "ReportsQuickReport", "EditEditCategories"})
         EXPECT_TRUE(enabled(name)) << name;
     // Items answered only by windows, or whose window comes later.
     for (const char* name : {"FileNewSession", "FileNewExpense", "FileMakeInvoice", "WindowMinimize", "WindowZoom",
                              "WindowGoBack", "EditStartPause", "EditEditProjectNotes", "EditDelete",
-                             "EditTickSelected", "ReportsDAYS", "EditEditCategories", "EditUndo", "Close"}) {
+                             "EditTickSelected", "ReportsDAYS", "EditUndo", "Close"}) {
         EXPECT_FALSE(enabled(name)) << name;
         EXPECT_FALSE(bar->Lookup(QLatin1String(name))->text().isEmpty()) << name;
     }

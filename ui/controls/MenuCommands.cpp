@@ -15,7 +15,17 @@ std::function<void(const Call&)>& observer() {
     return installed;
 }
 
+std::function<bool(const Call&)>& opener() {
+    static std::function<bool(const Call&)> installed;
+    return installed;
+}
+
 void note(const Call& call) {
+    if (opener() && opener()(call)) {
+        if (observer())
+            observer()(call);
+        return;
+    }
     Debug::Msg(QStringLiteral("MenuCommands.") + call.command + QStringLiteral(": no window yet"));
     if (observer())
         observer()(call);
@@ -62,6 +72,10 @@ void EditProject(const std::shared_ptr<ProjectMenuResponder>& responder, const s
 
 void setObserver(std::function<void(const Call&)> installed) {
     observer() = std::move(installed);
+}
+
+void setOpener(std::function<bool(const Call&)> installed) {
+    opener() = std::move(installed);
 }
 
 }  // namespace MenuCommands

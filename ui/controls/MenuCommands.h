@@ -39,5 +39,8 @@ void EditProject(const std::shared_ptr<ProjectMenuResponder>& responder, const s
 
 // Tests: sees every call; an empty function removes the observer.
 void setObserver(std::function<void(const Call&)> observer);
+// The windows layer opens what it has: the opener answers true for a call
+// it carried out; others are only noted. An empty function removes it.
+void setOpener(std::function<bool(const Call&)> opener);
 
 }  // namespace MenuCommands

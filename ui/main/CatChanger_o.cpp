@@ -12,6 +12,16 @@
 #include <typeinfo>
 
 const QString CatChanger_o::kNewCategory = QStringLiteral("New Category...");
+
+std::function<std::shared_ptr<Category>(CatChanger_o&)>& CatChanger_o::DefaultNewCategoryDialog() {
+    static std::function<std::shared_ptr<Category>(CatChanger_o&)> dialog;
+    return dialog;
+}
+
+std::function<void()>& CatChanger_o::DefaultEditCategoriesMenu() {
+    static std::function<void()> manager;
+    return manager;
+}
 const QString CatChanger_o::kEditMenu = QStringLiteral("Edit Menu...");
 
 namespace {
@@ -176,7 +186,8 @@ void CatChanger_o::myChange() {
 bool CatChanger_o::ChangedCheckHeaders() {
     const QString text = currentText();
     if (sameText(text, kNewCategory)) {
-        const std::shared_ptr<Category> created = NewCategoryDialog ? NewCategoryDialog(*this) : nullptr;
+        const auto& dialog = NewCategoryDialog ? NewCategoryDialog : DefaultNewCategoryDialog();
+        const std::shared_ptr<Category> created = dialog ? dialog(*this) : nullptr;
         if (created) {
             // The session first: showing the name rebuilds the rows from the
             // bound session's category.
@@ -191,6 +202,8 @@ bool CatChanger_o::ChangedCheckHeaders() {
     if (sameText(text, kEditMenu)) {
         if (EditCategoriesMenu)
             EditCategoriesMenu();
+        else if (DefaultEditCategoriesMenu())
+            DefaultEditCategoriesMenu()();
         Update();
         return true;
     }

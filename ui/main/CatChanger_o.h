@@ -71,6 +71,10 @@ public:
     // The dialog returns the category it created, or nullptr.
     std::function<std::shared_ptr<Category>(CatChanger_o&)> NewCategoryDialog;
     std::function<void()> EditCategoriesMenu;
+    // What a popup without its own hooks uses (the category windows fill
+    // them when they register).
+    static std::function<std::shared_ptr<Category>(CatChanger_o&)>& DefaultNewCategoryDialog();
+    static std::function<void()>& DefaultEditCategoriesMenu();
 
     const QString& CurrentSelection() const { return mCurrentSelection; }
     bool ShowHeaders() const { return mShowHeaders; }

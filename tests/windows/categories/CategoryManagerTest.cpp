@@ -1,0 +1,281 @@
+// The category manager window: its height at opening, the alphabetical
+// test, the two lists' commands, and what OK applies (and Cancel drops).
+#include "tests/windows/categories/CategoryFixture.h"
+
+#include "app/menubar/MenuBar1.h"
+#include "core/utils/UtilsWindows.h"
+#include "model/project/Project.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/ManagerBoxCat.h"
+
+#include <QLabel>
+#include <QScreen>
+
+#include <variant>
+
+#include "core/text/Globals.h"
+
+namespace {
+
+using Answer = UserDialogs::Answer;
+using Cats = std::vector<std::shared_ptr<Category>>;
+
+class CategoryManager : public CategoryFixture {
+protected:
+    void SetUp() override {
+        CategoryFixture::SetUp();
+        none = app->CatKeeper->GetNoCategory();
+    }
+    std::shared_ptr<Category> cat(const QString& name, bool archived = false) {
+        auto c = newCategory(name, Currency::fromUnits(10));
+        c->SetArchived(archived);
+        return c;
+    }
+    // Puts the list's rows in this order ("---" for a divider).
+    static void setRows(ManagerBoxCat* list, const std::vector<std::variant<QString, std::shared_ptr<Category>>>& rows) {
+        list->clear();
+        for (const auto& r : rows) {
+            if (std::holds_alternative<QString>(r))
+                list->AddDivider(true);
+            else
+                list->InsertCurrent(std::get<std::shared_ptr<Category>>(r), true);
+        }
+    }
+    std::shared_ptr<Category> none;
+};
+
+TEST_F(CategoryManager, OpensAsHighAsItsActiveRowsAllow) {
+    EXPECT_EQ(CategoryManager_w::OpeningHeight(10, 900), 730);
+    EXPECT_EQ(CategoryManager_w::OpeningHeight(400, 900), 750);
+    EXPECT_EQ(CategoryManager_w::OpeningHeight(0, 500), 416);
+
+    CategoryManager_w w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Edit Category Menu"));
+    EXPECT_EQ(w.minimumSize(), QSize(638, 416));
+    EXPECT_EQ(w.width(), 933);
+    const QRect available = Utils::GetMyScreen(&w, false)->availableGeometry();
+    EXPECT_EQ(w.height(), CategoryManager_w::OpeningHeight(w.CatBox->RowCount(), available.height()));
+    // Too low on the screen: moved to 25 below its available top.
+    w.move(40, available.bottom() - 100);
+    w.Init();
+    EXPECT_EQ(w.y(), available.top() + 25);
+    EXPECT_EQ(w.x(), 40);
+    // Room enough: it stays.
+    w.move(40, available.top() + 30);
+    w.resize(w.width(), 416);
+    w.Init();
+    if (available.height() >= 30 + w.height() + 50)
+        EXPECT_EQ(w.y(), available.top() + 30);
+}
+
+TEST_F(CategoryManager, AlphabeticalTest) {
+    CategoryManager_w w;
+    auto design = cat("Design"), billing = cat("billing"), apple = cat("apple"), banana = cat("Banana"),
+         cherry = cat("cherry");
+    const QString d = "---";
+    setRows(w.CatBox, {design, d, none, billing});
+    EXPECT_FALSE(w.IsCategoryBoxAlphabetical());
+    setRows(w.CatBox, {apple, d, banana, none, cherry});
+    EXPECT_TRUE(w.IsCategoryBoxAlphabetical());
+    // The heading sort leaves a list the test calls alphabetical.
+    setRows(w.CatBox, {cherry, banana, d, apple, design, billing});
+    w.CatBox->SortByHeading();
+    EXPECT_TRUE(w.IsCategoryBoxAlphabetical());
+    setRows(w.CatBox, {d, none});
+    EXPECT_TRUE(w.IsCategoryBoxAlphabetical());
+}
+
+TEST_F(CategoryManager, OkAppliesOrderArchiveAndDividers) {
+    auto a = cat("Admin"), b = cat("Billing"), c = cat("Coding"), old = cat("Old", true), older = cat("Older", true);
+    const QString d = "---";
+    struct Case {
+        const char* row;
+        std::vector<std::variant<QString, std::shared_ptr<Category>>> active;
+        bool alphabetical;
+        std::vector<int64_t> orders;  // a, b, c
+    };
+    const Case cases[] = {
+        {"alphabetical", {a, d, b, c}, true, {99999, 99999, 99999}},
+        {"manual, with gaps at dividers", {c, d, a, b}, false, {2, 3, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.row);
+        app->CatKeeper->CatListIsUserSorted = k.alphabetical;
+        // Store order before: a, b, c, ..., none somewhere.
+        for (const auto& x : {a, b, c})
+            x->SetMenuOrder(99999);
+        app->CatKeeper->ReorderCategoriesByMenuOrder();
+        const QStringList storeBefore = storeNames();
+        CategoryManager_w w;
+        setRows(w.CatBox, k.active);
+        setRows(w.ArchiveBox, {d, older, old});
+        w.OK();
+        EXPECT_EQ(a->MenuOrder(), k.orders[0]);
+        EXPECT_EQ(b->MenuOrder(), k.orders[1]);
+        EXPECT_EQ(c->MenuOrder(), k.orders[2]);
+        EXPECT_EQ(older->MenuOrder(), 1) << "archived rows: their row index";
+        EXPECT_EQ(old->MenuOrder(), 2);
+        EXPECT_TRUE(old->Archived() && older->Archived());
+        EXPECT_EQ(app->CatKeeper->CatListIsUserSorted, !k.alphabetical);
+        if (k.alphabetical) {
+            EXPECT_EQ(storeNames(), storeBefore) << "not reordered";
+            EXPECT_TRUE(a->DividerFollows());
+        } else {
+            const QStringList names = storeNames();
+            EXPECT_LT(names.indexOf("Coding"), names.indexOf("Admin"));
+            EXPECT_LT(names.indexOf("Admin"), names.indexOf("Billing"));
+            EXPECT_TRUE(c->DividerFollows());
+            EXPECT_FALSE(a->DividerFollows());
+        }
+        EXPECT_FALSE(b->DividerFollows());
+        expectIntegrity();
+    }
+}
+
+TEST_F(CategoryManager, MovesAndDeletionsWaitForOk) {
+    auto a = cat("Admin"), b = cat("Billing"), keep = cat("Keep");
+    auto p = newProject("Acme");
+    auto sa = newSession(p, 60, "w", a);
+    for (const char* ending : {"Cancel", "Close item", "OK"}) {
+        SCOPED_TRACE(ending);
+        const bool ok = QLatin1String(ending) == QLatin1String("OK");
+        CategoryManager_w w;
+        // Moved to the archived list with a divider.
+        w.CatBox->clearSelection();
+        w.CatBox->topLevelItem(rowOf(w.CatBox, b))->setSelected(true);
+        w.CatBox->AddDivider(false);
+        w.CatBox->topLevelItem(rowOf(w.CatBox, b) + 1)->setSelected(true);
+        giveFocus(w.CatBox);
+        w.MoveBut->click();
+        EXPECT_EQ(rowOf(w.CatBox, b), -1);
+        EXPECT_EQ(rowTexts(w.ArchiveBox).count("---"), 1);
+        EXPECT_NE(rowOf(w.ArchiveBox, b), -1);
+        // Admin deleted, replaced by Keep.
+        selectRows(w.CatBox, {rowOf(w.CatBox, a)});
+        modal->then(chooseReplacement(keep));
+        w.DeleteBut->click();
+        EXPECT_EQ(w.DeletedCategories, Cats{a});
+        EXPECT_TRUE(CategoryWindows::StoreHolds(a));
+        // A new category stays whatever the window's end.
+        w.AddCatBut->click();
+        const QString made = QStringLiteral("New on ") + ending;
+        fillNewCategory(NewCategoryDialog::Current(), made, "", "OK");
+        w.show();
+        if (ok)
+            w.OKBut->click();
+        else if (QLatin1String(ending) == QLatin1String("Cancel"))
+            w.Cancel->click();
+        else
+            EXPECT_TRUE(MenuBar1::Route(QStringLiteral("Close"), -1, nullptr, &w));
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(b->Archived(), ok);
+        EXPECT_EQ(CategoryWindows::StoreHolds(a), !ok);
+        EXPECT_EQ(sa->TheCategory(), ok ? keep : a);
+        EXPECT_TRUE(storeNames().contains(made));
+        expectIntegrity();
+    }
+}
+
+TEST_F(CategoryManager, AReplacementDeletedEarlierInTheSamePassIsFollowed) {
+    auto a = cat("A"), b = cat("B"), c = cat("C");
+    auto p = newProject("Acme");
+    p->SetDefaultCategory(b);
+    auto sa = newSession(p, 60, "w", a), sb = newSession(p, 60, "w", b);
+    CategoryManager_w w;
+    // Queue "B, replaced by C", then "A, replaced by B".
+    selectRows(w.CatBox, {rowOf(w.CatBox, b)});
+    modal->then(chooseReplacement(c));
+    w.CatBox->Delete();
+    selectRows(w.CatBox, {rowOf(w.CatBox, a)});
+    modal->then(chooseReplacement(b));
+    w.CatBox->Delete();
+    EXPECT_EQ(w.DeletedCategories, (Cats{b, a}));
+    EXPECT_EQ(w.ReplacementCategories, (Cats{c, b}));
+    w.OK();
+    EXPECT_FALSE(CategoryWindows::StoreHolds(a));
+    EXPECT_FALSE(CategoryWindows::StoreHolds(b));
+    EXPECT_EQ(sa->TheCategory(), c);
+    EXPECT_EQ(sb->TheCategory(), c);
+    EXPECT_EQ(p->DefaultCategoryField(), c);
+    expectIntegrity();
+
+    // A chain that comes back to the category being deleted leaves it.
+    auto x = cat("X"), y = cat("Y");
+    auto sx = newSession(p, 60, "w", x);
+    CategoryManager_w again;
+    again.DeletedCategories = {y, x};
+    again.ReplacementCategories = {x, y};
+    again.OK();
+    EXPECT_FALSE(CategoryWindows::StoreHolds(y));
+    EXPECT_TRUE(CategoryWindows::StoreHolds(x)) << "its replacement chain ends at itself";
+    EXPECT_TRUE(log.debugLog().join('\n').contains("CategoryManager_w.OK failed to delete category"));
+    EXPECT_EQ(sx->TheCategory(), x);
+    expectIntegrity();
+}
+
+TEST_F(CategoryManager, CommandsGoToTheFocusedList) {
+    auto a = cat("Admin"), b = cat("Billing"), old = cat("Old", true), older = cat("Older", true);
+    CategoryManager_w w;
+    EXPECT_EQ(w.MoveBut->text(), QStringLiteral("&Move ->"));
+    giveFocus(w.ArchiveBox);
+    EXPECT_EQ(w.MoveBut->text(), QStringLiteral("<-&Move"));
+    EXPECT_FALSE(w.ActiveBoxFocus);
+    // Up moves the archived row; the active list is untouched.
+    const QStringList active = rowTexts(w.CatBox);
+    selectRows(w.CatBox, {0});
+    selectRows(w.ArchiveBox, {1});
+    w.MoveUp->click();
+    EXPECT_EQ(rowTexts(w.ArchiveBox), (QStringList{"Older", "Old"}));
+    EXPECT_EQ(rowTexts(w.CatBox), active);
+    // New Divider into the focused list, below its selected row.
+    w.AddSeparatorBut->click();
+    EXPECT_EQ(rowTexts(w.ArchiveBox), (QStringList{"Older", "---", "Old"}));
+    giveFocus(w.CatBox);
+    EXPECT_EQ(w.MoveBut->text(), QStringLiteral("&Move->"));
+    selectRows(w.CatBox, {rowOf(w.CatBox, a)});
+    w.AddSeparatorBut->click();
+    EXPECT_EQ(w.CatBox->RowText(rowOf(w.CatBox, a) + 1), QStringLiteral("---"));
+    // New... always into the active list, even with the archived one focused.
+    giveFocus(w.ArchiveBox);
+    w.AddCatBut->click();
+    fillNewCategory(NewCategoryDialog::Current(), "Fresh", "", "OK");
+    EXPECT_EQ(rowTexts(w.CatBox).count("Fresh"), 1);
+    EXPECT_EQ(rowTexts(w.ArchiveBox).count("Fresh"), 0);
+    // Share... explains.
+    w.pbShare->click();
+    EXPECT_EQ(dialogs.asked.last(), CategoryWindows::ShareNote());
+    EXPECT_TRUE(CategoryWindows::ShareNote().startsWith(
+        "Categories are automatically shared to the team when used in a shared project.\n\nYou can share"));
+    // The help text follows the mouse into a list.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(w.ArchiveBox, &enter);
+    EXPECT_TRUE(w.lHelpText->text().startsWith("Archiving:"));
+    QApplication::sendEvent(w.CatBox, &enter);
+    EXPECT_TRUE(w.lHelpText->text().startsWith("Drag to reorder."));
+    (void)b;
+    (void)old;
+    (void)older;
+}
+
+TEST_F(CategoryManager, TheEditCategoriesCommandOpensItModally) {
+    cat("Admin");
+    modal->then([](QWidget* w) {
+        EXPECT_NE(qobject_cast<CategoryManager_w*>(w), nullptr);
+        EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    app->mEditCategoriesMenu();
+    EXPECT_EQ(modal->pending(), 0u) << "returns once the window has closed";
+
+    // With the bonus features on, the simple manager.
+    Globals::gShowBonusFeatures = true;
+    modal->then([](QWidget* w) {
+        EXPECT_EQ(w->metaObject()->className(), QByteArray("CategoryManager_old"));
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    app->mEditCategoriesMenu();
+    Globals::gShowBonusFeatures = false;
+    EXPECT_EQ(modal->pending(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class CanvasRetina;
+class Category;
+class ManagerBoxCat;
+class QLabel;
+class QPushButton;
+
+// "Edit Category Menu": the active categories on the left, the archived
+// ones on the right. Order, dividers, the list a category is in and
+// deletions are staged in the window; OK applies them to the store in one
+// pass and refreshes the windows, Cancel, the close box and the Close item
+// drop them. New and edited categories reach the store at once through
+// their dialogs. Modal; main thread.
+class CategoryManager_w : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMinimumHeight = 416;
+
+    explicit CategoryManager_w(QWidget* parent = nullptr);
+    ~CategoryManager_w() override;
+
+    // Fills both lists and sizes the window to the active rows.
+    void Init();
+    // Applies the staged changes and closes.
+    void OK();
+    bool IsCategoryBoxAlphabetical() const;
+    // The active list's rename (with a category: only its own rows).
+    void ChangeCatName(const QString& oldName, const QString& newName,
+                       const std::shared_ptr<Category>& only = nullptr);
+    // The list the commands act on: CatBox while it had the focus last.
+    ManagerBoxCat* CurrentList() const;
+    // The height rule at opening, for an available screen height.
+    static int OpeningHeight(int rows, int availableHeight);
+    // The File menu's Close Window item: closes like Cancel.
+    Q_INVOKABLE bool Close_Action();
+
+    bool ActiveBoxFocus = false;
+    std::vector<std::shared_ptr<Category>> DeletedCategories;
+    std::vector<std::shared_ptr<Category>> ReplacementCategories;
+
+    QLabel* Label1 = nullptr;
+    ManagerBoxCat* CatBox = nullptr;
+    QLabel* Label2 = nullptr;
+    ManagerBoxCat* ArchiveBox = nullptr;
+    QPushButton* MoveBut = nullptr;
+    QPushButton* MoveTop = nullptr;
+    QPushButton* MoveUp = nullptr;
+    QPushButton* MoveDown = nullptr;
+    QPushButton* MoveBottom = nullptr;
+    QPushButton* AddCatBut = nullptr;
+    QPushButton* AddSeparatorBut = nullptr;
+    QPushButton* EditBut = nullptr;
+    QPushButton* DeleteBut = nullptr;
+    QPushButton* pbAlphabetize = nullptr;
+    QPushButton* pbShare = nullptr;
+    CanvasRetina* HelpTextInfoIcon = nullptr;
+    QLabel* lHelpText = nullptr;
+    QPushButton* Cancel = nullptr;
+    QPushButton* OKBut = nullptr;
+
+private:
+    // Moves the selected rows of the current list to the other one.
+    void MoveBut_Action();
+    void placeWindow();
+};

@@ -1,0 +1,167 @@
+#include "windows/categories/CategoryWindows.h"
+
+#include "core/App.h"
+#include "core/WindowMakers.h"
+#include "core/diagnostics/Debug.h"
+#include "core/text/Globals.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "platform/desktop/UserDialogs.h"
+#include "ui/controls/MenuCommands.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/categories/AddEditProjectCategories.h"
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/Delete_ChangeCat.h"
+#include "windows/categories/NewCategoryDialog.h"
+
+#include <QApplication>
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace CategoryWindows {
+
+bool IsDivider(const QString& text) {
+    return text == kDivider;
+}
+
+int CompareNames(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+}
+
+bool StoreHolds(const std::shared_ptr<Category>& cat) {
+    App* app = App::instance();
+    if (!cat || !app || !app->CatKeeper)
+        return false;
+    const auto& all = app->CatKeeper->GlobalCats;
+    return std::find(all.begin(), all.end(), cat) != all.end();
+}
+
+TeamAnswer AskDeleteTeamCategory(const std::shared_ptr<Category>& cat) {
+    UserDialogs::MessageDialog alert;
+    alert.icon = UserDialogs::Icon::Caution;
+    alert.message = QStringLiteral("Delete team category?\n\n") + cat->Name() +
+                    QStringLiteral(" is being used in a shared project. Deleting it may affect other people's data.");
+    alert.actionCaption = QStringLiteral("Yes");
+    alert.alternateCaption = QStringLiteral("No");
+    alert.cancelShown = true;
+    switch (UserDialogs::instance().Dialog(alert)) {
+    case UserDialogs::Answer::Action:
+    case UserDialogs::Answer::Yes:
+        return TeamAnswer::Yes;
+    case UserDialogs::Answer::Alternate:
+    case UserDialogs::Answer::No:
+        return TeamAnswer::No;
+    default:
+        return TeamAnswer::Cancel;
+    }
+}
+
+std::shared_ptr<Category> AskReplacement(const std::shared_ptr<Category>& cat,
+                                         const std::shared_ptr<Category>& suggestion, QWidget* parent) {
+    Delete_ChangeCat dialog(cat, suggestion, parent);
+    dialog.exec();
+    return dialog.CategoryDrop;
+}
+
+QString ShareNote() {
+    return QStringLiteral(
+        "Categories are automatically shared to the team when used in a shared project.\n\nYou can share "
+        "additional categories by editing the project (Edit->Projects menu), click Add/Edit Team and click Share "
+        "Categories.");
+}
+
+void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
+                    const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText) {
+    App* app = App::instance();
+    if (!app || !app->CatKeeper)
+        return;
+    const std::shared_ptr<CatKeeper_o> cats = app->CatKeeper;
+    // What each category deleted in this pass handed its sessions to.
+    std::unordered_map<const Category*, std::shared_ptr<Category>> handedTo;
+    for (size_t i = 0; i < deleted.size(); ++i) {
+        const std::shared_ptr<Category>& cat = deleted[i];
+        std::shared_ptr<Category> replacement = i < replacements.size() ? replacements[i] : nullptr;
+        std::unordered_set<const Category*> visited;
+        while (replacement && replacement != cat && handedTo.count(replacement.get())) {
+            if (!visited.insert(replacement.get()).second)
+                break;
+            replacement = handedTo[replacement.get()];
+            if (!replacement)
+                replacement = cats->GetNoCategory();
+        }
+        if (!cats->DeleteCategory(cat, replacement)) {
+            Debug::Warning(failureText, 3, nullptr, false);
+            continue;
+        }
+        handedTo[cat.get()] = replacement;
+    }
+}
+
+void RegisterMakers() {
+    WindowMakers::Register(WindowMakers::kCategoryManager, [](const WindowMakers::Request&) -> QWidget* {
+        auto* w = new CategoryManager_w;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    });
+    WindowMakers::Register(kCategoryManagerOld, [](const WindowMakers::Request&) -> QWidget* {
+        auto* w = new CategoryManager_old;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        return w;
+    });
+    WindowMakers::Register(WindowMakers::kNewCategoryDialog, [](const WindowMakers::Request&) -> QWidget* {
+        NewCategoryDialog* dialog = NewCategoryDialog::Shared();
+        dialog->Init(nullptr);
+        return dialog;
+    });
+    WindowMakers::Register(WindowMakers::kAddEditProjectCategories,
+                           [](const WindowMakers::Request& request) -> QWidget* {
+                               auto* w = new AddEditProjectCategories(QApplication::activeWindow());
+                               w->CategoriesChosen = request.categoriesChosen;
+                               w->Init(request.project ? request.project
+                                       : request.projects.isEmpty() ? nullptr
+                                                                    : request.projects.first());
+                               return w;
+                           });
+    // The session list's category menu: the dialog reports to the menu.
+    MenuCommands::setOpener([](const MenuCommands::Call& call) {
+        if (call.command == QLatin1String("NewCategoryDialog")) {
+            NewCategoryDialog* dialog = NewCategoryDialog::Shared();
+            dialog->Init(call.maker);
+            dialog->ShowWithin(nullptr);
+            return true;
+        }
+        if (call.command == QLatin1String("EditCategoriesMenu")) {
+            if (App* app = App::instance())
+                app->mEditCategoriesMenu();
+            return true;
+        }
+        return false;
+    });
+    // The category popups wait for the dialog and take what it made.
+    CatChanger_o::DefaultNewCategoryDialog() = [](CatChanger_o& popup) {
+        NewCategoryDialog* dialog = NewCategoryDialog::Shared(popup.window());
+        dialog->Init(nullptr);
+        return NewCategoryDialog::WaitForCategory(dialog);
+    };
+    CatChanger_o::DefaultEditCategoriesMenu() = [] {
+        if (App* app = App::instance())
+            app->mEditCategoriesMenu();
+    };
+    // They go with the application that registered them.
+    if (App* app = App::instance())
+        QObject::connect(app, &QObject::destroyed, [] { UnregisterMakers(); });
+}
+
+void UnregisterMakers() {
+    for (const QString& name : {WindowMakers::kCategoryManager, WindowMakers::kNewCategoryDialog,
+                                WindowMakers::kAddEditProjectCategories, kCategoryManagerOld})
+        WindowMakers::Unregister(name);
+    MenuCommands::setOpener({});
+    CatChanger_o::DefaultNewCategoryDialog() = {};
+    CatChanger_o::DefaultEditCategoriesMenu() = {};
+    delete NewCategoryDialog::Current();
+}
+
+}  // namespace CategoryWindows

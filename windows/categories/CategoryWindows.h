@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class Category;
+class QWidget;
+
+// What the category windows share: the divider row, the one text order of
+// their sorts and alphabetical tests, the questions they ask, the queued
+// deletions their OK applies, and the makers that let the application's
+// commands open them. Main thread.
+namespace CategoryWindows {
+
+// A divider row's text: rows are told apart from categories by it.
+inline const QString kDivider = QStringLiteral("---");
+bool IsDivider(const QString& text);
+
+// The order of every sort of names here and of the alphabetical tests:
+// letter case ignored.
+int CompareNames(const QString& a, const QString& b);
+
+// True when the store still holds this very record (not a namesake).
+bool StoreHolds(const std::shared_ptr<Category>& cat);
+
+// The alert about deleting a category shared with a team: Yes, No, Cancel.
+enum class TeamAnswer { Yes, No, Cancel };
+TeamAnswer AskDeleteTeamCategory(const std::shared_ptr<Category>& cat);
+
+// The delete-category dialog for a category in use: the replacement the
+// user chose, or nullptr when cancelled.
+std::shared_ptr<Category> AskReplacement(const std::shared_ptr<Category>& cat,
+                                         const std::shared_ptr<Category>& suggestion, QWidget* parent);
+
+// The note of the two managers' "Share..." button.
+QString ShareNote();
+
+// Deletes the queued categories in queue order, each with its replacement.
+// A replacement this same pass deleted earlier is followed to its own
+// replacement (on until a live category; "No Category" when the chain ends
+// without one), so no session is left on a category that is gone. A refused
+// deletion is logged with failureText.
+void ApplyDeletions(const std::vector<std::shared_ptr<Category>>& deleted,
+                    const std::vector<std::shared_ptr<Category>>& replacements, const QString& failureText);
+
+// Registers the makers of the category windows, routes the session menus'
+// category commands to them, and gives the category popups their dialogs,
+// until UnregisterMakers (run when the current application object goes).
+void RegisterMakers();
+void UnregisterMakers();
+
+// The window name of the simple manager.
+inline const QString kCategoryManagerOld = QStringLiteral("CategoryManager_old");
+
+}  // namespace CategoryWindows

@@ -1,0 +1,171 @@
+#include "windows/categories/ManagerBoxCat.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "windows/categories/CategoryManager_old.h"
+#include "windows/categories/CategoryManager_w.h"
+#include "windows/categories/CategoryWindows.h"
+#include "windows/categories/EditCategoryDialog.h"
+
+namespace {
+
+std::shared_ptr<CatKeeper_o> store() {
+    App* app = App::instance();
+    if (!app || !app->CatKeeper)
+        throw NilObjectException();
+    return app->CatKeeper;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ManagerBoxCat
+
+ManagerBoxCat::ManagerBoxCat(QWidget* parent) : CategoryListBox(QStringLiteral("ManagerBoxCat"), parent) {}
+
+void ManagerBoxCat::Init(CategoryManager_w* window, bool archived) {
+    Window = window;
+    ParentWin = window;
+    Populate(archived);
+}
+
+void ManagerBoxCat::Populate(bool archived) {
+    try {
+        clear();
+        for (const std::shared_ptr<Category>& cat : store()->GetCatListByCategory(true)) {
+            if (!cat || cat->Archived() != archived)
+                continue;
+            InsertCurrent(cat, true);
+            if (cat->DividerFollows())
+                AddDivider(true);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ManagerBoxCat.Populate"), 3, std::current_exception());
+    }
+}
+
+void ManagerBoxCat::Delete() {
+    try {
+        std::shared_ptr<Category> replacement;
+        for (int i = RowCount() - 1; i >= 0; --i) {
+            if (!RowSelected(i))
+                continue;
+            if (CategoryWindows::IsDivider(RowText(i))) {
+                RemoveRow(i);
+                continue;
+            }
+            // The row's own category, never a namesake found by its text.
+            const std::shared_ptr<Category> cat = CategoryAt(i);
+            if (!CategoryWindows::StoreHolds(cat)) {
+                Debug::Warning(QStringLiteral("ManagerBoxCat.Delete found no category to delete: ") + RowText(i), 3);
+                continue;
+            }
+            if (cat->Name().compare(QLatin1String("No Category"), Qt::CaseInsensitive) == 0) {
+                UserDialogs::instance().Message(
+                    QStringLiteral("The category named No Category can't be removed.\n\nAnytime a session is "
+                                   "created without a category, it will be labelled No Category."));
+                continue;
+            }
+            if (store()->IsShared(cat)) {
+                const auto answer = CategoryWindows::AskDeleteTeamCategory(cat);
+                if (answer == CategoryWindows::TeamAnswer::Cancel)
+                    return;
+                if (answer == CategoryWindows::TeamAnswer::No)
+                    continue;
+            }
+            if (store()->CategoryInUse(cat)) {
+                const std::shared_ptr<Category> chosen = CategoryWindows::AskReplacement(cat, replacement, window());
+                if (!chosen)
+                    return;
+                replacement = chosen;
+            }
+            if (Window) {
+                Window->DeletedCategories.push_back(cat);
+                Window->ReplacementCategories.push_back(replacement);
+            }
+            RemoveRow(i);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ManagerBoxCat.Delete"), 3, std::current_exception());
+    }
+}
+
+void ManagerBoxCat::EditCategory() {
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const QString text = RowText(row);
+    if (CategoryWindows::IsDivider(text)) {
+        UserDialogs::instance().Beep();
+        return;
+    }
+    const std::shared_ptr<Category> cat = CategoryAt(row);
+    if (!CategoryWindows::StoreHolds(cat)) {
+        UserDialogs::instance().Message(QStringLiteral("Sorry.  Could not find the category ") + text +
+                                        QStringLiteral(" to edit."));
+        return;
+    }
+    EditCategoryDialog dialog(window());
+    dialog.Init(nullptr, cat);
+    const QString oldName = cat->Name();
+    dialog.exec();
+    if (oldName != cat->Name())
+        ChangeCatName(oldName, cat->Name(), cat);
+}
+
+void ManagerBoxCat::SaveDividers() {
+    std::shared_ptr<Category> previous;
+    for (int i = 0; i < RowCount(); ++i) {
+        const std::shared_ptr<Category> cat = CategoryAt(i);
+        if (previous) {
+            if (CategoryWindows::IsDivider(RowText(i))) {
+                previous->SetDividerFollows(true);
+                previous = nullptr;
+            } else {
+                previous->SetDividerFollows(false);
+                previous = cat;
+            }
+        } else {
+            previous = cat;
+        }
+    }
+    if (previous)
+        previous->SetDividerFollows(false);
+}
+
+// ---------------------------------------------------------------- ManagerBoxCat_old
+
+ManagerBoxCat_old::ManagerBoxCat_old(QWidget* parent) : CategoryListBox(QStringLiteral("ManagerBoxCat_old"), parent) {
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    setFont(small);
+}
+
+void ManagerBoxCat_old::Init(CategoryManager_old* window) {
+    Window = window;
+    ParentWin = window;
+    Populate();
+}
+
+void ManagerBoxCat_old::Populate() {
+    try {
+        clear();
+        const std::shared_ptr<CatKeeper_o> cats = store();
+        cats->ReorderCategoriesByMenuOrder();
+        for (const std::shared_ptr<Category>& cat : cats->GetAll(true)) {
+            if (!cat)
+                continue;
+            InsertCurrent(cat, true);
+            if (cat->DividerFollows())
+                AddDivider(true);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ManagerBoxCat_old.Populate"), 3, std::current_exception());
+    }
+}
