@@ -44,8 +44,8 @@ public:
 };
 }
 
-const std::vector<NewProjectDialog::ControlSpec>& NewProjectDialog::Controls() {
-    static const std::vector<ControlSpec> table{
+const std::vector<NewProjectDialog::ControlRow>& NewProjectDialog::Controls() {
+    static const std::vector<ControlRow> table{
         {"Label2", "label", "Project Name", {63, 18, 109, 20}},
         {"Name_f", "field", "", {184, 17, 266, 22}},
         {"CopyAddress", "AddressBookPopup", "", {456, 14, 18, 23}, true, true, false, true},
@@ -114,57 +114,57 @@ NewProjectDialog::~NewProjectDialog() = default;
 void NewProjectDialog::buildControls() {
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    for (const ControlSpec& spec : Controls()) {
+    for (const ControlRow& control : Controls()) {
         QWidget* w = nullptr;
-        if (spec.kind == QLatin1String("label") || spec.kind == QLatin1String("leftlabel") ||
-            spec.kind == QLatin1String("helplabel")) {
-            auto* label = new QLabel(spec.text, this);
-            label->setAlignment(spec.kind == QLatin1String("label") ? (Qt::AlignRight | Qt::AlignVCenter)
+        if (control.kind == QLatin1String("label") || control.kind == QLatin1String("leftlabel") ||
+            control.kind == QLatin1String("helplabel")) {
+            auto* label = new QLabel(control.text, this);
+            label->setAlignment(control.kind == QLatin1String("label") ? (Qt::AlignRight | Qt::AlignVCenter)
                                                                      : (Qt::AlignLeft | Qt::AlignTop));
-            label->setWordWrap(spec.kind == QLatin1String("helplabel"));
+            label->setWordWrap(control.kind == QLatin1String("helplabel"));
             w = label;
-        } else if (spec.kind == QLatin1String("field")) {
+        } else if (control.kind == QLatin1String("field")) {
             w = new QLineEdit(this);
-        } else if (spec.kind == QLatin1String("popup")) {
+        } else if (control.kind == QLatin1String("popup")) {
             auto* box = new QComboBox(this);
             box->addItems({QStringLiteral("Hours"), QStringLiteral("Cost")});
             w = box;
-        } else if (spec.kind == QLatin1String("check")) {
-            auto* box = new QCheckBox(spec.text, this);
-            box->setChecked(spec.checked);
+        } else if (control.kind == QLatin1String("check")) {
+            auto* box = new QCheckBox(control.text, this);
+            box->setChecked(control.checked);
             w = box;
-        } else if (spec.kind == QLatin1String("radio")) {
-            auto* radio = new QRadioButton(spec.text, this);
-            radio->setChecked(spec.checked);
+        } else if (control.kind == QLatin1String("radio")) {
+            auto* radio = new QRadioButton(control.text, this);
+            radio->setChecked(control.checked);
             w = radio;
-        } else if (spec.kind == QLatin1String("button")) {
-            w = new QPushButton(spec.text, this);
-        } else if (spec.kind == QLatin1String("AddressBookPopup")) {
+        } else if (control.kind == QLatin1String("button")) {
+            w = new QPushButton(control.text, this);
+        } else if (control.kind == QLatin1String("AddressBookPopup")) {
             w = new AddressBookPopup(this);
-        } else if (spec.kind == QLatin1String("ClientPopup")) {
+        } else if (control.kind == QLatin1String("ClientPopup")) {
             w = new ClientPopup(this);
-        } else if (spec.kind == QLatin1String("CatChanger_o")) {
+        } else if (control.kind == QLatin1String("CatChanger_o")) {
             w = new CatChanger_o(this);
-        } else if (spec.kind == QLatin1String("ColorPicker")) {
+        } else if (control.kind == QLatin1String("ColorPicker")) {
             w = new ColorPicker(this);
-        } else if (spec.kind == QLatin1String("ciCalPopup")) {
+        } else if (control.kind == QLatin1String("ciCalPopup")) {
             auto* pop = new ciCalPopup(this);
-            pop->addItem(spec.text);
+            pop->addItem(control.text);
             w = pop;
-        } else if (spec.kind == QLatin1String("CanvasRetina")) {
+        } else if (control.kind == QLatin1String("CanvasRetina")) {
             w = new CanvasRetina(this);
         }
         if (!w)
-            throw RuntimeException(QStringLiteral("unknown control kind ") + spec.kind);
-        w->setObjectName(spec.name);
-        w->setGeometry(spec.frame);
-        if (spec.small)
+            throw RuntimeException(QStringLiteral("unknown control kind ") + control.kind);
+        w->setObjectName(control.name);
+        w->setGeometry(control.frame);
+        if (control.small)
             w->setFont(small);
-        w->setEnabled(spec.enabled);
-        if (!spec.visible)
+        w->setEnabled(control.enabled);
+        if (!control.visible)
             w->setVisible(false);
         w->installEventFilter(this);
-        m_controls.insert(spec.name, w);
+        m_controls.insert(control.name, w);
     }
     auto get = [this](const char* name) { return m_controls.value(QString::fromLatin1(name)); };
     Name_f = qobject_cast<QLineEdit*>(get("Name_f"));

@@ -41,7 +41,7 @@ public:
     static const QString kCalendarAppName;
 
     // One row of the control table.
-    struct ControlSpec {
+    struct ControlRow {
         QString name;
         QString kind;     // "label", "field", "popup", "check", "radio", "button", or a class name
         QString text;
@@ -51,7 +51,7 @@ public:
         bool checked = false;  // check boxes and radio buttons
         bool small = false;
     };
-    static const std::vector<ControlSpec>& Controls();
+    static const std::vector<ControlRow>& Controls();
 
     NewProjectDialog(ProjectMenuResponder* creator, const std::shared_ptr<Project>& project,
                      QWidget* parent = nullptr);

@@ -31,14 +31,14 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonRow {
     const char* name;
     const char* caption;
     QRect frame;
     bool enabled;
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonRow kButtons[] = {
     {"MoveBut", "&Move ->", {408, 62, 118, 20}, false},      {"MoveTop", "Top", {408, 102, 116, 20}, false},
     {"MoveUp", "&Up", {408, 134, 116, 20}, false},           {"MoveDown", "&Down", {408, 166, 116, 20}, false},
     {"MoveBottom", "Bottom", {408, 198, 116, 20}, false},    {"pbNew", "&New...", {408, 245, 115, 20}, true},
@@ -85,13 +85,13 @@ ProjectManager_w::ProjectManager_w(QWidget* parent) : QDialog(parent) {
     QPushButton** buttons[] = {&MoveBut, &MoveTop,     &MoveUp,    &MoveDown, &MoveBottom, &pbNew,       &DividerBut,
                                &pbEditBut, &pbShare, &DeleteButton, &Alphabetize, &Merge, &PushButton2, &OKBut};
     int k = 0;
-    for (const ButtonSpec& spec : kButtons) {
-        auto* b = new QPushButton(QString::fromUtf8(spec.caption), this);
-        b->setObjectName(QString::fromLatin1(spec.name));
-        b->setEnabled(spec.enabled);
+    for (const ButtonRow& button : kButtons) {
+        auto* b = new QPushButton(QString::fromUtf8(button.caption), this);
+        b->setObjectName(QString::fromLatin1(button.name));
+        b->setEnabled(button.enabled);
         b->setAutoDefault(false);
         *buttons[k++] = b;
-        m_anchors.push_back({b, spec.frame, spec.frame.top() > 500 ? QStringLiteral("RB") : QStringLiteral("TR")});
+        m_anchors.push_back({b, button.frame, button.frame.top() > 500 ? QStringLiteral("RB") : QStringLiteral("TR")});
     }
     OKBut->setDefault(true);
     HelpText = new QLabel(QStringLiteral("Drag to reorder your projects or use arrows.\nClick a header to sort."), this);

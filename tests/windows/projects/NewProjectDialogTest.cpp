@@ -62,16 +62,16 @@ TEST_F(NewProjectDialogTest, ControlsFollowTheTable) {
     NewProjectDialog* d = open();
     EXPECT_EQ(d->size(), QSize(511, 669));
     EXPECT_EQ(d->minimumSize(), d->maximumSize());
-    for (const auto& spec : NewProjectDialog::Controls()) {
-        SCOPED_TRACE(spec.name.toStdString());
-        auto* w = d->findChild<QWidget*>(spec.name);
+    for (const auto& control : NewProjectDialog::Controls()) {
+        SCOPED_TRACE(control.name.toStdString());
+        auto* w = d->findChild<QWidget*>(control.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), spec.frame);
-        if (spec.name == "AddAnotherBut" || spec.name == "ReadOnlybut" || spec.name == "ReadAllBut" ||
-            spec.name == "ReadOnlyButLine2")
+        EXPECT_EQ(w->geometry(), control.frame);
+        if (control.name == "AddAnotherBut" || control.name == "ReadOnlybut" || control.name == "ReadAllBut" ||
+            control.name == "ReadOnlyButLine2")
             continue;  // opening changes these (new mode keeps AddAnotherBut)
-        EXPECT_EQ(w->isEnabled(), spec.enabled);
-        EXPECT_EQ(!w->isHidden(), spec.visible);
+        EXPECT_EQ(w->isEnabled(), control.enabled);
+        EXPECT_EQ(!w->isHidden(), control.visible);
     }
     EXPECT_TRUE(d->OK->isDefault());
     EXPECT_EQ(d->IntegrateCheckBox->text(), "Sync with " + NewProjectDialog::kCalendarAppName);

@@ -41,10 +41,10 @@ protected:
     }
     // Projects in menu order; "---" after a name makes its divider follow,
     // "*" before it makes it a favourite, "~" archives it.
-    std::vector<std::shared_ptr<Project>> make(const QStringList& spec) {
+    std::vector<std::shared_ptr<Project>> make(const QStringList& layout) {
         std::vector<std::shared_ptr<Project>> made;
         int order = 0;
-        for (const QString& s : spec) {
+        for (const QString& s : layout) {
             if (s == "---") {
                 made.back()->SetdividerFollows(true);
                 continue;
@@ -140,7 +140,7 @@ TEST_F(ProjectManagerTest, OpeningFillsBothLists) {
 TEST_F(ProjectManagerTest, FavouritesListOnOK) {
     struct Case {
         const char* what;
-        QStringList spec;
+        QStringList layout;
         QStringList menu;
         QStringList favourites;
     } cases[] = {
@@ -152,10 +152,10 @@ TEST_F(ProjectManagerTest, FavouritesListOnOK) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app->ProjectKeeper->EraseAll();
-        QStringList spec = c.spec;
+        QStringList layout = c.layout;
         // The three-divider case: X and Y are removed so their dividers
         // stand together.
-        auto made = make(spec);
+        auto made = make(layout);
         ProjectManager_w* w = manager();
         if (QString(c.what) == "three dividers") {
             for (int i = w->ActiveBox->RowCount() - 1; i >= 0; --i)
