@@ -3,6 +3,8 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "settings/Preferences_o.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/ViewData.h"
 
@@ -142,4 +144,35 @@ void UIState::Update(bool reloadSessions) {
         view->SessionBoxReloadNeeded = reloadSessions;
     UpdateNeeded = false;
     mBus->Broadcast(QVariant::fromValue(this), nullptr, QStringLiteral("UIState"));
+}
+
+namespace {
+// The reports mode keeps its own show-done and team-member choices.
+constexpr int64_t kReportsMode = 5;
+}  // namespace
+
+void UIState::ResetShowComplete() {
+    App* app = App::instance();
+    const bool hide = app && app->Prefs && app->Prefs->ProjectWinHideInvoicedSessions;
+    for (auto& [mode, state] : mModes)
+        if (mode != kReportsMode && state && state->ViewData())
+            state->ViewData()->SetShowComplete(!hide);
+    Update(true);
+}
+
+void UIState::ResetShowShowAllEmployees() {
+    App* app = App::instance();
+    const bool showAll = !app || !app->Prefs || app->Prefs->ShowAllEmployeesInProjectWindow;
+    for (auto& [mode, state] : mModes) {
+        if (mode == kReportsMode || !state || !state->ViewData())
+            continue;
+        ::ViewData* view = state->ViewData();
+        view->SetShowAllEmployees(showAll);
+        if (!showAll && app && app->EmployeeKeeper)
+            if (auto me = app->EmployeeKeeper->GetCurrentEmployee())
+                view->SetEmployees({me});
+    }
+    Update(true);
+    if (app)
+        app->UpdateAllWindows();
 }

@@ -88,6 +88,16 @@ public:
     // How many posts have been delivered.
     int DeliveredCount() const { return mDelivered; }
 
+    // ---- following the hiding preferences (every mode but reports) ----
+    // The current view of each mode made so far shows done items exactly
+    // when ProjectWinHideInvoicedSessions is off; then Update.
+    void ResetShowComplete();
+    // The current view of each mode made so far takes
+    // ShowAllEmployeesInProjectWindow; a view that no longer shows all team
+    // members is narrowed to the current one; then Update and
+    // App::UpdateAllWindows.
+    void ResetShowShowAllEmployees();
+
 Q_SIGNALS:
     // The post reached the listeners.
     void posted(bool reloadSessions);

@@ -89,6 +89,13 @@ void ProjectsMenu_o::Update() {
     mFilling = false;
 }
 
+void ProjectsMenu_o::SetCurrent(const QString& name, bool) {
+    if (name.compare(mShown, Qt::CaseInsensitive) == 0 && currentIndex() >= 0)
+        return;
+    mShown = name;
+    Update();
+}
+
 bool ProjectsMenu_o::Choose(const QString& name) {
     const int index = findText(name, Qt::MatchFixedString);
     if (index < 0)

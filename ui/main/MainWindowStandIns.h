@@ -110,6 +110,9 @@ public:
     void SetSession(const std::shared_ptr<Session>& session);
     // Rebuilds the rows and selects the present choice.
     void Update();
+    // Makes the name the present choice (when it differs) and rebuilds the
+    // rows; the flag is not used.
+    void SetCurrent(const QString& name, bool unused);
     // Chooses the row of the project of that name, as the user does.
     bool Choose(const QString& name);
     QString Text() const { return currentText(); }
