@@ -38,6 +38,13 @@ App* app() {
     return App::instance();
 }
 
+// The design's point sizes are those of a desktop whose system font is 13
+// points; here they scale with the application's font.
+double designPoints(double points) {
+    const double system = QApplication::font().pointSizeF();
+    return system > 0 ? points * system / 13.0 : points;
+}
+
 struct PaneInfo {
     const char* name;
     int page;  // -1: the Sync page, whose panel the sync modes choose
@@ -248,7 +255,7 @@ QWidget* Pref_win::makeControl(const ControlRow& row) {
     if (row.flags & (SmallFont | Bold | Italic)) {
         QFont f = w->font();
         if (row.flags & SmallFont)
-            f.setPointSizeF(11);
+            f.setPointSizeF(designPoints(11));
         f.setBold(row.flags & Bold);
         f.setItalic(row.flags & Italic);
         w->setFont(f);
@@ -274,6 +281,7 @@ void Pref_win::CreateControls() {
     wireGeneral();
     wireRounding();
     wireSync();
+    wireNotifications();
     for (const ControlRow& row : ControlTable()) {
         if (!row.open)
             continue;
@@ -370,7 +378,7 @@ void Pref_win::wireFrame() {
         QLabel* l = Control<QLabel>(QString::fromLatin1(name));
         const bool big = qstrcmp(name, "Label52") == 0;
         QFont f = l->font();
-        f.setPointSize(big ? 16 : 10);
+        f.setPointSizeF(designPoints(big ? 16 : 10));
         l->setFont(f);
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, big ? QColor(63, 63, 63) : QColor(48, 48, 48));
@@ -549,6 +557,8 @@ bool Pref_win::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::FocusOut && watched == Control(QStringLiteral("tfIdleMinutes")))
+        tfIdleMinutes_LostFocus();
     if (event->type() == QEvent::MouseButtonPress && watched == Control(QStringLiteral("Canvas1")))
         HelpHowToSync();
     if (watched == lLastCloudSync) {

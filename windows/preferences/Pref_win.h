@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -212,6 +214,23 @@ public:
     QLabel* lOutlook1 = nullptr;
     QCheckBox* Animate = nullptr;
 
+    // Update page.
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QRadioButton* RadioButton4 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    // Notifications page.
+    QCheckBox* cbNotTiming = nullptr;
+    QLineEdit* tfNotTimingDuration = nullptr;
+    QLabel* lNotMinutes = nullptr;
+    QCheckBox* cbTiming = nullptr;
+    QLineEdit* tfTimingDuration = nullptr;
+    QLabel* lMinutes = nullptr;
+    QCheckBox* cbAway = nullptr;
+    QLineEdit* tfIdleMinutes = nullptr;
+    QLabel* lHelpRemindMe = nullptr;
+
     // Rounding page.
     QGroupBox* RoundBox = nullptr;
     QRadioButton* UpRadio = nullptr;
@@ -316,6 +335,17 @@ private:
     void Label1211_Open();
     void lHelpDesktopSync_Open();
     void PictureOpen();  // the image buttons and canvases: their picture
+    void UpdateRadios_Open();  // RadioButton1 to 4: the row's number is the mode
+    void cbNotTiming_Open();
+    void tfNotTimingDuration_Open();
+    void cbTiming_Open();
+    void tfTimingDuration_Open();
+    void lHelpRemindMe_Open() {}
+    void cbAway_Open();
+    void tfIdleMinutes_Open();
+    void wireNotifications();
+    void reminderBox_Action(QCheckBox* box, std::atomic<bool>& setting, QWidget* field, QWidget* label);
+    void reminderDuration_TextChange(QLineEdit* field, std::atomic<int64_t>& setting);
 
     // ---- change handlers ----
     void NameField_TextChange();
@@ -330,6 +360,7 @@ private:
     void sFontSize_ValueChanged(int value);
     void cbRelativeDates_Action();
     void ModeRadio_Action(QRadioButton* radio, const QString& mode);
+    void tfIdleMinutes_LostFocus();
     void Increment_f_TextChange();
     void Increment_Min_TextChange();
 

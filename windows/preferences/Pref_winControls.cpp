@@ -98,6 +98,44 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
         {"Label42", K::Label, "MinRounding", 1, 105, 317, 224, 20, u"Timed sessions must be at least", nullptr, R, 0,
          nullptr},
 
+        // ---- Update (panel 5) ----
+        {"Label40", K::Label, nullptr, 5, 29, 30, 491, 20, u"Automatically Check for Updates", nullptr, C, 0, nullptr},
+        {"PushButton1", K::PushButton, nullptr, 5, 212, 174, 104, 24, u"Check Now", nullptr, S, 0, nullptr},
+        {"RadioButton1", K::RadioButton, nullptr, 5, 229, 65, 109, 20, u"Never", nullptr, S, 0,
+         &Pref_win::UpdateRadios_Open},
+        {"RadioButton2", K::RadioButton, nullptr, 5, 229, 87, 110, 20, u"Daily", nullptr, S, 1,
+         &Pref_win::UpdateRadios_Open},
+        {"RadioButton3", K::RadioButton, nullptr, 5, 229, 111, 109, 20, u"Weekly", nullptr, S, 2,
+         &Pref_win::UpdateRadios_Open},
+        {"RadioButton4", K::RadioButton, nullptr, 5, 229, 134, 110, 20, u"Monthly", nullptr, S, 3,
+         &Pref_win::UpdateRadios_Open},
+
+        // ---- Notifications (panel 10) ----
+        {"Label46", K::Label, nullptr, 10, 40, 32, 100, 20, u"Remind me", nullptr, B, 0, nullptr},
+        {"cbNotTiming", K::CheckBox, nullptr, 10, 60, 66, 160, 20, u"when not timing every", nullptr, 0, 0,
+         &Pref_win::cbNotTiming_Open},
+        {"tfNotTimingDuration", K::TextField, nullptr, 10, 238, 65, 40, 22, u"60", nullptr, 0, 0,
+         &Pref_win::tfNotTimingDuration_Open},
+        {"lNotMinutes", K::Label, nullptr, 10, 282, 66, 100, 20, u"minutes", nullptr, 0, 0, nullptr},
+        {"cbTiming", K::CheckBox, nullptr, 10, 60, 97, 160, 20, u"when timing every", nullptr, 0, 0,
+         &Pref_win::cbTiming_Open},
+        {"tfTimingDuration", K::TextField, nullptr, 10, 238, 96, 40, 22, u"60", nullptr, 0, 0,
+         &Pref_win::tfTimingDuration_Open},
+        {"lMinutes", K::Label, nullptr, 10, 282, 97, 100, 20, u"minutes", nullptr, 0, 0, nullptr},
+        {"lHelpRemindMe", K::Label, nullptr, 10, 94, 192, 415, 156,
+         u"Bellwick can remind you that you forgot to start a timer.  Or be reminded of what project is currently "
+         u"timing. Or let you know when you've stepped away from your computer while timing and offer to put that "
+         u"time in a different project.\n\nForgot to start a timer? Timing the wrong project?  Click on the + menu "
+         u"next to the play icon to retroactively start or switch timers!\n",
+         nullptr, M, 0, &Pref_win::lHelpRemindMe_Open},
+        {"InfoIcon_Notifications", K::Canvas, nullptr, 10, 64, 192, 18, 20, u"infoicon_ongrey", nullptr, 0, 0,
+         &Pref_win::PictureOpen},
+        {"cbAway", K::CheckBox, nullptr, 10, 60, 130, 177, 20, u"when timing but idle for", nullptr, 0, 0,
+         &Pref_win::cbAway_Open},
+        {"tfIdleMinutes", K::TextField, nullptr, 10, 238, 128, 34, 22, nullptr, nullptr, 0, 0,
+         &Pref_win::tfIdleMinutes_Open},
+        {"Label7", K::Label, nullptr, 10, 281, 131, 65, 20, u"minutes", nullptr, 0, 0, nullptr},
+
         // ---- Wi-Fi sync in use (panel 6) ----
         {"Label22", K::Label, nullptr, 6, 253, 199, 100, 20, u"Options", nullptr, 0, 0, nullptr},
         {"rbAll", K::RadioButton, nullptr, 6, 57, 217, 201, 20, u"All projects", nullptr, X, 0, &Pref_win::rbAll_Open},

@@ -4,6 +4,7 @@
 #include "windows/preferences/Toolbar1.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -233,6 +234,25 @@ TEST_F(PrefWinFrame, ClosingTable) {
         EXPECT_NE(next, w.data());
         delete next;
         delete w.data();
+    }
+}
+
+// Pictures of the General and Rounding pages for looking at
+// (BELLWICK_GRAB_DIR names the folder).
+TEST_F(PrefWinFrame, GrabGeneralAndRounding) {
+    app->Prefs->SetDefaultProject(website);
+    Pref_win* w = open();
+    const QString dir = qEnvironmentVariable("BELLWICK_GRAB_DIR");
+    for (const char* page : {"tbGeneral", "tbRounding"}) {
+        w->PressButton(QString::fromLatin1(page), true);
+        if (qstrcmp(page, "tbRounding") == 0)
+            w->UpRadio->click();  // the note shows after a change
+        QCoreApplication::processEvents();
+        const QImage image = w->grab().toImage();
+        EXPECT_EQ(image.width(), Pref_win::kWidth);
+        EXPECT_EQ(image.height(), w->height());
+        if (!dir.isEmpty())
+            image.save(QDir(dir).filePath(QString::fromLatin1(page) + QStringLiteral(".png")));
     }
 }
 
