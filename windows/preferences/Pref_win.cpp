@@ -282,6 +282,7 @@ void Pref_win::CreateControls() {
     wireRounding();
     wireSync();
     wireNotifications();
+    wireBackups();
     for (const ControlRow& row : ControlTable()) {
         if (!row.open)
             continue;

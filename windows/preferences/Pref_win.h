@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/FolderItem.h"
 #include "ui/main/ProjectDisplayWin.h"
 
 #include <QHash>
@@ -214,6 +215,20 @@ public:
     QLabel* lOutlook1 = nullptr;
     QCheckBox* Animate = nullptr;
 
+    // Backups page.
+    QCheckBox* cbKeepBackups = nullptr;
+    QCheckBox* cbKeepCurrent = nullptr;
+    QCheckBox* cbKeepDay = nullptr;
+    QCheckBox* cbKeepWeekly = nullptr;
+    QCheckBox* cbKeepMonthly = nullptr;
+    QLineEdit* tfNumberBackupsToKeep = nullptr;
+    QLabel* FolderLocation = nullptr;
+    QRadioButton* RadioBackupToBackupFolder = nullptr;
+    QRadioButton* RadioBackupSame = nullptr;
+    QRadioButton* RadioBackupSpecific = nullptr;
+    PushButtonAutoAdjust* ChooseFolder = nullptr;
+    PushButtonAutoAdjust* ChooseFolder1 = nullptr;
+
     // Update page.
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
@@ -344,6 +359,14 @@ private:
     void cbAway_Open();
     void tfIdleMinutes_Open();
     void wireNotifications();
+    void wireBackups();
+    void cbKeepBackups_Open();
+    void FolderLocation_Open();
+    void RadioBackupToBackupFolder_Open();
+    void tfNumberBackupsToKeep_Open();
+    void setBackupDependants(bool enabled);
+    void showBackupFolderName();
+    FolderItem backupsFolder();
     void reminderBox_Action(QCheckBox* box, std::atomic<bool>& setting, QWidget* field, QWidget* label);
     void reminderDuration_TextChange(QLineEdit* field, std::atomic<int64_t>& setting);
 
@@ -361,6 +384,17 @@ private:
     void cbRelativeDates_Action();
     void ModeRadio_Action(QRadioButton* radio, const QString& mode);
     void tfIdleMinutes_LostFocus();
+    void cbKeepBackups_Action();
+    void RadioBackupToBackupFolder_Action();
+    void RadioBackupSame_Action();
+    void RadioBackupSpecific_Action();
+    void tfNumberBackupsToKeep_TextChange();
+
+public:
+    void ChooseFolder_Action();
+    void ChooseFolder1_Action();
+
+private:
     void Increment_f_TextChange();
     void Increment_Min_TextChange();
 

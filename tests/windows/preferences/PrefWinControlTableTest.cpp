@@ -258,4 +258,87 @@ TEST_F(PrefWinControlTable, FrameAndExactCaptions) {
     EXPECT_EQ(w->pmDurationType->itemText(1), QStringLiteral("1h 30m"));
 }
 
+struct Expected2 {
+    int page;
+    const char* name;
+    const char* cls;
+    QRect frame;
+    const char16_t* caption;
+};
+
+// The Backups, Update and Notifications pages.
+const Expected2 kExpected2[] = {
+        {2, "ChooseFolder1", "PushButtonAutoAdjust", {216, 40, 129, 20}, u"Show Backups"},
+        {2, "Separator25", "QFrame", {20, 79, 512, 4}, nullptr},
+        {2, "Label15", "QLabel", {30, 97, 149, 20}, u"When:"},
+        {2, "cbKeepBackups", "QCheckBox", {200, 96, 280, 23}, u"Make Automatic Backups"},
+        {2, "cbKeepCurrent", "QCheckBox", {214, 129, 248, 23}, u"Current"},
+        {2, "cbKeepDay", "QCheckBox", {214, 164, 248, 23}, u"Daily"},
+        {2, "cbKeepWeekly", "QCheckBox", {214, 199, 248, 23}, u"Weekly"},
+        {2, "cbKeepMonthly", "QCheckBox", {214, 234, 248, 23}, u"Monthly"},
+        {2, "Label55", "QLabel", {134, 275, 149, 20}, u"Number of each to keep"},
+        {2, "tfNumberBackupsToKeep", "QLineEdit", {292, 275, 43, 22}, nullptr},
+        {2, "Separator26", "QFrame", {20, 309, 512, 7}, nullptr},
+        {2, "Label32", "QLabel", {30, 328, 155, 20}, u"Where:"},
+        {2, "FolderLocation", "QLabel", {193, 328, 167, 20}, nullptr},
+        {2, "RadioBackupToBackupFolder", "QRadioButton", {214, 360, 225, 20}, u"Backups Folder"},
+        {2, "RadioBackupSame", "QRadioButton", {214, 392, 225, 20}, u"Same Folder as Data File"},
+        {2, "RadioBackupSpecific", "QRadioButton", {214, 424, 225, 20}, u"Specific Place"},
+        {2, "ChooseFolder", "PushButtonAutoAdjust", {242, 456, 129, 20}, u"Choose Folder..."},
+        {2, "ReapplyIcon1", "CanvasRetina", {186, 500, 18, 20}, nullptr},
+        {2, "ReapplyNote1", "QLabel", {216, 499, 253, 80}, nullptr},
+        {5, "Label40", "QLabel", {29, 30, 491, 20}, u"Automatically Check for Updates"},
+        {5, "RadioButton1", "QRadioButton", {229, 65, 109, 20}, u"Never"},
+        {5, "RadioButton2", "QRadioButton", {229, 87, 110, 20}, u"Daily"},
+        {5, "RadioButton3", "QRadioButton", {229, 111, 109, 20}, u"Weekly"},
+        {5, "RadioButton4", "QRadioButton", {229, 134, 110, 20}, u"Monthly"},
+        {5, "PushButton1", "QPushButton", {212, 174, 104, 24}, u"Check Now"},
+        {10, "Label46", "QLabel", {40, 32, 100, 20}, u"Remind me"},
+        {10, "cbNotTiming", "QCheckBox", {60, 66, 160, 20}, u"when not timing every"},
+        {10, "tfNotTimingDuration", "QLineEdit", {238, 65, 40, 22}, nullptr},
+        {10, "lNotMinutes", "QLabel", {282, 66, 100, 20}, u"minutes"},
+        {10, "cbTiming", "QCheckBox", {60, 97, 160, 20}, u"when timing every"},
+        {10, "tfTimingDuration", "QLineEdit", {238, 96, 40, 22}, nullptr},
+        {10, "lMinutes", "QLabel", {282, 97, 100, 20}, u"minutes"},
+        {10, "cbAway", "QCheckBox", {60, 130, 177, 20}, u"when timing but idle for"},
+        {10, "tfIdleMinutes", "QLineEdit", {238, 128, 34, 22}, nullptr},
+        {10, "Label7", "QLabel", {281, 131, 65, 20}, u"minutes"},
+        {10, "InfoIcon_Notifications", "CanvasRetina", {64, 192, 18, 20}, nullptr},
+        {10, "lHelpRemindMe", "QLabel", {94, 192, 415, 156}, nullptr},
+};
+
+TEST_F(PrefWinControlTable, BackupsUpdateAndNotificationsPages) {
+    Pref_win* w = open();
+    for (const Expected2& e : kExpected2) {
+        SCOPED_TRACE(e.name);
+        QWidget* c = w->Control(QString::fromLatin1(e.name));
+        ASSERT_NE(c, nullptr);
+        EXPECT_STREQ(c->metaObject()->className(), e.cls);
+        EXPECT_EQ(c->parentWidget(), w->TabPanel1->widget(e.page));
+        EXPECT_EQ(QRect(c->mapTo(w->Content, QPoint(0, 0)), c->size()), e.frame);
+        if (e.caption)
+            EXPECT_EQ(text(c), QString::fromUtf16(e.caption));
+        EXPECT_TRUE(c->toolTip().isEmpty());
+        EXPECT_FALSE(c->isHidden());
+    }
+    const QList<QStringList> orders = {
+        {"Label15", "cbKeepBackups", "Label32", "ChooseFolder", "ReapplyIcon1", "RadioBackupSame",
+         "RadioBackupSpecific", "cbKeepCurrent", "cbKeepDay", "cbKeepWeekly", "cbKeepMonthly", "FolderLocation",
+         "ReapplyNote1", "RadioBackupToBackupFolder", "ChooseFolder1", "Separator25", "Separator26", "Label55",
+         "tfNumberBackupsToKeep"},
+        {"Label40", "PushButton1", "RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"},
+        {"Label46", "cbNotTiming", "tfNotTimingDuration", "lNotMinutes", "cbTiming", "tfTimingDuration", "lMinutes",
+         "lHelpRemindMe", "InfoIcon_Notifications", "cbAway", "tfIdleMinutes", "Label7"},
+    };
+    for (const QStringList& order : orders) {
+        QStringList made;
+        for (const QString& n : w->ControlNames())
+            if (order.contains(n))
+                made << n;
+        EXPECT_EQ(made, order);
+    }
+    EXPECT_EQ(w->Control<QLabel>(QStringLiteral("ReapplyNote1"))->text(),
+              QStringLiteral("You can make your own backups as well. \nSee File->Backup Now... menu."));
+}
+
 }  // namespace

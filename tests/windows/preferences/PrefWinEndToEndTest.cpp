@@ -124,4 +124,22 @@ TEST_F(PrefWinEndToEnd, NameAndRoundingUpReachMemberSessionsAndFile) {
     EXPECT_EQ(w->Increment_Min->text(), QStringLiteral("15"));
 }
 
+// "Choose Folder..." saves the data file, even when nothing else changed; a
+// cancelled choice saves nothing.
+TEST_F(PrefWinEndToEnd, ChooseFolderSavesTheDataFile) {
+    loadNewFile();
+    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbBackups");
+    ASSERT_TRUE(app->Preferences_Action());
+    Pref_win* w = Pref_win::Current();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QFile::remove(dataPath()));
+    w->ChooseFolder_Action();
+    EXPECT_FALSE(QFile::exists(dataPath()));
+    dialogs.folders = {FolderItem(backupPath())};
+    w->ChooseFolder_Action();
+    EXPECT_TRUE(QFile::exists(dataPath()));
+    EXPECT_EQ(QString::fromUtf8(app->Prefs->BackupPath), backupPath());
+    EXPECT_FALSE(app->Prefs->BackupToSaveFolder);
+}
+
 }  // namespace
