@@ -27,12 +27,11 @@
 
 namespace {
 
-struct Timings {
-    double answer = 0;
-    double direct = 0;
-};
-
-Timings runOnce(int n) {
+// One fresh data set of n sessions, half flagged; the seconds taken either by
+// the window's whole "Yes" answer or by the setter called directly on the
+// flagged sessions (each on its own fresh set, so both record every change
+// for the first time).
+double runOnce(int n, bool answer) {
     using clock = std::chrono::steady_clock;
     auto app = makeBenchApp(BenchStores::Plain);
     ScriptedUserDialogs dialogs;
@@ -57,35 +56,31 @@ Timings runOnce(int n) {
     dialogs.answers = {UserDialogs::Answer::Yes};
 
     const auto t0 = clock::now();
-    w->AskUserAboutRounding();
+    if (answer) {
+        w->AskUserAboutRounding();
+    } else {
+        for (const auto& s : flagged)
+            s->SetDoNotRound(false);
+    }
     const auto t1 = clock::now();
     for (const auto& s : flagged)
         if (s->DoNotRound())
             throw std::runtime_error("a flag was left");
-    for (const auto& s : flagged)
-        s->SetDoNotRound(true);
-    const auto t2 = clock::now();
-    for (const auto& s : flagged)
-        s->SetDoNotRound(false);
-    const auto t3 = clock::now();
-
-    if (dialogs.asked.size() != 1)
+    if (answer && dialogs.asked.size() != 1)
         throw std::runtime_error("the question was not asked once");
     delete w;
     UserDialogs::setInstance(nullptr);
     app->SessionKeeper->EraseAll();
     app->ProjectKeeper->EraseAll();
-    (void)t2;
-    return {std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t3 - t2).count()};
+    return std::chrono::duration<double>(t1 - t0).count();
 }
 
 void BM_YesOverSessions(benchmark::State& state) {
     const int n = int(state.range(0));
     double answer = std::numeric_limits<double>::max(), direct = answer;
     for (auto _ : state) {
-        const Timings t = runOnce(n);
-        answer = std::min(answer, t.answer);
-        direct = std::min(direct, t.direct);
+        answer = std::min(answer, runOnce(n, true));
+        direct = std::min(direct, runOnce(n, false));
     }
     state.counters["sessions"] = n;
     state.counters["answer_ms"] = answer * 1e3;
@@ -99,8 +94,8 @@ BENCHMARK(BM_YesOverSessions)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillis
 void BM_GrowthFrom100kTo200k(benchmark::State& state) {
     double small = std::numeric_limits<double>::max(), large = small;
     for (auto _ : state) {
-        small = std::min(small, runOnce(100000).answer);
-        large = std::min(large, runOnce(200000).answer);
+        small = std::min(small, runOnce(100000, true));
+        large = std::min(large, runOnce(200000, true));
     }
     state.counters["growth"] = large / small;
 }
