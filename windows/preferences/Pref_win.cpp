@@ -283,6 +283,7 @@ void Pref_win::CreateControls() {
     wireSync();
     wireNotifications();
     wireBackups();
+    wireMenuBar();
     for (const ControlRow& row : ControlTable()) {
         if (!row.open)
             continue;

@@ -229,6 +229,19 @@ public:
     PushButtonAutoAdjust* ChooseFolder = nullptr;
     PushButtonAutoAdjust* ChooseFolder1 = nullptr;
 
+    // Menu Bar page.
+    QLabel* GlobalIconExample = nullptr;
+    QLabel* GlobalIconText = nullptr;
+    QSlider* sTextSize = nullptr;
+    QCheckBox* MenuBar1 = nullptr;
+    QCheckBox* ShowTimeBox = nullptr;
+    QCheckBox* MenuBar2 = nullptr;
+    QCheckBox* MenuBar3 = nullptr;
+    QLineEdit* Menubar4 = nullptr;
+    QLabel* Menubar4b = nullptr;
+    // The example title of the status item, and whether it shows.
+    void UpdateGlobalIconExample();
+
     // Update page.
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
@@ -360,6 +373,11 @@ private:
     void tfIdleMinutes_Open();
     void wireNotifications();
     void wireBackups();
+    void wireMenuBar();
+    void GlobalIconExample_Open();
+    void sTextSize_Open();
+    void MenuBarBox_Open();  // MenuBar1, ShowTimeBox, MenuBar2, MenuBar3
+    void Menubar4_Open();
     void cbKeepBackups_Open();
     void FolderLocation_Open();
     void RadioBackupToBackupFolder_Open();
@@ -385,6 +403,7 @@ private:
     void ModeRadio_Action(QRadioButton* radio, const QString& mode);
     void tfIdleMinutes_LostFocus();
     void cbKeepBackups_Action();
+    void sTextSize_ValueChanged(int position);
     void RadioBackupToBackupFolder_Action();
     void RadioBackupSame_Action();
     void RadioBackupSpecific_Action();

@@ -128,6 +128,31 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
         {"tfNumberBackupsToKeep", K::TextField, nullptr, 2, 292, 275, 43, 22, nullptr, nullptr, 0, 0,
          &Pref_win::tfNumberBackupsToKeep_Open},
 
+        // ---- Menu Bar (panel 4) ----
+        {"Label39", K::Label, nullptr, 4, 98, 29, 181, 20, u"Track your time from the menubar:", nullptr, 0, 0, nullptr},
+        {"GlobalIconExample", K::Label, nullptr, 4, 165, 61, 274, 25, nullptr, nullptr, 0, 0,
+         &Pref_win::GlobalIconExample_Open},
+        {"GlobalIconText", K::Label, nullptr, 4, 192, 61, 252, 20, u"Example Project Name [1:12]", nullptr, 0, 0,
+         nullptr},
+        {"Label56", K::Label, nullptr, 4, 98, 102, 100, 20, u"Text Size", nullptr, 0, 0, nullptr},
+        {"sTextSize", K::Slider, nullptr, 4, 165, 104, 227, 23, nullptr,
+         u"Reduce the text size so that project names fit on a small display", 0, 0, &Pref_win::sTextSize_Open},
+        {"MenuBar1", K::CheckBox, nullptr, 4, 165, 138, 270, 20, u"Show Icon", nullptr, 0, 0, &Pref_win::MenuBarBox_Open},
+        {"ShowTimeBox", K::CheckBox, nullptr, 4, 165, 170, 270, 20, u"Show Elapsed Time", nullptr, 0, 0,
+         &Pref_win::MenuBarBox_Open},
+        {"MenuBar2", K::CheckBox, nullptr, 4, 165, 202, 216, 20, u"Show Project Name", nullptr, 0, 0,
+         &Pref_win::MenuBarBox_Open},
+        {"MenuBar3", K::CheckBox, nullptr, 4, 183, 235, 235, 20, u"Maximum Name Length", nullptr, 0, 0,
+         &Pref_win::MenuBarBox_Open},
+        {"Menubar4", K::TextField, nullptr, 4, 204, 267, 33, 22, nullptr, nullptr, 0, 2, &Pref_win::Menubar4_Open},
+        {"Menubar4b", K::Label, nullptr, 4, 248, 268, 100, 20, u"Characters", nullptr, 0, 0, nullptr},
+        {"ReapplyIcon11", K::Canvas, nullptr, 4, 97, 313, 18, 20, u"infoicon_ongrey", nullptr, 0, 0,
+         &Pref_win::PictureOpen},
+        {"Menubar5", K::Label, nullptr, 4, 123, 313, 312, 86,
+         u"You can start, stop and pause a project from within any application using the small play icon in the top "
+         u"right of your menu bar.\n\nTrack from the dock too. Click and hold or right click the Bellwick icon.",
+         nullptr, S | M, 0, nullptr},
+
         // ---- Update (panel 5) ----
         {"Label40", K::Label, nullptr, 5, 29, 30, 491, 20, u"Automatically Check for Updates", nullptr, C, 0, nullptr},
         {"PushButton1", K::PushButton, nullptr, 5, 212, 174, 104, 24, u"Check Now", nullptr, S, 0, nullptr},

@@ -50,6 +50,8 @@ TEST_F(PrefWinEndToEnd, NameAndRoundingUpReachMemberSessionsAndFile) {
     app->Prefs->RoundIncr = 1;
     app->Prefs->RoundIncrMinimum = 0;
     app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbRounding");
+    // One of the Menu Bar page's four text sizes, which opening leaves alone.
+    app->Prefs->MacMenuLetTextSize = 11;
     ASSERT_TRUE(File::SaveFile());
     app->Prefs->Write();
     const QMap<QString, QString> before = prefsKeys(bytesOf(prefsPath()));
