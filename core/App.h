@@ -36,6 +36,7 @@ class DupeAppDetector;
 class FileKeeper;
 class IdleKeeper;
 class Open_Quit_win;
+class Pref_win;
 class TimerKeeper;
 class cGlobalMenu;
 class Number;
@@ -180,6 +181,9 @@ public:
     std::shared_ptr<::IdleKeeper> IdleKeeper;
     std::shared_ptr<cGlobalMenu> GlobalMenu;
     std::shared_ptr<Open_Quit_win> NoFileWindow;
+    // The one preferences window while it is open (it deletes itself on
+    // close, which empties this).
+    QPointer<Pref_win> PreferencesWindow;
     std::shared_ptr<cEmployeeKeeper> EmployeeKeeper;
     // The cloud sync controller; null before it is created.
     std::shared_ptr<DravikBase> Dravik;

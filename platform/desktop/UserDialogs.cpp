@@ -155,6 +155,16 @@ UserDialogs::Answer ScriptedUserDialogs::Dialog(const MessageDialog& dialog) {
     return dialog.alternateCaption.isEmpty() ? Answer::Action : Answer::Alternate;
 }
 
+FolderItem UserDialogs::ChooseFolder() {
+    const QString path = QFileDialog::getExistingDirectory(nullptr);
+    return path.isEmpty() ? FolderItem() : FolderItem(path);
+}
+
+FolderItem ScriptedUserDialogs::ChooseFolder() {
+    ++folderRequests;
+    return folders.isEmpty() ? FolderItem() : folders.takeFirst();
+}
+
 FolderItem ScriptedUserDialogs::ChooseOpen(const OpenFile& request) {
     openRequests << request;
     return files.isEmpty() ? FolderItem() : files.takeFirst();

@@ -60,6 +60,9 @@ public:
     // The chosen file, or nil when cancelled.
     virtual FolderItem ChooseOpen(const OpenFile& request) = 0;
     virtual FolderItem ChooseSave(const SaveFile& request) = 0;
+    // A folder the user picks, with no prompt and no start folder; nil when
+    // cancelled. The system one shows the desktop's folder chooser.
+    virtual FolderItem ChooseFolder();
     virtual void Beep() = 0;
 
     // A plain message with one OK button.
@@ -85,7 +88,12 @@ public:
     Answer Dialog(const MessageDialog& dialog) override;
     FolderItem ChooseOpen(const OpenFile& request) override;
     FolderItem ChooseSave(const SaveFile& request) override;
+    // Answers from `folders` (nil when empty) and counts the requests.
+    FolderItem ChooseFolder() override;
     void Beep() override { ++beeps; }
+
+    QList<FolderItem> folders;
+    int folderRequests = 0;
 
     QList<Answer> answers;
     QList<FolderItem> files;

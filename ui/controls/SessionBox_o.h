@@ -44,6 +44,10 @@ public:
 
     // The column whose notes are edited.
     int NotesColumn = 0;
+    // The text size of the list's rows in points, and the whole points the
+    // rows are laid out for (the preferences' list text size).
+    double TextSize = 11;
+    int RowTextSize = 11;
 
     // ---- what the notes editor reads; positions in the list's own
     // coordinates (its top-left corner, heading included, is 0, 0) ----

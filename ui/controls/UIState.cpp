@@ -3,6 +3,8 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "settings/Preferences_o.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/ViewData.h"
 #include "platform/RuntimeException.h"
@@ -156,3 +158,4 @@ void UIState::Broadcast() {
         Debug::WarningFor(QStringLiteral("UIState.Broadcast"), 3, std::current_exception());
     }
 }
+

@@ -246,8 +246,10 @@ void UIState::ResetShowShowAllEmployees() {
             if (!v || mode->Mode() == 5)
                 continue;
             v->SetShowAllEmployees(all);
+            // No current team member narrows to nobody rather than to a null member.
             if (!v->ShowAllEmployees() && app && app->EmployeeKeeper)
-                v->SetEmployees({app->EmployeeKeeper->GetCurrentEmployee()});
+                if (auto me = app->EmployeeKeeper->GetCurrentEmployee())
+                    v->SetEmployees({me});
         }
         Update(true);
         if (app)

@@ -14,7 +14,9 @@
 #include "platform/dnssd/DnsSd.h"
 #include "sync/cloud/DravikBase.h"
 #include "windows/devicesync/wXMLTest.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/StaticURL.h"
 #include "windows/preferences/Pref_win.h"
 
 #include <QDateTime>
@@ -32,6 +34,9 @@ protected:
         dravik->mCurrentUserName = QStringLiteral("ann@example.org");
         dravik->PauseSyncing = false;
         rememberAccount();
+        // The default project: without one the preferences make a "No
+        // Project", whose first session needs a current team member.
+        website = newProject(QStringLiteral("Website"));
     }
     void TearDown() override {
         delete Pref_win::Current();
@@ -83,4 +88,5 @@ protected:
     RecordingDesktopShell shell;
     MemoryDnsSd dnssd;
     std::shared_ptr<DravikBase> dravik;
+    std::shared_ptr<Project> website;
 };

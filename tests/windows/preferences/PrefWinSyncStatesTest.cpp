@@ -276,7 +276,7 @@ TEST_F(PrefWinStates, PagesShownByStatesStay) {
     EXPECT_EQ(w->Page(), Pref_win::kCloudIntroPage);
     w->PressButton(QStringLiteral("tbNotifications"), false);
     EXPECT_EQ(w->Page(), 10);
-    EXPECT_EQ(w->Content->height(), Pref_win::kHeight);
+    EXPECT_EQ(w->Content->height(), 398);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Notifications"));
     // The toolbar's own buttons open pages too.
     w->PrefToolbar->tbSync->trigger();
@@ -286,13 +286,13 @@ TEST_F(PrefWinStates, PagesShownByStatesStay) {
     // The tips window reaches the Menu Bar page by name through the meta-object.
     ASSERT_TRUE(QMetaObject::invokeMethod(w, "PressButton", Qt::DirectConnection,
                                           Q_ARG(QString, QStringLiteral("tbMenuBar")), Q_ARG(bool, true)));
-    EXPECT_EQ(w->Page(), 3);
+    EXPECT_EQ(w->Page(), 4);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Menu Bar"));
     EXPECT_EQ(w->PrefToolbar->PushedName(), QStringLiteral("tbMenuBar"));
     EXPECT_EQ(app->Prefs->WinPrefsCurrentPrefPane, QStringLiteral("tbMenuBar"));
     // An unknown name changes nothing.
     w->PressButton(QStringLiteral("tbNothing"), true);
-    EXPECT_EQ(w->Page(), 3);
+    EXPECT_EQ(w->Page(), 4);
     EXPECT_EQ(app->Prefs->WinPrefsCurrentPrefPane, QStringLiteral("tbMenuBar"));
 }
 

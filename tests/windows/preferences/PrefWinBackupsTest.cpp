@@ -1,0 +1,239 @@
+#include "tests/windows/preferences/PrefWinFixture.h"
+
+#include "core/utils/UtilsFiles.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrefWinBackups : public PrefWinFixture {
+protected:
+    void SetUp() override {
+        PrefWinFixture::SetUp();
+        app->Prefs->SetDefaultProject(website);
+        app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbBackups");
+        data = std::make_unique<QTemporaryDir>(TestHome::path() + QStringLiteral("/data-XXXXXX"));
+        ASSERT_TRUE(data->isValid());
+        app->Prefs->FilePath = FolderItem(data->path() + QStringLiteral("/Work.bwd"));
+        backups = Utils::GetOrCreateFolder(Utils::GetApplicationSupportFolder(), QStringLiteral("Backups"));
+        ASSERT_FALSE(backups.isNil());
+        reset();
+    }
+    // The values of a new preferences file.
+    void reset() {
+        Preferences_o& p = *app->Prefs;
+        p.Backup = true;
+        p.BackupCurrent = p.BackupDaily = p.BackupWeekly = p.BackupMonthly = true;
+        p.BackupNumberToKeep = 20;
+        p.BackupPath = backups.nativePath().toUtf8();
+        p.BackupToSaveFolder = false;
+    }
+    void TearDown() override {
+        app->Prefs->FilePath = FolderItem();
+        PrefWinFixture::TearDown();
+    }
+    QString dataFolderName() const { return QDir(data->path()).dirName(); }
+    QString place(Pref_win* w) const {
+        for (QRadioButton* r : {w->RadioBackupToBackupFolder, w->RadioBackupSame, w->RadioBackupSpecific})
+            if (r->isChecked())
+                return r->text();
+        return QString();
+    }
+    std::unique_ptr<QTemporaryDir> data;
+    FolderItem backups;
+};
+
+TEST_F(PrefWinBackups, Loading) {
+    Preferences_o& p = *app->Prefs;
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        bool master, kindsEnabled;
+        QString place;
+        std::function<QString()> label;
+    };
+    const Row rows[] = {
+        {"defaults", [] {}, true, true, QStringLiteral("Backups Folder"), [] { return QStringLiteral("Backups"); }},
+        {"backups off, kinds on", [&] { p.Backup = false; }, false, false, QStringLiteral("Backups Folder"),
+         [] { return QStringLiteral("Backups"); }},
+        {"same folder as the data file", [&] { p.BackupToSaveFolder = true; }, true, true,
+         QStringLiteral("Same Folder as Data File"), [this] { return dataFolderName(); }},
+        {"a chosen folder deleted since", [&] {
+             p.BackupPath = (data->path() + QStringLiteral("/gone")).toUtf8();
+         },
+         true, true, QStringLiteral("Specific Place"), [this] { return dataFolderName(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reset();
+        row.before();
+        const QByteArray path = p.BackupPath;
+        const bool same = p.BackupToSaveFolder;
+        const bool master = p.Backup;
+        Pref_win* w = open();
+        EXPECT_EQ(w->cbKeepBackups->isChecked(), row.master);
+        for (QCheckBox* box : {w->cbKeepCurrent, w->cbKeepDay, w->cbKeepWeekly, w->cbKeepMonthly}) {
+            EXPECT_TRUE(box->isChecked());
+            EXPECT_EQ(box->isEnabled(), row.kindsEnabled);
+        }
+        EXPECT_EQ(w->tfNumberBackupsToKeep->text(), QStringLiteral("20"));
+        EXPECT_EQ(place(w), row.place);
+        EXPECT_EQ(w->FolderLocation->text(), row.label());
+        // Loading stores nothing.
+        EXPECT_EQ(p.BackupPath, path);
+        EXPECT_EQ(bool(p.BackupToSaveFolder), same);
+        EXPECT_EQ(bool(p.Backup), master);
+        EXPECT_TRUE(p.BackupCurrent && p.BackupDaily && p.BackupWeekly && p.BackupMonthly);
+        EXPECT_EQ(p.BackupNumberToKeep, 20);
+        delete w;
+    }
+}
+
+TEST_F(PrefWinBackups, MasterSwitch) {
+    Preferences_o& p = *app->Prefs;
+    Pref_win* w = open();
+    w->cbKeepBackups->click();
+    EXPECT_FALSE(p.Backup);
+    EXPECT_FALSE(p.BackupCurrent || p.BackupDaily || p.BackupWeekly || p.BackupMonthly);
+    for (QCheckBox* box : {w->cbKeepCurrent, w->cbKeepDay, w->cbKeepWeekly, w->cbKeepMonthly}) {
+        EXPECT_TRUE(box->isChecked());
+        EXPECT_FALSE(box->isEnabled());
+    }
+    EXPECT_FALSE(w->ChooseFolder->isEnabled());
+    EXPECT_TRUE(w->tfNumberBackupsToKeep->isEnabled());
+    w->cbKeepBackups->click();
+    EXPECT_TRUE(p.Backup);
+    EXPECT_TRUE(p.BackupCurrent && p.BackupDaily && p.BackupWeekly && p.BackupMonthly);
+    EXPECT_TRUE(w->cbKeepDay->isEnabled());
+    w->cbKeepWeekly->click();
+    EXPECT_FALSE(p.BackupWeekly);
+}
+
+TEST_F(PrefWinBackups, Places) {
+    Preferences_o& p = *app->Prefs;
+    // Same, then Specific: nothing more stored; reopening shows Same.
+    Pref_win* w = open();
+    w->RadioBackupSame->click();
+    EXPECT_TRUE(p.BackupToSaveFolder);
+    EXPECT_EQ(w->FolderLocation->text(), dataFolderName());
+    const QByteArray path = p.BackupPath;
+    w->RadioBackupSpecific->click();
+    EXPECT_TRUE(p.BackupToSaveFolder);
+    EXPECT_EQ(p.BackupPath, path);
+    delete w;
+    w = open();
+    EXPECT_EQ(place(w), QStringLiteral("Same Folder as Data File"));
+
+    // Backups Folder after Same turns the data file's folder off...
+    w->RadioBackupToBackupFolder->click();
+    EXPECT_FALSE(p.BackupToSaveFolder);
+    EXPECT_EQ(p.BackupPath, backups.nativePath().toUtf8());
+    EXPECT_EQ(w->FolderLocation->text(), QStringLiteral("Backups"));
+    delete w;
+    // ...but not when the data file lies in that folder.
+    p.FilePath = FolderItem(backups.nativePath() + QStringLiteral("/Work.bwd"));
+    p.BackupToSaveFolder = true;
+    w = open();
+    w->RadioBackupToBackupFolder->click();
+    EXPECT_TRUE(p.BackupToSaveFolder);
+}
+
+TEST_F(PrefWinBackups, ChooseFolder) {
+    Preferences_o& p = *app->Prefs;
+    Pref_win* w = open();
+    // Cancelled: nothing.
+    const QByteArray path = p.BackupPath;
+    w->ChooseFolder_Action();
+    EXPECT_EQ(dialogs.folderRequests, 1);
+    EXPECT_EQ(p.BackupPath, path);
+    EXPECT_EQ(place(w), QStringLiteral("Backups Folder"));
+    // The data file's folder: stored, "Specific Place" shown.
+    dialogs.folders = {FolderItem(data->path())};
+    w->ChooseFolder_Action();
+    EXPECT_EQ(QString::fromUtf8(p.BackupPath), data->path());
+    EXPECT_TRUE(p.BackupToSaveFolder);
+    EXPECT_EQ(place(w), QStringLiteral("Specific Place"));
+    EXPECT_EQ(w->FolderLocation->text(), dataFolderName());
+    delete w;
+    w = open();
+    EXPECT_EQ(place(w), QStringLiteral("Same Folder as Data File"));
+    // A folder that differs from "Backups" only in letter case is another one.
+    const QString other = QFileInfo(backups.nativePath()).absolutePath() + QStringLiteral("/backups");
+    ASSERT_TRUE(QDir().mkpath(other));
+    p.BackupPath = other.toUtf8();
+    p.BackupToSaveFolder = false;
+    delete w;
+    w = open();
+    EXPECT_EQ(place(w), QStringLiteral("Specific Place"));
+    EXPECT_EQ(w->FolderLocation->text(), QStringLiteral("backups"));
+    QDir(other).removeRecursively();
+}
+
+// "Backups" that cannot be made: a beep, a warning, nothing stored.
+TEST_F(PrefWinBackups, BackupsFolderThatCannotBeMade) {
+    Preferences_o& p = *app->Prefs;
+    p.BackupToSaveFolder = true;
+    Pref_win* w = open();
+    const QString parent = QFileInfo(backups.nativePath()).absolutePath();
+    ASSERT_TRUE(QDir(backups.nativePath()).removeRecursively());
+    {
+        QFile blocker(parent + QStringLiteral("/Backups"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    LogCapture log;
+    const QByteArray path = p.BackupPath;
+    dialogs.beeps = 0;
+    w->RadioBackupToBackupFolder->click();
+    EXPECT_GE(dialogs.beeps, 1);
+    EXPECT_TRUE(log.debugLog().join('\n').contains(QStringLiteral("Unable to get/create backup folder")));
+    EXPECT_EQ(p.BackupPath, path);
+    EXPECT_TRUE(p.BackupToSaveFolder);
+    QFile::remove(parent + QStringLiteral("/Backups"));
+}
+
+// The number to keep, key by key: only 1 or more is stored.
+TEST_F(PrefWinBackups, NumberToKeepKeystrokes) {
+    struct Row {
+        QString typed;
+        QList<int64_t> stored;  // after clearing, then after each key
+    };
+    const Row rows[] = {
+        {QStringLiteral("5"), {20, 5}},
+        {QStringLiteral("15"), {20, 1, 15}},
+        {QStringLiteral("35"), {20, 3, 35}},
+        {QString(), {20}},
+        {QStringLiteral("0"), {20, 20}},
+        {QStringLiteral("-1"), {20, 20, 20}},
+        {QStringLiteral("abc"), {20, 20, 20, 20}},
+        {QStringLiteral("2.5"), {20, 2, 2, 2}},
+        {QStringLiteral("99999999999"),
+         {20, 9, 99, 999, 9999, 99999, 999999, 9999999, 99999999, 999999999, 2147483647, 2147483647}},
+    };
+    Pref_win* w = open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        app->Prefs->BackupNumberToKeep = 20;
+        QLineEdit* f = w->tfNumberBackupsToKeep;
+        f->setFocus();
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Backspace);
+        QList<int64_t> after{app->Prefs->BackupNumberToKeep.load()};
+        for (QChar c : row.typed) {
+            QTest::keyClicks(f, QString(c));
+            after << app->Prefs->BackupNumberToKeep.load();
+        }
+        EXPECT_EQ(after, row.stored);
+        EXPECT_EQ(f->text(), row.typed);
+    }
+}
+
+}  // namespace

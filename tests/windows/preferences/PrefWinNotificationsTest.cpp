@@ -1,0 +1,226 @@
+#include "tests/windows/preferences/PrefWinFixture.h"
+
+#include "app/VersionCheckerWin.h"
+#include "platform/notify/NotificationsCenter.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+QList<VersionCheckerWin*> checkers() {
+    QList<VersionCheckerWin*> list;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<VersionCheckerWin*>(w))
+            list << c;
+    return list;
+}
+
+class PrefWinNotifications : public PrefWinFixture {
+protected:
+    void SetUp() override {
+        PrefWinFixture::SetUp();
+        app->Prefs->SetDefaultProject(website);
+        // Nothing listens there: a check fails at once instead of reaching out.
+        app->VendorSite.Address = QStringLiteral("http://127.0.0.1:9");
+    }
+    void TearDown() override {
+        qDeleteAll(checkers());
+        PrefWinFixture::TearDown();
+    }
+    // Moves the clock on so that a restart of the reminder counts shows.
+    void tick() { advance(7); }
+    bool countsRestarted() const {
+        const qint64 now = Clock::current()->nowMSecsSinceEpoch();
+        return NotificationsCenter::LastShownNotTiming() == now && NotificationsCenter::LastShownTiming() == now;
+    }
+    void clearField(QLineEdit* field) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+    }
+};
+
+TEST_F(PrefWinNotifications, UpdateSchedule) {
+    struct Row {
+        int64_t stored;
+        int selected;  // radio 0..3, -1 none
+    };
+    const Row rows[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, -1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        app->Prefs->CheckUpdatesMode = row.stored;
+        Pref_win* w = open();
+        const QList<QRadioButton*> radios = {w->RadioButton1, w->RadioButton2, w->RadioButton3, w->RadioButton4};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(radios[i]->isChecked(), i == row.selected) << i;
+        EXPECT_EQ(app->Prefs->CheckUpdatesMode, row.stored);
+        // Each radio stores its schedule.
+        for (int i : {3, 0, 1, 2}) {
+            radios[i]->click();
+            EXPECT_EQ(app->Prefs->CheckUpdatesMode, i);
+        }
+        delete w;
+    }
+}
+
+// "Check Now" starts a check whatever the schedule; twice makes two.
+TEST_F(PrefWinNotifications, CheckNowStartsIndependentChecks) {
+    app->Prefs->CheckUpdatesMode = 0;
+    Pref_win* w = open();
+    const qsizetype before = checkers().size();
+    w->PushButton1->click();
+    w->PushButton1->click();
+    EXPECT_EQ(checkers().size(), before + 2);
+}
+
+TEST_F(PrefWinNotifications, ReminderBoxes) {
+    for (bool notTiming : {true, false}) {
+        for (bool stored : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (notTiming ? "not timing " : "timing ") << stored);
+            app->Prefs->Notifications_ShowWhenNotTiming = stored;
+            app->Prefs->Notifications_ShowWhenTiming = stored;
+            tick();
+            Pref_win* w = open();
+            QCheckBox* box = notTiming ? w->cbNotTiming : w->cbTiming;
+            QLineEdit* field = notTiming ? w->tfNotTimingDuration : w->tfTimingDuration;
+            QLabel* label = notTiming ? w->lNotMinutes : w->lMinutes;
+            auto& setting = notTiming ? app->Prefs->Notifications_ShowWhenNotTiming
+                                      : app->Prefs->Notifications_ShowWhenTiming;
+            // Loading: the field follows its box and nothing restarts.
+            EXPECT_EQ(box->isChecked(), stored);
+            EXPECT_EQ(field->isEnabled(), stored);
+            EXPECT_EQ(label->isEnabled(), stored);
+            EXPECT_FALSE(countsRestarted());
+            // A click: stored, followed, counts restarted.
+            box->click();
+            EXPECT_EQ(bool(setting), !stored);
+            EXPECT_EQ(field->isEnabled(), !stored);
+            EXPECT_EQ(label->isEnabled(), !stored);
+            EXPECT_TRUE(countsRestarted());
+            delete w;
+        }
+    }
+}
+
+// Durations, keystroke by keystroke: each stored change restarts the counts.
+TEST_F(PrefWinNotifications, ReminderDurationKeystrokes) {
+    struct Row {
+        const char* name;
+        int64_t start;
+        bool clearFirst;
+        QString typed;
+        QList<int64_t> stored;     // after each key
+        QList<bool> restarted;     // after each key
+    };
+    const Row rows[] = {
+        {"45", 30, true, QStringLiteral("45"), {4, 45}, {true, true}},
+        {"30 to 30.5", 30, false, QStringLiteral(".5"), {30, 30}, {false, true}},
+        {"30 to 30.0", 30, false, QStringLiteral(".0"), {30, 30}, {false, false}},
+        {"-10", 30, true, QStringLiteral("-10"), {0, -1, -10}, {false, true, true}},
+    };
+    for (bool notTiming : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << (notTiming ? "not timing " : "timing ") << row.name);
+            auto& setting = notTiming ? app->Prefs->Notifications_NotTimingDuration
+                                      : app->Prefs->Notifications_TimingDuration;
+            setting = row.start;
+            Pref_win* w = open();
+            QLineEdit* field = notTiming ? w->tfNotTimingDuration : w->tfTimingDuration;
+            EXPECT_EQ(field->text(), QString::number(row.start));
+            if (row.clearFirst) {
+                tick();
+                clearField(field);
+                EXPECT_EQ(setting, 0);  // cleared: 0
+                EXPECT_TRUE(countsRestarted());
+            } else {
+                field->setFocus();
+                field->end(false);
+            }
+            for (int i = 0; i < row.typed.size(); ++i) {
+                tick();
+                QTest::keyClicks(field, row.typed.mid(i, 1));
+                EXPECT_EQ(setting, row.stored[i]) << i;
+                EXPECT_EQ(countsRestarted(), row.restarted[i]) << i;
+            }
+            delete w;
+        }
+    }
+}
+
+TEST_F(PrefWinNotifications, IdleMinutesOnLeavingTheField) {
+    struct Row {
+        QString typed;
+        int64_t ticks;
+        QString shown;
+    };
+    const Row rows[] = {
+        {QStringLiteral("2.5"), 9000, QStringLiteral("2.5")},
+        {QStringLiteral("0.5"), 3600, QStringLiteral("1")},
+        {QString(), 3600, QStringLiteral("1")},
+        {QStringLiteral("abc"), 3600, QStringLiteral("1")},
+        {QStringLiteral("1.5"), 5400, QStringLiteral("1.5")},
+        {QStringLiteral("99999999999"), int64_t(99999999999) * 3600, QStringLiteral("99999999999")},
+        {QStringLiteral("9e99"), std::numeric_limits<int64_t>::max(), QStringLiteral("9e+99")},
+    };
+    app->Prefs->WarnIdleTicks = 18000;
+    Pref_win* w = open();
+    w->PressButton(QStringLiteral("tbNotifications"), true);
+    EXPECT_EQ(w->tfIdleMinutes->text(), QStringLiteral("5"));
+    EXPECT_EQ(w->tfIdleMinutes->cursorPosition(), 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        app->Prefs->WarnIdleTicks = 18000;
+        w->tfIdleMinutes->setText(row.typed);
+        // Typing alone stores nothing.
+        EXPECT_EQ(app->Prefs->WarnIdleTicks, 18000);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
+        EXPECT_EQ(app->Prefs->WarnIdleTicks, row.ticks);
+        EXPECT_EQ(w->tfIdleMinutes->text(), row.shown);
+    }
+    // The away box stores its tick and restarts nothing.
+    tick();
+    app->Prefs->WarnMe = true;
+    w->cbAway->click();
+    EXPECT_FALSE(app->Prefs->WarnMe);
+    EXPECT_FALSE(countsRestarted());
+    EXPECT_TRUE(w->tfIdleMinutes->isEnabled());
+}
+
+TEST_F(PrefWinNotifications, PagesAtTheirHeights) {
+    Pref_win* w = open();
+    w->PressButton(QStringLiteral("tbUpdate"), true);
+    EXPECT_EQ(w->ContentHeight(), 268);
+    EXPECT_EQ(w->Page(), 5);
+    w->PressButton(QStringLiteral("tbNotifications"), true);
+    EXPECT_EQ(w->ContentHeight(), 398);
+    EXPECT_EQ(w->Page(), 10);
+    EXPECT_TRUE(w->lHelpRemindMe->text().startsWith(
+        QStringLiteral("Bellwick can remind you that you forgot to start a timer.  Or be reminded")));
+    EXPECT_TRUE(w->lHelpRemindMe->text().contains(QStringLiteral("different project.\n\nForgot to start")));
+    EXPECT_TRUE(w->lHelpRemindMe->text().endsWith(QStringLiteral("switch timers!\n")));
+    const QString dir = qEnvironmentVariable("BELLWICK_GRAB_DIR");
+    app->Prefs->Notifications_ShowWhenNotTiming = false;
+    delete w;
+    w = open();
+    for (const char* page : {"tbUpdate", "tbNotifications"}) {
+        w->PressButton(QString::fromLatin1(page), true);
+        const QImage image = w->grab().toImage();
+        EXPECT_EQ(image.width(), Pref_win::kWidth);
+        if (!dir.isEmpty())
+            image.save(QDir(dir).filePath(QString::fromLatin1(page) + QStringLiteral(".png")));
+    }
+}
+
+}  // namespace

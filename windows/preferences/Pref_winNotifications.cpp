@@ -1,0 +1,145 @@
+// The Update and Notifications pages of the preferences window: the update
+// schedule and "Check Now", the two timing reminders and the away warning.
+
+#include "windows/preferences/Pref_win.h"
+
+#include "core/App.h"
+#include "platform/RuntimeException.h"
+#include "platform/notify/NotificationsCenter.h"
+#include "settings/Preferences_o.h"
+#include "windows/preferences/PrefNumbers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+App* app() {
+    return App::instance();
+}
+
+Preferences_o& prefs() {
+    App* a = app();
+    if (!a || !a->Prefs)
+        throw NilObjectException(QStringLiteral("Pref_win: no preferences"));
+    return *a->Prefs;
+}
+
+// Minutes in the shortest plain form: 5, 2.5, 1.5.
+QString minutesText(double minutes) {
+    return QString::number(minutes, 'g', 15);
+}
+
+}  // namespace
+
+void Pref_win::wireNotifications() {
+    RadioButton1 = Control<QRadioButton>(QStringLiteral("RadioButton1"));
+    RadioButton2 = Control<QRadioButton>(QStringLiteral("RadioButton2"));
+    RadioButton3 = Control<QRadioButton>(QStringLiteral("RadioButton3"));
+    RadioButton4 = Control<QRadioButton>(QStringLiteral("RadioButton4"));
+    PushButton1 = Control<QPushButton>(QStringLiteral("PushButton1"));
+    cbNotTiming = Control<QCheckBox>(QStringLiteral("cbNotTiming"));
+    tfNotTimingDuration = Control<QLineEdit>(QStringLiteral("tfNotTimingDuration"));
+    lNotMinutes = Control<QLabel>(QStringLiteral("lNotMinutes"));
+    cbTiming = Control<QCheckBox>(QStringLiteral("cbTiming"));
+    tfTimingDuration = Control<QLineEdit>(QStringLiteral("tfTimingDuration"));
+    lMinutes = Control<QLabel>(QStringLiteral("lMinutes"));
+    cbAway = Control<QCheckBox>(QStringLiteral("cbAway"));
+    tfIdleMinutes = Control<QLineEdit>(QStringLiteral("tfIdleMinutes"));
+    lHelpRemindMe = Control<QLabel>(QStringLiteral("lHelpRemindMe"));
+
+    const QList<QRadioButton*> radios = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    for (int mode = 0; mode < radios.size(); ++mode)
+        connect(radios[mode], &QRadioButton::toggled, this, [mode](bool on) {
+            if (on)
+                prefs().CheckUpdatesMode = mode;
+        });
+    connect(PushButton1, &QPushButton::clicked, this, [] {
+        if (app())
+            app()->mCheckNewVersion();
+    });
+    connect(cbNotTiming, &QCheckBox::toggled, this, [this] {
+        reminderBox_Action(cbNotTiming, prefs().Notifications_ShowWhenNotTiming, tfNotTimingDuration, lNotMinutes);
+    });
+    connect(cbTiming, &QCheckBox::toggled, this, [this] {
+        reminderBox_Action(cbTiming, prefs().Notifications_ShowWhenTiming, tfTimingDuration, lMinutes);
+    });
+    connect(tfNotTimingDuration, &QLineEdit::textChanged, this,
+            [this] { reminderDuration_TextChange(tfNotTimingDuration, prefs().Notifications_NotTimingDuration); });
+    connect(tfTimingDuration, &QLineEdit::textChanged, this,
+            [this] { reminderDuration_TextChange(tfTimingDuration, prefs().Notifications_TimingDuration); });
+    connect(cbAway, &QCheckBox::toggled, this, [](bool on) { prefs().WarnMe = on; });
+    // The idle minutes are taken when the field is left, not while typing.
+    tfIdleMinutes->installEventFilter(this);
+}
+
+// ---- Update ----
+
+void Pref_win::UpdateRadios_Open() {
+    if (!mOpening)
+        return;
+    // A stored schedule outside 0 to 3 selects no radio.
+    if (prefs().CheckUpdatesMode == mOpening->extra)
+        Control<QRadioButton>(QString::fromLatin1(mOpening->name))->setChecked(true);
+}
+
+// ---- the reminders ----
+
+void Pref_win::cbNotTiming_Open() {
+    // Linux is never Windows 7: the box stays enabled.
+    cbNotTiming->setChecked(prefs().Notifications_ShowWhenNotTiming);
+    tfNotTimingDuration->setEnabled(cbNotTiming->isChecked());
+    lNotMinutes->setEnabled(cbNotTiming->isChecked());
+}
+
+void Pref_win::cbTiming_Open() {
+    cbTiming->setChecked(prefs().Notifications_ShowWhenTiming);
+    tfTimingDuration->setEnabled(cbTiming->isChecked());
+    lMinutes->setEnabled(cbTiming->isChecked());
+}
+
+void Pref_win::tfNotTimingDuration_Open() {
+    tfNotTimingDuration->setText(QString::number(prefs().Notifications_NotTimingDuration.load()));
+}
+
+void Pref_win::tfTimingDuration_Open() {
+    tfTimingDuration->setText(QString::number(prefs().Notifications_TimingDuration.load()));
+}
+
+void Pref_win::reminderBox_Action(QCheckBox* box, std::atomic<bool>& setting, QWidget* field, QWidget* label) {
+    if (box->isChecked() != setting.load())
+        NotificationsCenter::ResetLastShown();
+    setting = box->isChecked();
+    field->setEnabled(box->isChecked());
+    label->setEnabled(box->isChecked());
+}
+
+void Pref_win::reminderDuration_TextChange(QLineEdit* field, std::atomic<int64_t>& setting) {
+    const double minutes = PrefNumbers::ToNumber(field->text());
+    if (minutes == double(setting.load()))
+        return;
+    NotificationsCenter::ResetLastShown();
+    setting = PrefNumbers::Truncate<int64_t>(minutes);
+}
+
+// ---- the away warning ----
+
+void Pref_win::cbAway_Open() {
+    cbAway->setChecked(prefs().WarnMe);
+}
+
+void Pref_win::tfIdleMinutes_Open() {
+    tfIdleMinutes->setText(minutesText(double(prefs().WarnIdleTicks.load()) / 3600.0));
+    tfIdleMinutes->setCursorPosition(int(tfIdleMinutes->text().size()));
+}
+
+void Pref_win::tfIdleMinutes_LostFocus() {
+    double minutes = PrefNumbers::ToNumber(tfIdleMinutes->text());
+    if (!(minutes >= 1))
+        minutes = 1;
+    tfIdleMinutes->setText(minutesText(minutes));
+    prefs().WarnIdleTicks = PrefNumbers::Truncate<int64_t>(minutes * 3600.0);
+}

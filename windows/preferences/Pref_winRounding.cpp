@@ -1,0 +1,169 @@
+// The Rounding page of the preferences window, and the question about
+// sessions exempt from rounding asked when the user leaves it.
+
+#include "windows/preferences/Pref_win.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/CanvasRetina.h"
+#include "windows/preferences/PrefNumbers.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+App* app() {
+    return App::instance();
+}
+
+Preferences_o& prefs() {
+    App* a = app();
+    if (!a || !a->Prefs)
+        throw NilObjectException(QStringLiteral("Pref_win: no preferences"));
+    return *a->Prefs;
+}
+
+const QString kRoundQuestion =
+    QStringLiteral("Round manually entered sessions?\n\nSome of your sessions were entered without the timer or were "
+                   "adjusted after you stopped timing. Do you want to round these sessions too? Manually adjusted "
+                   "sessions in archived projects will not be changed.");
+
+}  // namespace
+
+void Pref_win::wireRounding() {
+    connect(UpRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ModeRadio_Action(UpRadio, QStringLiteral("up"));
+    });
+    connect(DownRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ModeRadio_Action(DownRadio, QStringLiteral("down"));
+    });
+    connect(NearestRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ModeRadio_Action(NearestRadio, QStringLiteral("nearest"));
+    });
+    connect(DontRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ModeRadio_Action(DontRadio, QStringLiteral("none"));
+    });
+    connect(Increment_f, &QLineEdit::textChanged, this, [this] { Increment_f_TextChange(); });
+    connect(Increment_Min, &QLineEdit::textChanged, this, [this] { Increment_Min_TextChange(); });
+    for (QLineEdit* e : {Increment_f, Increment_Min})
+        e->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void Pref_win::RoundBox_Open() {
+    OKtoChangeRounding = false;
+    const QString mode = prefs().Rounding;
+    if (mode.compare(QLatin1String("up"), Qt::CaseInsensitive) == 0) {
+        UpRadio->setChecked(true);
+    } else if (mode.compare(QLatin1String("down"), Qt::CaseInsensitive) == 0) {
+        DownRadio->setChecked(true);
+    } else if (mode.compare(QLatin1String("nearest"), Qt::CaseInsensitive) == 0) {
+        NearestRadio->setChecked(true);
+    } else if (mode.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
+        DontRadio->setChecked(true);
+    } else {
+        Debug::Warning(QStringLiteral("Pref_win.RoundBox.Open bad value ") + mode, 3);
+        DontRadio->setChecked(true);
+    }
+    Increment_f->setText(QString::number(prefs().RoundIncr.load()));
+    Increment_Min->setText(QString::number(prefs().RoundIncrMinimum.load()));
+    OKtoChangeRounding = true;
+}
+
+void Pref_win::ReapplyIcon_Open() {
+    ReapplyIcon->Init(QStringLiteral("infoicon_ongrey"));
+}
+
+void Pref_win::roundingStored() {
+    RoundingChanged = true;
+    UpdateWindowsWhenDone();
+    ReapplyNote->show();
+    ReapplyIcon->show();
+}
+
+void Pref_win::ModeRadio_Action(QRadioButton* radio, const QString& mode) {
+    // The minimum matters to every mode but "none"; this runs during the
+    // page's load too.
+    MinRounding->setVisible(radio == DontRadio ? !radio->isChecked() : radio->isChecked());
+    if (!OKtoChangeRounding)
+        return;
+    prefs().Rounding = mode;
+    roundingStored();
+    if (radio == UpRadio && UpRadio->isChecked() && prefs().RoundIncrMinimum < prefs().RoundIncr)
+        Increment_Min->setText(QString::number(prefs().RoundIncr.load()));
+}
+
+void Pref_win::Increment_f_TextChange() {
+    try {
+        const int64_t increment = PrefNumbers::ToInteger(Increment_f->text());
+        if (!OKtoChangeRounding || increment < 1)
+            return;
+        prefs().RoundIncr = increment;
+        if (UpRadio->isChecked() && prefs().RoundIncrMinimum < prefs().RoundIncr)
+            Increment_Min->setText(QString::number(prefs().RoundIncr.load()));
+        roundingStored();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Pref_win.Increment_f.TextChange"), 3, std::current_exception());
+    }
+}
+
+void Pref_win::Increment_Min_TextChange() {
+    if (!OKtoChangeRounding)
+        return;
+    prefs().RoundIncrMinimum = PrefNumbers::ToInteger(Increment_Min->text());
+    roundingStored();
+}
+
+void Pref_win::AskUserAboutRounding() {
+    if (!RoundingChanged)
+        return;
+    try {
+        Preferences_o& p = prefs();
+        if (DontRadio->isChecked()) {
+            p.Update();
+            return;
+        }
+        RoundingChanged = false;
+        App* a = app();
+        const auto sessions = a && a->SessionKeeper ? a->SessionKeeper->GetAllSessions()
+                                                    : std::vector<std::shared_ptr<Session>>();
+        bool exemptShown = false;
+        for (const auto& s : sessions)
+            if (s && !s->Invisible() && s->DoNotRound() && !s->IsTiming()) {
+                exemptShown = true;
+                break;
+            }
+        if (exemptShown &&
+            UserDialogs::instance().Box(kRoundQuestion, UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo) ==
+                UserDialogs::Answer::Yes) {
+            for (const auto& s : sessions) {
+                if (!s)
+                    continue;
+                const auto project = s->myProject();
+                if (project && project->Archived())
+                    continue;
+                s->SetDoNotRound(false);
+            }
+        }
+        if (a)
+            a->UpdateAllWindows();
+        UpdateWindows = false;
+        p.Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Pref_win.AskUserAboutRounding"), 3, std::current_exception());
+    }
+}
