@@ -62,6 +62,8 @@
 #include "sync/device/MessageServer.h"
 #include "ui/main/MainWindow.h"
 
+#include "windows/projectwin/ProjectWin.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -276,6 +278,8 @@ void App::initServices(const Options& options) {
     TimerKeeper = std::make_shared<::TimerKeeper>();
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
+    WindowMakers::Register(WindowMakers::kProjectWin,
+                           [](const WindowMakers::Request& r) { return new ProjectWin(r.project); });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     WindowMakers::Register(WindowMakers::kTipsWizard, [](const WindowMakers::Request&) { return TipsWizard::instance(); });
     WindowMakers::Register(WindowMakers::kMobileAppNotice,

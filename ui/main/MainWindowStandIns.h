@@ -20,6 +20,7 @@
 #include "ui/main/ButtonAddMenu.h"
 #include "ui/main/NewTimerContainer.h"
 #include "ui/main/Hello.h"
+#include "windows/projectwin/ProjectNotes_o.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -122,8 +123,4 @@ private:
     bool mFilling = false;
 };
 
-class ProjectNotes_o : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
+
