@@ -260,6 +260,28 @@ void ProjectWin::OpenControls() {
     display->SetWrap(false);
     display->SetShowTotalPrefix(true);
     display->SetShowTotalSuffix(true);
+
+    // The handlers of the picture buttons and of the arrow by the name.
+    connect(ControlAs<Button>(QStringLiteral("ButtonReport")), &Button::ButtonPushed, this, [this] { mQuickReport(); });
+    connect(ButtonNotes(), &Button::ButtonPushed, this, [this] { ShowHideNotes(); });
+    connect(ControlAs<Button>(QStringLiteral("ButtonNewSession")), &Button::ButtonPushed, this,
+            [this] { ButtonNewSession_ButtonPushed(); });
+    connect(ControlAs<Button>(QStringLiteral("ButtonNewExpense")), &Button::ButtonPushed, this,
+            [this] { ButtonNewExpense_ButtonPushed(); });
+    arrow->installEventFilter(this);
+}
+
+bool ProjectWin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget("ProjectPopupArrows")) {
+        // The arrow colours the name without the front-window test.
+        if (event->type() == QEvent::Enter)
+            lProjectDisplay()->MyMouseEnter();
+        else if (event->type() == QEvent::Leave)
+            lProjectDisplay()->MyMouseExit();
+        else if (event->type() == QEvent::MouseButtonPress)
+            lProjectDisplay()->MyMouseDown();
+    }
+    return ProjectDisplayWin::eventFilter(watched, event);
 }
 
 void ProjectWin::AnchorControls(const QSize& from, const QSize& to) {
