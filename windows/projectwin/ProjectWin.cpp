@@ -574,7 +574,10 @@ void ProjectWin::EnableMenuItems() {
 
 bool ProjectWin::KeyDown(const QString& key) {
     const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
-    if ((mods & Qt::ControlModifier) && key.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0) {
+    // With Control held the key may come as its control character (S as
+    // code 19), as T comes as code 20.
+    const bool isS = key.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0 || key == QString(QChar(19));
+    if ((mods & Qt::ControlModifier) && isS) {
         Debug::Msg(QStringLiteral("Saved"));
         File::SaveFile();
     }
