@@ -238,7 +238,7 @@ void ProjectWin::OpenControls() {
     // The dot: the left square of its picture, the right one its mask.
     QImage strip(Utils::GetAppResourcesFolder()
                      .child(QStringLiteral("Normal"))
-                     .child(QStringLiteral("PicSeparatorDotsmall.gif"))
+                     .child(QStringLiteral("PicSeparatorDotsmall.png"))
                      .nativePath());
     if (!strip.isNull()) {
         auto* dot = ControlAs<QLabel>(QStringLiteral("Dot"));

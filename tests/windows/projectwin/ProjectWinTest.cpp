@@ -334,3 +334,21 @@ TEST_F(ProjectWinTest, Broadcasts) {
     EXPECT_FALSE(w->ReceiveBC(QVariant::fromValue(app->ProjectKeeper)));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Design 2 x")) << "a closing window ignores posts";
 }
+
+// Pictures of the window for a look by eye: set BELLWICK_SCREENSHOTS to a
+// folder to have them written there.
+TEST_F(ProjectWinTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("BELLWICK_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "BELLWICK_SCREENSHOTS not set";
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    ProjectWin* w = open();
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-idle.png")));
+    w->StartStop();
+    flushAll();
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-timing.png")));
+    design->SetNotes(QStringLiteral("Brief from the client:\nthree pages, two rounds of changes."));
+    w->ShowHideNotes();
+    flushAll();
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-drawer.png")));
+}
