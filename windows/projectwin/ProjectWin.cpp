@@ -16,6 +16,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileKeeper.h"
 #include "app/menubar/MenuBar1.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ChangeArrows.h"
@@ -23,6 +24,7 @@
 #include "ui/controls/DurationField.h"
 #include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
+#include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StartBut_o.h"
@@ -34,6 +36,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
@@ -178,9 +181,187 @@ void ProjectWin::Init2of2() {
     update();
 }
 
+QSize ProjectWin::ContentSize() const {
+    return mContent ? mContent->size() : size();
+}
+
+// The window's own menu bar stands above the content.
+QSize ProjectWin::chrome() const {
+    const QWidget* bar = menuWidget();
+    return QSize(0, bar && !bar->isHidden() ? bar->sizeHint().height() : 0);
+}
+
+void ProjectWin::setContentSize(int width, int height) {
+    resize(width + chrome().width(), height + chrome().height());
+}
+
+void ProjectWin::setLabelSize(int points) {
+    QFont f = lProjectDisplay()->font();
+    f.setPointSize(points);
+    lProjectDisplay()->setFont(f);
+}
+
 void ProjectWin::UpdateControlPositions() {
+    ProjectDisplay* label = lProjectDisplay();
+    const int labelRight = label->x() + label->width();
+    if (FullWindow) {
+        const int gap = 6;
+        const int bw = widget("ButtonNewSession")->width();
+        const int x0 = int(ContentSize().width() / 2.0 - 2 * bw - 2 * gap);
+        const struct {
+            const char* name;
+            int left;
+        } buttons[] = {{"ButtonNewSession", x0},
+                       {"ButtonNewExpense", x0 + bw + 8},
+                       {"ButtonNotes", x0 + 2 * bw + 15},
+                       {"ButtonReport", x0 + 3 * bw + 21}};
+        for (const auto& b : buttons)
+            widget(b.name)->move(b.left, widget(b.name)->y());
+        const int left = x0 + 4 * bw + 20;
+        label->setGeometry(left, label->y(), labelRight - left, label->height());
+    } else {
+        const QWidget* total = SessionTotal();
+        const int left = total->x() + total->width() + 20;
+        label->setGeometry(left, label->y(), labelRight - left, label->height());
+    }
+    label->SetAlignment();
     QWidget* dot = Dot();
-    dot->move(dot->x(), int(Comment_f()->y() - 2.5));
+    mEdges.insert(QStringLiteral("Dot"), QStringLiteral("LB"));
+    dot->move(int(ContentSize().width() / 2.0 - dot->width() / 2.0), int(Comment_f()->y() - 2.5));
+    if (SessionBox()->CommentEditingTextArea)
+        SessionBox()->CloseCommentEditing();
+}
+
+void ProjectWin::ShowHide() {
+    logged("ProjectWin.ShowHide", 3, [&] {
+        SessionBox_o* list = SessionBox();
+        CommentOldVersion1* notes = Comment_f();
+        QWidget* totals = DisplayTotal();
+        const char* buttons[] = {"ButtonNotes", "ButtonReport", "ButtonNewSession", "ButtonNewExpense"};
+        mEdges.insert(QStringLiteral("SessionBox"), QStringLiteral("LTRB"));
+        if (FullWindow) {
+            if (NotesDrawerOpen)
+                pressNotesButton();
+            setLabelSize(11);
+            FullWindow = false;
+            Debug::Msg(QStringLiteral("GETTING SMALLER: Full window is:"));
+            Debug::Msg(QStringLiteral("False"));
+            Debug::Msg(QStringLiteral("ShowHIDE smaller"));
+            list->setVisible(false);
+            Dot()->setVisible(false);
+            mEdges.insert(QStringLiteral("Comment_f"), QStringLiteral("LR"));
+            notes->setGeometry(notes->x(), 52, notes->width(), 32);
+            for (const char* name : buttons)
+                widget(name)->setVisible(false);
+            // Qt clamps to the minimum: the strip's least size comes first.
+            setMinimumSize(220 + chrome().width(), 79 + chrome().height());
+            setContentSize(240, 110);
+            if (WindowSmallX != 0 && WindowSmallY != 0)
+                move(int(WindowSmallX), int(WindowSmallY));
+            else
+                move(int(WindowRegularX), int(WindowRegularY));
+            totals->move(totals->x(), totals->y() + 3);
+            repaint();
+            show();
+            mEdges.insert(QStringLiteral("Comment_f"), QStringLiteral("LTRB"));
+            notes->setVisible(true);
+            DisplayTotal()->SetShowTotalSuffix(false);
+            DisplayTotal()->Update();
+            StartBut()->repaint();
+            UpdateControlPositions();
+        } else {
+            setLabelSize(13);
+            FullWindow = true;
+            Debug::Msg(QStringLiteral("GETTING BIGGER: Full window is:"));
+            Debug::Msg(QStringLiteral("True"));
+            resize(width(), int(RegHeight));
+            setMinimumHeight(int(RegMinHeight));
+            resize(int(RegWidth), height());
+            setMinimumWidth(int(RegMinWidth));
+            if (WindowRegularX != 0 && WindowRegularY != 0)
+                move(int(WindowRegularX), int(WindowRegularY));
+            else
+                move(int(WindowSmallX), int(WindowSmallY));
+            mEdges.insert(QStringLiteral("Comment_f"), QStringLiteral("LR"));
+            notes->setGeometry(notes->x(), int(RegCommentY), notes->width(), int(RegCommentHeight));
+            totals->move(totals->x(), totals->y() - 3);
+            list->setVisible(true);
+            repaint();
+            for (const char* name : buttons)
+                widget(name)->setVisible(true);
+            Dot()->setVisible(true);
+            show();
+            mEdges.insert(QStringLiteral("Comment_f"), QStringLiteral("LRB"));
+            if (notes->y() < list->y() + list->height())
+                list->resize(list->width(), notes->y() - list->y() - 5);
+            if (notes->y() != list->y() + list->height() + 5)
+                notes->move(notes->x(), list->y() + list->height() + 5);
+            DisplayTotal()->SetShowTotalSuffix(true);
+            DisplayTotal()->Update();
+            UpdateControlPositions();
+        }
+        setVisible(true);
+        Utils::KeepWindowOnScreen(this, true);
+    });
+}
+
+void ProjectWin::MyMaximize() {
+    ShowHideRecordPositions();
+    setVisible(false);
+    ExpandWindowTimer->start();
+}
+
+bool ProjectWin::MouseDown(int, int y) {
+    ClickDistance = Comment_f()->y() - y;
+    return true;
+}
+
+void ProjectWin::MouseDrag(int, int y) {
+    SessionBox_o* list = SessionBox();
+    CommentOldVersion1* notes = Comment_f();
+    if (y < list->y() || !FullWindow)
+        return;
+    const int d = y - notes->y();
+    const qint64 newNotesHeight = notes->height() - d - ClickDistance;
+    const qint64 newListHeight = list->height() + d + ClickDistance;
+    if (newNotesHeight < -2 || newListHeight < 0 ||
+        ContentSize().height() < y + ClickDistance + widget("BottomBar")->height() + 2)
+        return;
+    const int oldTop = notes->y();
+    const int newTop = int(y + ClickDistance);
+    // Qt refuses negative sizes: a height of -1 or -2 is shown as 0.
+    notes->setGeometry(notes->x(), newTop, notes->width(), int(std::max<qint64>(0, newNotesHeight)));
+    list->resize(list->width(), int(newListHeight));
+    Dot()->move(Dot()->x(), int(y + ClickDistance - 2.5));
+    setMinimumHeight(std::max(0, minimumHeight() - (newTop - oldTop)));
+}
+
+void ProjectWin::MouseMove(int, int y) {
+    if (!FullWindow || !mContent)
+        return;
+    const int d = Comment_f()->y() - y;
+    if (d >= 0 && d <= 5) {
+        mContent->setCursor(Qt::SplitVCursor);
+        return;
+    }
+    if (mContent->cursor().shape() != Qt::SplitVCursor)
+        return;
+    if (d > 5 && d < 20)
+        mContent->setCursor(Qt::ArrowCursor);
+    else if (d > -20 && d < 0)
+        mContent->setCursor(Qt::IBeamCursor);
+}
+
+void ProjectWin::Moved() {
+    if (Freeze)
+        return;
+    App* app = App::instance();
+    if (app && app->FileKeeper)
+        app->FileKeeper->SetDirty();
+}
+
+void ProjectWin::RetinaChanged() {
+    SessionBox()->viewport()->update();
 }
 
 void ProjectWin::resizeEvent(QResizeEvent* event) {
@@ -190,10 +371,21 @@ void ProjectWin::resizeEvent(QResizeEvent* event) {
     const QSize now = mContent->size();
     AnchorControls(mLastContentSize, now);
     mLastContentSize = now;
+    if (!Freeze)
+        UpdateControlPositions();
 }
 
+// Qt has no event before the window manager maximises: a maximise that is
+// not the zoom item's is undone and toggles the strip instead.
 void ProjectWin::changeEvent(QEvent* event) {
     ProjectDisplayWin::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (Freeze || !(windowState() & Qt::WindowMaximized) || (change->oldState() & Qt::WindowMaximized))
+        return;
+    showNormal();
+    MyMaximize();
 }
 
 // ---------------------------------------------------------------- timing
@@ -519,9 +711,6 @@ void ProjectWin::ShowHideRecordPositions() {
     }
 }
 
-void ProjectWin::ShowHide() {
-    show();
-}
 
 // ---------------------------------------------------------------- menus, keys, closing
 

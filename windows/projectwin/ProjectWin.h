@@ -115,9 +115,20 @@ public:
     // ---- drawer, geometry ----
     void ShowHideNotes();
     void ShowHideRecordPositions();
-    // The deferred shrink/grow toggle; without the strip layout it only
-    // shows the window again.
+    // Toggles between the full window and the strip (240 by 110).
     void ShowHide();
+    // The zoom control: records the geometry being left, hides the window
+    // and has the expand timer run ShowHide a moment later.
+    void MyMaximize();
+    // Places the top bar's buttons, the name label and the grip for the
+    // current width.
+    void UpdateControlPositions();
+    // The splitter on the window's body (content coordinates).
+    bool MouseDown(int x, int y);
+    void MouseDrag(int x, int y);
+    void MouseMove(int x, int y);
+    // The content area's size (the window without its menu bar).
+    QSize ContentSize() const;
 
     // ---- menus and keys ----
     Q_INVOKABLE void EnableMenuItems();
@@ -157,6 +168,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Moved() override;
+    void RetinaChanged() override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -168,12 +181,14 @@ private:
     void OpenControls();
     void Init1of2();
     void Init2of2();
-    void UpdateControlPositions();
     void AnchorControls(const QSize& from, const QSize& to);
     // The window's session posted a change of its timing state.
     void SessionStateChanged(const std::shared_ptr<Session>& session);
     void bindSession(const std::shared_ptr<Session>& session);
     void pressNotesButton();
+    void setContentSize(int width, int height);
+    QSize chrome() const;
+    void setLabelSize(int points);
     QWidget* widget(const char* name) const;
 
     QWidget* mContent = nullptr;

@@ -20,6 +20,7 @@
 #include <QBitmap>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -269,6 +270,7 @@ void ProjectWin::OpenControls() {
     connect(ControlAs<Button>(QStringLiteral("ButtonNewExpense")), &Button::ButtonPushed, this,
             [this] { ButtonNewExpense_ButtonPushed(); });
     arrow->installEventFilter(this);
+    mContent->installEventFilter(this);
 }
 
 bool ProjectWin::eventFilter(QObject* watched, QEvent* event) {
@@ -280,6 +282,20 @@ bool ProjectWin::eventFilter(QObject* watched, QEvent* event) {
             lProjectDisplay()->MyMouseExit();
         else if (event->type() == QEvent::MouseButtonPress)
             lProjectDisplay()->MyMouseDown();
+    }
+    if (watched == mContent) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            return MouseDown(at.x(), at.y());
+        }
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            const QPoint at = move->position().toPoint();
+            if (move->buttons() & Qt::LeftButton)
+                MouseDrag(at.x(), at.y());
+            else
+                MouseMove(at.x(), at.y());
+        }
     }
     return ProjectDisplayWin::eventFilter(watched, event);
 }

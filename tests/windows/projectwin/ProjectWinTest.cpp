@@ -70,14 +70,19 @@ TEST_F(ProjectWinTest, ConstructionFollowsTheControlTable) {
         EXPECT_EQ(!control->isHidden(), row.visible) << row.name;
         const QRect frame = w->FrameOf(name);
         if (name == QLatin1String("Dot")) {
-            // Its size comes from its picture; its top from the notes field.
+            // Its size comes from its picture, its top from the notes field;
+            // the placement pass centres it.
             EXPECT_EQ(frame.top(), 393);
-            EXPECT_EQ(frame.left(), 205);
+            EXPECT_EQ(frame.left(), int(771 / 2.0 - frame.width() / 2.0));
         } else if (name == QLatin1String("lProjectDisplay")) {
-            // The label takes its text's height, centred on the top bar.
-            EXPECT_EQ(frame.left(), design.frame.left());
-            EXPECT_EQ(frame.width(), design.frame.width());
+            // The label takes its text's height, centred on the top bar; the
+            // placement pass moves its left edge and keeps its right one.
+            EXPECT_EQ(frame.right(), design.frame.right());
             EXPECT_NEAR(frame.center().y(), w->TopBackground()->geometry().center().y(), 1);
+        } else if (QString::fromLatin1(row.name).startsWith(QLatin1String("Button"))) {
+            // Centred as a group by the placement pass (tested with the strip).
+            EXPECT_EQ(frame.top(), design.frame.top());
+            EXPECT_EQ(frame.size(), design.frame.size());
         } else if (name == QLatin1String("SessionTotal")) {
             // The duration field keeps its own least width.
             EXPECT_EQ(frame.topLeft(), design.frame.topLeft());
@@ -351,4 +356,7 @@ TEST_F(ProjectWinTest, Screenshots) {
     w->ShowHideNotes();
     flushAll();
     EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-drawer.png")));
+    w->MyMaximize();
+    EXPECT_TRUE(waitUntil([&] { return !w->FullWindow && w->isVisible(); }));
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-strip.png")));
 }
