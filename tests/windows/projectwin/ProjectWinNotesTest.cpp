@@ -18,9 +18,9 @@ QColor textColour(const ProjectNotes_o* area) {
 
 }  // namespace
 
-using ProjectNotesTest = ProjectWinFixture;
+using ProjectWinNotes = ProjectWinFixture;
 
-TEST_F(ProjectNotesTest, TheDrawerOpensAndClosesThroughTheNotesButton) {
+TEST_F(ProjectWinNotes, TheDrawerOpensAndClosesThroughTheNotesButton) {
     ProjectWin* w = open();
     Button* button = w->ButtonNotes();
     auto shownState = [&] {
@@ -45,7 +45,7 @@ TEST_F(ProjectNotesTest, TheDrawerOpensAndClosesThroughTheNotesButton) {
     EXPECT_FALSE(button->Stuck);
 }
 
-TEST_F(ProjectNotesTest, ThePlaceholderStandsInForEmptyNotes) {
+TEST_F(ProjectWinNotes, ThePlaceholderStandsInForEmptyNotes) {
     ProjectWin* w = open();
     ProjectNotes_o* area = w->ProjectNotes();
     clearRecorders();
@@ -69,7 +69,7 @@ TEST_F(ProjectNotesTest, ThePlaceholderStandsInForEmptyNotes) {
     EXPECT_TRUE(area->ShowsPlaceholder());
 }
 
-TEST_F(ProjectNotesTest, TypedNotesReachTheProjectOnFocusLossAndOnClosing) {
+TEST_F(ProjectWinNotes, TypedNotesReachTheProjectOnFocusLossAndOnClosing) {
     ProjectWin* w = open();
     w->activateWindow();
     ProjectNotes_o* area = w->ProjectNotes();
@@ -92,7 +92,7 @@ TEST_F(ProjectNotesTest, TypedNotesReachTheProjectOnFocusLossAndOnClosing) {
     EXPECT_EQ(design->Notes(), QStringLiteral("Brief two")) << "closing writes back";
 }
 
-TEST_F(ProjectNotesTest, NotesChangedElsewhereReloadOnFocusWithTheCaretBack) {
+TEST_F(ProjectWinNotes, NotesChangedElsewhereReloadOnFocusWithTheCaretBack) {
     design->SetNotes(QStringLiteral("abcdef"));
     ProjectWin* w = open();
     ProjectNotes_o* area = w->ProjectNotes();
@@ -109,7 +109,7 @@ TEST_F(ProjectNotesTest, NotesChangedElsewhereReloadOnFocusWithTheCaretBack) {
 
 // Text typed for one project stays with it when the project changes before
 // the area lost the focus; an area emptied by the user clears the notes.
-TEST_F(ProjectNotesTest, SwitchingProjectsAndEmptyingNotes) {
+TEST_F(ProjectWinNotes, SwitchingProjectsAndEmptyingNotes) {
     ProjectWin* w = open();
     ProjectNotes_o* area = w->ProjectNotes();
     w->ShowHideNotes();
@@ -143,7 +143,7 @@ TEST_F(ProjectNotesTest, SwitchingProjectsAndEmptyingNotes) {
     EXPECT_EQ(support->Notes(), QStringLiteral("typed"));
 }
 
-TEST_F(ProjectNotesTest, NameLabel) {
+TEST_F(ProjectWinNotes, NameLabel) {
     ProjectWin* w = open();
     ProjectDisplay* label = w->lProjectDisplay();
     EXPECT_TRUE(label->alignment() & Qt::AlignHCenter) << "a short name is centred";
