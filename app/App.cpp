@@ -65,6 +65,8 @@
 #include "sync/device/MessageServer.h"
 #include "ui/main/MainWindow.h"
 
+#include "windows/projectwin/ProjectWin.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -280,6 +282,8 @@ void App::initServices(const Options& options) {
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
     CategoryWindows::RegisterMakers();
+    WindowMakers::Register(WindowMakers::kProjectWin,
+                           [](const WindowMakers::Request& r) { return new ProjectWin(r.project); });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
     WindowMakers::Register(WindowMakers::kEmployeeManagerCloud,

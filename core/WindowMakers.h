@@ -56,6 +56,9 @@ inline const QString kMobileAppNotice = QStringLiteral("BellwickiOSAvailable");
 inline const QString kTaskBarTip = QStringLiteral("wTipsTaskBarMac");
 inline const QString kTipsWizard = QStringLiteral("TipsWizard");
 inline const QString kAddEditProjectCategories = QStringLiteral("AddEditProjectCategories");
+// The version-1 project window the data file reader opens for the oldest
+// formats (no project in the request: the default one).
+inline const QString kProjectWin = QStringLiteral("ProjectWin");
 
 namespace detail {
 inline QHash<QString, Maker>& makers() {

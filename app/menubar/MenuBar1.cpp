@@ -632,20 +632,4 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// ---------------------------------------------------------------- WindowMenu
 
-WindowMenu::WindowMenu(QObject* parent) : QAction(parent) {
-    connect(this, &QAction::triggered, this, [this] {
-        Debug::Msg(text() + QStringLiteral(" window menu selected"));
-        if (!m_window)
-            return;
-        m_window->setVisible(true);
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-    });
-}
-
-void WindowMenu::SetWindow(QWidget* window) {
-    m_window = window;
-}

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "app/WindowMenu.h"
+
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -112,15 +114,4 @@ private:
     bool m_inPass = false;
 };
 
-// An entry of the Window menu bound to one window: choosing it shows the
-// window and gives it the focus. The bound window is held weakly.
-class WindowMenu : public QAction {
-    Q_OBJECT
-public:
-    explicit WindowMenu(QObject* parent = nullptr);
-    void SetWindow(QWidget* window);
-    QWidget* Window() const { return m_window; }
 
-private:
-    QPointer<QWidget> m_window;
-};

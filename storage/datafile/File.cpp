@@ -23,6 +23,8 @@
 #include "storage/datafile/FileLifeCycle.h"
 #include "storage/datafile/ImportStyle.h"
 #include "storage/datafile/ReadStaging.h"
+#include "storage/datafile/WindowRecords.h"
+#include "core/WindowMakers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -295,9 +297,7 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
     }
     if (!style.ReadWindows)
         return {true, {}};
-    const int64_t windows = DataFileValues::integer(io);
-    for (int64_t w = 0; w < windows * 23; ++w)
-        io.GetRequired(false);
+    WindowRecords::Skip(io, version);
     if (!app->CurrentFile->Read(io, version, style)) {
         Debug::Warning(QStringLiteral("CurrentFile Settings failed to read"), 3);
         return {};
@@ -375,6 +375,18 @@ void bindCalendarsRead(App& app) {
                              project->iCalReadAll(), project->CalLastRead);
     }
 }
+// The oldest formats open one version-1 project window on the default
+// project, once the records are in. A failure while it is built fails the
+// read; the lock is let go either way.
+ReadOutcome openVersion1Window() {
+    try {
+        WindowMakers::Make(WindowMakers::kProjectWin);
+        return {true, {}};
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("app.ReadFile failed with an exception"), 3, &e);
+        return {};
+    }
+}
 }  // namespace
 
 bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
@@ -421,6 +433,8 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     {
         ThreadKeeper::FileActivityScope locked;
         outcome = readStaged(io, path, version, style, takeOver);
+        if (outcome.ok && version <= 10)
+            outcome = openVersion1Window();
     }
     if (outcome.ok)
         bindCalendarsRead(*app);

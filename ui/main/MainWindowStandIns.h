@@ -26,6 +26,7 @@
 #include "ui/main/ListBoxScrollbar.h"
 #include "ui/main/ReportsContainer.h"
 #include "ui/main/SegmentedLabel.h"
+#include "windows/projectwin/ProjectNotes_o.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -80,8 +81,4 @@ public:
 
 
 
-class ProjectNotes_o : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
+

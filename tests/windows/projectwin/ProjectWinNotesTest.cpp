@@ -1,0 +1,166 @@
+// The notes drawer of the version-1 window and its notes area (the same
+// class as the main window's notes panel), and the project name label.
+#include "tests/windows/projectwin/ProjectWinFixture.h"
+
+#include "ui/controls/Button.h"
+#include "ui/controls/CommentOldVersion1.h"
+#include "ui/controls/SessionBox_o.h"
+#include "windows/projectwin/ProjectDisplay.h"
+#include "windows/projectwin/ProjectNotes_o.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QColor textColour(const ProjectNotes_o* area) {
+    return area->palette().color(QPalette::Text);
+}
+
+}  // namespace
+
+using ProjectWinNotes = ProjectWinFixture;
+
+TEST_F(ProjectWinNotes, TheDrawerOpensAndClosesThroughTheNotesButton) {
+    ProjectWin* w = open();
+    Button* button = w->ButtonNotes();
+    auto shownState = [&] {
+        return QList<bool>{!w->SessionBox()->isHidden(), !w->Dot()->isHidden(), !w->Comment_f()->isHidden(),
+                           !w->ProjectNotesHeader()->isHidden(), !w->ProjectNotes()->isHidden(), button->Stuck,
+                           w->NotesDrawerOpen};
+    };
+    const auto before = shownState();
+    EXPECT_EQ(before, (QList<bool>{true, true, true, false, false, false, false}));
+    button->Press();
+    EXPECT_EQ(shownState(), (QList<bool>{false, false, false, true, true, true, true}));
+    EXPECT_EQ(w->ProjectNotes()->y(), w->ProjectNotesHeader()->y() + w->ProjectNotesHeader()->height())
+        << "the area starts right under the header";
+    EXPECT_EQ(w->ProjectNotes()->MyProject, design);
+    button->Press();
+    EXPECT_EQ(shownState(), before) << "pressing twice gives the former state";
+
+    // Starting to time closes an open drawer through the button.
+    button->Press();
+    w->StartStop();
+    EXPECT_FALSE(w->NotesDrawerOpen);
+    EXPECT_FALSE(button->Stuck);
+}
+
+TEST_F(ProjectWinNotes, ThePlaceholderStandsInForEmptyNotes) {
+    ProjectWin* w = open();
+    ProjectNotes_o* area = w->ProjectNotes();
+    clearRecorders();
+    w->ShowHideNotes();
+    EXPECT_EQ(area->toPlainText(), ProjectNotes_o::Placeholder());
+    EXPECT_EQ(textColour(area), QColor(0x7F, 0x7F, 0x7F));
+    EXPECT_TRUE(area->ShowsPlaceholder());
+
+    // Keyboard focus leaves it; a click clears it.
+    area->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(area->toPlainText(), ProjectNotes_o::Placeholder());
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(area->toPlainText(), QString());
+    EXPECT_EQ(textColour(area), QColor(Qt::black));
+
+    // Left empty, the placeholder comes back and nothing is written.
+    w->ShowHideNotes();
+    EXPECT_EQ(design->Notes(), QString());
+    flush();
+    EXPECT_FALSE(recorded.posted.contains(design->GetUID())) << "the project is not marked modified";
+    EXPECT_TRUE(area->ShowsPlaceholder());
+}
+
+TEST_F(ProjectWinNotes, TypedNotesReachTheProjectOnFocusLossAndOnClosing) {
+    ProjectWin* w = open();
+    w->activateWindow();
+    ProjectNotes_o* area = w->ProjectNotes();
+    w->ShowHideNotes();
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    area->setFocus();
+    QTest::keyClicks(area, QStringLiteral("Brief"));
+    EXPECT_EQ(design->Notes(), QString()) << "nothing is written while the user types";
+    w->Comment_f()->setVisible(true);
+    w->Comment_f()->setEnabled(true);
+    w->Comment_f()->setFocus();
+    area->clearFocus();
+    EXPECT_EQ(design->Notes(), QStringLiteral("Brief")) << "focus loss writes back";
+    EXPECT_EQ(area->Cursor, 5);
+
+    area->setFocus();
+    area->moveCursor(QTextCursor::End);
+    QTest::keyClicks(area, QStringLiteral(" two"));
+    w->ShowHideNotes();
+    EXPECT_EQ(design->Notes(), QStringLiteral("Brief two")) << "closing writes back";
+}
+
+TEST_F(ProjectWinNotes, NotesChangedElsewhereReloadOnFocusWithTheCaretBack) {
+    design->SetNotes(QStringLiteral("abcdef"));
+    ProjectWin* w = open();
+    ProjectNotes_o* area = w->ProjectNotes();
+    w->ShowHideNotes();
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("abcdef"));
+    EXPECT_EQ(textColour(area), QColor(Qt::black));
+    area->Cursor = 3.7;
+    design->SetNotes(QStringLiteral("changed in the notes window"));
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(area, &in);
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("changed in the notes window"));
+    EXPECT_EQ(area->textCursor().position(), 3);
+}
+
+// Text typed for one project stays with it when the project changes before
+// the area lost the focus; an area emptied by the user clears the notes.
+TEST_F(ProjectWinNotes, SwitchingProjectsAndEmptyingNotes) {
+    ProjectWin* w = open();
+    ProjectNotes_o* area = w->ProjectNotes();
+    w->ShowHideNotes();
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::keyClicks(area, QStringLiteral("Design brief"));
+    w->SetCurrentProject(support);
+    EXPECT_EQ(design->Notes(), QStringLiteral("Design brief")) << "written back to the old project";
+    EXPECT_EQ(support->Notes(), QString());
+    EXPECT_TRUE(area->ShowsPlaceholder()) << "the new project's (empty) notes";
+
+    w->SetCurrentProject(design);
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("Design brief"));
+    area->selectAll();
+    QTest::keyClick(area, Qt::Key_Delete);
+    w->ShowHideNotes();
+    EXPECT_EQ(design->Notes(), QString()) << "emptied notes are cleared";
+    EXPECT_TRUE(area->ShowsPlaceholder());
+
+    // The same class on its own, as the main window's panel holds it.
+    ProjectNotes_o panel;
+    support->SetNotes(QStringLiteral("keep"));
+    panel.SetProject(support);
+    panel.selectAll();
+    QTest::keyClick(&panel, Qt::Key_Delete);
+    panel.SetProject(design);
+    EXPECT_EQ(support->Notes(), QString());
+    panel.SetProject(support);
+    QTest::mouseClick(panel.viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::keyClicks(&panel, QStringLiteral("typed"));
+    panel.SetProject(design);
+    EXPECT_EQ(support->Notes(), QStringLiteral("typed"));
+}
+
+TEST_F(ProjectWinNotes, NameLabel) {
+    ProjectWin* w = open();
+    ProjectDisplay* label = w->lProjectDisplay();
+    EXPECT_TRUE(label->alignment() & Qt::AlignHCenter) << "a short name is centred";
+    auto longName = newProject(QString(60, QLatin1Char('W')));
+    w->SetCurrentProject(longName);
+    EXPECT_EQ(label->text(), longName->GetName());
+    EXPECT_TRUE(label->alignment() & Qt::AlignLeft) << "a wide name shows its start";
+    for (const auto& project : {design, longName}) {
+        w->SetCurrentProject(project);
+        EXPECT_NEAR(label->geometry().center().y(), w->TopBackground()->height() / 2.0, 1.0);
+    }
+    EXPECT_EQ(ProjectDisplay::PopupPoint(QPoint(100, 200), QRect(570, 10, 178, 36)), QPoint(728, 251));
+
+    // Hover: the arrow always colours the name; the label itself only in
+    // the front window.
+    label->MyMouseEnter();
+    EXPECT_EQ(label->TextColour(), QColor::fromRgb(ProjectDisplay::kHoverColour));
+    label->MyMouseExit();
+    EXPECT_EQ(label->TextColour(), QColor::fromRgb(ProjectDisplay::kNameColour));
+}

@@ -1,0 +1,362 @@
+// The version-1 project window: construction against its control table,
+// the timing state (with the window following its own session), titles,
+// broadcasts, keys and closing.
+#include "tests/windows/projectwin/ProjectWinFixture.h"
+
+#include "core/diagnostics/Debug.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/CommentOldVersion1.h"
+#include "ui/controls/DurationField.h"
+#include "windows/projectwin/ExpandWindowTimer_o.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/main/StartBut_o.h"
+#include "windows/projectwin/ProjectDisplay.h"
+#include "windows/projectwin/ProjectNotes_o.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+
+namespace {
+
+QString parentName(const ProjectWin& w, const QString& name) {
+    auto* control = qobject_cast<QWidget*>(w.Control(name));
+    return control && control->parentWidget() ? control->parentWidget()->objectName() : QString();
+}
+
+}  // namespace
+
+using ProjectWinTest = ProjectWinFixture;
+
+TEST_F(ProjectWinTest, ConstructionFollowsTheControlTable) {
+    LogCapture log;
+    ProjectWin* w = open();
+    struct Row {
+        const char* name;
+        const char* cls;
+        const char* parent;  // after the Open handlers
+        bool visible;
+    };
+    const Row rows[] = {
+        {"TopBackground", "QWidget", "Content", true},
+        {"lProjectDisplay", "ProjectDisplay", "TopBackground", true},
+        {"ProjectPopupArrows", "CanvasRetina", "TopBackground", true},
+        {"ButtonReport", "Button", "TopBackground", true},
+        {"ButtonNotes", "Button", "TopBackground", true},
+        {"ButtonNewSession", "Button", "TopBackground", true},
+        {"ButtonNewExpense", "Button", "TopBackground", true},
+        {"StartBut", "StartBut_o", "TopBackground", true},
+        {"Highlight", "QWidget", "TopBackground", false},
+        {"SessionTotal", "DurationField::Number", "TopBackground", true},
+        {"SessionBox", "SessionBox_o", "Content", true},
+        {"ProjectNotesHeader", "QLineEdit", "Content", false},
+        {"Rectangle1", "QWidget", "ProjectNotesHeader", true},
+        {"ProjectNotes", "ProjectNotes_o", "Content", false},
+        {"LittleArrows1", "ChangeArrows", "Content", false},
+        {"Dot", "QLabel", "Content", true},
+        {"Comment_f", "CommentOldVersion1", "Content", true},
+        {"BottomBar", "CanvasGradient", "Content", true},
+        {"DisplayTotal", "DisplayTotalV2", "Content", true},
+    };
+    ASSERT_EQ(ProjectWin::ControlTable().size(), qsizetype(std::size(rows)));
+    for (qsizetype i = 0; i < ProjectWin::ControlTable().size(); ++i) {
+        const auto& design = ProjectWin::ControlTable()[i];
+        const Row& row = rows[i];
+        const QString name = QString::fromLatin1(row.name);
+        ASSERT_EQ(QString::fromLatin1(design.name), name);
+        auto* control = qobject_cast<QWidget*>(w->Control(name));
+        ASSERT_TRUE(control) << row.name;
+        EXPECT_STREQ(control->metaObject()->className(), row.cls) << row.name;
+        EXPECT_EQ(parentName(*w, name), QString::fromLatin1(row.parent)) << row.name;
+        EXPECT_EQ(!control->isHidden(), row.visible) << row.name;
+        const QRect frame = w->FrameOf(name);
+        if (name == QLatin1String("Dot")) {
+            // Its size comes from its picture, its top from the notes field;
+            // the placement pass centres it.
+            EXPECT_EQ(frame.top(), 393);
+            EXPECT_EQ(frame.left(), int(771 / 2.0 - frame.width() / 2.0));
+        } else if (name == QLatin1String("lProjectDisplay")) {
+            // The label takes its text's height, centred on the top bar; the
+            // placement pass moves its left edge and keeps its right one.
+            EXPECT_EQ(frame.right(), design.frame.right());
+            EXPECT_NEAR(frame.center().y(), w->TopBackground()->geometry().center().y(), 1);
+        } else if (QString::fromLatin1(row.name).startsWith(QLatin1String("Button"))) {
+            // Centred as a group by the placement pass (tested with the strip).
+            EXPECT_EQ(frame.top(), design.frame.top());
+            EXPECT_EQ(frame.size(), design.frame.size());
+        } else if (name == QLatin1String("SessionTotal")) {
+            // The duration field keeps its own least width.
+            EXPECT_EQ(frame.topLeft(), design.frame.topLeft());
+            EXPECT_EQ(frame.height(), design.frame.height());
+        } else {
+            EXPECT_EQ(frame, design.frame) << row.name;
+        }
+    }
+    EXPECT_EQ(w->CurrentProject, design) << "no project given: the default one";
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design "));
+    EXPECT_EQ(w->lProjectDisplay()->text(), QStringLiteral("Design"));
+    EXPECT_EQ(w->ProjectDisplayWin::CurrentProject, nullptr) << "the base's pair stays empty";
+    EXPECT_TRUE(w->FullWindow);
+    EXPECT_FALSE(w->Freeze);
+    EXPECT_FALSE(w->Running || w->Paused);
+    EXPECT_EQ(w->RegMinHeight, ProjectWin::kMinimumHeight);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->BCClicks && w->ChangeBroadcaster && w->ExpandWindowTimer);
+    EXPECT_EQ(w->ControlAs<Button>(QStringLiteral("ButtonNotes"))->Sticky, true);
+    EXPECT_FALSE(w->Comment_f()->isEnabled());
+    EXPECT_FALSE(log.debugLog().join('\n').contains(QStringLiteral("nil project")));
+}
+
+TEST_F(ProjectWinTest, EdgesAreKeptOnResize) {
+    ProjectWin* w = open();
+    w->resize(w->width() + 100, w->height() + 50);
+    flushAll();
+    const struct {
+        const char* name;
+        QRect frame;
+    } rows[] = {
+        {"TopBackground", {0, 0, 871, 56}},        // L T R: widens
+        {"StartBut", {13, 8, 42, 44}},             // L T: stays
+        {"SessionBox", {0, 56, 871, 385}},         // all four: grows
+        {"Comment_f", {0, 446, 871, 33}},          // L R B: widens and moves down
+        {"BottomBar", {0, 478, 871, 28}},
+        {"DisplayTotal", {7, 478, 858, 28}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(w->FrameOf(QString::fromLatin1(row.name)), row.frame) << row.name;
+}
+
+TEST_F(ProjectWinTest, AnEmptyProjectStoreOpensAWindowWithoutProject) {
+    // The project store answers "No Project" when it is empty; without
+    // preferences there is no default project at all.
+    auto prefs = app->Prefs;
+    app->Prefs.reset();
+    LogCapture log;
+    ProjectWin* w = open();
+    app->Prefs = prefs;
+    EXPECT_EQ(w->CurrentProject, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("..."));
+    EXPECT_TRUE(log.debugLog().join('\n').contains(QStringLiteral("ProjectWin.SetCurrentProject received nil project")))
+        << log.debugLog().join('\n').toStdString();
+    EXPECT_TRUE(w->isVisible());
+    // Timing without a project beeps and changes nothing.
+    w->StartStop();
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_FALSE(w->Running);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("..."));
+}
+
+TEST_F(ProjectWinTest, TitleTable) {
+    ProjectWin* w = open();
+    struct Row {
+        const char* name;
+        QString member;  // the loaded file's team member
+        QString state;
+        QString title;
+    };
+    const Row rows[] = {
+        {"idle", QString(), QString(), QStringLiteral("Design ")},
+        {"timing", QString(), QStringLiteral("...Timing..."), QStringLiteral("Design ...Timing...")},
+        {"same member, other case", QStringLiteral("ann SMITH"), QStringLiteral("...PAUSED..."),
+         QStringLiteral("Design ...PAUSED...")},
+        {"another member, idle", QStringLiteral("Bob"), QString(), QStringLiteral("Design  (Bob)")},
+        {"another member, timing", QStringLiteral("Bob"), QStringLiteral("...Timing..."),
+         QStringLiteral("Design ...Timing... (Bob)")},
+    };
+    for (const Row& row : rows) {
+        File::SetCurrentEmployee(row.member.isEmpty() ? QStringLiteral("Ann Smith") : row.member, QString());
+        w->SetTitle(row.state);
+        EXPECT_EQ(w->windowTitle(), row.title) << row.name;
+    }
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    w->CurrentProject = nullptr;
+    for (const QString& state : {QString(), QStringLiteral("...Timing...")}) {
+        w->SetTitle(state);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("...")) << "no project";
+    }
+}
+
+// The timing states, driven through the window's operations, the space key
+// and the start button; each step checks the flags, the title and the
+// session's own state.
+TEST_F(ProjectWinTest, TimingStateTable) {
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    ProjectWin* w = open();
+    LogCapture log;
+    std::shared_ptr<Session> first;
+    enum State { Idle, Timing, Paused };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        State state;
+        // the session the window holds afterwards: its own state
+        State sessionState;
+    };
+    auto sessionState = [](const std::shared_ptr<Session>& s) {
+        return !s ? Idle : s->IsTiming() ? Timing : s->IsPaused() ? Paused : Idle;
+    };
+    const Step steps[] = {
+        {"StartStop on idle starts a new session", [&] { w->StartStop(); first = w->CurrentSession; }, Timing, Timing},
+        {"StartTiming while timing does nothing", [&] { w->StartTiming(nullptr); }, Timing, Timing},
+        {"space pauses", [&] { EXPECT_TRUE(w->KeyDown(QStringLiteral(" "))); }, Paused, Paused},
+        {"Pause without session on a paused window does nothing", [&] { w->Pause(nullptr); }, Paused, Paused},
+        {"space resumes", [&] { EXPECT_TRUE(w->KeyDown(QStringLiteral(" "))); }, Timing, Timing},
+        {"Resume on a timing window only shows it", [&] { w->Resume(nullptr); }, Timing, Timing},
+        {"StopTiming with another session changes nothing",
+         [&] {
+             auto other = design->AddSession(Date::now(), 60, QString(), nullptr, Currency(), Currency(), QString(),
+                                             true, false, nullptr, false, QString(), true, false);
+             w->StopTiming(other);
+         },
+         Timing, Timing},
+        {"Stop item stops", [&] { EXPECT_TRUE(w->EditStop_Action()); }, Idle, Idle},
+        {"StopTiming on idle does nothing", [&] { w->StopTiming(nullptr); }, Idle, Idle},
+        {"Pause with a session binds it on an idle window",
+         [&] {
+             first->Resume(true, true);
+             first->Pause(true, true);
+             flushAll();
+             w->Pause(first);
+         },
+         Paused, Paused},
+        {"StartTiming on a paused window starts a new session",
+         [&] {
+             w->StartTiming(nullptr);
+             EXPECT_NE(w->CurrentSession, first);
+         },
+         Timing, Timing},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        flushAll();
+        EXPECT_EQ(w->Running, step.state == Timing) << step.name;
+        EXPECT_EQ(w->Paused, step.state == Paused) << step.name;
+        const QString suffix = step.state == Timing   ? QStringLiteral("...Timing...")
+                               : step.state == Paused ? QStringLiteral("...PAUSED...")
+                                                      : QString();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Design ") + suffix) << step.name;
+        EXPECT_EQ(sessionState(w->CurrentSession), step.sessionState) << step.name;
+        EXPECT_EQ(w->StartBut()->Timing, step.state == Timing) << step.name;
+    }
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Session stopped successfully")));
+    EXPECT_TRUE(std::find(sounds.played.begin(), sounds.played.end(), TimerSound::Stop) != sounds.played.end());
+}
+
+// Stops made outside the window's own operations: the window follows its
+// session, and a later start really times.
+TEST_F(ProjectWinTest, TheWindowFollowsItsSessionStoppedElsewhere) {
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    ProjectWin* w = open();
+    StartBut_o* button = w->StartBut();
+    auto click = [&] {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        flushAll();
+    };
+    click();
+    ASSERT_TRUE(w->CurrentSession);
+    const auto first = w->CurrentSession;
+    EXPECT_TRUE(first->IsTiming());
+    EXPECT_TRUE(w->Running);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design ...Timing..."));
+
+    click();  // the button stops its session directly
+    EXPECT_TRUE(first->isStopped());
+    EXPECT_TRUE(waitUntil([&] { return !w->Running && !w->Paused; })) << "the window follows the stop";
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design "));
+
+    click();  // and a new start times a new session
+    ASSERT_TRUE(w->CurrentSession);
+    const auto second = w->CurrentSession;
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->IsTiming()) << "the window never shows timing for a session that does not time";
+    EXPECT_TRUE(w->Running);
+    EXPECT_TRUE(button->Timing);
+
+    // A stop from elsewhere (the tray menus, another window).
+    second->StopTiming(true, false);
+    EXPECT_TRUE(waitUntil([&] { return !w->Running && !w->Paused; }));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design "));
+    EXPECT_FALSE(button->Timing);
+
+    // A resume from elsewhere is taken up as well.
+    second->Resume(true, false);
+    EXPECT_TRUE(waitUntil([&] { return w->Running; }));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design ...Timing..."));
+    second->Pause(true, false);
+    EXPECT_TRUE(waitUntil([&] { return w->Paused; }));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design ...PAUSED..."));
+}
+
+TEST_F(ProjectWinTest, ResumeWithoutAnySessionChangesNothing) {
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    ProjectWin* w = open();
+    LogCapture log;
+    w->Resume(nullptr);
+    flushAll();
+    EXPECT_FALSE(w->Running || w->Paused);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design "));
+    EXPECT_FALSE(w->StartBut()->Timing);
+    EXPECT_TRUE(log.debugLog().join('\n').contains(QStringLiteral("ProjectWin.Resume has no session to resume")));
+}
+
+TEST_F(ProjectWinTest, AProjectSwitchWhileTimingStopsFirst) {
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    ProjectWin* w = open();
+    w->StartStop();
+    const auto session = w->CurrentSession;
+    LogCapture log;
+    w->SetCurrentProject(design);
+    EXPECT_TRUE(w->Running) << "the shown project changes nothing";
+    w->SetCurrentProject(support);
+    flushAll();
+    EXPECT_TRUE(session->isStopped());
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Session stopped successfully")));
+    EXPECT_EQ(w->CurrentProject, support);
+    EXPECT_EQ(w->CurrentSession, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Support "));
+    EXPECT_EQ(w->lProjectDisplay()->text(), QStringLiteral("Support"));
+    w->SetCurrentProject(nullptr);
+    EXPECT_EQ(w->CurrentProject, support);
+}
+
+TEST_F(ProjectWinTest, Broadcasts) {
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    ProjectWin* w = open();
+    w->StartStop();
+    LogCapture log;
+    design->SetName(QStringLiteral("Design 2"));
+    app->ProjectKeeper->myBroadcaster->Broadcast(QVariant::fromValue(app->ProjectKeeper), nullptr, QString());
+    flushAll();
+    EXPECT_TRUE(w->Running);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design 2 ")) << "the store's post drops the state text";
+    EXPECT_EQ(w->lProjectDisplay()->text(), QStringLiteral("Design 2"));
+
+    EXPECT_FALSE(w->ReceiveBC(QVariant(5)));
+    EXPECT_TRUE(log.debugLog().join('\n').contains(
+        QStringLiteral("Projectwin.ReceiveBC received unknown data of type") + QString::number(QMetaType::Int)));
+
+    w->PrepareToClose();
+    w->SetTitle(QStringLiteral("x"));
+    EXPECT_FALSE(w->ReceiveBC(QVariant::fromValue(app->ProjectKeeper)));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design 2 x")) << "a closing window ignores posts";
+}
+
+// Pictures of the window for a look by eye: set BELLWICK_SCREENSHOTS to a
+// folder to have them written there.
+TEST_F(ProjectWinTest, Screenshots) {
+    const QString folder = qEnvironmentVariable("BELLWICK_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "BELLWICK_SCREENSHOTS not set";
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    ProjectWin* w = open();
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-idle.png")));
+    w->StartStop();
+    flushAll();
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-timing.png")));
+    design->SetNotes(QStringLiteral("Brief from the client:\nthree pages, two rounds of changes."));
+    w->ShowHideNotes();
+    flushAll();
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-drawer.png")));
+    w->MyMaximize();
+    EXPECT_TRUE(waitUntil([&] { return !w->FullWindow && w->isVisible(); }));
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-strip.png")));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <memory>
+
+class Project;
+
+// The project notes area, in the version-1 project window's drawer and in
+// the main window's notes panel. It shows the notes of one project and
+// writes typed text back when it loses the focus or is hidden (never while
+// the user types). With no notes it shows a grey placeholder; whether the
+// placeholder is up is kept as a flag, so that an area emptied by the user
+// clears the project's notes instead of being taken for "untouched".
+// Main thread.
+class ProjectNotes_o : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    static const QString& Placeholder();
+
+    explicit ProjectNotes_o(QWidget* parent = nullptr);
+
+    // Writes text typed for the project shown so far back to it, then
+    // shows the new project's notes.
+    void SetProject(const std::shared_ptr<Project>& project);
+    void Show();
+    void Hide();
+
+    std::shared_ptr<Project> MyProject;
+    // Caret position kept at the last loss of focus.
+    double Cursor = 0;
+    bool ShowsPlaceholder() const { return mShowsPlaceholder; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void GetTextFromProject();
+    void Update();
+    void showPlaceholder();
+    void setColour(const QColor& colour);
+
+    bool mShowsPlaceholder = false;
+};
