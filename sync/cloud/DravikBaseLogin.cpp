@@ -1,5 +1,7 @@
 // Signing a cloud account in and out.
 #include "sync/cloud/DravikBase.h"
+
+#include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/ReplyWait.h"
 
 #include "core/App.h"
@@ -107,8 +109,9 @@ bool DravikBase::Login(const QString& userName, const QString& password) {
     }
     App* app = App::instance();
     if (result) {
-        // The team change signal has no object-store reading yet: nothing
-        // to read at once here.
+        // A team mate's change may have come while we were signed out.
+        if (ChangeWatcher)
+            ChangeWatcher->ReadFromAWS();
         if (app && app->Prefs)
             app->Prefs->SetDefaultFilePath();
     } else {

@@ -3,6 +3,7 @@
 // and the team notice. Every statement's outcome is judged; any failure rolls
 // the whole record back.
 #include "sync/cloud/DravikBase.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
@@ -578,6 +579,10 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
             // A write only sets the flag; the cycle clears it when it starts.
             HaveLocalChangesToUpload = true;
         }
+        // While the program quits no sync follows to tell the team: the
+        // change signal is written now.
+        if (App* app = App::instance(); app && app->IsQuiting() && ChangeWatcher)
+            ChangeWatcher->WriteToAWS(0);
         LastSuccessfulWriteToDB = QDateTime::currentDateTimeUtc();
         return WriteResult::Written;
     } catch (...) {

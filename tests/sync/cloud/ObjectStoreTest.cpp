@@ -40,7 +40,7 @@ protected:
         return s3;
     }
     S3 client() const { return client(store.endpoint); }
-    // The path and query of the last request the gate saw.
+    // The path and query of the last request the store saw.
     QString lastTarget() const {
         const QStringList lines = store.requests();
         return lines.isEmpty() ? QString() : lines.last().section(QLatin1Char(' '), 1, 1);
@@ -85,6 +85,18 @@ TEST_F(ObjectStoreClient, TheSignatureIsReallyChecked) {
     EXPECT_FALSE(log.debugLog().join('\n').contains("S3.StringUpload result = 0")) << "a reply is no warning";
     secret = ObjectStore::kSecret;
     EXPECT_EQ(offMain([&] { return s3.StringDownload("7/status.txt"); }), "1,t") << "the refused write changed nothing";
+
+    // An unknown key ID, and a bucket that is not there, are refused as well.
+    S3 stranger("AKIANOTKNOWN", S3::SecretReferenceFor(ObjectStore::kAccessKey), "us-east-1", store.endpoint,
+                ObjectStore::kBucket);
+    stranger.CAFile = store.caFile;
+    EXPECT_EQ(offMain([&] { return stranger.StringUpload("7/status.txt", "4,t"); }), "403");
+    S3 elsewhere(ObjectStore::kAccessKey, S3::SecretReferenceFor(ObjectStore::kAccessKey), "us-east-1",
+                 store.endpoint, "nobucket");
+    elsewhere.CAFile = store.caFile;
+    EXPECT_EQ(offMain([&] { return elsewhere.StringUpload("7/status.txt", "5,t"); }), "404");
+    EXPECT_TRUE(offMain([&] { return elsewhere.ListGetXML(""); }).contains("<Code>NoSuchBucket</Code>"));
+    EXPECT_EQ(offMain([&] { return s3.StringDownload("7/status.txt"); }), "1,t");
 
     // No certificate to trust: the check stays on and no reply comes.
     S3 untrusting = client();

@@ -3,6 +3,11 @@
 #include "tests/sync/cloud/CloudFixture.h"
 
 #include "model/category/ProjectAvailableCategory.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/S3.h"
+#include "tests/sync/cloud/ObjectStore.h"
+
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -52,6 +57,46 @@ TEST_F(PendingRecords, DeletedRecordsAndLinkPairsReachTheDatabaseAtTheNextSignIn
     EXPECT_EQ(peek->rows("SELECT project_guid FROM PROJECT_AVAILABLE_CATEGORIES"), QStringList({kept->UID()}));
     EXPECT_FALSE(QFile::exists(DravikBase::PendingRecordsPath()));
     EXPECT_TRUE(dravik->HaveLocalChangesToUpload);
+}
+
+TEST_F(PendingRecords, WhileQuittingEachWrittenRecordRaisesTheOwnChangeSignal) {
+    standins::ObjectStore store;
+    QString why;
+    ASSERT_TRUE(store.start(false, &why)) << why.toStdString();
+    S3::SetSecretSource([](const QString&) -> std::optional<QString> { return QString(standins::ObjectStore::kSecret); });
+    CloudChangeWatcher* watcher = dravik->ChangeWatcher.get();
+    watcher->ReadTimer()->stop();
+    watcher->TeamWriteTimer()->stop();
+    watcher->FirstReadTimer()->stop();
+    CloudChangeWatcher::Account account;
+    account.AccessKeyID = standins::ObjectStore::kAccessKey;
+    account.Region = QStringLiteral("us-east-1");
+    account.Endpoint = store.endpoint;
+    watcher->SetAccount(account);
+    // The signal is written only with a data file loaded.
+    const bool wasLoaded = File::FileLoaded.load();
+    File::FileLoaded = true;
+    const auto writes = [&] { return store.requests().filter(QRegularExpression("^PUT /bwsync/77/")).size(); };
+
+    // The signed-in member's row names the object.
+    dravik->AccountEmail = user;
+    peek->exec(QStringLiteral("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES (77, 'Ann', 'Cloud', '%1', "
+                              "77)")
+                   .arg(user));
+
+    ASSERT_FALSE(app->IsQuiting());
+    ASSERT_TRUE(dravik->WriteToLocalDB(newProject("Before the quit")));
+    EXPECT_FALSE(waitUntil([&] { return writes() > 0; }, 500))
+        << "a write while the program runs leaves telling the team to the next sync";
+
+    app->SetQuiting();
+    ASSERT_TRUE(dravik->WriteToLocalDB(newProject("During the quit")));
+    EXPECT_TRUE(waitUntil([&] { return writes() == 1; }, 20000)) << store.requests().join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !watcher->WorkersRunning(); }, 20000));
+    EXPECT_EQ(peek->one("SELECT count(*) FROM project WHERE name = 'During the quit'"), "1");
+    File::FileLoaded = wasLoaded;
+    watcher->SetAccount({});
+    S3::SetSecretSource({});
 }
 
 }  // namespace

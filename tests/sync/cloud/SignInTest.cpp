@@ -11,13 +11,18 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
+#include "sync/cloud/CloudChangeWatcher.h"
+#include "sync/cloud/S3.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
+#include "tests/sync/cloud/ObjectStore.h"
+#include "tests/sync/cloud/ObjectStore.h"
 #include "tests/sync/cloud/StandIns.h"
 #include "windows/cloud/wSignInProgress.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -478,6 +483,36 @@ TEST_F(SignIn, RecordsAQuitCouldNotWriteGoInAtTheNextSignIn) {
     EXPECT_EQ(peek.one("SELECT name FROM client WHERE guid = '" + client->UID() + "'"), "Acme");
     EXPECT_TRUE(DravikBase::ReadPendingRecords(kAnn).empty());
     EXPECT_EQ(app->ClientKeeper->Get(client->UID()), client) << "the reload keeps the record";
+}
+
+TEST_F(SignIn, ASignInReadsTheTeamChangeSignalAtOnce) {
+    standins::ObjectStore store;
+    QString why;
+    ASSERT_TRUE(store.start(false, &why)) << why.toStdString();
+    S3::SetSecretSource([](const QString&) -> std::optional<QString> { return QString(standins::ObjectStore::kSecret); });
+    CloudChangeWatcher* watcher = dravik->ChangeWatcher.get();
+    ASSERT_NE(watcher, nullptr);
+    // Only the sign-in may ask: the watcher's own timers stay still.
+    watcher->ReadTimer()->stop();
+    watcher->TeamWriteTimer()->stop();
+    watcher->FirstReadTimer()->stop();
+    CloudChangeWatcher::Account account;
+    account.AccessKeyID = standins::ObjectStore::kAccessKey;
+    account.Region = QStringLiteral("us-east-1");
+    account.Endpoint = store.endpoint;
+    watcher->SetAccount(account);
+    const auto reads = [&] { return store.requests().filter(QRegularExpression("^GET /bwsync/77/")).size(); };
+
+    makeDB(kAnn, 77);
+    EXPECT_FALSE(dravik->Login(kAnn, QStringLiteral("not the password")));
+    ASSERT_TRUE(waitUntil([&] { return !watcher->WorkersRunning(); }, 20000));
+    EXPECT_EQ(reads(), 0) << "a failed sign-in reads nothing";
+
+    ASSERT_TRUE(dravik->Login(kAnn, standins::UserNamed(kAnn).password));
+    EXPECT_TRUE(waitUntil([&] { return reads() == 1; }, 20000)) << store.requests().join('\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !watcher->WorkersRunning(); }, 20000));
+    watcher->SetAccount({});
+    S3::SetSecretSource({});
 }
 
 }  // namespace
