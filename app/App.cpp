@@ -39,6 +39,8 @@
 #include "windows/away/Away_win.h"
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "ui/controls/SessionBox_o.h"
 #include "windows/support/RemindWin.h"
 #include "windows/support/BellwickiOSAvailable.h"
 #include "windows/support/TipsWizard.h"
@@ -278,6 +280,11 @@ void App::initServices(const Options& options) {
     TimerKeeper = std::make_shared<::TimerKeeper>();
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
+    WindowMakers::Register(QStringLiteral("InvoiceGenerator"), [](const WindowMakers::Request& r) {
+        auto* w = new InvoiceGenerator;
+        w->Constructor(qobject_cast<SessionBox_o*>(r.sessionList), r.project);
+        return w;
+    });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
     WindowMakers::Register(WindowMakers::kEmployeeManagerCloud,

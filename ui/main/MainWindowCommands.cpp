@@ -175,6 +175,7 @@ bool MainWindow::filemakeInvoice_Action() {
     try {
         WindowMakers::Request request;
         request.project = CurrentProject;
+        request.sessionList = SessionBox();
         QWidget* w = WindowMakers::Make(kInvoiceGenerator, request);
         if (!w)
             return false;

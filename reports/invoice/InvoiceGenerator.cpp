@@ -1,0 +1,616 @@
+#include "reports/invoice/InvoiceGenerator.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "platform/files/SafeFileWriter.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/main/ColumnList.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+const QString kVendorURL = QStringLiteral("https://bellwick.example.org");
+
+int timeCode(int choice) {
+    return choice == 1 ? 5 : choice == 2 ? 7 : 6;
+}
+
+std::shared_ptr<Preferences_o> prefs() {
+    App* app = App::instance();
+    return app ? app->Prefs : nullptr;
+}
+
+QString money(Currency c) {
+    App* app = App::instance();
+    if (app && app->TimeFormatter)
+        return app->TimeFormatter->FormatMoney(c, true, true);
+    return c.roundedToCents().toString();
+}
+
+QString formatTime(int64_t seconds, int code) {
+    App* app = App::instance();
+    if (app && app->TimeFormatter)
+        return app->TimeFormatter->FormatTime(seconds, code);
+    return QString::number(seconds);
+}
+
+template <class W>
+W* place(W* w, const char* name, int x, int y, int width, int height) {
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+}  // namespace
+
+InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now([] { return Date::now(); }) {
+    setWindowTitle(QStringLiteral("Make an Invoice"));
+    setFixedSize(833, 465);
+    setAttribute(Qt::WA_DeleteOnClose);
+    struct LabelRow {
+        const char* name;
+        const char* text;
+        int x, y, w, h;
+    };
+    const LabelRow labels[] = {
+        {"Label1", "Project", 20, 19, 82, 20},         {"Label16", "Fill from Contacts", 196, 48, 118, 20},
+        {"Label8", "Tax Rate", 212, 323, 69, 20},      {"Label13", "%", 341, 323, 12, 20},
+        {"Label15", "Second Tax Rate", 171, 353, 110, 20}, {"Label14", "%", 340, 355, 12, 20},
+        {"Label9", "When", 377, 24, 100, 20},          {"Label10", "Total", 378, 69, 100, 20},
+        {"Label5", "How Detailed", 377, 139, 100, 20}, {"Label2", "What To Show", 377, 171, 100, 20},
+        {"TextTime", "Time Format", 350, 204, 127, 20}, {"Label4", "Completed Items", 350, 236, 124, 20},
+        {"Label7", "Invoice Number", 358, 296, 118, 20}, {"Label11", "Design", 374, 332, 102, 20},
+        {"Label6", "Extras", 374, 364, 100, 20},       {"Label17", "Due in", 276, -103, 110, 24},
+        {"Label18", "Days", 438, -103, 39, 24},
+    };
+    for (const LabelRow& l : labels)
+        place(new QLabel(QString::fromUtf8(l.text), this), l.name, l.x, l.y, l.w, l.h);
+    auto* info = place(new QLabel(QStringLiteral("Invoice contents are based on the previous window.\n"
+                                                 "To change what is included, simply change what's shown."),
+                                  this),
+                       "Label3", 491, 94, 310, 32);
+    QFont small = info->font();
+    small.setPointSize(10);
+    info->setFont(small);
+
+    ClientPop = place(new QComboBox(this), "ClientPop", 115, 18, 222, 20);
+    ContactPerson = place(new QLineEdit(this), "ContactPerson", 116, 76, 222, 22);
+    ContactPerson->setToolTip(QStringLiteral("Contact Person"));
+    ClientName = place(new QLineEdit(this), "ClientName", 116, 110, 222, 22);
+    Address = place(new QPlainTextEdit(this), "Address", 115, 144, 222, 62);
+    City = place(new QLineEdit(this), "City", 115, 218, 222, 22);
+    City->setToolTip(QStringLiteral("City"));
+    State = place(new QLineEdit(this), "State", 116, 252, 222, 22);
+    ZipCode = place(new QLineEdit(this), "ZipCode", 115, 286, 222, 22);
+    TaxRate = place(new QLineEdit(this), "TaxRate", 293, 322, 43, 22);
+    TaxRate2 = place(new QLineEdit(this), "TaxRate2", 293, 354, 43, 22);
+    const QString dateTip = QStringLiteral("To change the date, simply change the previous report window");
+    WhenFrom = place(new QLabel(QStringLiteral("..."), this), "WhenFrom", 491, 23, 282, 20);
+    WhenFrom->setToolTip(dateTip);
+    WhenTo = place(new QLabel(QStringLiteral("..."), this), "WhenTo", 491, 42, 282, 20);
+    WhenTo->setToolTip(dateTip);
+    Total = place(new QLabel(QStringLiteral("..."), this), "Total", 491, 69, 282, 20);
+    Total->setToolTip(QStringLiteral("Total before tax"));
+    pmDetails = place(new QComboBox(this), "pmDetails", 492, 138, 283, 20);
+    pmDetails->addItems({QStringLiteral("Details with notes"), QStringLiteral("Summary"),
+                         QStringLiteral("Summary & Details"), QStringLiteral("Total time and cost only")});
+    ShowWhat = place(new QComboBox(this), "ShowWhat", 491, 171, 282, 20);
+    ShowWhat->addItems({QStringLiteral("All visible items"), QStringLiteral("Only selected items")});
+    pmFormat = place(new QComboBox(this), "pmFormat", 491, 203, 283, 20);
+    pmFormat->addItems({QStringLiteral("Hour & Minute (e.g. 1h 30m)"), QStringLiteral("Colon (e.g. 1:30)"),
+                        QStringLiteral("Decimal (e.g. 1.5)")});
+    MarkBilled = place(new QCheckBox(QStringLiteral("Mark invoiced items as \"Done\""), this), "MarkBilled", 486,
+                       237, 309, 20);
+    DontIncludeComplete = place(new QCheckBox(QStringLiteral("Don't invoice items marked \"Done\""), this),
+                                "DontIncludeComplete", 486, 263, 329, 20);
+    Invoice = place(new QLineEdit(this), "Invoice", 491, 296, 82, 22);
+    MakeNotes = place(new QCheckBox(QStringLiteral("Make a note in the project that an invoice has been made"), this),
+                      "MakeNotes", 490, 365, 324, 20);
+    pbClose = place(new QPushButton(QStringLiteral("Close"), this), "pbClose", 621, 425, 69, 20);
+    GenerateBut = place(new QPushButton(QStringLiteral("Make Invoice"), this), "GenerateBut", 703, 425, 111, 20);
+    GenerateBut->setDefault(true);
+    lDue = place(new QLineEdit(QStringLiteral("7"), this), "lDue", 398, -102, 43, 23);
+
+    if (auto p = prefs()) {
+        Invoice->setText(p->InvoiceNumber);
+        MakeNotes->setChecked(p->InvoiceMakeNote.load());
+        MarkBilled->setChecked(p->InvoiceMarkBilled.load());
+        pmFormat->setCurrentIndex(int(std::clamp<int64_t>(p->InvoiceDefaultDurationFormat.load(), 0, 2)));
+    }
+    connect(pmFormat, &QComboBox::currentIndexChanged, this, [](int i) {
+        if (auto p = prefs())
+            p->InvoiceDefaultDurationFormat = i;
+    });
+    connect(ShowWhat, &QComboBox::currentIndexChanged, this, [this] { SetDatesandTotal(); });
+    connect(DontIncludeComplete, &QCheckBox::toggled, this, [this] { SetDatesandTotal(); });
+    connect(pbClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(GenerateBut, &QPushButton::clicked, this, [this] {
+        try {
+            GenerateInvoice();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("InvoiceGenerator.GenerateBut.Action"), 3, std::current_exception());
+            message(QStringLiteral("There was a problem generating your invoice."));
+        }
+    });
+}
+
+InvoiceGenerator::~InvoiceGenerator() = default;
+
+QColor InvoiceGenerator::HintColour() {
+    return QColor::fromHsvF(0, 0, 0.5);
+}
+
+void InvoiceGenerator::setHint(QLineEdit* field, const QString& hint) {
+    if (!field->text().isEmpty())
+        return;
+    field->setText(hint);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Text, HintColour());
+    field->setPalette(pal);
+}
+
+void InvoiceGenerator::SetDefaultText() {
+    setHint(ContactPerson, QStringLiteral("Contact Person"));
+    setHint(ClientName, QStringLiteral("Company"));
+    setHint(City, QStringLiteral("City"));
+    setHint(State, QStringLiteral("State"));
+    setHint(ZipCode, QStringLiteral("Zip"));
+}
+
+QString InvoiceGenerator::GetText(QLineEdit* field) const {
+    if (!field || field->palette().color(QPalette::Text) == HintColour())
+        return QString();
+    return field->text();
+}
+
+void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Project>& project) {
+    SetDefaultText();
+    MySessionBox = list;
+    ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
+    CurrentProject = project;
+    MultiProjects = !project;
+    ClientPop->addItem(project ? project->Name() : QStringLiteral("More than one project"));
+    if (project && project->Client())
+        ClientName->setText(project->Client()->Name()), ClientName->setPalette(QPalette());
+    SetDatesandTotal();
+}
+
+namespace {
+bool rowSelected(SessionBox_o* list, int row) {
+    return list->selectionModel() && list->selectionModel()->isRowSelected(row, QModelIndex());
+}
+}  // namespace
+
+Currency InvoiceGenerator::GetTotalMoney(bool timeMoney, bool expenses, bool) {
+    // Expenses carry no tax-included mark yet, so none is left out.
+    Currency sum;
+    if (!MySessionBox)
+        return sum;
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const bool includeDone = !DontIncludeComplete->isChecked() || selectedOnly;
+    for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+        if (selectedOnly && !rowSelected(MySessionBox, row))
+            continue;
+        const auto s = MySessionBox->GetSession(row);
+        if (!s || MySessionBox->IsRowASubtotal(row) || (!includeDone && s->Ticked()))
+            continue;
+        if (s->IsExpense() ? expenses : timeMoney)
+            sum += s->GetMoney(true, true);
+    }
+    return sum;
+}
+
+int64_t InvoiceGenerator::GetTotalTime() {
+    try {
+        int64_t sum = 0;
+        if (!MySessionBox)
+            return 0;
+        const bool selectedOnly = ShowWhat->currentIndex() == 1;
+        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+            if (selectedOnly && !rowSelected(MySessionBox, row))
+                continue;
+            const auto s = MySessionBox->GetSession(row);
+            if (s && !MySessionBox->IsRowASubtotal(row) && !s->IsExpense())
+                sum += s->GetTimeRounded();
+        }
+        return sum;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.GetTotalTime"), 3, std::current_exception());
+        return 0;
+    }
+}
+
+void InvoiceGenerator::SetDatesandTotal() {
+    bool any = false;
+    if (MySessionBox) {
+        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+            const auto s = MySessionBox->GetSession(row);
+            if (!s || MySessionBox->IsRowASubtotal(row) || (DontIncludeComplete->isChecked() && s->Ticked()))
+                continue;
+            if (!any || s->TheDate() < LowDate)
+                LowDate = s->TheDate();
+            if (!any || HighDate < s->TheDate())
+                HighDate = s->TheDate();
+            any = true;
+        }
+    }
+    if (any) {
+        WhenFrom->setText(Utils::LongDateWorking(LowDate) + QStringLiteral(" to"));
+        WhenTo->setText(Utils::LongDateWorking(HighDate));
+    }
+    Total->setText(money(GetTotalMoney(true, true, false)));
+}
+
+QList<std::shared_ptr<Project>> InvoiceGenerator::GatheredProjects() {
+    QList<std::shared_ptr<Project>> out;
+    if (!MultiProjects) {
+        if (CurrentProject)
+            out << CurrentProject;
+        return out;
+    }
+    if (!MySessionBox)
+        return out;
+    for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+        if (ShowWhat->currentIndex() == 1 && !rowSelected(MySessionBox, row))
+            continue;
+        const auto s = MySessionBox->GetSession(row);
+        if (s && s->myProject() && !out.contains(s->myProject()))
+            out << s->myProject();
+    }
+    return out;
+}
+
+QString InvoiceGenerator::DefaultFileName(const QList<std::shared_ptr<Project>>& projects) const {
+    QString namePart;
+    for (const auto& p : projects)
+        namePart += (namePart.isEmpty() ? QString() : QStringLiteral(", ")) + p->Name();
+    if (MultiProjects && !projects.isEmpty() && projects.first()->Client()) {
+        const auto client = projects.first()->Client();
+        bool shared = true;
+        for (const auto& p : projects)
+            if (p->Client() && p->Client() != client)
+                shared = false;
+        if (shared)
+            namePart = client->Name();
+    }
+    QString prefix;
+    const QString company = ClientName->text();
+    if (company != QStringLiteral("Company") && !company.isEmpty())
+        prefix = company.left(25) + QLatin1Char(' ');
+    QString name = prefix + namePart + QStringLiteral(" Invoice #") + Invoice->text();
+    // ":" and "/" cannot stand in a file name here.
+    name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (name.size() > 200)
+        name = name.left(200) + QStringLiteral("...");
+    return name;
+}
+
+std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
+    std::vector<InvoiceTemplate::Row> rows;
+    if (!MySessionBox)
+        return rows;
+    for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+        InvoiceTemplate::Row r;
+        r.selected = rowSelected(MySessionBox, row);
+        const auto s = MySessionBox->GetSession(row);
+        if (MySessionBox->IsRowASubtotal(row)) {
+            // The list's own labels of the row, as it shows them.
+            r.kind = InvoiceTemplate::RowKind::Subtotal;
+            if (MySessionBox->ColumnList) {
+                r.date = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Date));
+                r.hours = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Duration));
+                r.amount = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Money));
+            }
+        } else if (!s) {
+            r.kind = InvoiceTemplate::RowKind::Blank;
+        } else {
+            r.kind = s->IsExpense() ? InvoiceTemplate::RowKind::Expense : InvoiceTemplate::RowKind::Session;
+            r.date = Utils::ShortDateWorking(s->TheDate());
+            if (!s->IsExpense()) {
+                r.startTime = Utils::ShortTimeWorking(s->TheDate());
+                r.endTime = Utils::ShortTimeWorking(s->EndTime());
+                r.hours = formatTime(s->GetTimeRounded(), code);
+            }
+            if (const auto who = s->Employee()) {
+                r.who = who->GetName();
+                r.initials = who->Initials();
+            }
+            r.amount = money(s->GetMoney(true, true));
+            if (const auto cat = s->TheCategory())
+                r.category = cat->Name();
+            r.notes = s->Comment();
+            if (s->Rate() != Currency())
+                r.rate = money(s->Rate());
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void InvoiceGenerator::message(const QString& text) {
+    UserDialogs::instance().Message(text);
+}
+
+FolderItem InvoiceGenerator::GetTemplateFile() {
+    if (auto p = prefs(); p && !p->FilePathInvoiceTemplate.isNil() && p->FilePathInvoiceTemplate.exists())
+        return p->FilePathInvoiceTemplate;
+    return GetTemplateFileFromUser();
+}
+
+FolderItem InvoiceGenerator::GetTemplateFileFromUser() {
+    UserDialogs::OpenFile request;
+    request.title = QStringLiteral("Choose Template");
+    request.start = Utils::GetApplicationSupportFolder().child(QStringLiteral("Invoice Templates"));
+    request.filters = {{QStringLiteral("Invoice templates"), {QStringLiteral("rtf"), QStringLiteral("txt"),
+                                                              QStringLiteral("rtfd")}}};
+    return UserDialogs::instance().ChooseOpen(request);
+}
+
+bool InvoiceGenerator::GenerateInvoice() {
+    try {
+        return run();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.GenerateInvoice"), 3, std::current_exception());
+        message(QStringLiteral("Could not generate invoice because of an error. Try restoring your template file "
+                               "from backup or ") +
+                kVendorURL + QStringLiteral("/download"));
+        return false;
+    }
+}
+
+bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
+    // The new package is made beside the target and swapped in only once it
+    // is complete, so a failure leaves any old invoice as it was.
+    const FolderItem folder = chosen.parent();
+    const QString tempName = QStringLiteral(".") + chosen.name() + QStringLiteral(".new");
+    const FolderItem temp = folder.child(tempName);
+    Utils::DeleteFileorFolder(temp, true);
+    const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, false);
+    if (copy.isNil() || !copy.exists()) {
+        message(QStringLiteral("The invoice could not be saved with that filename to that location."));
+        return false;
+    }
+    const QString member = copy.child(QStringLiteral("TXT.rtf")).nativePath();
+    QString why;
+    if (!SafeFileWriter::Write(member, InvoiceTemplate::EncodeMacRoman(text.trimmed()), &why)) {
+        Utils::DeleteFileorFolder(copy, true);
+        message(QStringLiteral("There was a disk related problem saving your invoice."));
+        return false;
+    }
+    if (chosen.exists()) {
+        const FolderItem old = folder.child(QStringLiteral(".") + chosen.name() + QStringLiteral(".old"));
+        Utils::DeleteFileorFolder(old, true);
+        if (!QDir().rename(chosen.nativePath(), old.nativePath())) {
+            Utils::DeleteFileorFolder(copy, true);
+            message(QStringLiteral("Invoice already open.\n\nAnother app is using this invoice.  Please close the "
+                                   "window showing the invoice in that app and try again."));
+            Debug::Warning(QStringLiteral("Could not delete folder to make invoice. Error: ") +
+                               QString::number(errno),
+                           2);
+            return false;
+        }
+        if (!QDir().rename(copy.nativePath(), chosen.nativePath())) {
+            QDir().rename(old.nativePath(), chosen.nativePath());
+            Utils::DeleteFileorFolder(copy, true);
+            message(QStringLiteral("There was a disk related problem saving your invoice."));
+            return false;
+        }
+        Utils::DeleteFileorFolder(old, true);
+        return true;
+    }
+    if (!QDir().rename(copy.nativePath(), chosen.nativePath())) {
+        Utils::DeleteFileorFolder(copy, true);
+        message(QStringLiteral("The invoice could not be saved with that filename to that location."));
+        return false;
+    }
+    return true;
+}
+
+bool InvoiceGenerator::run() {
+    const int code = timeCode(pmFormat->currentIndex());
+    const FolderItem tmpl = GetTemplateFile();
+    if (tmpl.isNil())
+        return false;
+    // The kind comes from the file's own name, never from a folder above it.
+    const QString fileName = tmpl.name();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    Extension = dot < 0 ? QString() : QLatin1Char('.') + fileName.mid(dot + 1).remove(QLatin1Char(':'));
+    if (Extension == QStringLiteral(".")) {
+        Debug::Warning(QStringLiteral("Extension was empty in invoice generation"), 3);
+        message(QStringLiteral("The extension (e.g. .rtf) on your invoice template was not recognized and your "
+                               "invoice could not be generated."));
+        return false;
+    }
+    const QList<std::shared_ptr<Project>> projects = GatheredProjects();
+    const QString defaultName = DefaultFileName(projects);
+    auto p = prefs();
+    if (p)
+        p->FilePathInvoiceTemplate = tmpl;
+
+    App* app = App::instance();
+    FolderItem chosen;
+    if (Extension.isEmpty()) {
+        // No extension: saved under the chosen name as it stands.
+        UserDialogs::SaveFile request;
+        request.title = QStringLiteral("Make Invoice");
+        request.prompt = QStringLiteral("Select where to save your invoice...");
+        request.name = defaultName;
+        request.folder = p ? p->FilePathInvoiceSave : FolderItem();
+        chosen = UserDialogs::instance().ChooseSave(request);
+    } else if (app) {
+        chosen = app->ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
+                                     QStringLiteral("Make Invoice"),
+                                     QStringLiteral("Select where to save your invoice..."), Extension);
+    }
+    if (chosen.isNil())
+        return false;
+    if (p)
+        p->FilePathInvoiceSave = chosen.parent();
+
+    const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
+    const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;
+    const QString unreadable = QStringLiteral("Could not generate the invoice.\n\nThe invoice template was not "
+                                              "readable.\n\nYou can get a fresh copy of the template by downloading "
+                                              "a free copy of Bellwick  at ") +
+                               kVendorURL;
+    if (rtfd) {
+        Extension = QStringLiteral(".rtf");
+        if (!source.exists()) {
+            message(unreadable);
+            Debug::Warning(QStringLiteral(" .rtfd had no TXT.rtf"), 3);
+            return false;
+        }
+    }
+    QFile in(source.nativePath());
+    if (!in.open(QIODevice::ReadOnly)) {
+        message(unreadable);
+        if (p)
+            p->FilePathInvoiceTemplate = FolderItem();
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
+    bool writeRoman = rich;
+    const QString text = rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &writeRoman);
+
+    InvoiceTemplate::Inputs inputs;
+    inputs.extension = Extension;
+    inputs.details = pmDetails->currentIndex();
+    inputs.showWhat = ShowWhat->currentIndex();
+    inputs.number = GetText(Invoice);
+    inputs.clientName = GetText(ClientName);
+    inputs.contactPerson = GetText(ContactPerson);
+    inputs.address = Address->toPlainText();
+    inputs.city = GetText(City);
+    inputs.state = GetText(State);
+    inputs.zip = GetText(ZipCode);
+    QStringList names, jobs;
+    QString nameList, jobList;
+    for (const auto& proj : projects) {
+        nameList += (nameList.isEmpty() ? QString() : QStringLiteral(", ")) + proj->Name();
+        jobList += (jobList.isEmpty() ? QString() : QStringLiteral(", ")) + proj->JobNumber();
+    }
+    inputs.projectNames = nameList;
+    inputs.jobs = jobList;
+    inputs.multiProjects = MultiProjects;
+    if (!MultiProjects) {
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("no current project"));
+        inputs.projectNotes = CurrentProject->Notes();
+    }
+    const Date today = Now();
+    bool dueOk = false;
+    const double dueDays = lDue->text().toDouble(&dueOk);
+    Date due = today;
+    due.SetTotalSeconds(today.TotalSeconds() + (dueOk ? dueDays : 0) * 86400);
+    inputs.due = Utils::ShortDateWorking(due);
+    inputs.fromDate = Utils::ShortDateWorking(LowDate);
+    inputs.toDate = Utils::ShortDateWorking(HighDate);
+    inputs.today = Utils::ShortDateWorking(today);
+    inputs.taxRate = TaxRate->text();
+    inputs.taxRate2 = TaxRate2->text();
+    inputs.totalMoney = [this](bool a, bool b, bool c) { return GetTotalMoney(a, b, c); };
+    inputs.totalTime = formatTime(GetTotalTime(), code);
+    inputs.money = money;
+    inputs.vendorURL = kVendorURL;
+    inputs.rows = Rows(code);
+
+    const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
+    TaxRate->setText(filled.taxRateText);
+    TaxRate2->setText(filled.taxRate2Text);
+    if (!filled.ok) {
+        message(filled.message);
+        return false;
+    }
+
+    FolderItem opened = chosen;
+    if (rtfd) {
+        if (!writeRtfd(tmpl, chosen, filled.text))
+            return false;
+    } else {
+        const QString out = filled.text.trimmed();
+        const QByteArray data = writeRoman ? InvoiceTemplate::EncodeMacRoman(out) : out.toUtf8();
+        if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
+            message(QStringLiteral("There was a disk related problem saving your invoice."));
+            return false;
+        }
+    }
+
+    if (p && p->MsgInvoiceShowHowEdit.load()) {
+        message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "
+                               "name and address onto each invoice. \nSimply press the Edit Template button located "
+                               "on the Invoice window.  You can edit your details on the template which is used to "
+                               "make invoices. Your details will appear correctly from that point on.\n\n(This is a "
+                               "one time message for your convenience.)"));
+        p->MsgInvoiceShowHowEdit = false;
+    }
+    DesktopShell::instance().openUrl(QUrl::fromLocalFile(opened.nativePath()));
+
+    if (MakeNotes->isChecked() && !MultiProjects && CurrentProject) {
+        const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
+                             QStringLiteral(" (") + money(filled.tax + filled.total) +
+                             QStringLiteral(") made. Status: UNPAID\n");
+        CurrentProject->SetNotes(note + CurrentProject->Notes());
+    }
+
+    bool numberOk = false;
+    const double number = Invoice->text().trimmed().toDouble(&numberOk);
+    const qint64 whole = numberOk && std::isfinite(number) ? qint64(std::trunc(number)) : 0;
+    if (whole != 0) {
+        Invoice->setText(QString::number(whole + 1));
+        if (p)
+            p->InvoiceNumber = Invoice->text();
+    }
+
+    if (MarkBilled->isChecked() && MySessionBox) {
+        const bool selectedOnly = ShowWhat->currentIndex() == 1;
+        std::vector<std::shared_ptr<Session>> done;
+        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+            if (selectedOnly && !rowSelected(MySessionBox, row))
+                continue;
+            if (const auto s = MySessionBox->GetSession(row); s && !MySessionBox->IsRowASubtotal(row))
+                done.push_back(s);
+        }
+        for (const auto& s : done)
+            s->SetTickedAndRepost(true);
+        if (selectedOnly)
+            close();
+    }
+    return true;
+}
+
+void InvoiceGenerator::closeEvent(QCloseEvent* event) {
+    if (auto p = prefs()) {
+        p->InvoiceMakeNote = MakeNotes->isChecked();
+        p->InvoiceMarkBilled = MarkBilled->isChecked();
+    }
+    InvoiceWindow::closeEvent(event);
+}

@@ -1,0 +1,288 @@
+// The invoice window's Make Invoice run over real records: the template, the
+// save dialog, the written invoice, the note, the next number, done marks,
+// the one-time tip, RTFD packages and write failures.
+#include "tests/model/RecordsFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
+
+#include "core/utils/UtilsDates.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString templatesFolder() {
+    return QDir(TestFiles::fixtures()).absoluteFilePath(QStringLiteral("../../resources/Invoice Templates"));
+}
+
+class InvoiceRun : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        app->TimeFormatter = std::make_shared<Number>();
+        design = newProject("Design");
+        s1 = newSession(design, 5400, QStringLiteral("Sketches\nand [rate} notes"));
+        s1->SetRate(Currency::fromUnits(40));
+        s2 = newSession(design, 1800, QStringLiteral("Café 한 😀"));
+        list = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
+        list->AddRow({}, s1);
+        list->AddRow({}, nullptr);
+        list->AddRow({}, s2);
+        ASSERT_TRUE(out.isValid());
+        tpl = out.filePath(QStringLiteral("tpl.txt"));
+        writeFile(tpl, "#[number] [projectname] [total]\n[>][hours]|[amount]|[rate]|[notes][<]\nend");
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+        app->Prefs->InvoiceNumber = QStringLiteral("0042");
+    }
+    void TearDown() override {
+        delete win.data();
+        delete list;
+        QLocale::setDefault(QLocale::c());
+        RecordsFixture::TearDown();
+    }
+    InvoiceGenerator& open() {
+        win = new InvoiceGenerator;
+        win->Now = [] { return Date::fromTotalSeconds(3825000000.0, 0); };
+        win->Constructor(list, design);
+        return *win;
+    }
+    // Answers the next save dialog with this file.
+    void saveAs(const QString& name) { dialogs.files << FolderItem(out.filePath(name)); }
+
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    RecordingDesktopShell shell;
+    QTemporaryDir out;
+    QString tpl;
+    std::shared_ptr<Project> design;
+    std::shared_ptr<Session> s1, s2;
+    SessionBox_o* list = nullptr;
+    QPointer<InvoiceGenerator> win;
+};
+
+struct ShellGuard {
+    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
+    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(InvoiceRun, WritesTheInvoiceThenNotesNumbersAndMarksDone) {
+    ShellGuard g(&shell);
+    InvoiceGenerator& w = open();
+    EXPECT_EQ(w.Total->text(), QStringLiteral("$60.00"));
+    saveAs(QStringLiteral("inv.txt"));
+    ASSERT_TRUE(w.GenerateInvoice());
+
+    const QString path = out.filePath(QStringLiteral("inv.txt"));
+    EXPECT_EQ(QString::fromUtf8(readAll(path)),
+              QStringLiteral("#0042 Design $60.00\n1h 30m|$60.00|$40.00|Sketches\nand [rate} notes\\\n\\\n"
+                             "30m|$0||Café 한 😀\\\n\nend"));
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), path);
+    EXPECT_TRUE(design->Notes().startsWith(Utils::ShortDateWorking(w.Now()) +
+                                           QStringLiteral(" Invoice #0042 ($60.00) made. Status: UNPAID\n")));
+    EXPECT_EQ(w.Invoice->text(), QStringLiteral("43"));
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("43"));
+    EXPECT_TRUE(s1->Ticked());
+    EXPECT_TRUE(s2->Ticked());
+    EXPECT_FALSE(win.isNull()) << "all visible items: the window stays";
+    EXPECT_FALSE(app->Prefs->MsgInvoiceShowHowEdit.load());
+    EXPECT_EQ(dialogs.asked.filter(QStringLiteral("TIP: Saving Your Company Name")).size(), 1);
+
+    // The tip comes once only.
+    saveAs(QStringLiteral("inv2.txt"));
+    ASSERT_TRUE(w.GenerateInvoice());
+    EXPECT_EQ(dialogs.asked.filter(QStringLiteral("TIP: Saving Your Company Name")).size(), 1);
+    EXPECT_EQ(w.Invoice->text(), QStringLiteral("44"));
+}
+
+TEST_F(InvoiceRun, CancelledSaveWritesNothingButKeepsTheTemplateChoice) {
+    ShellGuard g(&shell);
+    app->Prefs->FilePathInvoiceTemplate = FolderItem();
+    dialogs.files << FolderItem(tpl);  // the template the user picks; the save dialog gets nothing
+    InvoiceGenerator& w = open();
+    EXPECT_FALSE(w.GenerateInvoice());
+    EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), tpl);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("tpl.txt")});
+    EXPECT_TRUE(shell.openedUrls.isEmpty());
+    EXPECT_TRUE(app->Prefs->MsgInvoiceShowHowEdit.load());
+}
+
+TEST_F(InvoiceRun, NextInvoiceNumber) {
+    ShellGuard g(&shell);
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    const std::pair<const char*, const char*> cases[] = {
+        {"0042", "43"}, {"12.9", "13"}, {"-3", "-2"}, {"INV-7", "INV-7"}, {"", ""},
+    };
+    int n = 0;
+    for (const auto& [typed, next] : cases) {
+        w.Invoice->setText(QString::fromLatin1(typed));
+        saveAs(QStringLiteral("n%1.txt").arg(n++));
+        ASSERT_TRUE(w.GenerateInvoice()) << typed;
+        EXPECT_EQ(w.Invoice->text(), QString::fromLatin1(next)) << typed;
+    }
+}
+
+TEST_F(InvoiceRun, OnlySelectedItemsMarksThoseAndCloses) {
+    ShellGuard g(&shell);
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    InvoiceGenerator& w = open();
+    EXPECT_EQ(w.ShowWhat->currentIndex(), 1) << "two selected rows";
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    saveAs(QStringLiteral("sel.txt"));
+    w.show();
+    ASSERT_TRUE(w.GenerateInvoice());
+    EXPECT_TRUE(s1->Ticked());
+    EXPECT_FALSE(s2->Ticked());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull()) << "only selected items: the window closes";
+}
+
+TEST_F(InvoiceRun, DefaultFileNames) {
+    auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+    auto other = app->ClientKeeper->CreateClient(QStringLiteral("Other"));
+    auto a = newProject("A");
+    auto b = newProject("B");
+    auto c = newProject("C");
+    InvoiceGenerator& w = open();
+    w.Invoice->setText(QStringLiteral("7"));
+    struct Case {
+        const char* name;
+        QString company;
+        bool multi;
+        QList<std::shared_ptr<Project>> projects;
+        std::function<void()> clients;
+        QString want;
+    };
+    const Case cases[] = {
+        {"hint: no prefix", QStringLiteral("Company"), false, {a}, [&] {}, QStringLiteral("A Invoice #7")},
+        {"40-character company: first 25", QString(40, QLatin1Char('x')), false, {a}, [&] {},
+         QString(25, QLatin1Char('x')) + QStringLiteral(" A Invoice #7")},
+        {"one project with a client keeps its name", QString(), false, {a}, [&] { a->SetClient(acme); },
+         QStringLiteral("A Invoice #7")},
+        {"two projects of one client", QString(), true, {a, b}, [&] { b->SetClient(acme); },
+         QStringLiteral("Acme Invoice #7")},
+        {"shared client and one without", QString(), true, {a, b, c}, [&] {}, QStringLiteral("Acme Invoice #7")},
+        {"mixed clients", QString(), true, {a, b, c}, [&] { c->SetClient(other); },
+         QStringLiteral("A, B, C Invoice #7")},
+        {"colon and slash", QString(), false, {a}, [&] { a->SetName(QStringLiteral("X:Y/Z")); },
+         QStringLiteral("X-Y-Z Invoice #7")},
+    };
+    for (const Case& k : cases) {
+        k.clients();
+        w.ClientName->setText(k.company);
+        w.MultiProjects = k.multi;
+        EXPECT_EQ(w.DefaultFileName(k.projects), k.want) << k.name;
+    }
+    a->SetName(QString(300, QLatin1Char('p')));
+    w.MultiProjects = false;
+    const QString longName = w.DefaultFileName({a});
+    EXPECT_EQ(longName.size(), 203);
+    EXPECT_TRUE(longName.endsWith(QStringLiteral("p...")));
+}
+
+TEST_F(InvoiceRun, StandardTemplateGoldenForEveryDetailChoice) {
+    ShellGuard g(&shell);
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(templatesFolder() + QStringLiteral("/Standard.rtf"));
+    for (int details = 0; details < 4; ++details) {
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        w.Invoice->setText(QStringLiteral("1042"));
+        w.TaxRate->setText(QStringLiteral("8.25%"));
+        w.pmDetails->setCurrentIndex(details);
+        const QString name = QStringLiteral("standard-%1.rtf").arg(details);
+        saveAs(name);
+        ASSERT_TRUE(w.GenerateInvoice()) << details;
+        EXPECT_EQ(w.TaxRate->text(), QStringLiteral("8.25"));
+        const QString golden = TestFiles::fixtures(QStringLiteral("invoice/") + name);
+        if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
+            writeFile(golden, readAll(out.filePath(name)));
+        EXPECT_EQ(readAll(out.filePath(name)), readAll(golden)) << name.toStdString();
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, RtfdPackageIsMadeAndAFailedWriteKeepsTheOldOne) {
+    ShellGuard g(&shell);
+    const QString pkg = templatesFolder() + QStringLiteral("/Logo.rtfd");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(pkg);
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    saveAs(QStringLiteral("inv.rtfd"));
+    ASSERT_TRUE(w.GenerateInvoice());
+    const QString made = out.filePath(QStringLiteral("inv.rtfd"));
+    EXPECT_EQ(readAll(made + QStringLiteral("/logo.png")), readAll(pkg + QStringLiteral("/logo.png")));
+    EXPECT_TRUE(readAll(made + QStringLiteral("/TXT.rtf")).contains("Invoice #\\uc0 0042"));
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), made) << "the package is opened, not its member";
+
+    // A write that fails (file size limit) leaves the old package as it was.
+    const QByteArray before = readAll(made + QStringLiteral("/TXT.rtf"));
+    saveAs(QStringLiteral("inv.rtfd"));
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = w.GenerateInvoice();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readAll(made + QStringLiteral("/TXT.rtf")), before);
+    EXPECT_EQ(readAll(made + QStringLiteral("/logo.png")), readAll(pkg + QStringLiteral("/logo.png")));
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("There was a disk related problem saving your invoice."));
+}
+
+TEST_F(InvoiceRun, FailedRtfWriteLeavesTheOldFile) {
+    ShellGuard g(&shell);
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(templatesFolder() + QStringLiteral("/Standard.rtf"));
+    writeFile(out.filePath(QStringLiteral("old.rtf")), "old invoice");
+    InvoiceGenerator& w = open();
+    saveAs(QStringLiteral("old.rtf"));
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = w.GenerateInvoice();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("old.rtf"))), QByteArray("old invoice"));
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("There was a disk related problem saving your invoice."));
+    EXPECT_FALSE(s1->Ticked()) << "nothing marked done after a failed write";
+}
