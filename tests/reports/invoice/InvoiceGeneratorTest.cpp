@@ -286,3 +286,35 @@ TEST_F(InvoiceRun, FailedRtfWriteLeavesTheOldFile) {
     EXPECT_EQ(dialogs.asked.last(), QStringLiteral("There was a disk related problem saving your invoice."));
     EXPECT_FALSE(s1->Ticked()) << "nothing marked done after a failed write";
 }
+
+TEST_F(InvoiceRun, WindowControlsHintsAndStoredChoices) {
+    InvoiceGenerator& w = open();
+    EXPECT_EQ(w.size(), QSize(833, 465));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Make an Invoice"));
+    const std::tuple<const char*, QRect> places[] = {
+        {"ClientPop", {115, 18, 222, 20}},  {"Address", {115, 144, 222, 62}}, {"TaxRate2", {293, 354, 43, 22}},
+        {"pmDetails", {492, 138, 283, 20}}, {"Invoice", {491, 296, 82, 22}},  {"GenerateBut", {703, 425, 111, 20}},
+        {"lDue", {398, -102, 43, 23}},      {"Label17", {276, -103, 110, 24}},
+    };
+    for (const auto& [name, rect] : places) {
+        QWidget* c = w.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->geometry(), rect) << name;
+    }
+    EXPECT_EQ(w.pmDetails->itemText(2), QStringLiteral("Summary & Details"));
+    EXPECT_EQ(w.pmFormat->itemText(0), QStringLiteral("Hour & Minute (e.g. 1h 30m)"));
+
+    // A field showing its hint reads as empty; typed text does not.
+    EXPECT_EQ(w.City->text(), QStringLiteral("City"));
+    EXPECT_EQ(w.GetText(w.City), QString());
+    w.City->setPalette(QPalette());
+    EXPECT_EQ(w.GetText(w.City), QStringLiteral("City"));
+
+    // The time format is stored at once, the check boxes when the window closes.
+    w.pmFormat->setCurrentIndex(2);
+    EXPECT_EQ(app->Prefs->InvoiceDefaultDurationFormat.load(), 2);
+    w.MakeNotes->setChecked(false);
+    EXPECT_TRUE(app->Prefs->InvoiceMakeNote.load());
+    w.close();
+    EXPECT_FALSE(app->Prefs->InvoiceMakeNote.load());
+}
