@@ -1,5 +1,7 @@
 #include "reports/invoice/InvoiceGenerator.h"
 
+#include "reports/invoice/HelpInvoicing.h"
+
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
@@ -131,10 +133,26 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     Invoice = place(new QLineEdit(this), "Invoice", 491, 296, 82, 22);
     MakeNotes = place(new QCheckBox(QStringLiteral("Make a note in the project that an invoice has been made"), this),
                       "MakeNotes", 490, 365, 324, 20);
+    for (QCheckBox* box : {MarkBilled, DontIncludeComplete, MakeNotes})
+        box->setFont(small);
     pbClose = place(new QPushButton(QStringLiteral("Close"), this), "pbClose", 621, 425, 69, 20);
     GenerateBut = place(new QPushButton(QStringLiteral("Make Invoice"), this), "GenerateBut", 703, 425, 111, 20);
     GenerateBut->setDefault(true);
     lDue = place(new QLineEdit(QStringLiteral("7"), this), "lDue", 398, -102, 43, 23);
+    BevelButton1 = place(new QPushButton(QStringLiteral("Edit Template"), this), "BevelButton1", 489, 331, 105, 22);
+    bChooseTemplate =
+        place(new QPushButton(QStringLiteral("Choose Template"), this), "bChooseTemplate", 601, 331, 105, 22);
+    ShowTemplates = place(new QPushButton(QStringLiteral("Show Templates"), this), "ShowTemplates", 713, 331, 105, 22);
+    for (QPushButton* b : {BevelButton1, bChooseTemplate, ShowTemplates}) {
+        QFont f = b->font();
+        f.setPointSize(10);
+        b->setFont(f);
+    }
+    Label12 = place(new QLabel(QStringLiteral("<a href=\"#\">Invoicing Tips</a>"), this), "Label12", 59, 425, 101, 26);
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+    connect(bChooseTemplate, &QPushButton::clicked, this, [this] { bChooseTemplate_Action(); });
+    connect(ShowTemplates, &QPushButton::clicked, this, [this] { ShowTemplates_Action(); });
+    connect(Label12, &QLabel::linkActivated, this, [] { HelpInvoicing::Show(); });
 
     if (auto p = prefs()) {
         Invoice->setText(p->InvoiceNumber);
@@ -358,19 +376,98 @@ void InvoiceGenerator::message(const QString& text) {
     UserDialogs::instance().Message(text);
 }
 
+namespace {
+// A stored template is usable when it is a file or an RTFD package.
+bool isPlainFolder(const FolderItem& item) {
+    return item.isFolder() && Utils::GetExtension(item).compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) != 0;
+}
+}  // namespace
+
 FolderItem InvoiceGenerator::GetTemplateFile() {
-    if (auto p = prefs(); p && !p->FilePathInvoiceTemplate.isNil() && p->FilePathInvoiceTemplate.exists())
-        return p->FilePathInvoiceTemplate;
-    return GetTemplateFileFromUser();
+    try {
+        auto p = prefs();
+        const FolderItem stored = p ? p->FilePathInvoiceTemplate : FolderItem();
+        if (!stored.isNil() && stored.exists() && !isPlainFolder(stored))
+            return stored;
+        return GetTemplateFileFromUser();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.GetTemplateFile"), 3, std::current_exception());
+        message(QStringLiteral("Unable to open your template file."));
+        return {};
+    }
 }
 
 FolderItem InvoiceGenerator::GetTemplateFileFromUser() {
-    UserDialogs::OpenFile request;
-    request.title = QStringLiteral("Choose Template");
-    request.start = Utils::GetApplicationSupportFolder().child(QStringLiteral("Invoice Templates"));
-    request.filters = {{QStringLiteral("Invoice templates"), {QStringLiteral("rtf"), QStringLiteral("txt"),
-                                                              QStringLiteral("rtfd")}}};
-    return UserDialogs::instance().ChooseOpen(request);
+    try {
+        if (UserDialogs::instance().Box(
+                QStringLiteral("Choose a template for your invoices. It's easy to change or customize it later"),
+                UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+            return {};
+        auto p = prefs();
+        const FolderItem stored = p ? p->FilePathInvoiceTemplate : FolderItem();
+        UserDialogs::OpenFile request;
+        if (stored.isNil())
+            request.start = Utils::GetOrCreateFolder(Utils::GetApplicationSupportFolder(),
+                                                     QStringLiteral("Invoice Templates"));
+        else if (isPlainFolder(stored))
+            request.start = stored;
+        else
+            request.start = stored.parent();
+        request.title = QStringLiteral("Please choose a template for your invoices");
+        request.filters = {{QStringLiteral("Invoice templates"),
+                            {QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("rtfd")}}};
+        const FolderItem chosen = UserDialogs::instance().ChooseOpen(request);
+        return !chosen.isNil() && chosen.exists() ? chosen : FolderItem();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.GetTemplateFileFromUser"), 3, std::current_exception());
+        return {};
+    }
+}
+
+void InvoiceGenerator::bChooseTemplate_Action() {
+    const FolderItem chosen = GetTemplateFileFromUser();
+    if (!chosen.isNil())
+        if (auto p = prefs())
+            p->FilePathInvoiceTemplate = chosen;
+}
+
+void InvoiceGenerator::BevelButton1_Action() {
+    try {
+        const QString text =
+            QStringLiteral("Customizing Invoices for Your Business:\n\nYou can easily customize the look and the "
+                           "information in your invoices.  Bellwick makes invoices based on an easy template.  Any "
+                           "changes to the text, layout and formatting will be shown in the invoices Bellwick makes.  "
+                           "This includes inserting graphics like your company logo.\n\nYou will see placeholders "
+                           "such as [total] which will be replaced with the invoice information.  You can remove "
+                           "these if you do not want something on your invoice.  If you change your invoice and are "
+                           "unhappy with the results, you can get a fresh copy of the invoice template by dowloading "
+                           "Bellwick again without charge at ") +
+            kVendorURL + QStringLiteral(".\n\nOpen the invoice template now?");
+        if (UserDialogs::instance().Box(text, UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) !=
+            UserDialogs::Answer::Ok)
+            return;
+        const FolderItem tmpl = GetTemplateFile();
+        if (auto p = prefs())
+            p->FilePathInvoiceTemplate = tmpl;
+        if (!tmpl.isNil())
+            DesktopShell::instance().openUrl(QUrl::fromLocalFile(tmpl.nativePath()));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        message(QStringLiteral("Unable to open your template file for editing."));
+    }
+}
+
+void InvoiceGenerator::ShowTemplates_Action() {
+    try {
+        auto p = prefs();
+        Utils::ShowinFinder(p ? p->FilePathInvoiceTemplate : FolderItem());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        UserDialogs::instance().Beep();
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.ShowTemplates.Action"), 3, std::current_exception());
+    }
 }
 
 bool InvoiceGenerator::GenerateInvoice() {

@@ -93,6 +93,15 @@ public:
     QPushButton* pbClose = nullptr;
     QPushButton* GenerateBut = nullptr;
     QLineEdit* lDue = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    QPushButton* bChooseTemplate = nullptr;
+    QPushButton* ShowTemplates = nullptr;
+    QLabel* Label12 = nullptr;
+
+    // The template buttons: "Edit Template", "Choose Template", "Show Templates".
+    void BevelButton1_Action();
+    void bChooseTemplate_Action();
+    void ShowTemplates_Action();
 
     // The hint colour of fields that show their hint.
     static QColor HintColour();

@@ -6,10 +6,12 @@
 #include "tests/support/TestFiles.h"
 
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/Number.h"
@@ -128,6 +130,7 @@ TEST_F(InvoiceRun, WritesTheInvoiceThenNotesNumbersAndMarksDone) {
 TEST_F(InvoiceRun, CancelledSaveWritesNothingButKeepsTheTemplateChoice) {
     ShellGuard g(&shell);
     app->Prefs->FilePathInvoiceTemplate = FolderItem();
+    dialogs.answers << UserDialogs::Answer::Ok;  // "Choose a template for your invoices..."
     dialogs.files << FolderItem(tpl);  // the template the user picks; the save dialog gets nothing
     InvoiceGenerator& w = open();
     EXPECT_FALSE(w.GenerateInvoice());
@@ -302,6 +305,13 @@ TEST_F(InvoiceRun, WindowControlsHintsAndStoredChoices) {
         EXPECT_EQ(c->geometry(), rect) << name;
     }
     EXPECT_EQ(w.pmDetails->itemText(2), QStringLiteral("Summary & Details"));
+    if (const QString shots = qEnvironmentVariable("BELLWICK_SHOTS"); !shots.isEmpty()) {
+        w.show();
+        w.grab().save(shots + QStringLiteral("/invoice-window.png"));
+        HelpInvoicing* tips = HelpInvoicing::Show();
+        tips->grab().save(shots + QStringLiteral("/invoice-tips.png"));
+        delete tips;
+    }
     EXPECT_EQ(w.pmFormat->itemText(0), QStringLiteral("Hour & Minute (e.g. 1h 30m)"));
 
     // A field showing its hint reads as empty; typed text does not.
@@ -317,4 +327,107 @@ TEST_F(InvoiceRun, WindowControlsHintsAndStoredChoices) {
     EXPECT_TRUE(app->Prefs->InvoiceMakeNote.load());
     w.close();
     EXPECT_FALSE(app->Prefs->InvoiceMakeNote.load());
+}
+
+TEST_F(InvoiceRun, TemplateLookupAndWhereTheChooserOpens) {
+    const QString pkg = out.filePath(QStringLiteral("Pkg.rtfd"));
+    const QString plainFolder = out.filePath(QStringLiteral("Folder.d"));
+    QDir().mkpath(pkg);
+    QDir().mkpath(plainFolder);
+    const QString gone = out.filePath(QStringLiteral("gone.rtf"));
+    const QString support = Utils::GetApplicationSupportFolder().child(QStringLiteral("Invoice Templates")).nativePath();
+    struct Case {
+        const char* name;
+        QString stored;
+        bool asks;
+        QString opensIn;
+    };
+    const Case cases[] = {
+        {"unset", QString(), true, support},
+        {"deleted", gone, true, out.path()},
+        {"ordinary folder", plainFolder, true, plainFolder},
+        {"package", pkg, false, QString()},
+        {"file", tpl, false, QString()},
+    };
+    InvoiceGenerator& w = open();
+    for (const Case& c : cases) {
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(c.stored);
+        dialogs.openRequests.clear();
+        dialogs.answers << UserDialogs::Answer::Ok;
+        dialogs.files << FolderItem(tpl);
+        const FolderItem got = w.GetTemplateFile();
+        if (c.asks) {
+            ASSERT_EQ(dialogs.openRequests.size(), 1) << c.name;
+            EXPECT_EQ(dialogs.openRequests[0].start.nativePath(), c.opensIn) << c.name;
+            EXPECT_EQ(dialogs.openRequests[0].title, QStringLiteral("Please choose a template for your invoices"));
+            EXPECT_EQ(got.nativePath(), tpl) << c.name;
+        } else {
+            EXPECT_TRUE(dialogs.openRequests.isEmpty()) << c.name;
+            EXPECT_EQ(got.nativePath(), c.stored) << c.name;
+            dialogs.answers.clear();
+            dialogs.files.clear();
+        }
+        EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), c.stored) << "lookup stores nothing: " << c.name;
+    }
+
+    // Cancel at the first question: no dialog.
+    app->Prefs->FilePathInvoiceTemplate = FolderItem();
+    dialogs.openRequests.clear();
+    dialogs.answers.clear();
+    dialogs.files.clear();
+    EXPECT_TRUE(w.GetTemplateFile().isNil());
+    EXPECT_TRUE(dialogs.openRequests.isEmpty());
+}
+
+TEST_F(InvoiceRun, TemplateButtons) {
+    ShellGuard g(&shell);
+    InvoiceGenerator& w = open();
+    // Choose Template, cancelled, keeps the template.
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    dialogs.answers << UserDialogs::Answer::Ok;
+    w.bChooseTemplate_Action();
+    EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), tpl);
+
+    // Edit Template explains every time and opens the stored template.
+    dialogs.asked.clear();
+    dialogs.answers << UserDialogs::Answer::Ok;
+    w.BevelButton1_Action();
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_TRUE(dialogs.asked[0].startsWith(QStringLiteral("Customizing Invoices for Your Business:\n\n")));
+    EXPECT_TRUE(dialogs.asked[0].endsWith(QStringLiteral(".\n\nOpen the invoice template now?")));
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), tpl);
+
+    // A deleted template whose new choice is cancelled leaves none stored.
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(out.filePath(QStringLiteral("gone.rtf")));
+    dialogs.answers << UserDialogs::Answer::Ok << UserDialogs::Answer::Ok;
+    w.BevelButton1_Action();
+    EXPECT_TRUE(app->Prefs->FilePathInvoiceTemplate.isNil());
+    EXPECT_EQ(shell.openedUrls.size(), 1);
+}
+
+TEST_F(InvoiceRun, TipsWindowIsOneWindowWithEighteenSections) {
+    HelpInvoicing* first = HelpInvoicing::Show();
+    EXPECT_EQ(HelpInvoicing::Show(), first);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Invoicing Tips"));
+    const QString text = HelpInvoicing::TipsText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\rHOW DO I BILL MULTIPLE PROJECTS TO THE SAME CLIENT?\r")));
+    const QStringList sections = text.mid(1).split(QStringLiteral("\r\r\r"), Qt::SkipEmptyParts);
+    ASSERT_EQ(sections.size(), 18);
+    EXPECT_TRUE(sections[16].startsWith(QStringLiteral("WHAT ARE THE PLACEHOLDERS FOR INVOICE TEMPLATES\r")));
+    for (const char* tag : {"[number]", "[clientname]", "[contactperson]", "[address]", "[city]", "[state]", "[zip]",
+                            "[projectname]", "[job]", "[projectnotes]", "[due]", "[fromdate]", "[todate]",
+                            "[expenses]", "[timefees]", "[tax]", "[tax2]", "[totaltax]", "[taxrate]", "[taxrate2]",
+                            "[today]", "[total]", "[totalplustax]", "[totaltime]", "[>]", "[date]", "[starttime]",
+                            "[endtime]", "[hours]", "[who]", "[initials]", "[amount]", "[category]", "[notes]",
+                            "[rate]", "[<]"})
+        EXPECT_TRUE(sections[16].contains(QLatin1String(tag) + QStringLiteral(" - "))) << tag;
+    QList<int> withName;
+    for (int i = 0; i < sections.size(); ++i)
+        if (sections[i].contains(QStringLiteral("Bellwick")))
+            withName << i + 1;
+    EXPECT_EQ(withName, (QList<int>{3, 9, 13}));
+    EXPECT_EQ(text.count(QStringLiteral("Bellwick")), 3);
+    delete first;
+    EXPECT_EQ(HelpInvoicing::Current(), nullptr);
 }
