@@ -39,6 +39,7 @@
 #include "windows/away/Away_win.h"
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
+#include "reports/export/ExportReport.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "ui/controls/SessionBox_o.h"
 #include "windows/support/RemindWin.h"
@@ -285,6 +286,13 @@ void App::initServices(const Options& options) {
         w->Constructor(qobject_cast<SessionBox_o*>(r.sessionList), r.project);
         return w;
     });
+    for (const bool bonus : {false, true})
+        WindowMakers::Register(bonus ? QStringLiteral("ExportReportBonus") : QStringLiteral("ExportReport"),
+                               [bonus](const WindowMakers::Request& r) {
+                                   ExportReport* w = bonus ? new ExportReportBonus : new ExportReport;
+                                   w->Constructor(qobject_cast<SessionBox_o*>(r.sessionList));
+                                   return w;
+                               });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
     WindowMakers::Register(WindowMakers::kEmployeeManagerCloud,

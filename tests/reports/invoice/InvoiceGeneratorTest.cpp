@@ -431,3 +431,14 @@ TEST_F(InvoiceRun, TipsWindowIsOneWindowWithEighteenSections) {
     delete first;
     EXPECT_EQ(HelpInvoicing::Current(), nullptr);
 }
+
+TEST_F(InvoiceRun, TheListGoingFirstLeavesTheWindowSafe) {
+    InvoiceGenerator& w = open();
+    delete list;
+    list = nullptr;
+    EXPECT_TRUE(w.MySessionBox.isNull());
+    w.SetDatesandTotal();
+    EXPECT_EQ(w.Total->text(), QStringLiteral("$0"));
+    EXPECT_EQ(w.GetTotalTime(), 0);
+    EXPECT_TRUE(w.Rows(6).empty());
+}
