@@ -3,6 +3,10 @@
 #include "reports/invoice/HelpInvoicing.h"
 
 #include "core/App.h"
+#include "core/bus/BroadcastListener.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
@@ -165,7 +169,8 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
             p->InvoiceDefaultDurationFormat = i;
     });
     connect(ShowWhat, &QComboBox::currentIndexChanged, this, [this] { SetDatesandTotal(); });
-    connect(DontIncludeComplete, &QCheckBox::toggled, this, [this] { SetDatesandTotal(); });
+    connect(DontIncludeComplete, &QCheckBox::clicked, this, [this] { DontIncludeComplete_Action(); });
+    connect(pmDetails, &QComboBox::currentIndexChanged, this, [this] { pmDetails_Change(); });
     connect(pbClose, &QPushButton::clicked, this, &QWidget::close);
     connect(GenerateBut, &QPushButton::clicked, this, [this] {
         try {
@@ -178,7 +183,15 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     });
 }
 
-InvoiceGenerator::~InvoiceGenerator() = default;
+InvoiceGenerator::~InvoiceGenerator() {
+    leaveUIState();
+}
+
+void InvoiceGenerator::leaveUIState() {
+    if (UIState && mListener)
+        UIState->Unsubscribe(mListener.get());
+    mListener.reset();
+}
 
 QColor InvoiceGenerator::HintColour() {
     return QColor::fromHsvF(0, 0, 0.5);
@@ -211,11 +224,124 @@ void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Pro
     SetDefaultText();
     MySessionBox = list;
     ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
+    UIState = list ? list->TheUIState.data() : nullptr;
+    if (!UIState) {
+        // No view to follow: the window works on the given project alone.
+        MultiProjects = !project;
+        SetCurrentProjectWithoutUpdatingSessionBox(project);
+        if (!project)
+            ClientPop->addItem(QStringLiteral("Multiple Projects..."));
+        SetDatesandTotal();
+        return;
+    }
+    Freeze = true;
+    UpdateFromUIState();
+    Freeze = false;
+    mListener = std::make_shared<FunctionListener>([this](const QVariant& v) { return ReceiveBC(v); });
+    UIState->Subscribe(mListener);
+}
+
+void InvoiceGenerator::UpdateFromUIState() {
+    try {
+        ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
+        ViewData* view = state ? state->ViewData() : nullptr;
+        if (!view)
+            return;
+        const int64_t segment = state->SegmentedLabelState();
+        const bool details = view->ShowDetails();
+        const bool subtotals = view->ShowSubtotals;
+        if (segment == 7 || segment == 22 || (details && !subtotals))
+            pmDetails->setCurrentIndex(0);
+        else if (subtotals && !details)
+            pmDetails->setCurrentIndex(1);
+        else if (subtotals && details)
+            pmDetails->setCurrentIndex(2);
+        const auto& projects = view->GetProjects();
+        if (projects.size() == 1) {
+            MultiProjects = false;
+            SetCurrentProjectWithoutUpdatingSessionBox(projects.front());
+        } else {
+            MultiProjects = true;
+            ClientPop->clear();
+            ClientPop->addItem(QStringLiteral("Multiple Projects..."));
+        }
+        DontIncludeComplete->setChecked(!view->ShowComplete());
+        SetDatesandTotal();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.UpdateFromUIState"), 3, std::current_exception());
+    }
+}
+
+bool InvoiceGenerator::ReceiveBC(const QVariant& value) {
+    if (value.canConvert<::UIState*>() && value.value<::UIState*>())
+        UpdateFromUIState();
+    else
+        Debug::Warning(QStringLiteral("InvoiceGenerator.ReceiveBC wrong data!"), 3);
+    return false;
+}
+
+void InvoiceGenerator::SetCurrentProject(const std::shared_ptr<Project>& project) {
+    try {
+        if (project == CurrentProject)
+            return;
+        SetCurrentProjectWithoutUpdatingSessionBox(project);
+        if (!MySessionBox || Freeze || !UIState)
+            return;
+        if (ModeState* state = UIState->GetCurrentState(); state && state->ViewData())
+            state->ViewData()->SetProjects({project}, false, false);
+        UIState->Update(true);
+        SetDatesandTotal();
+        if (ShowWhat->currentIndex() == 1 && MySessionBox && MySessionBox->SelectedRowCount() == 0)
+            ShowWhat->setCurrentIndex(0);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetCurrentProject"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGenerator::SetCurrentProjectWithoutUpdatingSessionBox(const std::shared_ptr<Project>& project) {
+    if (!project || project == CurrentProject)
+        return;
     CurrentProject = project;
-    MultiProjects = !project;
-    ClientPop->addItem(project ? project->Name() : QStringLiteral("More than one project"));
-    if (project && project->Client())
-        ClientName->setText(project->Client()->Name()), ClientName->setPalette(QPalette());
+    ClientPop->clear();
+    ClientPop->addItem(project->Name());
+    // The address fields start again from the project's client.
+    for (QLineEdit* f : {ContactPerson, ClientName, City, State, ZipCode}) {
+        f->clear();
+        f->setPalette(QPalette());
+    }
+    Address->clear();
+    if (project->Client())
+        ClientName->setText(project->Client()->Name());
+    SetDefaultText();
+    setFocus();
+}
+
+void InvoiceGenerator::pmDetails_Change() {
+    ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
+    ViewData* view = state ? state->ViewData() : nullptr;
+    if (!view)
+        return;
+    const bool details = view->ShowDetails();
+    const bool subtotals = view->ShowSubtotals;
+    switch (pmDetails->currentIndex()) {
+    case 0: view->SetShowDetails(true), view->ShowSubtotals = false; break;
+    case 1: view->SetShowDetails(false), view->ShowSubtotals = true; break;
+    case 2: view->SetShowDetails(true), view->ShowSubtotals = true; break;
+    default: break;
+    }
+    if (!Freeze && (details != view->ShowDetails() || subtotals != view->ShowSubtotals))
+        UIState->Update(true);
+}
+
+void InvoiceGenerator::DontIncludeComplete_Action() {
+    ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
+    ViewData* view = state ? state->ViewData() : nullptr;
+    if (view && view->ShowComplete() != !DontIncludeComplete->isChecked()) {
+        view->SetShowComplete(!DontIncludeComplete->isChecked());
+        UIState->Update(true);
+    }
     SetDatesandTotal();
 }
 
@@ -705,6 +831,7 @@ bool InvoiceGenerator::run() {
 }
 
 void InvoiceGenerator::closeEvent(QCloseEvent* event) {
+    leaveUIState();
     if (auto p = prefs()) {
         p->InvoiceMakeNote = MakeNotes->isChecked();
         p->InvoiceMarkBilled = MarkBilled->isChecked();

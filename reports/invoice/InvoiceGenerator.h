@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+class FunctionListener;
 class Project;
+class UIState;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -38,9 +40,16 @@ public:
     explicit InvoiceGenerator(QWidget* parent = nullptr);
     ~InvoiceGenerator() override;
 
-    // Makes the window from the list; project: the view's one project, or
-    // none when it lists several.
+    // Makes the window from the list and shares its view state. project:
+    // used only when the list has no view state (the view's projects decide
+    // otherwise).
     void Constructor(SessionBox_o* list, const std::shared_ptr<Project>& project);
+    // Re-reads the main window's current view into the window.
+    void UpdateFromUIState();
+    // Chooses the project and narrows the main window's view to it.
+    void SetCurrentProject(const std::shared_ptr<Project>& project) override;
+    void SetCurrentProjectWithoutUpdatingSessionBox(const std::shared_ptr<Project>& project);
+    bool ReceiveBC(const QVariant& value);
 
     // The run behind "Make Invoice": true when the invoice was written.
     bool GenerateInvoice();
@@ -67,6 +76,8 @@ public:
     Date LowDate, HighDate;
     bool MultiProjects = true;
     QPointer<SessionBox_o> MySessionBox;
+    QPointer<::UIState> UIState;
+    bool Freeze = false;
     // The clock of the run (tests fix it).
     std::function<Date()> Now;
 
@@ -110,8 +121,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void pmDetails_Change();
+    void DontIncludeComplete_Action();
+    void leaveUIState();
     bool run();
     bool writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
     void message(const QString& text);
     void setHint(QLineEdit* field, const QString& hint);
+
+    std::shared_ptr<FunctionListener> mListener;
 };

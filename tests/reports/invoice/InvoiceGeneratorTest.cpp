@@ -15,7 +15,11 @@
 #include "reports/invoice/InvoiceGenerator.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/Number.h"
+#include "core/bus/BroadcastListener.h"
+#include "ui/controls/ModeState.h"
 #include "ui/controls/SessionBox_o.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,4 +445,88 @@ TEST_F(InvoiceRun, TheListGoingFirstLeavesTheWindowSafe) {
     EXPECT_EQ(w.Total->text(), QStringLiteral("$0"));
     EXPECT_EQ(w.GetTotalTime(), 0);
     EXPECT_TRUE(w.Rows(6).empty());
+}
+
+TEST_F(InvoiceRun, FollowsAndSteersTheMainWindowsView) {
+    auto build = newProject("Build");
+    UIState state;
+    ViewData& view = *state.GetCurrentState()->ViewData();
+    view.SetProjects({design}, false, false);
+    int posts = 0;
+    auto counter = std::make_shared<FunctionListener>([&](const QVariant&) {
+        ++posts;
+        return false;
+    });
+    state.Subscribe(counter);
+    list->TheUIState = &state;
+
+    struct Case {
+        const char* name;
+        bool details, subtotals;
+        int64_t segment;
+        int start, want;
+    };
+    const int64_t normal = state.GetCurrentState()->SegmentedLabelState();
+    const Case cases[] = {
+        {"details only", true, false, normal, 3, 0},  {"subtotals only", false, true, normal, 3, 1},
+        {"both", true, true, normal, 3, 2},           {"neither keeps the choice", false, false, normal, 3, 3},
+        {"drilled down (7)", false, true, 7, 3, 0},   {"drilled down (22)", true, true, 22, 3, 0},
+    };
+    InvoiceGenerator& w = open();
+    ASSERT_EQ(w.UIState.data(), &state);
+    EXPECT_FALSE(w.MultiProjects);
+    EXPECT_EQ(w.CurrentProject, design);
+    EXPECT_EQ(posts, 0) << "opening changes nothing in the view";
+    for (const Case& c : cases) {
+        w.Freeze = true;
+        w.pmDetails->setCurrentIndex(c.start);
+        w.Freeze = false;
+        state.GetCurrentState()->SetSegmentedLabelState(c.segment);
+        ViewData* shown = state.GetCurrentState()->ViewData();
+        ASSERT_NE(shown, nullptr) << c.name;
+        shown->SetShowDetails(c.details);
+        shown->ShowSubtotals = c.subtotals;
+        state.Broadcast();
+        EXPECT_EQ(w.pmDetails->currentIndex(), c.want) << c.name;
+    }
+    state.GetCurrentState()->SetSegmentedLabelState(normal);
+
+    // The popup writes the view's flags back and reloads once.
+    view.SetShowDetails(true);
+    view.ShowSubtotals = false;
+    w.pmDetails->setCurrentIndex(0);
+    posts = 0;
+    w.pmDetails->setCurrentIndex(1);
+    EXPECT_FALSE(view.ShowDetails());
+    EXPECT_TRUE(view.ShowSubtotals);
+    EXPECT_EQ(posts, 1);
+    w.pmDetails->setCurrentIndex(3);
+    EXPECT_EQ(posts, 1) << "totals only leaves the view alone";
+
+    // The Done box flips the view's done switch.
+    view.SetShowComplete(true);
+    state.Broadcast();
+    EXPECT_FALSE(w.DontIncludeComplete->isChecked());
+    posts = 0;
+    w.DontIncludeComplete->click();
+    EXPECT_FALSE(view.ShowComplete());
+    EXPECT_EQ(posts, 1);
+
+    // Picking another project narrows the view to it.
+    w.SetCurrentProject(build);
+    EXPECT_EQ(w.CurrentProject, build);
+    ASSERT_EQ(view.GetProjects().size(), 1u);
+    EXPECT_EQ(view.GetProjects().front(), build);
+
+    // Several projects: more than one.
+    view.SetProjects({design, build}, false, false);
+    state.Broadcast();
+    EXPECT_TRUE(w.MultiProjects);
+
+    // A closed window hears the view no more.
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull());
+    state.Broadcast();
+    state.Unsubscribe(counter.get());
 }
