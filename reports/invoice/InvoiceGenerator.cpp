@@ -223,6 +223,10 @@ QString InvoiceGenerator::GetText(QLineEdit* field) const {
 void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Project>& project) {
     SetDefaultText();
     MySessionBox = list;
+    // The window goes with the main window's list: its fields are saved and
+    // it leaves the view state while both still exist.
+    if (list)
+        connect(list, &QObject::destroyed, this, &QWidget::close);
     ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
     UIState = list ? list->TheUIState.data() : nullptr;
     if (!UIState) {

@@ -14,12 +14,15 @@ namespace InvoiceTemplate {
 
 namespace {
 
-// While filling, "[" in an inserted value stands as this private-use
-// character, so no value is ever read as a tag or an item-line marker.
+// While filling, "[" and "\\" in an inserted value stand as these private-use
+// characters, so no value is ever read as a tag, an item-line marker or the
+// page break that "Total time and cost only" cuts at.
 constexpr QChar kHeldBracket(0xE000);
+constexpr QChar kHeldBackslash(0xE001);
 
 QString held(QString value) {
     value.replace(QLatin1Char('['), kHeldBracket);
+    value.replace(QLatin1Char('\\'), kHeldBackslash);
     return value;
 }
 
@@ -372,6 +375,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
         Debug::Warning(QStringLiteral("Failed to remove final [>] and [<]"), 2);
 
     text.replace(kHeldBracket, QLatin1Char('['));
+    text.replace(kHeldBackslash, QLatin1Char('\\'));
     r.text = std::move(text);
     r.ok = true;
     return r;

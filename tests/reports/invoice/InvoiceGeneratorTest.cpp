@@ -436,15 +436,24 @@ TEST_F(InvoiceRun, TipsWindowIsOneWindowWithEighteenSections) {
     EXPECT_EQ(HelpInvoicing::Current(), nullptr);
 }
 
-TEST_F(InvoiceRun, TheListGoingFirstLeavesTheWindowSafe) {
+TEST_F(InvoiceRun, TheListGoingFirstClosesTheWindowSafely) {
+    UIState state;
+    list->TheUIState = &state;
     InvoiceGenerator& w = open();
+    w.show();
     delete list;
     list = nullptr;
     EXPECT_TRUE(w.MySessionBox.isNull());
+    EXPECT_FALSE(w.isVisible()) << "the window closed with the list";
+    // Until it is deleted, nothing it still answers reads the gone list.
     w.SetDatesandTotal();
     EXPECT_EQ(w.Total->text(), QStringLiteral("$0"));
     EXPECT_EQ(w.GetTotalTime(), 0);
     EXPECT_TRUE(w.Rows(6).empty());
+    state.Broadcast();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull());
+    state.Broadcast();
 }
 
 TEST_F(InvoiceRun, FollowsAndSteersTheMainWindowsView) {

@@ -147,6 +147,12 @@ TEST(InvoiceFill, TemplateCases) {
         {"totals only cuts the item page", QStringLiteral("{\\rtf1 [total]\\PAGE [>][date][<]}"),
          QStringLiteral(".rtf"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("{\\rtf1 \\uc0 $0}"),
          [](Inputs& in) { in.details = 3; }},
+        {"a typed \\page is no page break", QStringLiteral("[clientname] [total]\\page [>][date][<]"),
+         QStringLiteral(".rtf"), {}, QStringLiteral("\\uc0 a\\\\page b \\uc0 $0}"),
+         [](Inputs& in) {
+             in.details = 3;
+             in.clientName = QStringLiteral("a\\page b");
+         }},
         {"only selected rows", QStringLiteral("[>][date],[<]"), QStringLiteral(".txt"),
          {session(QStringLiteral("a"), QString()), session(QStringLiteral("b"), QString())},
          QStringLiteral("b,\\\n"),
