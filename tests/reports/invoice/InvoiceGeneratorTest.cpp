@@ -539,3 +539,41 @@ TEST_F(InvoiceRun, FollowsAndSteersTheMainWindowsView) {
     state.Broadcast();
     state.Unsubscribe(counter.get());
 }
+
+TEST_F(InvoiceRun, TemplateWithoutExtensionInADottedFolder) {
+    ShellGuard g(&shell);
+    QDir().mkpath(out.filePath(QStringLiteral("my.templates")));
+    const QString bare = out.filePath(QStringLiteral("my.templates/plain"));
+    writeFile(bare, "No [number]{x}[>][<]");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(bare);
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    saveAs(QStringLiteral("result"));
+    ASSERT_TRUE(w.GenerateInvoice());
+    EXPECT_EQ(w.Extension, QString()) << "the folder's dot gives no extension";
+    // Three rows (two sessions and a blank divider) of an empty item line;
+    // the writer trims the line feed at the end.
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("result"))), QByteArray("No 0042{x}\\\n\\\n\\"));
+}
+
+TEST_F(InvoiceRun, TaxRatesReadInTheUsersNumberFormat) {
+    // 7.5 % of the $60.00 of time fees, in either number format.
+    ShellGuard g(&shell);
+    writeFile(tpl, "[taxrate] [tax] [totalplustax][>][<]");
+    for (const auto& [locale, typed] : {std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "7.5"},
+                                        std::pair{QLocale(QLocale::German, QLocale::Germany), "7,5"}}) {
+        QLocale::setDefault(locale);
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        w.TaxRate->setText(QString::fromLatin1(typed));
+        saveAs(QStringLiteral("tax.txt"));
+        ASSERT_TRUE(w.GenerateInvoice()) << typed;
+        const QString want = QString::fromLatin1(typed) + QStringLiteral("% ") +
+                             app->TimeFormatter->FormatMoney(Currency::fromRaw(45000), true, true) +
+                             QLatin1Char(' ') + app->TimeFormatter->FormatMoney(Currency::fromRaw(645000), true, true) +
+                             QStringLiteral("\\\n\\\n\\");
+        EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("tax.txt")))), want) << typed;
+        delete win.data();
+    }
+}
