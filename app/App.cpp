@@ -40,6 +40,9 @@
 #include "windows/categories/CategoryWindows.h"
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
+#include "reports/export/ExportReport.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "ui/controls/SessionBox_o.h"
 #include "windows/support/RemindWin.h"
 #include "windows/support/BellwickiOSAvailable.h"
 #include "windows/support/TipsWizard.h"
@@ -284,6 +287,18 @@ void App::initServices(const Options& options) {
     CategoryWindows::RegisterMakers();
     WindowMakers::Register(WindowMakers::kProjectWin,
                            [](const WindowMakers::Request& r) { return new ProjectWin(r.project); });
+    WindowMakers::Register(QStringLiteral("InvoiceGenerator"), [](const WindowMakers::Request& r) {
+        auto* w = new InvoiceGenerator;
+        w->Constructor(qobject_cast<SessionBox_o*>(r.sessionList), r.project);
+        return w;
+    });
+    for (const bool bonus : {false, true})
+        WindowMakers::Register(bonus ? QStringLiteral("ExportReportBonus") : QStringLiteral("ExportReport"),
+                               [bonus](const WindowMakers::Request& r) {
+                                   ExportReport* w = bonus ? new ExportReportBonus : new ExportReport;
+                                   w->Constructor(qobject_cast<SessionBox_o*>(r.sessionList));
+                                   return w;
+                               });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
     WindowMakers::Register(WindowMakers::kEmployeeManagerCloud,

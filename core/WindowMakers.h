@@ -35,6 +35,9 @@ struct Request {
     // called on Cancel. The opener shows the window modally and reads the
     // links once it has returned.
     std::function<void(const QList<std::shared_ptr<ProjectAvailableCategory>>&)> categoriesChosen;
+    // The session list a window works from (the invoice window: the main
+    // window's list, a SessionBox_o).
+    QWidget* sessionList = nullptr;
 };
 
 // Makes (or, for a shared window, resets and returns) the window; null when

@@ -14,6 +14,9 @@
 #include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/chart/GraphLargeWin.h"
+#include "reports/export/ExportReport.h"
+#include "reports/invoice/InvoiceGeneratorV1.h"
+#include "core/text/Globals.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CalendarBev.h"
@@ -30,6 +33,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -884,4 +888,35 @@ void ReportWin::ReloadSessions() {
             if (list->isSessionValid(s))
                 list->Sessions.push_back(s);
     list->UpdateAllRows();
+}
+
+QWidget* ReportWin::mExportReport() {
+    auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    ExportReport* w = Globals::gShowBonusFeatures.load() ? new ExportReportBonus : new ExportReport;
+    w->Constructor(list);
+    w->show();
+    return w;
+}
+
+QWidget* ReportWin::mInvoice() {
+    try {
+        auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+        const int selected = list ? list->SelectedRowCount() : 0;
+        // The two boxes come with the window's second group of controls;
+        // without them the report shows sessions and hides nothing.
+        auto* showSessions = ControlAs<QCheckBox>(QStringLiteral("ShowSessions"));
+        auto* showHidden = ControlAs<QCheckBox>(QStringLiteral("ShowHidden"));
+        auto* projectPop = ControlAs<QComboBox>(QStringLiteral("ProjectPop"));
+        auto* w = new InvoiceGeneratorV1;
+        w->Constructor(selected > 1, showSessions ? showSessions->isChecked() : true,
+                       showHidden ? showHidden->isChecked() : true, list,
+                       projectPop ? projectPop->currentText() : QString(), this);
+        w->show();
+        w->raise();
+        return w;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ReportWin.mInvoice"), 3, std::current_exception());
+        return nullptr;
+    }
 }

@@ -112,6 +112,12 @@ public:
     void PrepareToClose() override;
     bool ReceiveBC(const QVariant& value) override;
 
+    // Opens the export window for the report's own list (the bonus one
+    // while the test bench's flag is set); the report keeps no hold on it.
+    QWidget* mExportReport();
+    // Opens the older invoice window for what the report shows.
+    QWidget* mInvoice();
+
     // The session list's range (the date fields' list).
     void SetLowDate(const std::optional<Date>& date, bool refresh) override;
     void SetHighDate(const std::optional<Date>& date, bool refresh) override;

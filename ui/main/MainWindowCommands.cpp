@@ -160,6 +160,7 @@ bool MainWindow::FileExportReport_Action() {
     try {
         WindowMakers::Request request;
         request.project = CurrentProject;
+        request.sessionList = SessionBox();
         QWidget* w = WindowMakers::Make(Globals::gShowBonusFeatures.load() ? kExportReportBonus : kExportReport, request);
         if (w)
             w->show();
@@ -175,6 +176,7 @@ bool MainWindow::filemakeInvoice_Action() {
     try {
         WindowMakers::Request request;
         request.project = CurrentProject;
+        request.sessionList = SessionBox();
         QWidget* w = WindowMakers::Make(kInvoiceGenerator, request);
         if (!w)
             return false;

@@ -1,0 +1,844 @@
+#include "reports/invoice/InvoiceGenerator.h"
+
+#include "reports/invoice/HelpInvoicing.h"
+
+#include "core/App.h"
+#include "core/bus/BroadcastListener.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "platform/files/SafeFileWriter.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/main/ColumnList.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+const QString kVendorURL = QStringLiteral("https://bellwick.example.org");
+
+int timeCode(int choice) {
+    return choice == 1 ? 5 : choice == 2 ? 7 : 6;
+}
+
+std::shared_ptr<Preferences_o> prefs() {
+    App* app = App::instance();
+    return app ? app->Prefs : nullptr;
+}
+
+QString money(Currency c) {
+    App* app = App::instance();
+    if (app && app->TimeFormatter)
+        return app->TimeFormatter->FormatMoney(c, true, true);
+    return c.roundedToCents().toString();
+}
+
+QString formatTime(int64_t seconds, int code) {
+    App* app = App::instance();
+    if (app && app->TimeFormatter)
+        return app->TimeFormatter->FormatTime(seconds, code);
+    return QString::number(seconds);
+}
+
+template <class W>
+W* place(W* w, const char* name, int x, int y, int width, int height) {
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+}  // namespace
+
+InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now([] { return Date::now(); }) {
+    setWindowTitle(QStringLiteral("Make an Invoice"));
+    setFixedSize(833, 465);
+    setAttribute(Qt::WA_DeleteOnClose);
+    struct LabelRow {
+        const char* name;
+        const char* text;
+        int x, y, w, h;
+    };
+    const LabelRow labels[] = {
+        {"Label1", "Project", 20, 19, 82, 20},         {"Label16", "Fill from Contacts", 196, 48, 118, 20},
+        {"Label8", "Tax Rate", 212, 323, 69, 20},      {"Label13", "%", 341, 323, 12, 20},
+        {"Label15", "Second Tax Rate", 171, 353, 110, 20}, {"Label14", "%", 340, 355, 12, 20},
+        {"Label9", "When", 377, 24, 100, 20},          {"Label10", "Total", 378, 69, 100, 20},
+        {"Label5", "How Detailed", 377, 139, 100, 20}, {"Label2", "What To Show", 377, 171, 100, 20},
+        {"TextTime", "Time Format", 350, 204, 127, 20}, {"Label4", "Completed Items", 350, 236, 124, 20},
+        {"Label7", "Invoice Number", 358, 296, 118, 20}, {"Label11", "Design", 374, 332, 102, 20},
+        {"Label6", "Extras", 374, 364, 100, 20},       {"Label17", "Due in", 276, -103, 110, 24},
+        {"Label18", "Days", 438, -103, 39, 24},
+    };
+    for (const LabelRow& l : labels)
+        place(new QLabel(QString::fromUtf8(l.text), this), l.name, l.x, l.y, l.w, l.h);
+    auto* info = place(new QLabel(QStringLiteral("Invoice contents are based on the previous window.\n"
+                                                 "To change what is included, simply change what's shown."),
+                                  this),
+                       "Label3", 491, 94, 310, 32);
+    QFont small = info->font();
+    small.setPointSize(10);
+    info->setFont(small);
+
+    ClientPop = place(new QComboBox(this), "ClientPop", 115, 18, 222, 20);
+    ContactPerson = place(new QLineEdit(this), "ContactPerson", 116, 76, 222, 22);
+    ContactPerson->setToolTip(QStringLiteral("Contact Person"));
+    ClientName = place(new QLineEdit(this), "ClientName", 116, 110, 222, 22);
+    Address = place(new QPlainTextEdit(this), "Address", 115, 144, 222, 62);
+    City = place(new QLineEdit(this), "City", 115, 218, 222, 22);
+    City->setToolTip(QStringLiteral("City"));
+    State = place(new QLineEdit(this), "State", 116, 252, 222, 22);
+    ZipCode = place(new QLineEdit(this), "ZipCode", 115, 286, 222, 22);
+    TaxRate = place(new QLineEdit(this), "TaxRate", 293, 322, 43, 22);
+    TaxRate2 = place(new QLineEdit(this), "TaxRate2", 293, 354, 43, 22);
+    const QString dateTip = QStringLiteral("To change the date, simply change the previous report window");
+    WhenFrom = place(new QLabel(QStringLiteral("..."), this), "WhenFrom", 491, 23, 282, 20);
+    WhenFrom->setToolTip(dateTip);
+    WhenTo = place(new QLabel(QStringLiteral("..."), this), "WhenTo", 491, 42, 282, 20);
+    WhenTo->setToolTip(dateTip);
+    Total = place(new QLabel(QStringLiteral("..."), this), "Total", 491, 69, 282, 20);
+    Total->setToolTip(QStringLiteral("Total before tax"));
+    pmDetails = place(new QComboBox(this), "pmDetails", 492, 138, 283, 20);
+    pmDetails->addItems({QStringLiteral("Details with notes"), QStringLiteral("Summary"),
+                         QStringLiteral("Summary & Details"), QStringLiteral("Total time and cost only")});
+    ShowWhat = place(new QComboBox(this), "ShowWhat", 491, 171, 282, 20);
+    ShowWhat->addItems({QStringLiteral("All visible items"), QStringLiteral("Only selected items")});
+    pmFormat = place(new QComboBox(this), "pmFormat", 491, 203, 283, 20);
+    pmFormat->addItems({QStringLiteral("Hour & Minute (e.g. 1h 30m)"), QStringLiteral("Colon (e.g. 1:30)"),
+                        QStringLiteral("Decimal (e.g. 1.5)")});
+    MarkBilled = place(new QCheckBox(QStringLiteral("Mark invoiced items as \"Done\""), this), "MarkBilled", 486,
+                       237, 309, 20);
+    DontIncludeComplete = place(new QCheckBox(QStringLiteral("Don't invoice items marked \"Done\""), this),
+                                "DontIncludeComplete", 486, 263, 329, 20);
+    Invoice = place(new QLineEdit(this), "Invoice", 491, 296, 82, 22);
+    MakeNotes = place(new QCheckBox(QStringLiteral("Make a note in the project that an invoice has been made"), this),
+                      "MakeNotes", 490, 365, 324, 20);
+    for (QCheckBox* box : {MarkBilled, DontIncludeComplete, MakeNotes})
+        box->setFont(small);
+    pbClose = place(new QPushButton(QStringLiteral("Close"), this), "pbClose", 621, 425, 69, 20);
+    GenerateBut = place(new QPushButton(QStringLiteral("Make Invoice"), this), "GenerateBut", 703, 425, 111, 20);
+    GenerateBut->setDefault(true);
+    lDue = place(new QLineEdit(QStringLiteral("7"), this), "lDue", 398, -102, 43, 23);
+    BevelButton1 = place(new QPushButton(QStringLiteral("Edit Template"), this), "BevelButton1", 489, 331, 105, 22);
+    bChooseTemplate =
+        place(new QPushButton(QStringLiteral("Choose Template"), this), "bChooseTemplate", 601, 331, 105, 22);
+    ShowTemplates = place(new QPushButton(QStringLiteral("Show Templates"), this), "ShowTemplates", 713, 331, 105, 22);
+    for (QPushButton* b : {BevelButton1, bChooseTemplate, ShowTemplates}) {
+        QFont f = b->font();
+        f.setPointSize(10);
+        b->setFont(f);
+    }
+    Label12 = place(new QLabel(QStringLiteral("<a href=\"#\">Invoicing Tips</a>"), this), "Label12", 59, 425, 101, 26);
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+    connect(bChooseTemplate, &QPushButton::clicked, this, [this] { bChooseTemplate_Action(); });
+    connect(ShowTemplates, &QPushButton::clicked, this, [this] { ShowTemplates_Action(); });
+    connect(Label12, &QLabel::linkActivated, this, [] { HelpInvoicing::Show(); });
+
+    if (auto p = prefs()) {
+        Invoice->setText(p->InvoiceNumber);
+        MakeNotes->setChecked(p->InvoiceMakeNote.load());
+        MarkBilled->setChecked(p->InvoiceMarkBilled.load());
+        pmFormat->setCurrentIndex(int(std::clamp<int64_t>(p->InvoiceDefaultDurationFormat.load(), 0, 2)));
+    }
+    connect(pmFormat, &QComboBox::currentIndexChanged, this, [](int i) {
+        if (auto p = prefs())
+            p->InvoiceDefaultDurationFormat = i;
+    });
+    connect(ShowWhat, &QComboBox::currentIndexChanged, this, [this] { SetDatesandTotal(); });
+    connect(DontIncludeComplete, &QCheckBox::clicked, this, [this] { DontIncludeComplete_Action(); });
+    connect(pmDetails, &QComboBox::currentIndexChanged, this, [this] { pmDetails_Change(); });
+    connect(pbClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(GenerateBut, &QPushButton::clicked, this, [this] {
+        try {
+            GenerateInvoice();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("InvoiceGenerator.GenerateBut.Action"), 3, std::current_exception());
+            message(QStringLiteral("There was a problem generating your invoice."));
+        }
+    });
+}
+
+InvoiceGenerator::~InvoiceGenerator() {
+    leaveUIState();
+}
+
+void InvoiceGenerator::leaveUIState() {
+    if (UIState && mListener)
+        UIState->Unsubscribe(mListener.get());
+    mListener.reset();
+}
+
+QColor InvoiceGenerator::HintColour() {
+    return QColor::fromHsvF(0, 0, 0.5);
+}
+
+void InvoiceGenerator::setHint(QLineEdit* field, const QString& hint) {
+    if (!field->text().isEmpty())
+        return;
+    field->setText(hint);
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Text, HintColour());
+    field->setPalette(pal);
+}
+
+void InvoiceGenerator::SetDefaultText() {
+    setHint(ContactPerson, QStringLiteral("Contact Person"));
+    setHint(ClientName, QStringLiteral("Company"));
+    setHint(City, QStringLiteral("City"));
+    setHint(State, QStringLiteral("State"));
+    setHint(ZipCode, QStringLiteral("Zip"));
+}
+
+QString InvoiceGenerator::GetText(QLineEdit* field) const {
+    if (!field || field->palette().color(QPalette::Text) == HintColour())
+        return QString();
+    return field->text();
+}
+
+void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Project>& project) {
+    SetDefaultText();
+    MySessionBox = list;
+    // The window goes with the main window's list: its fields are saved and
+    // it leaves the view state while both still exist.
+    if (list)
+        connect(list, &QObject::destroyed, this, &QWidget::close);
+    ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
+    UIState = list ? list->TheUIState.data() : nullptr;
+    if (!UIState) {
+        // No view to follow: the window works on the given project alone.
+        MultiProjects = !project;
+        SetCurrentProjectWithoutUpdatingSessionBox(project);
+        if (!project)
+            ClientPop->addItem(QStringLiteral("Multiple Projects..."));
+        SetDatesandTotal();
+        return;
+    }
+    Freeze = true;
+    UpdateFromUIState();
+    Freeze = false;
+    mListener = std::make_shared<FunctionListener>([this](const QVariant& v) { return ReceiveBC(v); });
+    UIState->Subscribe(mListener);
+}
+
+void InvoiceGenerator::UpdateFromUIState() {
+    try {
+        ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
+        ViewData* view = state ? state->ViewData() : nullptr;
+        if (!view)
+            return;
+        const int64_t segment = state->SegmentedLabelState();
+        const bool details = view->ShowDetails();
+        const bool subtotals = view->ShowSubtotals;
+        if (segment == 7 || segment == 22 || (details && !subtotals))
+            pmDetails->setCurrentIndex(0);
+        else if (subtotals && !details)
+            pmDetails->setCurrentIndex(1);
+        else if (subtotals && details)
+            pmDetails->setCurrentIndex(2);
+        const auto& projects = view->GetProjects();
+        if (projects.size() == 1) {
+            MultiProjects = false;
+            SetCurrentProjectWithoutUpdatingSessionBox(projects.front());
+        } else {
+            MultiProjects = true;
+            ClientPop->clear();
+            ClientPop->addItem(QStringLiteral("Multiple Projects..."));
+        }
+        DontIncludeComplete->setChecked(!view->ShowComplete());
+        SetDatesandTotal();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.UpdateFromUIState"), 3, std::current_exception());
+    }
+}
+
+bool InvoiceGenerator::ReceiveBC(const QVariant& value) {
+    if (value.canConvert<::UIState*>() && value.value<::UIState*>())
+        UpdateFromUIState();
+    else
+        Debug::Warning(QStringLiteral("InvoiceGenerator.ReceiveBC wrong data!"), 3);
+    return false;
+}
+
+void InvoiceGenerator::SetCurrentProject(const std::shared_ptr<Project>& project) {
+    try {
+        if (project == CurrentProject)
+            return;
+        SetCurrentProjectWithoutUpdatingSessionBox(project);
+        if (!MySessionBox || Freeze || !UIState)
+            return;
+        if (ModeState* state = UIState->GetCurrentState(); state && state->ViewData())
+            state->ViewData()->SetProjects({project}, false, false);
+        UIState->Update(true);
+        SetDatesandTotal();
+        if (ShowWhat->currentIndex() == 1 && MySessionBox && MySessionBox->SelectedRowCount() == 0)
+            ShowWhat->setCurrentIndex(0);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetCurrentProject"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGenerator::SetCurrentProjectWithoutUpdatingSessionBox(const std::shared_ptr<Project>& project) {
+    if (!project || project == CurrentProject)
+        return;
+    CurrentProject = project;
+    ClientPop->clear();
+    ClientPop->addItem(project->Name());
+    // The address fields start again from the project's client.
+    for (QLineEdit* f : {ContactPerson, ClientName, City, State, ZipCode}) {
+        f->clear();
+        f->setPalette(QPalette());
+    }
+    Address->clear();
+    if (project->Client())
+        ClientName->setText(project->Client()->Name());
+    SetDefaultText();
+    setFocus();
+}
+
+void InvoiceGenerator::pmDetails_Change() {
+    ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
+    ViewData* view = state ? state->ViewData() : nullptr;
+    if (!view)
+        return;
+    const bool details = view->ShowDetails();
+    const bool subtotals = view->ShowSubtotals;
+    switch (pmDetails->currentIndex()) {
+    case 0: view->SetShowDetails(true), view->ShowSubtotals = false; break;
+    case 1: view->SetShowDetails(false), view->ShowSubtotals = true; break;
+    case 2: view->SetShowDetails(true), view->ShowSubtotals = true; break;
+    default: break;
+    }
+    if (!Freeze && (details != view->ShowDetails() || subtotals != view->ShowSubtotals))
+        UIState->Update(true);
+}
+
+void InvoiceGenerator::DontIncludeComplete_Action() {
+    ModeState* state = UIState ? UIState->GetCurrentState() : nullptr;
+    ViewData* view = state ? state->ViewData() : nullptr;
+    if (view && view->ShowComplete() != !DontIncludeComplete->isChecked()) {
+        view->SetShowComplete(!DontIncludeComplete->isChecked());
+        UIState->Update(true);
+    }
+    SetDatesandTotal();
+}
+
+namespace {
+bool rowSelected(SessionBox_o* list, int row) {
+    return list->selectionModel() && list->selectionModel()->isRowSelected(row, QModelIndex());
+}
+}  // namespace
+
+Currency InvoiceGenerator::GetTotalMoney(bool timeMoney, bool expenses, bool) {
+    // Expenses carry no tax-included mark yet, so none is left out.
+    Currency sum;
+    if (!MySessionBox)
+        return sum;
+    const bool selectedOnly = ShowWhat->currentIndex() == 1;
+    const bool includeDone = !DontIncludeComplete->isChecked() || selectedOnly;
+    for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+        if (selectedOnly && !rowSelected(MySessionBox, row))
+            continue;
+        const auto s = MySessionBox->GetSession(row);
+        if (!s || MySessionBox->IsRowASubtotal(row) || (!includeDone && s->Ticked()))
+            continue;
+        if (s->IsExpense() ? expenses : timeMoney)
+            sum += s->GetMoney(true, true);
+    }
+    return sum;
+}
+
+int64_t InvoiceGenerator::GetTotalTime() {
+    try {
+        int64_t sum = 0;
+        if (!MySessionBox)
+            return 0;
+        const bool selectedOnly = ShowWhat->currentIndex() == 1;
+        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+            if (selectedOnly && !rowSelected(MySessionBox, row))
+                continue;
+            const auto s = MySessionBox->GetSession(row);
+            if (s && !MySessionBox->IsRowASubtotal(row) && !s->IsExpense())
+                sum += s->GetTimeRounded();
+        }
+        return sum;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.GetTotalTime"), 3, std::current_exception());
+        return 0;
+    }
+}
+
+void InvoiceGenerator::SetDatesandTotal() {
+    bool any = false;
+    if (MySessionBox) {
+        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+            const auto s = MySessionBox->GetSession(row);
+            if (!s || MySessionBox->IsRowASubtotal(row) || (DontIncludeComplete->isChecked() && s->Ticked()))
+                continue;
+            if (!any || s->TheDate() < LowDate)
+                LowDate = s->TheDate();
+            if (!any || HighDate < s->TheDate())
+                HighDate = s->TheDate();
+            any = true;
+        }
+    }
+    if (any) {
+        WhenFrom->setText(Utils::LongDateWorking(LowDate) + QStringLiteral(" to"));
+        WhenTo->setText(Utils::LongDateWorking(HighDate));
+    }
+    Total->setText(money(GetTotalMoney(true, true, false)));
+}
+
+QList<std::shared_ptr<Project>> InvoiceGenerator::GatheredProjects() {
+    QList<std::shared_ptr<Project>> out;
+    if (!MultiProjects) {
+        if (CurrentProject)
+            out << CurrentProject;
+        return out;
+    }
+    if (!MySessionBox)
+        return out;
+    for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+        if (ShowWhat->currentIndex() == 1 && !rowSelected(MySessionBox, row))
+            continue;
+        const auto s = MySessionBox->GetSession(row);
+        if (s && s->myProject() && !out.contains(s->myProject()))
+            out << s->myProject();
+    }
+    return out;
+}
+
+QString InvoiceGenerator::DefaultFileName(const QList<std::shared_ptr<Project>>& projects) const {
+    QString namePart;
+    for (const auto& p : projects)
+        namePart += (namePart.isEmpty() ? QString() : QStringLiteral(", ")) + p->Name();
+    if (MultiProjects && !projects.isEmpty() && projects.first()->Client()) {
+        const auto client = projects.first()->Client();
+        bool shared = true;
+        for (const auto& p : projects)
+            if (p->Client() && p->Client() != client)
+                shared = false;
+        if (shared)
+            namePart = client->Name();
+    }
+    QString prefix;
+    const QString company = ClientName->text();
+    if (company != QStringLiteral("Company") && !company.isEmpty())
+        prefix = company.left(25) + QLatin1Char(' ');
+    QString name = prefix + namePart + QStringLiteral(" Invoice #") + Invoice->text();
+    // ":" and "/" cannot stand in a file name here.
+    name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (name.size() > 200)
+        name = name.left(200) + QStringLiteral("...");
+    return name;
+}
+
+std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
+    std::vector<InvoiceTemplate::Row> rows;
+    if (!MySessionBox)
+        return rows;
+    for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+        InvoiceTemplate::Row r;
+        r.selected = rowSelected(MySessionBox, row);
+        const auto s = MySessionBox->GetSession(row);
+        if (MySessionBox->IsRowASubtotal(row)) {
+            // The list's own labels of the row, as it shows them.
+            r.kind = InvoiceTemplate::RowKind::Subtotal;
+            if (MySessionBox->ColumnList) {
+                r.date = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Date));
+                r.hours = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Duration));
+                r.amount = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Money));
+            }
+        } else if (!s) {
+            r.kind = InvoiceTemplate::RowKind::Blank;
+        } else {
+            r.kind = s->IsExpense() ? InvoiceTemplate::RowKind::Expense : InvoiceTemplate::RowKind::Session;
+            r.date = Utils::ShortDateWorking(s->TheDate());
+            if (!s->IsExpense()) {
+                r.startTime = Utils::ShortTimeWorking(s->TheDate());
+                r.endTime = Utils::ShortTimeWorking(s->EndTime());
+                r.hours = formatTime(s->GetTimeRounded(), code);
+            }
+            if (const auto who = s->Employee()) {
+                r.who = who->GetName();
+                r.initials = who->Initials();
+            }
+            r.amount = money(s->GetMoney(true, true));
+            if (const auto cat = s->TheCategory())
+                r.category = cat->Name();
+            r.notes = s->Comment();
+            if (s->Rate() != Currency())
+                r.rate = money(s->Rate());
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+void InvoiceGenerator::message(const QString& text) {
+    UserDialogs::instance().Message(text);
+}
+
+namespace {
+// A stored template is usable when it is a file or an RTFD package.
+bool isPlainFolder(const FolderItem& item) {
+    return item.isFolder() && Utils::GetExtension(item).compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) != 0;
+}
+}  // namespace
+
+FolderItem InvoiceGenerator::GetTemplateFile() {
+    try {
+        auto p = prefs();
+        const FolderItem stored = p ? p->FilePathInvoiceTemplate : FolderItem();
+        if (!stored.isNil() && stored.exists() && !isPlainFolder(stored))
+            return stored;
+        return GetTemplateFileFromUser();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.GetTemplateFile"), 3, std::current_exception());
+        message(QStringLiteral("Unable to open your template file."));
+        return {};
+    }
+}
+
+FolderItem InvoiceGenerator::GetTemplateFileFromUser() {
+    try {
+        if (UserDialogs::instance().Box(
+                QStringLiteral("Choose a template for your invoices. It's easy to change or customize it later"),
+                UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+            return {};
+        auto p = prefs();
+        const FolderItem stored = p ? p->FilePathInvoiceTemplate : FolderItem();
+        UserDialogs::OpenFile request;
+        if (stored.isNil())
+            request.start = Utils::GetOrCreateFolder(Utils::GetApplicationSupportFolder(),
+                                                     QStringLiteral("Invoice Templates"));
+        else if (isPlainFolder(stored))
+            request.start = stored;
+        else
+            request.start = stored.parent();
+        request.title = QStringLiteral("Please choose a template for your invoices");
+        request.filters = {{QStringLiteral("Invoice templates"),
+                            {QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("rtfd")}}};
+        const FolderItem chosen = UserDialogs::instance().ChooseOpen(request);
+        return !chosen.isNil() && chosen.exists() ? chosen : FolderItem();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.GetTemplateFileFromUser"), 3, std::current_exception());
+        return {};
+    }
+}
+
+void InvoiceGenerator::bChooseTemplate_Action() {
+    const FolderItem chosen = GetTemplateFileFromUser();
+    if (!chosen.isNil())
+        if (auto p = prefs())
+            p->FilePathInvoiceTemplate = chosen;
+}
+
+void InvoiceGenerator::BevelButton1_Action() {
+    try {
+        const QString text =
+            QStringLiteral("Customizing Invoices for Your Business:\n\nYou can easily customize the look and the "
+                           "information in your invoices.  Bellwick makes invoices based on an easy template.  Any "
+                           "changes to the text, layout and formatting will be shown in the invoices Bellwick makes.  "
+                           "This includes inserting graphics like your company logo.\n\nYou will see placeholders "
+                           "such as [total] which will be replaced with the invoice information.  You can remove "
+                           "these if you do not want something on your invoice.  If you change your invoice and are "
+                           "unhappy with the results, you can get a fresh copy of the invoice template by dowloading "
+                           "Bellwick again without charge at ") +
+            kVendorURL + QStringLiteral(".\n\nOpen the invoice template now?");
+        if (UserDialogs::instance().Box(text, UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) !=
+            UserDialogs::Answer::Ok)
+            return;
+        const FolderItem tmpl = GetTemplateFile();
+        if (auto p = prefs())
+            p->FilePathInvoiceTemplate = tmpl;
+        if (!tmpl.isNil())
+            DesktopShell::instance().openUrl(QUrl::fromLocalFile(tmpl.nativePath()));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        message(QStringLiteral("Unable to open your template file for editing."));
+    }
+}
+
+void InvoiceGenerator::ShowTemplates_Action() {
+    try {
+        auto p = prefs();
+        Utils::ShowinFinder(p ? p->FilePathInvoiceTemplate : FolderItem());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        UserDialogs::instance().Beep();
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.ShowTemplates.Action"), 3, std::current_exception());
+    }
+}
+
+bool InvoiceGenerator::GenerateInvoice() {
+    try {
+        return run();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.GenerateInvoice"), 3, std::current_exception());
+        message(QStringLiteral("Could not generate invoice because of an error. Try restoring your template file "
+                               "from backup or ") +
+                kVendorURL + QStringLiteral("/download"));
+        return false;
+    }
+}
+
+bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
+    // The new package is made beside the target and swapped in only once it
+    // is complete, so a failure leaves any old invoice as it was.
+    const FolderItem folder = chosen.parent();
+    const QString tempName = QStringLiteral(".") + chosen.name() + QStringLiteral(".new");
+    const FolderItem temp = folder.child(tempName);
+    Utils::DeleteFileorFolder(temp, true);
+    const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, false);
+    if (copy.isNil() || !copy.exists()) {
+        message(QStringLiteral("The invoice could not be saved with that filename to that location."));
+        return false;
+    }
+    const QString member = copy.child(QStringLiteral("TXT.rtf")).nativePath();
+    QString why;
+    if (!SafeFileWriter::Write(member, InvoiceTemplate::EncodeMacRoman(text.trimmed()), &why)) {
+        Utils::DeleteFileorFolder(copy, true);
+        message(QStringLiteral("There was a disk related problem saving your invoice."));
+        return false;
+    }
+    if (chosen.exists()) {
+        const FolderItem old = folder.child(QStringLiteral(".") + chosen.name() + QStringLiteral(".old"));
+        Utils::DeleteFileorFolder(old, true);
+        if (!QDir().rename(chosen.nativePath(), old.nativePath())) {
+            Utils::DeleteFileorFolder(copy, true);
+            message(QStringLiteral("Invoice already open.\n\nAnother app is using this invoice.  Please close the "
+                                   "window showing the invoice in that app and try again."));
+            Debug::Warning(QStringLiteral("Could not delete folder to make invoice. Error: ") +
+                               QString::number(errno),
+                           2);
+            return false;
+        }
+        if (!QDir().rename(copy.nativePath(), chosen.nativePath())) {
+            QDir().rename(old.nativePath(), chosen.nativePath());
+            Utils::DeleteFileorFolder(copy, true);
+            message(QStringLiteral("There was a disk related problem saving your invoice."));
+            return false;
+        }
+        Utils::DeleteFileorFolder(old, true);
+        return true;
+    }
+    if (!QDir().rename(copy.nativePath(), chosen.nativePath())) {
+        Utils::DeleteFileorFolder(copy, true);
+        message(QStringLiteral("The invoice could not be saved with that filename to that location."));
+        return false;
+    }
+    return true;
+}
+
+bool InvoiceGenerator::run() {
+    const int code = timeCode(pmFormat->currentIndex());
+    const FolderItem tmpl = GetTemplateFile();
+    if (tmpl.isNil())
+        return false;
+    // The kind comes from the file's own name, never from a folder above it.
+    const QString fileName = tmpl.name();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    Extension = dot < 0 ? QString() : QLatin1Char('.') + fileName.mid(dot + 1).remove(QLatin1Char(':'));
+    if (Extension == QStringLiteral(".")) {
+        Debug::Warning(QStringLiteral("Extension was empty in invoice generation"), 3);
+        message(QStringLiteral("The extension (e.g. .rtf) on your invoice template was not recognized and your "
+                               "invoice could not be generated."));
+        return false;
+    }
+    const QList<std::shared_ptr<Project>> projects = GatheredProjects();
+    const QString defaultName = DefaultFileName(projects);
+    auto p = prefs();
+    if (p)
+        p->FilePathInvoiceTemplate = tmpl;
+
+    App* app = App::instance();
+    FolderItem chosen;
+    if (Extension.isEmpty()) {
+        // No extension: saved under the chosen name as it stands.
+        UserDialogs::SaveFile request;
+        request.title = QStringLiteral("Make Invoice");
+        request.prompt = QStringLiteral("Select where to save your invoice...");
+        request.name = defaultName;
+        request.folder = p ? p->FilePathInvoiceSave : FolderItem();
+        chosen = UserDialogs::instance().ChooseSave(request);
+    } else if (app) {
+        chosen = app->ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
+                                     QStringLiteral("Make Invoice"),
+                                     QStringLiteral("Select where to save your invoice..."), Extension);
+    }
+    if (chosen.isNil())
+        return false;
+    if (p)
+        p->FilePathInvoiceSave = chosen.parent();
+
+    const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
+    const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;
+    const QString unreadable = QStringLiteral("Could not generate the invoice.\n\nThe invoice template was not "
+                                              "readable.\n\nYou can get a fresh copy of the template by downloading "
+                                              "a free copy of Bellwick  at ") +
+                               kVendorURL;
+    if (rtfd) {
+        Extension = QStringLiteral(".rtf");
+        if (!source.exists()) {
+            message(unreadable);
+            Debug::Warning(QStringLiteral(" .rtfd had no TXT.rtf"), 3);
+            return false;
+        }
+    }
+    QFile in(source.nativePath());
+    if (!in.open(QIODevice::ReadOnly)) {
+        message(unreadable);
+        if (p)
+            p->FilePathInvoiceTemplate = FolderItem();
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
+    bool writeRoman = rich;
+    const QString text = rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &writeRoman);
+
+    InvoiceTemplate::Inputs inputs;
+    inputs.extension = Extension;
+    inputs.details = pmDetails->currentIndex();
+    inputs.showWhat = ShowWhat->currentIndex();
+    inputs.number = GetText(Invoice);
+    inputs.clientName = GetText(ClientName);
+    inputs.contactPerson = GetText(ContactPerson);
+    inputs.address = Address->toPlainText();
+    inputs.city = GetText(City);
+    inputs.state = GetText(State);
+    inputs.zip = GetText(ZipCode);
+    QStringList names, jobs;
+    QString nameList, jobList;
+    for (const auto& proj : projects) {
+        nameList += (nameList.isEmpty() ? QString() : QStringLiteral(", ")) + proj->Name();
+        jobList += (jobList.isEmpty() ? QString() : QStringLiteral(", ")) + proj->JobNumber();
+    }
+    inputs.projectNames = nameList;
+    inputs.jobs = jobList;
+    inputs.multiProjects = MultiProjects;
+    if (!MultiProjects) {
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("no current project"));
+        inputs.projectNotes = CurrentProject->Notes();
+    }
+    const Date today = Now();
+    bool dueOk = false;
+    const double dueDays = lDue->text().toDouble(&dueOk);
+    Date due = today;
+    due.SetTotalSeconds(today.TotalSeconds() + (dueOk ? dueDays : 0) * 86400);
+    inputs.due = Utils::ShortDateWorking(due);
+    inputs.fromDate = Utils::ShortDateWorking(LowDate);
+    inputs.toDate = Utils::ShortDateWorking(HighDate);
+    inputs.today = Utils::ShortDateWorking(today);
+    inputs.taxRate = TaxRate->text();
+    inputs.taxRate2 = TaxRate2->text();
+    inputs.totalMoney = [this](bool a, bool b, bool c) { return GetTotalMoney(a, b, c); };
+    inputs.totalTime = formatTime(GetTotalTime(), code);
+    inputs.money = money;
+    inputs.vendorURL = kVendorURL;
+    inputs.rows = Rows(code);
+
+    const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
+    TaxRate->setText(filled.taxRateText);
+    TaxRate2->setText(filled.taxRate2Text);
+    if (!filled.ok) {
+        message(filled.message);
+        return false;
+    }
+
+    FolderItem opened = chosen;
+    if (rtfd) {
+        if (!writeRtfd(tmpl, chosen, filled.text))
+            return false;
+    } else {
+        const QString out = filled.text.trimmed();
+        const QByteArray data = writeRoman ? InvoiceTemplate::EncodeMacRoman(out) : out.toUtf8();
+        if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
+            message(QStringLiteral("There was a disk related problem saving your invoice."));
+            return false;
+        }
+    }
+
+    if (p && p->MsgInvoiceShowHowEdit.load()) {
+        message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "
+                               "name and address onto each invoice. \nSimply press the Edit Template button located "
+                               "on the Invoice window.  You can edit your details on the template which is used to "
+                               "make invoices. Your details will appear correctly from that point on.\n\n(This is a "
+                               "one time message for your convenience.)"));
+        p->MsgInvoiceShowHowEdit = false;
+    }
+    DesktopShell::instance().openUrl(QUrl::fromLocalFile(opened.nativePath()));
+
+    if (MakeNotes->isChecked() && !MultiProjects && CurrentProject) {
+        const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
+                             QStringLiteral(" (") + money(filled.tax + filled.total) +
+                             QStringLiteral(") made. Status: UNPAID\n");
+        CurrentProject->SetNotes(note + CurrentProject->Notes());
+    }
+
+    bool numberOk = false;
+    const double number = Invoice->text().trimmed().toDouble(&numberOk);
+    const qint64 whole = numberOk && std::isfinite(number) ? qint64(std::trunc(number)) : 0;
+    if (whole != 0) {
+        Invoice->setText(QString::number(whole + 1));
+        if (p)
+            p->InvoiceNumber = Invoice->text();
+    }
+
+    if (MarkBilled->isChecked() && MySessionBox) {
+        const bool selectedOnly = ShowWhat->currentIndex() == 1;
+        std::vector<std::shared_ptr<Session>> done;
+        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+            if (selectedOnly && !rowSelected(MySessionBox, row))
+                continue;
+            if (const auto s = MySessionBox->GetSession(row); s && !MySessionBox->IsRowASubtotal(row))
+                done.push_back(s);
+        }
+        for (const auto& s : done)
+            s->SetTickedAndRepost(true);
+        if (selectedOnly)
+            close();
+    }
+    return true;
+}
+
+void InvoiceGenerator::closeEvent(QCloseEvent* event) {
+    leaveUIState();
+    if (auto p = prefs()) {
+        p->InvoiceMakeNote = MakeNotes->isChecked();
+        p->InvoiceMarkBilled = MarkBilled->isChecked();
+    }
+    InvoiceWindow::closeEvent(event);
+}

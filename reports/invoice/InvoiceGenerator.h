@@ -1,0 +1,133 @@
+#pragma once
+
+#include "model/money/Currency.h"
+#include "platform/Date.h"
+#include "platform/files/FolderItem.h"
+#include "reports/invoice/InvoiceTemplate.h"
+#include "ui/controls/BWWindow.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class FunctionListener;
+class Project;
+class UIState;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Session;
+class SessionBox_o;
+
+// The common base of the invoice windows; its project choices do nothing.
+class InvoiceWindow : public BWWindow {
+    Q_OBJECT
+public:
+    explicit InvoiceWindow(QWidget* parent = nullptr) : BWWindow(parent) {}
+    virtual void SetAllProjects() {}
+    virtual void SetCurrentProject(const std::shared_ptr<Project>&) {}
+};
+
+// "Make an Invoice": turns what a session list shows into an invoice filled
+// from a template. It holds the list, never a copy of its items.
+class InvoiceGenerator : public InvoiceWindow {
+    Q_OBJECT
+public:
+    explicit InvoiceGenerator(QWidget* parent = nullptr);
+    ~InvoiceGenerator() override;
+
+    // Makes the window from the list and shares its view state. project:
+    // used only when the list has no view state (the view's projects decide
+    // otherwise).
+    void Constructor(SessionBox_o* list, const std::shared_ptr<Project>& project);
+    // Re-reads the main window's current view into the window.
+    void UpdateFromUIState();
+    // Chooses the project and narrows the main window's view to it.
+    void SetCurrentProject(const std::shared_ptr<Project>& project) override;
+    void SetCurrentProjectWithoutUpdatingSessionBox(const std::shared_ptr<Project>& project);
+    bool ReceiveBC(const QVariant& value);
+
+    // The run behind "Make Invoice": true when the invoice was written.
+    bool GenerateInvoice();
+    // The template to use: the stored one when it still exists, else one
+    // the user chooses (none when cancelled).
+    FolderItem GetTemplateFile();
+    FolderItem GetTemplateFileFromUser();
+    // Field text for the invoice: empty while the field shows its hint.
+    QString GetText(QLineEdit* field) const;
+    Currency GetTotalMoney(bool timeMoney, bool expenses, bool leaveOutTaxIncluded);
+    int64_t GetTotalTime();
+    void SetDatesandTotal();
+    void SetDefaultText();
+
+    // The default file name of the invoice, without extension.
+    QString DefaultFileName(const QList<std::shared_ptr<Project>>& projects) const;
+    // The rows being invoiced, as the engine reads them.
+    std::vector<InvoiceTemplate::Row> Rows(int timeCode);
+    // The projects of the invoiced rows, in the order of their first rows.
+    QList<std::shared_ptr<Project>> GatheredProjects();
+
+    std::shared_ptr<Project> CurrentProject;
+    QString Extension;
+    Date LowDate, HighDate;
+    bool MultiProjects = true;
+    QPointer<SessionBox_o> MySessionBox;
+    QPointer<::UIState> UIState;
+    bool Freeze = false;
+    // The clock of the run (tests fix it).
+    std::function<Date()> Now;
+
+    // Controls (named as the window's control table names them).
+    QComboBox* ClientPop = nullptr;
+    QLineEdit* ContactPerson = nullptr;
+    QLineEdit* ClientName = nullptr;
+    QPlainTextEdit* Address = nullptr;
+    QLineEdit* City = nullptr;
+    QLineEdit* State = nullptr;
+    QLineEdit* ZipCode = nullptr;
+    QLineEdit* TaxRate = nullptr;
+    QLineEdit* TaxRate2 = nullptr;
+    QLabel* WhenFrom = nullptr;
+    QLabel* WhenTo = nullptr;
+    QLabel* Total = nullptr;
+    QComboBox* pmDetails = nullptr;
+    QComboBox* ShowWhat = nullptr;
+    QComboBox* pmFormat = nullptr;
+    QCheckBox* MarkBilled = nullptr;
+    QCheckBox* DontIncludeComplete = nullptr;
+    QLineEdit* Invoice = nullptr;
+    QCheckBox* MakeNotes = nullptr;
+    QPushButton* pbClose = nullptr;
+    QPushButton* GenerateBut = nullptr;
+    QLineEdit* lDue = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    QPushButton* bChooseTemplate = nullptr;
+    QPushButton* ShowTemplates = nullptr;
+    QLabel* Label12 = nullptr;
+
+    // The template buttons: "Edit Template", "Choose Template", "Show Templates".
+    void BevelButton1_Action();
+    void bChooseTemplate_Action();
+    void ShowTemplates_Action();
+
+    // The hint colour of fields that show their hint.
+    static QColor HintColour();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void pmDetails_Change();
+    void DontIncludeComplete_Action();
+    void leaveUIState();
+    bool run();
+    bool writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
+    void message(const QString& text);
+    void setHint(QLineEdit* field, const QString& hint);
+
+    std::shared_ptr<FunctionListener> mListener;
+};

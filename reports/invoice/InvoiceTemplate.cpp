@@ -1,0 +1,384 @@
+#include "reports/invoice/InvoiceTemplate.h"
+
+#include "core/diagnostics/Debug.h"
+#include "storage/datafile/DiskIO.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <iconv.h>
+
+#include <array>
+
+namespace InvoiceTemplate {
+
+namespace {
+
+// While filling, "[" and "\\" in an inserted value stand as these private-use
+// characters, so no value is ever read as a tag, an item-line marker or the
+// page break that "Total time and cost only" cuts at.
+constexpr QChar kHeldBracket(0xE000);
+constexpr QChar kHeldBackslash(0xE001);
+
+QString held(QString value) {
+    value.replace(QLatin1Char('['), kHeldBracket);
+    value.replace(QLatin1Char('\\'), kHeldBackslash);
+    return value;
+}
+
+constexpr std::array<const char*, 10> kItemTags = {"[date]", "[starttime]", "[endtime]", "[hours]", "[who]",
+                                                   "[initials]", "[amount]", "[category]", "[notes]", "[rate]"};
+
+// Replaces every occurrence of tag, ignoring case.
+void replaceAll(QString& text, const QString& tag, const QString& value) {
+    text.replace(tag, value, Qt::CaseInsensitive);
+}
+
+QString itemValue(const Row& row, int tag, const QString& ext) {
+    switch (tag) {
+    case 0: return Encode(row.date, ext);
+    case 1: return Encode(row.startTime, ext);
+    case 2: return Encode(row.endTime, ext);
+    case 3: return Encode(row.hours, ext);
+    case 4: return Encode(row.who, ext);
+    case 5: return Encode(row.initials, ext);
+    case 6: return Encode(row.amount, ext);
+    case 7: return Encode(row.category, ext);
+    case 8: {
+        QString notes = Encode(row.notes, ext);
+        notes.replace(QLatin1String("\\par"), QLatin1String("\\line"));
+        return notes;
+    }
+    default: return Encode(row.rate, ext);
+    }
+}
+
+// The text from the block on, kept as segments so that a row's line and its
+// values cost the length of that line, not of the whole text: head (before
+// the first "[>]"), the lines made so far, the block itself and the tail.
+// Values cannot add tags, so the first remaining occurrence of a tag only
+// ever moves forward through head, lines and tail.
+class Filler {
+public:
+    Filler(QString head, QString block, QString inner, QString tail)
+        : mHead(std::move(head)), mBlock(std::move(block)), mInner(std::move(inner)), mTail(std::move(tail)) {
+        for (size_t i = 0; i < kItemTags.size(); ++i)
+            mInnerHas[i] = mInner.contains(QLatin1String(kItemTags[i]), Qt::CaseInsensitive);
+    }
+
+    void addBlank() { mLines.push_back(QStringLiteral("\\\n")); }
+
+    void addLine(bool subtotal) {
+        QString line;
+        if (subtotal)
+            line += QLatin1String("\\b ");
+        line += mInner;
+        if (subtotal)
+            line += QLatin1String("\\b0 ");
+        line += QLatin1String("\\\n");
+        mLines.push_back(std::move(line));
+    }
+
+    void replaceFirst(size_t tag, const QString& value) {
+        const QLatin1String name(kItemTags[tag]);
+        Cursor& c = mCursor[tag];
+        for (;;) {
+            QString* segment = nullptr;
+            if (c.stage == 0)
+                segment = &mHead;
+            else if (c.stage == 1) {
+                if (c.line >= mLines.size()) {
+                    if (mInnerHas[tag])
+                        return;  // every line holds the tag: the next line will
+                    c.stage = 2;
+                    c.offset = 0;
+                    continue;
+                }
+                segment = &mLines[c.line];
+            } else
+                segment = &mTail;
+            const qsizetype at = segment->indexOf(name, c.offset, Qt::CaseInsensitive);
+            if (at >= 0) {
+                segment->replace(at, name.size(), value);
+                c.offset = at + value.size();
+                return;
+            }
+            if (c.stage == 2)
+                return;
+            if (c.stage == 0)
+                c.stage = 1;
+            else
+                ++c.line;
+            c.offset = 0;
+        }
+    }
+
+    QString joined(bool keepBlock) const {
+        qsizetype size = mHead.size() + mTail.size() + (keepBlock ? mBlock.size() : 0);
+        for (const QString& l : mLines)
+            size += l.size();
+        QString out;
+        out.reserve(size);
+        out += mHead;
+        for (const QString& l : mLines)
+            out += l;
+        if (keepBlock)
+            out += mBlock;
+        out += mTail;
+        return out;
+    }
+
+private:
+    struct Cursor {
+        int stage = 0;  // 0 head, 1 lines, 2 tail
+        size_t line = 0;
+        qsizetype offset = 0;
+    };
+    QString mHead, mBlock, mInner, mTail;
+    std::vector<QString> mLines;
+    std::array<bool, kItemTags.size()> mInnerHas{};
+    std::array<Cursor, kItemTags.size()> mCursor{};
+};
+
+const QRegularExpression& blockPattern() {
+    static const QRegularExpression re(QStringLiteral("\\[>\\](.*?)\\[<\\]"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+}  // namespace
+
+QString Encode(const QString& text, const QString& extension) {
+    if (text.isEmpty() || extension.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) != 0)
+        return text;
+    QString out = QStringLiteral("\\uc0 ");
+    out.reserve(text.size() * 2 + 8);
+    bool needSpace = false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        // A typed "}" never reaches the invoice: it is dropped whole rather
+        // than leaving its escaping backslash behind as a control word.
+        if (u == u'}')
+            continue;
+        if (u == u'\r' || u == u'\n') {
+            out += QLatin1String("\\par");
+            needSpace = true;
+        } else if (u == u'\\' || u == u'{') {
+            out += QLatin1Char('\\');
+            out += ch;
+            needSpace = false;
+        } else if (u >= 1 && u <= 127) {
+            if (needSpace)
+                out += QLatin1Char(' ');
+            out += ch;
+            needSpace = false;
+        } else {
+            const int n = u > 32767 ? int(u) - 65536 : int(u);
+            out += QLatin1String("\\u") + QString::number(n);
+            needSpace = true;
+        }
+    }
+    return out.trimmed();
+}
+
+void FixParagraphReturns(QString& text) {
+    const qsizetype at = text.indexOf(QLatin1Char('\n'));
+    if (at >= 0)
+        text.insert(at, QLatin1Char('\\'));
+}
+
+Currency ParseRate(const QString& text, const QLocale& locale) {
+    QString t = text.trimmed();
+    t.remove(locale.groupSeparator());
+    t.replace(locale.decimalPoint(), QStringLiteral("."));
+    if (t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    Currency rate;
+    if (!Currency::parse(t, &rate))
+        return Currency();
+    return rate;
+}
+
+QString RateText(Currency rate, const QLocale& locale) {
+    QString t = rate.toString();
+    return t.replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+Currency Tax(Currency rate, Currency base) {
+    // rate and base in ten-thousandths: their product is in 1e-8 units; the
+    // tax in cents is that over 100 (percent) and over 1e6.
+    const __int128 product = __int128(rate.raw()) * __int128(base.raw());
+    const __int128 div = __int128(100) * 1000000;
+    __int128 cents = product / div;
+    const __int128 rest = product % div;
+    if (rest * 2 >= div)
+        ++cents;
+    else if (rest * 2 <= -div)
+        --cents;
+    return Currency::fromCents(int64_t(cents));
+}
+
+QString DecodeMacRoman(const QByteArray& bytes) { return DiskIO::DecodeText(bytes, 4); }
+
+QByteArray EncodeMacRoman(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open("MACINTOSH", "UTF-8");
+    if (cd == iconv_t(-1))
+        return text.toLatin1();
+    QByteArray out;
+    out.resize(utf8.size() + 4);
+    char* in = const_cast<char*>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    char* dst = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
+            // A character Mac Roman lacks becomes "?"; skip its UTF-8 bytes.
+            if (outLeft == 0)
+                break;
+            *dst++ = '?';
+            --outLeft;
+            ++in;
+            --inLeft;
+            while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+                ++in;
+                --inLeft;
+            }
+        }
+    }
+    iconv_close(cd);
+    out.resize(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+QString DecodePlain(const QByteArray& bytes, bool* macRoman) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    const bool bad = utf8.hasError();
+    if (macRoman)
+        *macRoman = bad;
+    return bad ? DecodeMacRoman(bytes) : text;
+}
+
+QString MissingMarkersMessage(const QString& vendorURL) {
+    return QStringLiteral("Your invoice could not be generated because the tags [>] and [<] are missing. ") +
+           QStringLiteral("\n\n") +
+           QStringLiteral("These tags are used to show Bellwick the start and end of your item details line. "
+                          "Please reinsert these tags in your invoice template file.") +
+           QStringLiteral("\n\n") +
+           QStringLiteral("You may download a new copy of the invoice template with a fresh copy of Bellwick from ") +
+           vendorURL +
+           QStringLiteral(".  You may also choose to generate a report with the details set to show time  and cost "
+                          "only.");
+}
+
+Result Fill(const QString& templateText, const Inputs& in) {
+    Result r;
+    const QString& ext = in.extension;
+    auto money = [&](Currency c) { return in.money ? in.money(c) : c.toString(); };
+    auto totalMoney = [&](bool a, bool b, bool c) { return in.totalMoney ? in.totalMoney(a, b, c) : Currency(); };
+
+    // Totals and taxes.
+    r.total = totalMoney(true, true, false);
+    const Currency expenses = totalMoney(false, true, false);
+    const Currency timeFees = totalMoney(true, false, false);
+    const Currency taxable = totalMoney(false, true, true);
+    const Currency base = timeFees + taxable;
+    r.taxRateText = in.taxRate;
+    if (const qsizetype p = r.taxRateText.indexOf(QLatin1Char('%')); p >= 0)
+        r.taxRateText.remove(p, 1);
+    r.taxRate2Text = in.taxRate2;
+    if (const qsizetype p = r.taxRate2Text.indexOf(QLatin1Char('%')); p >= 0)
+        r.taxRate2Text.remove(p, 1);
+    r.tax = Tax(ParseRate(r.taxRateText, in.locale), base);
+    r.tax2 = Tax(ParseRate(r.taxRate2Text, in.locale), base);
+
+    QString text = templateText;
+    const std::pair<const char*, QString> invoiceTags[] = {
+        {"[number]", Encode(in.number, ext)},
+        {"[clientname]", Encode(in.clientName, ext)},
+        {"[contactperson]", Encode(in.contactPerson, ext)},
+        {"[address]", Encode(in.address, ext)},
+        {"[city]", Encode(in.city, ext)},
+        {"[state]", Encode(in.state, ext)},
+        {"[zip]", Encode(in.zip, ext)},
+        {"[projectname]", Encode(in.projectNames, ext)},
+        {"[job]", Encode(in.jobs, ext)},
+        {"[projectnotes]", Encode(in.projectNotes, ext)},
+        {"[due]", Encode(in.due, ext)},
+        {"[fromdate]", Encode(in.fromDate, ext)},
+        {"[todate]", Encode(in.toDate, ext)},
+        {"[expenses]", Encode(money(expenses), ext)},
+        {"[timefees]", Encode(money(timeFees), ext)},
+        {"[tax]", Encode(money(r.tax), ext)},
+        {"[tax2]", Encode(money(r.tax2), ext)},
+        {"[totaltax]", Encode(money(r.tax + r.tax2), ext)},
+        {"[taxrate]", Encode(r.taxRateText + QLatin1Char('%'), ext)},
+        {"[taxrate2]", Encode(r.taxRate2Text + QLatin1Char('%'), ext)},
+        {"[today]", Encode(in.today, ext)},
+        {"[total]", Encode(money(r.total), ext)},
+        {"[totalplustax]", Encode(money(r.tax + r.total + r.tax2), ext)},
+        {"[totaltime]", Encode(in.totalTime, ext)},
+    };
+    for (const auto& [tag, value] : invoiceTags) {
+        // With several projects the project notes tag stays as typed.
+        if (in.multiProjects && qstrcmp(tag, "[projectnotes]") == 0)
+            continue;
+        replaceAll(text, QLatin1String(tag), held(value));
+    }
+
+    if (in.details == 3) {
+        const qsizetype page = text.indexOf(QLatin1String("\\page"), 0, Qt::CaseInsensitive);
+        if (page < 0)
+            Debug::Warning(QStringLiteral("Failed to delete last page of invoice"), 3);
+        else
+            text = text.left(page) + QLatin1Char('}');
+    } else {
+        const QRegularExpressionMatch m = blockPattern().match(text);
+        if (!m.hasMatch()) {
+            // Blank rows still go before a lone "[>]"; any other row needs a
+            // block to copy.
+            for (const Row& row : in.rows) {
+                if (in.showWhat == 1 && !row.selected)
+                    continue;
+                if (row.kind != RowKind::Blank) {
+                    r.message = MissingMarkersMessage(in.vendorURL);
+                    return r;
+                }
+                const qsizetype open = text.indexOf(QLatin1String("[>]"));
+                if (open >= 0)
+                    text.insert(open, QStringLiteral("\\\n"));
+            }
+        } else {
+            Filler filler(text.left(m.capturedStart()), m.captured(0), m.captured(1), text.mid(m.capturedEnd()));
+            for (const Row& row : in.rows) {
+                if (in.showWhat == 1 && !row.selected)
+                    continue;
+                if (row.kind == RowKind::Blank) {
+                    filler.addBlank();
+                    continue;
+                }
+                filler.addLine(row.kind == RowKind::Subtotal);
+                for (size_t t = 0; t < kItemTags.size(); ++t)
+                    filler.replaceFirst(t, held(itemValue(row, int(t), ext)));
+            }
+            text = filler.joined(true);
+        }
+    }
+
+    // The pattern line itself leaves the invoice.
+    const QRegularExpressionMatch m = blockPattern().match(text);
+    if (m.hasMatch())
+        text.remove(m.capturedStart(), m.capturedLength());
+    else
+        Debug::Warning(QStringLiteral("Failed to remove final [>] and [<]"), 2);
+
+    text.replace(kHeldBracket, QLatin1Char('['));
+    text.replace(kHeldBackslash, QLatin1Char('\\'));
+    r.text = std::move(text);
+    r.ok = true;
+    return r;
+}
+
+}  // namespace InvoiceTemplate

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "model/money/Currency.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The invoice template engine: fills a template text with the values of one
+// invoice. It knows no window: an invoice window hands it one Inputs object
+// (the rows of its list, its choices, its field texts and its totals), so any
+// window offering the same inputs makes the same invoice, and tests fill
+// templates directly.
+namespace InvoiceTemplate {
+
+enum class RowKind { Session, Expense, Subtotal, Blank };
+
+// One row of the invoiced list, as texts ready to be escaped. A Subtotal row
+// carries the list's own date, hours and amount labels; empty texts stand for
+// values the row does not have (a zero rate, an expense's times).
+struct Row {
+    RowKind kind = RowKind::Session;
+    bool selected = false;
+    QString date, startTime, endTime, hours, who, initials, amount, category, notes, rate;
+};
+
+struct Inputs {
+    // The template's kind, with its leading "." (".rtf", ".txt", ...).
+    QString extension;
+    // 0 details with notes, 1 summary, 2 summary & details, 3 totals only.
+    int details = 0;
+    // 1: rows not selected are skipped.
+    int showWhat = 0;
+    // Field texts as GetText gives them before escaping (empty for a hint).
+    QString number, clientName, contactPerson, address, city, state, zip;
+    QString projectNames, jobs, projectNotes;
+    bool multiProjects = false;
+    // Date texts, already in the user's short date form.
+    QString due, fromDate, toDate, today;
+    // The tax rate fields' texts as typed (the first "%" is removed here).
+    QString taxRate, taxRate2;
+    // Money of the invoiced rows (timed sessions, expenses, leave out
+    // expenses whose amount includes tax).
+    std::function<Currency(bool, bool, bool)> totalMoney;
+    QString totalTime;
+    // Money text with symbol and cents.
+    std::function<QString(Currency)> money;
+    // The locale that writes and reads the tax rate fields.
+    QLocale locale;
+    QString vendorURL;
+    std::vector<Row> rows;
+};
+
+struct Result {
+    bool ok = false;
+    QString text;
+    // The message to show when !ok.
+    QString message;
+    // The tax rate fields after their first "%" was removed.
+    QString taxRateText, taxRate2Text;
+    Currency tax, tax2, total;
+};
+
+// Fills the template text; the text is returned in Result::text.
+Result Fill(const QString& templateText, const Inputs& in);
+
+// The text made safe for a template of the given kind: unchanged unless the
+// kind is ".rtf"; then an RTF fragment starting "\uc0 ".
+QString Encode(const QString& text, const QString& extension);
+// The first line end of the text preceded by a backslash.
+void FixParagraphReturns(QString& text);
+
+// A tax rate typed in the locale's form ("7.5", "7,5", "1,000.5"), as an
+// exact decimal; text that is no number gives 0.
+Currency ParseRate(const QString& text, const QLocale& locale);
+// The rate written back in the locale's form, shortest ("7.5" / "7,5").
+QString RateText(Currency rate, const QLocale& locale);
+// rate percent of base, rounded once to cents, halves away from zero.
+Currency Tax(Currency rate, Currency base);
+
+// Template bytes in Mac Roman: every byte 0-255 maps to one character and back.
+QString DecodeMacRoman(const QByteArray& bytes);
+QByteArray EncodeMacRoman(const QString& text);
+// Plain-text templates: UTF-8 when valid, else Mac Roman (macRoman set).
+QString DecodePlain(const QByteArray& bytes, bool* macRoman);
+
+// The three-part message of a template without item-line markers.
+QString MissingMarkersMessage(const QString& vendorURL);
+
+}  // namespace InvoiceTemplate

@@ -1,0 +1,579 @@
+// The invoice window's Make Invoice run over real records: the template, the
+// save dialog, the written invoice, the note, the next number, done marks,
+// the one-time tip, RTFD packages and write failures.
+#include "tests/model/RecordsFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
+
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "reports/invoice/HelpInvoicing.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/Number.h"
+#include "core/bus/BroadcastListener.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString templatesFolder() {
+    return QDir(TestFiles::fixtures()).absoluteFilePath(QStringLiteral("../../resources/Invoice Templates"));
+}
+
+class InvoiceRun : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        app->TimeFormatter = std::make_shared<Number>();
+        design = newProject("Design");
+        s1 = newSession(design, 5400, QStringLiteral("Sketches\nand [rate} notes"));
+        s1->SetRate(Currency::fromUnits(40));
+        s2 = newSession(design, 1800, QStringLiteral("Café 한 😀"));
+        list = new SessionBox_o({QStringLiteral("a"), QStringLiteral("b")});
+        list->AddRow({}, s1);
+        list->AddRow({}, nullptr);
+        list->AddRow({}, s2);
+        ASSERT_TRUE(out.isValid());
+        tpl = out.filePath(QStringLiteral("tpl.txt"));
+        writeFile(tpl, "#[number] [projectname] [total]\n[>][hours]|[amount]|[rate]|[notes][<]\nend");
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+        app->Prefs->InvoiceNumber = QStringLiteral("0042");
+    }
+    void TearDown() override {
+        delete win.data();
+        delete list;
+        QLocale::setDefault(QLocale::c());
+        RecordsFixture::TearDown();
+    }
+    InvoiceGenerator& open() {
+        win = new InvoiceGenerator;
+        win->Now = [] { return Date::fromTotalSeconds(3825000000.0, 0); };
+        win->Constructor(list, design);
+        return *win;
+    }
+    // Answers the next save dialog with this file.
+    void saveAs(const QString& name) { dialogs.files << FolderItem(out.filePath(name)); }
+
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    RecordingDesktopShell shell;
+    QTemporaryDir out;
+    QString tpl;
+    std::shared_ptr<Project> design;
+    std::shared_ptr<Session> s1, s2;
+    SessionBox_o* list = nullptr;
+    QPointer<InvoiceGenerator> win;
+};
+
+struct ShellGuard {
+    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
+    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(InvoiceRun, WritesTheInvoiceThenNotesNumbersAndMarksDone) {
+    ShellGuard g(&shell);
+    InvoiceGenerator& w = open();
+    EXPECT_EQ(w.Total->text(), QStringLiteral("$60.00"));
+    saveAs(QStringLiteral("inv.txt"));
+    ASSERT_TRUE(w.GenerateInvoice());
+
+    const QString path = out.filePath(QStringLiteral("inv.txt"));
+    EXPECT_EQ(QString::fromUtf8(readAll(path)),
+              QStringLiteral("#0042 Design $60.00\n1h 30m|$60.00|$40.00|Sketches\nand [rate} notes\\\n\\\n"
+                             "30m|$0||Café 한 😀\\\n\nend"));
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), path);
+    EXPECT_TRUE(design->Notes().startsWith(Utils::ShortDateWorking(w.Now()) +
+                                           QStringLiteral(" Invoice #0042 ($60.00) made. Status: UNPAID\n")));
+    EXPECT_EQ(w.Invoice->text(), QStringLiteral("43"));
+    EXPECT_EQ(app->Prefs->InvoiceNumber, QStringLiteral("43"));
+    EXPECT_TRUE(s1->Ticked());
+    EXPECT_TRUE(s2->Ticked());
+    EXPECT_FALSE(win.isNull()) << "all visible items: the window stays";
+    EXPECT_FALSE(app->Prefs->MsgInvoiceShowHowEdit.load());
+    EXPECT_EQ(dialogs.asked.filter(QStringLiteral("TIP: Saving Your Company Name")).size(), 1);
+
+    // The tip comes once only.
+    saveAs(QStringLiteral("inv2.txt"));
+    ASSERT_TRUE(w.GenerateInvoice());
+    EXPECT_EQ(dialogs.asked.filter(QStringLiteral("TIP: Saving Your Company Name")).size(), 1);
+    EXPECT_EQ(w.Invoice->text(), QStringLiteral("44"));
+}
+
+TEST_F(InvoiceRun, CancelledSaveWritesNothingButKeepsTheTemplateChoice) {
+    ShellGuard g(&shell);
+    app->Prefs->FilePathInvoiceTemplate = FolderItem();
+    dialogs.answers << UserDialogs::Answer::Ok;  // "Choose a template for your invoices..."
+    dialogs.files << FolderItem(tpl);  // the template the user picks; the save dialog gets nothing
+    InvoiceGenerator& w = open();
+    EXPECT_FALSE(w.GenerateInvoice());
+    EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), tpl);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QStringLiteral("tpl.txt")});
+    EXPECT_TRUE(shell.openedUrls.isEmpty());
+    EXPECT_TRUE(app->Prefs->MsgInvoiceShowHowEdit.load());
+}
+
+TEST_F(InvoiceRun, NextInvoiceNumber) {
+    ShellGuard g(&shell);
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    const std::pair<const char*, const char*> cases[] = {
+        {"0042", "43"}, {"12.9", "13"}, {"-3", "-2"}, {"INV-7", "INV-7"}, {"", ""},
+    };
+    int n = 0;
+    for (const auto& [typed, next] : cases) {
+        w.Invoice->setText(QString::fromLatin1(typed));
+        saveAs(QStringLiteral("n%1.txt").arg(n++));
+        ASSERT_TRUE(w.GenerateInvoice()) << typed;
+        EXPECT_EQ(w.Invoice->text(), QString::fromLatin1(next)) << typed;
+    }
+}
+
+TEST_F(InvoiceRun, OnlySelectedItemsMarksThoseAndCloses) {
+    ShellGuard g(&shell);
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    InvoiceGenerator& w = open();
+    EXPECT_EQ(w.ShowWhat->currentIndex(), 1) << "two selected rows";
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    saveAs(QStringLiteral("sel.txt"));
+    w.show();
+    ASSERT_TRUE(w.GenerateInvoice());
+    EXPECT_TRUE(s1->Ticked());
+    EXPECT_FALSE(s2->Ticked());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull()) << "only selected items: the window closes";
+}
+
+TEST_F(InvoiceRun, DefaultFileNames) {
+    auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+    auto other = app->ClientKeeper->CreateClient(QStringLiteral("Other"));
+    auto a = newProject("A");
+    auto b = newProject("B");
+    auto c = newProject("C");
+    InvoiceGenerator& w = open();
+    w.Invoice->setText(QStringLiteral("7"));
+    struct Case {
+        const char* name;
+        QString company;
+        bool multi;
+        QList<std::shared_ptr<Project>> projects;
+        std::function<void()> clients;
+        QString want;
+    };
+    const Case cases[] = {
+        {"hint: no prefix", QStringLiteral("Company"), false, {a}, [&] {}, QStringLiteral("A Invoice #7")},
+        {"40-character company: first 25", QString(40, QLatin1Char('x')), false, {a}, [&] {},
+         QString(25, QLatin1Char('x')) + QStringLiteral(" A Invoice #7")},
+        {"one project with a client keeps its name", QString(), false, {a}, [&] { a->SetClient(acme); },
+         QStringLiteral("A Invoice #7")},
+        {"two projects of one client", QString(), true, {a, b}, [&] { b->SetClient(acme); },
+         QStringLiteral("Acme Invoice #7")},
+        {"shared client and one without", QString(), true, {a, b, c}, [&] {}, QStringLiteral("Acme Invoice #7")},
+        {"mixed clients", QString(), true, {a, b, c}, [&] { c->SetClient(other); },
+         QStringLiteral("A, B, C Invoice #7")},
+        {"colon and slash", QString(), false, {a}, [&] { a->SetName(QStringLiteral("X:Y/Z")); },
+         QStringLiteral("X-Y-Z Invoice #7")},
+    };
+    for (const Case& k : cases) {
+        k.clients();
+        w.ClientName->setText(k.company);
+        w.MultiProjects = k.multi;
+        EXPECT_EQ(w.DefaultFileName(k.projects), k.want) << k.name;
+    }
+    a->SetName(QString(300, QLatin1Char('p')));
+    w.MultiProjects = false;
+    const QString longName = w.DefaultFileName({a});
+    EXPECT_EQ(longName.size(), 203);
+    EXPECT_TRUE(longName.endsWith(QStringLiteral("p...")));
+}
+
+TEST_F(InvoiceRun, StandardTemplateGoldenForEveryDetailChoice) {
+    ShellGuard g(&shell);
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(templatesFolder() + QStringLiteral("/Standard.rtf"));
+    for (int details = 0; details < 4; ++details) {
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        w.Invoice->setText(QStringLiteral("1042"));
+        w.TaxRate->setText(QStringLiteral("8.25%"));
+        w.pmDetails->setCurrentIndex(details);
+        const QString name = QStringLiteral("standard-%1.rtf").arg(details);
+        saveAs(name);
+        ASSERT_TRUE(w.GenerateInvoice()) << details;
+        EXPECT_EQ(w.TaxRate->text(), QStringLiteral("8.25"));
+        const QString golden = TestFiles::fixtures(QStringLiteral("invoice/") + name);
+        if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
+            writeFile(golden, readAll(out.filePath(name)));
+        EXPECT_EQ(readAll(out.filePath(name)), readAll(golden)) << name.toStdString();
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, RtfdPackageIsMadeAndAFailedWriteKeepsTheOldOne) {
+    ShellGuard g(&shell);
+    const QString pkg = templatesFolder() + QStringLiteral("/Logo.rtfd");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(pkg);
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    saveAs(QStringLiteral("inv.rtfd"));
+    ASSERT_TRUE(w.GenerateInvoice());
+    const QString made = out.filePath(QStringLiteral("inv.rtfd"));
+    EXPECT_EQ(readAll(made + QStringLiteral("/logo.png")), readAll(pkg + QStringLiteral("/logo.png")));
+    EXPECT_TRUE(readAll(made + QStringLiteral("/TXT.rtf")).contains("Invoice #\\uc0 0042"));
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), made) << "the package is opened, not its member";
+
+    // A write that fails (file size limit) leaves the old package as it was.
+    const QByteArray before = readAll(made + QStringLiteral("/TXT.rtf"));
+    saveAs(QStringLiteral("inv.rtfd"));
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = w.GenerateInvoice();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readAll(made + QStringLiteral("/TXT.rtf")), before);
+    EXPECT_EQ(readAll(made + QStringLiteral("/logo.png")), readAll(pkg + QStringLiteral("/logo.png")));
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("There was a disk related problem saving your invoice."));
+}
+
+TEST_F(InvoiceRun, FailedRtfWriteLeavesTheOldFile) {
+    ShellGuard g(&shell);
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(templatesFolder() + QStringLiteral("/Standard.rtf"));
+    writeFile(out.filePath(QStringLiteral("old.rtf")), "old invoice");
+    InvoiceGenerator& w = open();
+    saveAs(QStringLiteral("old.rtf"));
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = w.GenerateInvoice();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("old.rtf"))), QByteArray("old invoice"));
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("There was a disk related problem saving your invoice."));
+    EXPECT_FALSE(s1->Ticked()) << "nothing marked done after a failed write";
+}
+
+TEST_F(InvoiceRun, WindowControlsHintsAndStoredChoices) {
+    InvoiceGenerator& w = open();
+    EXPECT_EQ(w.size(), QSize(833, 465));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Make an Invoice"));
+    const std::tuple<const char*, QRect> places[] = {
+        {"ClientPop", {115, 18, 222, 20}},  {"Address", {115, 144, 222, 62}}, {"TaxRate2", {293, 354, 43, 22}},
+        {"pmDetails", {492, 138, 283, 20}}, {"Invoice", {491, 296, 82, 22}},  {"GenerateBut", {703, 425, 111, 20}},
+        {"lDue", {398, -102, 43, 23}},      {"Label17", {276, -103, 110, 24}},
+    };
+    for (const auto& [name, rect] : places) {
+        QWidget* c = w.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->geometry(), rect) << name;
+    }
+    EXPECT_EQ(w.pmDetails->itemText(2), QStringLiteral("Summary & Details"));
+    if (const QString shots = qEnvironmentVariable("BELLWICK_SHOTS"); !shots.isEmpty()) {
+        w.show();
+        w.grab().save(shots + QStringLiteral("/invoice-window.png"));
+        HelpInvoicing* tips = HelpInvoicing::Show();
+        tips->grab().save(shots + QStringLiteral("/invoice-tips.png"));
+        delete tips;
+    }
+    EXPECT_EQ(w.pmFormat->itemText(0), QStringLiteral("Hour & Minute (e.g. 1h 30m)"));
+
+    // A field showing its hint reads as empty; typed text does not.
+    EXPECT_EQ(w.City->text(), QStringLiteral("City"));
+    EXPECT_EQ(w.GetText(w.City), QString());
+    w.City->setPalette(QPalette());
+    EXPECT_EQ(w.GetText(w.City), QStringLiteral("City"));
+
+    // The time format is stored at once, the check boxes when the window closes.
+    w.pmFormat->setCurrentIndex(2);
+    EXPECT_EQ(app->Prefs->InvoiceDefaultDurationFormat.load(), 2);
+    w.MakeNotes->setChecked(false);
+    EXPECT_TRUE(app->Prefs->InvoiceMakeNote.load());
+    w.close();
+    EXPECT_FALSE(app->Prefs->InvoiceMakeNote.load());
+}
+
+TEST_F(InvoiceRun, TemplateLookupAndWhereTheChooserOpens) {
+    const QString pkg = out.filePath(QStringLiteral("Pkg.rtfd"));
+    const QString plainFolder = out.filePath(QStringLiteral("Folder.d"));
+    QDir().mkpath(pkg);
+    QDir().mkpath(plainFolder);
+    const QString gone = out.filePath(QStringLiteral("gone.rtf"));
+    const QString support = Utils::GetApplicationSupportFolder().child(QStringLiteral("Invoice Templates")).nativePath();
+    struct Case {
+        const char* name;
+        QString stored;
+        bool asks;
+        QString opensIn;
+    };
+    const Case cases[] = {
+        {"unset", QString(), true, support},
+        {"deleted", gone, true, out.path()},
+        {"ordinary folder", plainFolder, true, plainFolder},
+        {"package", pkg, false, QString()},
+        {"file", tpl, false, QString()},
+    };
+    InvoiceGenerator& w = open();
+    for (const Case& c : cases) {
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(c.stored);
+        dialogs.openRequests.clear();
+        dialogs.answers << UserDialogs::Answer::Ok;
+        dialogs.files << FolderItem(tpl);
+        const FolderItem got = w.GetTemplateFile();
+        if (c.asks) {
+            ASSERT_EQ(dialogs.openRequests.size(), 1) << c.name;
+            EXPECT_EQ(dialogs.openRequests[0].start.nativePath(), c.opensIn) << c.name;
+            EXPECT_EQ(dialogs.openRequests[0].title, QStringLiteral("Please choose a template for your invoices"));
+            EXPECT_EQ(got.nativePath(), tpl) << c.name;
+        } else {
+            EXPECT_TRUE(dialogs.openRequests.isEmpty()) << c.name;
+            EXPECT_EQ(got.nativePath(), c.stored) << c.name;
+            dialogs.answers.clear();
+            dialogs.files.clear();
+        }
+        EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), c.stored) << "lookup stores nothing: " << c.name;
+    }
+
+    // Cancel at the first question: no dialog.
+    app->Prefs->FilePathInvoiceTemplate = FolderItem();
+    dialogs.openRequests.clear();
+    dialogs.answers.clear();
+    dialogs.files.clear();
+    EXPECT_TRUE(w.GetTemplateFile().isNil());
+    EXPECT_TRUE(dialogs.openRequests.isEmpty());
+}
+
+TEST_F(InvoiceRun, TemplateButtons) {
+    ShellGuard g(&shell);
+    InvoiceGenerator& w = open();
+    // Choose Template, cancelled, keeps the template.
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    dialogs.answers << UserDialogs::Answer::Ok;
+    w.bChooseTemplate_Action();
+    EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), tpl);
+
+    // Edit Template explains every time and opens the stored template.
+    dialogs.asked.clear();
+    dialogs.answers << UserDialogs::Answer::Ok;
+    w.BevelButton1_Action();
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_TRUE(dialogs.asked[0].startsWith(QStringLiteral("Customizing Invoices for Your Business:\n\n")));
+    EXPECT_TRUE(dialogs.asked[0].endsWith(QStringLiteral(".\n\nOpen the invoice template now?")));
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), tpl);
+
+    // A deleted template whose new choice is cancelled leaves none stored.
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(out.filePath(QStringLiteral("gone.rtf")));
+    dialogs.answers << UserDialogs::Answer::Ok << UserDialogs::Answer::Ok;
+    w.BevelButton1_Action();
+    EXPECT_TRUE(app->Prefs->FilePathInvoiceTemplate.isNil());
+    EXPECT_EQ(shell.openedUrls.size(), 1);
+}
+
+TEST_F(InvoiceRun, TipsWindowIsOneWindowWithEighteenSections) {
+    HelpInvoicing* first = HelpInvoicing::Show();
+    EXPECT_EQ(HelpInvoicing::Show(), first);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Invoicing Tips"));
+    const QString text = HelpInvoicing::TipsText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\rHOW DO I BILL MULTIPLE PROJECTS TO THE SAME CLIENT?\r")));
+    const QStringList sections = text.mid(1).split(QStringLiteral("\r\r\r"), Qt::SkipEmptyParts);
+    ASSERT_EQ(sections.size(), 18);
+    EXPECT_TRUE(sections[16].startsWith(QStringLiteral("WHAT ARE THE PLACEHOLDERS FOR INVOICE TEMPLATES\r")));
+    for (const char* tag : {"[number]", "[clientname]", "[contactperson]", "[address]", "[city]", "[state]", "[zip]",
+                            "[projectname]", "[job]", "[projectnotes]", "[due]", "[fromdate]", "[todate]",
+                            "[expenses]", "[timefees]", "[tax]", "[tax2]", "[totaltax]", "[taxrate]", "[taxrate2]",
+                            "[today]", "[total]", "[totalplustax]", "[totaltime]", "[>]", "[date]", "[starttime]",
+                            "[endtime]", "[hours]", "[who]", "[initials]", "[amount]", "[category]", "[notes]",
+                            "[rate]", "[<]"})
+        EXPECT_TRUE(sections[16].contains(QLatin1String(tag) + QStringLiteral(" - "))) << tag;
+    QList<int> withName;
+    for (int i = 0; i < sections.size(); ++i)
+        if (sections[i].contains(QStringLiteral("Bellwick")))
+            withName << i + 1;
+    EXPECT_EQ(withName, (QList<int>{3, 9, 13}));
+    EXPECT_EQ(text.count(QStringLiteral("Bellwick")), 3);
+    delete first;
+    EXPECT_EQ(HelpInvoicing::Current(), nullptr);
+}
+
+TEST_F(InvoiceRun, TheListGoingFirstClosesTheWindowSafely) {
+    UIState state;
+    list->TheUIState = &state;
+    InvoiceGenerator& w = open();
+    w.show();
+    delete list;
+    list = nullptr;
+    EXPECT_TRUE(w.MySessionBox.isNull());
+    EXPECT_FALSE(w.isVisible()) << "the window closed with the list";
+    // Until it is deleted, nothing it still answers reads the gone list.
+    w.SetDatesandTotal();
+    EXPECT_EQ(w.Total->text(), QStringLiteral("$0"));
+    EXPECT_EQ(w.GetTotalTime(), 0);
+    EXPECT_TRUE(w.Rows(6).empty());
+    state.Broadcast();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull());
+    state.Broadcast();
+}
+
+TEST_F(InvoiceRun, FollowsAndSteersTheMainWindowsView) {
+    auto build = newProject("Build");
+    UIState state;
+    ViewData& view = *state.GetCurrentState()->ViewData();
+    view.SetProjects({design}, false, false);
+    int posts = 0;
+    auto counter = std::make_shared<FunctionListener>([&](const QVariant&) {
+        ++posts;
+        return false;
+    });
+    state.Subscribe(counter);
+    list->TheUIState = &state;
+
+    struct Case {
+        const char* name;
+        bool details, subtotals;
+        int64_t segment;
+        int start, want;
+    };
+    const int64_t normal = state.GetCurrentState()->SegmentedLabelState();
+    const Case cases[] = {
+        {"details only", true, false, normal, 3, 0},  {"subtotals only", false, true, normal, 3, 1},
+        {"both", true, true, normal, 3, 2},           {"neither keeps the choice", false, false, normal, 3, 3},
+        {"drilled down (7)", false, true, 7, 3, 0},   {"drilled down (22)", true, true, 22, 3, 0},
+    };
+    InvoiceGenerator& w = open();
+    ASSERT_EQ(w.UIState.data(), &state);
+    EXPECT_FALSE(w.MultiProjects);
+    EXPECT_EQ(w.CurrentProject, design);
+    EXPECT_EQ(posts, 0) << "opening changes nothing in the view";
+    for (const Case& c : cases) {
+        w.Freeze = true;
+        w.pmDetails->setCurrentIndex(c.start);
+        w.Freeze = false;
+        state.GetCurrentState()->SetSegmentedLabelState(c.segment);
+        ViewData* shown = state.GetCurrentState()->ViewData();
+        ASSERT_NE(shown, nullptr) << c.name;
+        shown->SetShowDetails(c.details);
+        shown->ShowSubtotals = c.subtotals;
+        state.Broadcast();
+        EXPECT_EQ(w.pmDetails->currentIndex(), c.want) << c.name;
+    }
+    state.GetCurrentState()->SetSegmentedLabelState(normal);
+
+    // The popup writes the view's flags back and reloads once.
+    view.SetShowDetails(true);
+    view.ShowSubtotals = false;
+    w.pmDetails->setCurrentIndex(0);
+    posts = 0;
+    w.pmDetails->setCurrentIndex(1);
+    EXPECT_FALSE(view.ShowDetails());
+    EXPECT_TRUE(view.ShowSubtotals);
+    EXPECT_EQ(posts, 1);
+    w.pmDetails->setCurrentIndex(3);
+    EXPECT_EQ(posts, 1) << "totals only leaves the view alone";
+
+    // The Done box flips the view's done switch.
+    view.SetShowComplete(true);
+    state.Broadcast();
+    EXPECT_FALSE(w.DontIncludeComplete->isChecked());
+    posts = 0;
+    w.DontIncludeComplete->click();
+    EXPECT_FALSE(view.ShowComplete());
+    EXPECT_EQ(posts, 1);
+
+    // Picking another project narrows the view to it.
+    w.SetCurrentProject(build);
+    EXPECT_EQ(w.CurrentProject, build);
+    ASSERT_EQ(view.GetProjects().size(), 1u);
+    EXPECT_EQ(view.GetProjects().front(), build);
+
+    // Several projects: more than one.
+    view.SetProjects({design, build}, false, false);
+    state.Broadcast();
+    EXPECT_TRUE(w.MultiProjects);
+
+    // A closed window hears the view no more.
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull());
+    state.Broadcast();
+    state.Unsubscribe(counter.get());
+}
+
+TEST_F(InvoiceRun, TemplateWithoutExtensionInADottedFolder) {
+    ShellGuard g(&shell);
+    QDir().mkpath(out.filePath(QStringLiteral("my.templates")));
+    const QString bare = out.filePath(QStringLiteral("my.templates/plain"));
+    writeFile(bare, "No [number]{x}[>][<]");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(bare);
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    saveAs(QStringLiteral("result"));
+    ASSERT_TRUE(w.GenerateInvoice());
+    EXPECT_EQ(w.Extension, QString()) << "the folder's dot gives no extension";
+    // Three rows (two sessions and a blank divider) of an empty item line;
+    // the writer trims the line feed at the end.
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("result"))), QByteArray("No 0042{x}\\\n\\\n\\"));
+}
+
+TEST_F(InvoiceRun, TaxRatesReadInTheUsersNumberFormat) {
+    // 7.5 % of the $60.00 of time fees, in either number format.
+    ShellGuard g(&shell);
+    writeFile(tpl, "[taxrate] [tax] [totalplustax][>][<]");
+    for (const auto& [locale, typed] : {std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "7.5"},
+                                        std::pair{QLocale(QLocale::German, QLocale::Germany), "7,5"}}) {
+        QLocale::setDefault(locale);
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        w.TaxRate->setText(QString::fromLatin1(typed));
+        saveAs(QStringLiteral("tax.txt"));
+        ASSERT_TRUE(w.GenerateInvoice()) << typed;
+        const QString want = QString::fromLatin1(typed) + QStringLiteral("% ") +
+                             app->TimeFormatter->FormatMoney(Currency::fromRaw(45000), true, true) +
+                             QLatin1Char(' ') + app->TimeFormatter->FormatMoney(Currency::fromRaw(645000), true, true) +
+                             QStringLiteral("\\\n\\\n\\");
+        EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("tax.txt")))), want) << typed;
+        delete win.data();
+    }
+}

@@ -1,0 +1,281 @@
+// The invoice template engine filled directly, without a window: tags,
+// item lines, escaping for rich text, totals and taxes.
+#include "reports/invoice/InvoiceTemplate.h"
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace InvoiceTemplate;
+
+namespace {
+
+Row session(QString date, QString notes, QString rate = QStringLiteral("$10.00")) {
+    Row r;
+    r.kind = RowKind::Session;
+    r.date = std::move(date);
+    r.startTime = QStringLiteral("9:00 AM");
+    r.endTime = QStringLiteral("10:30 AM");
+    r.hours = QStringLiteral("1h 30m");
+    r.who = QStringLiteral("Ann");
+    r.initials = QStringLiteral("AN");
+    r.amount = QStringLiteral("$15.00");
+    r.category = QStringLiteral("Design");
+    r.notes = std::move(notes);
+    r.rate = std::move(rate);
+    return r;
+}
+
+Row subtotal(QString label) {
+    Row r;
+    r.kind = RowKind::Subtotal;
+    r.date = std::move(label);
+    r.hours = QStringLiteral("3h");
+    r.amount = QStringLiteral("$30.00");
+    return r;
+}
+
+Row blank() {
+    Row r;
+    r.kind = RowKind::Blank;
+    return r;
+}
+
+Inputs inputs(QString ext) {
+    Inputs in;
+    in.extension = std::move(ext);
+    in.number = QStringLiteral("1042");
+    in.clientName = QStringLiteral("Acme");
+    in.projectNames = QStringLiteral("Design");
+    in.projectNotes = QStringLiteral("Old note");
+    in.today = QStringLiteral("3/14/25");
+    in.totalTime = QStringLiteral("3h");
+    in.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    in.money = [](Currency c) { return QStringLiteral("$") + c.roundedToCents().toString(); };
+    in.totalMoney = [](bool, bool, bool) { return Currency(); };
+    return in;
+}
+
+QString fill(const QString& tpl, const Inputs& in) {
+    const Result r = Fill(tpl, in);
+    EXPECT_TRUE(r.ok) << r.message.toStdString();
+    return r.text;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ Encode
+
+TEST(InvoiceEncode, EscapesAsPlainRichText) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString ext;
+        QString want;
+    };
+    const Case cases[] = {
+        {"empty text", QString(), QStringLiteral(".rtf"), QString()},
+        {"not rich text", QStringLiteral("a}b\\c\nCafé"), QStringLiteral(".txt"), QStringLiteral("a}b\\c\nCafé")},
+        {"kind ignores case", QStringLiteral("Café"), QStringLiteral(".RTF"), QStringLiteral("\\uc0 Caf\\u233")},
+        {"Café", QStringLiteral("Café"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 Caf\\u233")},
+        {"line break then letter", QStringLiteral("a\nb\r\nc"), QStringLiteral(".rtf"),
+         QStringLiteral("\\uc0 a\\par b\\par\\par c")},
+        {"open brace and backslash", QStringLiteral("{x\\y"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 \\{x\\\\y")},
+        {"typed } dropped whole, no control word", QStringLiteral("Smith}b Ltd"), QStringLiteral(".rtf"),
+         QStringLiteral("\\uc0 Smithb Ltd")},
+        {"} before par", QStringLiteral("x}par"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 xpar")},
+        {"Hangul", QStringLiteral("한"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 \\u-10916")},
+        {"outside the BMP as two surrogates", QStringLiteral("😀!"), QStringLiteral(".rtf"),
+         QStringLiteral("\\uc0 \\u-10179\\u-8704 !")},
+        {"escape then digit", QStringLiteral("é1"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 \\u233 1")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Encode(c.text, c.ext), c.want) << c.name;
+}
+
+TEST(InvoiceEncode, FixParagraphReturnsMarksOnlyTheFirstLineEnd) {
+    QString t = QStringLiteral("a\nb\nc");
+    FixParagraphReturns(t);
+    EXPECT_EQ(t, QStringLiteral("a\\\nb\nc"));
+}
+
+// ------------------------------------------------------------------ filling
+
+TEST(InvoiceFill, TemplateCases) {
+    struct Case {
+        const char* name;
+        QString tpl;
+        QString ext;
+        std::vector<Row> rows;
+        QString want;
+        std::function<void(Inputs&)> tweak;
+    };
+    const QString block = QStringLiteral("[>][date] [notes] [rate][<]");
+    const Case cases[] = {
+        {"tags in capitals", QStringLiteral("No [NUMBER] for [ClientName]"), QStringLiteral(".txt"), {},
+         QStringLiteral("No 1042 for Acme"), nullptr},
+        {"broken tag kept", QStringLiteral("{\\b [num}ber] [>][<]"), QStringLiteral(".rtf"), {},
+         QStringLiteral("{\\b [num}ber] "), nullptr},
+        {"three rows in order, then the rest", QStringLiteral("H\n") + block + QStringLiteral("\nT"),
+         QStringLiteral(".txt"),
+         {session(QStringLiteral("d1"), QStringLiteral("n1")), session(QStringLiteral("d2"), QStringLiteral("n2")),
+          session(QStringLiteral("d3"), QStringLiteral("n3"))},
+         QStringLiteral("H\nd1 n1 $10.00\\\nd2 n2 $10.00\\\nd3 n3 $10.00\\\n\nT"), nullptr},
+        {"subtotal bold, blank row, empty rate", QStringLiteral("[>][date]|[who]|[hours]|[amount]|[rate][<]"),
+         QStringLiteral(".txt"),
+         {subtotal(QStringLiteral("March")), blank(), session(QStringLiteral("d1"), QString(), QString())},
+         QStringLiteral("\\b March||3h|$30.00|\\b0 \\\n\\\nd1|Ann|1h 30m|$15.00|\\\n"), nullptr},
+        {"item tag before the block shifts values", QStringLiteral("[date] ") + block, QStringLiteral(".txt"),
+         {session(QStringLiteral("d1"), QStringLiteral("a")), session(QStringLiteral("d2"), QStringLiteral("b"))},
+         QStringLiteral("d1 d2 a $10.00\\\n[date] b $10.00\\\n"), nullptr},
+        {"two projects: names listed, project notes kept", QStringLiteral("[projectname] [projectnotes] [>][<]"),
+         QStringLiteral(".txt"), {}, QStringLiteral("A, B [projectnotes] "),
+         [](Inputs& in) {
+             in.multiProjects = true;
+             in.projectNames = QStringLiteral("A, B");
+         }},
+        {"one project: its notes", QStringLiteral("[projectnotes][>][<]"), QStringLiteral(".txt"), {},
+         QStringLiteral("Old note"), nullptr},
+        {"user text never read as a tag", QStringLiteral("[clientname] [total] ") + block, QStringLiteral(".txt"),
+         {session(QStringLiteral("d1"), QStringLiteral("[rate] [>]")), session(QStringLiteral("d2"), QString())},
+         QStringLiteral("[total] $0 d1 [rate] [>] $10.00\\\nd2  $10.00\\\n"),
+         [](Inputs& in) { in.clientName = QStringLiteral("[total]"); }},
+        {"rich-text notes: lines joined by \\line", QStringLiteral("[>][notes][<]"), QStringLiteral(".rtf"),
+         {session(QStringLiteral("d"), QStringLiteral("one\ntwo}"))}, QStringLiteral("\\uc0 one\\line two\\\n"),
+         nullptr},
+        {"totals only cuts the item page", QStringLiteral("{\\rtf1 [total]\\PAGE [>][date][<]}"),
+         QStringLiteral(".rtf"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("{\\rtf1 \\uc0 $0}"),
+         [](Inputs& in) { in.details = 3; }},
+        {"a typed \\page is no page break", QStringLiteral("[clientname] [total]\\page [>][date][<]"),
+         QStringLiteral(".rtf"), {}, QStringLiteral("\\uc0 a\\\\page b \\uc0 $0}"),
+         [](Inputs& in) {
+             in.details = 3;
+             in.clientName = QStringLiteral("a\\page b");
+         }},
+        {"only selected rows", QStringLiteral("[>][date],[<]"), QStringLiteral(".txt"),
+         {session(QStringLiteral("a"), QString()), session(QStringLiteral("b"), QString())},
+         QStringLiteral("b,\\\n"),
+         [](Inputs& in) {
+             in.showWhat = 1;
+             in.rows[1].selected = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        Inputs in = inputs(c.ext);
+        in.rows = c.rows;
+        if (c.tweak)
+            c.tweak(in);
+        EXPECT_EQ(fill(c.tpl, in).toStdString(), c.want.toStdString()) << c.name;
+    }
+}
+
+TEST(InvoiceFill, MissingMarkersGiveTheThreePartMessage) {
+    Inputs in = inputs(QStringLiteral(".rtf"));
+    in.vendorURL = QStringLiteral("https://example.org");
+    in.rows = {blank(), session(QStringLiteral("d"), QString())};
+    const Result r = Fill(QStringLiteral("[>] no end"), in);
+    EXPECT_FALSE(r.ok);
+    const QStringList parts = r.message.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0], QStringLiteral("Your invoice could not be generated because the tags [>] and [<] are missing. "));
+    EXPECT_TRUE(parts[1].startsWith(QStringLiteral("These tags are used to show Bellwick")));
+    EXPECT_TRUE(parts[2].contains(QStringLiteral("from https://example.org.  You may also choose")));
+
+    // No rows needing a line: the invoice is made; blank rows still land
+    // before the lone marker, and the missing block is only logged.
+    LogCapture log;
+    in.rows = {blank()};
+    const Result blankOnly = Fill(QStringLiteral("a[>]b"), in);
+    EXPECT_TRUE(blankOnly.ok);
+    EXPECT_EQ(blankOnly.text, QStringLiteral("a\\\n[>]b"));
+    EXPECT_TRUE(log.debugLog().join('\n').contains(QStringLiteral("Failed to remove final [>] and [<]")));
+}
+
+TEST(InvoiceFill, TotalsOnlyWithoutPageBreakWarnsAndCutsNothing) {
+    LogCapture log;
+    Inputs in = inputs(QStringLiteral(".rtf"));
+    in.details = 3;
+    EXPECT_EQ(fill(QStringLiteral("x [>][date][<] y"), in), QStringLiteral("x  y"));
+    EXPECT_TRUE(log.debugLog().join('\n').contains(QStringLiteral("Failed to delete last page of invoice")));
+}
+
+// ------------------------------------------------------------------ taxes
+
+TEST(InvoiceTax, RoundedOnceToCents) {
+    struct Case {
+        const char* rate;
+        const char* base;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"7.5", "10", "0.75"},      {"7.5", "0.1", "0.01"},   {"8.25", "100.06", "8.25"},
+        {"8.875", "1.07", "0.09"},  {"19.6", "1.76", "0.34"}, {"0", "99", "0"},
+        {"7.5", "-0.1", "-0.01"},
+    };
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    for (const Case& c : cases) {
+        Currency base;
+        ASSERT_TRUE(Currency::parse(QString::fromLatin1(c.base), &base));
+        EXPECT_EQ(Tax(ParseRate(QString::fromLatin1(c.rate), us), base).toString(), QString::fromLatin1(c.want))
+            << c.rate << "% of " << c.base;
+    }
+}
+
+TEST(InvoiceTax, RateTextRoundTripsInTheLocale) {
+    struct Case {
+        QLocale locale;
+        const char* typed;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "7.5", "7.5", "7.5"},
+        {QLocale(QLocale::German, QLocale::Germany), "7,5", "7.5", "7,5"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,000.25", "1000.25", "1000.25"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "abc", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        const Currency rate = ParseRate(QString::fromUtf8(c.typed), c.locale);
+        EXPECT_EQ(rate.toString(), QString::fromLatin1(c.value)) << c.typed;
+        EXPECT_EQ(RateText(rate, c.locale), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(ParseRate(RateText(rate, c.locale), c.locale), rate) << c.typed;
+    }
+}
+
+TEST(InvoiceTax, TaxIncludedExpenseCountsInTotalsButAddsNoTax) {
+    // Time fees 100, an expense of 20 with tax included and one of 10 without.
+    Inputs in = inputs(QStringLiteral(".txt"));
+    in.taxRate = QStringLiteral("10%");
+    in.taxRate2 = QStringLiteral("de");
+    in.totalMoney = [](bool time, bool exp, bool leaveOutIncluded) {
+        Currency c;
+        if (time)
+            c += Currency::fromUnits(100);
+        if (exp)
+            c += Currency::fromUnits(leaveOutIncluded ? 10 : 30);
+        return c;
+    };
+    const Result r = Fill(QStringLiteral("[expenses]|[total]|[tax]|[tax2]|[totaltax]|[taxrate]|[totalplustax][>][<]"),
+                          in);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.text, QStringLiteral("$30|$130|$11|$0|$11|10%|$141"));
+    EXPECT_EQ(r.taxRateText, QStringLiteral("10"));
+}
+
+// ------------------------------------------------------------------ encodings
+
+TEST(InvoiceEncodings, MacRomanRoundTripsEveryByte) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = DecodeMacRoman(all);
+    EXPECT_EQ(text.size(), 256);
+    EXPECT_EQ(EncodeMacRoman(text), all);
+
+    bool roman = false;
+    EXPECT_EQ(DecodePlain(QByteArray("Caf\xc3\xa9"), &roman), QStringLiteral("Café"));
+    EXPECT_FALSE(roman);
+    EXPECT_EQ(DecodePlain(QByteArray("Caf\x8e"), &roman), QStringLiteral("Café"));
+    EXPECT_TRUE(roman);
+}
