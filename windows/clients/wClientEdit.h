@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-struct cAddressBookContact;
+class cAddressBookContact;
 
 // The "Edit Client" window: names a new client or renames one, and chooses
 // the projects that belong to it. OK and Cancel only hide the window, so a

@@ -202,12 +202,12 @@ TEST_F(ClientEditTest, ProjectUnderConstructionCountsAsChosen) {
 TEST_F(ClientEditTest, ContactFillsTheNameOnly) {
     make({"Design"});
     wClientEdit* e = editor();
-    auto person = std::make_shared<cAddressBookContact>();
+    auto person = std::make_shared<cAddressBookContactMemory>();
     person->FullName = "Ann Lee";
     person->City = "Leeds";
     e->CopyAddress->Choose(person);
     EXPECT_EQ(e->tfName->text(), "Ann Lee");
-    auto firm = std::make_shared<cAddressBookContact>();
+    auto firm = std::make_shared<cAddressBookContactMemory>();
     firm->FullName = "Ann Lee";
     firm->Company = "Acme & Sons";
     e->CopyAddress->Choose(firm);
