@@ -1,6 +1,7 @@
 #include "windows/clients/ClientWindows.h"
 
 #include "core/WindowMakers.h"
+#include "windows/clients/EmployeeManagerLocal.h"
 #include "windows/clients/wClientEdit.h"
 #include "windows/clients/wClientManager.h"
 
@@ -20,6 +21,8 @@ void Register() {
     });
     WindowMakers::Register(WindowMakers::kClientManager,
                            [](const WindowMakers::Request&) -> QWidget* { return new wClientManager; });
+    WindowMakers::Register(WindowMakers::kEmployeeManagerLocal,
+                           [](const WindowMakers::Request&) -> QWidget* { return new EmployeeManagerLocal; });
 }
 
 }  // namespace ClientWindows

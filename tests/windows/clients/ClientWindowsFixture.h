@@ -6,6 +6,7 @@
 #include "tests/windows/projects/ProjectWindowsFixture.h"
 
 #include "model/client/Client.h"
+#include "storage/datafile/ImportStyle.h"
 #include "model/client/ClientKeeper.h"
 #include "windows/clients/wClientEdit.h"
 #include "windows/clients/wClientManager.h"
@@ -77,6 +78,26 @@ public:
             if (list->item(i)->text() == text)
                 return i;
         return -1;
+    }
+    // Reads the saved data file back into emptied stores, as a second run
+    // would.
+    void reopen() {
+        flush();
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app->EmployeeKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        app->DeletedItems->EraseAll();
+        ASSERT_TRUE(File::ReadFile(dataPath(), ImportStyle::Open(), false));
+        flush();
+    }
+    std::vector<std::shared_ptr<Project>> projectsNamed(const QString& name) const {
+        std::vector<std::shared_ptr<Project>> out;
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            if (!p->Deleted() && p->Name() == name)
+                out.push_back(p);
+        return out;
     }
     wClientEdit* editor(const std::shared_ptr<Client>& c = nullptr) {
         auto* e = new wClientEdit(c);
