@@ -6,6 +6,7 @@
 //   splitting them into lines (target: at most 4);
 // - "10k_over_5k": the menu at 10,000 cards divided by the menu at 5,000
 //   (target: at most 2.3), printed by the 10,000-card run.
+// "read_ms" is the address book read alone, without the menu.
 // Run it in a Release build: build-bench/bench/bench_ContactsMenuBench
 #include "platform/contacts/AddressBookContact.h"
 #include "windows/projects/AddressBookPopup.h"
@@ -78,15 +79,17 @@ void BM_ContactsMenu(benchmark::State& state) {
     cAddressBookContact::SetFolder(folder.dir.path());
     AddressBookPopup popup;
     const double none = std::numeric_limits<double>::max();
-    double split = none, menu = none;
+    double split = none, menu = none, read = none;
     for (auto _ : state) {
         split = std::min(split, seconds([&] { benchmark::DoNotOptimize(readAndSplit(folder.dir.path())); }));
+        read = std::min(read, seconds([&] { benchmark::DoNotOptimize(cAddressBookContact::GetContacts()); }));
         menu = std::min(menu, seconds([&] { popup.Show(); }));
     }
     menuTimes()[cards] = menu;
     state.counters["rows"] = popup.count();
     state.counters["split_ms"] = split * 1e3;
     state.counters["menu_ms"] = menu * 1e3;
+    state.counters["read_ms"] = read * 1e3;
     state.counters["menu_vs_split"] = menu / split;
     if (menuTimes().count(5000) && cards == 10000)
         state.counters["10k_over_5k"] = menu / menuTimes()[5000];

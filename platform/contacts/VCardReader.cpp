@@ -277,8 +277,12 @@ std::vector<VCard> ReadFile(const QString& path) {
         Debug::Warning(QStringLiteral("VCardReader: cannot read ") + path, 3);
         return {};
     }
-    // Read no more than the limit even if the file grew meanwhile.
-    const QByteArray text = file.read(kMaxFileBytes + 1);
+    // Read no more than the limit even if the file grew meanwhile. The
+    // buffer is sized by the file: a read of the limit itself would clear
+    // megabytes for every small file.
+    QByteArray text = file.read(info.size() + 1);
+    if (text.size() > info.size())
+        text += file.read(kMaxFileBytes + 1 - text.size());
     if (text.size() > kMaxFileBytes) {
         Debug::Warning(QStringLiteral("VCardReader: file grew past the limit, skipped: ") + path, 3);
         return {};

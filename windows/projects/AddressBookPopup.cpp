@@ -4,6 +4,8 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 
+#include <QStandardItemModel>
+
 #include <algorithm>
 
 
@@ -18,33 +20,52 @@ void AddressBookPopup::Show() {
 
 void AddressBookPopup::ShowPopupMenu() {
     const QSignalBlocker quiet(this);
+    // The rows go into a model of their own that replaces the shown one at
+    // the end: filling a model the combo box watches row by row costs far
+    // more than the address book itself.
+    auto* rows = new QStandardItemModel(this);
+    auto addRow = [rows](const QString& text) {
+        auto* item = new QStandardItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        rows->appendRow(item);
+        return item;
+    };
+    auto install = [this, rows] {
+        // The combo box deletes the model it owned before.
+        setModel(rows);
+        setCurrentIndex(0);
+    };
     try {
-        clear();
-        addItem(QStringLiteral("Copy from Contacts"));
-        insertSeparator(count());
+        addRow(QStringLiteral("Copy from Contacts"));
+        auto* separator = new QStandardItem;
+        separator->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
+        separator->setFlags(Qt::NoItemFlags);
+        rows->appendRow(separator);
         App* app = App::instance();
         if (app && app->SafeMode) {
-            addItem(QStringLiteral("Contacts unavailable in safe mode"));
-            setCurrentIndex(0);
+            addRow(QStringLiteral("Contacts unavailable in safe mode"));
+            install();
             return;
         }
         auto contacts = cAddressBookContact::GetContacts();
         if (contacts.empty()) {
-            addItem(QStringLiteral("No contacts available"));
-            setCurrentIndex(0);
+            addRow(QStringLiteral("No contacts available"));
+            install();
             return;
         }
-        std::vector<std::pair<QString, std::shared_ptr<cAddressBookContact>>> rows;
-        rows.reserve(contacts.size());
+        std::vector<std::pair<QString, std::shared_ptr<cAddressBookContact>>> sorted;
+        sorted.reserve(contacts.size());
         for (auto& c : contacts)
-            rows.emplace_back(c->GetDisplayName(), std::move(c));
-        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            sorted.emplace_back(c->GetDisplayName(), std::move(c));
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
             return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
         });
-        for (auto& [name, contact] : rows)
-            addItem(name, QVariant::fromValue(contact));
-        setCurrentIndex(0);
+        for (auto& [name, contact] : sorted)
+            addRow(name)->setData(QVariant::fromValue(contact), kContactRole);
+        install();
     } catch (...) {
+        // The rows made up to the failure stay.
+        install();
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("AddressBookPopup.ShowPopupMenu"), 3, std::current_exception());
     }
