@@ -94,6 +94,22 @@ bool wanted(const QByteArray& name) {
            name == "X-ADDRESSBOOKSERVER-KIND" || name == "BEGIN" || name == "END";
 }
 
+// A cheap look at the name before the line is split: most properties of a
+// card (TEL, EMAIL, NOTE, PHOTO...) are skipped unread.
+bool wantedName(const QByteArray& line) {
+    qsizetype end = 0;
+    while (end < line.size() && line[end] != ':' && line[end] != ';')
+        ++end;
+    qsizetype start = end;
+    while (start > 0 && line[start - 1] != '.')
+        --start;
+    const QByteArrayView name(line.constData() + start, end - start);
+    if (name.size() > 24)
+        return false;
+    const QByteArray upper = name.trimmed().toByteArray().toUpper();
+    return wanted(upper);
+}
+
 bool isQuotedPrintable(const QByteArray& params) {
     return params.contains("QUOTED-PRINTABLE");
 }
@@ -190,7 +206,7 @@ std::vector<VCard> Parse(const QByteArray& text, const QString& origin) {
         if (logical.isEmpty())
             return;
         Line l;
-        if (splitLine(logical, l) && wanted(l.name)) {
+        if (wantedName(logical) && splitLine(logical, l) && wanted(l.name)) {
             if (l.name == "BEGIN") {
                 if (l.value.trimmed().compare("VCARD", Qt::CaseInsensitive) == 0) {
                     // A card without END ends where the next begins.
