@@ -36,6 +36,7 @@
 #include "platform/idle/DesktopSignals.h"
 #include "platform/idle/IdleTime.h"
 #include "windows/projects/ProjectWindows.h"
+#include "windows/clients/ClientWindows.h"
 #include "windows/away/Away_win.h"
 #include "windows/categories/CategoryWindows.h"
 #include "model/session/AwayAnsweredElsewhere.h"
@@ -301,6 +302,7 @@ void App::initServices(const Options& options) {
                                });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
+    ClientWindows::Register();
     WindowMakers::Register(WindowMakers::kEmployeeManagerCloud,
                            [](const WindowMakers::Request&) { return EmployeeManagerCloud::MakeWindow(); });
     WindowMakers::Register(WindowMakers::kTipsWizard, [](const WindowMakers::Request&) { return TipsWizard::instance(); });

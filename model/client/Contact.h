@@ -3,9 +3,9 @@
 #include <QString>
 
 // A billing address for invoices: company, person, address and two tax
-// rates. A project and its client may share one Contact object, so an edit
-// made through either is seen by both. Plain values; setting one records
-// nothing.
+// rates in percent (-1: none). A project and its client may share one
+// Contact object, so an edit made through either is seen by both. Plain
+// values; setting one records nothing.
 struct Contact {
     QString Address;
     QString City;
@@ -13,6 +13,6 @@ struct Contact {
     QString NameOfPerson;
     QString State;
     QString Zip;
-    double TaxRate = 0;
-    double TaxRate2 = 0;
+    double TaxRate = -1;
+    double TaxRate2 = -1;
 };

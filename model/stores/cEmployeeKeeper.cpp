@@ -284,8 +284,17 @@ void cEmployeeKeeper::Remove(const std::shared_ptr<cEmployee>& member, bool also
     if (!member || std::find(mMembers.begin(), mMembers.end(), member) == mMembers.end())
         throw KeyNotFoundException(QStringLiteral("No such team member in the store"));
     if (alsoSessions) {
-        if (App* app = App::instance(); app && app->ProjectKeeper)
-            app->ProjectKeeper->RemoveEmployee(member);
+        if (App* app = App::instance(); app && app->ProjectKeeper) {
+            // Window updates wait until the walk is over.
+            app->Freeze = true;
+            try {
+                app->ProjectKeeper->RemoveEmployee(member);
+            } catch (...) {
+                rethrowIfEnding(std::current_exception());
+                Debug::WarningFor(QStringLiteral("ProjectKeeper_o.RemoveEmployee"), 3, std::current_exception());
+            }
+            app->Unfreeze(100);
+        }
     }
     std::erase(mMembers, member);
     mIndexStale = true;

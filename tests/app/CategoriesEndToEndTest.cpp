@@ -10,7 +10,9 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "model/category/Category.h"
 #include "windows/categories/CategoryManager_w.h"
-#include "windows/categories/Delete_ChangeCat.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/clients/Delete_ChangeCat.h"
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/categories/ManagerBoxCat.h"
 #include "windows/categories/NewCategoryDialog.h"
@@ -113,8 +115,10 @@ TEST_F(CategoriesEndToEnd, EditTheCategoryMenuSaveAndReadBack) {
     modal.then([&](QWidget* w) {
         auto* replace = qobject_cast<Delete_ChangeCat*>(w);
         ASSERT_NE(replace, nullptr);
-        EXPECT_TRUE(replace->Choose(app->CatKeeper->FindCategory("Design", true)));
-        replace->OK->click();
+        const auto design = app->CatKeeper->FindCategory("Design", true);
+        replace->CatMenu->SetCurrent(design);
+        EXPECT_EQ(replace->CatMenu->GetCategory(), design);
+        replace->OkBut->click();
     });
     ASSERT_TRUE(MenuBar1::Route(QStringLiteral("EditEditCategories"), -1, nullptr, nullptr));
     EXPECT_EQ(modal.pending(), 0u);

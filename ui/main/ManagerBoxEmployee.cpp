@@ -45,6 +45,7 @@ void ManagerBoxEmployee::Populate() {
             auto* row = new QTreeWidgetItem(this);
             row->setText(0, m->GetName());
             row->setText(1, m->Initials());
+            row->setData(0, kUIDRole, m->UID);
             if (Globals::gShowBonusFeatures)
                 row->setFlags(row->flags() | Qt::ItemIsEditable);
         }

@@ -6,12 +6,15 @@ class QPushButton;
 
 // The list of team members in the team-member manager: one row per member of
 // the store, in the store's order, with the name and the initials. It enables
-// the manager's delete button only while a row is selected. The rows are
-// tied to members by the name text only; the list is filled once, by Init.
+// the manager's delete button only while a row is selected. Each row carries
+// its member's UID (kUIDRole of column 0), since display names may repeat;
+// the list is filled once, by Init.
 // Main thread only.
 class ManagerBoxEmployee : public QTreeWidget {
     Q_OBJECT
 public:
+    static constexpr int kUIDRole = Qt::UserRole;
+
     explicit ManagerBoxEmployee(QWidget* parent = nullptr);
 
     // deleteButton: the window's "Delete Person" button (made disabled by

@@ -12,7 +12,7 @@
 #include "windows/categories/AddEditProjectCategories.h"
 #include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
-#include "windows/categories/Delete_ChangeCat.h"
+#include "windows/clients/Delete_ChangeCat.h"
 #include "windows/categories/NewCategoryDialog.h"
 
 #include <QApplication>

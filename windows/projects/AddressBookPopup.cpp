@@ -1,36 +1,115 @@
 #include "windows/projects/AddressBookPopup.h"
 
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+
+#include <QStandardItemModel>
+
+#include <algorithm>
+
+
 AddressBookPopup::AddressBookPopup(QWidget* parent) : QComboBox(parent) {
     setToolTip(QStringLiteral("Copy from Contacts"));
-    connect(this, &QComboBox::activated, this, [this](int row) {
-        if (row >= 0 && size_t(row) < m_contacts.size())
-            Q_EMIT ContactChosen(m_contacts[size_t(row)]);
-    });
-    setCurrentIndex(-1);
+    connect(this, &QComboBox::activated, this, [this](int row) { rowChosen(row); });
 }
 
-void AddressBookPopup::AddContact(const std::shared_ptr<cAddressBookContact>& contact) {
-    if (!contact)
-        return;
-    m_contacts.push_back(contact);
-    const int keep = currentIndex();
-    addItem(contact->GetComboName());
-    setCurrentIndex(keep);
+void AddressBookPopup::Show() {
+    ShowPopupMenu();
+}
+
+void AddressBookPopup::ShowPopupMenu() {
+    const QSignalBlocker quiet(this);
+    // The rows go into a model of their own that replaces the shown one at
+    // the end: filling a model the combo box watches row by row costs far
+    // more than the address book itself.
+    auto* rows = new QStandardItemModel(this);
+    auto addRow = [rows](const QString& text) {
+        auto* item = new QStandardItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        rows->appendRow(item);
+        return item;
+    };
+    auto install = [this, rows] {
+        // The combo box deletes the model it owned before.
+        setModel(rows);
+        setCurrentIndex(0);
+    };
+    try {
+        addRow(QStringLiteral("Copy from Contacts"));
+        auto* separator = new QStandardItem;
+        separator->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
+        separator->setFlags(Qt::NoItemFlags);
+        rows->appendRow(separator);
+        App* app = App::instance();
+        if (app && app->SafeMode) {
+            addRow(QStringLiteral("Contacts unavailable in safe mode"));
+            install();
+            return;
+        }
+        auto contacts = cAddressBookContact::GetContacts();
+        if (contacts.empty()) {
+            addRow(QStringLiteral("No contacts available"));
+            install();
+            return;
+        }
+        std::vector<std::pair<QString, std::shared_ptr<cAddressBookContact>>> sorted;
+        sorted.reserve(contacts.size());
+        for (auto& c : contacts)
+            sorted.emplace_back(c->GetDisplayName(), std::move(c));
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+        });
+        for (auto& [name, contact] : sorted)
+            addRow(name)->setData(QVariant::fromValue(contact), kContactRole);
+        install();
+    } catch (...) {
+        // The rows made up to the failure stay.
+        install();
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("AddressBookPopup.ShowPopupMenu"), 3, std::current_exception());
+    }
+}
+
+std::shared_ptr<cAddressBookContact> AddressBookPopup::RowContact(int row) const {
+    if (row < 0 || row >= count())
+        return nullptr;
+    return itemData(row, kContactRole).value<std::shared_ptr<cAddressBookContact>>();
+}
+
+std::shared_ptr<cAddressBookContact> AddressBookPopup::ChosenContact() const {
+    return RowContact(currentIndex());
 }
 
 void AddressBookPopup::Choose(const std::shared_ptr<cAddressBookContact>& contact) {
     if (!contact)
         return;
-    auto it = std::find(m_contacts.begin(), m_contacts.end(), contact);
-    if (it == m_contacts.end()) {
-        AddContact(contact);
-        it = m_contacts.end() - 1;
+    int row = -1;
+    for (int i = 0; i < count() && row < 0; ++i)
+        if (RowContact(i) == contact)
+            row = i;
+    if (row < 0) {
+        const QSignalBlocker quiet(this);
+        addItem(contact->GetDisplayName(), QVariant::fromValue(contact));
+        row = count() - 1;
     }
-    setCurrentIndex(int(it - m_contacts.begin()));
-    Q_EMIT ContactChosen(contact);
+    setCurrentIndex(row);
+    Q_EMIT activated(row);
 }
 
-std::shared_ptr<cAddressBookContact> AddressBookPopup::ChosenContact() const {
-    const int row = currentIndex();
-    return row >= 0 && size_t(row) < m_contacts.size() ? m_contacts[size_t(row)] : nullptr;
+void AddressBookPopup::rowChosen(int row) {
+    // The title and the message rows carry no contact and raise nothing.
+    if (auto contact = RowContact(row))
+        Q_EMIT ContactChosen(contact);
+}
+
+void AddressBookPopup::showPopup() {
+    Show();
+    QComboBox::showPopup();
+}
+
+void AddressBookPopup::focusInEvent(QFocusEvent* event) {
+    Show();
+    QComboBox::focusInEvent(event);
+    Q_EMIT GotFocus();
 }

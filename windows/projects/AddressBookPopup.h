@@ -1,43 +1,47 @@
 #pragma once
 
+#include "platform/contacts/AddressBookContact.h"
+
 #include <QComboBox>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
-// One contact of the user's address book.
-struct cAddressBookContact {
-    QString FullName, Company, Street, City, State, Postal;
-    // The company, or the full name when there is no company.
-    QString GetComboName() const { return Company.isEmpty() ? FullName : Company; }
-    QString GetFullName() const { return FullName; }
-    QString GetCompany() const { return Company; }
-    QString GetStreet() const { return Street; }
-    QString GetCity() const { return City; }
-    QString GetState() const { return State; }
-    QString GetPostal() const { return Postal; }
-};
-
-// The "Copy from Contacts" popup. This build reads no address book: the
-// popup lists the contacts handed to it (none by default) and raises
-// ContactChosen when one is chosen, keeping it as its chosen row. Main
-// thread only.
+// The "Copy from Contacts" popup. Each time it is clicked or gets the focus
+// it rebuilds its rows from the address book: "Copy from Contacts", a
+// separator and one row per contact, sorted by name ignoring case (a message
+// row in safe mode or without contacts), with row 0 selected. Choosing a
+// contact row raises ContactChosen with that row's contact (the item data);
+// it never writes into its window. Main thread only.
 class AddressBookPopup : public QComboBox {
     Q_OBJECT
 public:
+    static constexpr int kContactRole = Qt::UserRole;
+
     explicit AddressBookPopup(QWidget* parent = nullptr);
 
-    void AddContact(const std::shared_ptr<cAddressBookContact>& contact);
-    // Chooses the contact (it becomes the chosen row) and raises
-    // ContactChosen.
-    void Choose(const std::shared_ptr<cAddressBookContact>& contact);
-    // The contact of the chosen row; none when no contact is chosen.
+    // Rebuilds the menu (this platform has no system contact picker).
+    void Show();
+    void ShowPopupMenu();
+
+    // The contact of a row; none for the title and message rows.
+    std::shared_ptr<cAddressBookContact> RowContact(int row) const;
+    // The contact of the selected row; none when no contact is selected.
     std::shared_ptr<cAddressBookContact> ChosenContact() const;
+    // Chooses the contact as the user would: its row (added when missing)
+    // becomes the selected row and ContactChosen is raised.
+    void Choose(const std::shared_ptr<cAddressBookContact>& contact);
+
+    void showPopup() override;
 
 Q_SIGNALS:
     void ContactChosen(const std::shared_ptr<cAddressBookContact>& contact);
+    // Passed on after the popup's own focus handling.
+    void GotFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
-    std::vector<std::shared_ptr<cAddressBookContact>> m_contacts;
+    void rowChosen(int row);
 };

@@ -1,41 +1,58 @@
 #include "windows/projects/ClientPopup.h"
 
 #include "core/App.h"
-#include "core/WindowMakers.h"
+#include "core/diagnostics/Debug.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "platform/RuntimeException.h"
+#include "windows/clients/wClientEdit.h"
+#include "windows/clients/wClientManager.h"
 
 #include <QLineEdit>
 
 ClientPopup::ClientPopup(QWidget* parent) : QComboBox(parent) {
     Update();
+    // A new popup shows "None" until its holder chooses.
+    select(0);
+    // The user's choices run the commands; the chosen client follows every
+    // selection but the command rows.
     connect(this, &QComboBox::activated, this, [this](int row) { rowChosen(row); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
+        const QString text = itemText(row);
+        if (RowTag(row) || (text != kNewClient && text != kEditClients))
+            m_chosen = RowTag(row);
+    });
 }
 
 void ClientPopup::Update() {
     m_filling = true;
-    clear();
-    m_tags.clear();
-    addItem(QStringLiteral("None"));
-    m_tags.push_back(nullptr);
-    insertSeparator(count());
-    m_tags.push_back(nullptr);
-    App* app = App::instance();
-    if (app && app->ClientKeeper) {
-        for (const auto& client : app->ClientKeeper->GetAllAlphabetical()) {
-            addItem(client->Name());
-            m_tags.push_back(client);
-        }
-    }
-    if (!HideNewAndEdit) {
+    try {
+        clear();
+        addItem(QStringLiteral("None"));
         insertSeparator(count());
-        m_tags.push_back(nullptr);
-        addItem(kNewClient);
-        m_tags.push_back(nullptr);
-        addItem(kEditClients);
-        m_tags.push_back(nullptr);
+        App* app = App::instance();
+        if (!app || !app->ClientKeeper)
+            throw RuntimeException(QStringLiteral("no client store"));
+        for (const auto& client : app->ClientKeeper->GetAllAlphabetical()) {
+            if (!client) {
+                Debug::Warning(QStringLiteral("ClientPopup.Update nil client"), 3);
+                continue;
+            }
+            // Combo boxes show "&" as it stands, so the row holds the plain
+            // name.
+            addItem(client->Name(), QVariant::fromValue(client));
+        }
+        if (!HideNewAndEdit) {
+            insertSeparator(count());
+            addItem(kNewClient);
+            addItem(kEditClients);
+        }
+    } catch (...) {
+        m_filling = false;
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ClientPopup.Update"), 3, std::current_exception());
     }
-    setCurrentIndex(0);
+    setCurrentIndex(-1);
     m_filling = false;
 }
 
@@ -43,29 +60,58 @@ void ClientPopup::SetPopupToThis(const QString& name) {
     if (name.isEmpty())
         return;
     for (int i = 0; i < count(); ++i) {
-        if (itemText(i).compare(name, Qt::CaseInsensitive) == 0) {
-            setCurrentIndex(i);
+        if (itemText(i) == name) {
+            select(i);
             return;
         }
     }
 }
 
 std::shared_ptr<Client> ClientPopup::RowTag(int row) const {
-    return row >= 0 && size_t(row) < m_tags.size() ? m_tags[size_t(row)] : nullptr;
+    if (row < 0 || row >= count())
+        return nullptr;
+    return itemData(row).value<std::shared_ptr<Client>>();
+}
+
+void ClientPopup::select(int row) {
+    const bool was = m_filling;
+    m_filling = true;
+    setCurrentIndex(row);
+    m_filling = was;
 }
 
 void ClientPopup::rowChosen(int row) {
-    if (m_filling)
+    if (m_filling || row < 0)
+        return;
+    // A client row is never a command, whatever its name.
+    if (RowTag(row))
         return;
     const QString text = itemText(row);
-    if (RowTag(row) || (text != kNewClient && text != kEditClients))
-        return;
-    WindowMakers::Request request;
-    const bool isNew = text == kNewClient;
-    QWidget* window = WindowMakers::Make(isNew ? WindowMakers::kClientEdit : WindowMakers::kClientManager, request);
-    if (window) {
-        window->setWindowModality(Qt::ApplicationModal);
-        window->show();
+    if (text == kNewClient) {
+        auto* editor = new wClientEdit(nullptr, window());
+        if (NameOfProjectBeingCreated && !NameOfProjectBeingCreated->text().isEmpty())
+            editor->AddProjectUnderConstruction(NameOfProjectBeingCreated->text());
+        editor->ShowModal();
+        const auto made = editor->theClient;
+        delete editor;
+        if (made) {
+            Update();
+            SetPopupToThis(made->Name());
+        } else {
+            select(0);
+        }
+    } else if (text == kEditClients) {
+        // The client chosen before stays chosen when it still exists: only
+        // looking at the list never drops a project's client.
+        const auto before = m_chosen;
+        auto* manager = new wClientManager(window());
+        manager->setAttribute(Qt::WA_DeleteOnClose, false);
+        manager->ShowModal();
+        delete manager;
+        Update();
+        select(0);
+        for (int i = 0; before && i < count(); ++i)
+            if (RowTag(i) == before)
+                select(i);
     }
-    Update();
 }

@@ -10,11 +10,11 @@ class Client;
 class QLineEdit;
 
 // The client chooser of the project dialog: "None", a separator, the
-// clients in alphabetical order and, unless HideNewAndEdit, a separator and
-// the command rows "New Client..." and "Edit Clients...". The command rows
-// open the client editor and the client list through the window registry;
-// the client editor of this build makes no client from here, so "New
-// Client..." selects "None" afterwards. Main thread only.
+// clients in alphabetical order (plain names; the Client in the item data)
+// and, unless HideNewAndEdit, a separator and the command rows "New
+// Client..." and "Edit Clients...", which open the client editor or the
+// client list modally and then bring the rows up to date. Selections made by
+// code never run a command. Main thread only.
 class ClientPopup : public QComboBox {
     Q_OBJECT
 public:
@@ -27,8 +27,7 @@ public:
     // The name of the project being made, offered to a new client.
     QPointer<QLineEdit> NameOfProjectBeingCreated;
 
-    // Rebuilds the rows from the client store; the selection returns to
-    // "None".
+    // Rebuilds the rows from the client store; no row is selected after.
     void Update();
     // Selects the first row of that text; an empty name or no such row
     // leaves the selection.
@@ -38,6 +37,8 @@ public:
 
 private:
     void rowChosen(int row);
-    std::vector<std::shared_ptr<Client>> m_tags;
+    // Selects a row without acting on it.
+    void select(int row);
+    std::shared_ptr<Client> m_chosen;
     bool m_filling = false;
 };

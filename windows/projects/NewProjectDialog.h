@@ -25,7 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class ciCalPopup;
-struct cAddressBookContact;
+class cAddressBookContact;
 
 // The one dialog in which a project is created (new mode: no project given)
 // or changed (edit mode). Its controls are made from one table of names,

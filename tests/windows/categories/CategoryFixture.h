@@ -95,7 +95,9 @@ public:
 };
 
 #include "windows/categories/CategoryListBox.h"
-#include "windows/categories/Delete_ChangeCat.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/clients/Delete_ChangeCat.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -131,12 +133,13 @@ inline ModalScript::Step chooseReplacement(std::shared_ptr<Category> pick,
         auto* d = qobject_cast<Delete_ChangeCat*>(w);
         ASSERT_NE(d, nullptr) << w->windowTitle().toStdString();
         if (suggested)
-            *suggested = d->CatMenu->currentData().value<std::shared_ptr<Category>>();
+            *suggested = d->CatMenu->GetCategory();
         if (!pick) {
-            d->Cancel->click();
+            d->CancelBut->click();
             return;
         }
-        EXPECT_TRUE(d->Choose(pick));
-        d->OK->click();
+        d->CatMenu->SetCurrent(pick);
+        EXPECT_EQ(d->CatMenu->GetCategory(), pick);
+        d->OkBut->click();
     };
 }

@@ -823,7 +823,7 @@ TEST_F(NewProjectDialogTest, ContactsFillTheNameOnly) {
     NewProjectDialog* d = open();
     d->JobNumberField->setText("J-3");
     d->tfBudget->setText("4");
-    auto withCompany = std::make_shared<cAddressBookContact>();
+    auto withCompany = std::make_shared<cAddressBookContactMemory>();
     withCompany->FullName = "Ann Smith";
     withCompany->Company = "Acme [UK]";
     withCompany->City = "Leeds";
@@ -833,7 +833,7 @@ TEST_F(NewProjectDialogTest, ContactsFillTheNameOnly) {
     EXPECT_EQ(d->JobNumberField->text(), "J-3");
     EXPECT_EQ(d->tfBudget->text(), "4");
     d->JobAddToName->setChecked(false);
-    auto person = std::make_shared<cAddressBookContact>();
+    auto person = std::make_shared<cAddressBookContactMemory>();
     person->FullName = "Bob Jones";
     d->CopyAddress->Choose(person);
     EXPECT_EQ(d->Name_f->text(), "Bob Jones");

@@ -1,0 +1,183 @@
+#include "windows/clients/EmployeeManagerLocal.h"
+
+#include "core/App.h"
+#include "core/text/Globals.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "core/utils/UtilsWindows.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "storage/datafile/File.h"
+#include "ui/main/ManagerBoxEmployee.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QUrl>
+
+EmployeeManagerLocal::EmployeeManagerLocal(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Remove Team Members"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(329, 304);
+    setMinimumSize(300, 200);
+
+    Box = new ManagerBoxEmployee(this);
+    Box->setGeometry(20, 14, 289, 198);
+    Box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DeleteBut = new PushButtonAutoAdjust(QStringLiteral("Delete Person"), this);
+    DeleteBut->setGeometry(28, 224, 127, 20);
+    DeleteBut->setEnabled(false);
+    OKBut = new PushButtonAutoAdjust(QStringLiteral("Close"), this);
+    OKBut->setGeometry(240, 264, 69, 20);
+    OKBut->setDefault(true);
+    Label1 = new QLabel(QStringLiteral("How do I add people?"), this);
+    Label1->setGeometry(43, 266, 177, 26);
+    QFont small = Label1->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setUnderline(true);
+    Label1->setFont(small);
+    Label1->setWordWrap(true);
+    Label1->setCursor(Qt::PointingHandCursor);
+    Canvas1 = new QLabel(this);
+    Canvas1->setGeometry(20, 264, 22, 23);
+    Canvas1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(18, 18));
+    Canvas1->setFocusPolicy(Qt::NoFocus);
+    Label1->installEventFilter(this);
+    // The help link is for the ordinary edition only.
+    Label1->setVisible(!Globals::gShowBonusFeatures);
+    Canvas1->setVisible(!Globals::gShowBonusFeatures);
+    Canvas1->installEventFilter(this);
+
+    connect(DeleteBut, &QPushButton::clicked, this, [this] { DeleteBut_Action(); });
+    connect(OKBut, &QPushButton::clicked, this, [this] { OK(); });
+    Init();
+}
+
+EmployeeManagerLocal::~EmployeeManagerLocal() = default;
+
+std::function<QRect()>& EmployeeManagerLocal::AvailableGeometryForTests() {
+    static std::function<QRect()> hook;
+    return hook;
+}
+
+int EmployeeManagerLocal::HeightFor(int rows, int availableHeight) {
+    int wanted = 13 * rows + 160;
+    if (availableHeight < wanted)
+        wanted = availableHeight - 50;
+    return std::max(wanted, 360);
+}
+
+QRect EmployeeManagerLocal::PlaceFor(int rows, const QRect& frame, const QRect& available) {
+    QRect placed = frame;
+    placed.setHeight(HeightFor(rows, available.height()));
+    if (available.height() < placed.top() + placed.height() + 50)
+        placed.moveTop(available.top() + 25);
+    return placed;
+}
+
+void EmployeeManagerLocal::Init() {
+    Box->Init(DeleteBut);
+    QRect available;
+    if (AvailableGeometryForTests()) {
+        available = AvailableGeometryForTests()();
+    } else if (QScreen* screen = Utils::GetMyScreen(this, false)) {
+        available = screen->availableGeometry();
+    }
+    if (available.isValid())
+        setGeometry(PlaceFor(Box->topLevelItemCount(), geometry(), available));
+    if (Globals::gShowBonusFeatures)
+        setWindowTitle(QStringLiteral("Manage Employees"));
+}
+
+void EmployeeManagerLocal::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The list follows all four edges; the controls below keep their
+    // distance to the bottom (and the Close button to the right).
+    const int dw = width() - 329, dh = height() - 304;
+    Box->setGeometry(20, 14, 289 + dw, 198 + dh);
+    DeleteBut->move(28, 224 + dh);
+    OKBut->move(240 + dw, 264 + dh);
+    Label1->move(43, 266 + dh);
+    Canvas1->move(20, 264 + dh);
+}
+
+void EmployeeManagerLocal::OK() {
+    close();
+}
+
+void EmployeeManagerLocal::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OK();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool EmployeeManagerLocal::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Label1 || watched == Canvas1) && event->type() == QEvent::MouseButtonPress)
+        HelpHowAddEmployee();
+    return QWidget::eventFilter(watched, event);
+}
+
+void EmployeeManagerLocal::HelpHowAddEmployee() {
+    UserDialogs::MessageDialog d;
+    d.icon = UserDialogs::Icon::Caution;
+    d.message = QStringLiteral("Bellwick makes it easy to view team reports for any number of people.");
+    d.explanation = QStringLiteral(
+        "To add a team member, import their data, or invite them to your projects so their work comes to you "
+        "through cloud sync.");
+    d.actionCaption = QStringLiteral("Learn more...");
+    d.cancelShown = true;
+    if (UserDialogs::instance().Dialog(d) != UserDialogs::Answer::Action)
+        return;
+    // The vendor's server of the help pages, always over HTTPS.
+    QUrl page(cEmployeeKeeper::HelpSite);
+    page.setScheme(QStringLiteral("https"));
+    page.setPath(QStringLiteral("/dev/help/sharing-quick-start/"));
+    DesktopShell::instance().openUrl(page);
+}
+
+void EmployeeManagerLocal::DeleteBut_Action() {
+    QTreeWidgetItem* row = Box->currentItem();
+    if (!row || !row->isSelected()) {
+        const auto selected = Box->selectedItems();
+        row = selected.isEmpty() ? nullptr : selected.first();
+    }
+    App* app = App::instance();
+    // The row's own member, by UID: two members may share a display name.
+    const auto member = row && app && app->EmployeeKeeper
+                            ? app->EmployeeKeeper->GetEmployeeByUID(row->data(0, ManagerBoxEmployee::kUIDRole).toString())
+                            : nullptr;
+    if (!member) {
+        Debug::Warning(QStringLiteral("Tried to delete an employee not found."), 4);
+        UserDialogs::instance().Beep();
+        return;
+    }
+    const QString name = member->GetName();
+    if (name.compare(File::CurrentEmployeeName(), Qt::CaseInsensitive) == 0) {
+        UserDialogs::instance().Message(QStringLiteral("You cannot delete yourself (") + name + QStringLiteral(")"));
+        return;
+    }
+    if (Box->topLevelItemCount() < 2) {
+        UserDialogs::instance().Message(QStringLiteral("You must keep at least one person in this file."));
+        return;
+    }
+    UserDialogs::MessageDialog ask;
+    ask.icon = UserDialogs::Icon::Caution;
+    ask.message = QStringLiteral("Delete all team member sessions?");
+    ask.explanation = QStringLiteral("Deleting ") + name + QStringLiteral(" will remove any sessions that belong to ") +
+                      name + QStringLiteral(" from this file.");
+    ask.actionCaption = QStringLiteral("OK");
+    ask.cancelShown = true;
+    if (UserDialogs::instance().Dialog(ask) != UserDialogs::Answer::Action)
+        return;
+    app->EmployeeKeeper->Remove(member, true);
+    delete row;
+    Box->clearSelection();
+    DeleteBut->setEnabled(false);
+}

@@ -1,0 +1,321 @@
+#include "windows/clients/wClientEdit.h"
+
+#include "core/App.h"
+#include "core/WindowMakers.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "windows/projects/AddressBookPopup.h"
+#include "windows/projects/NewProjectDialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+std::shared_ptr<Project> projectOf(const QListWidgetItem* item) {
+    return item ? item->data(wClientEdit::kProjectRole).value<std::shared_ptr<Project>>() : nullptr;
+}
+
+bool isCheckRow(const QListWidgetItem* item) {
+    return item && (item->flags() & Qt::ItemIsUserCheckable);
+}
+
+void message(const QString& text) {
+    UserDialogs::instance().Message(text);
+}
+
+}  // namespace
+
+wClientEdit::wClientEdit(const std::shared_ptr<Client>& client, QWidget* parent) : BWWindow(parent) {
+    setWindowTitle(QStringLiteral("Edit Client"));
+    resize(363, 480);
+    setMinimumSize(64, 64);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+
+    lName = new QLabel(QStringLiteral("Client name"), this);
+    lName->setGeometry(20, 10, 98, 20);
+    tfName = new QLineEdit(this);
+    tfName->setGeometry(76, 38, 237, 22);
+    tfName->setMaxLength(100);
+    pbOK = new QPushButton(QStringLiteral("OK"), this);
+    pbOK->setGeometry(261, 440, 80, 20);
+    pbOK->setDefault(true);
+    pbCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    pbCancel->setGeometry(171, 440, 80, 20);
+    lbProjects = new QListWidget(this);
+    lbProjects->setGeometry(76, 110, 267, 259);
+    lbProjects->setSelectionMode(QAbstractItemView::NoSelection);
+    lbProjects->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lName1 = new QLabel(QStringLiteral("Choose some projects for this client"), this);
+    lName1->setGeometry(20, 78, 280, 20);
+    pbNewProject = new QPushButton(QStringLiteral("New Project"), this);
+    pbNewProject->setGeometry(76, 373, 103, 20);
+    QFont small = pbNewProject->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    pbNewProject->setFont(small);
+    CopyAddress = new AddressBookPopup(this);
+    CopyAddress->setGeometry(323, 36, 18, 23);
+
+    connect(pbOK, &QPushButton::clicked, this, [this] { pbOK_Action(); });
+    connect(pbCancel, &QPushButton::clicked, this, [this] { pbCancel_Action(); });
+    connect(pbNewProject, &QPushButton::clicked, this, [this] { pbNewProject_Action(); });
+    connect(lbProjects, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { lbProjects_CellClick(lbProjects->row(item)); });
+    connect(CopyAddress, &AddressBookPopup::ContactChosen, this,
+            [this](const std::shared_ptr<cAddressBookContact>& c) { CopyAddress_ContactChosen(c); });
+
+    // The window's open handling fills the list; SetClient fills it again.
+    AddProjects();
+    SetClient(client);
+}
+
+wClientEdit::~wClientEdit() = default;
+
+void wClientEdit::resizeEvent(QResizeEvent* event) {
+    BWWindow::resizeEvent(event);
+    // The controls keep their distances to the sides they are locked to.
+    const int dw = width() - 363, dh = height() - 480;
+    tfName->setGeometry(76, 38, 237 + dw, 22);
+    CopyAddress->setGeometry(323 + dw, 36, 18, 23);
+    pbOK->setGeometry(261 + dw, 440 + dh, 80, 20);
+    pbCancel->setGeometry(171 + dw, 440 + dh, 80, 20);
+    lbProjects->setGeometry(76, 110, 267 + dw, 259 + dh);
+    pbNewProject->setGeometry(76, 373 + dh, 103, 20);
+}
+
+std::function<void(wClientEdit*)>& wClientEdit::ModalShowingForTests() {
+    static std::function<void(wClientEdit*)> hook;
+    return hook;
+}
+
+void wClientEdit::ShowModal() {
+    if (ModalShowingForTests()) {
+        ModalShowingForTests()(this);
+        return;
+    }
+    // A sheet shown modally is modal on its window only; without a window
+    // it blocks the application.
+    setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    exec();
+}
+
+void wClientEdit::hideWindow() {
+    // done() ends a modal showing and hides; a modeless window just hides.
+    done(QDialog::Accepted);
+    hide();
+}
+
+QListWidgetItem* wClientEdit::addCheckRow(const QString& text, bool ticked) {
+    auto* item = new QListWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+void wClientEdit::AddProjects() {
+    lbProjects->clear();
+    try {
+        App* app = App::instance();
+        if (!app || !app->ProjectKeeper)
+            return;
+        for (const auto& p : app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder()) {
+            if (!p)
+                continue;
+            if (p->Name().compare(QStringLiteral("No Project"), Qt::CaseInsensitive) == 0)
+                continue;
+            QListWidgetItem* item = addCheckRow(p->Name(), theClient && p->Client() == theClient);
+            item->setData(kProjectRole, QVariant::fromValue(p));
+            lbProjects->addItem(item);
+            if (p->dividerFollows()) {
+                auto* blank = new QListWidgetItem(QString());
+                blank->setFlags(Qt::ItemIsEnabled);
+                lbProjects->addItem(blank);
+            }
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wClientEdit.AddProjects"), 3, std::current_exception());
+    }
+}
+
+void wClientEdit::SetClient(const std::shared_ptr<Client>& client) {
+    theClient = client;
+    if (client) {
+        tfName->setText(client->Name());
+        EraseClientOnCancel = false;
+    } else {
+        tfName->clear();
+        EraseClientOnCancel = true;
+    }
+    AddProjects();
+}
+
+void wClientEdit::AddProjectUnderConstruction(const QString& name) {
+    lbProjects->insertItem(0, addCheckRow(name, true));
+    auto* line = new QListWidgetItem(QStringLiteral("---"));
+    line->setFlags(Qt::ItemIsEnabled);
+    lbProjects->insertItem(1, line);
+    pbNewProject->hide();
+}
+
+void wClientEdit::lbProjects_CellClick(int row) {
+    QListWidgetItem* item = lbProjects->item(row);
+    // A blank divider or the "---" row has no box to tick.
+    if (!isCheckRow(item))
+        return;
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+bool wClientEdit::isAProjectSelected() const {
+    try {
+        for (int i = 0; i < lbProjects->count(); ++i)
+            if (isCheckRow(lbProjects->item(i)) && lbProjects->item(i)->checkState() == Qt::Checked)
+                return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wClientEdit.isAProjectSelected"), 3, std::current_exception());
+    }
+    return false;
+}
+
+void wClientEdit::pbOK_Action() {
+    tfName->setText(tfName->text().trimmed());
+    if (tfName->text().isEmpty()) {
+        hideWindow();
+        return;
+    }
+    if (!isAProjectSelected()) {
+        const QString question = QStringLiteral("Continue without setting a project?") + QStringLiteral("\n\n") +
+                                 QStringLiteral("This client won't be visible until a project is added.");
+        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel) !=
+            UserDialogs::Answer::Ok)
+            return;
+    }
+    CreateOrModifyClient();
+    hideWindow();
+}
+
+void wClientEdit::CreateOrModifyClient() {
+    try {
+        tfName->setText(Utils::UserInputCleanWhitespaceAndGremlins(tfName->text()));
+        const QString name = tfName->text();
+        if (name.startsWith(QStringLiteral("###"))) {
+            message(QStringLiteral("Sorry.  You can't have a client that starts with \"###\"."));
+            return;
+        }
+        if (name.size() > 100) {
+            message(QStringLiteral("That's a very descriptive client. Please make the name a bit shorter."));
+            return;
+        }
+        // An empty name makes no client (New Project on an empty field):
+        // the project editor still opens, with no client.
+        if (name.isEmpty())
+            return;
+        if (theClient ? EditClient() : CreateClient())
+            SetClientOnProjects();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wClientEdit.CreateOrModifyClient"), 3, std::current_exception());
+        message(QStringLiteral("There was a problem creating your client."));
+    }
+}
+
+bool wClientEdit::CreateClient() {
+    App* app = App::instance();
+    const QString name = tfName->text();
+    if (app->ClientKeeper->GetByName(name)) {
+        message(QStringLiteral("You already have a client called ") + name + QStringLiteral("."));
+        return false;
+    }
+    theClient = app->ClientKeeper->CreateClient(name);
+    return theClient != nullptr;
+}
+
+bool wClientEdit::EditClient() {
+    if (theClient->Name() != tfName->text())
+        theClient->SetName(tfName->text());
+    return true;
+}
+
+void wClientEdit::SetClientOnProjects() {
+    try {
+        for (int i = 0; i < lbProjects->count(); ++i) {
+            QListWidgetItem* item = lbProjects->item(i);
+            if (!isCheckRow(item) || item->checkState() != Qt::Checked)
+                continue;
+            if (auto p = projectOf(item))
+                p->SetClient(theClient);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wClientEdit.SetClientOnProjects"), 3, std::current_exception());
+    }
+}
+
+void wClientEdit::pbCancel_Action() {
+    if (EraseClientOnCancel && theClient) {
+        App::instance()->ClientKeeper->Delete(theClient);
+        theClient = nullptr;
+    }
+    hideWindow();
+}
+
+void wClientEdit::pbNewProject_Action() {
+    CreateOrModifyClient();
+    WindowMakers::Request request;
+    request.responder = this;
+    auto* dialog = qobject_cast<NewProjectDialog*>(WindowMakers::Make(WindowMakers::kNewProjectDialog, request));
+    if (!dialog)
+        return;
+    m_projectDialog = dialog;
+    // Shown within this window, not blocking it.
+    dialog->setParent(this, dialog->windowFlags() | Qt::Sheet);
+    dialog->show();
+    dialog->SetClient(theClient);
+}
+
+void wClientEdit::SetCurrentProject(const std::shared_ptr<Project>& project) {
+    try {
+        QList<QVariant> ticked;
+        for (int i = 0; i < lbProjects->count(); ++i) {
+            QListWidgetItem* item = lbProjects->item(i);
+            if (isCheckRow(item) && item->checkState() == Qt::Checked)
+                ticked << item->data(kProjectRole);
+        }
+        AddProjects();
+        for (int i = 0; i < lbProjects->count(); ++i) {
+            QListWidgetItem* item = lbProjects->item(i);
+            if (!isCheckRow(item))
+                continue;
+            const auto p = projectOf(item);
+            bool tick = project && p == project;
+            for (const QVariant& v : ticked)
+                tick = tick || v.value<std::shared_ptr<Project>>() == p;
+            if (tick)
+                item->setCheckState(Qt::Checked);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wClientEdit.SetCurrentProject"), 3, std::current_exception());
+    }
+}
+
+void wClientEdit::CopyAddress_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact) {
+    try {
+        if (contact)
+            tfName->setText(contact->GetComboName());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wClientEdit.CopyAddress.ContactChosen"), 3, std::current_exception());
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ui/controls/BWWindow.h"
+#include "ui/main/ProjectMenuResponder.h"
+#include "windows/projects/NewProjectDialog.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AddressBookPopup;
+class Client;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class cAddressBookContact;
+
+// The "Edit Client" window: names a new client or renames one, and chooses
+// the projects that belong to it. OK and Cancel only hide the window, so a
+// caller that showed it modally reads theClient afterwards and then deletes
+// it; the close box closes without applying or undoing anything. A project
+// row carries its Project in the item data (Qt::UserRole); blank divider
+// rows, the row of a project under construction and the "---" row below it
+// carry none. Main thread only.
+class wClientEdit : public BWWindow, public ProjectMenuResponder {
+    Q_OBJECT
+public:
+    static constexpr int kProjectRole = Qt::UserRole;
+
+    explicit wClientEdit(const std::shared_ptr<Client>& client = nullptr, QWidget* parent = nullptr);
+    ~wClientEdit() override;
+
+    // The client edited, or the client this window made; none while a new
+    // client has not been made.
+    std::shared_ptr<Client> theClient;
+
+    QLabel* lName = nullptr;
+    QLineEdit* tfName = nullptr;
+    QPushButton* pbOK = nullptr;
+    QPushButton* pbCancel = nullptr;
+    QListWidget* lbProjects = nullptr;
+    QLabel* lName1 = nullptr;
+    QPushButton* pbNewProject = nullptr;
+    AddressBookPopup* CopyAddress = nullptr;
+
+    // Shows a project that is being made and does not exist yet: a ticked
+    // row of that name at the top, "---" below it, and no New Project.
+    void AddProjectUnderConstruction(const QString& name);
+    void SetClient(const std::shared_ptr<Client>& client);
+    bool CreateClient();
+    bool EditClient();
+    bool isAProjectSelected() const;
+    void SetAllProjects() override {}
+    // The project editor made a project: the list is rebuilt with it ticked,
+    // keeping the rows that were ticked.
+    void SetCurrentProject(const std::shared_ptr<Project>& project) override;
+
+    // Shows the window modally and returns when it is hidden (OK, Cancel,
+    // the close box). With a parent it is modal on that window only.
+    void ShowModal();
+    // Test seam: when set, ShowModal calls it in place of the modal loop.
+    static std::function<void(wClientEdit*)>& ModalShowingForTests();
+
+    // ---- handlers ----
+    void pbOK_Action();
+    void pbCancel_Action();
+    void pbNewProject_Action();
+    // A click on a row: toggles a check-box row; other rows do nothing.
+    void lbProjects_CellClick(int row);
+    void CopyAddress_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact);
+
+    // The project editor the last New Project opened (for tests).
+    NewProjectDialog* LastProjectDialog() const { return m_projectDialog; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Ends a modal showing and hides the window; it is not deleted.
+    void hideWindow();
+    void AddProjects();
+    void CreateOrModifyClient();
+    void SetClientOnProjects();
+    QListWidgetItem* addCheckRow(const QString& text, bool ticked);
+
+    bool EraseClientOnCancel = false;
+    QPointer<NewProjectDialog> m_projectDialog;
+};
