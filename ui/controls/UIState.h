@@ -16,9 +16,9 @@ class ModeState;
 // (the nothing-timing panel), add (a session or expense typed in), play (a
 // session timing or paused) or the retroactive editor. Their flags keep each
 // other exclusive as their setters say; setting a flag to the value it has
-// changes nothing. Whoever changes them calls Update, which posts the state
-// on its own bus: listeners get it a moment later on the main thread and the
-// window lays its main area out again.
+// changes nothing. Whoever changes them calls Update, which delivers the
+// state on its own bus at once: the window lays its main area out again and
+// its session list applies the current view.
 //
 // The navigation side holds one ModeState per mode, each made on first use
 // from the views folder; there are no back modes yet. Main thread.
@@ -69,8 +69,8 @@ public:
     void SetMode(int mode, bool post);
     bool IsShowingBackMode() const { return false; }
     int GetBackModePreviousState() const { return 0; }
-    // Writes the timesheet mode's views (ModeState::Write); std::out_of_range
-    // when that mode has no state.
+    // Writes the timesheet mode's views (ModeState::Write); nothing when that
+    // mode has no state.
     void Save();
     // Drops the bus and every mode state.
     void Kill();
@@ -83,8 +83,12 @@ public:
     bool Freeze = false;
     bool UpdateNeeded = false;
     // Unless frozen or quitting: stores the flag as the current view's
-    // SessionBoxReloadNeeded, clears UpdateNeeded and posts the state.
+    // SessionBoxReloadNeeded, clears UpdateNeeded and delivers the state to
+    // every subscriber before it returns (Broadcast).
     void Update(bool reloadSessions);
+    // Delivers this state at once to every subscriber (session lists after
+    // the others); logged "UIState.Broadcast" after Kill.
+    void Broadcast();
     // How many posts have been delivered.
     int DeliveredCount() const { return mDelivered; }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class Category;
+class Project;
 class cEmployee;
 
 // The selection message of the record selectors, in the least form the
@@ -29,6 +31,19 @@ public:
     // Action kAll with every member of the team-member store.
     void SetShowAll();
     QString GetName(std::size_t index) const;
+};
+
+// A selection of projects. With action kAll the session lists show every
+// project of their own accord and do not read DataList.
+class UpdaterProjects : public Updater {
+public:
+    std::vector<std::shared_ptr<Project>> DataList;
+};
+
+// A selection of categories.
+class UpdaterCategories : public Updater {
+public:
+    std::vector<std::shared_ptr<Category>> DataList;
 };
 
 Q_DECLARE_METATYPE(std::shared_ptr<Updater>)

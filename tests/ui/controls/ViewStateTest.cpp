@@ -102,7 +102,7 @@ TEST(ViewStateTest, RetroactiveEditorRemembersAndRestoresWhatShowed) {
         QStringLiteral("UIState.MainAreaShowRetroactiveEdit.Set unknown PriorMainAreaShowing")));
 }
 
-TEST(ViewStateTest, UpdatePostsLaterToSubscribersUnlessFrozenOrUnsubscribed) {
+TEST(ViewStateTest, UpdateDeliversInsideTheCallUnlessFrozenOrUnsubscribed) {
     App app;
     UIState s;
     int received = 0;
@@ -114,28 +114,28 @@ TEST(ViewStateTest, UpdatePostsLaterToSubscribersUnlessFrozenOrUnsubscribed) {
     s.Subscribe(listener);
     s.UpdateNeeded = true;
     s.Update(true);
-    EXPECT_EQ(received, 0) << "a post arrives later, not inside the call";
+    EXPECT_EQ(received, 1) << "every subscriber hears the state inside the call";
+    EXPECT_EQ(s.DeliveredCount(), 1);
     EXPECT_FALSE(s.UpdateNeeded);
     EXPECT_TRUE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
-    ASSERT_TRUE(waitUntil([&] { return received == 1; }));
 
     s.Update(false);
     s.Update(false);
-    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 2; }));
-    EXPECT_EQ(received, 2) << "a burst of updates arrives once";
+    EXPECT_EQ(received, 3) << "each update is delivered";
     EXPECT_FALSE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
 
     s.Freeze = true;
+    s.UpdateNeeded = true;
     s.Update(true);
-    QTest::qWait(150);
-    EXPECT_EQ(received, 2) << "frozen: nothing posted";
+    EXPECT_EQ(received, 3) << "frozen: nothing delivered";
+    EXPECT_TRUE(s.UpdateNeeded) << "and the wish stays";
     s.Freeze = false;
 
     s.Unsubscribe(listener.get());
     s.Unsubscribe(listener.get());  // twice is no error
     s.Update(true);
-    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 3; }));
-    EXPECT_EQ(received, 2);
+    EXPECT_EQ(s.DeliveredCount(), 4);
+    EXPECT_EQ(received, 3);
 }
 
 TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
@@ -176,11 +176,13 @@ TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
 
 TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndSelectsNothingOnMinus99) {
     SessionBox_o list({QStringLiteral("Project")});
-    list.AddRow({QStringLiteral("a")}, nullptr);
-    list.AddRow({QStringLiteral("b")}, nullptr);
+    EXPECT_EQ(list.OKToUpdate, 0) << "nothing is filled before the window sets the list up";
     UIState s;
     list.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(list.OKToUpdate, 1);
     list.InitUIState(&s);
+    list.AddRow({QStringLiteral("a")}, nullptr);
+    list.AddRow({QStringLiteral("b")}, nullptr);
     list.FixColumnBounds(true);
     list.SelectRow(1, false);
     EXPECT_EQ(list.SelectedRowCount(), 1);
@@ -189,10 +191,13 @@ TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndSelectsNothingOnMinus99) {
     list.SelectRow(-99, false);
     EXPECT_EQ(list.SelectedRowCount(), 0);
     list.EmployeeAdd(nullptr, false, true);
+    EXPECT_TRUE(list.Employees.isEmpty()) << "no team member given, none added";
     list.SetUpdate(false, false, true);
+    EXPECT_EQ(list.OKToUpdate, 0);
+    EXPECT_TRUE(list.AllowCellPaint) << "asked to keep painting";
     list.AdjustHeight();
     list.UpdateColumnWidths();
     EXPECT_EQ(list.TheUIState, &s);
-    EXPECT_EQ(list.Calls, (QStringList{"Init", "InitUIState", "FixColumnBounds", "SelectRow", "SelectRow", "SelectRow",
-                                       "EmployeeAdd", "SetUpdate", "AdjustHeight", "UpdateColumnWidths"}));
+    EXPECT_EQ(list.Calls, (QStringList{"SetVisible", "FixColumnBounds", "SelectRow", "SelectRow", "SelectRow",
+                                       "AdjustHeight", "UpdateColumnWidths"}));
 }

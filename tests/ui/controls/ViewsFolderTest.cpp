@@ -328,5 +328,5 @@ TEST_F(ViewsFolderTest, ModeStatesSelectSegmentsOnceAndWindowsShareTheFolder) {
     EXPECT_EQ(held.ParentUIState(), nullptr);
     UIState fresh;
     fresh.Kill();
-    EXPECT_THROW(fresh.Save(), std::out_of_range) << "no timesheet state to save";
+    EXPECT_NO_THROW(fresh.Save()) << "no timesheet state to save: nothing is written";
 }

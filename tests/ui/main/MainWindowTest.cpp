@@ -139,7 +139,8 @@ TEST_F(MainWindowTest, TwoWindowsHaveTheirOwnStateAndUnregisterWhenClosed) {
     ASSERT_NE(one->TheUIState(), nullptr);
     EXPECT_NE(one->TheUIState(), two->TheUIState());
     EXPECT_NE(one->BCClicks, two->BCClicks);
-    EXPECT_EQ(app->ProjectKeeper->myBroadcaster->MemberCount(), projectListeners + 2);
+    // Each window and its session list follow the project store.
+    EXPECT_EQ(app->ProjectKeeper->myBroadcaster->MemberCount(), projectListeners + 4);
     app->Dravik->NotifyObservers(0, QString(), std::nullopt);
     EXPECT_EQ(one->SyncNoticesSeen, 1);
     EXPECT_EQ(two->SyncNoticesSeen, 1);

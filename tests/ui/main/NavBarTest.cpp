@@ -37,12 +37,13 @@ TEST_F(NavBarTest, BroadcastsAndPushesPressOneButtonAndSwitchTheMode) {
         int64_t depressed;
         const char* stuck;  // T F R P: which buttons are stuck
         int mode;           // the window's mode afterwards
-        int requests;       // SetMode calls the step made
+        int requests;       // SetMode calls the step made (a push's own
+                            // update reaches the bar inside the push)
         const char* logged;
     };
     const Row rows[] = {
         {"first broadcast in the timesheet mode", [&] { bar.ReceiveBC(broadcast(state)); }, 1, "T", 1, 2, ""},
-        {"push on favourites", [&] { bar.bFavorites()->Press(); }, 2, "F", 2, 2, ""},
+        {"push on favourites", [&] { bar.bFavorites()->Press(); }, 2, "F", 2, 3, ""},
         {"the broadcast that follows", [&] { bar.ReceiveBC(broadcast(state)); }, 2, "F", 2, 1, ""},
         {"second push on the pressed button", [&] { bar.bFavorites()->Press(); }, 2, "F", 2, 1, ""},
         {"broadcast in a back mode", [&] {
@@ -50,12 +51,12 @@ TEST_F(NavBarTest, BroadcastsAndPushesPressOneButtonAndSwitchTheMode) {
              bar.ReceiveBC(broadcast(state));
          },
          2, "F", 9, 0, ""},
-        {"push on projects from the back mode", [&] { bar.bProjects()->Press(); }, 3, "P", 3, 2, ""},
-        {"push on reports", [&] { bar.bReports()->Press(); }, 5, "R", 5, 2, ""},
+        {"push on projects from the back mode", [&] { bar.bProjects()->Press(); }, 3, "P", 3, 3, ""},
+        {"push on reports", [&] { bar.bReports()->Press(); }, 5, "R", 5, 3, ""},
         {"broadcast in the reports mode", [&] { bar.ReceiveBC(broadcast(state)); }, 5, "R", 5, 1, ""},
         {"a value that is no view state", [&] { EXPECT_FALSE(bar.ReceiveBC(QVariant(QStringLiteral("x")))); }, 5,
          "R", 5, 0, "EVENT: NavBar.ReceiveBC received non UIstate"},
-        {"push on the timesheet", [&] { bar.bTimesheet()->Press(); }, 1, "T", 1, 2, ""},
+        {"push on the timesheet", [&] { bar.bTimesheet()->Press(); }, 1, "T", 1, 3, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
