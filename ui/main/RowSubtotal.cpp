@@ -963,6 +963,10 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
 }
 
 void RowSubtotal::RemoveRow() {
+    SessionBox_o* list = SessionBox;
+    // The first group has no blank line above it; the next group's blank
+    // line would be left at the top of the list when the first one goes.
+    const bool firstGroup = list && mLevel == 1 && list->RowOf(this) == 0;
     // Children first, over a copy: each tells this row as it goes.
     for (const auto& child : SubTotalsBelowUs.values())
         child->RemoveRow();
@@ -971,6 +975,10 @@ void RowSubtotal::RemoveRow() {
         row->RemoveRow();
     RowDataList.clear();
     RowParent::RemoveRow();
+    if (firstGroup && list->ListCount() > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(0))) {
+        list->RowTag(0)->Kill();
+        list->RemoveRow(0);
+    }
 }
 
 void RowSubtotal::Update(bool wantRowNumber) {
