@@ -152,4 +152,42 @@ TEST_F(SessionListEndToEnd, TheMainWindowsListShowsTheFileAndFollowsChangesMadeE
     EXPECT_EQ(list->GetActiveSessions().size(), 40u);
     EXPECT_EQ(lines(*list), freshLines(*list, ui));
     EXPECT_TRUE(list->SafetyLock.IsFree());
+
+    // Under the program's freeze the view's reload is only noted; the end
+    // of the freeze carries it out in the main window's list.
+    app->Freeze = true;
+    view->SetShowComplete(true);
+    ui->Update(true);
+    EXPECT_TRUE(list->UpdateSessionCalledWhileFrozen);
+    EXPECT_FALSE(list->HaveSession(done));
+    app->Unfreeze(0);
+    EXPECT_FALSE(list->UpdateSessionCalledWhileFrozen);
+    EXPECT_TRUE(list->HaveSession(done));
+    EXPECT_EQ(lines(*list), freshLines(*list, ui));
+
+    // The categories view gives each category a row through placeholders;
+    // the saved file holds none of them.
+    mode->SetSegmentedLabelState(4);
+    ViewData* categories = mode->ViewData();
+    categories->SetDateByString(QStringLiteral("All Dates"));
+    categories->SetShowAllEmployees(true);
+    categories->SetShowComplete(true);
+    categories->ShowZeroDurationSubtotals = true;
+    categories->SetSessionReloadNeeded(true);
+    ui->Update(true);
+    const auto noProject = app->ProjectKeeper->GetNoProject();
+    QStringList placeholders;
+    ASSERT_TRUE(list->MasterSubTotal);
+    for (const auto& s : list->MasterSubTotal->GetSessions())
+        if (s->Invisible() && s->myProject() == noProject && !noProject->Sessions.contains(s.get()))
+            placeholders << s->GetUID();
+    EXPECT_FALSE(placeholders.isEmpty());
+    const int64_t stored = app->SessionKeeper->GetSessionCount();
+    for (int i = 0; i < 10; ++i)
+        list->UpdateAllRows();
+    EXPECT_EQ(app->SessionKeeper->GetSessionCount(), stored);
+    ASSERT_TRUE(File::SaveFile());
+    const QByteArray saved = bytesOf(dataPath());
+    for (const QString& uid : placeholders)
+        EXPECT_FALSE(saved.contains(uid.toUtf8())) << uid.toStdString();
 }

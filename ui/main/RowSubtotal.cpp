@@ -474,6 +474,8 @@ void RowSubtotal::createSubtotals() {
         for (const auto& c : touched)
             if (made.contains(c.get()))
                 c->Sessions.squeeze();
+        if (mLevel == 0 && !made.isEmpty())
+            mTopRowsChanged = true;
         // Every queued session has reached its child row: the queues go now,
         // not after the rows below are built (the master row's holds every
         // session of the list). A pass that fails from here on would find
@@ -1032,6 +1034,12 @@ void RowSubtotal::placeBlankRows() {
         return std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(row)) != nullptr;
     };
     if (!list->BlankLinesFollowUserDividers) {
+        // Lines added or removed inside a group stay above its blank line;
+        // only a top-level row that came or went moves one. A change inside
+        // a group of a long list so costs no walk over every line.
+        if (!mTopRowsChanged)
+            return;
+        mTopRowsChanged = false;
         for (int i = 1; i <= list->ListCount() - 1; ++i) {
             if (isLevelOne(i) && !isBlank(i - 1)) {
                 RowDataEmpty::Create(list, 0, ColumnList)->AddtoSessionBox(i);
@@ -1084,6 +1092,8 @@ void RowSubtotal::UpdateOurRow() {
         if (mode >= 0)
             list->SetCell(row, int(c.Duration), RowData::DurationText(t, mode));
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
+        if (!app->TimeFormatter)
+            throw NilObjectException(QStringLiteral("no money formatter"));
         const Currency m = GetTotalMoney(true, true, false, true);
         list->SetCell(row, int(c.Money),
                       m == Currency() ? QString() : app->TimeFormatter->FormatMoney(m, true, true));
@@ -1112,6 +1122,8 @@ void RowSubtotal::SubRowWasRemoved(const std::shared_ptr<RowParent>& row) {
             const QString key = FoldKey(sub->Name);
             if (SubTotalsBelowUs.value(key) == sub)
                 SubTotalsBelowUs.remove(key);
+            if (mLevel == 0)
+                mTopRowsChanged = true;
         } else if (!std::dynamic_pointer_cast<RowData>(row)) {
             Debug::Warning(QStringLiteral("RowSubtotal.SubRowWasRemoved wrong data type"), 3);
         }

@@ -357,4 +357,7 @@ private:
     // none: directly below this row's line).
     int64_t placeAfterGroup(const std::shared_ptr<RowSubtotal>& older);
     bool mShowDetails = false;
+    // The master row's top-level rows came or went since it last placed the
+    // blank lines above them; until then the lines stand where they belong.
+    bool mTopRowsChanged = true;
 };
