@@ -50,6 +50,7 @@ double seconds(Clock::time_point from, Clock::time_point to) {
 struct Result {
     double linear = 0;
     double fill = 0;
+    double gather = 0;
     double changeMedian = 0;
     double bulkDelete = 0;
     int lines = 0;
@@ -109,9 +110,17 @@ Result runOnce(int n, bool live) {
     list.myProjects.assign(projects.begin(), projects.end());
     list.myProjects.insert(list.myProjects.begin(), nullptr);
 
+    // The fill in its two halves: the reload held (gathering only), then
+    // the rebuild.
     const auto f0 = Clock::now();
+    list.SetUpdate(false, false, false);
     list.UpdateSessions();
-    r.fill = seconds(f0, Clock::now());
+    const auto f1 = Clock::now();
+    list.SetUpdate(true, false, false);
+    list.UpdateAllRows();
+    const auto f2 = Clock::now();
+    r.fill = seconds(f0, f2);
+    r.gather = seconds(f0, f1);
     r.lines = list.ListCount();
 
     if (live) {
@@ -165,6 +174,7 @@ void BM_SessionListLive(benchmark::State& state) {
     state.counters["linear_100k_s"] = at100k.linear;
     state.counters["fill_100k_s"] = at100k.fill;
     state.counters["fill_200k_s"] = at200k.fill;
+    state.counters["gather_100k_s"] = at100k.gather;
     state.counters["fill_ratio"] = at100k.fill / at100k.linear;
     state.counters["fill_growth"] = at200k.fill / at100k.fill;
     state.counters["change_median_ms"] = at100k.changeMedian * 1000;

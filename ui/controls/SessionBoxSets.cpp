@@ -36,7 +36,8 @@ bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) {
         // its own sets and bounds admit.
         bool showAllEmployees = true;
         bool showComplete = true;
-        QString search;
+        static const QString noSearch;
+        const QString* searchText = &noSearch;
         int64_t segment = 0;
         if (UIState* state = TheUIState) {
             ModeState* mode = state->GetCurrentState();
@@ -47,7 +48,7 @@ bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) {
                 throw NilObjectException(QStringLiteral("no current view"));
             showAllEmployees = view->ShowAllEmployees();
             showComplete = view->ShowComplete();
-            search = view->SearchText;
+            searchText = &view->SearchText;
             segment = mode->SegmentedLabelState();
         }
         if (!showAllEmployees) {
@@ -71,9 +72,15 @@ bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) {
             return false;
         if (HighDate && d > *HighDate)
             return false;
-        const auto category = session->TheCategory();
-        if (!CatHave(category))
-            return false;
+        // The category is read only where a test needs it: most lists show
+        // every category, and the reload runs this for every session.
+        std::shared_ptr<Category> category;
+        if (!CatsHaveAll) {
+            category = session->TheCategory();
+            if (!CatHave(category))
+                return false;
+        }
+        const QString& search = *searchText;
         const auto project = session->myProject();
         if (!project)
             throw NilObjectException(QStringLiteral("a session without a project"));
@@ -83,6 +90,8 @@ bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) {
             return false;
         if (!HaveProject(project))
             return false;
+        if ((segment == 4 || !search.isEmpty()) && !category)
+            category = session->TheCategory();
         if (search.isEmpty()) {
             if (segment == 4) {
                 if (!category)
