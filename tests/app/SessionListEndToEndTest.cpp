@@ -120,6 +120,8 @@ TEST_F(SessionListEndToEnd, TheMainWindowsListShowsTheFileAndFollowsChangesMadeE
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines(*list), expected) << lines(*list).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(list->GetActiveSessions().size(), 41u) << "40 sessions and the expense";
+    w->resize(900, 700);
+    EXPECT_TRUE(w->grab().save(shotsFolder() + QStringLiteral("/session-list-timesheet.png")));
     EXPECT_EQ(list->OKToUpdate, 1);
 
     // Another window changes one session's project and another's date.
