@@ -35,6 +35,7 @@
 #include "integrations/idle/IdleKeeper.h"
 #include "platform/idle/DesktopSignals.h"
 #include "platform/idle/IdleTime.h"
+#include "windows/projects/ProjectWindows.h"
 #include "windows/away/Away_win.h"
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
@@ -45,6 +46,7 @@
 #include "core/WindowMakers.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "ui/main/TimerKeeper.h"
+#include "windows/cloud/EmployeeManagerCloud.h"
 #include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/cloud/SchemaMismatchDialog.h"
 #include "windows/cloud/ServerWranglerWindow.h"
@@ -277,6 +279,9 @@ void App::initServices(const Options& options) {
     made("TimerKeeper");
     WindowMakers::Register(WindowMakers::kPreferences, [](const WindowMakers::Request&) { return Pref_win::Instance(); });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
+    ProjectWindows::Register();
+    WindowMakers::Register(WindowMakers::kEmployeeManagerCloud,
+                           [](const WindowMakers::Request&) { return EmployeeManagerCloud::MakeWindow(); });
     WindowMakers::Register(WindowMakers::kTipsWizard, [](const WindowMakers::Request&) { return TipsWizard::instance(); });
     WindowMakers::Register(WindowMakers::kMobileAppNotice,
                            [](const WindowMakers::Request&) { return BellwickiOSAvailable::instance(); });
@@ -291,6 +296,8 @@ void App::initServices(const Options& options) {
         m_prefsRead = true;
     }
     Dravik->ReadSettings(*Prefs);
+    if (CloudChangeWatcher)
+        CloudChangeWatcher->ReadSettings(*Prefs);
     SchemaMismatchDialog::DownloadPage() = Dravik->Settings.DownloadPage;
     made("Prefs");
     // The quit records the open main windows with the preferences.

@@ -1,5 +1,6 @@
 // The data-file commands of the File menu and the dialogs they use.
 #include "core/App.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 #include "integrations/idle/IdleKeeper.h"
 
 #include "windows/support/NoticeChecker.h"
@@ -48,6 +49,8 @@ void App::AfterDataCreated() {
         Prefs->Recalc();
     BuildQuickStartMenu();
     File::FileLoaded = true;
+    if (CloudChangeWatcher)
+        CloudChangeWatcher->SetTimerFrequency();
     ThreadKeeper::RestartThreads();
     if (CatKeeper)
         CatKeeper->ReorderCategoriesByMenuOrder();

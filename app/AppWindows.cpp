@@ -1,6 +1,7 @@
 // The window registry (the windows front to back), restoring and activating
 // windows, and the new-day roll-over.
 #include "core/App.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
@@ -215,6 +216,9 @@ void App::Event_Activate() {
         // The sync controller syncs at once when a signed-in user was away
         // longer than the sync period; with cloud sync off it has nothing to do.
         LastTimeAwaySeconds = qint64(Date::now().UnixSeconds() - TimeAppDeactivated->UnixSeconds());
+        // A read a tick skipped while the program was in the background.
+        if (CloudChangeWatcher)
+            CloudChangeWatcher->AppActivated();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.Activate"), 3, std::current_exception());

@@ -1,5 +1,6 @@
 #include "app/BellwickApplication.h"
 #include "core/App.h"
+#include "devtools/DeveloperSwitch.h"
 #include "platform/crash/CrashReports.h"
 #include "platform/files/FolderItem.h"
 #include "storage/datafile/FileTypes.h"
@@ -46,6 +47,8 @@ int main(int argc, char* argv[]) {
         bellwick.Event_NewDocument();
     if (bellwick.IsSecondCopy())
         return app.exec();
+    // A developer build opens a developer window asked for at launch.
+    DeveloperSwitch::OpenWindowFromArguments(app.arguments());
 
     const int rc = app.exec();
     // A quit that did not come through the sequence (the session ending,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 class Project;
+class ProjectAvailableCategory;
 class ProjectMenuResponder;
 
 // The windows the application's commands open but that live in the layers
@@ -24,6 +26,15 @@ struct Request {
     ProjectMenuResponder* responder = nullptr;
     // The record to edit; null for a new one.
     std::shared_ptr<Project> project;
+    // The projects the window works on (the team window's category choice:
+    // the projects being shared, the first one handed to the category
+    // window).
+    QList<std::shared_ptr<Project>> projects;
+    // The category choice ("AddEditProjectCategories"): called by the window
+    // with the links of the ticked categories when its OK is pressed; never
+    // called on Cancel. The opener shows the window modally and reads the
+    // links once it has returned.
+    std::function<void(const QList<std::shared_ptr<ProjectAvailableCategory>>&)> categoriesChosen;
 };
 
 // Makes (or, for a shared window, resets and returns) the window; null when
@@ -44,6 +55,7 @@ inline const QString kReminder = QStringLiteral("RemindWin");
 inline const QString kMobileAppNotice = QStringLiteral("BellwickiOSAvailable");
 inline const QString kTaskBarTip = QStringLiteral("wTipsTaskBarMac");
 inline const QString kTipsWizard = QStringLiteral("TipsWizard");
+inline const QString kAddEditProjectCategories = QStringLiteral("AddEditProjectCategories");
 
 namespace detail {
 inline QHash<QString, Maker>& makers() {

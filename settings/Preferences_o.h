@@ -202,6 +202,14 @@ public:
     QString CloudProbeAddress;
     QString CloudDownloadPage;
     QString CloudHelperPath;
+    // The object store of the team change signal: no account ships with the
+    // program; the installer or the user sets these (the secret itself is
+    // kept in the credential store). An empty bucket is "bwsync".
+    QString ObjectStoreAccessKeyID;
+    QString ObjectStoreRegion;
+    QString ObjectStoreEndpoint;
+    QString ObjectStoreBucket;
+    QString ObjectStoreCAFile;
     // In memory only; kept in the credential store while the user asks to be
     // remembered.
     QString CloudLoginCachedUserPwd;

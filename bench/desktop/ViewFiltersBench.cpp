@@ -5,7 +5,7 @@
 // is set beside the same store calls with plain appends (no membership
 // tests), in one run. Targets: 20,000 over 10,000 at most 2.3 for each (a
 // call stays linear in the list sizes), and each within 5x of its plain
-// appends. Best of several runs. Run it in a Release build:
+// appends. Best of fifteen runs, the sizes taking turns. Run it in a Release build:
 // build-bench/bench/bench_ViewFiltersBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -64,81 +64,117 @@ struct World {
     ProjectList regular, archived;
 };
 
-// The best of several runs of one step, in milliseconds; prepare runs
-// before each, untimed.
-double best(const std::function<void()>& prepare, const std::function<void()>& step, int runs = 7) {
-    double bestMs = 1e300;
-    for (int r = 0; r < runs; ++r) {
+// One timed step with an untimed preparation; best keeps the fastest run.
+struct Step {
+    std::function<void()> prepare;
+    std::function<void()> run;
+    double best = 1e300;
+    void once() {
         prepare();
         const auto t0 = Clock::now();
-        step();
+        run();
         const auto t1 = Clock::now();
-        bestMs = std::min(bestMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    return bestMs;
-}
-
-struct Figures {
-    double view[3];
-    double plain[3];
 };
 
-Figures measure(int projects) {
-    World w(projects);
-    ModeState owner(nullptr, 1);
-    owner.SetSegmentedLabelState(3);
-    ViewData& v = *owner.ViewData();
-    Figures f{};
+// The three operations on one store, each beside its plain appends.
+struct Scenario {
+    explicit Scenario(int projects) : w(projects), owner(nullptr, 1), projects(projects) {
+        owner.SetSegmentedLabelState(3);
+        ViewData& v = *owner.ViewData();
+
+        // 1. The projects of a 200-client filter, derived anew.
+        view[0] = {[this, &v] {
+                       v.SetClients(w.clients);
+                       v.SetShowArchived(false);
+                       v.SetProjects({}, false, true);
+                   },
+                   [&v] { v.RefreshProjectsFromClients(); }};
+        plain[0] = {[] {}, [this] {
+                        ProjectList derived;
+                        for (const auto& group : w.app->ClientKeeper->GetProjectsByClient(w.clients, false))
+                            for (const auto& p : group)
+                                derived.push_back(p);
+                        ProjectList current = derived;
+                        sink += current.size();
+                    }};
+
+        // 2. A choice of the regular projects while archived ones show: every
+        // archived project joins.
+        view[1] = {[&v] {
+                       v.SetClients({});
+                       v.SetShowArchived(true);
+                   },
+                   [this, &v] { v.SetProjects(w.regular, false, false); }};
+        plain[1] = {[] {}, [this] { appendArchived(); }};
+
+        // 3. The archived projects added to a choice of the regular ones.
+        view[2] = {[this, &v] {
+                       v.SetClients({});
+                       v.SetShowArchived(true);
+                       v.SetProjects(w.regular, false, true);
+                   },
+                   [&v] { v.AddRemoveArchivedProjects(true); }};
+        plain[2] = {[] {}, [this] { appendArchived(); }};
+    }
+    void appendArchived() {
+        ProjectList list = w.regular;
+        for (const auto& p : w.app->ProjectKeeper->GetArchivedProjects())
+            list.push_back(p);
+        sink += list.size();
+    }
+    void once(int i) {
+        view[i].once();
+        sink += owner.ViewData()->Projects().size();
+        if (i == 2 && owner.ViewData()->Projects().size() != size_t(projects))
+            std::printf("unexpected: %zu projects chosen of %d\n", owner.ViewData()->Projects().size(), projects);
+        plain[i].once();
+    }
+    World w;
+    ModeState owner;
+    int projects;
+    Step view[3];
+    Step plain[3];
     size_t sink = 0;
-
-    // 1. The projects of a 200-client filter, derived anew.
-    v.SetClients(w.clients);
-    f.view[0] = best([&] { v.SetProjects({}, false, true); }, [&] { v.RefreshProjectsFromClients(); });
-    sink += v.Projects().size();
-    f.plain[0] = best([] {}, [&] {
-        ProjectList derived;
-        for (const auto& group : w.app->ClientKeeper->GetProjectsByClient(w.clients, false))
-            for (const auto& p : group)
-                derived.push_back(p);
-        ProjectList current = derived;
-        sink += current.size();
-    });
-
-    // 2. A choice of the regular projects while archived ones show: every
-    // archived project joins.
-    v.SetClients({});
-    v.SetShowArchived(true);
-    f.view[1] = best([] {}, [&] { v.SetProjects(w.regular, false, false); });
-    sink += v.Projects().size();
-    f.plain[1] = best([] {}, [&] {
-        ProjectList list = w.regular;
-        for (const auto& p : w.app->ProjectKeeper->GetArchivedProjects())
-            list.push_back(p);
-        sink += list.size();
-    });
-
-    // 3. The archived projects added to a choice of the regular ones.
-    f.view[2] = best([&] { v.SetProjects(w.regular, false, true); }, [&] { v.AddRemoveArchivedProjects(true); });
-    sink += v.Projects().size();
-    f.plain[2] = best([] {}, [&] {
-        ProjectList list = w.regular;
-        for (const auto& p : w.app->ProjectKeeper->GetArchivedProjects())
-            list.push_back(p);
-        sink += list.size();
-    });
-    if (v.Projects().size() != size_t(projects))
-        std::printf("unexpected: %zu projects chosen of %d\n", v.Projects().size(), projects);
-    std::printf("(%zu)\n", sink % 7);
-    return f;
-}
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    const Figures small = measure(10000);
-    const Figures large = measure(20000);
+    // The application holds one store at a time, so the sizes take turns:
+    // a few runs on a fresh store of each size, three rounds, the best of
+    // all kept. A busy spell of the machine then weighs on both sizes alike.
+    double best[2][2][3];
+    for (auto& size : best)
+        for (auto& kind : size)
+            for (double& ms : kind)
+                ms = 1e300;
+    size_t sink = 0;
+    for (int round = 0; round < 3; ++round)
+        for (int size = 0; size < 2; ++size) {
+            Scenario s(size == 0 ? 10000 : 20000);
+            for (int r = 0; r < 5; ++r)
+                for (int i = 0; i < 3; ++i)
+                    s.once(i);
+            for (int i = 0; i < 3; ++i) {
+                best[size][0][i] = std::min(best[size][0][i], s.view[i].best);
+                best[size][1][i] = std::min(best[size][1][i], s.plain[i].best);
+            }
+            sink += s.sink;
+        }
+    std::printf("(%zu)\n", sink % 7);
+    struct {
+        double view[3], plain[3];
+    } small{}, large{};
+    for (int i = 0; i < 3; ++i) {
+        small.view[i] = best[0][0][i];
+        small.plain[i] = best[0][1][i];
+        large.view[i] = best[1][0][i];
+        large.plain[i] = best[1][1][i];
+    }
     const char* names[] = {"RefreshProjectsFromClients, 200 clients", "SetProjects, archived shown",
                            "AddRemoveArchivedProjects(true)"};
     bool ok = true;

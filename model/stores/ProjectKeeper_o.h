@@ -199,6 +199,9 @@ public:
     void SetMenu(const QStringList& list);
     void SetFavoritesMenu(const QStringList& list);
     void SetArchiveMenu(const QStringList& list);
+    // Replaces a whole list with entries tied to these projects, in order; a
+    // null entry is a divider. Two projects of one name stay apart.
+    void SetMenuProjects(MenuKind kind, const ProjectList& projects);
 
     // ---- incoming rows and project questions (ProjectKeeperSync.cpp) ----
     // Applies a "Project" row: a deletion (not sent back to the cloud), an

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 const QString ProjectKeeper_o::kDivider = QStringLiteral("---");
 
@@ -112,11 +113,34 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjects(
 }
 
 void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
-    std::stable_sort(projects.begin(), projects.end(), [](const auto& a, const auto& b) {
-        if (a->MenuOrder() != b->MenuOrder())
-            return a->MenuOrder() < b->MenuOrder();
-        return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
+    // The orders are read once into a small table and the table is sorted:
+    // comparing through the records themselves reaches into memory spread
+    // over the whole store at every step, which costs far more than the
+    // comparisons on a large store. Names are read only between equal orders.
+    struct Key {
+        int64_t order;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(projects.size());
+    bool sorted = true;
+    for (size_t i = 0; i < projects.size(); ++i) {
+        keys.push_back({projects[i]->MenuOrder(), i});
+        if (i > 0 && keys[i].order <= keys[i - 1].order)
+            sorted = false;
+    }
+    if (sorted)
+        return;
+    std::stable_sort(keys.begin(), keys.end(), [&projects](const Key& a, const Key& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        return projects[a.index]->Name().compare(projects[b.index]->Name(), Qt::CaseInsensitive) < 0;
     });
+    ProjectList ordered;
+    ordered.reserve(projects.size());
+    for (const Key& k : keys)
+        ordered.push_back(std::move(projects[k.index]));
+    projects = std::move(ordered);
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjectsSortedByMenuOrder() const {
@@ -395,5 +419,15 @@ void ProjectKeeper_o::SetArchiveMenu(const QStringList& names) {
             entries.push_back({names[i], store.tieFor(entries, names[i])});
         QMutexLocker lock(&store.mMenuLock);
         store.mArchiveMenu.swap(entries);
+    });
+}
+
+void ProjectKeeper_o::SetMenuProjects(MenuKind kind, const ProjectList& projects) {
+    NameList entries;
+    for (const auto& p : projects)
+        entries.push_back(p ? MenuEntry{p->Name(), p->UID()} : MenuEntry{kDivider, QString()});
+    onMainThread([kind, entries](ProjectKeeper_o& store) mutable {
+        QMutexLocker lock(&store.mMenuLock);
+        store.list(kind).swap(entries);
     });
 }

@@ -342,6 +342,17 @@ std::vector<Picture> pictures() {
             p.drawPolygon(QPolygonF{QPointF(w * .5, h * .05), QPointF(w * .9, h * .42), QPointF(w * .1, h * .42)});
             p.drawPolygon(QPolygonF{QPointF(w * .1, h * .58), QPointF(w * .9, h * .58), QPointF(w * .5, h * .95)});
         }),
+        // Two arrows chasing each other round a circle: reads the same at
+        // every angle the sync spinner turns it to.
+        icon("sync", 20, [](QPainter& p, double w, double h) {
+            p.setPen(pen(kGreen, w / 9)); p.setBrush(Qt::NoBrush);
+            const QRectF circle(w * .2, h * .2, w * .6, h * .6);
+            p.drawArc(circle, 20 * 16, 140 * 16);
+            p.drawArc(circle, 200 * 16, 140 * 16);
+            p.setPen(Qt::NoPen); p.setBrush(kGreen);
+            p.drawPolygon(QPolygonF{QPointF(w * .08, h * .46), QPointF(w * .32, h * .46), QPointF(w * .2, h * .64)});
+            p.drawPolygon(QPolygonF{QPointF(w * .92, h * .54), QPointF(w * .68, h * .54), QPointF(w * .8, h * .36)});
+        }),
         icon("tasks_dark_grey", 16, [](QPainter& p, double w, double h) { lines(p, w, h, kDarkGrey, 3); }),
         Picture{"vertical_grabber", 6, 20, [](QPainter& p, double w, double h) {
             p.setPen(pen(kGrey, w / 6));

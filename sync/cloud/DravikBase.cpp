@@ -34,7 +34,7 @@ std::shared_ptr<DravikBase> DravikBase::GetInstance() {
 QThread* makeSyncThread(DravikBase* owner);
 
 DravikBase::DravikBase()
-    : MyBroadcaster(std::make_shared<Broadcaster>()), ChangeWatcher(std::make_shared<CloudChangeWatcher>()) {
+    : MyBroadcaster(std::make_shared<Broadcaster>()), ChangeWatcher(std::make_shared<CloudChangeWatcher>(CloudChangeWatcher::ControllerFor(this))) {
     mSyncThread = makeSyncThread(this);
     if (QCoreApplication::instance()) {
         mTimer = new QTimer();
@@ -53,6 +53,9 @@ DravikBase::DravikBase()
 }
 
 DravikBase::~DravikBase() {
+    // The watcher asks this controller from its threads: they end first.
+    if (ChangeWatcher)
+        ChangeWatcher->Shutdown();
     for (QTimer* timer : {mTimer, mSyncNowTimer}) {
         if (!timer)
             continue;
@@ -81,45 +84,6 @@ bool DravikBase::OpenDB(const QString& path, QString* error) {
 
 void DravikBase::CloseDB() {
     DB.close();
-}
-
-int64_t DravikBase::GetProjectOwnerByProjectGuid(const QString& projectUID) const {
-    if (!DB.isOpen())
-        return 0;
-    try {
-        Statement q(DB, "SELECT zuser_id FROM project WHERE guid = ?");
-        q.bind(1, projectUID);
-        return q.step() ? q.integer(0) : 0;
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("DravikBase.GetProjectOwnerByProjectGuid"), 3, &e);
-        return 0;
-    }
-}
-
-std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
-    const QString& projectUID) const {
-    if (!DB.isOpen())
-        return std::nullopt;
-    try {
-        Statement q(DB, "SELECT allowed_to_see_others, allowed_to_see_rates FROM proj2emp "
-                         "WHERE project_guid = ? AND email = ? COLLATE NOCASE");
-        q.bind(1, projectUID.trimmed());
-        q.bind(2, AccountEmail);
-        Permissions p;
-        if (q.step()) {
-            p.seeOthers = q.text(0).value_or(QString()) == QLatin1String("1");
-            p.seeRates = q.text(1).value_or(QString()) == QLatin1String("1");
-        }
-        return p;
-    } catch (const IOException& e) {
-        Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions DB error: ") +
-                           QString::fromUtf8(e.what()),
-                       3);
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions"), 3, &e);
-        return std::nullopt;
-    }
 }
 
 std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& projectUID) const {
@@ -154,35 +118,6 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& 
         if (failed)
             *failed = true;
         return {};
-    }
-}
-
-void DravikBase::SetProjectEmployeeRate(const QString& projectUID, const QString& email,
-                                        std::optional<Currency> rate) {
-    if (!DB.isOpen())
-        return;
-    try {
-        const DBOutcome begun = DB.begin(0);
-        if (begun.error)
-            throw IOException(begun.message);
-        try {
-            Statement q(DB, "UPDATE proj2emp SET rate = ? WHERE project_guid = ? AND email = ? "
-                             "COLLATE NOCASE");
-            q.bind(1, rate ? std::optional<int64_t>(rate->toCentsRounded()) : std::nullopt);
-            q.bind(2, projectUID.trimmed());
-            q.bind(3, email);
-            q.step();
-        } catch (const std::exception& e) {
-            Debug::Warning(QStringLiteral("DravikBase.SetProjectEmployeeRate error updating proj2emp: ") +
-                               QString::fromUtf8(e.what()),
-                           3);
-        }
-        const DBOutcome done = DB.commit();
-        if (done.error)
-            throw IOException(done.message);
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("DravikBase.SetProjectEmployeeRate"), 3, &e);
-        DB.rollback();
     }
 }
 

@@ -87,12 +87,43 @@ public:
     bool HasDB() const { return DB.isOpen(); }
     bool isLoggedIn() const;
 
-    // zuser_id of the project's row; 0 when there is none.
+    // ---- project team rows and permissions (DravikBaseTeam.cpp) ----
+    // Each runs on the shared connection: a statement waits for another
+    // thread's open transaction, and a write made inside a transaction the
+    // calling thread holds joins it. Every value is bound.
+    //
+    // True when any member of any project has a rate of its own; false
+    // without a database or after a failed query.
+    bool GetHaveProjectRates() const;
+    // The name of the project row; "" without a row or after a failed
+    // query. Without a database it throws NilObjectException.
+    QString GetProjectName(const QString& projectUID) const;
+    // zuser_id of the project's row; 0 without a row or after a failed query.
+    // Without a database it throws NilObjectException.
     int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const;
-    // The signed-in member's rights on that project, found by AccountEmail
-    // (both false without a team row); none without a database or after a
-    // failed query.
+    // The e-mail address (trimmed) of the employee row of that cloud user;
+    // "" without a row or after a failed query. Without a database it throws
+    // NilObjectException.
+    QString GetProjectOwnerEmailByEmpGUID(int64_t userID) const;
+    // The signed-in member's rights on that project, the member's name
+    // (mCurrentUserName) compared as held: both false without a team row;
+    // none, with a logged warning, without a database or after a failed
+    // query.
     std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const;
+    // Adds one team row (the address trimmed, no rate). currentUserID is not
+    // stored. False without a database, and, with the database's message
+    // logged, when the insert failed.
+    bool InsertEmailAddressForProject(const QString& projectUID, const QString& email,
+                                      int64_t currentUserID, int64_t groupID, bool seeOthers,
+                                      bool seeRates);
+    // Deletes every team row of the project. While another connection keeps
+    // the database busy it tries again, off the main thread up to
+    // kRemoveRowsMaxAttempts times or kRemoveRowsMaxWaitMs; on the main
+    // thread, or inside the caller's transaction, only once. True when the
+    // delete succeeded.
+    bool RemoveProj2EmpRowsForGUID(const QString& projectUID);
+    static constexpr int kRemoveRowsMaxAttempts = 100;
+    static constexpr int64_t kRemoveRowsMaxWaitMs = 2000;
     // Team rows of the project (its UID trimmed of blanks); empty without a
     // database or rows, and after a failed query.
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID) const;
@@ -104,10 +135,12 @@ public:
     // The same, telling a failed query (logged as
     // "DravikBase.GetEmailsForProject", *failed true) from no rows.
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID, bool* failed) const;
-    // Sets (or, with none, clears to NULL) the rate of the project's team
-    // row of that e-mail address (letter case ignored), in hundredths, in one
-    // transaction. Failures are logged here and reach no caller. Nothing
-    // without a database.
+    // Sets (or, with none, clears to NULL) the member's rate on the project,
+    // in hundredths rounded half away from zero, written as decimal text; the
+    // address is compared as given. In a transaction of its own under the
+    // transaction lock, or in the caller's when the calling thread holds one.
+    // When its own transaction cannot begin nothing is written. Failures are
+    // logged here and reach no caller.
     void SetProjectEmployeeRate(const QString& projectUID, const QString& email,
                                 std::optional<Currency> rate);
     // UIDs of the team projects (zgroup_id set) that offer the category. A
@@ -212,6 +245,40 @@ public:
     QString GetClientName(const QString& clientUID) const;
     // Deletes the session row of that id; false on a database error.
     bool DeleteSession(int64_t sessionId);
+
+    // ---- team member names (DravikBaseMembers.cpp) ----
+    // Each changes the employee row in place (nothing is marked for upload,
+    // nothing posted) in one statement; failures are logged, never returned.
+    // The row is found by its cloud user ID in decimal form; the texts are
+    // stored as given.
+    void SetEmpFullNameByGUID(const QString& userID, const QString& first, const QString& last);
+    void SetEmpInitialsByGUID(const QString& userID, const QString& initials);
+    // The address and the names are trimmed; the address is compared exactly.
+    void UpdateEmployeeFirstLast(const QString& email, const QString& first, const QString& last);
+
+    // ---- session rows by their integer keys (DravikBaseSessionRows.cpp) ----
+    // For the sync test windows only. A record is an ordered list of fields;
+    // the rewrite writes integer and text fields and passes over the others.
+    struct DatabaseField {
+        enum class Type { Integer, Text, Boolean, Double, Currency, Date };
+        QString name;
+        Type type = Type::Text;
+        QString value;
+    };
+    using DatabaseRecord = std::vector<DatabaseField>;
+    // The session rows of that session_id (possibly none); no result after a
+    // database error. Without a database each of the four throws
+    // NilObjectException.
+    std::optional<DBResult> GetSessionBySessionID(int64_t sessionID) const;
+    // The session rows of that project_id; no rows after a failed query.
+    DBResult GetSessionsForProject(int64_t projectID) const;
+    // Inserts the record as a new session row; a database error is shown in a
+    // message box.
+    void InsertSessionForProject(const DatabaseRecord& record);
+    // Rewrites the first session row of that session_id with the record's
+    // integer fields (read as numbers, truncated toward zero) and text
+    // fields. No such row: nothing is written and nothing shown.
+    void UpdateSession(const DatabaseRecord& record, int64_t sessionID);
 
     // ---- the controller's state ----
     bool CurrentlyUploadingLocalChanges = false;
@@ -439,6 +506,16 @@ public:
     // https for any host, http for loopback hosts only.
     static bool AddressAllowed(const QString& address);
     bool isInternetAvailable();
+    // Asks the cloud account service for the sharing group of a project
+    // (DravikBaseProjectLink.cpp): a form POST of the team text, the owner's
+    // id, the project's UID and name, each value percent-encoded, waited for
+    // up to ProjectLinkTimeoutMs in a local event loop that takes no user
+    // input. The group id the service answers with status 200 (its leading
+    // number, cut to a whole number), else 0; a failed or timed-out request
+    // is logged as "DravikBase.CreateProjectLink".
+    int64_t CreateProjectLink(const QString& emails, const QString& owner, const QString& projectUID,
+                              const QString& projectName);
+    int ProjectLinkTimeoutMs = 30000;
     bool isDSSSyncServiceAvailable(int timeoutSeconds);
     bool ValidateOSVersion() const { return true; }
 
@@ -477,8 +554,6 @@ public:
     // could not be written (then nothing was emptied).
     bool ClearAndReload();
     std::atomic<bool> ReloadAfterCycle{false};
-    // The name of the project row of that guid; "" when none.
-    QString GetProjectName(const QString& guid) const;
 
     // ---- the per-user local sync database (DravikBaseLocalDB.cpp) ----
     // The user name made safe as a file name (path separators, NUL and

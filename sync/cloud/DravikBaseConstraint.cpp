@@ -50,20 +50,10 @@ void DravikBase::ParseConstraintError(const QString& output, QString* table, QSt
     *key = between(output, QStringLiteral("The duplicate key value is ("), QLatin1Char(')'));
 }
 
-QString DravikBase::GetProjectName(const QString& guid) const {
-    if (!DB.isOpen())
-        return QString();
-    const DBResult r = DB.exec(QStringLiteral("SELECT name FROM project WHERE guid = ? LIMIT 1"),
-                               {SQLiteValue::ofText(guid)});
-    if (!r.ok() || r.rows.empty() || r.rows.front().empty())
-        return QString();
-    return r.rows.front().front().toString();
-}
-
 DravikBase::ConstraintFinding DravikBase::FindConstraint(const QString& output) {
     ConstraintFinding f;
     ParseConstraintError(output, &f.table, &f.key);
-    f.projectName = GetProjectName(f.key);
+    f.projectName = DB.isOpen() ? GetProjectName(f.key) : QString();
     f.clientName = GetClientName(f.key);
     if (f.table.compare(QLatin1String("session"), Qt::CaseInsensitive) == 0 && DB.isOpen()) {
         const DBResult r = DB.exec(QStringLiteral("SELECT project_guid FROM session WHERE guid = ? LIMIT 1"),

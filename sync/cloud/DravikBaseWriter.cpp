@@ -137,10 +137,11 @@ DBOutcome DravikBase::SavePrivateData(OperationType op, const QHash<QString, QVa
         const QString text = VeskToSQLIteValue(KindCode(it.value()), it.value());
         const DBResult r =
             present
+                // An unchanged value is not rewritten (no change to push).
                 ? DB.exec(QStringLiteral("UPDATE private_data SET prop_value = ? WHERE guid = ? AND "
-                                         "prop_name = ?"),
+                                         "prop_name = ? AND prop_value IS NOT ?"),
                           {SQLiteValue::ofText(text), SQLiteValue::ofText(guid),
-                           SQLiteValue::ofText(it.key())})
+                           SQLiteValue::ofText(it.key()), SQLiteValue::ofText(text)})
                 : DB.exec(QStringLiteral("INSERT INTO private_data (guid, prop_name, prop_value, "
                                          "zuser_id) VALUES (?, ?, ?, ?)"),
                           {SQLiteValue::ofText(guid), SQLiteValue::ofText(it.key()),
@@ -443,17 +444,28 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                     std::vector<SQLiteValue> values;
                     if (exists.firstInteger() > 0) {
                         QStringList sets;
+                        QStringList same;
+                        std::vector<SQLiteValue> current;
                         for (const auto& [name, value] : GetColumnAndValueNamesFromDict(pub)) {
                             sets << ident(name) + QStringLiteral(" = ?");
+                            same << ident(name) + QStringLiteral(" IS ?");
                             values.push_back(value.value_or(SQLiteValue::null()));
                         }
+                        current = values;
                         values.push_back(SQLiteValue::ofText(guid));
+                        // A row that already holds these values is left alone:
+                        // rewriting it would record a change, and its push would
+                        // carry this copy over a newer edit from another device
+                        // that has not reached us yet (the full upload after a
+                        // sign-in rewrites every record).
+                        values.insert(values.end(), current.begin(), current.end());
                         statement = sets.isEmpty()
                                         ? QStringLiteral("SELECT 1 FROM ") + ident(table) +
                                               QStringLiteral(" WHERE guid = ?")
                                         : QStringLiteral("UPDATE ") + ident(table) +
                                               QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                                              QStringLiteral(" WHERE guid = ?");
+                                              QStringLiteral(" WHERE guid = ? AND NOT (") +
+                                              same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
                     } else {
                         QStringList names;
                         for (const QString& n : GetColumnNamesFromDict(pub, isEmployee))

@@ -303,13 +303,13 @@ TEST_F(MenuEnabling, WithNoFileOpenAndNoWindowItemsStayWithTheirCaptions) {
     // The application's own commands stay enabled: they beep without a file.
     for (const char* name : {"FileNewWindow", "FileOpen", "FileNew", "FileSyncNow", "FileAboutBellwick",
                              "WindowBringAlltoFront", "HelpCheckforNewVersion", "EditRemoveDuplicates",
-                             "HelpBellwickCloudTestLocalDbBackup", "HelpiPhoneSync", "Preferences"})
+                             "HelpBellwickCloudTestLocalDbBackup", "HelpiPhoneSync", "Preferences", "FileNewProject",
+                             "ReportsQuickReport"})
         EXPECT_TRUE(enabled(name)) << name;
     // Items answered only by windows, or whose window comes later.
     for (const char* name : {"FileNewSession", "FileNewExpense", "FileMakeInvoice", "WindowMinimize", "WindowZoom",
                              "WindowGoBack", "EditStartPause", "EditEditProjectNotes", "EditDelete",
-                             "EditTickSelected", "ReportsDAYS", "ReportsQuickReport", "FileNewProject",
-                             "EditEditCategories", "EditUndo", "Close"}) {
+                             "EditTickSelected", "ReportsDAYS", "EditEditCategories", "EditUndo", "Close"}) {
         EXPECT_FALSE(enabled(name)) << name;
         EXPECT_FALSE(bar->Lookup(QLatin1String(name))->text().isEmpty()) << name;
     }
@@ -421,15 +421,15 @@ TEST_F(MenuEnabling, EnablingRunsBeforeAShortcutFires) {
     EXPECT_GT(after, before);
     EXPECT_EQ(window->quickReports, 1) << "the pass enabled the item before its shortcut was matched";
 
-    // With a window in front that doesn't answer it, nobody does: the pass
-    // disables it and the shortcut does nothing.
+    // With a window in front that doesn't answer it, the application does
+    // (on the front main window): the window's handler is not reached.
     auto* other = new QMainWindow;
     app->AddMenuBarTo(other);
     other->show();
     QApplication::setActiveWindow(other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(other));
     QTest::keyClick(other, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_FALSE(enabled("ReportsQuickReport"));
+    EXPECT_TRUE(enabled("ReportsQuickReport"));
     EXPECT_EQ(window->quickReports, 1);
 
     // A focused text field answers the editing items itself.

@@ -11,9 +11,10 @@ account is disabled. It answers:
        200 {"status": "Disabled", ...}  a disabled account
        401 {"error": "Invalid User"}    a wrong password
        404 {"error": "user not found"}  an unknown user
-  POST /api/createprojectlink  form body txtEmail, txtOwner, txtProjectGuid,
-                               txtProjectName: the project's group id as the
-                               body (the same id again for a linked project)
+  POST /api/createprojectlink  form body txtEmail, txtOwner (a user's id),
+                               txtProjectGuid, txtProjectName: the project's
+                               group id as the body (the same id again for a
+                               linked project); no credential
   GET  /ncsi.txt               the connectivity probe file
 
 Admin requests (JSON bodies, for tests):
@@ -109,9 +110,11 @@ def make_handler(state):
 
         def link(self, form):
             guid = form.get("txtProjectGuid", "")
-            owner = form.get("txtOwner", "").strip().lower()
+            # The owner is the signing-in user's cloud id; the request carries
+            # no credential.
+            owner = form.get("txtOwner", "").strip()
             with state.lock:
-                if not guid or owner not in state.users:
+                if not guid or owner not in {str(u["id"]) for u in state.users.values()}:
                     return self.reply(400, json.dumps({"error": "bad request"}))
                 if guid not in state.links:
                     state.links[guid] = state.next_group

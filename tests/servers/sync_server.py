@@ -11,9 +11,14 @@ Conflict rule: the last push wins. A pushed change replaces the server's row
 whatever generation it was based on; a deletion leaves a tombstone. Local
 generations of one push are taken oldest (most negative) first.
 
+Identity columns are numbered by the server: a pushed row whose number is
+missing or taken by another row gets the next free one (the push's reply
+brings it back to the client).
+
 A push is refused as a real server refuses it (406): a package it cannot read
 or whose SHA-1 differs (3784), a row that breaks NOT NULL (2760), a unique key
-(3016), a check (3272) or a foreign key (3528) once the push is applied, a
+(3016, in the host's words: "... in object '[dbo].[table]'. The duplicate key
+value is (...)."), a check (3272) or a foreign key (3528) once the push is applied, a
 change of a version older than the oldest kept generation (5832), and a
 recovery push whose history differs from the server's (4296; "@<code> ..."
 when the recovered data itself is refused). A recovery push (one whose package
@@ -217,13 +222,64 @@ def constraint_failure(con, schema):
             mem.execute("COMMIT")
         except sqlite3.IntegrityError as e:
             msg = str(e)
-            for text, code in (("UNIQUE", ERR_UNIQUE), ("CHECK", ERR_CHECK), ("FOREIGN KEY", ERR_FOREIGN_KEY)):
+            if msg.startswith("UNIQUE constraint failed"):
+                return ERR_UNIQUE, duplicate_key_text(con, schema, msg)
+            for text, code in (("CHECK", ERR_CHECK), ("FOREIGN KEY", ERR_FOREIGN_KEY)):
                 if msg.startswith(text + " constraint failed"):
                     return code, msg
             return ERR_CONSTRAINT, msg
         return None
     finally:
         mem.close()
+
+
+def duplicate_key_text(con, schema, msg):
+    """The host's own words for a broken unique key: the constraint, the
+    object as [dbo].[table] and the duplicated value, e.g.
+    "Violation of UNIQUE KEY constraint 'uq_session_guid'. Cannot insert
+    duplicate key in object '[dbo].[session]'. The duplicate key value is (S-1)."
+    """
+    # SQLite names the columns as "table.column, table.column".
+    names = [part.strip() for part in msg.split(":", 1)[1].split(",")]
+    table = names[0].split(".", 1)[0]
+    cols = [n.split(".", 1)[1] for n in names]
+    tid = next((t for t, d in schema["tbls"].items() if d["name"] == table), None)
+    value = ""
+    if tid is not None:
+        row = con.execute("SELECT %s FROM %s WHERE z_deleted=0 GROUP BY %s HAVING COUNT(*) > 1 LIMIT 1"
+                          % (", ".join(qi(c) for c in cols), qi("r$" + tid), ", ".join(qi(c) for c in cols))).fetchone()
+        if row:
+            value = ", ".join("NULL" if v is None else str(v) for v in row)
+    return ("Violation of UNIQUE KEY constraint 'uq_%s_%s'. Cannot insert duplicate key in object '[dbo].[%s]'. "
+            "The duplicate key value is (%s)." % (table, "_".join(cols), table, value))
+
+
+def identity_col(schema, tid):
+    for c in schema["tbls"][tid]["cols"].values():
+        if c["type"]["name"] == "identity":
+            return c["name"]
+    return None
+
+
+def assign_identities(con, schema, gen):
+    """Identity columns are the server's to number, as a host's identity
+    columns are: a client numbers its new rows on its own, so two copies
+    that each add a row between syncs give them the same number. A row of
+    this generation whose number is missing or held by another live row takes
+    the next free one, which reaches the client with the push's reply."""
+    for tid in schema["tbls"]:
+        col = identity_col(schema, tid)
+        if col is None:
+            continue
+        table = qi("r$" + tid)
+        for rid, value in con.execute("SELECT z_rid, %s FROM %s WHERE z_gen=? AND z_deleted=0 ORDER BY rowid"
+                                      % (qi(col), table), (gen,)).fetchall():
+            if value is not None and not con.execute(
+                    "SELECT 1 FROM %s WHERE %s=? AND z_rid<>? AND z_deleted=0 LIMIT 1" % (table, qi(col)),
+                    (value, rid)).fetchone():
+                continue
+            con.execute("UPDATE %s SET %s=(SELECT COALESCE(MAX(%s), 0) + 1 FROM %s) WHERE z_rid=?"
+                        % (table, qi(col), qi(col), table), (rid,))
 
 
 def create_dbfile(name, definition):
@@ -607,6 +663,7 @@ def apply_package(con, pkg, schema, tables):
             copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0)
     if fresh:
         con.execute("INSERT INTO gens VALUES (?, ?)", (new_gen, secrets.randbits(62)))
+        assign_identities(con, schema, new_gen)
         failure = constraint_failure(con, schema)
         if failure:
             raise Reply(406, failure[1], failure[0])
@@ -1032,6 +1089,7 @@ def legacy_push(con, params, raw, on_commit):
                         if row is None:
                             raise Reply(406, "a change without its row version", ERR_PACKAGE_REJECTED)
                         put_row(con, schema, tid, rid, dict(zip(pcols, row)), gen, False)
+                assign_identities(con, schema, gen)
                 failure = constraint_failure(con, schema)
                 if failure:
                     raise Reply(406, failure[1], failure[0])

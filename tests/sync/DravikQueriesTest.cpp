@@ -1,6 +1,8 @@
 // The sync controller's queries over a small local sync database.
 #include "sync/cloud/DravikBase.h"
 
+#include "platform/RuntimeException.h"
+
 #include "tests/support/LogCapture.h"
 
 #include <QTemporaryDir>
@@ -40,7 +42,7 @@ protected:
 }  // namespace
 
 TEST_F(DravikQueries, WithoutADatabaseEveryQueryHasItsEmptyAnswer) {
-    EXPECT_EQ(dravik.GetProjectOwnerByProjectGuid("P-1"), 0);
+    EXPECT_THROW(dravik.GetProjectOwnerByProjectGuid("P-1"), NilObjectException);
     EXPECT_FALSE(dravik.GetProjectPermissions("P-1").has_value());
     EXPECT_EQ(dravik.FindSession(1000, "P-1", "C-1", 0, "call", ""), "");
     EXPECT_FALSE(dravik.CheckColumnExists("project", "guid"));
@@ -53,15 +55,16 @@ TEST_F(DravikQueries, OwnerAndPermissions) {
     EXPECT_EQ(dravik.GetProjectOwnerByProjectGuid("P-1' OR '1'='1"), 0);
     EXPECT_EQ(dravik.GetProjectOwnerByProjectGuid("P-9"), 0);
 
-    dravik.AccountEmail = "ann@example.org";
-    auto p = dravik.GetProjectPermissions(" P-1 ");
+    dravik.mCurrentUserName = "Ann@Example.org";
+    auto p = dravik.GetProjectPermissions("P-1");
     ASSERT_TRUE(p.has_value());
     EXPECT_TRUE(p->seeOthers);
     EXPECT_FALSE(p->seeRates);
-    dravik.AccountEmail = "bob@example.org";
+    dravik.mCurrentUserName = "bob@example.org";
     p = dravik.GetProjectPermissions("P-1");
     ASSERT_TRUE(p.has_value());
     EXPECT_FALSE(p->seeOthers);
+    dravik.mCurrentUserName.clear();
 
     EXPECT_TRUE(dravik.CheckColumnExists("proj2emp", "RATE"));
     EXPECT_FALSE(dravik.CheckColumnExists("proj2emp", "archived"));
@@ -103,7 +106,7 @@ TEST_F(DravikQueries, AFailedQueryIsLoggedAndAnswersEmpty) {
     EXPECT_FALSE(dravik.GetProjectPermissions("P-1").has_value());
     EXPECT_EQ(dravik.FindSession(1000, "P-1", "C-1", 0, "call", ""), "");
     const QString warnings = log.debugLog().join('\n');
-    EXPECT_TRUE(warnings.contains("DravikBase.GetProjectOwnerByProjectGuid"));
+    EXPECT_FALSE(warnings.contains("DravikBase.GetProjectOwnerByProjectGuid")) << "0, not logged";
     EXPECT_TRUE(warnings.contains("DravikBase.GetProjectPermissions DB error: no such table"));
     EXPECT_TRUE(warnings.contains("DravikBase.FindSession"));
 }

@@ -411,8 +411,9 @@ TEST_F(OutboundWriter, BusyDatabase) {
 }
 
 TEST_F(OutboundWriter, Queue) {
-    // Announced three times during a sync: written three times, with the
-    // values at the flush.
+    // Announced three times during a sync: each entry is written with the
+    // values at the flush; the row goes in once, and the later entries find
+    // it holding the same values and leave it alone (no change to push).
     QString name = "one";
     auto record = std::make_shared<FakeRecord>(
         [&] { return makeRow("Client", false, {{"guid", "CL-1"}, {"name", name}}); });
@@ -427,7 +428,8 @@ TEST_F(OutboundWriter, Queue) {
     dravik->SyncInProgress = false;
     EXPECT_TRUE(dravik->FlushOutboundQueue());
     writes = count("SELECT count(*) FROM seen WHERE n = 'at flush'");
-    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(dravik->QueueSnapshot().empty());
 
     // A refused head is dropped with a sync-log line; the later entry is written.
     dravik->PauseOutboundSyncing = true;

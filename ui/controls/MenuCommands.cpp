@@ -1,7 +1,11 @@
 #include "ui/controls/MenuCommands.h"
 
+#include "core/App.h"
+#include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
 #include "ui/main/ProjectMenuResponder.h"
+
+#include <QWidget>
 
 namespace MenuCommands {
 namespace {
@@ -25,7 +29,17 @@ void ShowNewCategoryDialog(const std::shared_ptr<CatMaker>& maker) {
 
 void ShowNewProjectDialog(const std::shared_ptr<ProjectMenuResponder>& responder,
                           const std::shared_ptr<Project>& project) {
-    note({QStringLiteral("NewProjectDialog"), nullptr, responder, project});
+    if (observer())
+        observer()({QStringLiteral("NewProjectDialog"), nullptr, responder, project});
+    WindowMakers::Request request;
+    request.responder = responder.get();
+    request.project = project;
+    // Modal, as the other record windows: the rest of the program waits
+    // without a nested event loop.
+    if (QWidget* dialog = WindowMakers::Make(WindowMakers::kNewProjectDialog, request)) {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+    }
 }
 
 void EditCategoriesMenu() {
@@ -33,11 +47,17 @@ void EditCategoriesMenu() {
 }
 
 void EditProjectMenu() {
-    note({QStringLiteral("EditProjectMenu"), nullptr, nullptr, nullptr});
+    if (observer())
+        observer()({QStringLiteral("EditProjectMenu"), nullptr, nullptr, nullptr});
+    if (App* app = App::instance())
+        app->mEditProjectMenu();
 }
 
 void EditProject(const std::shared_ptr<ProjectMenuResponder>& responder, const std::shared_ptr<Project>& project) {
-    note({QStringLiteral("EditProject"), nullptr, responder, project});
+    if (observer())
+        observer()({QStringLiteral("EditProject"), nullptr, responder, project});
+    if (App* app = App::instance())
+        app->EditProject(responder.get(), project);
 }
 
 void setObserver(std::function<void(const Call&)> installed) {

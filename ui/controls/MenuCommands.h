@@ -10,10 +10,11 @@ class Project;
 class ProjectMenuResponder;
 
 // The windows the session menus open: the new-category and new-project
-// dialogs, the category and project managers and the project editor. Those
-// windows don't exist yet; until they do, each command is noted through
-// Debug::Msg and handed to the installed observer, which keeps the
-// chooser the dialog would keep. Main thread.
+// dialogs, the category and project managers and the project editor. The
+// project windows open through the window registry and the application's
+// commands; the category windows don't exist yet and are noted through
+// Debug::Msg. Every command is also handed to the installed observer, which
+// keeps the chooser the dialog would keep. Main thread.
 namespace MenuCommands {
 
 struct Call {

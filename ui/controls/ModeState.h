@@ -27,7 +27,9 @@ public:
 
     int64_t Mode() const { return mMode; }
     UIState* ParentUIState() const { return mParent; }
-    std::shared_ptr<RowSubtotal> BackModeSubtotal;
+    // The row a back view was entered from. Nothing reads it afterwards, and
+    // a strong hold would keep a killed row tree alive.
+    std::weak_ptr<RowSubtotal> BackModeSubtotal;
 
     // 1 Timesheet, 2 Clients, 3 Projects, 4 Categories, 5 Reports, 7, 8 and
     // 22 the back views. A new segment makes its view current and marks it

@@ -2,6 +2,8 @@
 // update counter, and applying the window's view state and subtotal kinds.
 #include "ui/controls/SessionBox_o.h"
 
+#include <QSignalBlocker>
+
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
@@ -355,6 +357,9 @@ void SessionBox_o::SetStateFromUI(ModeState* state) {
         lowered = false;
         UpdateAllRows();
         if (ListBoxScrollbar* bar = TheListBoxScrollbar) {
+            // Restoring the view's position is no scroll of the user's: a
+            // range clamped by fewer rows must not be written back into it.
+            const QSignalBlocker quiet(bar);
             bar->setMaximum(std::max(0, ListCount() - 1));
             bar->setValue(int(view->ListBoxScrollPosition));
         }

@@ -253,6 +253,14 @@ void SessionBox_o::AddSessionBetween(const std::shared_ptr<Session>& upper, cons
 
 // ---- selector messages ----
 
+namespace {
+// A copy of the message's records: a handler that rebuilds the list may let
+// the sender change its list while the loop runs.
+NamedDataList selectedRecords(const Updater& message) {
+    return message.DataList ? *message.DataList : NamedDataList();
+}
+}  // namespace
+
 void SessionBox_o::UpdateByProjects(const std::shared_ptr<Updater>& message) {
     try {
         const auto projects = std::dynamic_pointer_cast<UpdaterProjects>(message);
@@ -261,7 +269,8 @@ void SessionBox_o::UpdateByProjects(const std::shared_ptr<Updater>& message) {
         switch (projects->Action) {
         case Updater::kItems:
             RemoveAllProjects(false);
-            for (const auto& p : projects->DataList) {
+            for (const auto& item : selectedRecords(*projects)) {
+                const auto p = std::dynamic_pointer_cast<Project>(item);
                 if (!p)
                     throw TypeMismatchException(QStringLiteral("an item that is no project"));
                 ProjectAdd(p, false);
@@ -290,7 +299,8 @@ void SessionBox_o::UpdateByCategories(const std::shared_ptr<Updater>& message) {
         case Updater::kItems:
         case Updater::kAll:
             CatRemoveAll(false);
-            for (const auto& c : categories->DataList) {
+            for (const auto& item : selectedRecords(*categories)) {
+                const auto c = std::dynamic_pointer_cast<Category>(item);
                 if (!c)
                     throw TypeMismatchException(QStringLiteral("an item that is no category"));
                 CatAdd(c, false);
@@ -325,7 +335,8 @@ void SessionBox_o::UpdateByEmployees(const std::shared_ptr<Updater>& message) {
         case Updater::kItems:
         case Updater::kAll:
             EmployeeRemoveAll(false);
-            for (const auto& m : members->DataList) {
+            for (const auto& item : selectedRecords(*members)) {
+                const auto m = std::dynamic_pointer_cast<cEmployee>(item);
                 if (!m)
                     throw TypeMismatchException(QStringLiteral("an item that is no team member"));
                 EmployeeAdd(m, false, false);

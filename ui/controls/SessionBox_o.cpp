@@ -3,6 +3,9 @@
 // of the painting and editing half.
 #include "ui/controls/SessionBox_o.h"
 
+#include <QMouseEvent>
+#include <QWheelEvent>
+
 #include "core/App.h"
 #include "model/stores/cSessionKeeper.h"
 #include "ui/controls/ChangeArrows.h"
@@ -276,6 +279,36 @@ std::vector<std::shared_ptr<Session>> SessionBox_o::GetActiveSessions() {
     }
 }
 
+void SessionBox_o::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && TheUIState && IsRowASubtotal(index.row())) {
+        event->accept();
+        ClickSubtotal(index.row());
+        return;
+    }
+    Listbox::mousePressEvent(event);
+}
+
+void SessionBox_o::ClickSubtotal(int row) {
+    try {
+        const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row));
+        if (subtotal && TheUIState)
+            TheUIState->SetBackMode(subtotal);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.ClickSubtotal"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::wheelEvent(QWheelEvent* event) {
+    if (!TheListBoxScrollbar) {
+        event->accept();
+        return;
+    }
+    Listbox::wheelEvent(event);
+    TheListBoxScrollbar->setValue(ScrollPosition());
+}
+
 int SessionBox_o::SelectedRowCount() const {
     return selectionModel() ? static_cast<int>(selectionModel()->selectedRows().size()) : 0;
 }
@@ -304,6 +337,8 @@ void SessionBox_o::SelectRow(int row) {
 }
 
 QScrollBar* SessionBox_o::TheScrollBar() const {
+    if (TheListBoxScrollbar)
+        return TheListBoxScrollbar;
     return verticalScrollBar();
 }
 

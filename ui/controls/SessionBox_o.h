@@ -87,7 +87,9 @@ public:
     int HeaderHeight() const;
     bool HasBorder() const;
     void SelectRow(int row);
-    // The list's own scroll bar, hidden while notes are edited.
+    // The scroll bar the window bound to the list (Init), else the list's
+    // own; hidden while notes are edited. Without a bound bar the wheel does
+    // not scroll the list; with one, the bar follows the wheel.
     QScrollBar* TheScrollBar() const;
     // The open notes editor, or null.
     QPointer<ccMultiLineTextArea> CommentEditingTextArea;
@@ -312,6 +314,14 @@ public:
     int RowTextSize = 0;
 
     ::SafetyLock SafetyLock;
+
+    // A click on a subtotal row of a main window's list drills down into it
+    // (the view state's back view); other rows are the list box's own.
+    void ClickSubtotal(int row);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void killAllRows();

@@ -183,7 +183,7 @@ void UIState::Update(bool reloadSessions) {
 void UIState::Broadcast() {
     try {
         if (!mBus)
-            throw NilObjectException(QStringLiteral("UIState has no broadcaster"));
+            throw NilObjectException(QStringLiteral("UIState.Broadcast: no broadcaster"));
         // Every subscriber hears the state inside this call, session lists
         // last.
         mBus->BroadcastNow(QVariant::fromValue(this), nullptr);

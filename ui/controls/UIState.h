@@ -1,14 +1,19 @@
 #pragma once
 
+#include "platform/Date.h"
+
 #include <QObject>
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class BroadcastListener;
 class Broadcaster;
 class ModeState;
+class RowSubtotal;
 
 // The navigation and main-area state of one main window.
 //
@@ -21,7 +26,9 @@ class ModeState;
 // its session list applies the current view.
 //
 // The navigation side holds one ModeState per mode, each made on first use
-// from the views folder; there are no back modes yet. Main thread.
+// from the views folder. A drill-down into a subtotal row enters a back mode,
+// numbered (mode) + (segment) + 7, whose view shows only that row's sessions;
+// BackModeStates stacks the modes to return to. Main thread.
 class UIState : public QObject {
     Q_OBJECT
 public:
@@ -67,8 +74,44 @@ public:
     // A new mode becomes current, its view is marked for reloading, and
     // with post the state posts itself.
     void SetMode(int mode, bool post);
-    bool IsShowingBackMode() const { return false; }
-    int GetBackModePreviousState() const { return 0; }
+
+    // ---- back views ----
+    // The modes to return to, the last one on top.
+    std::vector<int64_t> BackModeStates;
+    // Enters the back view of the row (nothing from segment 7): the view
+    // keeps the dates, team members and done and archived switches of the
+    // view left and is narrowed to the row; one post at the end. The view
+    // left is not written. A failure is logged ("UIState.SetBackMode"), the
+    // window stays where it was, and the state is never left frozen.
+    void SetBackMode(const std::shared_ptr<RowSubtotal>& row);
+    // Returns to the mode on top of the stack (nothing with an empty stack);
+    // with update, posts.
+    void LeaveBackMode(bool update);
+    // The top of the stack, 0 when it is empty.
+    int64_t GetBackModePreviousState() const;
+    bool IsShowingBackMode() const { return GetBackModePreviousState() != 0; }
+    void WalkBackwardsOneBackMode(const std::shared_ptr<RowSubtotal>&) {}
+
+    // ---- report presets ----
+    // The current view filters one project and its report is by project.
+    bool IsShowingSingleProject();
+    // Leaves every back view, then makes the current mode's REPORTS view the
+    // report: subtotal pair (0: none), dates (kept in the preferences across
+    // presets; a missing end is at least the end of today), view type 1
+    // summary, 2 summary with details, 3 details. Failures are logged
+    // ("UIState.SetReport"); posts nothing.
+    void SetReport(int64_t first, int64_t second, const std::optional<Date>& low, const std::optional<Date>& high,
+                   int64_t viewType, bool showComplete, bool showSessions);
+    // The current view's report subtotals, and a reload; the view's own list
+    // handed back changes nothing.
+    void SetReportSubtotals(const std::vector<int64_t>& subtotals);
+    // The older preset entry: "Summary Category", "This Month", "Last Month"
+    // in the Reports mode; posts.
+    void SetReportOLD(const QString& preset);
+    // The current view of every mode but Reports follows the preferences'
+    // done-sessions switch (resp. team-members switch); posts.
+    void ResetShowComplete();
+    void ResetShowShowAllEmployees();
     // Writes the timesheet mode's views (ModeState::Write); nothing when that
     // mode has no state.
     void Save();

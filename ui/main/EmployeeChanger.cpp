@@ -183,7 +183,7 @@ bool EmployeeChanger::ReceiveBC(const QVariant& value) {
         SetShowAll(false);
     } else if (message->Action == Updater::kRefresh) {
         Update();
-    } else if (message->DataList.size() == 1) {
+    } else if (message->Count() == 1) {
         if (!SetPopupToThis(message->GetName(0)))
             Debug::Warning(QStringLiteral("EmployeeChanger.ReceiveBC failed to set ") + message->GetName(0), 2);
     } else {

@@ -1,5 +1,7 @@
 #include "ui/main/MainWindow.h"
 
+#include "reports/chart/Graph.h"
+
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/CallLater.h"
@@ -18,6 +20,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/FileKeeper.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/main/SyncSpinner.h"
 #include "ui/controls/KeyState.h"
 #include "ui/controls/ListboxHeader.h"
 #include "ui/controls/ModeState.h"
@@ -214,6 +217,8 @@ void MainWindow::ConnectControls() {
     connect(ControlAs<Button>(QStringLiteral("bCancel")), &Button::ButtonPushed, this,
             &MainWindow::bCancel_ButtonPushed);
     ConnectFieldTabs();
+    connect(ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser")), &SegmentedLabel::SegmentChanged, this,
+            &MainWindow::SegmentedChooser_SegmentChanged);
     auto* header = ControlAs<ListboxHeader>(QStringLiteral("lbheader"));
     connect(header, &ListboxHeader::ClickColumn, this, &MainWindow::lbheader_ClickColumn);
     connect(header, &ListboxHeader::ColumnWidthChanged, this, &MainWindow::lbheader_ColumnWidthChanged);
@@ -273,6 +278,10 @@ void MainWindow::Init2of2(int mode, int segment) {
     mSyncObserver = std::make_shared<SyncObserver>(this);
     if (app && app->Dravik)
         app->Dravik->RegisterObserver(mSyncObserver);
+    // App::ShowSyncSpinner shows the spinner of every main window.
+    if (app)
+        connect(app, &App::syncSpinnerRequested, ControlAs<SyncSpinner>(QStringLiteral("Sync_Spinner")),
+                &SyncSpinner::Show);
     update();
 }
 
@@ -1092,6 +1101,8 @@ void MainWindow::PrepareToClose() {
         if (mUIState)
             mUIState->Save();
         ControlAs<NavBar>(QStringLiteral("LeftNavBar"))->Kill();
+        // The project popup leaves its session and the project store.
+        MainProjectsMenu()->Event_Close();
         if (mUIState && mListener)
             mUIState->Unsubscribe(mListener.get());
         if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster && mListener)
@@ -1112,6 +1123,9 @@ void MainWindow::Event_Close() {
         WindowWasClosed = true;
         ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"))->Kill();
         SessionBox()->Event_Close();
+        ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar"))->Event_Close();
+        ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser"))->Event_Close();
+        ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->Event_Close();
         if (mUIState) {
             mUIState->Kill();
             mUIState->deleteLater();

@@ -239,9 +239,8 @@ bool MainWindow::WindowGoBack_Action() {
 }
 
 void MainWindow::mWindowGoBack() {
-    // Back modes arrive with the view files; outside one there is nothing to leave.
     if (mUIState && mUIState->IsShowingBackMode())
-        Debug::Msg(QStringLiteral("MainWindow.mWindowGoBack"));
+        mUIState->LeaveBackMode(true);
 }
 
 void MainWindow::ConstraintError(const QString&, const QString&) {

@@ -23,6 +23,7 @@
 #include "ui/main/MainWindowStandIns.h"
 #include "ui/main/NavBar.h"
 #include "ui/main/StartBut_o.h"
+#include "ui/main/SyncSpinner.h"
 
 #include <QBitmap>
 #include <QLabel>
@@ -245,6 +246,7 @@ void MainWindow::OpenControls() {
     // The editing area holds its children and draws nothing itself.
     widget("MouseDetectionArea")->setAutoFillBackground(false);
 
+    ControlAs<SyncSpinner>("Sync_Spinner")->Open();
     ControlAs<CanvasRetina>("cProjectIcon")->Init(QStringLiteral("projects_dark_grey"));
     ControlAs<CanvasRetina>("cCategoryIcon")->Init(QStringLiteral("tasks_dark_grey"));
     ControlAs<CanvasRetina>("cStartEndTime")->Init(QStringLiteral("duration"));

@@ -20,6 +20,12 @@
 #include "ui/main/ButtonAddMenu.h"
 #include "ui/main/NewTimerContainer.h"
 #include "ui/main/Hello.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/DateMenu.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/ListBoxScrollbar.h"
+#include "ui/main/ReportsContainer.h"
+#include "ui/main/SegmentedLabel.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,8 +46,7 @@ class Session;
 class SessionBox_o;
 class UIState;
 
-// A panel with no content yet: the filter and subtotal bar, the graph panel
-// and the add-timer panels.
+// A panel with no content yet: the add-timer panels.
 class PlaceholderPanel : public QWidget {
     Q_OBJECT
 public:
@@ -61,66 +66,19 @@ private:
     bool mHasBackground = true;
 };
 
-class ReportsContainer : public PlaceholderPanel {
+// The filter bar's menus, as far as they are built: the date-range menu
+// (DatePop), not yet bound to date fields.
+class BottomMenus : public QWidget {
     Q_OBJECT
 public:
-    using PlaceholderPanel::PlaceholderPanel;
+    explicit BottomMenus(QWidget* parent = nullptr);
+    void Init(UIState* state);
+    DateMenu* DatePop = nullptr;
 };
 
-// The graph panel; its graph is a plain widget that repaints.
-class GraphAndLegend : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    explicit GraphAndLegend(QWidget* parent = nullptr);
-    QWidget* TheGraph = nullptr;
-};
 
-// The segment bar: white, with a grey rule at its foot.
-class SegmentedLabel : public PlaceholderPanel {
-    Q_OBJECT
-public:
-    using PlaceholderPanel::PlaceholderPanel;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
-class SyncSpinner : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};
-
-class ListBoxScrollbar : public QScrollBar {
-    Q_OBJECT
-public:
-    explicit ListBoxScrollbar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
-    void Init(SessionBox_o* list);
-    QPointer<SessionBox_o> List;
-    QPointer<UIState> TheUIState;
-};
-
-// The project menu: the project store's menu list; a choice calls the
-// responder's SetCurrentProject, and the bound session's project is shown.
-class ProjectsMenu_o : public QComboBox {
-    Q_OBJECT
-public:
-    explicit ProjectsMenu_o(QWidget* parent = nullptr);
-    void Init(ProjectMenuResponder* responder, bool showExtras, const QString& currentProject);
-    void SetSession(const std::shared_ptr<Session>& session);
-    // Rebuilds the rows and selects the present choice.
-    void Update();
-    // Chooses the row of the project of that name, as the user does.
-    bool Choose(const QString& name);
-    QString Text() const { return currentText(); }
-
-private:
-    void chosen(int index);
-    ProjectMenuResponder* mResponder = nullptr;
-    std::weak_ptr<Session> mSession;
-    QString mShown;
-    bool mFilling = false;
-};
 
 class ProjectNotes_o : public QWidget {
     Q_OBJECT

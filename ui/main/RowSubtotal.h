@@ -15,6 +15,7 @@
 #include <vector>
 
 class RowData;
+class UIState;
 class ViewData;
 
 // A map that keeps its entries in the order they were added, with lookup and
@@ -325,6 +326,16 @@ public:
     // The current view of the row's list, or none.
     ViewData* CurrentView() const;
 
+    // ---- drill-down ----
+    // Narrows the view current in the state to this row and the rows above
+    // it, top level first: each level sets its project, category, client or
+    // team member, or the range of its day, week, month or year (a week under
+    // a month is cut to that month; week, month and year only narrow what the
+    // view has). Writes only through the view's setters and never changes a
+    // session's own date. Each level logs its own failures and the levels
+    // below still narrow; a killed row narrows nothing, nor do those above.
+    virtual void SetUIStateToShowOnlyThisRow(UIState* state);
+
     bool ChildIsTimingOrPaused = false;
     bool DontKill = false;
     bool HideMaster = false;
@@ -344,8 +355,10 @@ public:
     bool UpdateCalledWhileFrozenWantsRowNumberUpdated = false;
     bool UpdateMyRowNumberFirst = false;
 
-private:
+protected:
     RowSubtotal() = default;
+
+private:
     void Constructor(SessionBox_o* list, const std::shared_ptr<::ColumnList>& columns,
                      const std::vector<int>& kinds,
                      const std::vector<std::shared_ptr<::Session>>& sessions,

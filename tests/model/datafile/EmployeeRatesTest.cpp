@@ -73,23 +73,25 @@ TEST_F(EmployeeRates, SetChangeAndClear) {
         {"clearing without a table",
          [&] { return project->SetEmployeeRateByEmailToNULL("ann@example.org"); }, false, {},
          std::nullopt, false},
-        {"set", [&] { return project->SetEmployeeRateByEmail("Ann@example.org", r5525, true); }, true,
+        // The team row's address is matched exactly as stored; the project's
+        // own keys ignore letter case.
+        {"set", [&] { return project->SetEmployeeRateByEmail("Ann@Example.org", r5525, true); }, true,
          {{"ann@example.org", r5525}}, QStringLiteral("5525"), true},
         {"set the same again: unchanged, but the database is written again",
          [&] {
              sql("UPDATE proj2emp SET rate = 1");
-             return project->SetEmployeeRateByEmail("ann@example.org", r5525, true);
+             return project->SetEmployeeRateByEmail("Ann@Example.org", r5525, true);
          },
          false, {{"ann@example.org", r5525}}, QStringLiteral("5525"), false},
         {"the same in other letters is the same key",
          [&] { return project->SetEmployeeRateByEmail("ANN@EXAMPLE.ORG", r5525, false); }, false,
          {{"ann@example.org", r5525}}, QStringLiteral("5525"), false},
-        {"change", [&] { return project->SetEmployeeRateByEmail("ann@example.org", Currency::fromUnits(60), true); },
+        {"change", [&] { return project->SetEmployeeRateByEmail("Ann@Example.org", Currency::fromUnits(60), true); },
          true, {{"ann@example.org", Currency::fromUnits(60)}}, QStringLiteral("6000"), true},
         {"a member not found",
          [&] { return project->SetEmployeeRateByEmailToNULL("nobody@example.org"); }, false,
          {{"ann@example.org", Currency::fromUnits(60)}}, QStringLiteral("6000"), false},
-        {"clear", [&] { return project->SetEmployeeRateByEmailToNULL("ANN@example.org"); }, true, {},
+        {"clear", [&] { return project->SetEmployeeRateByEmailToNULL("Ann@Example.org"); }, true, {},
          std::nullopt, true},
         {"clear what is not there",
          [&] { return project->SetEmployeeRateByEmailToNULL("ann@example.org"); }, false, {},

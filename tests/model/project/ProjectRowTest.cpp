@@ -40,6 +40,8 @@ protected:
         sqlite3_close(db);
         ASSERT_TRUE(app->Dravik->OpenDB(path));
         app->Dravik->AccountEmail = QStringLiteral("Ann@Example.com");
+        // Team rows are matched by the signed-in name exactly as held.
+        app->Dravik->mCurrentUserName = QStringLiteral("ann@example.com");
         app->Dravik->CurrentUserID = 42;
         me();
         app->EmployeeKeeper->ConvertLocalEmployeeToCloud(42);
@@ -48,6 +50,7 @@ protected:
     }
     void TearDown() override {
         app->CalendarKeeper.reset();
+        app->Dravik->mCurrentUserName.clear();
         RecordsFixture::TearDown();
     }
 

@@ -263,6 +263,145 @@ TEST_F(CloudEndToEnd, FaultsEndWithNothingLost) {
     }
 }
 
+// The server itself refuses A's push: B's account already holds a session
+// under the guid that A sends, and the session table keeps guids unique. The
+// real helper reports the server's own words; A resets its local sync
+// database once the cycle has ended, says which session it was, and keeps
+// every record.
+TEST_F(CloudEndToEnd, DuplicateDataRefusedByTheServerResetsWithNothingLost) {
+    QStringList boxes;
+    ModuleMsgBoxThreadSafe::setPresenter([&boxes](const QString& m) { boxes << m; });
+    auto first = writeSession("kept on A");
+    ASSERT_TRUE(cycle());
+    ASSERT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    auto s = writeSession("written on A");
+
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    {
+        syncdb::Peek b(bPath);
+        b.exec(QStringLiteral("INSERT INTO session (guid, notes, project_guid, date, duration, employee_guid, "
+                              "last_modified, zuser_id) VALUES ('%1', 'B owns it', 'P-B', 1773144000, 60, 88, "
+                              "1773144000, 88)")
+                   .arg(s->UID));
+    }
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    // From now on the server keeps session guids unique.
+    QJsonObject schema = QJsonDocument::fromJson(TestFiles::readFile(
+                                                     TestFiles::fixtures(QStringLiteral("sync/desktop_schema.json"))))
+                             .object();
+    QJsonObject tables = schema["tbls"].toObject();
+    QJsonObject sessionTable = tables["t5"].toObject();
+    QString guidColumn;
+    const QJsonObject columns = sessionTable["cols"].toObject();
+    for (auto it = columns.begin(); it != columns.end(); ++it)
+        if (it.value().toObject()["name"].toString() == "guid")
+            guidColumn = it.key();
+    ASSERT_FALSE(guidColumn.isEmpty());
+    sessionTable["uniques"] = QJsonObject{{"u1", QJsonObject{{guidColumn, QJsonValue()}}}};
+    tables["t5"] = sessionTable;
+    schema["tbls"] = tables;
+    ASSERT_EQ(admin("/admin/set-schema?db=bellwick", QJsonDocument(schema).toJson()), "ok");
+
+    const QString path = DravikBase::LocalDBPath(user);
+    peek.reset();
+    ASSERT_TRUE(cycle());
+    EXPECT_TRUE(dravik->mLastResult.contains("[dbo].[session]")) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(app->Prefs->LastCloudSyncMessage, "Sync failed. You have items that already exist on another account.");
+    EXPECT_TRUE(dravik->PauseSyncing);
+    ASSERT_TRUE(waitUntil([&] { return !dravik->HasDB(); }, 10000));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(QFile::exists(path + suffix)) << suffix;
+    EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_FALSE(dravik->isLoggedIn());
+    // Nothing lost: both sessions stay as they were.
+    EXPECT_EQ(app->SessionKeeper->GetSession(s->UID), s);
+    EXPECT_EQ(s->Comment(), "written on A");
+    EXPECT_EQ(app->SessionKeeper->GetSession(first->UID), first);
+    EXPECT_EQ(first->Comment(), "kept on A");
+    ASSERT_TRUE(waitUntil([&] { return !boxes.isEmpty(); }, 5000));
+    EXPECT_TRUE(boxes.first().contains("constraint error for session " + s->UID + " in project Cloud project."))
+        << boxes.first().toStdString();
+    // The server kept its own rows.
+    EXPECT_TRUE(serverSessions().contains(s->UID + "=B owns it"));
+    EXPECT_TRUE(serverSessions().contains(first->UID + "=kept on A"));
+}
+
+// Each copy numbers its new rows itself, so a row made on A and one made on B
+// between two syncs carry the same integer key. The server numbers them
+// apart; neither push is refused and both copies take the server's numbers.
+TEST_F(CloudEndToEnd, RowsNumberedAlikeOnTwoCopiesBothArrive) {
+    writeSession("A 1");
+    ASSERT_TRUE(cycle());
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    syncdb::Peek b(bPath);
+    auto mine = writeSession("A 2");
+    b.exec(QStringLiteral("INSERT INTO session (guid, notes, project_guid, date, duration, employee_guid, "
+                          "last_modified, zuser_id) VALUES ('S-B-2', 'B 2', '%1', 1773144000, 60, 77, 1773144000, 77)")
+               .arg(project->UID()));
+    ASSERT_EQ(b.one("SELECT session_id FROM session WHERE guid = 'S-B-2'"),
+              peek->one("SELECT session_id FROM session WHERE guid = '" + mine->UID + "'"))
+        << "both copies number their new row alike";
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    ASSERT_TRUE(cycle());
+    EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    EXPECT_FALSE(dravik->PauseSyncing);
+    EXPECT_TRUE(dravik->HasDB());
+    expectNothingLost("after both pushes");
+    EXPECT_TRUE(serverSessions().contains("S-B-2=B 2"));
+    EXPECT_TRUE(serverSessions().contains(mine->UID + "=A 2"));
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    EXPECT_EQ(localSessions(b), serverSessions());
+    // The integer keys: distinct on the server, and each copy holds the server's.
+    QStringList serverKeys;
+    for (const QJsonValue& v : QJsonDocument::fromJson(admin("/admin/dump?db=bellwick&tbl=t5")).array()) {
+        const QJsonObject cols = v.toObject().value("cols").toObject();
+        serverKeys << cols.value("guid").toString() + "#" + QString::number(cols.value("session_id").toInteger());
+    }
+    serverKeys.sort();
+    QStringList keys = peek->rows("SELECT guid || '#' || session_id FROM session");
+    keys.sort();
+    EXPECT_EQ(keys, serverKeys);
+    keys = b.rows("SELECT guid || '#' || session_id FROM session");
+    keys.sort();
+    EXPECT_EQ(keys, serverKeys);
+    QSet<QString> numbers;
+    for (const QString& k : serverKeys)
+        numbers.insert(k.section('#', 1));
+    EXPECT_EQ(numbers.size(), serverKeys.size());
+}
+
+// The full upload after a sign-in writes every record again as it stands.
+// A record that its row already matches is not a change: B's newer edit,
+// which A has not pulled yet, survives A's next push and reaches A.
+TEST_F(CloudEndToEnd, RewritingUnchangedRecordsKeepsAnotherDevicesNewerEdit) {
+    auto s = writeSession("written on A");
+    ASSERT_TRUE(cycle());
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    {
+        syncdb::Peek b(bPath);
+        b.exec(QStringLiteral("UPDATE session SET notes = 'edited on B', last_modified = last_modified + 100 "
+                              "WHERE guid = '%1'")
+                   .arg(s->UID));
+    }
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    ASSERT_EQ(serverSessions(), QStringList({s->UID + "=edited on B"}));
+
+    // What the full upload does for each record.
+    EXPECT_TRUE(dravik->WriteToLocalDB(project));
+    EXPECT_TRUE(dravik->WriteToLocalDB(s));
+    ASSERT_TRUE(cycle());
+    EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(serverSessions(), QStringList({s->UID + "=edited on B"}));
+    EXPECT_EQ(s->Comment(), "edited on B");
+    expectNothingLost("after the rewrite");
+
+    // A real edit still travels.
+    s->SetComment("edited on A");
+    EXPECT_TRUE(dravik->WriteToLocalDB(s));
+    ASSERT_TRUE(cycle());
+    EXPECT_EQ(serverSessions(), QStringList({s->UID + "=edited on A"}));
+}
+
 TEST_F(CloudEndToEnd, FirstDownloadFailuresLeaveNoFileBehind) {
     dravik->DB.close();
     const QString other = QStringLiteral("nobody@example.org");

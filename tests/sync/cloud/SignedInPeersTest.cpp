@@ -399,9 +399,8 @@ TEST_F(SignedInPeer, FaultsEndWithNothingLost) {
         SCOPED_TRACE(r.name);
         ++n;
         // A change on each side, then the fault in A's cycle. A takes B's
-        // new row before making its own: two copies that each make a row
-        // between syncs number them alike, and the server refuses the
-        // second as duplicate data (an open fault of the row numbering).
+        // new row before making its own, so that the fault meets A's push
+        // alone (rows made on both sides between syncs: CloudEndToEnd).
         ASSERT_TRUE(command(QStringLiteral("add B %1").arg(n)).startsWith("ok\n")) << peer.readAll().toStdString();
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         newSession(project, 60, QStringLiteral("A %1").arg(n));

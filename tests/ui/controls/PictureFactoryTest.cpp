@@ -268,7 +268,7 @@ TEST(Artwork, EveryNameInBothFoldersAtTwiceThePixelSize) {
         "projects_dark_grey", "ReportsShowPopOut.png", "ReportsShowPopOutDown.png", "reset",
         "sidebar_favorites", "sidebar_favorites_inactive", "sidebar_projects", "sidebar_projects_hover",
         "sidebar_projects_inactive", "sidebar_reports", "sidebar_reports_hover", "sidebar_reports_inactive",
-        "sidebar_timesheet", "sidebar_timesheet_hover", "sidebar_timesheet_inactive", "sorticon",
+        "sidebar_timesheet", "sidebar_timesheet_hover", "sidebar_timesheet_inactive", "sorticon", "sync",
         "tasks_dark_grey", "vertical_grabber", "WifiSymbol64"};
     ASSERT_TRUE(qgetenv("BELLWICK_RESOURCES").isEmpty());
     const QString root = Utils::GetAppResourcesFolder().nativePath();

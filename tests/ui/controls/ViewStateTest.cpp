@@ -122,6 +122,7 @@ TEST(ViewStateTest, UpdateDeliversInsideTheCallUnlessFrozenOrUnsubscribed) {
     s.Update(false);
     s.Update(false);
     EXPECT_EQ(received, 3) << "each update is delivered";
+    EXPECT_EQ(s.DeliveredCount(), 3);
     EXPECT_FALSE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
 
     s.Freeze = true;
@@ -164,7 +165,7 @@ TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
     }
     App app;
     s.Update(true);  // no view: nothing to mark, still posts
-    ASSERT_TRUE(waitUntil([&] { return s.DeliveredCount() == 1; }));
+    EXPECT_EQ(s.DeliveredCount(), 1);
 
     s.SetMode(3, false);
     EXPECT_EQ(s.GetCurrentState()->Mode(), 3);

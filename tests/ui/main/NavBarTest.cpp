@@ -37,8 +37,7 @@ TEST_F(NavBarTest, BroadcastsAndPushesPressOneButtonAndSwitchTheMode) {
         int64_t depressed;
         const char* stuck;  // T F R P: which buttons are stuck
         int mode;           // the window's mode afterwards
-        int requests;       // SetMode calls the step made (a push's own
-                            // update reaches the bar inside the push)
+        int requests;       // SetMode calls the step made (a push hears its own post at once)
         const char* logged;
     };
     const Row rows[] = {

@@ -414,23 +414,22 @@ TEST_F(SessionListFilter, SelectorMessagesReplaceOrWidenASetAndReloadOnce) {
     at(alpha, day(10), QStringLiteral("a"), design);
     at(beta, day(10), QStringLiteral("b"), travel);
     auto bob = cEmployee::makeLocal(QStringLiteral("Bob Other"), QStringLiteral("BO"));
-    const auto projects = [](int action, std::vector<std::shared_ptr<Project>> items) {
-        auto m = std::make_shared<UpdaterProjects>();
+    // A selection message as the record selectors post it: the records by
+    // their shared face, whatever their kind.
+    const auto message = [](auto kind, int64_t action, NamedDataList items) {
+        auto m = std::make_shared<decltype(kind)>();
         m->Action = action;
-        m->DataList = std::move(items);
+        *m->DataList = std::move(items);
         return std::shared_ptr<Updater>(m);
     };
-    const auto categories = [](int action, std::vector<std::shared_ptr<Category>> items) {
-        auto m = std::make_shared<UpdaterCategories>();
-        m->Action = action;
-        m->DataList = std::move(items);
-        return std::shared_ptr<Updater>(m);
+    const auto projects = [&](int64_t action, NamedDataList items) {
+        return message(UpdaterProjects(), action, std::move(items));
     };
-    const auto members = [](int action, std::vector<std::shared_ptr<cEmployee>> items) {
-        auto m = std::make_shared<UpdaterEmployees>();
-        m->Action = action;
-        m->DataList = std::move(items);
-        return std::shared_ptr<Updater>(m);
+    const auto categories = [&](int64_t action, NamedDataList items) {
+        return message(UpdaterCategories(), action, std::move(items));
+    };
+    const auto members = [&](int64_t action, NamedDataList items) {
+        return message(UpdaterEmployees(), action, std::move(items));
     };
     const auto describe = [&] {
         QStringList cats;
@@ -456,10 +455,15 @@ TEST_F(SessionListFilter, SelectorMessagesReplaceOrWidenASetAndReloadOnce) {
         {"projects refreshed: nothing", projects(1, {}), "P2 C[]* E0 S2", 0, nullptr},
         {"all projects, whatever the list says", projects(3, {alpha}), "P2* C[]* E0 S2", 1, nullptr},
         {"projects with an unknown action", projects(2, {beta}), "P2* C[]* E0 S2", 0, nullptr},
+        {"a category among the projects", projects(0, {beta, design}), "P1 C[]* E0 S0", 0,
+         "SessionBox_o.UpdateByProjects"},
+        {"all projects again", projects(3, {}), "P2* C[]* E0 S2", 1, nullptr},
         {"two categories picked", categories(0, {design, travel}), "P2* C[Design,Travel] E0 S2", 1, nullptr},
         {"categories refreshed", categories(1, {}), "P2* C[Design,Travel] E0 S2", 1, nullptr},
         {"no category picked", categories(0, {}), "P2* C[] E0 S0", 1, nullptr},
         {"a category that is none", categories(0, {design, nullptr}), "P2* C[Design] E0 S0", 0,
+         "SessionBox_o.UpdateByCategories exception"},
+        {"a project among the categories", categories(0, {travel, alpha}), "P2* C[Travel] E0 S0", 0,
          "SessionBox_o.UpdateByCategories exception"},
         {"all categories", categories(3, {design, travel}), "P2* C[Design,Travel] E0 S2", 1, nullptr},
         {"members picked", members(0, {me(), bob}), "P2* C[Design,Travel] E2 S2", 1, nullptr},

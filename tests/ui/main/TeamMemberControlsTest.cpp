@@ -39,8 +39,8 @@ protected:
     void choose(EmployeeChanger& popup, const QString& text) { popup.setCurrentIndex(popup.findText(text)); }
     QStringList names(const std::shared_ptr<UpdaterEmployees>& u) const {
         QStringList out;
-        for (std::size_t i = 0; i < u->DataList.size(); ++i)
-            out << u->GetName(i);
+        for (std::size_t i = 0; i < std::size_t(u->Count()); ++i)
+            out << u->GetName(int(i));
         return out;
     }
 
@@ -145,7 +145,8 @@ TEST_F(TeamMemberControls, SelectionsFromTheBusShowWithoutBeingPostedAgain) {
     auto message = [](int action, std::vector<std::shared_ptr<cEmployee>> items) {
         auto u = std::make_shared<UpdaterEmployees>();
         u->Action = action;
-        u->DataList = std::move(items);
+        for (const auto& item : items)
+            u->DataList->push_back(item);
         return QVariant::fromValue(std::shared_ptr<Updater>(u));
     };
     struct Row {

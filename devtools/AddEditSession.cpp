@@ -1,0 +1,165 @@
+#include "devtools/AddEditSession.h"
+
+#include "core/App.h"
+#include "platform/desktop/UserDialogs.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QLineEdit* field(QWidget* parent, const char* name, QRect frame) {
+    auto* f = new QLineEdit(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setGeometry(frame);
+    return f;
+}
+
+void label(QWidget* parent, const char* name, const QString& text, QRect frame) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(frame);
+}
+
+DravikBase* dravik() {
+    App* app = App::instance();
+    return app ? app->Dravik.get() : nullptr;
+}
+
+}  // namespace
+
+AddEditSession::AddEditSession(int64_t projectID, int64_t sessionID, QWidget* parent)
+    : BWWindow(parent), project_id(projectID), session_id(sessionID) {
+    setWindowTitle(QStringLiteral("Add/Edit Session"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(382, 558);
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    txtDate = field(this, "txtDate", {142, 11, 220, 22});
+    label(this, "Label1", QStringLiteral("Date:"), {20, 20, 100, 20});
+    cbDisableRounding = new QCheckBox(QStringLiteral("Disable Rounding?"), this);
+    cbDisableRounding->setObjectName(QStringLiteral("cbDisableRounding"));
+    cbDisableRounding->setGeometry(141, 45, 214, 20);
+    label(this, "Label3", QStringLiteral("Duration"), {20, 71, 100, 20});
+    txtDuration = field(this, "txtDuration", {142, 72, 220, 22});
+    label(this, "Label4", QStringLiteral("Expense"), {20, 103, 100, 20});
+    txtExpense = field(this, "txtExpense", {142, 100, 220, 22});
+    label(this, "Label5", QStringLiteral("GUID"), {20, 130, 100, 20});
+    txtGuid = field(this, "txtGuid", {142, 128, 220, 22});
+    label(this, "Label6", QStringLiteral("LastModified"), {20, 156, 100, 20});
+    txtLastModified = field(this, "txtLastModified", {142, 156, 220, 22});
+    label(this, "Label7", QStringLiteral("Last_Round"), {20, 185, 100, 20});
+    txtLastRound = field(this, "txtLastRound", {142, 184, 220, 22});
+    label(this, "Label8", QStringLiteral("Rate:"), {20, 212, 100, 20});
+    txtRate = field(this, "txtRate", {142, 212, 220, 22});
+    label(this, "Label9", QStringLiteral("Timer_Start"), {19, 241, 100, 20});
+    txtTimerStart = field(this, "txtTimerStart", {142, 240, 220, 22});
+    label(this, "Label10", QStringLiteral("Notes:"), {20, 265, 100, 20});
+    taSessionNotes = new QTextEdit(this);
+    taSessionNotes->setObjectName(QStringLiteral("taSessionNotes"));
+    taSessionNotes->setGeometry(20, 293, 349, 211);
+    taSessionNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pbOK = new QPushButton(QStringLiteral("OK"), this);
+    pbOK->setObjectName(QStringLiteral("pbOK"));
+    pbOK->setGeometry(190, 516, 80, 22);
+    pbOK->setDefault(true);
+    pbCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    pbCancel->setObjectName(QStringLiteral("pbCancel"));
+    pbCancel->setGeometry(282, 516, 80, 22);
+    pbCancel->setAutoDefault(false);
+    connect(pbOK, &QPushButton::clicked, this, &AddEditSession::pbOK_Action);
+    connect(pbCancel, &QPushButton::clicked, this, &AddEditSession::pbCancel_Action);
+}
+
+int64_t AddEditSession::DateFromText(const QString& text) {
+    static const QRegularExpression leading(
+        QStringLiteral("^\\s*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const auto m = leading.match(text);
+    if (!m.hasMatch())
+        return 0;
+    const double v = m.captured(1).toDouble();
+    if (std::isnan(v))
+        return 0;
+    constexpr double kMax = 9223372036854775807.0;
+    if (v >= kMax)
+        return std::numeric_limits<int64_t>::max();
+    if (v <= -kMax)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(std::trunc(v));
+}
+
+void AddEditSession::Event_Open() {
+    if (session_id <= 0)
+        return;
+    DravikBase* d = dravik();
+    std::optional<DBResult> found;
+    if (d && d->HasDB())
+        found = d->GetSessionBySessionID(session_id);
+    if (!found || found->rows.empty()) {
+        UserDialogs::instance().Message(!d || !d->HasDB() ? QStringLiteral("No local sync database is open")
+                                                          : QStringLiteral("Could not find session for editing"));
+        session_id = 0;
+        // Closed before it is ever seen.
+        QTimer::singleShot(0, this, [this] { reject(); });
+        hide();
+        return;
+    }
+    const auto text = [&](const char* column) { return found->value(0, QString::fromLatin1(column)).toString(); };
+    taSessionNotes->setPlainText(text("notes"));
+    txtDuration->setText(text("duration"));
+    txtExpense->setText(text("expense"));
+    txtGuid->setText(text("guid"));
+    txtLastModified->setText(text("last_modified"));
+    txtLastRound->setText(text("last_round"));
+    txtRate->setText(text("rate"));
+    txtTimerStart->setText(text("timer_start"));
+    const QString rounding = text("disable_rounding").trimmed().toLower();
+    cbDisableRounding->setChecked(rounding == QLatin1String("true") || DateFromText(rounding) != 0);
+    txtDate->setText(text("date"));
+}
+
+void AddEditSession::pbOK_Action() {
+    DravikBase* d = dravik();
+    using F = DravikBase::DatabaseField;
+    const DravikBase::DatabaseRecord record{
+        {QStringLiteral("project_id"), F::Type::Text, QString::number(project_id)},
+        {QStringLiteral("date"), F::Type::Integer, QString::number(DateFromText(txtDate->text()))},
+        {QStringLiteral("disable_rounding"), F::Type::Text,
+         cbDisableRounding->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("duration"), F::Type::Text, txtDuration->text()},
+        {QStringLiteral("expense"), F::Type::Text, txtExpense->text()},
+        {QStringLiteral("guid"), F::Type::Text, txtGuid->text()},
+        {QStringLiteral("last_modified"), F::Type::Text, txtLastModified->text()},
+        {QStringLiteral("last_round"), F::Type::Text, txtLastRound->text()},
+        {QStringLiteral("notes"), F::Type::Text, taSessionNotes->toPlainText()},
+        {QStringLiteral("rate"), F::Type::Text, txtRate->text()},
+        {QStringLiteral("timer_start"), F::Type::Text, txtTimerStart->text()},
+        {QStringLiteral("zuser_id"), F::Type::Text, QString::number(d ? d->CurrentUserID : 0)},
+    };
+    if (!d || !d->HasDB()) {
+        UserDialogs::instance().Message(QStringLiteral("No local sync database is open"));
+    } else if (session_id != 0) {
+        d->UpdateSession(record, session_id);
+    } else {
+        d->InsertSessionForProject(record);
+    }
+    session_id = 0;
+    accept();
+}
+
+void AddEditSession::pbCancel_Action() {
+    reject();
+}

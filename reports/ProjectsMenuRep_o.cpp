@@ -1,0 +1,141 @@
+#include "reports/ProjectsMenuRep_o.h"
+
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/diagnostics/Debug.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "ui/main/Updater.h"
+
+const QString ProjectsMenuRep_o::kAll = QStringLiteral("All Projects");
+
+namespace {
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+ProjectsMenuRep_o::ProjectsMenuRep_o(QWidget* parent)
+    : ProjectsMenu_o(parent), Updater(std::make_shared<UpdaterProjects>()) {
+    // Posts of the window's bus come through a listener of our own: it is
+    // also the sender the bus leaves out when the popup posts.
+    QPointer<ProjectsMenuRep_o> self(this);
+    mBusListener = std::make_shared<FunctionListener>(
+        [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },
+        [self](const QVariant& value) {
+            if (self)
+                self->ReceiveBCDelete(value);
+        });
+    connect(this, &ProjectsMenu_o::MyClose, this, &ProjectsMenuRep_o::Event_MyClose);
+    Update();
+}
+
+ProjectsMenuRep_o::~ProjectsMenuRep_o() {
+    if (!Killed())
+        Event_Close();
+    if (Broadcaster)
+        Broadcaster->DeRegister(mBusListener.get());
+}
+
+void ProjectsMenuRep_o::SetBroadcaster(const std::shared_ptr<::Broadcaster>& bus) {
+    if (!bus)
+        throw NilObjectException(QStringLiteral("ProjectsMenuRep_o.SetBroadcaster given no bus"));
+    Broadcaster = bus;
+    Broadcaster->Register(mBusListener);
+}
+
+void ProjectsMenuRep_o::SetShowAll(bool post) {
+    if (!SetPopupToThis(kAll)) {
+        Debug::Warning(QStringLiteral("ProjectsMenurep.SetShowAll failed to set to All Projects"), 3);
+        return;
+    }
+    Updater->SetShowAll();
+    if (post)
+        Broadcast();
+}
+
+void ProjectsMenuRep_o::SetShowMultiple() {
+    if (!SetPopupToThis(kMultiple))
+        Debug::Warning(QStringLiteral("ProjectsMenuRep_o.SetShowMultiple failed to set to Multiple Projects..."), 3);
+}
+
+void ProjectsMenuRep_o::Broadcast() {
+    if (!Broadcaster)
+        throw NilObjectException(QStringLiteral("ProjectsMenuRep_o.Broadcast without a bus"));
+    if (!Broadcaster->BroadcastNow(QVariant::fromValue(Updater), mBusListener.get()))
+        Debug::Warning(QStringLiteral("Report Project menu sent a broadcast but nobody is listening. <sniff>"), 1);
+}
+
+bool ProjectsMenuRep_o::OKToAcceptUpdater(const std::shared_ptr<::Updater>& message) const {
+    return std::dynamic_pointer_cast<UpdaterProjects>(message) != nullptr;
+}
+
+void ProjectsMenuRep_o::AddHeaders() {
+    insertSeparator(count());
+    addItem(kAll);
+    addItem(kMultiple);
+    insertSeparator(count());
+    addItem(kNewProject);
+    addItem(kEditMenu);
+}
+
+bool ProjectsMenuRep_o::ChangedCheckHeaders() {
+    const QString text = currentText();
+    if (sameText(text, kAll)) {
+        SetShowAll(true);
+        return true;
+    }
+    if (sameText(text, kMultiple)) {
+        Q_EMIT SetMultiple();
+        return true;
+    }
+    return ProjectsMenu_o::ChangedCheckHeaders();
+}
+
+void ProjectsMenuRep_o::ChangedCheckBody() {
+    const QString text = currentText();
+    App* app = App::instance();
+    const auto project = app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(text, false) : nullptr;
+    if (!project) {
+        Debug::Msg(QStringLiteral("Selected nil project on project menu: ") + text);
+        return;
+    }
+    Updater->RemoveDataAll();
+    Updater->AddData(project);
+    Broadcast();
+}
+
+bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
+    const auto message = value.value<std::shared_ptr<::Updater>>();
+    if (!message || !OKToAcceptUpdater(message))
+        return false;
+    Updater = message;
+    DontChange = true;
+    if (message->Action == Updater::kAll) {
+        SetShowAll(false);
+    } else if (message->Action == Updater::kRefresh) {
+        Update();
+    } else if (message->Count() == 1) {
+        const QString name = message->GetName(0);
+        if (!SetPopupToThis(name))
+            Debug::Warning(QStringLiteral("ProjectsMenuRep_o.ReceiveBC failed to set ") + name, 2);
+    } else {
+        SetShowMultiple();
+    }
+    DontChange = false;
+    return true;
+}
+
+void ProjectsMenuRep_o::ReceiveBCDelete(const QVariant&) {}
+
+void ProjectsMenuRep_o::Event_MyClose() {
+    try {
+        if (!Broadcaster)
+            throw NilObjectException(QStringLiteral("no bus"));
+        Broadcaster->DeRegister(mBusListener.get());
+        Broadcaster.reset();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectsMenuRep_o.MyClose"), 3, &e);
+    }
+}

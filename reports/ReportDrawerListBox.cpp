@@ -1,0 +1,404 @@
+#include "reports/ReportDrawerListBox.h"
+
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSet>
+
+namespace {
+const QString kDivider = QStringLiteral("---");
+
+App* app() {
+    return App::instance();
+}
+}  // namespace
+
+ReportDrawerListBox::ReportDrawerListBox(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(1);
+    setHeaderLabels({QStringLiteral("Name")});
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setDragEnabled(false);
+    header()->setStretchLastSection(true);
+    QPointer<ReportDrawerListBox> self(this);
+    mListener = std::make_shared<FunctionListener>(
+        [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },
+        [self](const QVariant& value) {
+            if (self)
+                self->ReceiveBCDelete(value);
+        });
+    connect(this, &QTreeWidget::itemChanged, this, &ReportDrawerListBox::itemCheckChanged);
+}
+
+ReportDrawerListBox::~ReportDrawerListBox() {
+    if (Broadcaster)
+        Broadcaster->DeRegister(mListener.get());
+}
+
+void ReportDrawerListBox::SetBroadcaster(const std::shared_ptr<::Broadcaster>& bus) {
+    try {
+        if (!bus)
+            throw NilObjectException(QStringLiteral("no bus"));
+        Broadcaster = bus;
+        Broadcaster->Register(mListener);
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectListBox- Init"));
+    }
+}
+
+void ReportDrawerListBox::AddRowWithName(const QString& name) {
+    auto* item = new QTreeWidgetItem(QStringList{name});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+    mFilling = true;
+    addTopLevelItem(item);
+    mFilling = false;
+}
+
+void ReportDrawerListBox::AddItem(const NamedDataPtr& item) {
+    try {
+        if (!item)
+            throw NilObjectException(QStringLiteral("no record"));
+        const QString name = NamedData::GetName(item);
+        mFilling = true;
+        for (int row = 0; row < topLevelItemCount(); ++row) {
+            if (topLevelItem(row)->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+                topLevelItem(row)->setCheckState(0, Qt::Checked);
+                mFilling = false;
+                return;
+            }
+        }
+        mFilling = false;
+        AddRowWithName(name);
+        mFilling = true;
+        topLevelItem(topLevelItemCount() - 1)->setCheckState(0, Qt::Checked);
+        mFilling = false;
+    } catch (const std::exception& e) {
+        mFilling = false;
+        Debug::Warning(QStringLiteral("ReportDrawerListBox.AddItem"), 3, &e);
+    }
+}
+
+void ReportDrawerListBox::RemoveAll(bool post) {
+    try {
+        mFilling = true;
+        for (int row = 0; row < topLevelItemCount(); ++row)
+            topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+        mFilling = false;
+        if (post) {
+            Updater->RemoveDataAll();
+            SendBroadcast();
+        }
+    } catch (const std::exception& e) {
+        mFilling = false;
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectListBox- RemoveAll"));
+    }
+}
+
+void ReportDrawerListBox::SetAll(bool post) {
+    try {
+        mFilling = true;
+        for (int row = 0; row < topLevelItemCount(); ++row)
+            topLevelItem(row)->setCheckState(0, Qt::Checked);
+        mFilling = false;
+        if (post) {
+            Updater->SetShowAll();
+            SendBroadcast();
+        }
+    } catch (const std::exception& e) {
+        mFilling = false;
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectListBox- UpdateAll"));
+    }
+}
+
+void ReportDrawerListBox::SendBroadcast() {
+    if (!Broadcaster)
+        throw NilObjectException(QStringLiteral("ReportDrawerListBox.SendBroadcast without a bus"));
+    Broadcaster->Broadcast(QVariant::fromValue(Updater), mListener.get(), QString());
+}
+
+bool ReportDrawerListBox::CheckUpdaterIsForUs(const QVariant&) const {
+    Debug::Warning(QStringLiteral("Virtual method of ReportDrawerListBox called!"), 3);
+    return false;
+}
+
+void ReportDrawerListBox::MyCellAction(int, int, bool) {
+    Debug::Warning(QStringLiteral("Virtual method of ReportDrawerListBox.Mycellaction called!"), 3);
+}
+
+void ReportDrawerListBox::Update() {
+    Debug::Warning(QStringLiteral("Virtual method of ReportDrawerListBox.update called!"), 3);
+}
+
+NamedDataPtr ReportDrawerListBox::FindRecord(const QString&) const {
+    return nullptr;
+}
+
+QStringList ReportDrawerListBox::StoreNames() const {
+    return {};
+}
+
+bool ReportDrawerListBox::ReceiveBC(const QVariant& value) {
+    if (!CheckUpdaterIsForUs(value))
+        return false;
+    const auto message = value.value<std::shared_ptr<::Updater>>();
+    if (message->Action == Updater::kRefresh) {
+        // A refresh is for every receiver of the bus: the list rebuilds its
+        // rows and its own message from its checks and leaves the received
+        // one as it came, so the session list still reads it as a refresh.
+        Update();
+        return true;
+    }
+    Updater = message;
+    if (message->Action == Updater::kAll) {
+        SetAll(false);
+    } else {
+        RemoveAll(false);
+        // A copy of the list: the message is shared and AddItem posts nothing,
+        // but a later holder may change it meanwhile.
+        const NamedDataList items = *message->DataList;
+        for (const auto& item : items)
+            AddItem(item);
+    }
+    return true;
+}
+
+bool ReportDrawerListBox::CellClick(int row, int column) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item)
+        return true;
+    mFilling = true;
+    item->setCheckState(column, item->checkState(column) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    mFilling = false;
+    MyCellAction(row, column, true);
+    return true;
+}
+
+void ReportDrawerListBox::Event_Close() {
+    try {
+        if (!Broadcaster)
+            throw NilObjectException(QStringLiteral("no bus"));
+        Broadcaster->DeRegister(mListener.get());
+        Broadcaster.reset();
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ReportDrawerListBox.Close"), 3, &e);
+    }
+}
+
+bool ReportDrawerListBox::IsChecked(int row) const {
+    return CheckState(row) == Qt::Checked;
+}
+
+Qt::CheckState ReportDrawerListBox::CheckState(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->checkState(0) : Qt::Unchecked;
+}
+
+QString ReportDrawerListBox::RowName(int row) const {
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->text(0) : QString();
+}
+
+void ReportDrawerListBox::mousePressEvent(QMouseEvent* event) {
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    if (!item || event->button() != Qt::LeftButton) {
+        QTreeWidget::mousePressEvent(event);
+        return;
+    }
+    setCurrentItem(item);
+    // The list turns the check over itself, wherever the cell is clicked.
+    CellClick(indexOfTopLevelItem(item), 0);
+    event->accept();
+}
+
+void ReportDrawerListBox::itemCheckChanged(QTreeWidgetItem* item, int column) {
+    if (mFilling || !item)
+        return;
+    MyCellAction(indexOfTopLevelItem(item), column, true);
+}
+
+void ReportDrawerListBox::cellAction(int row, int column, bool post) {
+    try {
+        const bool checked = CheckState(row) == Qt::Checked;
+        const auto record = FindRecord(RowName(row));
+        if (!record) {
+            // The record was renamed or deleted since the rows were built:
+            // the click is ignored and the rows follow the store again.
+            Update();
+            return;
+        }
+        if (checked)
+            Updater->AddData(record);
+        else
+            Updater->RemoveData(record);
+        if (post)
+            SendBroadcast();
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectListBox- MyCellAction"));
+    }
+    (void)column;
+}
+
+void ReportDrawerListBox::rebuild() {
+    QSet<QString> checked;
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (topLevelItem(row)->checkState(0) == Qt::Checked)
+            checked.insert(topLevelItem(row)->text(0).toCaseFolded());
+    Updater->RemoveDataAll();
+    mFilling = true;
+    clear();
+    const QStringList names = StoreNames();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(names.size());
+    QList<int> toCheck;
+    for (const QString& name : names) {
+        if (name == kDivider)
+            continue;
+        auto* item = new QTreeWidgetItem(QStringList{name});
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        const bool wasChecked = checked.contains(name.toCaseFolded());
+        item->setCheckState(0, wasChecked ? Qt::Checked : Qt::Unchecked);
+        if (wasChecked)
+            toCheck << int(items.size());
+        items << item;
+    }
+    addTopLevelItems(items);
+    mFilling = false;
+    // The checked rows' records go back into the emptied message, in row
+    // order, each once (what a MyCellAction per checked row would leave),
+    // without a search of the message per row. A row of the store that names
+    // no record stays out.
+    QSet<const void*> held;
+    for (int row : toCheck) {
+        const auto record = FindRecord(RowName(row));
+        if (record && !held.contains(record.get())) {
+            held.insert(record.get());
+            Updater->DataList->push_back(record);
+        }
+    }
+}
+
+// ---- projects
+
+ReportDrawerListBoxProjects::ReportDrawerListBoxProjects(QWidget* parent) : ReportDrawerListBox(parent) {
+    Updater = std::make_shared<UpdaterProjects>();
+}
+
+bool ReportDrawerListBoxProjects::CheckUpdaterIsForUs(const QVariant& value) const {
+    return std::dynamic_pointer_cast<UpdaterProjects>(value.value<std::shared_ptr<::Updater>>()) != nullptr;
+}
+
+void ReportDrawerListBoxProjects::MyCellAction(int row, int column, bool post) {
+    cellAction(row, column, post);
+}
+
+void ReportDrawerListBoxProjects::Update() {
+    try {
+        rebuild();
+    } catch (const std::exception& e) {
+        mFilling = false;
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectListBox- Update"));
+    }
+}
+
+NamedDataPtr ReportDrawerListBoxProjects::FindRecord(const QString& name) const {
+    App* a = app();
+    return a && a->ProjectKeeper ? a->ProjectKeeper->FindProject(name, false) : nullptr;
+}
+
+QStringList ReportDrawerListBoxProjects::StoreNames() const {
+    QStringList menu;
+    QStringList extras;
+    if (App* a = app(); a && a->ProjectKeeper) {
+        a->ProjectKeeper->GetMenu(menu);
+        a->ProjectKeeper->GetExtrasMenu(extras);
+    }
+    return menu.mid(1) + extras.mid(1);
+}
+
+// ---- categories
+
+ReportDrawerListBoxCat::ReportDrawerListBoxCat(QWidget* parent) : ReportDrawerListBox(parent) {
+    Updater = std::make_shared<UpdaterCategories>();
+}
+
+bool ReportDrawerListBoxCat::CheckUpdaterIsForUs(const QVariant& value) const {
+    return std::dynamic_pointer_cast<UpdaterCategories>(value.value<std::shared_ptr<::Updater>>()) != nullptr;
+}
+
+void ReportDrawerListBoxCat::MyCellAction(int row, int column, bool post) {
+    cellAction(row, column, post);
+}
+
+void ReportDrawerListBoxCat::Update() {
+    try {
+        rebuild();
+    } catch (...) {
+        mFilling = false;
+        throw;
+    }
+}
+
+NamedDataPtr ReportDrawerListBoxCat::FindRecord(const QString& name) const {
+    App* a = app();
+    return a && a->CatKeeper ? a->CatKeeper->FindCategory(name, false) : nullptr;
+}
+
+QStringList ReportDrawerListBoxCat::StoreNames() const {
+    QStringList names{QString()};
+    if (App* a = app(); a && a->CatKeeper)
+        a->CatKeeper->GetCatList(names, true);
+    return names.mid(1);
+}
+
+// ---- team members
+
+ReportDrawerListBoxEmployee::ReportDrawerListBoxEmployee(QWidget* parent) : ReportDrawerListBox(parent) {
+    Updater = std::make_shared<UpdaterEmployees>();
+}
+
+bool ReportDrawerListBoxEmployee::CheckUpdaterIsForUs(const QVariant& value) const {
+    return std::dynamic_pointer_cast<UpdaterEmployees>(value.value<std::shared_ptr<::Updater>>()) != nullptr;
+}
+
+void ReportDrawerListBoxEmployee::MyCellAction(int row, int column, bool post) {
+    cellAction(row, column, post);
+}
+
+void ReportDrawerListBoxEmployee::Update() {
+    try {
+        rebuild();
+    } catch (...) {
+        mFilling = false;
+        throw;
+    }
+}
+
+NamedDataPtr ReportDrawerListBoxEmployee::FindRecord(const QString& name) const {
+    App* a = app();
+    return a && a->EmployeeKeeper ? a->EmployeeKeeper->GetEmployeeByName(name) : nullptr;
+}
+
+QStringList ReportDrawerListBoxEmployee::StoreNames() const {
+    QStringList names;
+    if (App* a = app(); a && a->EmployeeKeeper)
+        for (const auto& member : a->EmployeeKeeper->GetAllEmployees())
+            if (member)
+                names << member->GetName();
+    return names;
+}

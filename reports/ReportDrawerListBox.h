@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/bus/BroadcastListener.h"
+#include "ui/main/Updater.h"
+
+#include <QTreeWidget>
+
+#include <memory>
+
+class Broadcaster;
+class FunctionListener;
+
+// The checkbox list of a report drawer: one row per record of its kind, a
+// check box and the record's name in the one column "Name". Ticking or
+// unticking a row changes the list's selection message and posts it on the
+// report window's bus; selection messages of its kind posted there set the
+// checks. A row keeps no reference to its record: the record is looked up by
+// the row's name whenever the row is ticked or unticked. The base stands
+// for the three kinds and does nothing itself. Main thread only.
+class ReportDrawerListBox : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ReportDrawerListBox(QWidget* parent = nullptr);
+    ~ReportDrawerListBox() override;
+
+    // Keeps the bus and registers the list on it.
+    void SetBroadcaster(const std::shared_ptr<::Broadcaster>& bus);
+    // Adds an unchecked row with the name.
+    void AddRowWithName(const QString& name);
+    // Checks the first row of the record's name, else adds a checked row.
+    void AddItem(const NamedDataPtr& item);
+    // Unchecks every row; with post, empties the message and posts it.
+    void RemoveAll(bool post);
+    // Checks every row; with post, the message asks for all and is posted.
+    void SetAll(bool post);
+    // Queues the message on the bus, the list as sender.
+    void SendBroadcast();
+
+    virtual bool CheckUpdaterIsForUs(const QVariant& value) const;
+    virtual void MyCellAction(int row, int column, bool post);
+    // Rebuilds the rows from the store, keeping the checks (matched by name,
+    // letter case ignored), and the message from the checked rows.
+    virtual void Update();
+    bool ReceiveBC(const QVariant& value);
+    void ReceiveBCDelete(const QVariant&) {}
+
+    // The user clicked the cell: its check turns over (mixed becomes
+    // checked), then the row's record goes in or out and the message is
+    // posted. True: the click is handled.
+    bool CellClick(int row, int column);
+    // The list's Open event: builds the rows (all unchecked at first).
+    void Event_Open() { Update(); }
+    // The list leaves its bus.
+    void Event_Close();
+
+    bool IsChecked(int row) const;
+    Qt::CheckState CheckState(int row) const;
+    QString RowName(int row) const;
+    int RowCount() const { return topLevelItemCount(); }
+
+    std::shared_ptr<::Broadcaster> Broadcaster;
+    std::shared_ptr<::Updater> Updater;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // A row's check was changed by the user (keyboard).
+    void itemCheckChanged(QTreeWidgetItem* item, int column);
+    // The work of the variants: the record of a row's name (none when the
+    // store has none) and the row names of the store, in order.
+    virtual NamedDataPtr FindRecord(const QString& name) const;
+    virtual QStringList StoreNames() const;
+    void cellAction(int row, int column, bool post);
+    void rebuild();
+    // While true, check changes are the list's own.
+    bool mFilling = false;
+    std::shared_ptr<FunctionListener> mListener;
+};
+
+// The project drawer's list: the active projects in menu order, then the
+// store's extra entries.
+class ReportDrawerListBoxProjects : public ReportDrawerListBox {
+    Q_OBJECT
+public:
+    explicit ReportDrawerListBoxProjects(QWidget* parent = nullptr);
+    bool CheckUpdaterIsForUs(const QVariant& value) const override;
+    void MyCellAction(int row, int column, bool post) override;
+    void Update() override;
+
+protected:
+    NamedDataPtr FindRecord(const QString& name) const override;
+    QStringList StoreNames() const override;
+};
+
+// The category drawer's list: every category, archived ones included.
+class ReportDrawerListBoxCat : public ReportDrawerListBox {
+    Q_OBJECT
+public:
+    explicit ReportDrawerListBoxCat(QWidget* parent = nullptr);
+    bool CheckUpdaterIsForUs(const QVariant& value) const override;
+    void MyCellAction(int row, int column, bool post) override;
+    void Update() override;
+
+protected:
+    NamedDataPtr FindRecord(const QString& name) const override;
+    QStringList StoreNames() const override;
+};
+
+// The team-member drawer's list: every team member in the store's order.
+class ReportDrawerListBoxEmployee : public ReportDrawerListBox {
+    Q_OBJECT
+public:
+    explicit ReportDrawerListBoxEmployee(QWidget* parent = nullptr);
+    bool CheckUpdaterIsForUs(const QVariant& value) const override;
+    void MyCellAction(int row, int column, bool post) override;
+    void Update() override;
+
+protected:
+    NamedDataPtr FindRecord(const QString& name) const override;
+    QStringList StoreNames() const override;
+};

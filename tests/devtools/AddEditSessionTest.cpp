@@ -1,0 +1,109 @@
+// "Add/Edit Session": one session row as raw column values.
+#include "tests/model/RecordsFixture.h"
+#include "tests/sync/SyncDatabase.h"
+
+#include "devtools/AddEditSession.h"
+#include "platform/desktop/UserDialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <limits>
+
+namespace {
+
+class SessionEditor : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        path = dir.filePath("sync.db");
+        syncdb::make(path);
+        peek = std::make_unique<syncdb::Peek>(path);
+        peek->exec("ALTER TABLE session ADD COLUMN project_id INTEGER");
+        peek->exec("INSERT INTO session (session_id, project_id, guid, date, disable_rounding, duration, expense, "
+                   "last_modified, last_round, notes, rate, timer_start, zuser_id) VALUES "
+                   "(5, 3, 'S-5', 1700000000, 1, 3600, NULL, 1700000100, 0, 'it''s \"done\"', 2.5, 0, 77)");
+        ASSERT_TRUE(app->Dravik->OpenDB(path));
+        app->Dravik->CurrentUserID = 1042;
+    }
+    void TearDown() override {
+        app->Dravik->CurrentUserID = 0;
+        app->Dravik->CloseDB();
+        RecordsFixture::TearDown();
+    }
+    static constexpr const char* kColumns =
+        "SELECT project_id, date, disable_rounding, duration, ifnull(expense, 'NULL'), guid, last_modified, "
+        "last_round, notes, rate, timer_start, zuser_id FROM session ";
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<syncdb::Peek> peek;
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scopedDialogs{&dialogs};
+};
+
+}  // namespace
+
+TEST(SessionEditorDate, TextToWholeNumber) {
+    struct Case {
+        const char* text;
+        int64_t date;
+    } cases[] = {
+        {"1.9", 1}, {"-1.9", -1}, {"12abc", 12}, {"abc", 0}, {"", 0}, {" 7", 7}, {"nan", 0}, {".5", 0},
+        {"1e30", std::numeric_limits<int64_t>::max()}, {"-1e30", std::numeric_limits<int64_t>::min()},
+        {"1700000000", 1700000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AddEditSession::DateFromText(c.text), c.date) << "'" << c.text << "'";
+}
+
+TEST_F(SessionEditor, ANewRowWithEveryFieldEmpty) {
+    AddEditSession editor(3, 0);
+    editor.show();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.txtGuid->text(), "");
+    editor.pbOK->click();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.session_id, 0);
+    // Empty texts stay empty texts, not NULL.
+    const QStringList empty(8, QString());
+    EXPECT_EQ(peek->rows(QString(kColumns) + "WHERE session_id <> 5"),
+              QStringList{"3|0|0|" + empty.join('|') + "|1042"});
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+}
+
+TEST_F(SessionEditor, EditingRewritesAllTwelveColumnsAndCancelWritesNothing) {
+    {
+        AddEditSession editor(9, 5);
+        editor.show();
+        EXPECT_EQ(editor.taSessionNotes->toPlainText(), "it's \"done\"");
+        EXPECT_EQ(editor.txtDuration->text(), "3600");
+        EXPECT_EQ(editor.txtDate->text(), "1700000000");
+        EXPECT_TRUE(editor.cbDisableRounding->isChecked());
+        editor.pbCancel->click();
+        EXPECT_EQ(editor.session_id, 5) << "Cancel keeps it";
+    }
+    EXPECT_EQ(peek->rows(QString(kColumns) + "WHERE session_id = 5"),
+              QStringList{"3|1700000000|1|3600|NULL|S-5|1700000100|0|it's \"done\"|2.5|0|77"});
+
+    AddEditSession editor(9, 5);
+    editor.show();
+    editor.pbOK->click();
+    // The dialog's project and the signed-in user replace what the row held;
+    // every column is written as the text shown.
+    EXPECT_EQ(peek->rows(QString(kColumns) + "WHERE session_id = 5"),
+              QStringList{"9|1700000000|1|3600||S-5|1700000100|0|it's \"done\"|2.5|0|1042"});
+    EXPECT_EQ(editor.session_id, 0);
+}
+
+TEST_F(SessionEditor, AMissingRowIsReportedAndTheDialogNeverShows) {
+    AddEditSession editor(3, 99);
+    editor.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.asked, QStringList{"Could not find session for editing"});
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(editor.session_id, 0);
+    EXPECT_EQ(peek->one("SELECT count(*) FROM session"), "1");
+}

@@ -1,0 +1,380 @@
+// The report window's selection traffic on one bus: the project and category
+// popups, the drawer checkbox lists and a recording session-list stand-in
+// (registered as a session list, so it hears every post last).
+#include "tests/model/RecordsFixture.h"
+#include "tests/support/QtPrinters.h"
+
+#include "core/diagnostics/Debug.h"
+#include "reports/CatChanger_Report.h"
+#include "reports/ProjectsMenuRep_o.h"
+#include "reports/ReportDrawerListBox.h"
+#include "ui/main/Updater.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// What the session list heard: the message object and what it said then.
+struct Heard {
+    std::shared_ptr<Updater> message;
+    int64_t action;
+    QStringList names;
+};
+
+class ReportSelectors : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        design = newProject("Design");
+        build = newProject("Build");
+        old = newProject("Old");
+        old->SetArchived(true);
+        code = newCategory("Code", Currency());
+        meetings = newCategory("Meetings", Currency());
+        app->Prefs->SetDefaultProject(design);
+        bus = std::make_shared<Broadcaster>();
+        sessionList = std::make_shared<FunctionListener>(
+            [this](const QVariant& v) {
+                const auto u = v.value<std::shared_ptr<Updater>>();
+                if (u)
+                    heard.push_back({u, u->Action, names(*u)});
+                return u != nullptr;
+            },
+            FunctionListener::ReceiveDelete{}, true);
+        bus->Register(sessionList);
+    }
+    void TearDown() override {
+        // A delivery still arranged must not reach this fixture once it is gone.
+        bus->EraseAll();
+        bus->DeRegister(sessionList.get());
+        bus.reset();
+        RecordsFixture::TearDown();
+    }
+    static QStringList names(const Updater& u) {
+        QStringList out;
+        for (int i = 0; i < u.Count(); ++i)
+            out << u.GetName(i);
+        return out;
+    }
+    static QStringList checked(const ReportDrawerListBox& list) {
+        QStringList out;
+        for (int i = 0; i < list.RowCount(); ++i)
+            if (list.IsChecked(i))
+                out << list.RowName(i);
+        return out;
+    }
+    static QStringList rowNames(const ReportDrawerListBox& list) {
+        QStringList out;
+        for (int i = 0; i < list.RowCount(); ++i)
+            out << list.RowName(i);
+        return out;
+    }
+    // The user picks the row of that text.
+    static void pick(QComboBox& popup, const QString& text) {
+        const int row = popup.findText(text, Qt::MatchFixedString);
+        ASSERT_GE(row, 0) << text.toStdString();
+        popup.setCurrentIndex(row);
+        Q_EMIT popup.activated(row);
+    }
+    void deliver() { bus->ProcessQueue(true); }
+    template <class Kind>
+    QVariant message(int64_t action, NamedDataList items) {
+        auto u = std::make_shared<Kind>();
+        for (const auto& item : items)
+            u->DataList->push_back(item);
+        u->Action = action;
+        return QVariant::fromValue(std::shared_ptr<Updater>(u));
+    }
+    QString warningsSince(const QString& mark) const { return Debug::WarningHistory().mid(mark.size()); }
+    // The category popup set up in the report window's order.
+    void setUpCategoryPopup(CatChanger_Report& popup) {
+        popup.addItem(CatChanger_Report::kAll);
+        popup.SetBroadcaster(bus);
+        popup.SetShowAll(true);
+        popup.Init(true);
+        popup.ShowMessage();
+    }
+
+    std::shared_ptr<Project> design, build, old;
+    std::shared_ptr<Category> code, meetings;
+    std::shared_ptr<Broadcaster> bus;
+    std::shared_ptr<FunctionListener> sessionList;
+    std::vector<Heard> heard;
+};
+
+TEST_F(ReportSelectors, ProjectPopupChoicesPostTheSharedMessage) {
+    ProjectsMenuRep_o popup;
+    popup.Init(nullptr, true, QString());
+    popup.SetBroadcaster(bus);
+    ReportDrawerListBoxProjects drawer;
+    drawer.Event_Open();
+    drawer.SetBroadcaster(bus);
+    QSignalSpy multiple(&popup, &ProjectsMenuRep_o::SetMultiple);
+
+    pick(popup, "Build");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].action, Updater::kItems);
+    EXPECT_EQ(heard[0].names, QStringList{"Build"});
+    EXPECT_EQ(heard[0].message, popup.Updater);
+    EXPECT_EQ(drawer.Updater, popup.Updater) << "every receiver holds the posted object";
+    EXPECT_EQ(checked(drawer), QStringList{"Build"});
+
+    pick(popup, "All Projects");
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].action, Updater::kAll);
+    EXPECT_EQ(heard[1].names, (QStringList{"Build", "Design", "Old"}))
+        << "every project not deleted, after the one held already";
+    EXPECT_EQ(checked(drawer), (QStringList{"Build", "Design"}));
+    EXPECT_EQ(popup.Text(), "All Projects");
+    EXPECT_EQ(popup.CurrentSelection, "All Projects");
+
+    pick(popup, "Multiple Projects...");
+    EXPECT_EQ(multiple.count(), 1);
+    EXPECT_EQ(heard.size(), 2u) << "the multiple entry posts nothing";
+
+    // A later choice empties and refills the shared object before posting.
+    auto shared = popup.Updater;
+    pick(popup, "Design");
+    EXPECT_EQ(popup.Updater, shared);
+    EXPECT_EQ(names(*shared), QStringList{"Design"});
+}
+
+TEST_F(ReportSelectors, PopupsShowWhatPostsOfTheirKindSay) {
+    ProjectsMenuRep_o projects;
+    projects.Init(nullptr, true, QString());
+    projects.SetBroadcaster(bus);
+    CatChanger_Report categories;
+    setUpCategoryPopup(categories);
+    QSignalSpy pm(&projects, &ProjectsMenuRep_o::SetMultiple);
+
+    struct Row {
+        const char* name;
+        QVariant post;
+        QString projectFace;
+    };
+    const Row table[] = {
+        {"one record", message<UpdaterProjects>(Updater::kItems, {build}), "Build"},
+        {"two records", message<UpdaterProjects>(Updater::kItems, {build, design}), "Multiple Projects..."},
+        {"no record", message<UpdaterProjects>(Updater::kItems, {}), "Multiple Projects..."},
+        {"show all", message<UpdaterProjects>(Updater::kAll, {}), "All Projects"},
+        {"one unlisted record", message<UpdaterProjects>(Updater::kItems, {old}), "Edit Menu..."},
+    };
+    for (const Row& row : table) {
+        const QString mark = Debug::WarningHistory();
+        EXPECT_TRUE(projects.ReceiveBC(row.post)) << row.name;
+        EXPECT_EQ(projects.Text(), row.projectFace) << row.name;
+        EXPECT_EQ(projects.Updater, row.post.value<std::shared_ptr<Updater>>()) << row.name;
+        EXPECT_EQ(warningsSince(mark).contains("NOTE: ProjectsMenuRep_o.ReceiveBC failed to set Old"),
+                  QString(row.name) == "one unlisted record")
+            << row.name;
+    }
+    EXPECT_EQ(pm.count(), 0) << "applying posts is never a choice";
+    EXPECT_TRUE(heard.size() == 1u && heard[0].action == Updater::kAll) << "only the category popup's set-up posted";
+
+    // The category popup: one unlisted record leaves the row it showed.
+    auto gone = Category::make(QStringLiteral("Gone"), Currency(), 0, QString());
+    EXPECT_TRUE(categories.ReceiveBC(message<UpdaterCategories>(Updater::kItems, {code})));
+    EXPECT_EQ(categories.currentText(), "Code");
+    const QString mark = Debug::WarningHistory();
+    EXPECT_TRUE(categories.ReceiveBC(message<UpdaterCategories>(Updater::kItems, {gone})));
+    EXPECT_TRUE(warningsSince(mark).contains("NOTE: CatChanger_Report.ReceiveBC failed to set Gone"));
+    EXPECT_EQ(categories.currentText(), "Code");
+
+    // Refused: the stores' own posts and messages of the other kind.
+    const auto kept = projects.Updater;
+    EXPECT_FALSE(projects.ReceiveBC(QVariant::fromValue(app->ProjectKeeper)));
+    EXPECT_FALSE(projects.ReceiveBC(message<UpdaterCategories>(Updater::kItems, {code})));
+    EXPECT_FALSE(categories.ReceiveBC(message<UpdaterProjects>(Updater::kItems, {design})));
+    EXPECT_EQ(projects.Updater, kept);
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(ReportSelectors, CategoryPopupChoicesAndACategoryNamedMultiple) {
+    newCategory("Multiple...", Currency());
+    CatChanger_Report popup;
+    setUpCategoryPopup(popup);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].action, Updater::kAll);
+    QSignalSpy multiple(&popup, &CatChanger_o::SetMultiple);
+
+    pick(popup, "Meetings");
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].action, Updater::kItems);
+    EXPECT_EQ(heard[1].names, QStringList{"Meetings"});
+    pick(popup, "Multiple...");
+    EXPECT_EQ(multiple.count(), 1) << "a category beginning with Multiple acts as the entry";
+    pick(popup, "Multiple Categories...");
+    EXPECT_EQ(multiple.count(), 2);
+    EXPECT_EQ(heard.size(), 2u) << "neither posts";
+
+    // Selections by code never post.
+    popup.SetPopupToThis(QStringLiteral("Code"));
+    popup.setCurrentIndex(popup.findText("Meetings"));
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(ReportSelectors, CategoryPopupFaceFollowsItsMessageAfterRebuilds) {
+    CatChanger_Report popup;
+    setUpCategoryPopup(popup);
+    EXPECT_EQ(popup.currentText(), "All Categories") << "set up in the report window's order";
+
+    ReportDrawerListBoxCat drawer;
+    drawer.Event_Open();
+    drawer.SetBroadcaster(bus);
+    drawer.CellClick(rowNames(drawer).indexOf("Code"), 0);
+    drawer.CellClick(rowNames(drawer).indexOf("Meetings"), 0);
+    deliver();
+    EXPECT_EQ(popup.currentText(), "Multiple Categories...") << "after a drawer post of two";
+
+    const size_t before = heard.size();
+    bus->Broadcast(message<UpdaterCategories>(Updater::kRefresh, {}), nullptr, QString());
+    deliver();
+    EXPECT_EQ(popup.currentText(), "Multiple Categories...") << "after a refresh";
+    EXPECT_EQ(heard.size(), before + 1);
+    EXPECT_EQ(heard.back().action, Updater::kRefresh) << "the session list still reads a refresh";
+
+    pick(popup, "Code");
+    EXPECT_EQ(popup.currentText(), "Code");
+    EXPECT_EQ(heard.back().names, QStringList{"Code"});
+    bus->Broadcast(message<UpdaterCategories>(Updater::kRefresh, {}), nullptr, QString());
+    deliver();
+    EXPECT_EQ(popup.currentText(), "Code");
+}
+
+TEST_F(ReportSelectors, DrawerListFollowsPostsOfItsKind) {
+    ReportDrawerListBoxProjects list;
+    list.Event_Open();
+    list.SetBroadcaster(bus);
+    EXPECT_EQ(rowNames(list), (QStringList{"Build", "Design"}));
+    EXPECT_TRUE(checked(list).isEmpty()) << "a list opened for the first time shows every row unchecked";
+
+    const QVariant one = message<UpdaterProjects>(Updater::kItems, {design});
+    EXPECT_TRUE(list.ReceiveBC(one));
+    EXPECT_EQ(checked(list), QStringList{"Design"});
+    EXPECT_EQ(list.Updater, one.value<std::shared_ptr<Updater>>());
+
+    EXPECT_TRUE(list.ReceiveBC(message<UpdaterProjects>(Updater::kItems, {old})));
+    EXPECT_EQ(rowNames(list), (QStringList{"Build", "Design", "Old"})) << "an unlisted record gets a row";
+    EXPECT_EQ(checked(list), QStringList{"Old"});
+
+    const QVariant all = message<UpdaterProjects>(Updater::kAll, {design});
+    EXPECT_TRUE(list.ReceiveBC(all));
+    EXPECT_EQ(checked(list), rowNames(list));
+    EXPECT_EQ(names(*list.Updater), QStringList{"Design"}) << "show all is taken as received";
+
+    EXPECT_TRUE(list.ReceiveBC(message<UpdaterProjects>(Updater::kItems, {})));
+    EXPECT_TRUE(checked(list).isEmpty());
+
+    // A refresh rebuilds the rows from the store and keeps the checks; the
+    // received message is neither adopted nor changed.
+    list.ReceiveBC(message<UpdaterProjects>(Updater::kItems, {design, build}));
+    auto own = list.Updater;
+    const QVariant refresh = message<UpdaterProjects>(Updater::kRefresh, {});
+    EXPECT_TRUE(list.ReceiveBC(refresh));
+    EXPECT_EQ(list.Updater, own);
+    EXPECT_EQ(refresh.value<std::shared_ptr<Updater>>()->Action, Updater::kRefresh);
+    EXPECT_EQ(rowNames(list), (QStringList{"Build", "Design"})) << "the unlisted row goes";
+    EXPECT_EQ(checked(list), (QStringList{"Build", "Design"}));
+    EXPECT_EQ(names(*own), (QStringList{"Build", "Design"}));
+    EXPECT_EQ(own->Action, Updater::kItems);
+
+    EXPECT_FALSE(list.ReceiveBC(message<UpdaterCategories>(Updater::kItems, {code})));
+    EXPECT_FALSE(list.ReceiveBC(QVariant::fromValue(app->ProjectKeeper)));
+}
+
+TEST_F(ReportSelectors, DrawerListOwnChoicesRenamesAndTwins) {
+    ReportDrawerListBoxProjects list;
+    list.Event_Open();
+    list.SetBroadcaster(bus);
+
+    list.SetAll(true);
+    deliver();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].action, Updater::kAll);
+    EXPECT_EQ(heard[0].names, (QStringList{"Design", "Build", "Old"}));
+    list.SetAll(true);
+    deliver();
+    EXPECT_EQ(heard.size(), 2u) << "All posts even when nothing changes";
+    list.RemoveAll(true);
+    list.RemoveAll(true);
+    deliver();
+    ASSERT_EQ(heard.size(), 4u) << "None likewise";
+    EXPECT_EQ(heard[3].action, Updater::kItems);
+    EXPECT_TRUE(heard[3].names.isEmpty());
+
+    // Rename, then refresh: the old row name stays until the refresh; the
+    // renamed record's row comes back unchecked.
+    list.CellClick(rowNames(list).indexOf("Design"), 0);
+    list.CellClick(rowNames(list).indexOf("Build"), 0);
+    ASSERT_TRUE(app->ProjectKeeper->RenameProject(design, QStringLiteral("Drawing")));
+    EXPECT_TRUE(rowNames(list).contains("Design"));
+    list.Update();
+    EXPECT_EQ(rowNames(list), (QStringList{"Build", "Drawing"}));
+    EXPECT_EQ(checked(list), QStringList{"Build"});
+    EXPECT_EQ(names(*list.Updater), QStringList{"Build"});
+
+    // A row whose record is gone: the click is ignored and the rows follow.
+    ASSERT_TRUE(app->ProjectKeeper->RenameProject(build, QStringLiteral("Built")));
+    deliver();
+    const size_t before = heard.size();
+    list.CellClick(rowNames(list).indexOf("Build"), 0);
+    deliver();
+    EXPECT_EQ(heard.size(), before) << "nothing posted";
+    EXPECT_EQ(rowNames(list), (QStringList{"Built", "Drawing"}));
+    for (const auto& item : *list.Updater->DataList)
+        EXPECT_NE(item, nullptr) << "the message never holds an empty record";
+
+    // Two records with one name: two rows, one lookup (the first in the store).
+    auto twin = newProject("Drawing");
+    list.Update();
+    ASSERT_EQ(rowNames(list).count("Drawing"), 2);
+    list.RemoveAll(true);
+    list.CellClick(rowNames(list).lastIndexOf("Drawing"), 0);
+    EXPECT_EQ(list.Updater->Count(), 1);
+    EXPECT_EQ(list.Updater->DataList->front().get(), static_cast<SyncableData*>(design.get()));
+    list.CellClick(rowNames(list).indexOf("Drawing"), 0);  // ticking the other row
+    EXPECT_EQ(list.Updater->Count(), 1);
+    list.CellClick(rowNames(list).indexOf("Drawing"), 0);  // unticking it removes that one
+    EXPECT_EQ(list.Updater->Count(), 0);
+    (void)twin;
+
+    // A mixed check becomes checked and adds its record.
+    const int drawing = rowNames(list).indexOf("Built");
+    list.topLevelItem(drawing)->setCheckState(0, Qt::PartiallyChecked);
+    list.Updater->RemoveDataAll();
+    list.CellClick(drawing, 0);
+    EXPECT_TRUE(list.IsChecked(drawing));
+    EXPECT_EQ(names(*list.Updater), QStringList{"Built"});
+}
+
+TEST_F(ReportSelectors, ARefreshAfterADrawerWasOpenedKeepsTheReportsRows) {
+    struct Row {
+        const char* name;
+        QStringList ticks;
+    };
+    for (const Row& row : {Row{"drawer opened and closed", {}}, Row{"drawer holding two checks", {"Design", "Build"}}}) {
+        heard.clear();
+        ProjectsMenuRep_o popup;
+        popup.Init(nullptr, true, QString());
+        popup.SetBroadcaster(bus);
+        popup.SetShowAll(false);
+        {
+            ReportDrawerListBoxProjects drawer;
+            drawer.Event_Open();
+            drawer.SetBroadcaster(bus);
+            for (const QString& tick : row.ticks)
+                drawer.CellClick(rowNames(drawer).indexOf(tick), 0);
+            deliver();
+            heard.clear();
+            bus->Broadcast(message<UpdaterProjects>(Updater::kRefresh, {}), nullptr, QString());
+            deliver();
+            ASSERT_EQ(heard.size(), 1u) << row.name;
+            EXPECT_EQ(heard[0].action, Updater::kRefresh) << row.name << ": the session list keeps its rows";
+            const QStringList kept = row.ticks.isEmpty() ? QStringList{} : QStringList{"Build", "Design"};
+            EXPECT_EQ(checked(drawer), kept) << row.name;
+        }
+        EXPECT_EQ(popup.Text(), row.ticks.isEmpty() ? "All Projects" : "Multiple Projects...") << row.name;
+    }
+}
+
+}  // namespace

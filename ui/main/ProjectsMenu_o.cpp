@@ -1,0 +1,366 @@
+#include "ui/main/ProjectsMenu_o.h"
+
+#include "core/App.h"
+#include "core/WindowMakers.h"
+#include "core/bus/Broadcaster.h"
+#include "core/diagnostics/Debug.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "ui/main/ProjectMenuResponder.h"
+
+#include <QDialog>
+#include <QStandardItemModel>
+#include <QPointer>
+#include <QTimer>
+
+const QString ProjectsMenu_o::kMultiple = QStringLiteral("Multiple Projects...");
+const QString ProjectsMenu_o::kNewProject = QStringLiteral("New Project...");
+const QString ProjectsMenu_o::kEditMenu = QStringLiteral("Edit Menu...");
+
+namespace {
+const QString kDivider = QStringLiteral("---");
+
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+ProjectKeeper_o* projectStore() {
+    App* app = App::instance();
+    return app ? app->ProjectKeeper.get() : nullptr;
+}
+}  // namespace
+
+ProjectsMenu_o::ProjectsMenu_o(QWidget* parent) : QComboBox(parent) {
+    mSelf = std::make_shared<ProjectsMenu_o*>(this);
+    std::weak_ptr<ProjectsMenu_o*> self = mSelf;
+    mListener = std::make_shared<FunctionListener>(
+        [self](const QVariant& value) {
+            auto popup = self.lock();
+            return popup && *popup ? (*popup)->ReceiveBC(value) : false;
+        },
+        [self](const QVariant& value) {
+            if (auto popup = self.lock(); popup && *popup)
+                (*popup)->ReceiveBCDelete(value);
+        });
+    connect(this, &QComboBox::currentIndexChanged, this, &ProjectsMenu_o::indexChanged);
+    connect(this, &QComboBox::activated, this, &ProjectsMenu_o::activatedRow);
+}
+
+ProjectsMenu_o::~ProjectsMenu_o() {
+    if (!mKilled) {
+        // Hosts connected to MyClose may already be gone.
+        blockSignals(true);
+        Event_Close();
+    }
+    *mSelf = nullptr;
+}
+
+void ProjectsMenu_o::indexChanged(int index) {
+    if (index < 0 || DontChange)
+        return;
+    // A user's pick changes the row first and activates it right after; the
+    // activation of this same action must not run the choice twice.
+    mChangeHandled = true;
+    QPointer<ProjectsMenu_o> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->mChangeHandled = false;
+    });
+    Event_Change();
+}
+
+void ProjectsMenu_o::activatedRow(int) {
+    if (mChangeHandled) {
+        mChangeHandled = false;
+        return;
+    }
+    Event_Change();
+}
+
+void ProjectsMenu_o::Init(ProjectMenuResponder* responder, bool showExtras, const QString& projectName) {
+    ShowExtras = showExtras;
+    SetResponder(responder);
+    if (!projectName.isEmpty())
+        SetCurrent(projectName, false);
+    if (ProjectKeeper_o* store = projectStore(); store && store->myBroadcaster && !mOnStoreBus) {
+        store->myBroadcaster->Register(mListener);
+        mOnStoreBus = true;
+    }
+    Update();
+}
+
+void ProjectsMenu_o::SetResponder(ProjectMenuResponder* responder) {
+    mResponder = responder;
+}
+
+void ProjectsMenu_o::SetCurrent(const QString& name, bool) {
+    if (sameText(name, CurrentSelection))
+        return;
+    CurrentSelection = name;
+    ShowMultiple = false;
+    Update();
+}
+
+void ProjectsMenu_o::SetSession(const std::shared_ptr<Session>& session) {
+    if (session == mSession)
+        return;
+    try {
+        if (mSession)
+            mSession->Unsubscribe(mListener.get());
+        mSession = session;
+        if (!mSession)
+            return;
+        mSession->Subscribe(mListener);
+        const auto project = mSession->myProject();
+        if (!project)
+            throw NilObjectException(QStringLiteral("session without a project"));
+        SetCurrent(project->GetName(), false);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.SetSession"), 3, &e);
+    }
+}
+
+void ProjectsMenu_o::Update() {
+    try {
+        QStringList menu;
+        if (ProjectKeeper_o* store = projectStore())
+            store->GetMenu(menu);
+        // Set before the rows go: emptying the popup changes its selection.
+        DontChange = true;
+        clear();
+        // The project rows go in as one insertion.
+        QList<QStandardItem*> rows;
+        rows.reserve(menu.size() + 2);
+        auto separator = [] {
+            auto* item = new QStandardItem;
+            // What the combo box's own separators carry.
+            item->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
+            item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+            return item;
+        };
+        if (ShowMultiple) {
+            rows << new QStandardItem(kMultiple) << separator();
+        }
+        for (qsizetype i = 1; i < menu.size(); ++i)
+            rows << (menu[i] == kDivider ? separator() : new QStandardItem(menu[i]));
+        if (auto* items = qobject_cast<QStandardItemModel*>(model()))
+            items->invisibleRootItem()->appendRows(rows);
+        AddExtras();
+        AddHeaders();
+        SetShowExisting();
+        DontChange = false;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.Update"), 3, &e);
+    }
+}
+
+void ProjectsMenu_o::AddExtras() {
+    if (!ShowExtras)
+        return;
+    QStringList extras;
+    if (ProjectKeeper_o* store = projectStore())
+        store->GetExtrasMenu(extras);
+    for (qsizetype i = 1; i < extras.size(); ++i) {
+        if (extras[i] == kDivider)
+            insertSeparator(count());
+        else
+            addItem(extras[i]);
+    }
+}
+
+void ProjectsMenu_o::AddHeaders() {
+    try {
+        insertSeparator(count());
+        addItem(kNewProject);
+        addItem(kEditMenu);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.AddHeaders"), 3, &e);
+    }
+}
+
+void ProjectsMenu_o::SetShowExisting() {
+    try {
+        if (ShowMultiple) {
+            if (SetPopupToThis(kMultiple))
+                return;
+            Debug::Warning(QStringLiteral("ProjectsMenu_o.SetShowExisting set Show Multiple failed"), 3);
+        }
+        if (SetPopupToThis(CurrentSelection))
+            return;
+        if (mSession) {
+            const auto project = mSession->myProject();
+            if (!project)
+                throw NilObjectException(QStringLiteral("bound session without a project"));
+            if (SetPopupToThis(project->GetName()))
+                return;
+        }
+        App* app = App::instance();
+        const auto fallback = app && app->Prefs ? app->Prefs->GetDefaultProject() : nullptr;
+        if (fallback)
+            SetCurrent(fallback->GetName(), false);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.SetShowExisting"), 3, &e);
+    }
+}
+
+bool ProjectsMenu_o::SetPopupToThis(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    try {
+        DontChange = true;
+        int match = -1;
+        for (int i = 0; i < count(); ++i) {
+            if (sameText(itemText(i), text)) {
+                match = i;
+                break;
+            }
+        }
+        // The walk ends on the match, else on the last row.
+        setCurrentIndex(match >= 0 ? match : count() - 1);
+        DontChange = false;
+        if (match < 0)
+            return false;
+        CurrentSelection = itemText(match);
+        return true;
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.SetPopupToThis failed"), 3);
+        return false;
+    }
+}
+
+void ProjectsMenu_o::Event_Change() {
+    if (DontChange)
+        return;
+    if (ChangedCheckHeaders())
+        return;
+    CurrentSelection = currentText();
+    ChangedCheckBody();
+}
+
+bool ProjectsMenu_o::ChangedCheckHeaders() {
+    const QString text = currentText();
+    if (sameText(text, kNewProject)) {
+        QPointer<ProjectsMenu_o> self(this);
+        WindowMakers::Request request;
+        request.responder = mResponder;
+        std::shared_ptr<Project> created;
+        QWidget* made = WindowMakers::Make(WindowMakers::kNewProjectDialog, request);
+        if (auto* dialog = qobject_cast<QDialog*>(made)) {
+            // The dialog leaves the project it created (or edited) in its
+            // theProject property; a cancel after the team step has deleted
+            // it. Read as it finishes: exec may delete the dialog.
+            QObject::connect(dialog, &QDialog::finished, dialog, [dialog, &created](int) {
+                created = dialog->property("theProject").value<std::shared_ptr<Project>>();
+            });
+            dialog->exec();
+        } else if (made) {
+            made->deleteLater();
+        }
+        if (!self)
+            return true;
+        if (created && !created->Deleted()) {
+            SetCurrent(created->GetName(), false);
+            if (mSession)
+                mSession->SetProject(created, true);
+        } else {
+            SetShowExisting();
+        }
+        return true;
+    }
+    if (sameText(text, kEditMenu)) {
+        QPointer<ProjectsMenu_o> self(this);
+        if (App* app = App::instance())
+            app->mEditProjectMenu();
+        if (self)
+            Update();
+        return true;
+    }
+    return false;
+}
+
+void ProjectsMenu_o::ChangedCheckBody() {
+    try {
+        CurrentSelection = currentText();
+        ProjectKeeper_o* store = projectStore();
+        const auto project = store ? store->FindProject(CurrentSelection, false) : nullptr;
+        if (!project) {
+            Debug::Msg(QStringLiteral("No project found in ProjectsMenu_o.changedCheckBody"));
+            return;
+        }
+        if (ShowMultiple) {
+            ShowMultiple = false;
+            Update();
+        }
+        if (!mResponder)
+            throw NilObjectException(QStringLiteral("no responder"));
+        mResponder->SetCurrentProject(project);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.ChangedCheckBody"), 3, &e);
+    }
+}
+
+bool ProjectsMenu_o::ReceiveBC(const QVariant& value) {
+    if (mKilled) {
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.ReceiveBC But I'm dead!"), 3);
+        return false;
+    }
+    App* app = App::instance();
+    if (!app || app->IsQuiting() || app->BuginProgress)
+        return false;
+    try {
+        if (auto store = value.value<std::shared_ptr<ProjectKeeper_o>>()) {
+            Update();
+            if (currentIndex() >= 0 && !sameText(currentText(), CurrentSelection))
+                ChangedCheckBody();
+            return true;
+        }
+        if (auto session = value.value<std::shared_ptr<Session>>()) {
+            if (session != mSession) {
+                Debug::Warning(QStringLiteral("ProjectsMenu_o.ReceiveBC got update from wrong session"), 3);
+                return false;
+            }
+            const auto project = session->myProject();
+            if (!project)
+                throw NilObjectException(QStringLiteral("session without a project"));
+            SetCurrent(project->GetName(), false);
+            return true;
+        }
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.ReceiveBC wrong data type"), 3);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectsMenu_o.ReceiveBC"), 3, &e);
+    }
+    return false;
+}
+
+void ProjectsMenu_o::ReceiveBCDelete(const QVariant&) {}
+
+void ProjectsMenu_o::Event_Close() {
+    if (mSession)
+        SetSession(nullptr);
+    mResponder = nullptr;
+    if (mOnStoreBus) {
+        if (ProjectKeeper_o* store = projectStore(); store && store->myBroadcaster)
+            store->myBroadcaster->DeRegister(mListener.get());
+        mOnStoreBus = false;
+    }
+    Q_EMIT MyClose();
+    mKilled = true;
+}
+
+bool ProjectsMenu_o::Choose(const QString& text) {
+    int row = -1;
+    for (int i = 0; i < count() && row < 0; ++i)
+        if (sameText(itemText(i), text))
+            row = i;
+    if (row < 0)
+        return false;
+    const bool wasGuarded = DontChange;
+    DontChange = true;
+    setCurrentIndex(row);
+    DontChange = wasGuarded;
+    Event_Change();
+    return true;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/bus/BroadcastListener.h"
+
+#include <QComboBox>
+#include <QString>
+
+#include <memory>
+
+class Project;
+class ProjectMenuResponder;
+class Session;
+
+// The popup menu with which a window picks one project: the active projects
+// in the user's menu order (a separator wherever the user put a divider),
+// the project store's extra entries when asked for, then "New Project..."
+// and "Edit Menu...". With ShowMultiple the row "Multiple Projects..." heads
+// it. A project the user chooses goes to the responder; bound to a session,
+// the popup shows that session's project; it follows the project store.
+//
+// Rows are recognised by their text, compared without regard to letter
+// case. The user's choice arrives as the combo box's activation; a selection
+// made by code counts as a choice only while DontChange is clear (the popup
+// sets it around its own rebuilding and selecting). Main thread only; works
+// without being shown.
+class ProjectsMenu_o : public QComboBox {
+    Q_OBJECT
+public:
+    static const QString kMultiple;    // "Multiple Projects..."
+    static const QString kNewProject;  // "New Project..."
+    static const QString kEditMenu;    // "Edit Menu..."
+
+    explicit ProjectsMenu_o(QWidget* parent = nullptr);
+    ~ProjectsMenu_o() override;
+
+    // Sets the responder and whether extras show, selects the named project
+    // (when given), follows the project store and builds the rows.
+    void Init(ProjectMenuResponder* responder, bool showExtras, const QString& projectName);
+    void SetResponder(ProjectMenuResponder* responder);
+    // Selects the named project: a new name (letter case aside) becomes the
+    // selection, clears ShowMultiple and rebuilds; the same name does nothing.
+    // The flag has no effect.
+    void SetCurrent(const QString& name, bool flag = false);
+    // Binds the popup to the session (follows it and shows its project), or
+    // unbinds it (none), keeping the shown project.
+    void SetSession(const std::shared_ptr<Session>& session);
+    // Rebuilds the rows and selects the row to show.
+    void Update();
+    // Selects the first row with that text; on no match the last row stays
+    // selected and the answer is false. Never counts as a choice.
+    bool SetPopupToThis(const QString& text);
+    // Selects the row to show after a rebuild: "Multiple Projects..." when
+    // ShowMultiple, else the selection, else the bound session's project,
+    // else the default project.
+    void SetShowExisting();
+
+    virtual void AddExtras();
+    virtual void AddHeaders();
+    // A command row chosen: true when handled.
+    virtual bool ChangedCheckHeaders();
+    // A project row chosen.
+    virtual void ChangedCheckBody();
+    // Posts of the project store (rebuild) and of the bound session (show its
+    // project).
+    virtual bool ReceiveBC(const QVariant& value);
+    virtual void ReceiveBCDelete(const QVariant& value);
+
+    // The host closes the popup: unbinds, forgets the responder, leaves the
+    // store's bus, raises MyClose and refuses posts from then on. Also run on
+    // destruction.
+    void Event_Close();
+    // Keys and clicks are the combo box's own.
+    bool Event_KeyDown(int key) { return (void)key, false; }
+    bool Event_MouseDown() { return false; }
+
+    // Chooses the row of that text as the user does (tests and hosts that
+    // drive the popup); false when no row has it.
+    bool Choose(const QString& text);
+    QString Text() const { return currentText(); }
+
+    QString CurrentSelection;
+    bool DontChange = false;
+    bool ShowExtras = false;
+    bool ShowMultiple = false;
+    bool Killed() const { return mKilled; }
+    ProjectMenuResponder* myResponder() const { return mResponder; }
+    std::shared_ptr<Session> theSession() const { return mSession; }
+
+Q_SIGNALS:
+    void MyClose();
+    void TabPressed(bool shift);
+
+protected:
+    // The user's choice (or a selection by code while DontChange is clear).
+    void Event_Change();
+    const std::shared_ptr<FunctionListener>& Listener() const { return mListener; }
+
+private:
+    void indexChanged(int index);
+    void activatedRow(int index);
+
+    ProjectMenuResponder* mResponder = nullptr;
+    std::shared_ptr<Session> mSession;
+    bool mKilled = false;
+    bool mOnStoreBus = false;
+    // Set while a change of the selection was handled and its activation
+    // (the same user action) has not arrived yet.
+    bool mChangeHandled = false;
+    std::shared_ptr<FunctionListener> mListener;
+    std::shared_ptr<ProjectsMenu_o*> mSelf;
+};

@@ -1,0 +1,521 @@
+// The project dialog: its control table, construction and opening, the reset
+// between two new projects, OK and "Save, Add Another", the Close item, and
+// the help area with the help text of every control.
+#include "windows/projects/NewProjectDialog.h"
+
+#include "app/menubar/MenuBar1.h"
+#include "core/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "integrations/calendar/ciCalPopup.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/project/Project.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/CanvasRetina.h"
+#include "ui/controls/ColorPicker.h"
+#include "ui/controls/Colors.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/projects/AddressBookPopup.h"
+#include "windows/projects/ClientPopup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLocale>
+#include <QShortcut>
+#include <QValidator>
+
+const QString NewProjectDialog::kCalendarAppName = QStringLiteral("Calendar");
+
+namespace {
+const QString kEOL = QStringLiteral("\n");
+
+class NameLengthValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return input.size() <= 100 ? Acceptable : Invalid; }
+};
+}
+
+const std::vector<NewProjectDialog::ControlSpec>& NewProjectDialog::Controls() {
+    static const std::vector<ControlSpec> table{
+        {"Label2", "label", "Project Name", {63, 18, 109, 20}},
+        {"Name_f", "field", "", {184, 17, 266, 22}},
+        {"CopyAddress", "AddressBookPopup", "", {456, 14, 18, 23}, true, true, false, true},
+        {"lClient", "label", "Client", {59, 51, 109, 20}},
+        {"ClientPop", "ClientPopup", "None", {184, 52, 266, 20}},
+        {"Label5", "label", "Default Category", {59, 88, 109, 20}},
+        {"CatPop", "CatChanger_o", "", {184, 89, 266, 20}},
+        {"Label12", "label", "Sharing", {59, 121, 109, 20}},
+        {"btnAddEditTeam", "button", "Add Team Members", {184, 122, 141, 20}},
+        {"Label9", "label", "Color", {60, 155, 109, 20}},
+        {"theColorPicker", "ColorPicker", "", {184, 158, 30, 30}},
+        {"lJobNumber", "label", "Job Number", {59, 196, 109, 20}},
+        {"JobNumberField", "field", "", {184, 197, 81, 22}},
+        {"LastJobLabel", "leftlabel", "Last job number was", {272, 199, 240, 20}, true, false, false, true},
+        {"JobAddToName", "check", "Add to Project Name", {184, 223, 197, 20}, true, true, true, true},
+        {"JobAddToEnd", "check", "Add to end", {204, 243, 197, 20}, true, true, false, true},
+        {"lBudget", "label", "Budget", {59, 273, 109, 20}},
+        {"tfBudget", "field", "", {190, 272, 81, 22}},
+        {"lHours", "leftlabel", "/", {273, 274, 8, 20}, true, true, false, true},
+        {"pmKind", "popup", "Hours", {287, 272, 67, 20}},
+        {"Label4", "label", "Calendar Sync", {20, 305, 148, 20}},
+        {"IntegrateCheckBox", "check", "Sync with Calendar App", {180, 296, 240, 39}},
+        {"iCalPop", "ciCalPopup", "Select Calendar", {227, 337, 223, 20}, false},
+        {"WriteBox", "check", "Send my events to this calendar", {227, 378, 277, 20}, false, true, false, true},
+        {"ReadBox", "check", "Copy events from this calendar", {227, 404, 277, 28}, false, true, false, true},
+        {"ReadOnlybut", "radio", "Copy only events containing", {243, 433, 256, 31}, false, true, true, true},
+        {"ReadOnlyButLine2", "leftlabel", " \"Your Project Name\" in the name.", {263, 460, 246, 20}, false, true,
+         false, true},
+        {"ReadAllBut", "radio", "Copy all events in this calendar.", {243, 485, 269, 23}, false, true, false, true},
+        {"HelpTextInfoIcon", "CanvasRetina", "", {160, 528, 18, 18}, true, false},
+        {"HelpText", "helplabel", "", {190, 528, 284, 84}, true, true, false, true},
+        {"AddAnotherBut", "button", "Save, Add Another", {160, 629, 141, 20}},
+        {"Cancel", "button", "Cancel", {341, 629, 69, 20}},
+        {"OK", "button", "OK", {424, 629, 69, 20}},
+    };
+    return table;
+}
+
+NewProjectDialog::NewProjectDialog(ProjectMenuResponder* creator, const std::shared_ptr<Project>& project,
+                                   QWidget* parent)
+    : BWWindow(parent), Creator(creator) {
+    try {
+        theProject = project;
+        setWindowTitle(QStringLiteral("Create New Project"));
+        setFixedSize(511, 669);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setAttribute(Qt::WA_DeleteOnClose);
+        buildControls();
+        ClientPop->NameOfProjectBeingCreated = Name_f;
+        connectHandlers();
+        openControls();
+        Event_OpenDialog();
+        if (project && project->Group_id() != 0)
+            btnAddEditTeam->setText(QStringLiteral("Edit Team..."));
+        auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+        connect(close, &QShortcut::activated, this, [this] { _Close_Action(); });
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.Constructor"), 3, std::current_exception());
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+NewProjectDialog::~NewProjectDialog() = default;
+
+void NewProjectDialog::buildControls() {
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    for (const ControlSpec& spec : Controls()) {
+        QWidget* w = nullptr;
+        if (spec.kind == QLatin1String("label") || spec.kind == QLatin1String("leftlabel") ||
+            spec.kind == QLatin1String("helplabel")) {
+            auto* label = new QLabel(spec.text, this);
+            label->setAlignment(spec.kind == QLatin1String("label") ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                                     : (Qt::AlignLeft | Qt::AlignTop));
+            label->setWordWrap(spec.kind == QLatin1String("helplabel"));
+            w = label;
+        } else if (spec.kind == QLatin1String("field")) {
+            w = new QLineEdit(this);
+        } else if (spec.kind == QLatin1String("popup")) {
+            auto* box = new QComboBox(this);
+            box->addItems({QStringLiteral("Hours"), QStringLiteral("Cost")});
+            w = box;
+        } else if (spec.kind == QLatin1String("check")) {
+            auto* box = new QCheckBox(spec.text, this);
+            box->setChecked(spec.checked);
+            w = box;
+        } else if (spec.kind == QLatin1String("radio")) {
+            auto* radio = new QRadioButton(spec.text, this);
+            radio->setChecked(spec.checked);
+            w = radio;
+        } else if (spec.kind == QLatin1String("button")) {
+            w = new QPushButton(spec.text, this);
+        } else if (spec.kind == QLatin1String("AddressBookPopup")) {
+            w = new AddressBookPopup(this);
+        } else if (spec.kind == QLatin1String("ClientPopup")) {
+            w = new ClientPopup(this);
+        } else if (spec.kind == QLatin1String("CatChanger_o")) {
+            w = new CatChanger_o(this);
+        } else if (spec.kind == QLatin1String("ColorPicker")) {
+            w = new ColorPicker(this);
+        } else if (spec.kind == QLatin1String("ciCalPopup")) {
+            auto* pop = new ciCalPopup(this);
+            pop->addItem(spec.text);
+            w = pop;
+        } else if (spec.kind == QLatin1String("CanvasRetina")) {
+            w = new CanvasRetina(this);
+        }
+        if (!w)
+            throw RuntimeException(QStringLiteral("unknown control kind ") + spec.kind);
+        w->setObjectName(spec.name);
+        w->setGeometry(spec.frame);
+        if (spec.small)
+            w->setFont(small);
+        w->setEnabled(spec.enabled);
+        if (!spec.visible)
+            w->setVisible(false);
+        w->installEventFilter(this);
+        m_controls.insert(spec.name, w);
+    }
+    auto get = [this](const char* name) { return m_controls.value(QString::fromLatin1(name)); };
+    Name_f = qobject_cast<QLineEdit*>(get("Name_f"));
+    // Typing stops at 100 characters; text written by the dialog itself
+    // (a job number added to a long name) may be longer.
+    Name_f->setValidator(new NameLengthValidator(Name_f));
+    CopyAddress = qobject_cast<AddressBookPopup*>(get("CopyAddress"));
+    lClient = qobject_cast<QLabel*>(get("lClient"));
+    ClientPop = qobject_cast<ClientPopup*>(get("ClientPop"));
+    Label5 = qobject_cast<QLabel*>(get("Label5"));
+    CatPop = qobject_cast<CatChanger_o*>(get("CatPop"));
+    Label12 = qobject_cast<QLabel*>(get("Label12"));
+    btnAddEditTeam = qobject_cast<QPushButton*>(get("btnAddEditTeam"));
+    Label9 = qobject_cast<QLabel*>(get("Label9"));
+    theColorPicker = qobject_cast<ColorPicker*>(get("theColorPicker"));
+    lJobNumber = qobject_cast<QLabel*>(get("lJobNumber"));
+    JobNumberField = qobject_cast<QLineEdit*>(get("JobNumberField"));
+    LastJobLabel = qobject_cast<QLabel*>(get("LastJobLabel"));
+    JobAddToName = qobject_cast<QCheckBox*>(get("JobAddToName"));
+    JobAddToEnd = qobject_cast<QCheckBox*>(get("JobAddToEnd"));
+    lBudget = qobject_cast<QLabel*>(get("lBudget"));
+    tfBudget = qobject_cast<QLineEdit*>(get("tfBudget"));
+    lHours = qobject_cast<QLabel*>(get("lHours"));
+    pmKind = qobject_cast<QComboBox*>(get("pmKind"));
+    Label4 = qobject_cast<QLabel*>(get("Label4"));
+    IntegrateCheckBox = qobject_cast<QCheckBox*>(get("IntegrateCheckBox"));
+    IntegrateCheckBox->setFocusPolicy(Qt::ClickFocus);
+    iCalPop = qobject_cast<ciCalPopup*>(get("iCalPop"));
+    WriteBox = qobject_cast<QCheckBox*>(get("WriteBox"));
+    ReadBox = qobject_cast<QCheckBox*>(get("ReadBox"));
+    ReadOnlybut = qobject_cast<QRadioButton*>(get("ReadOnlybut"));
+    ReadOnlyButLine2 = qobject_cast<QLabel*>(get("ReadOnlyButLine2"));
+    ReadAllBut = qobject_cast<QRadioButton*>(get("ReadAllBut"));
+    HelpTextInfoIcon = qobject_cast<CanvasRetina*>(get("HelpTextInfoIcon"));
+    HelpText = qobject_cast<QLabel*>(get("HelpText"));
+    AddAnotherBut = qobject_cast<QPushButton*>(get("AddAnotherBut"));
+    Cancel = qobject_cast<QPushButton*>(get("Cancel"));
+    OK = qobject_cast<QPushButton*>(get("OK"));
+    OK->setDefault(true);
+    OK->setAutoDefault(true);
+    Cancel->setAutoDefault(false);
+    AddAnotherBut->setAutoDefault(false);
+    btnAddEditTeam->setAutoDefault(false);
+}
+
+void NewProjectDialog::connectHandlers() {
+    connect(Name_f, &QLineEdit::textChanged, this, [this] { Name_f_TextChange(); });
+    connect(JobNumberField, &QLineEdit::textChanged, this, [this] { JobNumberField_TextChange(); });
+    connect(JobAddToName, &QCheckBox::toggled, this, [this] { JobAddToName_Action(); });
+    connect(JobAddToEnd, &QCheckBox::toggled, this, [this] { JobAddToEnd_Action(); });
+    connect(IntegrateCheckBox, &QCheckBox::toggled, this, [this] { IntegrateCheckBox_Action(); });
+    connect(ReadBox, &QCheckBox::toggled, this, [this] { ReadBox_Action(); });
+    connect(WriteBox, &QCheckBox::toggled, this, [this] { WriteBox_Action(); });
+    connect(iCalPop, &QComboBox::currentIndexChanged, this, [this] { iCalPop_Change(); });
+    connect(OK, &QPushButton::clicked, this, [this] { OK_Action(); });
+    connect(AddAnotherBut, &QPushButton::clicked, this, [this] { AddAnotherBut_Action(); });
+    connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Action(); });
+    connect(btnAddEditTeam, &QPushButton::clicked, this, [this] { btnAddEditTeam_Action(); });
+    connect(CopyAddress, &AddressBookPopup::ContactChosen, this,
+            [this](const std::shared_ptr<cAddressBookContact>& c) { CopyAddress_ContactChosen(c); });
+
+    // The help area: which control shows which help on pointer enter and
+    // on focus. Labels show the help of the control in their row; "Color"
+    // shows nothing, having no help of its own to borrow.
+    auto both = [this](QWidget* w, std::function<void()> help) {
+        m_enterHelp.insert(w, help);
+        m_focusHelp.insert(w, std::move(help));
+    };
+    auto enter = [this](QWidget* w, std::function<void()> help) { m_enterHelp.insert(w, std::move(help)); };
+    both(CopyAddress, [this] { HelpAddressBook(); });
+    enter(lClient, [this] { HelpClient(); });
+    enter(ClientPop, [this] { HelpClient(); });
+    enter(Label5, [this] { HelpDefaultCat(); });
+    enter(CatPop, [this] { HelpDefaultCat(); });
+    enter(Label12, [this] { HelpTeam(); });
+    enter(btnAddEditTeam, [this] { HelpTeam(); });
+    enter(lJobNumber, [this] { HelpJobNumbers(); });
+    enter(JobNumberField, [this] { HelpJobNumbers(); });
+    both(JobAddToName, [this] { HelpAddtoName(); });
+    enter(lBudget, [this] { HelpBudget(); });
+    both(tfBudget, [this] { HelpBudget(); });
+    enter(pmKind, [this] { HelpBudget(); });
+    enter(Label4, [this] { HelpICalGeneral(); });
+    both(IntegrateCheckBox, [this] { HelpICalGeneral(); });
+    both(WriteBox, [this] { HelpCopytoiCal(); });
+    both(ReadBox, [this] {
+        if (integrateOn())
+            HelpCopyfromiCal();
+    });
+    both(ReadOnlybut, [this] {
+        if (integrateOn())
+            HelpCopytoHereName();
+    });
+    both(ReadAllBut, [this] {
+        if (integrateOn())
+            HelpCopytoHereAll();
+    });
+    both(iCalPop, [this] {
+        if (integrateOn())
+            HelpCalendar();
+    });
+    for (QWidget* b : {static_cast<QWidget*>(AddAnotherBut), static_cast<QWidget*>(Cancel), static_cast<QWidget*>(OK)})
+        both(b, [this] { HelpiCalShowNothing(); });
+}
+
+bool NewProjectDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter) {
+        if (auto help = m_enterHelp.value(watched))
+            help();
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == JobNumberField)
+            JobNumberField_GotFocus();
+        else if (auto help = m_focusHelp.value(watched))
+            help();
+    } else if (event->type() == QEvent::FocusOut && watched == JobNumberField) {
+        JobNumberField_LostFocus();
+    }
+    return BWWindow::eventFilter(watched, event);
+}
+
+// The opening handlers of the controls, in the order they were created.
+void NewProjectDialog::openControls() {
+    // JobAddToName_Open, JobAddToEnd_Open: a value that differs from the
+    // state the box was created in counts as a change.
+    const auto prefs = App::instance() ? App::instance()->Prefs : nullptr;
+    bool toName = true;
+    bool toEnd = false;
+    if (!theProject) {
+        toName = prefs ? prefs->NewProjectWinAddJobNumberToName.load() : true;
+        toEnd = prefs ? prefs->NewProjectWinAddJobNumberToEnd.load() : false;
+    } else {
+        const QString job = theProject->JobNumber();
+        const QString name = theProject->Name();
+        toName = !job.isEmpty() && name.contains(QLatin1Char('[') + job + QLatin1Char(']'), Qt::CaseInsensitive);
+        toEnd = toName && name.endsWith(QLatin1Char(']'));
+    }
+    JobAddToName->setChecked(toName);
+    JobAddToEnd->setChecked(toEnd);
+    // IntegrateCheckBox_Open.
+    IntegrateCheckBox->setText(QStringLiteral("Sync with ") + kCalendarAppName);
+    // ReadBox_Open, ReadOnlyButLine2_Open.
+    ReadOnlybut->setEnabled(ReadBox->isChecked());
+    ReadOnlyButLine2->setEnabled(ReadBox->isChecked());
+    ReadAllBut->setEnabled(ReadBox->isChecked());
+    setLine2Grey(!ReadBox->isChecked());
+    // HelpTextInfoIcon_Open.
+    HelpTextInfoIcon->Init(QStringLiteral("infoicon_ongrey"));
+}
+
+void NewProjectDialog::Event_OpenDialog() {
+    try {
+        if (!theProject) {
+            Reset();
+        } else {
+            const std::shared_ptr<Project> p = theProject;
+            setWindowTitle(QStringLiteral("Edit Project ") + p->GetName());
+            theColorPicker->MyColor = QColor::fromRgb(p->IconColor());
+            if (p->AllowedToSeeMoney) {
+                if (p->Client())
+                    ClientPop->SetPopupToThis(p->Client()->Name());
+                else
+                    ClientPop->setCurrentIndex(0);
+            } else {
+                const QString tip =
+                    QStringLiteral("The team owner has not given you permission to see this project's client.");
+                ClientPop->setEnabled(false);
+                ClientPop->setToolTip(tip);
+                lClient->setToolTip(tip);
+            }
+            FreezeUpdateJobNumber = true;
+            Name_f->setText(p->GetName());
+            FreezeUpdateJobNumber = false;
+            Name_f->selectAll();
+            JobNumberField->setText(p->JobNumber());
+            if (p->AllowedToSeeMoney) {
+                if (p->BudgetedMoney() != Currency()) {
+                    const QString symbol = App::instance() && App::instance()->Prefs
+                                               ? App::instance()->Prefs->MoneySymbol
+                                               : QStringLiteral("$");
+                    tfBudget->setText(symbol + QLocale::c().toString(p->BudgetedMoney().toDouble(), 'f',
+                                                                    QLocale::FloatingPointShortest));
+                    pmKind->setCurrentIndex(1);
+                }
+                if (p->BudgetedHours() != 0) {
+                    tfBudget->setText(
+                        QLocale::c().toString(p->BudgetedHours(), 'f', QLocale::FloatingPointShortest));
+                    pmKind->setCurrentIndex(0);
+                }
+            } else {
+                const QString tip =
+                    QStringLiteral("The team owner has not given you permission to modify the project budget.");
+                tfBudget->setEnabled(false);
+                pmKind->setEnabled(false);
+                tfBudget->setToolTip(tip);
+                lBudget->setToolTip(tip);
+                pmKind->setToolTip(tip);
+            }
+            if (auto cat = p->DefaultCategory())
+                CatPop->SetCurrent(cat->Name());
+            AddAnotherBut->setVisible(false);
+            if (p->iCalWrite() || p->iCalRead()) {
+                IntegrateCheckBox->setChecked(true);
+                iCalPop->UpdateMenu();
+                if (!p->iCalName().isEmpty()) {
+                    iCalPop->CurrentCalendar = p->iCalName();
+                    iCalPop->SetSelectiontoCurrent();
+                }
+                WriteBox->setChecked(p->iCalWrite());
+                ReadBox->setChecked(p->iCalRead());
+                if (p->iCalReadAll())
+                    ReadAllBut->setChecked(true);
+                else
+                    ReadOnlybut->setChecked(true);
+            }
+        }
+        commonEnd();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.Open"), 3, std::current_exception());
+    }
+}
+
+void NewProjectDialog::commonEnd() {
+    CatPop->Init(true);
+    Name_f->setFocus();
+    Name_f->selectAll();
+}
+
+void NewProjectDialog::Reset() {
+    try {
+        Name_f->setText(QStringLiteral("Untitled Project"));
+        Name_f->selectAll();
+        theProject.reset();
+        tfBudget->setText(QString());
+        theColorPicker->MyColor = Colors::GetNextProjectColor();
+        theColorPicker->update();
+        ClientPop->setCurrentIndex(0);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Msg(QStringLiteral("NewProjectDialog.Reset"));
+    }
+}
+
+void NewProjectDialog::OK_Action() {
+    if (CreateOrModifyProject())
+        close();
+}
+
+void NewProjectDialog::AddAnotherBut_Action() {
+    if (!CreateOrModifyProject())
+        return;
+    raise();
+    activateWindow();
+    Reset();
+}
+
+void NewProjectDialog::_Close_Action() {
+    close();
+}
+
+bool NewProjectDialog::Close_Action() {
+    _Close_Action();
+    return true;
+}
+
+void NewProjectDialog::EnableMenuItems() {
+    App* app = App::instance();
+    if (!app || !app->MenuBar)
+        return;
+    if (QAction* quit = app->MenuBar->Lookup(QStringLiteral("FileQuit")))
+        quit->setEnabled(true);
+    if (QAction* item = app->MenuBar->Lookup(QStringLiteral("Close")))
+        item->setEnabled(true);
+}
+
+void NewProjectDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        EnableMenuItems();
+    BWWindow::changeEvent(event);
+}
+
+// ---------------------------------------------------------------- help area
+
+void NewProjectDialog::setHelp(const QString& text) {
+    HelpText->setText(text);
+    HelpTextInfoIcon->setVisible(true);
+}
+
+void NewProjectDialog::HelpAddressBook() {
+    setHelp(QStringLiteral("Optional:") + kEOL + QStringLiteral("Choose a contact to automatically fill in the name."));
+}
+
+void NewProjectDialog::HelpAddtoName() {
+    setHelp(QStringLiteral("Showing the job number in the project name is for your reference only. It does not "
+                           "affect how Bellwick behaves."));
+}
+
+void NewProjectDialog::HelpBudget() {
+    setHelp(QStringLiteral("Optional:") + kEOL +
+            QStringLiteral("On the Projects tab, you can visually see how close this project is to budget."));
+}
+
+void NewProjectDialog::HelpClient() {
+    setHelp(QStringLiteral("Optional:") + kEOL +
+            QStringLiteral("Group projects by client for ease of access and reporting."));
+}
+
+void NewProjectDialog::HelpDefaultCat() {
+    setHelp(QStringLiteral("This category and the category's hourly rate will be applied to any new session.  You "
+                           "can always change it."));
+}
+
+void NewProjectDialog::HelpJobNumbers() {
+    setHelp(QStringLiteral("Optional: ") + kEOL + QStringLiteral("Job numbers can be numbers or letters."));
+}
+
+void NewProjectDialog::HelpTeam() {
+    setHelp(QStringLiteral("Optional.") + kEOL +
+            QStringLiteral("Share with others to send this project to them and get instant feedback on hours being "
+                           "worked."));
+}
+
+void NewProjectDialog::HelpiCalShowNothing() {
+    HelpText->setText(QString());
+    HelpTextInfoIcon->setVisible(false);
+}
+
+void NewProjectDialog::HelpICalGeneral() {
+    setHelp(QStringLiteral("Calendar integration is an easy way to see your time in ") + kCalendarAppName +
+            QStringLiteral(" or copy events from ") + kCalendarAppName +
+            QStringLiteral(" to here. It works automatically in the background."));
+}
+
+void NewProjectDialog::HelpCopytoiCal() {
+    setHelp(QStringLiteral("Every session you record will appear in your favorite calendar. ") + kEOL +
+            QStringLiteral("This allows you to easily see gaps in your day in the calendar and where you have been "
+                           "spending your time."));
+}
+
+void NewProjectDialog::HelpCopyfromiCal() {
+    setHelp(QStringLiteral("Create events in ") + kCalendarAppName +
+            QStringLiteral(" and they will be automatically copied to this project. ") + kEOL +
+            QStringLiteral("A handy way to enter your missed time."));
+}
+
+void NewProjectDialog::HelpCopytoHereName() {
+    setHelp(QStringLiteral("Bellwick will smartly copy only events that belong to this project.  ") + kEOL +
+            QStringLiteral("You can create other projects that copy other events from this calendar."));
+}
+
+void NewProjectDialog::HelpCopytoHereAll() {
+    setHelp(QStringLiteral("Bellwick will copy everything from this calendar.") + kEOL +
+            QStringLiteral("Only this project will be able to copy from this calendar."));
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "ui/controls/BWWindow.h"
+
+#include <QHash>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AddressBookPopup;
+class CanvasRetina;
+class CatChanger_o;
+class ClientPopup;
+class ColorPicker;
+class Client;
+class Project;
+class ProjectMenuResponder;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class ciCalPopup;
+struct cAddressBookContact;
+
+// The one dialog in which a project is created (new mode: no project given)
+// or changed (edit mode). Its controls are made from one table of names,
+// kinds, captions, frames and initial states (Controls()); the constructor
+// fills them and runs the handlers that writing a value runs, exactly as a
+// user's change does, so the name and job-number fields, the calendar panel
+// and the help area stay in step from the first moment. The caller shows the
+// dialog (free, within a parent, modal). Main thread only.
+class NewProjectDialog : public BWWindow {
+    Q_OBJECT
+public:
+    // The name of the calendar application in every text that names it.
+    static const QString kCalendarAppName;
+
+    // One row of the control table.
+    struct ControlSpec {
+        QString name;
+        QString kind;     // "label", "field", "popup", "check", "radio", "button", or a class name
+        QString text;
+        QRect frame;
+        bool enabled = true;
+        bool visible = true;
+        bool checked = false;  // check boxes and radio buttons
+        bool small = false;
+    };
+    static const std::vector<ControlSpec>& Controls();
+
+    NewProjectDialog(ProjectMenuResponder* creator, const std::shared_ptr<Project>& project,
+                     QWidget* parent = nullptr);
+    ~NewProjectDialog() override;
+
+    // ---- state ----
+    std::shared_ptr<Project> theProject;
+    ProjectMenuResponder* const Creator;
+    bool CancelShouldDeleteProject = false;
+    bool FreezeUpdateJobNumber = false;
+
+    // ---- controls ----
+    QLineEdit* Name_f = nullptr;
+    AddressBookPopup* CopyAddress = nullptr;
+    QLabel* lClient = nullptr;
+    ClientPopup* ClientPop = nullptr;
+    QLabel* Label5 = nullptr;
+    CatChanger_o* CatPop = nullptr;
+    QLabel* Label12 = nullptr;
+    QPushButton* btnAddEditTeam = nullptr;
+    QLabel* Label9 = nullptr;
+    ColorPicker* theColorPicker = nullptr;
+    QLabel* lJobNumber = nullptr;
+    QLineEdit* JobNumberField = nullptr;
+    QLabel* LastJobLabel = nullptr;
+    QCheckBox* JobAddToName = nullptr;
+    QCheckBox* JobAddToEnd = nullptr;
+    QLabel* lBudget = nullptr;
+    QLineEdit* tfBudget = nullptr;
+    QLabel* lHours = nullptr;
+    QComboBox* pmKind = nullptr;
+    QLabel* Label4 = nullptr;
+    QCheckBox* IntegrateCheckBox = nullptr;
+    ciCalPopup* iCalPop = nullptr;
+    QCheckBox* WriteBox = nullptr;
+    QCheckBox* ReadBox = nullptr;
+    QRadioButton* ReadOnlybut = nullptr;
+    QLabel* ReadOnlyButLine2 = nullptr;
+    QRadioButton* ReadAllBut = nullptr;
+    CanvasRetina* HelpTextInfoIcon = nullptr;
+    QLabel* HelpText = nullptr;
+    QPushButton* AddAnotherBut = nullptr;
+    QPushButton* Cancel = nullptr;
+    QPushButton* OK = nullptr;
+
+    // ---- the form ----
+    void Reset();
+    void OK_Action();
+    void AddAnotherBut_Action();
+    void _Close_Action();
+    // The File menu's Close item (Cmd+W): closes without Cancel's clean-up.
+    Q_INVOKABLE bool Close_Action();
+    // Quit stays available while the dialog is in front.
+    Q_INVOKABLE void EnableMenuItems();
+
+    // ---- creating and changing ----
+    bool CreateOrModifyProject();
+    bool CreateProject();
+    bool ModifyExistingProject();
+    // Test seam: runs between the colour and the budget writes of a save
+    // (where an injected fault lands in the middle of the batch).
+    static std::function<void()>& FaultBetweenWritesForTests();
+
+    // ---- name and job number ----
+    bool VerifyProjectName();
+    void AddJobNumberToName(bool fresh);
+    void RemoveJobNumberFromName();
+
+    // ---- calendar panel and help ----
+    void HelpAddressBook();
+    void HelpAddtoName();
+    void HelpBudget();
+    void HelpCalendar();
+    void HelpClient();
+    void HelpCopyfromiCal();
+    void HelpCopyOnly();
+    void HelpCopytoHereAll();
+    void HelpCopytoHereName();
+    void HelpCopytoiCal();
+    void HelpDefaultCat();
+    void HelpICalGeneral();
+    void HelpiCalShowNothing();
+    void HelpJobNumbers();
+    void HelpTeam();
+    // The colour of ReadOnlyButLine2's text: 0 (black) or 127 (grey).
+    int ReadOnlyLine2Grey() const;
+
+    // ---- client, contacts, team ----
+    void SetClient(const std::shared_ptr<Client>& client);
+    void EditTeam();
+    void btnAddEditTeam_Action();
+    void CopyAddress_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact);
+    void Cancel_Action();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void openControls();
+    void Event_OpenDialog();
+    void commonEnd();
+    void Name_f_TextChange();
+    void JobNumberField_TextChange();
+    void JobNumberField_GotFocus();
+    void JobNumberField_LostFocus();
+    void JobAddToName_Action();
+    void JobAddToEnd_Action();
+    void IntegrateCheckBox_Action();
+    void ReadBox_Action();
+    void WriteBox_Action();
+    void iCalPop_Change();
+    void setLine2Grey(bool grey);
+    void setHelp(const QString& text);
+    bool integrateOn() const;
+    bool calendarChecks(const QString& calendar, const QString& typedName);
+    // Steps 10 to 14 of a save: the fields after the name, recorded once.
+    void writeFields();
+
+    QHash<QString, QWidget*> m_controls;
+    // Per control: what its pointer-enter and focus-in events show.
+    QHash<QObject*, std::function<void()>> m_enterHelp;
+    QHash<QObject*, std::function<void()>> m_focusHelp;
+    bool m_line2Grey = true;
+};

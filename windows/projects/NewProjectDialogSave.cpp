@@ -1,0 +1,374 @@
+// The project dialog's confirmation: tidying and checking the form, the
+// warnings about other projects on the same calendar, creating a new project
+// or changing the existing one (renaming it and moving its calendar events),
+// and writing the remaining fields as one recorded change.
+#include "windows/projects/NewProjectDialog.h"
+
+#include "core/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/calendar/ciCalPopup.h"
+#include "model/client/Client.h"
+#include "model/client/Contact.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/ColorPicker.h"
+#include "ui/controls/Number.h"
+#include "ui/main/CatChanger_o.h"
+#include "ui/main/ProjectMenuResponder.h"
+#include "windows/projects/AddressBookPopup.h"
+#include "windows/projects/ClientPopup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+
+#include <optional>
+#include <QRadioButton>
+
+namespace {
+
+const QString kTwoEOL = QStringLiteral("\n\n");
+
+using Answer = UserDialogs::Answer;
+
+void plainBox(const QString& text) {
+    UserDialogs::instance().Box(text, UserDialogs::Icon::Note, UserDialogs::Buttons::Ok);
+}
+bool noticeBox(const QString& text) {
+    return UserDialogs::instance().Box(text, UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) == Answer::Ok;
+}
+bool warningBox(const QString& text) {
+    return UserDialogs::instance().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel) ==
+           Answer::Ok;
+}
+
+// Clears the project's Freeze on every way out of a batch of writes. When
+// the batch stops early after writing, the change is recorded once, so that
+// what was written reaches the auto-save, cloud sync and the other windows
+// rather than only the menus.
+class FreezeBracket {
+public:
+    explicit FreezeBracket(std::shared_ptr<Project> project) : m_project(std::move(project)) {
+        m_project->Freeze = true;
+    }
+    ~FreezeBracket() {
+        if (!m_project->Freeze)
+            return;
+        m_project->Freeze = false;
+        if (m_recordOnEarlyEnd) {
+            try {
+                m_project->JustModified(false);
+                m_project->Update(false);
+            } catch (...) {
+                Debug::WarningFor(QStringLiteral("NewProjectDialog.CreateOrModifyProject"), 3,
+                                  std::current_exception());
+            }
+        }
+    }
+    // A stop from now on leaves written values behind.
+    void recordOnEarlyEnd() { m_recordOnEarlyEnd = true; }
+    // The normal end: Freeze cleared, the caller records.
+    void release() { m_project->Freeze = false; }
+    FreezeBracket(const FreezeBracket&) = delete;
+    FreezeBracket& operator=(const FreezeBracket&) = delete;
+
+private:
+    std::shared_ptr<Project> m_project;
+    bool m_recordOnEarlyEnd = false;
+};
+
+// Budget hours as written by the dialog: a point as decimal mark, no
+// grouping. A comma is read as the mark only when the text has no point, so
+// what the dialog shows reads back unchanged in every locale.
+std::optional<double> decimalFromText(const QString& text) {
+    QString t = text.trimmed();
+    if (!t.contains(QLatin1Char('.')))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+double hoursFromText(const QString& text) {
+    return decimalFromText(text).value_or(0);
+}
+
+// A money budget as the dialog shows it (the symbol and a plain decimal)
+// reads back the same; other texts go through the shared formatter.
+Currency moneyFromText(const QString& text) {
+    App* app = App::instance();
+    if (!app || !app->TimeFormatter)
+        return Currency::fromDouble(decimalFromText(text).value_or(0));
+    if (auto plain = decimalFromText(app->TimeFormatter->RemoveMoneyFormatingStr(text)))
+        return Currency::fromDouble(*plain);
+    return app->TimeFormatter->RemoveMoneyFormatting(text);
+}
+
+}  // namespace
+
+std::function<void()>& NewProjectDialog::FaultBetweenWritesForTests() {
+    static std::function<void()> fault;
+    return fault;
+}
+
+bool NewProjectDialog::integrateOn() const {
+    return IntegrateCheckBox->isChecked();
+}
+
+bool NewProjectDialog::CreateOrModifyProject() {
+    try {
+        // 1-3: tidy both texts, each step written back.
+        Name_f->setText(Name_f->text().trimmed());
+        Name_f->setText(Name_f->text().replace(QChar(0x2014), QLatin1Char('-')));
+        Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
+        JobNumberField->setText(Utils::UserInputCleanWhitespaceAndGremlins(JobNumberField->text()));
+        Name_f->end(false);
+        // 4-6: refusals.
+        if (!VerifyProjectName())
+            return false;
+        const QString job = JobNumberField->text();
+        if (job.size() >= 50) {
+            plainBox(QStringLiteral("Please choose a job number less than 50 characters long."));
+            return false;
+        }
+        const QString calendar = iCalPop->GetSelection();
+        if (integrateOn() && (calendar.isEmpty() || calendar == QLatin1String("Select Calendar"))) {
+            plainBox(QStringLiteral("Please choose a calendar to integrate with."));
+            return false;
+        }
+        // 7: the other projects on this calendar.
+        const QString typedName = Name_f->text();
+        if (!calendarChecks(calendar, typedName))
+            return false;
+        // 8: the job number given last.
+        App* app = App::instance();
+        if ((!theProject || job.compare(theProject->JobNumber(), Qt::CaseInsensitive) != 0) && !job.isEmpty() &&
+            app && app->Prefs)
+            app->Prefs->LastJobNumber = job;
+        // 9: store the project.
+        bool isNew = false;
+        if (!theProject) {
+            if (!CreateProject())
+                return false;
+            isNew = true;
+        } else {
+            FreezeBracket bracket(theProject);
+            // A rename or a category written before a stop must not be lost.
+            bracket.recordOnEarlyEnd();
+            if (!ModifyExistingProject())
+                return false;
+            bracket.release();
+        }
+        // 10-14.
+        writeFields();
+        // 15.
+        if (isNew && Creator)
+            Creator->SetCurrentProject(theProject);
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.CreateOrModifyProject"), 3, std::current_exception());
+        plainBox(QStringLiteral("An error occured. Unable to modify this project."));
+        return false;
+    }
+}
+
+void NewProjectDialog::writeFields() {
+    const std::shared_ptr<Project> p = theProject;
+    FreezeBracket bracket(p);
+    bracket.recordOnEarlyEnd();
+    // 11: the calendar binding.
+    if (integrateOn()) {
+        p->SetCalendar(iCalPop->GetSelection(), iCalPop->GetSelectionKey(), ReadBox->isChecked(),
+                       WriteBox->isChecked(), ReadAllBut->isChecked(), std::nullopt);
+        if (WriteBox->isChecked())
+            p->WriteAlltoICal();
+    } else {
+        p->RemoveCalendar();
+    }
+    // 12.
+    p->SetIconColor(theColorPicker->MyColor.rgb() & 0xFFFFFF);
+    if (auto& fault = FaultBetweenWritesForTests())
+        fault();
+    // 13: budget and client only with the right to see money.
+    if (p->AllowedToSeeMoney) {
+        if (pmKind->currentIndex() == 0) {
+            p->SetBudgetedHours(hoursFromText(tfBudget->text()));
+            p->SetBudgetedMoney(Currency());
+        } else {
+            p->SetBudgetedHours(0);
+            p->SetBudgetedMoney(moneyFromText(tfBudget->text()));
+        }
+        const int row = ClientPop->currentIndex();
+        p->SetClient(row >= 0 ? ClientPop->RowTag(row) : nullptr);
+    }
+    // 14: one recorded change.
+    bracket.release();
+    p->JustModified(false);
+    p->Update(false);
+}
+
+bool NewProjectDialog::calendarChecks(const QString& calendar, const QString& typedName) {
+    App* app = App::instance();
+    auto store = app ? app->ProjectKeeper : nullptr;
+    if (!store)
+        return true;
+    auto counts = [this](const std::shared_ptr<Project>& found) { return found && found != theProject; };
+    bool acknowledged = false;
+    const bool write = WriteBox->isChecked();
+    const bool read = ReadBox->isChecked();
+    const bool readAll = ReadAllBut->isChecked();
+    if (write) {
+        // 1: a calendar that takes no events.
+        auto keeper = app->CalendarKeeper ? std::dynamic_pointer_cast<CalendarKeeper>(app->CalendarKeeper) : nullptr;
+        if (!keeper || !keeper->isWritable(iCalPop->GetSelectionKey())) {
+            plainBox(QStringLiteral("The calendar ") + calendar +
+                     QStringLiteral(" is read only and Bellwick cannot copy sessions to it.") + kTwoEOL +
+                     QStringLiteral("Choose a different calendar or uncheck the ") + WriteBox->text() +
+                     QStringLiteral(" checkbox."));
+            return false;
+        }
+        // 2.
+        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, typedName); counts(q)) {
+            if (!noticeBox(QStringLiteral("Bellwick will automatically avoid session duplication.") + kTwoEOL +
+                           QStringLiteral("The project ") + q->GetName() +
+                           QStringLiteral(" reads events from this calendar but won't read in events made by this "
+                                          "project. ")))
+                return false;
+            acknowledged = true;
+        }
+    }
+    if (read && readAll) {
+        // 3.
+        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, typedName); counts(q)) {
+            if (!warningBox(QStringLiteral("The project ") + q->GetName() +
+                            QStringLiteral(" already reads all events from this calendar. ") + kTwoEOL +
+                            QStringLiteral("If you continue, only one of the projects will read all events from "
+                                           "this calendar. ")))
+                return false;
+        }
+        // 4.
+        if (!acknowledged) {
+            if (auto q = store->GetWhoWritesToThisCalendar(calendar, typedName); counts(q)) {
+                if (!noticeBox(QStringLiteral("Bellwick will automatically avoid session duplication.") + kTwoEOL +
+                               QStringLiteral("The project ") + q->GetName() +
+                               QStringLiteral(" writes its sessions to this calendar. To avoid duplication, those "
+                                              "sessions will not be read into this project.")))
+                    return false;
+                acknowledged = true;
+            }
+        }
+        // 5.
+        if (!acknowledged) {
+            if (auto q = store->GetWhoReadsFromThisCalendar(calendar, false, typedName); counts(q)) {
+                const QString other = q->GetName();
+                if (!noticeBox(QStringLiteral("Bellwick will automatically copy the proper events into the correct "
+                                              "projects.") +
+                               kTwoEOL +
+                               QStringLiteral("Bellwick will copy all events from this calendar except for those "
+                                              "claimed by the project ") +
+                               other + kTwoEOL + QStringLiteral("The project ") + other +
+                               QStringLiteral(" will get any entries with ") + other + QStringLiteral(" in the title.")))
+                    return false;
+            }
+        }
+    }
+    if (read && !readAll && !acknowledged) {
+        // 6.
+        if (auto q = store->GetWhoReadsFromThisCalendar(calendar, true, typedName); counts(q)) {
+            if (!noticeBox(QStringLiteral("Bellwick will automatically copy the proper events into the correct "
+                                          "projects.") +
+                           kTwoEOL + QStringLiteral("The project ") + q->GetName() +
+                           QStringLiteral(" already copies all events from this calendar. ") + kTwoEOL +
+                           QStringLiteral("It will continue to copy all events except for those with ") + typedName +
+                           QStringLiteral(" in the title which this project will get.")))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool NewProjectDialog::CreateProject() {
+    std::shared_ptr<Project> made;
+    bool stored = false;
+    try {
+        made = std::make_shared<Project>(Name_f->text(), QString());
+        theProject = made;
+        FreezeBracket bracket(made);
+        made->SetDefaultCategory(CatPop->GetCategory());
+        made->SetJobNumber(JobNumberField->text());
+        App* app = App::instance();
+        if (!app || !app->ProjectKeeper)
+            throw NilObjectException(QStringLiteral("no project store"));
+        app->ProjectKeeper->AddNewProject(made, false, false);
+        stored = true;
+        app->ProjectKeeper->ReorderMenuByMenuOrder();
+        if (auto contact = CopyAddress->ChosenContact()) {
+            Contact& c = *made->Contact;
+            c.NameOfPerson = contact->GetFullName();
+            c.NameOfCompany = contact->GetCompany();
+            c.Address = contact->GetStreet();
+            c.City = contact->GetCity();
+            c.State = contact->GetState();
+            c.Zip = contact->GetPostal();
+        }
+        Debug::Msg(QStringLiteral("Project ") + Name_f->text() + QStringLiteral(" created."));
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        // A project that never reached the store is forgotten, so the next
+        // OK makes it afresh; one in the store is changed by the next OK.
+        if (!stored)
+            theProject.reset();
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.CreateProject"), 3, std::current_exception());
+        plainBox(QStringLiteral("Bellwick is unable to make the new project because of an error."));
+        return false;
+    }
+}
+
+bool NewProjectDialog::ModifyExistingProject() {
+    try {
+        if (!theProject)
+            throw NilObjectException(QStringLiteral("no project"));
+        const std::shared_ptr<Project> p = theProject;
+        p->SetDefaultCategory(CatPop->GetCategory());
+        // A change of letter case alone is no change of job number.
+        if (JobNumberField->text().compare(p->JobNumber(), Qt::CaseInsensitive) != 0)
+            p->SetJobNumber(JobNumberField->text());
+        if (Name_f->text() != p->GetName()) {
+            Debug::Msg(QStringLiteral("Renaming project"));
+            App* app = App::instance();
+            if (!app || !app->ProjectKeeper || !app->ProjectKeeper->RenameProject(p, Name_f->text())) {
+                plainBox(QStringLiteral("An error occured. Unable to rename this project."));
+                return false;
+            }
+        }
+        if (!integrateOn())
+            return true;
+        const QString chosen = iCalPop->GetSelection();
+        if (WriteBox->isChecked() && p->HasCalendar() && chosen.compare(p->iCalName(), Qt::CaseInsensitive) != 0) {
+            const QString text = QStringLiteral("Move all sessions to calendar ") + chosen + QStringLiteral("?") +
+                                 kTwoEOL +
+                                 QStringLiteral("All sessions that Bellwick has in this project will be moved from "
+                                                "calendar ") +
+                                 p->iCalName() + QStringLiteral(" to calendar ") + chosen + QStringLiteral(" in ") +
+                                 kCalendarAppName + QStringLiteral(".");
+            if (!noticeBox(text))
+                return false;
+            p->MoveToNewCalendar(iCalPop->GetSelectionKey());
+        }
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.ModifyExistingProject"), 3, std::current_exception());
+        plainBox(QStringLiteral("Bellwick is unable to make the requested changes because of an error."));
+        return false;
+    }
+}

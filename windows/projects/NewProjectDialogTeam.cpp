@@ -1,0 +1,126 @@
+// The project dialog's client, "Copy from Contacts", sharing button and
+// Cancel button.
+#include "windows/projects/NewProjectDialog.h"
+
+#include "core/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "model/client/Client.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "sync/cloud/DravikBase.h"
+#include "windows/projects/AddressBookPopup.h"
+#include "windows/projects/ClientPopup.h"
+#include "windows/team/AddEditProjectTeam.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+void setPauseSyncing(bool value) {
+    App* app = App::instance();
+    if (app && app->Dravik)
+        app->Dravik->PauseSyncing = value;
+}
+
+void setAppFreeze(bool value) {
+    if (App* app = App::instance())
+        app->Freeze = value;
+}
+
+}  // namespace
+
+void NewProjectDialog::SetClient(const std::shared_ptr<Client>& client) {
+    if (!client)
+        return;
+    ClientPop->HideNewAndEdit = true;
+    ClientPop->Update();
+    ClientPop->SetPopupToThis(client->Name());
+}
+
+void NewProjectDialog::CopyAddress_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact) {
+    try {
+        if (!contact)
+            return;
+        FreezeUpdateJobNumber = true;
+        Name_f->setText(contact->GetComboName());
+        if (JobAddToName->isChecked())
+            AddJobNumberToName(false);
+        FreezeUpdateJobNumber = false;
+    } catch (...) {
+        FreezeUpdateJobNumber = false;
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.CopyAddress.ContactChosen"), 3, std::current_exception());
+    }
+}
+
+void NewProjectDialog::btnAddEditTeam_Action() {
+    try {
+        EditTeam();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.btnAddEditTeam.Action"), 3, std::current_exception());
+        UserDialogs::instance().Message(QStringLiteral("Bellwick was unable to share your project."));
+    }
+}
+
+void NewProjectDialog::EditTeam() {
+    try {
+        if (!VerifyProjectName())
+            return;
+        if (!theProject)
+            CancelShouldDeleteProject = true;
+        setPauseSyncing(true);
+        setAppFreeze(true);
+        if (!CreateOrModifyProject()) {
+            setPauseSyncing(false);
+            setAppFreeze(false);
+            return;
+        }
+        setAppFreeze(false);
+        if (!AddEditProjectTeam::isProjectValid(theProject)) {
+            setPauseSyncing(false);
+            return;
+        }
+        // Modal within the dialog, waiting until it closes.
+        QPointer<AddEditProjectTeam> team =
+            new AddEditProjectTeam(QList<std::shared_ptr<Project>>{theProject}, CancelShouldDeleteProject, this);
+        team->setWindowModality(Qt::WindowModal);
+        team->exec();
+        if (team)
+            team->deleteLater();
+        setPauseSyncing(false);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.EditTeam"), 3, std::current_exception());
+        setPauseSyncing(false);
+        setAppFreeze(false);
+    }
+}
+
+void NewProjectDialog::Cancel_Action() {
+    try {
+        if (!CancelShouldDeleteProject) {
+            close();
+            return;
+        }
+        if (!theProject) {
+            Debug::Warning(QStringLiteral("NewProjectDialog.Cancel.Action nil project"), 3);
+            close();
+            return;
+        }
+        App* app = App::instance();
+        if (!app || !app->ProjectKeeper || !app->ProjectKeeper->Delete(theProject, std::nullopt, true, nullptr))
+            Debug::Warning(QStringLiteral("NewProjectDialog.Cancel.Action failed to delete project"), 3);
+        close();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("NewProjectDialog.Cancel.Action"), 4, std::current_exception());
+        close();
+    }
+}

@@ -1,0 +1,463 @@
+// The project manager window: its controls, filling and sizing, the command
+// buttons, OK's write-back and Cancel.
+#include "windows/projects/ProjectManager_w.h"
+
+#include "app/menubar/MenuBar1.h"
+#include "core/App.h"
+#include "platform/RuntimeException.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsLists.h"
+#include "core/utils/UtilsWindows.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+#include "ui/main/MainWindow.h"
+#include "windows/projects/ManagerBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+struct ButtonSpec {
+    const char* name;
+    const char* caption;
+    QRect frame;
+    bool enabled;
+};
+
+const ButtonSpec kButtons[] = {
+    {"MoveBut", "&Move ->", {408, 62, 118, 20}, false},      {"MoveTop", "Top", {408, 102, 116, 20}, false},
+    {"MoveUp", "&Up", {408, 134, 116, 20}, false},           {"MoveDown", "&Down", {408, 166, 116, 20}, false},
+    {"MoveBottom", "Bottom", {408, 198, 116, 20}, false},    {"pbNew", "&New...", {408, 245, 115, 20}, true},
+    {"DividerBut", "New &Separator", {408, 278, 116, 20}, true}, {"pbEditBut", "&Edit...", {408, 327, 115, 20}, false},
+    {"pbShare", "S&hare...", {408, 359, 116, 20}, false},    {"DeleteButton", "De&lete...", {408, 391, 116, 20}, false},
+    {"Alphabetize", "&Sort", {408, 423, 116, 20}, true},     {"Merge", "&Merge...", {408, 455, 116, 20}, false},
+    {"PushButton2", "Cancel", {738, 532, 69, 20}, true},     {"OKBut", "OK", {813, 532, 69, 20}, true},
+};
+
+const QSize kBaseSize(902, 572);
+
+}  // namespace
+
+std::function<void(Project&)>& ProjectManager_w::FaultInOKForTests() {
+    static std::function<void(Project&)> fault;
+    return fault;
+}
+
+ProjectManager_w::ProjectManager_w(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Edit Your Projects Menu"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::CustomizeWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setMinimumSize(800, 572);
+    setMaximumSize(32000, 32000);
+    resize(kBaseSize);
+    setSizeGripEnabled(true);
+
+    QFont bold = font();
+    bold.setBold(true);
+    Label1 = new QLabel(QStringLiteral("Active Projects"), this);
+    Label1->setFont(bold);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label2 = new QLabel(QStringLiteral("Archived Projects"), this);
+    Label2->setFont(bold);
+    Label2->setAlignment(Qt::AlignCenter);
+    ActiveBox = new ManagerBox(this);
+    ActiveBox->setObjectName(QStringLiteral("ActiveBox"));
+    ActiveBox->setHeaderLabels({QStringLiteral("Favorite"), QStringLiteral("Project"), QStringLiteral("Created")});
+    ArchiveBox = new ManagerBox(this);
+    ArchiveBox->setObjectName(QStringLiteral("ArchiveBox"));
+    ArchiveBox->setHeaderLabels({QString(), QStringLiteral("Project"), QStringLiteral("Created")});
+    QPushButton** buttons[] = {&MoveBut, &MoveTop,     &MoveUp,    &MoveDown, &MoveBottom, &pbNew,       &DividerBut,
+                               &pbEditBut, &pbShare, &DeleteButton, &Alphabetize, &Merge, &PushButton2, &OKBut};
+    int k = 0;
+    for (const ButtonSpec& spec : kButtons) {
+        auto* b = new QPushButton(QString::fromUtf8(spec.caption), this);
+        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setEnabled(spec.enabled);
+        b->setAutoDefault(false);
+        *buttons[k++] = b;
+        m_anchors.push_back({b, spec.frame, spec.frame.top() > 500 ? QStringLiteral("RB") : QStringLiteral("TR")});
+    }
+    OKBut->setDefault(true);
+    HelpText = new QLabel(QStringLiteral("Drag to reorder your projects or use arrows.\nClick a header to sort."), this);
+    HelpText->setWordWrap(true);
+    HelpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    HelpText->setFont(small);
+    m_anchors.push_back({Label1, {21, 12, 366, 20}, QStringLiteral("LTR")});
+    m_anchors.push_back({Label2, {546, 12, 342, 20}, QStringLiteral("TR")});
+    m_anchors.push_back({ActiveBox, {20, 47, 373, 455}, QStringLiteral("LTRB")});
+    m_anchors.push_back({ArchiveBox, {538, 44, 349, 455}, QStringLiteral("TRB")});
+    m_anchors.push_back({HelpText, {20, 513, 694, 59}, QStringLiteral("LRB")});
+    setTabOrder(ActiveBox, MoveBut);
+
+    connect(OKBut, &QPushButton::clicked, this, [this] { OKBut_Action(); });
+    connect(PushButton2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(MoveBut, &QPushButton::clicked, this, [this] { MoveBut_Action(); });
+    connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteButton_Action(); });
+    connect(DividerBut, &QPushButton::clicked, this, [this] { DividerBut_Action(); });
+    connect(pbNew, &QPushButton::clicked, this, [this] { pbNew_Action(); });
+    connect(Alphabetize, &QPushButton::clicked, this, [this] { Alphabetize_Action(); });
+    connect(pbEditBut, &QPushButton::clicked, this, [this] { pbEditBut_Action(); });
+    connect(Merge, &QPushButton::clicked, this, [this] { Merge_Action(); });
+    connect(pbShare, &QPushButton::clicked, this, [this] { pbShare_Action(); });
+    connect(MoveUp, &QPushButton::clicked, this, [this] { MoveUp_Action(); });
+    connect(MoveDown, &QPushButton::clicked, this, [this] { MoveDown_Action(); });
+    connect(MoveTop, &QPushButton::clicked, this, [this] { MoveTop_Action(); });
+    connect(MoveBottom, &QPushButton::clicked, this, [this] { MoveBottom_Action(); });
+    for (ManagerBox* list : {ActiveBox, ArchiveBox}) {
+        list->installEventFilter(this);
+        connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] { ListChanged(list); });
+    }
+    for (const Anchor& a : m_anchors)
+        a.widget->setGeometry(a.frame);
+    Init();
+}
+
+ProjectManager_w::~ProjectManager_w() = default;
+
+void ProjectManager_w::Init() {
+    App* app = App::instance();
+    auto store = app ? app->ProjectKeeper : nullptr;
+    ActiveBox->Init(this, HelpText, false);
+    ActiveBox->setColumnWidth(0, 90);
+    ActiveBox->setColumnWidth(2, 80);
+    ActiveBox->header()->setStretchLastSection(false);
+    ActiveBox->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    if (store) {
+        const auto regular = store->GetRegularProjectsSortedByMenuOrder();
+        ActiveBox->Populate(&regular);
+    } else {
+        ActiveBox->Populate(nullptr);
+    }
+    if (ActiveBox->RowCount() > 0)
+        ActiveBox->topLevelItem(0)->setSelected(true);
+    if (store)
+        ActiveBox->CheckFavorites(store->GetFavoriteProjects());
+    ArchiveBox->Init(this, HelpText, true);
+    ArchiveBox->setColumnWidth(0, 0);
+    ArchiveBox->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    ArchiveBox->setColumnHidden(0, true);
+    ArchiveBox->setColumnWidth(2, 80);
+    ArchiveBox->header()->setStretchLastSection(false);
+    ArchiveBox->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    if (store) {
+        const auto archived = store->GetArchivedProjectsSortedByMenuOrder();
+        ArchiveBox->Populate(&archived);
+    } else {
+        ArchiveBox->Populate(nullptr);
+    }
+    sizeToLists();
+    m_initDone = true;
+}
+
+int ProjectManager_w::HeightFor(int rows, int availableHeight) {
+    int height = rows * 13 + 160;
+    if (availableHeight < height)
+        height = availableHeight - 50;
+    return std::max(height, 572);
+}
+
+void ProjectManager_w::sizeToLists() {
+    const int n = std::max(ActiveBox->RowCount(), ArchiveBox->RowCount());
+    QScreen* screen = Utils::GetMyScreen(this, false);
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const int height = HeightFor(n, available.height());
+    resize(width(), height);
+    if (available.height() < y() + height + 50)
+        move(x(), available.top() + 25);
+}
+
+void ProjectManager_w::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int dw = width() - kBaseSize.width();
+    const int dh = height() - kBaseSize.height();
+    for (const Anchor& a : m_anchors) {
+        QRect r = a.frame;
+        const bool l = a.anchors.contains(QLatin1Char('L'));
+        const bool rr = a.anchors.contains(QLatin1Char('R'));
+        const bool t = a.anchors.contains(QLatin1Char('T'));
+        const bool b = a.anchors.contains(QLatin1Char('B'));
+        if (l && rr)
+            r.setWidth(r.width() + dw);
+        else if (rr)
+            r.moveLeft(r.left() + dw);
+        if (t && b)
+            r.setHeight(r.height() + dh);
+        else if (b)
+            r.moveTop(r.top() + dh);
+        a.widget->setGeometry(r);
+    }
+}
+
+void ProjectManager_w::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    EnableMenuItems();
+}
+
+void ProjectManager_w::EnableMenuItems() {
+    App* app = App::instance();
+    if (app && app->MenuBar)
+        if (QAction* quit = app->MenuBar->Lookup(QStringLiteral("FileQuit")))
+            quit->setEnabled(true);
+}
+
+bool ProjectManager_w::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == ActiveBox) {
+            MoveBut->setText(QStringLiteral("&Move->"));
+            ActiveBoxFocus = true;
+        } else if (watched == ArchiveBox) {
+            MoveBut->setText(QStringLiteral("<-&Move"));
+            ActiveBoxFocus = false;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ProjectManager_w::AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name) {
+    ProjectsToDelete.push_back({project, name});
+}
+
+ManagerBox* ProjectManager_w::FocusedList() const {
+    return ActiveBoxFocus ? ActiveBox : ArchiveBox;
+}
+
+void ProjectManager_w::ListChanged(ManagerBox* list) {
+    const int n = int(list->selectedItems().size());
+    MoveBut->setEnabled(n >= 1);
+    DeleteButton->setEnabled(n >= 1);
+    pbEditBut->setEnabled(n == 1);
+    Alphabetize->setText(n >= 2 ? QStringLiteral("Sort Selected") : QStringLiteral("Sort"));
+    Merge->setEnabled(n >= 1);
+    pbShare->setEnabled(n >= 1);
+    for (QPushButton* b : {MoveUp, MoveDown, MoveTop, MoveBottom})
+        b->setEnabled(n == 1);
+}
+
+// ---------------------------------------------------------------- commands
+
+void ProjectManager_w::MoveBut_Action() {
+    try {
+        ManagerBox* source = FocusedList();
+        ManagerBox* target = source == ActiveBox ? ArchiveBox : ActiveBox;
+        if (source == ActiveBox) {
+            if (ActiveBox->GetTotalProjects() == ActiveBox->GetTotalSelectedProjects() || !ActiveBox->hasMoreThanOne()) {
+                UserDialogs::instance().Message(QStringLiteral("You must have a least one project."));
+                return;
+            }
+        } else if (ArchiveBox->RowCount() == 0) {
+            return;
+        }
+        for (int i = 0; i < source->RowCount(); ++i) {
+            ManagerRow* row = source->Row(i);
+            if (!row->isSelected())
+                continue;
+            if (row->isDivider())
+                target->AddDivider();
+            else
+                target->AddRow(row->project, false);
+        }
+        for (int i = source->RowCount() - 1; i >= 0; --i)
+            if (source->Row(i)->isSelected())
+                delete source->takeTopLevelItem(i);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ProjectManager_w.MoveBut.Action"), 3, std::current_exception());
+        DesktopShell::instance().beep();
+    }
+}
+
+void ProjectManager_w::DeleteButton_Action() {
+    FocusedList()->Delete();
+}
+
+void ProjectManager_w::DividerBut_Action() {
+    try {
+        FocusedList()->AddDivider();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ProjectManager_w.DividerBut.Action"), 3, std::current_exception());
+    }
+}
+
+void ProjectManager_w::pbNew_Action() {
+    ActiveBox->GetNewProject();
+}
+
+void ProjectManager_w::Alphabetize_Action() {
+    FocusedList()->AlphabetizeSelected();
+}
+
+void ProjectManager_w::pbEditBut_Action() {
+    // The archived list's project is edited too, as a double-click edits it.
+    FocusedList()->EditProject();
+}
+
+void ProjectManager_w::Merge_Action() {
+    FocusedList()->MergeSelected();
+}
+
+void ProjectManager_w::pbShare_Action() {
+    FocusedList()->Share();
+}
+
+void ProjectManager_w::MoveUp_Action() {
+    Utils::MoveSelectionUp(FocusedList(), false);
+}
+
+void ProjectManager_w::MoveDown_Action() {
+    Utils::MoveSelectionDown(FocusedList(), false);
+}
+
+void ProjectManager_w::MoveTop_Action() {
+    Utils::MoveSelectionUp(FocusedList(), true);
+}
+
+void ProjectManager_w::MoveBottom_Action() {
+    Utils::MoveSelectionDown(FocusedList(), true);
+}
+
+// ---------------------------------------------------------------- OK
+
+void ProjectManager_w::OKBut_Action() {
+    App* app = App::instance();
+    auto store = app ? app->ProjectKeeper : nullptr;
+    try {
+        if (!app || !store)
+            throw NilObjectException(QStringLiteral("no project store"));
+        app->Freeze = true;
+        ProjectKeeper_o::ProjectList names;
+        ActiveBox->SaveDividers();
+        ArchiveBox->SaveDividers();
+        store->ProjectListIsUserSorted = false;
+        ActiveBox->SetMenuOrder();
+        ArchiveBox->SetMenuOrder();
+        const bool devicesOnlyFavourites = app->Prefs && app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly;
+        for (int i = 0; i < ActiveBox->RowCount(); ++i) {
+            ManagerRow* row = ActiveBox->Row(i);
+            if (row->isDivider()) {
+                names.push_back(nullptr);
+                continue;
+            }
+            if (!row->project) {
+                Debug::Warning(row->text(1) + QStringLiteral(" not found on menu build."), 3);
+                continue;
+            }
+            const auto& p = row->project;
+            names.push_back(p);
+            if (auto& fault = FaultInOKForTests())
+                fault(*p);
+            const bool ticked = row->checkState(0) == Qt::Checked;
+            bool changed = false;
+            p->Freeze = true;
+            try {
+                if (p->Archived()) {
+                    p->SetArchived(false);
+                    changed = true;
+                }
+                if (devicesOnlyFavourites && !p->MenuFavorite() && ticked && app->SyncKeyKeeper)
+                    app->SyncKeyKeeper->SetMinDateForNextSync(std::nullopt, QString());
+                if (p->MenuFavorite() != ticked) {
+                    p->SetMenuFavorite(ticked);
+                    changed = true;
+                }
+            } catch (...) {
+                p->Freeze = false;
+                throw;
+            }
+            p->Freeze = false;
+            if (changed)
+                p->JustModified(false);
+        }
+        store->SetMenuProjects(ProjectKeeper_o::MenuKind::Regular, names);
+        names.clear();
+        // Favourites: the ticked rows with dividers between their groups.
+        bool lastWasDivider = false;
+        const int count = ActiveBox->RowCount();
+        for (int i = 0; i < count; ++i) {
+            ManagerRow* row = ActiveBox->Row(i);
+            if (!row->isDivider() && row->project && row->checkState(0) == Qt::Checked) {
+                names.push_back(row->project);
+                lastWasDivider = false;
+            } else if (row->isDivider() && i != 0 && i != count - 1) {
+                if (lastWasDivider) {
+                    lastWasDivider = false;
+                } else {
+                    names.push_back(nullptr);
+                    lastWasDivider = true;
+                }
+            }
+        }
+        store->SetMenuProjects(ProjectKeeper_o::MenuKind::Favorites, names);
+        names.clear();
+        for (int i = 0; i < ArchiveBox->RowCount(); ++i) {
+            ManagerRow* row = ArchiveBox->Row(i);
+            if (row->isDivider()) {
+                names.push_back(nullptr);
+                continue;
+            }
+            if (!row->project) {
+                Debug::Warning(row->text(1) + QStringLiteral(" not found on archive menu build."), 3);
+                continue;
+            }
+            const auto& p = row->project;
+            names.push_back(p);
+            p->SetArchived(true);
+            p->SetiCalRead(false);
+            p->SetiCalReadAll(false);
+            p->SetiCalWrite(false);
+            p->SetiCalName(QString());
+        }
+        store->SetMenuProjects(ProjectKeeper_o::MenuKind::Archive, names);
+        // Deletions, exactly the queued projects, in queue order.
+        for (const Queued& q : ProjectsToDelete) {
+            if (!q.project)
+                continue;
+            if (q.project->Deleted() || store->FindProjectByUID(q.project->UID()) != q.project) {
+                Debug::Warning(QStringLiteral("Couldn't find ") + q.name + QStringLiteral(" to delete. (ProjectKeeper.DeleteThis)"),
+                               3);
+                continue;
+            }
+            store->Delete(q.project, std::nullopt, true, nullptr);
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* main = qobject_cast<MainWindow*>(w);
+            if (!main || !main->TheUIState())
+                continue;
+            ModeState* mode = main->TheUIState()->GetCurrentState();
+            ViewData* projects = mode ? mode->GetSegment(3) : nullptr;
+            if (!projects)
+                continue;
+            projects->SortColumnSubtotals = 0;
+            projects->ReverseSortSubtotals = false;
+            projects->SortNeeded = true;
+        }
+        app->Unfreeze(0);
+        store->Update();
+        accept();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        if (app)
+            app->Unfreeze(0);
+        Debug::WarningFor(QStringLiteral("ProjectManager_w.OKBut.Action"), 3, std::current_exception());
+        UserDialogs::instance().Message(QStringLiteral("Bellwick was unable to complete your changes."));
+        reject();
+    }
+}

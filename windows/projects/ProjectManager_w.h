@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ManagerBox;
+class Project;
+class QLabel;
+class QPushButton;
+
+// The Edit Projects window: the active and the archived project lists side
+// by side with the commands between them. Row edits stay in the lists until
+// OK writes them back in one pass (window refreshes held back); Cancel
+// writes nothing. New, Edit, Share and Merge act on the store at once.
+// Main thread only.
+class ProjectManager_w : public QDialog {
+    Q_OBJECT
+public:
+    explicit ProjectManager_w(QWidget* parent = nullptr);
+    ~ProjectManager_w() override;
+
+    // One queued deletion: the project, or none for a divider row.
+    struct Queued {
+        std::shared_ptr<Project> project;
+        QString name;
+    };
+    // The deletions in the order queued (the placeholder entry of the name
+    // queue has no counterpart here).
+    std::vector<Queued> ProjectsToDelete;
+    bool ActiveBoxFocus = false;
+
+    ManagerBox* ActiveBox = nullptr;
+    ManagerBox* ArchiveBox = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* MoveBut = nullptr;
+    QPushButton* MoveTop = nullptr;
+    QPushButton* MoveUp = nullptr;
+    QPushButton* MoveDown = nullptr;
+    QPushButton* MoveBottom = nullptr;
+    QPushButton* pbNew = nullptr;
+    QPushButton* DividerBut = nullptr;
+    QPushButton* pbEditBut = nullptr;
+    QPushButton* pbShare = nullptr;
+    QPushButton* DeleteButton = nullptr;
+    QPushButton* Alphabetize = nullptr;
+    QPushButton* Merge = nullptr;
+    QLabel* HelpText = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* OKBut = nullptr;
+
+    void Init();
+    void AddProjectToBeDeleted(const std::shared_ptr<Project>& project, const QString& name);
+    // The window height for the longer list's row count on a screen of that
+    // available height.
+    static int HeightFor(int rows, int availableHeight);
+
+    void OKBut_Action();
+    void MoveBut_Action();
+    void DeleteButton_Action();
+    void DividerBut_Action();
+    void pbNew_Action();
+    void Alphabetize_Action();
+    void pbEditBut_Action();
+    void Merge_Action();
+    void pbShare_Action();
+    void MoveUp_Action();
+    void MoveDown_Action();
+    void MoveTop_Action();
+    void MoveBottom_Action();
+    // The list the commands act on.
+    ManagerBox* FocusedList() const;
+    // Enables the commands for the selection of a list.
+    void ListChanged(ManagerBox* list);
+
+    Q_INVOKABLE void EnableMenuItems();
+
+    // Test seam: called with each active-list project before OK writes its
+    // flags (where a failing setter lands in the middle of the pass).
+    static std::function<void(Project&)>& FaultInOKForTests();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void sizeToLists();
+    struct Anchor {
+        QWidget* widget;
+        QRect frame;
+        QString anchors;  // "L", "T", "R", "B"
+    };
+    std::vector<Anchor> m_anchors;
+    bool m_initDone = false;
+};

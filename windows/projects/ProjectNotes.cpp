@@ -1,0 +1,131 @@
+#include "windows/projects/ProjectNotes.h"
+
+#include "core/App.h"
+#include "platform/RuntimeException.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsWindows.h"
+#include "model/project/Project.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+QPointer<ProjectNotes> ProjectNotes::s_instance;
+
+ProjectNotes::ProjectNotes(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::CustomizeWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(600, 400);
+    setMinimumSize(212, 92);
+    setMaximumSize(32000, 32000);
+    taNotes = new TextAreaWithSpellCheckingAndCopyPasteMenu(this);
+    taNotes->setObjectName(QStringLiteral("taNotes"));
+    taNotes->setTabChangesFocus(true);
+    pbOK = new QPushButton(QStringLiteral("OK"), this);
+    pbOK->setObjectName(QStringLiteral("pbOK"));
+    pbOK->setDefault(true);
+    pbCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    pbCancel->setObjectName(QStringLiteral("pbCancel"));
+    setTabOrder(taNotes, pbOK);
+    setTabOrder(pbOK, pbCancel);
+    connect(pbOK, &QPushButton::clicked, this, [this] { pbOK_Action(); });
+    connect(pbCancel, &QPushButton::clicked, this, [this] { pbCancel_Action(); });
+    layoutControls();
+    s_instance = this;
+}
+
+ProjectNotes::~ProjectNotes() = default;
+
+// Anchored: the area to all four sides, the buttons to right and bottom.
+void ProjectNotes::layoutControls() {
+    taNotes->setGeometry(0, 0, width(), height() - 52);
+    pbOK->setGeometry(width() - 100, height() - 40, 80, 20);
+    pbCancel->setGeometry(width() - 192, height() - 40, 80, 20);
+}
+
+void ProjectNotes::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+ProjectNotes* ProjectNotes::Instance() {
+    if (!s_instance)
+        s_instance = new ProjectNotes;
+    return s_instance;
+}
+
+void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
+    NormallySized = true;
+    App* app = App::instance();
+    auto prefs = app ? app->Prefs : nullptr;
+    if (prefs && prefs->ProjectNotesWindowWidth != 0) {
+        move(int(prefs->ProjectNotesWindowLeft), int(prefs->ProjectNotesWindowTop));
+        resize(int(prefs->ProjectNotesWindowWidth), int(prefs->ProjectNotesWindowHeight));
+    }
+    Utils::KeepWindowOnScreen(this, true);
+    TheProject = project;
+    setWindowTitle((project ? project->GetName() : QString()) + QStringLiteral(" Notes"));
+    m_initialText = project ? project->Notes() : QString();
+    taNotes->setPlainText(m_initialText);
+    taNotes->setFont(font());
+    taNotes->update();
+}
+
+void ProjectNotes::pbOK_Action() {
+    close();
+}
+
+void ProjectNotes::pbCancel_Action() {
+    DontSave = true;
+    close();
+}
+
+bool ProjectNotes::Event_CancelClose(bool) {
+    try {
+        if (DontSave || !TheProject)
+            return false;
+        App* app = App::instance();
+        auto prefs = app ? app->Prefs : nullptr;
+        if (NormallySized && prefs) {
+            const QRect frame = geometry();
+            QScreen* screen = Utils::Screen(this);
+            if (screen && frame.top() >= screen->availableGeometry().top()) {
+                prefs->ProjectNotesWindowTop = frame.top();
+                prefs->ProjectNotesWindowLeft = frame.left();
+                prefs->ProjectNotesWindowWidth = frame.width();
+                prefs->ProjectNotesWindowHeight = frame.height();
+            }
+        }
+        const QString text = taNotes->toPlainText();
+        if (text != m_initialText)
+            TheProject->SetNotes(text);
+        TheProject.reset();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ProjectNotes.CancelClose"), 3, std::current_exception());
+    }
+    return false;
+}
+
+void ProjectNotes::closeEvent(QCloseEvent* event) {
+    Event_CancelClose(false);
+    event->accept();
+}
+
+void ProjectNotes::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates s = windowState();
+        if (s & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+            NormallySized = false;
+        else
+            NormallySized = true;
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        taNotes->update();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class Project;
+class QPushButton;
+class TextAreaWithSpellCheckingAndCopyPasteMenu;
+
+// The window in which the user edits one project's notes. Closing it with
+// OK or its close box (also at quit) writes the text into the project when
+// the text was edited; Cancel drops it. Its bounds are kept in four
+// preferences while it was last in its normal state. Main thread only.
+class ProjectNotes : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProjectNotes(QWidget* parent = nullptr);
+    ~ProjectNotes() override;
+
+    // The open notes window, or a new one without a project.
+    static ProjectNotes* Instance();
+
+    void Init(const std::shared_ptr<Project>& project);
+
+    std::shared_ptr<Project> TheProject;
+    bool DontSave = false;
+    bool NormallySized = true;
+
+    TextAreaWithSpellCheckingAndCopyPasteMenu* taNotes = nullptr;
+    QPushButton* pbOK = nullptr;
+    QPushButton* pbCancel = nullptr;
+
+    void pbOK_Action();
+    void pbCancel_Action();
+    // Answers whether to keep the window open (never).
+    bool Event_CancelClose(bool appQuitting);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutControls();
+    // The text Init gave the area: an unedited window leaves the notes as
+    // they are now, which others may have changed meanwhile.
+    QString m_initialText;
+    static QPointer<ProjectNotes> s_instance;
+};

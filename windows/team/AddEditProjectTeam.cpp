@@ -1,0 +1,599 @@
+#include "windows/team/AddEditProjectTeam.h"
+
+#include "core/App.h"
+#include "core/WindowMakers.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsMail.h"
+#include "model/category/ProjectAvailableCategory.h"
+#include "model/employee/cEmployee.h"
+#include "model/money/Currency.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncKeeper.h"
+#include "ui/controls/CanvasRetina.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/StaticURL.h"
+#include "windows/team/ccAddEditTeam.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+const QString kEnd = QStringLiteral("\n");
+const QString kTeamUpdateProblem = QStringLiteral("There was a problem trying to update the team for this project.");
+
+void message(const QString& text) {
+    UserDialogs::instance().Box(text, UserDialogs::Icon::Note, UserDialogs::Buttons::Ok);
+}
+
+DravikBase* dravik() {
+    App* app = App::instance();
+    return app ? app->Dravik.get() : nullptr;
+}
+
+struct Place {
+    int x, y, w, h;
+    bool left, top, right, bottom;
+};
+
+// Puts the control where the design size puts it, keeping its distance to
+// the anchored sides of the window.
+void place(QWidget* w, const Place& p, int dw, int dh) {
+    int x = p.x, y = p.y, wd = p.w, ht = p.h;
+    if (p.right && p.left)
+        wd += dw;
+    else if (p.right)
+        x += dw;
+    if (p.bottom && p.top)
+        ht += dh;
+    else if (p.bottom)
+        y += dh;
+    w->setGeometry(x, y, std::max(0, wd), std::max(0, ht));
+}
+
+constexpr int kDesignWidth = 736;
+constexpr int kDesignHeight = 612;
+
+}  // namespace
+
+AddEditProjectTeam::AddEditProjectTeam(const QList<std::shared_ptr<Project>>& projects, bool isNewProject,
+                                       QWidget* parent)
+    : BWWindow(parent), theProjects(projects) {
+    if (theProjects.isEmpty())
+        throw NilObjectException(QStringLiteral("AddEditProjectTeam needs at least one project"));
+    setObjectName(QStringLiteral("AddEditProjectTeam"));
+    setWindowTitle(kTitle);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowModality(Qt::WindowModal);
+    setMinimumSize(660, 430);
+    resize(kDesignWidth, kDesignHeight);
+
+    ccAddEditTeam1 = new ccAddEditTeam(this);
+    ccAddEditTeam1->Init(theProjects.first(), isNewProject);
+
+    HelpTeamSharingInfoIcon = new CanvasRetina(this);
+    HelpTeamSharingInfoIcon->Init(QStringLiteral("infoicon_ongrey"));
+    lhelpTeamSharingLink = new StaticURL(QStringLiteral("Learn more about team sharing"), this);
+    lhelpTeamSharingLink->URL = SyncKeeper::VendorSite + kHelpPath;
+    lhelpTeamSharingLink->Setup();
+    pwProgress = new QProgressBar(this);
+    pwProgress->setRange(0, 0);
+    pwProgress->setTextVisible(false);
+    pwProgress->hide();
+    lSharing = new QLabel(QStringLiteral("Sharing..."), this);
+    lSharing->hide();
+    pbCategories = new QPushButton(QStringLiteral("Share Categories..."), this);
+    pbCategories->setAutoDefault(false);
+    pbCategories->installEventFilter(this);
+    pbClose = new QPushButton(QStringLiteral("Cancel"), this);
+    pbClose->setAutoDefault(false);
+    pbOk = new QPushButton(QStringLiteral("OK"), this);
+    pbOk->setDefault(true);
+    pbClose->setDefault(false);
+
+    connect(pbOk, &QPushButton::clicked, this, [this] { AddEmployees(); });
+    connect(pbClose, &QPushButton::clicked, this, [this] { reject(); });
+    connect(pbCategories, &QPushButton::clicked, this, [this] { pbCategories_Action(); });
+
+    const int dw = width() - kDesignWidth;
+    const int dh = height() - kDesignHeight;
+    place(ccAddEditTeam1, {9, 11, 718, 537, true, true, true, true}, dw, dh);
+}
+
+AddEditProjectTeam::~AddEditProjectTeam() = default;
+
+bool AddEditProjectTeam::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pbCategories && event->type() == QEvent::Enter)
+        pbCategories_MouseEnter();
+    return BWWindow::eventFilter(watched, event);
+}
+
+void AddEditProjectTeam::keyPressEvent(QKeyEvent* event) {
+    // Escape presses "Cancel" (not "Share Categories...").
+    if (event->key() == Qt::Key_Escape) {
+        pbClose->click();
+        event->accept();
+        return;
+    }
+    BWWindow::keyPressEvent(event);
+}
+
+// ---- opening ----
+
+void AddEditProjectTeam::Event_Open() {
+    const int dw = width() - kDesignWidth;
+    const int dh = height() - kDesignHeight;
+    place(ccAddEditTeam1, {9, 11, 718, 537, true, true, true, true}, dw, dh);
+    place(HelpTeamSharingInfoIcon, {35, 574, 18, 17, true, false, false, true}, dw, dh);
+    place(lhelpTeamSharingLink, {57, 571, 260, 20, true, false, false, true}, dw, dh);
+    place(pwProgress, {27, 574, 16, 16, true, false, false, true}, dw, dh);
+    place(lSharing, {50, 571, 100, 20, true, false, false, true}, dw, dh);
+    place(pbCategories, {345, 571, 160, 20, false, false, true, true}, dw, dh);
+    place(pbClose, {536, 571, 80, 20, false, false, true, true}, dw, dh);
+    place(pbOk, {628, 571, 80, 20, false, false, true, true}, dw, dh);
+
+    // The container opens before the window.
+    ccAddEditTeam1->Event_Open();
+
+    DravikBase* d = dravik();
+    const bool canWork = d && d->HasDB() && d->isInternetAvailable() && d->isLoggedIn();
+    if (!canWork) {
+        message(QStringLiteral("The internet is offline or you are not logged in."));
+        ccAddEditTeam1->lbTeam->setEnabled(false);
+        ccAddEditTeam1->btnAdd->setEnabled(false);
+        ccAddEditTeam1->txtEmailAddress->setEnabled(false);
+        pbCategories->setEnabled(false);
+        pbOk->setEnabled(false);
+        return;
+    }
+    if (theProjects.size() > 1)
+        pbCategories->setEnabled(false);
+    for (const auto& p : theProjects)
+        PrepopulateListBox(p);
+    QString header = QStringLiteral("Share ") + theProjects.at(0)->Name();
+    if (theProjects.size() >= 2)
+        header += QStringLiteral(", ") + theProjects.at(1)->Name();
+    if (theProjects.size() >= 3)
+        header += QStringLiteral(", ") + theProjects.at(2)->Name();
+    if (theProjects.size() >= 4)
+        header += QStringLiteral(" and more...");
+    ccAddEditTeam1->lHeader->setText(header);
+    savedHash = GetMD5Hash();
+    if (TeamUnreadable) {
+        // A save now would replace the team by what little could be read.
+        pbOk->setEnabled(false);
+        pbCategories->setEnabled(false);
+        ccAddEditTeam1->SetHelpText(0, 0,
+                                    QStringLiteral("The team of this project can't be read right now, so it can't "
+                                                   "be changed. Please close this window and try again later."));
+    }
+}
+
+void AddEditProjectTeam::resizeEvent(QResizeEvent* event) {
+    BWWindow::resizeEvent(event);
+    const int dw = width() - kDesignWidth;
+    const int dh = height() - kDesignHeight;
+    place(ccAddEditTeam1, {9, 11, 718, 537, true, true, true, true}, dw, dh);
+    if (pbOk) {
+        place(HelpTeamSharingInfoIcon, {35, 574, 18, 17, true, false, false, true}, dw, dh);
+        place(lhelpTeamSharingLink, {57, 571, 260, 20, true, false, false, true}, dw, dh);
+        place(pwProgress, {27, 574, 16, 16, true, false, false, true}, dw, dh);
+        place(lSharing, {50, 571, 100, 20, true, false, false, true}, dw, dh);
+        place(pbCategories, {345, 571, 160, 20, false, false, true, true}, dw, dh);
+        place(pbClose, {536, 571, 80, 20, false, false, true, true}, dw, dh);
+        place(pbOk, {628, 571, 80, 20, false, false, true, true}, dw, dh);
+    }
+}
+
+bool AddEditProjectTeam::isProjectValid(const std::shared_ptr<Project>& project) {
+    try {
+        if (!project)
+            return false;
+        const QString name = project->Name();
+        if (name.compare(QStringLiteral("Untitled Project"), Qt::CaseInsensitive) == 0) {
+            message(QStringLiteral("Please name your project before sharing it."));
+            return false;
+        }
+        if (name.compare(QStringLiteral("No Project"), Qt::CaseInsensitive) == 0) {
+            message(QStringLiteral("The project named No Project is a default that can't be shared."));
+            return false;
+        }
+        DravikBase* d = dravik();
+        if (!d)
+            throw NilObjectException(QStringLiteral("no sync controller"));
+        if (!d->isInternetAvailable()) {
+            message(QStringLiteral("Please connect to the internet first."));
+            return false;
+        }
+        if (d->isLoggedIn())
+            return true;
+        UserDialogs::MessageDialog ask;
+        ask.icon = UserDialogs::Icon::Note;
+        ask.message = QStringLiteral("You need to sign in first before sharing.");
+        ask.actionCaption = QStringLiteral("Sign in...");
+        ask.cancelShown = true;
+        if (UserDialogs::instance().Dialog(ask) != UserDialogs::Answer::Action)
+            return false;
+        return d->Login(QString(), QString());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("AddEditProjectTeam.isProjectValid"), 3, std::current_exception());
+        if (DravikBase* d = dravik())
+            d->PauseSyncing = false;
+        return false;
+    }
+}
+
+// ---- filling ----
+
+void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& project) {
+    if (!project)
+        return;
+    ccAddEditTeam* team = ccAddEditTeam1;
+    try {
+        DravikBase* d = dravik();
+        App* app = App::instance();
+        const QString me = d ? d->mCurrentUserName.trimmed().toLower() : QString();
+        bool failed = false;
+        const std::vector<DravikBase::TeamRow> rows =
+            d ? d->GetEmailsForProject(project->UID(), &failed) : std::vector<DravikBase::TeamRow>();
+        if (failed) {
+            // Unknown rights are no rights: nothing of the team may change.
+            TeamUnreadable = true;
+            team->UserAllowedToSeeOthers = false;
+            team->UserAllowedToSeeRates = false;
+            Debug::Warning(QStringLiteral("AddEditProjectTeam.PrepopulateListBox could not read the team of ") +
+                               project->Name(),
+                           3);
+            return;
+        }
+        bool showRates = true;
+        for (const auto& r : rows)
+            if (r.email.trimmed().toLower() == me) {
+                showRates = r.seeRates;
+                break;
+            }
+        const QString symbol = app && app->Prefs ? app->Prefs->MoneySymbol : QStringLiteral("$");
+        for (const auto& r : rows) {
+            int row = team->FindRow(r.email);
+            if (row < 0)
+                row = team->AddRow(r.email);
+            team->SetChecked(row, ccAddEditTeam::kMember, true);
+            team->SetChecked(row, ccAddEditTeam::kSeeTeam, r.seeOthers);
+            team->SetChecked(row, ccAddEditTeam::kSeeRates, r.seeRates);
+            if (r.email.trimmed().toLower() == me) {
+                team->UserAllowedToSeeOthers = r.seeOthers;
+                team->UserAllowedToSeeRates = r.seeRates;
+            }
+            if (showRates) {
+                const QString stored = r.rate.value_or(QString()).trimmed().toLower();
+                Currency amount;
+                // A stored rate that is no number leaves the cell as it was.
+                if (!stored.isEmpty() && Currency::parse(stored, &amount)) {
+                    const Currency units = Currency::fromDouble(amount.toDouble() / 100.0);
+                    if (units >= Currency())
+                        team->SetRate(row, symbol + units.toString());
+                }
+            }
+        }
+        const auto current = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+        if (!current || !team->AcceptNewEmailAddress(current->Email))
+            Debug::Warning(QStringLiteral("AddEditProjectTeam.PrepopulateListBox default user not added"), 3);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("AddEditProjectTeam.PrepopulateListBox"), 5, std::current_exception());
+    }
+}
+
+// ---- team text and hash ----
+
+QString AddEditProjectTeam::GetMD5Hash() {
+    d.clear();
+    const ccAddEditTeam* team = ccAddEditTeam1;
+    for (int r = 0; r < team->RowCount(); ++r) {
+        if (!team->Checked(r, ccAddEditTeam::kMember))
+            continue;
+        const QString key = team->Email(r);
+        const QString entry = (key.toLower() + (team->Checked(r, ccAddEditTeam::kSeeTeam) ? ":1" : ":0") +
+                               (team->Checked(r, ccAddEditTeam::kSeeRates) ? ":1" : ":0"))
+                                  .trimmed()
+                                  .toLower();
+        bool replaced = false;
+        for (auto& e : d)
+            if (e.first == key) {
+                e.second = entry;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            d.append({key, entry});
+    }
+    if (d.isEmpty())
+        return QString();
+    return HashOf(TeamText());
+}
+
+QString AddEditProjectTeam::TeamText() const {
+    QString out;
+    for (const auto& e : d)
+        out += e.second.trimmed() + QLatin1Char(';');
+    return out;
+}
+
+QString AddEditProjectTeam::HashOf(const QString& teamText) {
+    return QString::fromLatin1(QCryptographicHash::hash(teamText.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// ---- the save ----
+
+void AddEditProjectTeam::setBusy(bool busy) {
+    pbOk->setEnabled(!busy);
+    pbClose->setEnabled(!busy);
+    pbCategories->setEnabled(!busy);
+    pwProgress->setVisible(busy);
+    lSharing->setVisible(busy);
+    if (busy) {
+        lhelpTeamSharingLink->hide();
+        HelpTeamSharingInfoIcon->hide();
+    }
+}
+
+void AddEditProjectTeam::endRefused() {
+    pbOk->setEnabled(true);
+    pbClose->setEnabled(true);
+    pbCategories->setEnabled(true);
+    pwProgress->hide();
+    lSharing->hide();
+}
+
+bool AddEditProjectTeam::waitForCycle() {
+    DravikBase* dr = dravik();
+    if (!dr)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    while (dr->SyncThreadRunning() || dr->SyncInProgress) {
+        if (clock.elapsed() >= SaveWaitMs)
+            return false;
+        if (OnSaveWaiting)
+            OnSaveWaiting();
+        // The window stays drawn and the wheel turns; no user input is taken.
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
+}
+
+void AddEditProjectTeam::AddEmployees() {
+    DravikBase* dr = dravik();
+    App* app = App::instance();
+    bool paused = false;
+    bool pauseBefore = false;
+    try {
+        if (!ccAddEditTeam1->PrepareToClose())
+            return;
+        setBusy(true);
+        if (!dr || !dr->HasDB() || !dr->isInternetAvailable() || !dr->isLoggedIn()) {
+            message(QStringLiteral("Please connect to the internet and sign in before changing team members."));
+            endRefused();
+            return;
+        }
+        if (!dr->CheckColumnExists(QStringLiteral("proj2emp"), QStringLiteral("rate"))) {
+            dr->SyncNow();
+            message(QStringLiteral("Bellwick needs to update before sharing.  Please wait for the current sync to "
+                                   "finish and try again shortly."));
+            endRefused();
+            return;
+        }
+        GetMD5Hash();
+        const QString teamText = TeamText();
+        // A pause set by someone else (a sign-out, the server's refusal)
+        // outlives the save.
+        pauseBefore = dr->PauseSyncing.exchange(true);
+        paused = true;
+        mSaveFailed = false;
+        // The team rows are written only once a running cycle has ended.
+        if (!waitForCycle()) {
+            Debug::Warning(QStringLiteral("AddEditProjectTeam.AddEmployees a sync cycle did not end in time"), 3);
+            dr->PauseSyncing = pauseBefore;
+            paused = false;
+            message(kTeamUpdateProblem);
+            endRefused();
+            return;
+        }
+        if (GetMD5Hash() != savedHash)
+            for (const auto& p : theProjects)
+                AddEmployeesToProject(p, teamText);
+        for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r)
+            for (const auto& p : theProjects)
+                if (p && p->AllowedToSeeMoney)
+                    AddEmployeeRate(p, ccAddEditTeam1->Email(r).toLower(), ccAddEditTeam1->Rate(r));
+        if (app && app->ChangeKeeper)
+            for (const auto& link : NewProjectCategories)
+                app->ChangeKeeper->AddChangedItem(link, true, nullptr, false, false);
+        dr->PauseSyncing = pauseBefore;
+        paused = false;
+        pwProgress->hide();
+        lSharing->hide();
+        pbOk->setEnabled(true);
+        pbClose->setEnabled(true);
+        if (ccAddEditTeam1->HourlyRatesEdited && app)
+            app->UpdateAllWindows();
+        if (mSaveFailed) {
+            // A project whose team could not be written keeps its old team;
+            // the window stays open for another try.
+            pbCategories->setEnabled(theProjects.size() == 1);
+            return;
+        }
+        Saved = true;
+        accept();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("AddEditProjectTeam.AddEmployees"), 3, std::current_exception());
+        message(kTeamUpdateProblem);
+        pbOk->setEnabled(true);
+        pbClose->setEnabled(true);
+        pwProgress->hide();
+        lSharing->hide();
+        if (paused && dr)
+            dr->PauseSyncing = pauseBefore;
+    }
+}
+
+bool AddEditProjectTeam::AddEmployeesToProject(const std::shared_ptr<Project>& project, const QString& teamText) {
+    DravikBase* dr = dravik();
+    bool begun = false;
+    try {
+        if (!dr || !project)
+            throw NilObjectException(QStringLiteral("no sync controller or project"));
+        const int64_t group =
+            dr->CreateProjectLink(teamText, QString::number(dr->CurrentUserID), project->UID(), project->Name());
+        if (group == 0) {
+            message(QStringLiteral("The team create process failed. Please contact ") + Utils::SupportAddress());
+            Debug::Warning(QStringLiteral("The team create process failed with a return code of 0 (web service "
+                                          "failure)"),
+                           3);
+            pwProgress->hide();
+            lSharing->hide();
+            pbOk->setEnabled(true);
+            pbClose->setEnabled(true);
+            pbCategories->setEnabled(true);
+            return true;
+        }
+        if (dr->HasDB()) {
+            // The project's old rows go and its new ones come in one
+            // transaction: all of them or none.
+            const DBOutcome b = dr->DB.begin(0);
+            if (b.error)
+                throw IOException(QStringLiteral("could not begin: ") + b.message);
+            begun = true;
+            bool ok = dr->RemoveProj2EmpRowsForGUID(project->UID());
+            for (const auto& e : d) {
+                if (!ok)
+                    break;
+                const QStringList fields = e.second.split(QLatin1Char(':'));
+                ok = dr->InsertEmailAddressForProject(project->UID(), e.first, dr->CurrentUserID, group,
+                                                      fields.value(1) == QLatin1String("1"),
+                                                      fields.value(2) == QLatin1String("1"));
+            }
+            if (!ok)
+                throw IOException(QStringLiteral("the team rows of ") + project->Name() +
+                                  QStringLiteral(" could not be written"));
+            begun = false;
+            const DBOutcome c = dr->DB.commit();
+            if (c.error)
+                throw IOException(QStringLiteral("could not commit: ") + c.message);
+        }
+        strResultGroupId = QString::number(group);
+        const int64_t old = project->Group_id();
+        project->SetGroup_id(group);
+        if (group != old) {
+            QStringList emails;
+            for (const auto& e : d)
+                emails << e.first;
+            project->SyncExportJustShared(emails);
+        }
+        Debug::Msg(QStringLiteral("Team Add/Update Success for project ") + project->Name() +
+                   QStringLiteral(". Your new group id is ") + strResultGroupId);
+        return true;
+    } catch (...) {
+        if (begun && dr)
+            dr->DB.rollback();
+        rethrowIfEnding(std::current_exception());
+        mSaveFailed = true;
+        Debug::WarningFor(QStringLiteral("AddEditProjectTeam.AddEmployeesToProject"), 3, std::current_exception());
+        message(kTeamUpdateProblem);
+        pbOk->setEnabled(true);
+        pbClose->setEnabled(true);
+        pwProgress->hide();
+        lSharing->hide();
+        return false;
+    }
+}
+
+void AddEditProjectTeam::AddEmployeeRate(const std::shared_ptr<Project>& project, const QString& email,
+                                         const QString& rateText) {
+    App* app = App::instance();
+    try {
+        if (!project) {
+            Debug::Warning(QStringLiteral("AddEditProjectTeam.AddEmployeeRate nil project!"), 3);
+            return;
+        }
+        bool changed = false;
+        if (!rateText.isEmpty())
+            changed = project->SetEmployeeRateByEmail(email, Number::Shared().RemoveMoneyFormatting(rateText), true);
+        else
+            changed = project->SetEmployeeRateByEmailToNULL(email);
+        if (!changed)
+            return;
+        if (app)
+            app->Freeze = true;
+        struct Thaw {
+            App* app;
+            ~Thaw() {
+                if (app)
+                    app->Freeze = false;
+            }
+        } thaw{app};
+        for (const auto& s : project->GetAllSessions()) {
+            const auto member = s ? s->Employee() : nullptr;
+            if (member && member->Email.compare(email, Qt::CaseInsensitive) == 0)
+                s->UpdateRate();
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("AddEditProjectTeam.AddEmployeeRate"), 3, std::current_exception());
+    }
+}
+
+// ---- categories ----
+
+void AddEditProjectTeam::pbCategories_Action() {
+    try {
+        QList<std::shared_ptr<ProjectAvailableCategory>> chosen;
+        WindowMakers::Request request;
+        request.project = theProjects.first();
+        request.projects = theProjects;
+        request.categoriesChosen = [&chosen](const QList<std::shared_ptr<ProjectAvailableCategory>>& links) {
+            chosen = links;
+        };
+        QWidget* w = WindowMakers::Make(WindowMakers::kAddEditProjectCategories, request);
+        if (!w)
+            return;  // no category window: no extra links chosen
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->exec();
+        if (!chosen.isEmpty())
+            NewProjectCategories = chosen;
+        w->close();
+        w->deleteLater();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("AddEditProjectTeam.pbCategories.Action"), 3, std::current_exception());
+    }
+}
+
+void AddEditProjectTeam::pbCategories_MouseEnter() {
+    ccAddEditTeam1->SetHelpText(
+        1, 1,
+        QStringLiteral("Categories used in this project are shared automatically.  Categories shared from other "
+                       "projects don't need to be shared again.") +
+            kEnd + kEnd + QStringLiteral("You can share additional categories here."));
+}

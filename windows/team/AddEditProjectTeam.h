@@ -1,0 +1,104 @@
+#pragma once
+
+#include "ui/controls/BWWindow.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class CanvasRetina;
+class ccAddEditTeam;
+class Project;
+class ProjectAvailableCategory;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class StaticURL;
+
+// The project team window ("Edit Team"): shares one or more projects with
+// team members. The project dialog and the project manager check each
+// project with isProjectValid and then construct it with their projects and
+// show it window-modal. OK saves the team: a changed team gets a sharing
+// group per project from the cloud account service and is written as the
+// projects' team rows, one project per write transaction; rates and the
+// chosen category links are stored on every save. Main thread.
+class AddEditProjectTeam : public BWWindow {
+    Q_OBJECT
+public:
+    // projects must hold at least one project; the first is the one whose
+    // team the container edits.
+    AddEditProjectTeam(const QList<std::shared_ptr<Project>>& projects, bool isNewProject,
+                       QWidget* parent = nullptr);
+    ~AddEditProjectTeam() override;
+
+    // Whether the project may be shared now; talks to the user when not
+    // (and offers the sign-in when signed out).
+    static bool isProjectValid(const std::shared_ptr<Project>& project);
+
+    // Adds and updates the team list's rows from the project's team rows.
+    void PrepopulateListBox(const std::shared_ptr<Project>& project);
+    // The save (OK).
+    void AddEmployees();
+    // Shares one project with the team text; false when its rows could not
+    // be written (they and its group id stay as they were).
+    bool AddEmployeesToProject(const std::shared_ptr<Project>& project, const QString& teamText);
+    void AddEmployeeRate(const std::shared_ptr<Project>& project, const QString& email, const QString& rateText);
+    // Rebuilds the member table from the list; the team hash (lower-case hex
+    // MD5 of the team text's UTF-8 bytes), "" for an empty table.
+    QString GetMD5Hash();
+    // The team text of the member table: "address:1:0;" per member.
+    QString TeamText() const;
+    static QString HashOf(const QString& teamText);
+
+    // "Share Categories...".
+    void pbCategories_Action();
+    void pbCategories_MouseEnter();
+
+    QList<std::shared_ptr<Project>> theProjects;
+    QList<std::shared_ptr<ProjectAvailableCategory>> NewProjectCategories;
+    QString savedHash;
+    QString strResultGroupId;
+    // The member table: the e-mail cell text (as it stands) and its entry
+    // "address-lower-case:1:0", in the list's order.
+    QList<QPair<QString, QString>> d;
+    // True when the team rows could not be read while the window opened:
+    // nothing of the team may be changed then.
+    bool TeamUnreadable = false;
+    // True once a save has written everything and closed the window.
+    bool Saved = false;
+
+    // How long a save waits for a running sync cycle before it gives up.
+    static inline int SaveWaitMs = 15000;
+    // Runs while the save waits (tests hook it); none by default.
+    static inline std::function<void()> OnSaveWaiting;
+
+    static inline const QString kHelpPath = QStringLiteral("/dev/help/how-do-i-see-others-time/");
+    static inline const QString kTitle = QStringLiteral("Edit Team");
+
+    ccAddEditTeam* ccAddEditTeam1 = nullptr;
+    CanvasRetina* HelpTeamSharingInfoIcon = nullptr;
+    StaticURL* lhelpTeamSharingLink = nullptr;
+    QProgressBar* pwProgress = nullptr;
+    QLabel* lSharing = nullptr;
+    QPushButton* pbCategories = nullptr;
+    QPushButton* pbClose = nullptr;
+    QPushButton* pbOk = nullptr;
+
+protected:
+    void Event_Open() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setBusy(bool busy);
+    void endRefused();
+    // Waits (bounded, taking no user input) for a running sync cycle to
+    // end; false on time-out.
+    bool waitForCycle();
+    bool mSaveFailed = false;
+};
