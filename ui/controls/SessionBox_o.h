@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
+#include "model/money/Currency.h"
 #include "model/project/SessionList.h"
 #include "platform/Date.h"
 #include "reports/chart/GraphSessionList.h"
@@ -207,6 +208,22 @@ public:
     void UpdateByCategories(const std::shared_ptr<Updater>& message);
     void UpdateByEmployees(const std::shared_ptr<Updater>& message);
 
+    // ---- totals (every call reads the rows and the selection afresh) ----
+    // Seconds of the shown or the selected items: the session rows walked
+    // when a selection exists and a session row is under consideration,
+    // else the outermost selected subtotal rows (selectedOnly) or the master
+    // row. Blank rows decide nothing. Failures: 0, logged.
+    int64_t GetTotalTime(bool includeTicked, bool selectedOnly);
+    // Money of the session rows, or of the master row when none is shown.
+    // Failures: 0, logged.
+    Currency GetTotalMoney(bool includeTicked, bool timeSessions, bool expenses, bool leaveOutTaxIncluded);
+    // Money of the selected session rows, else of the outermost selected
+    // subtotal rows; ticked sessions count. Errors reach the caller.
+    Currency GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded);
+    // The selected rows, in order.
+    std::vector<int> SelectedRows() const;
+    bool IsRowSelected(int row) const;
+
     // ---- rows and the pie chart ----
     // True when the line's row tag is a subtotal row; false (logged
     // "SessionBox_o.IsRowASubtotal", level 3) for a line out of range.
@@ -325,6 +342,8 @@ protected:
 
 private:
     void killAllRows();
+    // The selected subtotal rows at the smallest level among them.
+    std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);
     // The title of the window for failure texts.
     QString windowTitleText() const;
     // "SessionBox <title> - <operation>".

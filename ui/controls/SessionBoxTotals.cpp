@@ -1,0 +1,152 @@
+// The session list's totals: time and money of every item or of the
+// selection, for the totals label and the invoice windows. Each call reads
+// the rows and the selection afresh.
+//
+// A blank divider row shows no session and is no subtotal: it decides
+// nothing. Counting it as a row to walk would make every total of a summary
+// view with blank lines 0 as soon as any row is selected.
+#include "ui/controls/SessionBox_o.h"
+
+#include "core/diagnostics/Debug.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "ui/main/RowDataEmpty.h"
+#include "ui/main/RowSubtotal.h"
+
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+namespace {
+
+bool isSessionRow(const std::shared_ptr<RowParent>& tag) {
+    return std::dynamic_pointer_cast<RowData>(tag) && !std::dynamic_pointer_cast<RowDataEmpty>(tag);
+}
+
+}  // namespace
+
+std::vector<int> SessionBox_o::SelectedRows() const {
+    std::vector<int> rows;
+    if (const QItemSelectionModel* selection = selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool SessionBox_o::IsRowSelected(int row) const {
+    const QItemSelectionModel* selection = selectionModel();
+    return selection && selection->isRowSelected(row, QModelIndex());
+}
+
+std::vector<std::shared_ptr<RowSubtotal>> SessionBox_o::outermostSelectedSubtotals(const std::vector<int>& selected) {
+    std::vector<std::shared_ptr<RowSubtotal>> rows;
+    int64_t smallest = 999999;
+    for (const int row : selected)
+        if (auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row))) {
+            smallest = std::min(smallest, subtotal->Level());
+            rows.push_back(std::move(subtotal));
+        }
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const auto& r) { return r->Level() != smallest; }),
+               rows.end());
+    return rows;
+}
+
+int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
+    try {
+        const int rows = ListCount();
+        if (!MasterSubTotal || mySessions.empty() || rows == 0)
+            return 0;
+        const std::vector<int> selected = SelectedRows();
+        bool countRows = false;
+        if (!selected.empty()) {
+            if (selectedOnly)
+                countRows = std::any_of(selected.begin(), selected.end(),
+                                        [&](int row) { return isSessionRow(RowTag(row)); });
+            else
+                for (int row = 0; row < rows && !countRows; ++row)
+                    countRows = isSessionRow(RowTag(row));
+        }
+        int64_t total = 0;
+        if (countRows) {
+            for (int row = 0; row < rows; ++row) {
+                if (IsRowASubtotal(row))
+                    continue;
+                if (selectedOnly && !IsRowSelected(row))
+                    continue;
+                const auto session = GetSession(row);
+                if (!session || (session->GetTicked() && !includeTicked))
+                    continue;
+                total += session->GetTimeDisplay();
+            }
+            return total;
+        }
+        if (selectedOnly) {
+            for (const auto& subtotal : outermostSelectedSubtotals(selected))
+                total += subtotal->GetTotalTime(includeTicked);
+            return total;
+        }
+        return MasterSubTotal->GetTotalTime(includeTicked);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetTotalTime"), 4, std::current_exception());
+        return 0;
+    }
+}
+
+Currency SessionBox_o::GetTotalMoney(bool includeTicked, bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
+    try {
+        const int rows = ListCount();
+        bool anySessionRow = false;
+        for (int row = 0; row < rows && !anySessionRow; ++row)
+            anySessionRow = isSessionRow(RowTag(row));
+        if (!anySessionRow)
+            return MasterSubTotal ? MasterSubTotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded,
+                                                                  includeTicked)
+                                  : Currency();
+        Currency total;
+        for (int row = 0; row < rows; ++row) {
+            if (IsRowASubtotal(row))
+                continue;
+            const auto session = GetSession(row);
+            if (!session)
+                continue;
+            const bool expense = session->IsExpense();
+            if ((expense && !expenses) || (!expense && !timeSessions))
+                continue;
+            if (session->GetTicked() && !includeTicked)
+                continue;
+            if (expense && leaveOutTaxIncluded && session->ExpenseIncludesTax())
+                continue;
+            total = total + session->GetMoney(timeSessions, expenses);
+        }
+        return total;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetTotalMoney"), 4, std::current_exception());
+        return Currency();
+    }
+}
+
+Currency SessionBox_o::GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
+    const std::vector<int> selected = SelectedRows();
+    Currency total;
+    const bool anySessionRow =
+        std::any_of(selected.begin(), selected.end(), [&](int row) { return isSessionRow(RowTag(row)); });
+    if (anySessionRow) {
+        for (const int row : selected) {
+            if (IsRowASubtotal(row))
+                continue;
+            const auto session = GetSession(row);
+            if (!session)
+                continue;
+            if (session->IsExpense() && leaveOutTaxIncluded && session->ExpenseIncludesTax())
+                continue;
+            total = total + session->GetMoney(timeSessions, expenses);
+        }
+        return total;
+    }
+    for (const auto& subtotal : outermostSelectedSubtotals(selected))
+        total = total + subtotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
+    return total;
+}
