@@ -10,6 +10,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
+#include "ui/main/DisplayTotalV2.h"
 #include "ui/main/RowDataEmpty.h"
 #include "ui/main/RowSubtotal.h"
 
@@ -23,7 +24,29 @@ bool isSessionRow(const std::shared_ptr<RowParent>& tag) {
     return std::dynamic_pointer_cast<RowData>(tag) && !std::dynamic_pointer_cast<RowDataEmpty>(tag);
 }
 
+// What the totals label asks, answered by the list while it lives.
+class ListTotals : public SessionListTotals {
+public:
+    explicit ListTotals(SessionBox_o* list) : mList(list) {}
+    int64_t GetTotalTime(bool includeTicked, bool selectedOnly) override {
+        return mList ? mList->GetTotalTime(includeTicked, selectedOnly) : 0;
+    }
+    Currency GetTotalMoney(bool includeTicked, bool sessions, bool expenses, bool excludeTaxIncluded) override {
+        return mList ? mList->GetTotalMoney(includeTicked, sessions, expenses, excludeTaxIncluded) : Currency();
+    }
+    Currency GetSelectionTotalMoney(bool sessions, bool expenses, bool excludeTaxIncluded) override {
+        return mList ? mList->GetSelectionTotalMoney(sessions, expenses, excludeTaxIncluded) : Currency();
+    }
+
+private:
+    QPointer<SessionBox_o> mList;
+};
+
 }  // namespace
+
+std::shared_ptr<SessionListTotals> SessionBox_o::Totals() {
+    return std::make_shared<ListTotals>(this);
+}
 
 std::vector<int> SessionBox_o::SelectedRows() const {
     std::vector<int> rows;

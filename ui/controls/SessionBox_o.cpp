@@ -22,6 +22,7 @@
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ViewData.h"
+#include "ui/main/DisplayTotalV2.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/MainWindow.h"
@@ -123,6 +124,8 @@ void SessionBox_o::Init(ChangeArrows* arrows, DisplayTotalV2* totals, CommentOld
     }
     myLittleArrows = arrows;
     myDisplayTotal = totals;
+    if (totals)
+        totals->SetTotals(Totals());
     myComment = notes;
     myWindow = window;
     BCClicks = clicks;

@@ -32,6 +32,7 @@ class ProjectDisplayWin;
 class QScrollBar;
 class RowSubtotal;
 class Session;
+class SessionListTotals;
 class UIState;
 class Updater;
 class ViewData;
@@ -220,6 +221,9 @@ public:
     // Money of the selected session rows, else of the outermost selected
     // subtotal rows; ticked sessions count. Errors reach the caller.
     Currency GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded);
+    // The three totals above for a totals label; Init hands them to the
+    // label it is given.
+    std::shared_ptr<SessionListTotals> Totals();
     // The selected rows, in order.
     std::vector<int> SelectedRows() const;
     bool IsRowSelected(int row) const;

@@ -3,6 +3,8 @@
 // and detail lists, with blank divider rows among the selected ones.
 #include "tests/ui/main/SessionListFixture.h"
 
+#include "ui/main/DisplayTotalV2.h"
+
 #include <QItemSelectionModel>
 
 class SessionListTotalsTest : public SessionListFixture {
@@ -107,4 +109,22 @@ TEST_F(SessionListTotalsTest, TotalsOfAllItemsAndOfTheSelection) {
         EXPECT_EQ(money(list->GetTotalMoney(true, true, true, false)), QString::fromLatin1(r.allMoney));
         EXPECT_EQ(money(list->GetSelectionTotalMoney(true, true, false)), QString::fromLatin1(r.selMoney));
     }
+}
+
+TEST_F(SessionListTotalsTest, TheTotalsLabelGivenToTheListShowsItsSelection) {
+    DisplayTotalV2 label;
+    auto bound = std::make_unique<SessionBox_o>(headings());
+    bound->Init(nullptr, &label, nullptr, nullptr, nullptr, nullptr, nullptr);
+    bound->InitUIState(state.get());
+    bound->CatsHaveAll = true;
+    bound->ShowAllProjects = true;
+    label.Init(bound.get(), nullptr, nullptr, false);
+    list = std::move(bound);
+    build({2, 1}, false);
+    // A project row and the blank line above the next one.
+    select({"S1 k1 Alpha", "-"});
+    ASSERT_GE(list->SelectedRowCount(), 2);
+    label.Update();
+    EXPECT_FALSE(label.isHidden());
+    EXPECT_EQ(label.text(), "Selected 4:30 / $210.00");
 }
