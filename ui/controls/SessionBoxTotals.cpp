@@ -7,9 +7,12 @@
 // view with blank lines 0 as soon as any row is selected.
 #include "ui/controls/SessionBox_o.h"
 
+#include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
+#include "ui/controls/Number.h"
+#include "ui/main/ColumnList.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/RowDataEmpty.h"
 #include "ui/main/RowSubtotal.h"
@@ -172,4 +175,40 @@ Currency SessionBox_o::GetSelectionTotalMoney(bool timeSessions, bool expenses, 
     for (const auto& subtotal : outermostSelectedSubtotals(selected))
         total = total + subtotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
     return total;
+}
+
+QString SessionBox_o::GetSubTotal(int row, const QString& what, const QString&, int64_t mode) {
+    try {
+        if (!ColumnList)
+            throw NilObjectException(QStringLiteral("no column list"));
+        const ::ColumnList& c = *ColumnList;
+        if (what.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0)
+            return Cell(row, int(c.Project));
+        if (what.compare(QLatin1String("HOURS"), Qt::CaseInsensitive) == 0) {
+            if (mode == -1)
+                return Cell(row, int(c.Duration)).trimmed();
+            const qint64 seconds = CellTag(row, int(c.Duration)).toLongLong();
+            return Number::Shared().FormatTime(seconds, mode).trimmed();
+        }
+        if (what.compare(QLatin1String("AMOUNT"), Qt::CaseInsensitive) == 0)
+            return Cell(row, int(c.Money));
+        Debug::Warning(QStringLiteral("SessionBox_o.GetSubTotal uknown what supplied"), 3);
+        return QString();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetSubTotal"), 3, std::current_exception());
+        return QString();
+    }
+}
+
+int SessionBox_o::GetDateRow(const Date& date) {
+    try {
+        const int rows = ListCount();
+        for (int row = 1; row < rows; ++row)
+            if (const auto session = GetSession(row); session && session->TheDate() < date)
+                return row - 1;
+        return 0;
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, context(QStringLiteral("GetDateRow")));
+    }
 }

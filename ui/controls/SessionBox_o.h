@@ -221,6 +221,16 @@ public:
     // Money of the selected session rows, else of the outermost selected
     // subtotal rows; ticked sessions count. Errors reach the caller.
     Currency GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded);
+    // A subtotal row's texts for invoices and copies: "DATE" its label as
+    // shown, "HOURS" its duration (as shown with mode -1, else its seconds in
+    // that display mode), "AMOUNT" its money as shown; case does not matter
+    // and the separator changes nothing. Another kind, or a failure: "",
+    // logged.
+    QString GetSubTotal(int row, const QString& what, const QString& separator, int64_t mode);
+    // The line above the first line, from the second on, whose session
+    // started before the date; 0 when there is none. Errors reach the caller
+    // with the list's context.
+    int GetDateRow(const Date& date);
     // The three totals above for a totals label; Init hands them to the
     // label it is given.
     std::shared_ptr<SessionListTotals> Totals();

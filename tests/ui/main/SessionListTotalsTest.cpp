@@ -3,9 +3,11 @@
 // and detail lists, with blank divider rows among the selected ones.
 #include "tests/ui/main/SessionListFixture.h"
 
+#include "core/diagnostics/Debug.h"
 #include "ui/main/DisplayTotalV2.h"
 
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 
 class SessionListTotalsTest : public SessionListFixture {
 public:
@@ -127,4 +129,44 @@ TEST_F(SessionListTotalsTest, TheTotalsLabelGivenToTheListShowsItsSelection) {
     label.Update();
     EXPECT_FALSE(label.isHidden());
     EXPECT_EQ(label.text(), "Selected 4:30 / $210.00");
+}
+
+TEST_F(SessionListTotalsTest, SubtotalTextsAndTheRowOfADate) {
+    const QStringList lines = build({2, 1}, true);
+    const int alphaRow = int(lines.indexOf(QRegularExpression(QStringLiteral("S1 k1 Alpha.*"))));
+    ASSERT_GE(alphaRow, 0) << lines.join('\n').toStdString();
+    struct Row {
+        const char* what;
+        int64_t mode;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"DATE", -1, "Alpha"}, {"date", -1, "Alpha"},     {"HOURS", -1, "4:30"},
+        {"Hours", 6, "4h 30m"}, {"HOURS", 8, "4:30:00"}, {"AMOUNT", -1, "$210.00"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(list->GetSubTotal(alphaRow, QString::fromLatin1(r.what), QStringLiteral("\t"), r.mode),
+                  QString::fromLatin1(r.text))
+            << r.what << " " << r.mode;
+    const QString mark = Debug::WarningHistory();
+    EXPECT_EQ(list->GetSubTotal(alphaRow, QStringLiteral("MONEY"), QString(), -1), "");
+    EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains("SessionBox_o.GetSubTotal uknown what supplied"));
+
+    // The line above the first session line (from the second line on) that
+    // started before the date. Alpha's lines are kickoff (10 March, 9:00),
+    // fix (9 March) and year end (31 December) on lines 1 to 3.
+    struct When {
+        Date date;
+        int row;
+    };
+    const When whens[] = {
+        {Date::fromLocalFields(2026, 3, 10, 10), 0},  // kickoff started before
+        {Date::fromLocalFields(2026, 3, 10, 9), 1},   // the same moment is not before: fix
+        {Date::fromLocalFields(2026, 1, 1, 0), 2},    // year end
+        {Date::fromLocalFields(2020, 1, 1, 0), 0},    // nothing that early
+    };
+    for (const When& w : whens)
+        EXPECT_EQ(list->GetDateRow(w.date), w.row) << w.date.SQLDateTime().toStdString();
+    SessionBox_o empty(headings());
+    EXPECT_EQ(empty.GetDateRow(Date::fromLocalFields(2026, 1, 1, 0)), 0) << "an empty list";
 }
