@@ -169,8 +169,13 @@ ReportWin::ReportWin(bool suspendRefresh, bool ignoreReportPrefs, QWidget* paren
         list->SetUpdate(false, false, false);
     mIgnorereportprefs = ignoreReportPrefs;
     BCClicks = std::make_shared<::Broadcaster>();
-    list->Init(ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1")), Control(QStringLiteral("DisplayTotal")),
-               Control(QStringLiteral("Comment_f")), this, BCClicks, nullptr, nullptr);
+    list->Init(ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1")),
+               ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal")),
+               ControlAs<CommentOldVersion1>(QStringLiteral("Comment_f")), this, BCClicks, nullptr, nullptr);
+    // A report covers archived projects too, and starts with every project
+    // (the project popup says so without posting).
+    list->ShowArchived = true;
+    list->AddAllProjects();
     App* app = App::instance();
     if (app && app->Prefs) {
         const Preferences_o& prefs = *app->Prefs;
@@ -185,10 +190,8 @@ ReportWin::ReportWin(bool suspendRefresh, bool ignoreReportPrefs, QWidget* paren
                           prefs.ReportWinHeight.load() != -1 ? int(prefs.ReportWinHeight.load()) : mContent->height());
     }
     Broadcaster = std::make_shared<::Broadcaster>();
-    QPointer<ReportWin> self(this);
-    mListListener = std::make_shared<FunctionListener>(
-        [self](const QVariant& value) { return self ? self->sessionListReceive(value) : false; },
-        FunctionListener::ReceiveDelete{}, true);
+    // The list hears the popups' and drawers' selections itself.
+    mListListener = list->Listener();
     Broadcaster->Register(mListListener);
 
     auto* projects = ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"));
@@ -822,72 +825,13 @@ bool ReportWin::EditTickSelected_Action() {
     return editByFocus("_EditTickSelected_Action", nullptr);
 }
 
-// The session list's part of the selection traffic, in its least form:
-// a selection becomes the list's filter of that kind and the list reloads.
-bool ReportWin::sessionListReceive(const QVariant& value) {
-    const auto message = value.value<std::shared_ptr<Updater>>();
-    if (!message)
-        return false;
-    std::optional<QSet<const void*>>* filter = nullptr;
-    const bool projects = std::dynamic_pointer_cast<UpdaterProjects>(message) != nullptr;
-    if (projects)
-        filter = &ShownProjects;
-    else if (std::dynamic_pointer_cast<UpdaterCategories>(message))
-        filter = &ShownCategories;
-    else if (std::dynamic_pointer_cast<UpdaterEmployees>(message))
-        filter = &ShownEmployees;
-    else
-        return false;
-    if (message->Action == Updater::kRefresh) {
-        if (!projects)
-            ReloadSessions();
-        return true;
-    }
-    if (message->Action == Updater::kAll) {
-        filter->reset();
-    } else {
-        QSet<const void*> chosen;
-        for (const auto& item : *message->DataList)
-            if (item)
-                chosen.insert(item.get());
-        *filter = chosen;
-    }
-    ReloadSessions();
-    return true;
-}
-
 void ReportWin::ReloadSessions() {
     auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
     if (!list)
         return;
-    list->SessionFilter = [this](const std::shared_ptr<Session>& s) {
-        if (!s || s->Invisible())
-            return false;
-        auto holds = [](const std::optional<QSet<const void*>>& filter, const void* record) {
-            return !filter || filter->contains(record);
-        };
-        const auto project = s->myProject();
-        const auto category = s->TheCategory();
-        const auto member = s->Employee();
-        if (!holds(ShownProjects, project ? static_cast<const SyncableData*>(project.get()) : nullptr))
-            return false;
-        if (!holds(ShownCategories, category ? static_cast<const SyncableData*>(category.get()) : nullptr))
-            return false;
-        if (!holds(ShownEmployees, member ? static_cast<const SyncableData*>(member.get()) : nullptr))
-            return false;
-        if (mLowDate && s->TheDate() < *mLowDate)
-            return false;
-        if (mHighDate && s->TheDate() > *mHighDate)
-            return false;
-        return true;
-    };
-    list->Sessions.clear();
-    App* app = App::instance();
-    if (app && app->SessionKeeper)
-        for (const auto& s : app->SessionKeeper->GetAllSessions())
-            if (list->isSessionValid(s))
-                list->Sessions.push_back(s);
-    list->UpdateAllRows();
+    list->SetLowDate(mLowDate, false);
+    list->SetHighDate(mHighDate, false);
+    list->UpdateSessions();
 }
 
 QWidget* ReportWin::mExportReport() {

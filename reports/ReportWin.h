@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class BroadcastListener;
 class Broadcaster;
 class CatChanger_Report;
 class CatPopupWin;
@@ -141,12 +142,8 @@ public:
     Q_INVOKABLE bool EditReapplyRounding_Action();
     Q_INVOKABLE bool EditTickSelected_Action();
 
-    // ---- the session list's filter (until the list takes the selection
-    // messages itself): which projects, categories and team members it shows
-    std::optional<QSet<const void*>> ShownProjects;    // none: all
-    std::optional<QSet<const void*>> ShownCategories;  // none: all
-    std::optional<QSet<const void*>> ShownEmployees;   // none: all
-    // Loads the sessions the filter lets through into the list.
+    // The list reloads the sessions its own filter admits within the
+    // window's dates.
     void ReloadSessions();
 
 protected:
@@ -163,7 +160,6 @@ private:
     // Places every control by its laid-out frame and anchors for the size.
     void ApplyLayout();
     void moveBase(const QString& name, int dy, int dheight);
-    bool sessionListReceive(const QVariant& value);
     bool editByFocus(const char* listHandler, const char* notesAction);
     template <class Drawer, class Holder>
     void pushDrawer(Holder& holder);
@@ -179,5 +175,5 @@ private:
     bool mOpened = false;
     std::optional<Date> mLowDate;
     std::optional<Date> mHighDate;
-    std::shared_ptr<FunctionListener> mListListener;
+    std::shared_ptr<BroadcastListener> mListListener;
 };

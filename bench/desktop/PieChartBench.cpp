@@ -66,9 +66,8 @@ struct Fixture {
             projects.push_back(project);
         }
         const Date start = Date::now();
-        list.Sessions.reserve(size_t(n));
-        for (int i = 0; i < n; ++i)
-            list.Sessions.push_back(projects[size_t(i % 50)]->AddSession(
+                for (int i = 0; i < n; ++i)
+            list.mySessions.push_back(projects[size_t(i % 50)]->AddSession(
                 start, 60 * (1 + i % 7), QString(), nullptr, Currency(), Currency(), QString(), false, false,
                 nullptr, false, QString(), true, false));
         chart = new Graph(&window);
@@ -79,7 +78,7 @@ struct Fixture {
     ~Fixture() {
         delete chart;
         File::FileLoaded = false;
-        list.Sessions.clear();
+        list.mySessions.clear();
         app->SessionKeeper->EraseAll();
         app->ProjectKeeper->EraseAll();
     }
@@ -117,7 +116,7 @@ void BM_BurstOfCountedPostsAgainstOneReload(benchmark::State& state) {
         reload = std::min(reload, reloadSeconds(f));
         const auto t0 = Clock::now();
         for (int i = 0; i < 10000; ++i)
-            f.chart->ReceiveBC(QVariant::fromValue(f.list.Sessions[size_t(i * 10)]));
+            f.chart->ReceiveBC(QVariant::fromValue(f.list.mySessions[size_t(i * 10)]));
         burst = std::min(burst, std::chrono::duration<double>(Clock::now() - t0).count());
     }
     state.counters["burst_over_reload"] = burst / reload;

@@ -125,9 +125,9 @@ Result runOnce(int n) {
     SessionBox_o list(headings);
     list.InitUIState(&state);
     list.resize(800, 600);
-    list.SubTotalList = {2, 4, 1};
+    list.SubtotalList = {2, 4, 1};
     list.SubTotalShowDetails = true;
-    list.Sessions = sessions;
+    list.SetSessions(sessions);
 
     const long before = statusKb("VmRSS:");
     resetPeak();

@@ -159,6 +159,16 @@ bool cSessionKeeper::EraseSession(const QString& uid) {
     return true;
 }
 
+bool cSessionKeeper::ForgetSession(const std::shared_ptr<Session>& session) {
+    if (!session)
+        return false;
+    const QString k = key(session->GetUID());
+    if (mSessions.value(k) != session)
+        return false;
+    mSessions.remove(k);
+    return true;
+}
+
 void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
     try {
         if (!session)

@@ -74,6 +74,10 @@ public:
     // Moves the session of that UID to the recently deleted (true, also when
     // it was there already); false when no session of the UID is stored.
     bool EraseSession(const QString& uid);
+    // Takes that very session out of the store without recording a
+    // deletion (for a session that was only ever a stand-in of the running
+    // program, such as a list's placeholder); false when it is not stored.
+    bool ForgetSession(const std::shared_ptr<Session>& session);
     // Brings an erased session back into the store and its project; nothing
     // (a warning) for a session that was not erased.
     void UnEraseSession(const std::shared_ptr<Session>& session);

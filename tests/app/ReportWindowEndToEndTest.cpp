@@ -83,7 +83,7 @@ protected:
     }
     QStringList listed() const {
         QStringList out;
-        for (const auto& s : win->ControlAs<SessionBox_o>("SessionBox")->Sessions)
+        for (const auto& s : win->ControlAs<SessionBox_o>("SessionBox")->GetActiveSessions())
             out << s->myProject()->GetName() + "/" + s->TheCategory()->GetName();
         out.sort();
         return out;

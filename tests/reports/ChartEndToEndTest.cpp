@@ -93,7 +93,8 @@ protected:
         list = new SessionBox_o(headings, central);
         list->setGeometry(0, 24, 260, 200);
         list->InitUIState(state.get());
-        list->SubTotalList = {2, 1};
+        list->SetUpdate(true, false, false);  // gives back the count its construction took
+        list->SubtotalList = {2, 1};
         caption = new QLabel(central);
         caption->setGeometry(270, 2, 200, 18);
         chart = new Graph(central);
@@ -116,7 +117,7 @@ protected:
         for (const auto& p : app->ProjectKeeper->GetAllProjects())
             for (const auto& s : p->GetAllSessions())
                 if (s)
-                    list->Sessions.push_back(s);
+                    list->mySessions.push_back(s);
         list->UpdateAllRows();
     }
 
@@ -127,7 +128,7 @@ protected:
         return out;
     }
     std::shared_ptr<Session> sessionWithNotes(const QString& notes) const {
-        for (const auto& s : list->Sessions)
+        for (const auto& s : list->mySessions)
             if (s && s->Comment() == notes)
                 return s;
         return nullptr;
@@ -154,7 +155,7 @@ TEST_F(ChartEndToEnd, TheChartFollowsARealSessionListAndCopiesThroughTheMenuBar)
     // The list serves the chart: its visible sessions, in its order.
     EXPECT_EQ(list->MyGraph, chart);
     EXPECT_EQ(list->GetActiveSessions().size(), 4u);
-    EXPECT_LT(list->GetActiveSessions().size(), list->Sessions.size()) << "the invisible ones stay out";
+    EXPECT_LT(list->GetActiveSessions().size(), list->mySessions.size()) << "the invisible ones stay out";
     EXPECT_EQ(chart->MySessions, list->GetActiveSessions());
     EXPECT_EQ(chart->Names, (QStringList{"B", "C", "A"})) << "the rebuild reloaded the chart";
     ASSERT_NE(list->MasterSubTotal, nullptr);
@@ -244,9 +245,12 @@ TEST_F(ChartEndToEnd, TheListRebuildsOnlyWhenThawedAndAnswersForItsSessions) {
     EXPECT_FALSE(list->HaveSession(later)) << "one the list was not given";
     EXPECT_FALSE(list->HaveSession(nullptr));
 
-    list->SessionFilter = [&](const std::shared_ptr<Session>& s) { return s != today; };
+    // An upper bound just before the session turns it away.
+    Date bound = today->TheDate();
+    bound.SetTotalSeconds(bound.TotalSeconds() - 1);
+    list->HighDate = bound;
     EXPECT_FALSE(static_cast<GraphSessionList*>(list)->isSessionValid(today));
-    list->Sessions.erase(std::find(list->Sessions.begin(), list->Sessions.end(), today));
+    list->mySessions.remove(today.get());
 
     app->Freeze = true;
     list->UpdateAllRows();

@@ -60,7 +60,7 @@ protected:
     }
     QStringList listed() const {
         QStringList out;
-        for (const auto& s : win->ControlAs<SessionBox_o>("SessionBox")->Sessions)
+        for (const auto& s : win->ControlAs<SessionBox_o>("SessionBox")->GetActiveSessions())
             out << s->myProject()->GetName() + "/" + s->TheCategory()->GetName();
         out.sort();
         return out;
@@ -124,7 +124,9 @@ TEST_F(ReportWindow, TheFirstThirtyControlsAsLaidOut) {
         {"DatePop", "DatePop_o", "", {57, 13, 228, 20}, true, {}, "Show only sessions in these dates"},
         {"CatPop", "CatChanger_Report", "", {395, 43, 154, 20}, true, "All Categories", "Show only this category"},
         {"ProjectPop", "ProjectsMenuRep_o", "", {395, 13, 154, 20}, true, "All Projects", "Show only this project"},
-        {"DisplayTotal", "DisplayTotalV2", "", {57, 73, 252, 20}, true, {}, {}},
+        // The list tells its totals label of every rebuild; showing the
+        // selection, the label hides while fewer than two rows are selected.
+        {"DisplayTotal", "DisplayTotalV2", "", {57, 73, 252, 20}, false, {}, {}},
         {"LittleArrows1", "ChangeArrows", "", {-25, 183, 32, 32}, true, {}, {}},
         {"Label5", "QLabel", "", {312, 13, 71, 20}, true, "Project", {}},
         {"Label6", "QLabel", "", {303, 43, 81, 19}, true, "Category", {}},

@@ -83,7 +83,16 @@ void Listbox::InvalidateCell(int row, int column) {
     if (!mCellPainting || !mModel->announcing() || row < 0 || row >= ListCount() || column < 0 ||
         column >= ColumnCount())
         return;
-    const QRect rect = visualRect(mModel->index(row, column));
+    // A hidden list paints everything when it shows.
+    if (!isVisible())
+        return;
+    // The rectangle from the row height and the column's place: asking the
+    // view (visualRect) would first lay out every line again after each
+    // inserted or removed line, which costs the whole list per cell.
+    const int top = (row - ScrollPosition()) * mRowHeight;
+    if (top + mRowHeight <= 0 || top >= viewport()->height())
+        return;
+    const QRect rect(header()->sectionViewportPosition(column), top, header()->sectionSize(column), mRowHeight);
     if (!rect.isEmpty())
         viewport()->update(rect);
 }

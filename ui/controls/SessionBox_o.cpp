@@ -1,34 +1,210 @@
+// The session list object: construction, set-up by its window, the close,
+// the line helpers the notes editor and the window use, and the least forms
+// of the painting and editing half.
 #include "ui/controls/SessionBox_o.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "core/App.h"
+#include "model/stores/cSessionKeeper.h"
+#include "ui/controls/ChangeArrows.h"
+#include "ui/controls/CommentOldVersion1.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "model/category/CatKeeper_o.h"
 #include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
-#include "reports/chart/Graph.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/ListboxHeader.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
+#include "ui/controls/UIStyles.h"
 #include "ui/controls/ViewData.h"
+#include "ui/main/DisplayTotalV2.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/ColumnList.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/ProjectDisplayWin.h"
 #include "ui/main/RowData.h"
 #include "ui/main/RowSubtotal.h"
+#include "ui/main/TimerKeeper.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 
-#include <algorithm>
-
 SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
-    : Listbox(headings, parent), ColumnList(std::make_shared<::ColumnList>()) {}
+    : Listbox(headings, parent), ColumnList(std::make_shared<::ColumnList>()) {
+    // Nothing is filled or painted before the window sets the list up.
+    SetUpdate(false, false, false);
+    QPointer<SessionBox_o> self(this);
+    mListener = std::make_shared<FunctionListener>(
+        [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },
+        [self](const QVariant& value) {
+            if (self)
+                self->ReceiveBCDelete(value);
+        },
+        true);
+}
 
 SessionBox_o::~SessionBox_o() {
-    // The session buses hold the rows they tell; killing the rows lets them
-    // go. An open notes editor outlives the list and ends by itself.
+    // The buses hold the list's listener and the session buses hold the
+    // rows; both let go here. An open notes editor ends by itself.
+    deregisterEverywhere();
     killAllRows();
 }
+
+QString SessionBox_o::windowTitleText() const {
+    ProjectDisplayWin* w = myWindow;
+    return w ? w->windowTitle() : QString();
+}
+
+QString SessionBox_o::context(const QString& operation) const {
+    return QStringLiteral("SessionBox ") + windowTitleText() + QStringLiteral(" - ") + operation;
+}
+
+ModeState* SessionBox_o::currentState() const {
+    UIState* state = TheUIState;
+    return state ? state->GetCurrentState() : nullptr;
+}
+
+ViewData* SessionBox_o::CurrentView() const {
+    ModeState* mode = currentState();
+    return mode ? mode->ViewData() : nullptr;
+}
+
+// ---- set-up and close ----
+
+void SessionBox_o::Init(ChangeArrows* arrows, DisplayTotalV2* totals, CommentOldVersion1* notes,
+                        ProjectDisplayWin* window, const std::shared_ptr<Broadcaster>& clicks,
+                        ListBoxScrollbar* scrollBar, GraphAndLegend* graph) {
+    MouseOverRow = MouseOverColumn = ResumeButtonRow = ResumeButtonMouseOverRow = -1;
+    header()->hide();
+    App* app = App::instance();
+    // The sizes come from the preferences; a list set up without them (a
+    // bare test harness) keeps the list box's own.
+    if (app && app->Prefs) {
+        QFont f = font();
+        f.setPointSize(UIStyles::GetListBoxFontSize());
+        setFont(f);
+        SetRowHeight(UIStyles::GetListBoxHeightDetails());
+    }
+    ShowArchived = false;
+    TheListBoxScrollbar = scrollBar;
+    RowTextSize = font().pointSize();
+    ResumeButtonRow = -1;
+    DeleteAllRowsSafely();
+    ColumnList = std::make_shared<::ColumnList>();
+    SetLowDate(std::nullopt, false);
+    SetHighDate(std::nullopt, false);
+    CatsHaveAll = true;
+    HideExpenses = false;
+    HideSessions = false;
+    hTime = QStringLiteral("Time");
+    hDate = QStringLiteral("Date");
+    hEndTime = QStringLiteral("End");
+    hCategory = QStringLiteral("Category");
+    hProject = QStringLiteral("Project");
+    hSessionNo = QStringLiteral("Session");
+    hSelected = QStringLiteral("√");
+    hComment = QStringLiteral("Notes");
+    hTicked = QStringLiteral("√");
+    hWho = QStringLiteral("Who");
+    hMoney = (app && app->Prefs ? app->Prefs->MoneySymbol : QString()) + QStringLiteral("     ");
+    hResume = QStringLiteral(" ");
+    const ::ColumnList& c = *ColumnList;
+    if (ColumnCount() >= 13) {
+        for (const int64_t column : {c.Selected, c.SessionNo, c.Ticked, c.Project, c.Budget, c.Date, c.Resume, c.Who,
+                                     c.StartEndTime, c.Duration, c.Money, c.Category, c.Comment})
+            Model()->setHeaderData(int(column), Qt::Horizontal, QStringLiteral(" "));
+        SetColumnType(int(c.Ticked), ListboxModel::kTypeCheckBox);
+        SetColumnAlignment(int(c.Comment), 1);
+    }
+    myLittleArrows = arrows;
+    myDisplayTotal = totals;
+    if (totals)
+        totals->SetTotals(Totals());
+    myComment = notes;
+    myWindow = window;
+    BCClicks = clicks;
+    if (BCClicks)
+        BCClicks->Register(mListener);
+    HideTicked = false;
+    if (app && app->SessionBroadcaster)
+        app->SessionBroadcaster->Register(mListener);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    theGraphandLegend = graph;
+    if (ColumnCount() >= 13)
+        ColumnList->SetDefaultColumnWidths(this);
+    Employees.clear();
+    SetUpdate(true, false, false);
+    SetVisible(true);
+    if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster)
+        app->ProjectKeeper->myBroadcaster->Register(mListener);
+    if (app && app->CatKeeper)
+        app->CatKeeper->Subscribe(mListener);
+    mRegistered = true;
+    if (auto* main = qobject_cast<MainWindow*>(window)) {
+        ListboxHeader = main->ControlAs<::ListboxHeader>(QStringLiteral("lbheader"));
+        if (::ListboxHeader* h = ListboxHeader)
+            h->SetListbox1(this);
+    }
+}
+
+void SessionBox_o::InitUIState(UIState* state) {
+    if (state)
+        state->Subscribe(mListener);
+    TheUIState = state;
+}
+
+void SessionBox_o::deregisterEverywhere() {
+    App* app = App::instance();
+    if (app && app->SessionBroadcaster)
+        app->SessionBroadcaster->DeRegister(mListener.get());
+    if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster)
+        app->ProjectKeeper->myBroadcaster->DeRegister(mListener.get());
+    if (app && app->TimerKeeper)
+        app->TimerKeeper->Unsubscribe(mListener.get());
+    if (app && app->CatKeeper && mRegistered)
+        app->CatKeeper->Unsubscribe(mListener.get());
+    if (BCClicks)
+        BCClicks->DeRegister(mListener.get());
+    if (UIState* state = TheUIState)
+        state->Unsubscribe(mListener.get());
+    mRegistered = false;
+}
+
+void SessionBox_o::Event_Close() {
+    try {
+        UpdateColumnWidths();
+        App* app = App::instance();
+        if (app && app->SessionBroadcaster)
+            app->SessionBroadcaster->DeRegister(mListener.get());
+        if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster)
+            app->ProjectKeeper->myBroadcaster->DeRegister(mListener.get());
+        if (app && app->TimerKeeper)
+            app->TimerKeeper->Unsubscribe(mListener.get());
+        if (app && app->CatKeeper && mRegistered)
+            app->CatKeeper->Unsubscribe(mListener.get());
+        mRegistered = false;
+        if (BCClicks)
+            BCClicks->DeRegister(mListener.get());
+        DeleteAllRowsSafely();
+        SetUpdate(false, false, false);
+        if (UIState* state = TheUIState) {
+            state->Unsubscribe(mListener.get());
+            TheUIState = nullptr;
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.Close"), 3, std::current_exception());
+    }
+}
+
+// ---- lines ----
 
 QString SessionBox_o::Cell(int row, int column) const {
     if (row < 0 || row >= ListCount() || column < 0 || column >= ColumnCount())
@@ -45,6 +221,19 @@ void SessionBox_o::killAllRows() {
         MasterSubTotal.reset();
     }
     DeleteAllRows();
+    dropPlaceholders();
+}
+
+void SessionBox_o::dropPlaceholders() {
+    // A placeholder serves the one tree it was made for: it leaves the
+    // session store with that tree, so that rebuilds add nothing there.
+    if (mPlaceholders.empty())
+        return;
+    App* app = App::instance();
+    for (const auto& p : mPlaceholders)
+        if (p && app && app->SessionKeeper)
+            app->SessionKeeper->ForgetSession(p);
+    mPlaceholders.clear();
 }
 
 void SessionBox_o::AddRow(const QStringList& cells, const std::shared_ptr<Session>& session) {
@@ -77,80 +266,20 @@ bool SessionBox_o::IsRowASubtotal(int row) {
     }
 }
 
-bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) const {
-    return session && (!SessionFilter || SessionFilter(session));
-}
-
-ViewData* SessionBox_o::CurrentView() const {
-    UIState* state = TheUIState;
-    if (!state)
-        return nullptr;
-    ModeState* mode = state->GetCurrentState();
-    return mode ? mode->ViewData() : nullptr;
-}
-
-void SessionBox_o::CreateMasterSubtotal() {
-    // The view hears of the new lines once, when the tree is built.
-    BeginBuild();
+std::vector<std::shared_ptr<Session>> SessionBox_o::GetActiveSessions() {
     try {
-        Debug::Msg(QStringLiteral("** CREATE MasterSubTotal **"));
-        SetCellPaintingEnabled(false);
-        if (MasterSubTotal)
-            DeleteAllRowsSafely();
-        if (Sessions.empty()) {
-            SetCellPaintingEnabled(true);
-            EndBuild();
-            return;
-        }
-        if (std::find(SubTotalList.begin(), SubTotalList.end(), 2) == SubTotalList.end())
-            SubTotalList.insert(SubTotalList.begin(), 2);
-        const ViewData* view = CurrentView();
-        const bool skipInvisible = !(view && view->ShowZeroDurationSubtotals);
-        MasterSubTotal = RowSubtotal::Create(this, ColumnList, SubTotalList, Sessions, nullptr, 0,
-                                             skipInvisible);
-        MasterSubTotal->SetShowDetails(SubTotalShowDetails);
-        MasterSubTotal->AddToSessionBox(0);
-        SetCellPaintingEnabled(true);
-        MasterSubTotal->Update(false);
+        ::SafetyLock::Hold hold(SafetyLock);
+        std::vector<std::shared_ptr<Session>> active;
+        active.reserve(mySessions.size());
+        for (const auto& s : mySessions)
+            if (s && !s->Invisible())
+                active.push_back(s);
+        return active;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SessionBox_o.CreateMasterSubtotal"), 3, std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetActiveSessions"), 3, std::current_exception());
+        return {};
     }
-    SetCellPaintingEnabled(true);
-    EndBuild();
-}
-
-void SessionBox_o::AddSession(const std::shared_ptr<Session>& session) {
-    try {
-        if (!session)
-            return;
-        const bool held = std::find(Sessions.begin(), Sessions.end(), session) != Sessions.end();
-        if (!held && isSessionValid(session))
-            Sessions.push_back(session);
-        if (!ReadyForUpdates)
-            return;
-        if (!MasterSubTotal || MasterSubTotal->Killed()) {
-            CreateMasterSubtotal();
-            return;
-        }
-        if (!MasterSubTotal->AddSession(session, false))
-            Debug::Msg(QStringLiteral("SessionBox_o.AddSession failed to add session to master Subtotal"));
-        MasterSubTotal->Update(false);
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SessionBox_o.AddSession exception"), 4, std::current_exception());
-    }
-}
-
-void SessionBox_o::DeleteAllRowsSafely() {
-    CloseCommentEditing();
-    killAllRows();
-}
-
-void SessionBox_o::Init(ChangeArrows*, QWidget*, QWidget*, ProjectDisplayWin*, const std::shared_ptr<Broadcaster>&,
-                        QScrollBar* scrollBar, QWidget*) {
-    Calls << QStringLiteral("Init");
-    mBoundScrollBar = scrollBar;
 }
 
 void SessionBox_o::mousePressEvent(QMouseEvent* event) {
@@ -175,46 +304,12 @@ void SessionBox_o::ClickSubtotal(int row) {
 }
 
 void SessionBox_o::wheelEvent(QWheelEvent* event) {
-    if (!mBoundScrollBar) {
+    if (!TheListBoxScrollbar) {
         event->accept();
         return;
     }
     Listbox::wheelEvent(event);
-    mBoundScrollBar->setValue(ScrollPosition());
-}
-
-void SessionBox_o::InitUIState(UIState* state) {
-    TheUIState = state;
-    Calls << QStringLiteral("InitUIState");
-}
-
-void SessionBox_o::FixColumnBounds(bool) {
-    Calls << QStringLiteral("FixColumnBounds");
-}
-
-void SessionBox_o::AdjustHeight() {
-    Calls << QStringLiteral("AdjustHeight");
-}
-
-void SessionBox_o::SelectRow(int row, bool) {
-    Calls << QStringLiteral("SelectRow");
-    if (row == -99)
-        clearSelection();
-    else if (row >= 0)
-        SelectRow(row);
-}
-
-void SessionBox_o::EmployeeAdd(const std::shared_ptr<cEmployee>&, bool, bool) {
-    Calls << QStringLiteral("EmployeeAdd");
-}
-
-void SessionBox_o::SetUpdate(bool raise, bool, bool) {
-    Calls << QStringLiteral("SetUpdate");
-    OKToUpdate += raise ? 1 : -1;
-}
-
-void SessionBox_o::UpdateColumnWidths() {
-    Calls << QStringLiteral("UpdateColumnWidths");
+    TheListBoxScrollbar->setValue(ScrollPosition());
 }
 
 int SessionBox_o::SelectedRowCount() const {
@@ -245,8 +340,8 @@ void SessionBox_o::SelectRow(int row) {
 }
 
 QScrollBar* SessionBox_o::TheScrollBar() const {
-    if (mBoundScrollBar)
-        return mBoundScrollBar;
+    if (TheListBoxScrollbar)
+        return TheListBoxScrollbar;
     return verticalScrollBar();
 }
 
@@ -264,41 +359,74 @@ void SessionBox_o::CloseCommentEditing() {
         CommentEditingTextArea->CloseNow();
 }
 
-std::vector<std::shared_ptr<Session>> SessionBox_o::GetActiveSessions() {
-    try {
-        std::vector<std::shared_ptr<Session>> active;
-        active.reserve(Sessions.size());
-        for (const auto& s : Sessions)
-            if (s && !s->Invisible())
-                active.push_back(s);
-        return active;
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SessionBox_o.GetActiveSessions"), 3, std::current_exception());
-        return {};
-    }
+// ---- the painting and editing half: least forms ----
+
+void SessionBox_o::SetColumnsSummary() {
+    Calls << QStringLiteral("SetColumnsSummary");
+    ColumnViewMode = 1;
 }
 
-bool SessionBox_o::HaveSession(const std::shared_ptr<Session>& session) {
-    return session && std::find(Sessions.begin(), Sessions.end(), session) != Sessions.end();
+void SessionBox_o::SetColumnsSummaryWithBudget() {
+    Calls << QStringLiteral("SetColumnsSummaryWithBudget");
+    ColumnViewMode = 4;
 }
 
-void SessionBox_o::SetGraph(Graph* graph) {
-    MyGraph = graph;
+void SessionBox_o::SetColumnsDetails() {
+    Calls << QStringLiteral("SetColumnsDetails");
+    ColumnViewMode = 3;
 }
 
-void SessionBox_o::UpdateAllRows() {
-    try {
-        if (App* app = App::instance(); app && app->Freeze.load()) {
-            UpdateAllRowsCalledWhileFrozen = true;
-            return;
-        }
-        UpdateAllRowsCalledWhileFrozen = false;
-        CreateMasterSubtotal();
-        if (Graph* graph = MyGraph)
-            graph->Reload();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SessionBox_o.UpdateAllRows"), 3, std::current_exception());
-    }
+void SessionBox_o::SetColumnsSummaryAndDetails() {
+    Calls << QStringLiteral("SetColumnsSummaryAndDetails");
+    ColumnViewMode = 2;
+}
+
+void SessionBox_o::SetSortColumnDontSort(int64_t column) {
+    Calls << QStringLiteral("SetSortColumnDontSort %1").arg(column);
+}
+
+void SessionBox_o::ShowBackMode() {
+    Calls << QStringLiteral("ShowBackMode");
+}
+
+void SessionBox_o::MoveResumeButton(int row) {
+    Calls << QStringLiteral("MoveResumeButton %1").arg(row);
+    ResumeButtonRow = row;
+}
+
+void SessionBox_o::HideHighlight() {
+    Calls << QStringLiteral("HideHighlight");
+}
+
+void SessionBox_o::TabPressed(bool backwards) {
+    Calls << (backwards ? QStringLiteral("TabPressed true") : QStringLiteral("TabPressed false"));
+}
+
+void SessionBox_o::UpdateColumnWidths() {
+    Calls << QStringLiteral("UpdateColumnWidths");
+}
+
+void SessionBox_o::SetVisible(bool visible) {
+    Calls << QStringLiteral("SetVisible");
+    AmVisible = visible;
+}
+
+void SessionBox_o::mEditDelete(bool) {
+    Calls << QStringLiteral("mEditDelete");
+}
+
+void SessionBox_o::FixColumnBounds(bool) {
+    Calls << QStringLiteral("FixColumnBounds");
+}
+
+void SessionBox_o::AdjustHeight() {
+    Calls << QStringLiteral("AdjustHeight");
+}
+
+void SessionBox_o::SelectRow(int row, bool) {
+    Calls << QStringLiteral("SelectRow");
+    if (row == -99)
+        clearSelection();
+    else if (row >= 0)
+        SelectRow(row);
 }

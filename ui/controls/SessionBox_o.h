@@ -1,44 +1,78 @@
 #pragma once
 
+#include "core/bus/BroadcastListener.h"
+#include "model/money/Currency.h"
+#include "model/project/SessionList.h"
+#include "platform/Date.h"
 #include "reports/chart/GraphSessionList.h"
 #include "ui/controls/Listbox.h"
+#include "ui/controls/SafetyLock.h"
 
+#include <QHash>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class Broadcaster;
+class Category;
 class ChangeArrows;
 class ColumnList;
+class CommentOldVersion1;
+class DisplayTotalV2;
 class Graph;
+class GraphAndLegend;
+class ListBoxScrollbar;
+class ListboxHeader;
+class ModeState;
+class Project;
 class ProjectDisplayWin;
 class QScrollBar;
 class RowSubtotal;
 class Session;
+class SessionListTotals;
 class UIState;
+class Updater;
 class ViewData;
 class cEmployee;
 class ccMultiLineTextArea;
 
-// The session list, on the virtual list box: its lines show the rows of a
-// row tree (a master row with subtotal rows, session rows and blank rows)
-// built from the list's sessions, or plain lines of cell texts added one by
-// one. It also gives the notes editor what it asks of a list (font, row
-// height, first visible row, column widths, the column under a point, cell
-// text, border, heading), its scroll bar, the editor it holds while notes
-// are edited, and the start and end of that editing. Main thread.
-class SessionBox_o : public Listbox, public GraphSessionList {
+// The session list: a list box that shows the sessions its filter admits as
+// a tree of subtotal rows, session rows and blank rows (the row tree under
+// MasterSubTotal), and keeps that tree current as sessions, projects,
+// categories, the window's view state and the record selectors change.
+//
+// What the list shows: the sessions of the projects in its project set
+// (myProjects, or every project with ShowAllProjects) that its filter admits
+// (isSessionValid: team members, done flag, kind, date bounds, category set,
+// deleted and archived projects, the view's search text). A reload
+// (UpdateSessions) gathers them into mySessions; a rebuild (UpdateAllRows)
+// builds the tree afresh from mySessions. Callers batch with SetUpdate; while
+// the application is frozen a reload or rebuild is only noted, and the
+// application carries it out when the freeze ends.
+//
+// In the main window the list follows the window's view state (InitUIState,
+// SetStateFromUI). Lists of other windows have none; their filter then reads
+// the view as "all team members, done sessions shown, no search text, no
+// segment".
+//
+// The painting and in-cell editing half is a least form here: its
+// operations note their calls in Calls. Every operation runs on the main
+// thread. SafetyLock guards the sets and the session list (see SafetyLock).
+class SessionBox_o : public Listbox, public GraphSessionList, public BroadcastListener {
     Q_OBJECT
 public:
+    // The construction leaves the update counter at 0: nothing is filled or
+    // painted before Init.
     explicit SessionBox_o(const QStringList& headings, QWidget* parent = nullptr);
     ~SessionBox_o() override;
 
-    // Appends a line of cell texts showing the session.
+    // Appends a line of cell texts showing the session (without a tree).
     void AddRow(const QStringList& cells, const std::shared_ptr<Session>& session);
-    // The session the line shows (none for a subtotal or blank line).
+    // The session the line shows (none for a subtotal or blank line, or a
+    // line out of range).
     std::shared_ptr<Session> RowSession(int row) const;
     int RowCount() const { return ListCount(); }
 
@@ -59,36 +93,12 @@ public:
     int HeaderHeight() const;
     bool HasBorder() const;
     void SelectRow(int row);
-
-    // ---- what the main window asks of its list ----
-    // Binds the list to the window's controls and key channel.
-    void Init(ChangeArrows* arrows, QWidget* totals, QWidget* notes, ProjectDisplayWin* window,
-              const std::shared_ptr<Broadcaster>& clicks, QScrollBar* scrollBar, QWidget* graph);
-    // The view state the list and its rows follow.
-    void InitUIState(UIState* state);
-    void FixColumnBounds(bool widen);
-    void AdjustHeight();
-    // -99 selects no row; another row below 0 changes nothing.
-    void SelectRow(int row, bool showNotes);
-    void EmployeeAdd(const std::shared_ptr<cEmployee>& member, bool update, bool clear);
-    // raise: one more permission to rebuild (OKToUpdate), else one less.
-    void SetUpdate(bool raise, bool rebuildNow, bool keepReload);
-    // The rows are rebuilt only while this is 1 or more.
-    int OKToUpdate = 1;
-    void UpdateColumnWidths();
-    // How many rows are selected.
-    int SelectedRowCount() const;
-    // The calls above, in order, by name.
-    QStringList Calls;
-    QPointer<UIState> TheUIState;
-
     // The scroll bar the window bound to the list (Init), else the list's
     // own; hidden while notes are edited. Without a bound bar the wheel does
     // not scroll the list; with one, the bar follows the wheel.
     QScrollBar* TheScrollBar() const;
     // The open notes editor, or null.
     QPointer<ccMultiLineTextArea> CommentEditingTextArea;
-
     // Starts editing the notes of the row, for a click at (x, y) inside
     // the cell (x -1: no click).
     ccMultiLineTextArea* EditNotes(int row, int x, int y);
@@ -97,63 +107,247 @@ public:
     // Redraws one cell (nothing for a cell out of range).
     void InvalidateCellSafe(int row, int column) { InvalidateCell(row, column); }
 
-    // ---- the row tree ----
-    // The column numbers every row of this list uses.
-    std::shared_ptr<::ColumnList> ColumnList;
-    // The list's sessions, in the order added.
-    std::vector<std::shared_ptr<Session>> Sessions;
-    // The kind of each level of subtotal rows; 2 (the total) first.
-    std::vector<int> SubTotalList{2};
-    // Whether the rows of the last level list their sessions.
-    bool SubTotalShowDetails = false;
-    // Blank lines go below the top-level rows whose project or category has
-    // a divider after it (instead of above every top-level row).
-    bool BlankLinesFollowUserDividers = false;
-    // While false, added sessions only join the list's sessions.
-    bool ReadyForUpdates = true;
-    // The list's filter: whether a session belongs in it (all do until one
-    // is set).
-    std::function<bool(const std::shared_ptr<Session>&)> SessionFilter;
-    bool isSessionValid(const std::shared_ptr<Session>& session) const;
-    // The view the rows follow: the current mode's view of TheUIState;
-    // none without one.
-    ViewData* CurrentView() const;
+    // ---- set-up and close ----
+    // Binds the list to its window's controls (the change arrows, the totals
+    // label, the notes field, the window, the click bus, the window's scroll
+    // bar and graph panel; the last two are none outside the main window),
+    // registers on the session bus, the click bus, the project store and the
+    // category store, and gives back the count the construction took. Errors
+    // reach the caller.
+    void Init(ChangeArrows* arrows, DisplayTotalV2* totals, CommentOldVersion1* notes, ProjectDisplayWin* window,
+              const std::shared_ptr<Broadcaster>& clicks, ListBoxScrollbar* scrollBar, GraphAndLegend* graph);
+    // Follows the window's view state from now on (main window only).
+    void InitUIState(UIState* state);
+    // The close: deregisters everywhere, empties the list, takes one count.
+    // Failures are logged ("SessionBox_o.Close").
+    void Event_Close();
 
-    // Builds the whole row tree from the list's sessions.
+    // ---- posts (BroadcastListener) ----
+    bool ReceiveBC(const QVariant& value) override;
+    void ReceiveBCDelete(const QVariant& value) override;
+    bool IsSessionList() const override { return true; }
+    // What the list registers on the buses: it forwards to this list while
+    // the list lives.
+    std::shared_ptr<BroadcastListener> Listener() const { return mListener; }
+
+    // ---- filter and date bounds ----
+    // Whether the session belongs in this list. Failures: false, logged.
+    bool isSessionValid(const std::shared_ptr<Session>& session) override;
+    // The bounds, normalised to the start and end of their day; with reload
+    // the list reloads afterwards. The same bound again changes nothing.
+    void SetLowDate(std::optional<Date> date, bool reload);
+    void SetHighDate(std::optional<Date> date, bool reload);
+    // The bound, or without one the earliest (latest) start among the
+    // list's sessions; ticked sessions take part when asked. Errors reach
+    // the caller with the list's context added.
+    std::optional<Date> GetLowDate(bool tickedCount);
+    std::optional<Date> GetHighDate(bool tickedCount);
+    std::optional<Date> GetSessionLowDate(bool tickedCount);
+    std::optional<Date> GetSessionHighDate(bool tickedCount);
+
+    // ---- project, category and team-member sets ----
+    void AddAllProjects();
+    void RemoveAllProjects(bool reload);
+    void ProjectAdd(const std::shared_ptr<Project>& project, bool reload);
+    void RemoveProject(const std::shared_ptr<Project>& project, bool reload);
+    void SetProject(const std::shared_ptr<Project>& project);
+    void SetProjects(const std::vector<std::shared_ptr<Project>>& projects);
+    bool HaveProject(const std::shared_ptr<Project>& project) const;
+    int64_t GetTotalProjects() const;
+    void CatAdd(const std::shared_ptr<Category>& category, bool reload);
+    bool CatHave(const std::shared_ptr<Category>& category);
+    void CatRemove(const std::shared_ptr<Category>& category, bool reload);
+    void CatRemoveAll(bool reload);
+    void SetCategories(const std::vector<std::shared_ptr<Category>>& categories);
+    int64_t GetTotalCats();
+    void EmployeeAdd(const std::shared_ptr<cEmployee>& member, bool reload, bool clearFirst);
+    void EmployeeRemoveAll(bool reload);
+    void SetEmployees(const std::vector<std::shared_ptr<cEmployee>>& members);
+    void EmployeeIDChanged(const QString& oldUID, const QString& newUID);
+    int64_t GetTotalEmployees();
+
+    // ---- view state and subtotal kinds ----
+    // Applies a view state: kinds, flags, sets, dates, columns; reloads when
+    // the view asks for it and rebuilds. Nothing unless the view asks.
+    void SetStateFromUI(ModeState* state);
+    void SetSubtotal(bool on, const QString& key);
+    void SetSubtotals(const std::vector<int64_t>* kinds);
+    void ResetSubtotals() { SubtotalList.clear(); }
+    void RemoveSubTotals();
+    bool HasGrandTotal() const { return GrandTotal; }
+
+    // ---- filling ----
+    // The reload: gathers the admitted sessions; rebuilds when allowed.
+    void UpdateSessions();
+    // The rebuild: the row tree afresh from mySessions, then the totals
+    // label, the notes field, the chart and the nothing-shown check.
+    void UpdateAllRows();
+    // Builds the row tree from mySessions (and, in the categories segment,
+    // a placeholder per category).
     void CreateMasterSubtotal();
-    // Takes a new session into the list and its tree.
-    void AddSession(const std::shared_ptr<Session>& session);
-    // Empties the list: closes the notes editor, kills the row of every
-    // line from the last to the first, then the master row, then removes
-    // every line.
+    // Empties the list: closes the cell editor, kills every row (and the
+    // placeholders of the tree), drops the master row.
     void DeleteAllRowsSafely();
+    void CheckIfNothingShown();
+    // allow: one count more (and a reload with updateNow once thawed), else
+    // one less (painting stops unless keepPainting).
+    void SetUpdate(bool allow, bool updateNow, bool keepPainting);
+    void RefreshVisible();
+    // Binds the chart; the next rebuild reloads it.
+    void SetGraph(Graph* graph) override;
+
+    // ---- live updates ----
+    void SessionChanged(const std::shared_ptr<Session>& session);
+    void SessionDeleted(const std::shared_ptr<Session>& session);
+    void AddSession(const std::shared_ptr<Session>& session);
+    void RemoveSession(const std::shared_ptr<Session>& session);
+    bool HaveSession(const std::shared_ptr<Session>& session) override;
+    void AddSessionBetween(const std::shared_ptr<Session>& upper, const std::shared_ptr<Session>& lower);
+    void UpdateRow(int, const std::shared_ptr<Session>&) {}
+    // Replaces mySessions with these sessions, each once, in their order
+    // (for the list's own callers that gather sessions themselves).
+    void SetSessions(const std::vector<std::shared_ptr<Session>>& sessions);
+
+    // ---- selector messages ----
+    void UpdateByProjects(const std::shared_ptr<Updater>& message);
+    void UpdateByCategories(const std::shared_ptr<Updater>& message);
+    void UpdateByEmployees(const std::shared_ptr<Updater>& message);
+
+    // ---- totals (every call reads the rows and the selection afresh) ----
+    // Seconds of the shown or the selected items: the session rows walked
+    // when a selection exists and a session row is under consideration,
+    // else the outermost selected subtotal rows (selectedOnly) or the master
+    // row. Blank rows decide nothing. Failures: 0, logged.
+    int64_t GetTotalTime(bool includeTicked, bool selectedOnly);
+    // Money of the session rows, or of the master row when none is shown.
+    // Failures: 0, logged.
+    Currency GetTotalMoney(bool includeTicked, bool timeSessions, bool expenses, bool leaveOutTaxIncluded);
+    // Money of the selected session rows, else of the outermost selected
+    // subtotal rows; ticked sessions count. Errors reach the caller.
+    Currency GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded);
+    // A subtotal row's texts for invoices and copies: "DATE" its label as
+    // shown, "HOURS" its duration (as shown with mode -1, else its seconds in
+    // that display mode), "AMOUNT" its money as shown; case does not matter
+    // and the separator changes nothing. Another kind, or a failure: "",
+    // logged.
+    QString GetSubTotal(int row, const QString& what, const QString& separator, int64_t mode);
+    // The line above the first line, from the second on, whose session
+    // started before the date; 0 when there is none. Errors reach the caller
+    // with the list's context.
+    int GetDateRow(const Date& date);
+    // The three totals above for a totals label; Init hands them to the
+    // label it is given.
+    std::shared_ptr<SessionListTotals> Totals();
+    // The selected rows, in order.
+    std::vector<int> SelectedRows() const;
+    bool IsRowSelected(int row) const;
+
+    // ---- rows and the pie chart ----
     // True when the line's row tag is a subtotal row; false (logged
     // "SessionBox_o.IsRowASubtotal", level 3) for a line out of range.
     bool IsRowASubtotal(int row);
     // What the line's row tag answers to GetSession.
     std::shared_ptr<Session> GetSession(int row);
-    // Set by a session row that hears its session while the application is
-    // frozen.
-    bool UpdateSessionCalledWhileFrozen = false;
-    std::shared_ptr<RowSubtotal> MasterSubTotal;
-
-    // ---- the pie chart this list feeds ----
     // The list's sessions that are not invisible, in the list's order.
     std::vector<std::shared_ptr<Session>> GetActiveSessions() override;
-    // Whether the list holds this very session.
-    bool HaveSession(const std::shared_ptr<Session>& session) override;
-    bool isSessionValid(const std::shared_ptr<Session>& session) override {
-        return std::as_const(*this).isSessionValid(session);
-    }
-    // Binds the chart; the next rebuild reloads it.
-    void SetGraph(Graph* graph) override;
     QObject* ListObject() override { return this; }
-    QPointer<Graph> MyGraph;
-    // The rebuild: builds the row tree from the list's sessions, then lets
-    // the bound chart reload. While the application is frozen it only
-    // notes that it was asked (UpdateAllRowsCalledWhileFrozen).
-    void UpdateAllRows();
+    // The view the filter and the rows follow: the current mode's view of
+    // TheUIState; none without one.
+    ViewData* CurrentView() const;
+
+    // ---- the painting and editing half, least forms ----
+    // Each notes its call in Calls; the column layouts also set
+    // ColumnViewMode (1 summary, 2 summary and details, 3 details, 4
+    // summary with budget) and SetVisible sets AmVisible.
+    void SetColumnsSummary();
+    void SetColumnsSummaryWithBudget();
+    void SetColumnsDetails();
+    void SetColumnsSummaryAndDetails();
+    void SetSortColumnDontSort(int64_t column);
+    void ShowBackMode();
+    void ShowFavoritesMode(ModeState*) {}
+    void MoveResumeButton(int row);
+    void HideHighlight();
+    void TabPressed(bool backwards);
+    void UpdateColumnWidths();
+    void SetVisible(bool visible);
+    void mEditDelete(bool ask);
+    void FixColumnBounds(bool widen);
+    void AdjustHeight();
+    // -99 selects no row; another row below 0 changes nothing.
+    void SelectRow(int row, bool showNotes);
+    // How many rows are selected.
+    int SelectedRowCount() const;
+    // The calls of the least forms, in order, by name.
+    QStringList Calls;
+
+    // ---- properties ----
+    // Filter sets; element 0 of myProjects and Cats stays empty.
+    std::vector<std::shared_ptr<Category>> Cats{nullptr};
+    bool CatsHaveAll = false;
+    QHash<QString, std::shared_ptr<cEmployee>> Employees;
+    std::vector<std::shared_ptr<Project>> myProjects{nullptr};
+    bool ShowAllProjects = false;
+    bool ShowArchived = false;
+    std::optional<Date> LowDate;
+    std::optional<Date> HighDate;
+    bool HideSessions = false;
+    bool HideExpenses = false;
+    bool HideTicked = false;
+    bool RejectedHiddenSessions = false;
+    std::vector<std::shared_ptr<Project>> ProjectsVisible;
+
+    // View state.
+    QPointer<UIState> TheUIState;
+    std::vector<int> SubtotalList;
+    bool SubTotalShowDetails = false;
+    bool BlankLinesFollowUserDividers = false;
+    bool BlankLinesShouldNotBeShown = false;
+    int ColumnViewMode = 0;
+    bool GrandTotal = false;
+    bool AmVisible = false;
+    bool DontSort = false;
+    bool DisableHeaders = false;
+    bool RememberSelectionOnSort = true;
+
+    // Row tree and fill state. mySessions keeps its order and answers
+    // whether it holds a session in constant time.
+    std::shared_ptr<RowSubtotal> MasterSubTotal;
+    SessionList mySessions;
+    int OKToUpdate = 1;
+    bool AllowCellPaint = false;
+    bool Freeze = false;
+    bool UpdateSessionCalledWhileFrozen = false;
     bool UpdateAllRowsCalledWhileFrozen = false;
+
+    // Bound controls.
+    QPointer<ProjectDisplayWin> myWindow;
+    QPointer<ChangeArrows> myLittleArrows;
+    QPointer<DisplayTotalV2> myDisplayTotal;
+    QPointer<CommentOldVersion1> myComment;
+    std::shared_ptr<Broadcaster> BCClicks;
+    // The window's own scroll bar for the list (main window only).
+    QPointer<ListBoxScrollbar> TheListBoxScrollbar;
+    QPointer<GraphAndLegend> theGraphandLegend;
+    QPointer<Graph> MyGraph;
+    QPointer<::ListboxHeader> ListboxHeader;
+    // The column numbers every row of this list uses.
+    std::shared_ptr<::ColumnList> ColumnList;
+
+    // Heading texts.
+    QString hTime, hDate, hEndTime, hCategory, hProject, hSessionNo, hSelected, hTicked, hComment, hWho, hMoney,
+        hResume;
+
+    // Editing and mouse state of the view half.
+    int ClickedRow = -1;
+    int ClickedColumn = -1;
+    int MouseOverRow = -1;
+    int MouseOverColumn = -1;
+    int ResumeButtonRow = -1;
+    int ResumeButtonMouseOverRow = -1;
+    bool EditinginProgress = false;
+
+    ::SafetyLock SafetyLock;
 
     // A click on a subtotal row of a main window's list drills down into it
     // (the view state's back view); other rows are the list box's own.
@@ -165,5 +359,21 @@ protected:
 
 private:
     void killAllRows();
-    QPointer<QScrollBar> mBoundScrollBar;
+    // The selected subtotal rows at the smallest level among them.
+    std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);
+    // The title of the window for failure texts.
+    QString windowTitleText() const;
+    // "SessionBox <title> - <operation>".
+    QString context(const QString& operation) const;
+    // The current mode state, or none without a view state.
+    ModeState* currentState() const;
+    void deregisterEverywhere();
+    // Takes the category placeholders of the last tree out of the session
+    // store.
+    void dropPlaceholders();
+
+    std::shared_ptr<BroadcastListener> mListener;
+    // The invisible sessions the last tree was built with, one per category.
+    std::vector<std::shared_ptr<Session>> mPlaceholders;
+    bool mRegistered = false;
 };

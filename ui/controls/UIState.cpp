@@ -5,9 +5,9 @@
 #include "core/diagnostics/Debug.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "settings/Preferences_o.h"
+#include "platform/RuntimeException.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/ViewData.h"
-#include "platform/RuntimeException.h"
 
 #include <QPointer>
 
@@ -31,15 +31,20 @@ UIState::~UIState() {
     Kill();
 }
 
+// Each setter compares first; switching one state on switches the others
+// off through their own setters. The retroactive editor goes first: turning
+// it off brings back the state it had replaced, whose own switch-offs run
+// before this state is stored, so that they cannot undo it.
 void UIState::SetMainAreaShowingNothingTiming(bool value) {
     if (mShowingNothing == value)
         return;
+    if (value)
+        SetMainAreaShowRetroactiveEdit(false);
     mShowingNothing = value;
     if (value) {
-        mShowRetroactiveEdit = false;
-        mShowingAdd = false;
-        mShowingPlay = false;
         MainAreaIsEditing = false;
+        SetMainAreaShowingAdd(false);
+        SetMainAreaShowingPlay(false);
         MainAreaShowingAddExpense = false;
     }
 }
@@ -47,12 +52,13 @@ void UIState::SetMainAreaShowingNothingTiming(bool value) {
 void UIState::SetMainAreaShowingAdd(bool value) {
     if (mShowingAdd == value)
         return;
+    if (value)
+        SetMainAreaShowRetroactiveEdit(false);
     mShowingAdd = value;
     if (value) {
-        mShowRetroactiveEdit = false;
-        mShowingNothing = false;
-        mShowingPlay = false;
         MainAreaIsEditing = false;
+        SetMainAreaShowingPlay(false);
+        SetMainAreaShowingNothingTiming(false);
         MainAreaShowingAddExpense = false;
     }
 }
@@ -60,36 +66,53 @@ void UIState::SetMainAreaShowingAdd(bool value) {
 void UIState::SetMainAreaShowingPlay(bool value) {
     if (mShowingPlay == value)
         return;
+    if (value)
+        SetMainAreaShowRetroactiveEdit(false);
     mShowingPlay = value;
     if (value) {
-        mShowRetroactiveEdit = false;
-        mShowingAdd = false;
-        mShowingNothing = false;
+        SetMainAreaShowingAdd(false);
         MainAreaShowingAddExpense = false;
+        SetMainAreaShowingNothingTiming(false);
     }
 }
 
 void UIState::SetMainAreaShowRetroactiveEdit(bool value) {
-    if (mShowRetroactiveEdit == value)
-        return;
-    mShowRetroactiveEdit = value;
-    if (value) {
-        PriorMainAreaShowing = mShowingPlay ? QStringLiteral("Playing") : QStringLiteral("Nothing");
-        mShowingPlay = false;
-        mShowingNothing = false;
-        return;
+    try {
+        if (mShowRetroactiveEdit == value)
+            return;
+        mShowRetroactiveEdit = value;
+        if (value) {
+            if (mShowingNothing) {
+                PriorMainAreaShowing = QStringLiteral("Nothing");
+                SetMainAreaShowingNothingTiming(false);
+            } else if (mShowingPlay) {
+                PriorMainAreaShowing = QStringLiteral("Playing");
+                SetMainAreaShowingPlay(false);
+            }
+            return;
+        }
+        if (PriorMainAreaShowing == QLatin1String("Nothing"))
+            SetMainAreaShowingNothingTiming(true);
+        else if (PriorMainAreaShowing == QLatin1String("Playing"))
+            SetMainAreaShowingPlay(true);
+        else
+            Debug::Warning(QStringLiteral("UIState.MainAreaShowRetroactiveEdit.Set unknown PriorMainAreaShowing"),
+                           3);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("UIState.MainAreaShowRetroactiveEdit.Set"), 3, std::current_exception());
     }
-    if (PriorMainAreaShowing == QLatin1String("Playing"))
-        mShowingPlay = true;
-    else if (PriorMainAreaShowing == QLatin1String("Nothing"))
-        mShowingNothing = true;
-    else
-        Debug::Warning(QStringLiteral("UIState.MainAreaShowRetroactiveEdit.Set unknown PriorMainAreaShowing"), 3);
 }
 
 ModeState* UIState::GetCurrentState() {
-    CreateStateIfNeeded(mMode);
-    return mModes[mMode].get();
+    try {
+        CreateStateIfNeeded(mMode);
+        return mModes[mMode].get();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("UIState.GetCurrentState"), 3, std::current_exception());
+        return nullptr;
+    }
 }
 
 void UIState::CreateStateIfNeeded(int64_t mode) {
@@ -103,18 +126,27 @@ void UIState::CreateStateIfNeeded(int64_t mode) {
 }
 
 void UIState::SetMode(int mode, bool post) {
-    if (mode == mMode && mModes.count(mode))
-        return;
-    mMode = mode;
-    if (::ViewData* view = GetCurrentState()->ViewData())
-        view->SetSessionReloadNeeded(true);
-    if (post)
-        Update(true);
+    try {
+        if (mode == mMode && mModes.count(mode))
+            return;
+        mMode = mode;
+        CreateStateIfNeeded(mode);
+        if (ModeState* state = GetCurrentState())
+            if (::ViewData* view = state->ViewData())
+                view->SetSessionReloadNeeded(true);
+        if (post)
+            Update(true);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("UIState.SetMode"), 3, std::current_exception());
+    }
 }
 
 void UIState::Save() {
-    // Only the timesheet mode's views are kept between runs.
-    mModes.at(1)->Write();
+    // Only the timesheet mode's views are kept between runs; a window that
+    // never showed the timesheet writes nothing.
+    if (const auto it = mModes.find(1); it != mModes.end() && it->second)
+        it->second->Write();
 }
 
 void UIState::Kill() {
@@ -139,9 +171,12 @@ void UIState::Unsubscribe(const BroadcastListener* listener) {
 }
 
 void UIState::Update(bool reloadSessions) {
-    if (Freeze || App::Quitting() || !mBus)
+    if (Freeze || App::Quitting())
         return;
-    if (::ViewData* view = GetCurrentState()->ViewData())
+    ModeState* state = GetCurrentState();
+    if (!state)
+        return;
+    if (::ViewData* view = state->ViewData())
         view->SessionBoxReloadNeeded = reloadSessions;
     UpdateNeeded = false;
     Broadcast();
@@ -151,6 +186,8 @@ void UIState::Broadcast() {
     try {
         if (!mBus)
             throw NilObjectException(QStringLiteral("UIState.Broadcast: no broadcaster"));
+        // Every subscriber hears the state inside this call, session lists
+        // last.
         mBus->BroadcastNow(QVariant::fromValue(this), nullptr);
         Debug::Msg(QStringLiteral("UI STATE BROADCASTING..."));
     } catch (...) {

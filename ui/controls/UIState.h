@@ -21,9 +21,9 @@ class RowSubtotal;
 // (the nothing-timing panel), add (a session or expense typed in), play (a
 // session timing or paused) or the retroactive editor. Their flags keep each
 // other exclusive as their setters say; setting a flag to the value it has
-// changes nothing. Whoever changes them calls Update, which posts the state
-// on its own bus: listeners get it a moment later on the main thread and the
-// window lays its main area out again.
+// changes nothing. Whoever changes them calls Update, which delivers the
+// state on its own bus at once: the window lays its main area out again and
+// its session list applies the current view.
 //
 // The navigation side holds one ModeState per mode, each made on first use
 // from the views folder. A drill-down into a subtotal row enters a back mode,
@@ -112,8 +112,8 @@ public:
     // done-sessions switch (resp. team-members switch); posts.
     void ResetShowComplete();
     void ResetShowShowAllEmployees();
-    // Writes the timesheet mode's views (ModeState::Write); std::out_of_range
-    // when that mode has no state.
+    // Writes the timesheet mode's views (ModeState::Write); nothing when that
+    // mode has no state.
     void Save();
     // Drops the bus and every mode state.
     void Kill();
@@ -126,10 +126,11 @@ public:
     bool Freeze = false;
     bool UpdateNeeded = false;
     // Unless frozen or quitting: stores the flag as the current view's
-    // SessionBoxReloadNeeded, clears UpdateNeeded and posts the state, which
-    // every subscriber receives inside this call.
+    // SessionBoxReloadNeeded, clears UpdateNeeded and delivers the state to
+    // every subscriber before it returns (Broadcast).
     void Update(bool reloadSessions);
-    // Delivers the state to every subscriber at once.
+    // Delivers this state at once to every subscriber (session lists after
+    // the others); logged "UIState.Broadcast" after Kill.
     void Broadcast();
     // How many posts have been delivered.
     int DeliveredCount() const { return mDelivered; }

@@ -25,6 +25,7 @@
 #include "ui/controls/ListboxHeader.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/RetroactiveTimeEdit.h"
+#include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/controls/UIState.h"
@@ -199,9 +200,11 @@ void MainWindow::Init1of2() {
     Reset();
     isClosing = false;
     BCClicks = std::make_shared<Broadcaster>();
-    SessionBox()->Init(ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1")), widget("DisplayTotal"),
-                       widget("Comment_f"), this, BCClicks, ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar")),
-                       widget("TheGraphAndLegend"));
+    SessionBox()->Init(ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1")),
+                       ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal")),
+                       ControlAs<CommentOldVersion1>(QStringLiteral("Comment_f")), this, BCClicks,
+                       ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar")),
+                       ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend")));
     ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar"))->Init(SessionBox());
     FullWindow = true;
     ConnectControls();
@@ -1119,6 +1122,7 @@ void MainWindow::Event_Close() {
     logged("MainWindow.Close", 3, [&] {
         WindowWasClosed = true;
         ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"))->Kill();
+        SessionBox()->Event_Close();
         ControlAs<ListBoxScrollbar>(QStringLiteral("theListBoxScrollbar"))->Event_Close();
         ControlAs<SegmentedLabel>(QStringLiteral("SegmentedChooser"))->Event_Close();
         ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->Event_Close();
@@ -1126,6 +1130,20 @@ void MainWindow::Event_Close() {
             mUIState->Kill();
             mUIState->deleteLater();
             mUIState = nullptr;
+        }
+    });
+}
+
+void MainWindow::ReplayFrozenUpdates() {
+    logged("MainWindow.ReplayFrozenUpdates", 3, [&] {
+        SessionBox_o* list = SessionBox();
+        auto* totals = ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"));
+        if (list->UpdateSessionCalledWhileFrozen) {
+            list->UpdateSessions();
+            totals->Update();
+        } else if (list->UpdateAllRowsCalledWhileFrozen) {
+            list->UpdateAllRows();
+            totals->Update();
         }
     });
 }

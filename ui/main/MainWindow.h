@@ -193,6 +193,9 @@ public:
     bool Event_MouseDown(int x, int y);
     void Event_MouseDrag(int x, int y);
     Q_INVOKABLE void AppearanceChange();
+    // After a freeze: the session list carries out the reload (or else the
+    // rebuild) asked of it meanwhile, and the totals label follows.
+    Q_INVOKABLE void ReplayFrozenUpdates();
     // No unified title bar on this platform: false.
     static bool AddUnifiedTopAndBottomBars(QWidget* window, int top, int bottom, bool movable);
     void SetTitle(const QString& text);

@@ -70,7 +70,7 @@ QWidget* makeWidget(const QString& cls, QWidget* parent) {
     if (cls == QLatin1String("GraphAndLegend"))
         return new GraphAndLegend(parent);
     if (cls == QLatin1String("SessionBox_o"))
-        return new SessionBox_o(QStringList(13, QString()), parent);  // every session list has 13 columns
+        return new SessionBox_o(QStringList(13, QStringLiteral(" ")), parent);  // one per ColumnList column
     if (cls == QLatin1String("ChangeArrows"))
         return new ChangeArrows(parent);
     if (cls == QLatin1String("ProjectNotes_o"))

@@ -110,7 +110,10 @@ std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
 }
 
 QString RowData::DurationText(int64_t seconds, int mode) {
-    const Number& formatter = *App::instance()->TimeFormatter;
+    App* app = App::instance();
+    if (!app || !app->TimeFormatter)
+        throw NilObjectException(QStringLiteral("RowData.DurationText: no duration formatter"));
+    const Number& formatter = *app->TimeFormatter;
     if (mode < 1 || mode > 12)
         return formatter.FormatTime(seconds, mode);  // which logs the wrong mode
     struct Memo {
@@ -193,6 +196,8 @@ void RowData::Update(bool wantRowNumber) {
             if (mode >= 0)
                 list->SetCell(row, int(c.Duration), DurationText(Session->GetTimeDisplay(), mode));
         }
+        if (!app->TimeFormatter)
+            throw NilObjectException(QStringLiteral("no money formatter"));
         const Currency money = Session->GetMoney(true, true);
         list->SetCell(row, int(c.Money),
                       money == Currency() ? QString()

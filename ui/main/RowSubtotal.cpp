@@ -418,9 +418,10 @@ int64_t RowSubtotal::placeAfterGroup(const std::shared_ptr<RowSubtotal>& older) 
 
 void RowSubtotal::createSubtotals() {
     try {
+        // A list without a view state (report and version-1 windows) sorts
+        // by the default order.
         ViewData* view = CurrentView();
-        if (!view)
-            return;
+        const bool reverseSubtotals = view && view->ReverseSortSubtotals;
         const int ownKind = GetSubtotalKind();
         const int childKind = SubTotalList.at(size_t(mLevel + 1));
         std::vector<std::shared_ptr<RowSubtotal>> touched;
@@ -473,6 +474,8 @@ void RowSubtotal::createSubtotals() {
         for (const auto& c : touched)
             if (made.contains(c.get()))
                 c->Sessions.squeeze();
+        if (mLevel == 0 && !made.isEmpty())
+            mTopRowsChanged = true;
         // Every queued session has reached its child row: the queues go now,
         // not after the rows below are built (the master row's holds every
         // session of the list). A pass that fails from here on would find
@@ -484,7 +487,7 @@ void RowSubtotal::createSubtotals() {
         const auto sorted = SortSubtotalList();
         const auto last = int64_t(sorted.size()) - 1;
         int64_t p = TheRow + 1;
-        if (!view->ReverseSortSubtotals) {
+        if (!reverseSubtotals) {
             // From the last row up: a new row goes directly above the row
             // after it; the last one below the group of the nearest older row.
             for (int64_t i = last; i >= 0; --i) {
@@ -544,8 +547,6 @@ void RowSubtotal::ShowDetails() {
     const size_t invisibleBefore = InvisibleSessions.size();
     try {
         ViewData* view = CurrentView();
-        if (!view)
-            throw NilObjectException(QStringLiteral("no current view"));
         QSet<const ::Session*> queued;
         if (RowDataList.empty())
             RowDataList.reserve(NewlyAddedSessions.size());
@@ -560,7 +561,7 @@ void RowSubtotal::ShowDetails() {
             }
         }
         SortRowDataList();
-        const bool reverse = view->ReverseSortDetails;
+        const bool reverse = view && view->ReverseSortDetails;
         const size_t n = RowDataList.size();
         for (size_t j = 0; j < n; ++j) {
             const auto& row = RowDataList[reverse ? n - 1 - j : j];
@@ -610,10 +611,8 @@ std::shared_ptr<RowSubtotal> RowSubtotal::GetFirstSubtotal() const {
 
 void RowSubtotal::SortRowDataList() {
     ViewData* view = CurrentView();
-    if (!view)
-        throw NilObjectException(QStringLiteral("no current view"));
     const ::ColumnList& c = *SessionBox->ColumnList;
-    const int64_t code = view->SortColumnDetails;
+    const int64_t code = view ? view->SortColumnDetails : 0;
     enum Key { Comment, Category, Project, Money, Duration, Who, DateKey } key = DateKey;
     if (code == c.Comment)
         key = Comment;
@@ -679,10 +678,8 @@ void RowSubtotal::SortRowDataList() {
 std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
     std::vector<std::shared_ptr<RowSubtotal>> rows = SubTotalsBelowUs.values();
     ViewData* view = CurrentView();
-    if (!view)
-        throw NilObjectException(QStringLiteral("no current view"));
     const ::ColumnList& c = *SessionBox->ColumnList;
-    const int64_t code = view->SortColumnSubtotals;
+    const int64_t code = view ? view->SortColumnSubtotals : 0;
     std::vector<QString> texts;
     std::vector<int64_t> numbers;
     const auto nilSession = [] {
@@ -884,10 +881,15 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
             return false;
         }
         if (!IsSessionValid(session)) {
-            // Moving a session out of its row arrives with the removal of
-            // rows; until then it stays where it is.
-            Debug::Msg(QStringLiteral("RowSubtotal.ReceiveBC session left its row"));
-            return false;
+            // Keeps the row alive while the removal may take it out.
+            const auto self = shared_from_this();
+            RemoveSession(session);
+            if (!mKilled) {
+                if (!HideMe())
+                    UpdateOurRowNumber();
+                Update(false);
+            }
+            return true;
         }
         if (const auto it = std::find(InvisibleSessions.begin(), InvisibleSessions.end(), session);
             it != InvisibleSessions.end() && !session->Invisible()) {
@@ -906,6 +908,78 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.ReceiveBC"), 3, std::current_exception());
         return false;
+    }
+}
+
+void RowSubtotal::ReceiveBCDelete(const QVariant& value) {
+    try {
+        const auto session = value.value<std::shared_ptr<::Session>>();
+        if (!session) {
+            Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBCDelete received a non session broadcast"), 3);
+            return;
+        }
+        if (!HaveSession(session)) {
+            Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBCDelete Don't have session to delete"), 3);
+            return;
+        }
+        const auto self = shared_from_this();
+        RemoveSession(session);
+        UpdateOurRow();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.ReceiveBCDelete"), 3, std::current_exception());
+    }
+}
+
+void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
+    try {
+        if (!session)
+            throw NilObjectException(QStringLiteral("no session"));
+        const auto self = shared_from_this();
+        session->Unsubscribe(this);
+        Sessions.remove(session->GetUID());
+        for (auto it = RowDataList.begin(); it != RowDataList.end(); ++it) {
+            if ((*it)->GetSession() == session) {
+                const auto row = *it;
+                RowDataList.erase(it);
+                row->RemoveRow();
+                break;
+            }
+        }
+        if (session->IsPaused() || session->IsTiming())
+            UpdateTimingStatus();
+        if (IsEmpty() && mLevel >= 1)
+            RemoveRow();
+        // Every entry goes: a refresh after a freeze must not file a session
+        // that left this row under one of its children.
+        const auto drop = [&session](std::vector<std::shared_ptr<::Session>>& list) {
+            list.erase(std::remove(list.begin(), list.end(), session), list.end());
+        };
+        drop(InvisibleSessions);
+        drop(NewlyAddedSessions);
+        drop(NewlyChangedSessions);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.RemoveSession"), 3, std::current_exception());
+    }
+}
+
+void RowSubtotal::RemoveRow() {
+    SessionBox_o* list = SessionBox;
+    // The first group has no blank line above it; the next group's blank
+    // line would be left at the top of the list when the first one goes.
+    const bool firstGroup = list && mLevel == 1 && list->RowOf(this) == 0;
+    // Children first, over a copy: each tells this row as it goes.
+    for (const auto& child : SubTotalsBelowUs.values())
+        child->RemoveRow();
+    const auto rows = RowDataList;
+    for (const auto& row : rows)
+        row->RemoveRow();
+    RowDataList.clear();
+    RowParent::RemoveRow();
+    if (firstGroup && list->ListCount() > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(0))) {
+        list->RowTag(0)->Kill();
+        list->RemoveRow(0);
     }
 }
 
@@ -960,6 +1034,12 @@ void RowSubtotal::placeBlankRows() {
         return std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(row)) != nullptr;
     };
     if (!list->BlankLinesFollowUserDividers) {
+        // Lines added or removed inside a group stay above its blank line;
+        // only a top-level row that came or went moves one. A change inside
+        // a group of a long list so costs no walk over every line.
+        if (!mTopRowsChanged)
+            return;
+        mTopRowsChanged = false;
         for (int i = 1; i <= list->ListCount() - 1; ++i) {
             if (isLevelOne(i) && !isBlank(i - 1)) {
                 RowDataEmpty::Create(list, 0, ColumnList)->AddtoSessionBox(i);
@@ -1012,6 +1092,8 @@ void RowSubtotal::UpdateOurRow() {
         if (mode >= 0)
             list->SetCell(row, int(c.Duration), RowData::DurationText(t, mode));
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
+        if (!app->TimeFormatter)
+            throw NilObjectException(QStringLiteral("no money formatter"));
         const Currency m = GetTotalMoney(true, true, false, true);
         list->SetCell(row, int(c.Money),
                       m == Currency() ? QString() : app->TimeFormatter->FormatMoney(m, true, true));
@@ -1040,6 +1122,8 @@ void RowSubtotal::SubRowWasRemoved(const std::shared_ptr<RowParent>& row) {
             const QString key = FoldKey(sub->Name);
             if (SubTotalsBelowUs.value(key) == sub)
                 SubTotalsBelowUs.remove(key);
+            if (mLevel == 0)
+                mTopRowsChanged = true;
         } else if (!std::dynamic_pointer_cast<RowData>(row)) {
             Debug::Warning(QStringLiteral("RowSubtotal.SubRowWasRemoved wrong data type"), 3);
         }

@@ -250,8 +250,21 @@ public:
     // the queues, Sessions and SubTotalsBelowUs, drops parent and list.
     void Kill() override;
     // A held session that still belongs is queued as changed, updates the
-    // timing state and refreshes the row.
+    // timing state and refreshes the row; one that no longer belongs is
+    // dropped (RemoveSession) and the row, when still alive, refreshed.
     bool ReceiveBC(const QVariant& value) override;
+    // A held session was deleted: it is dropped and the row's cells are
+    // written again (without renumbering).
+    void ReceiveBCDelete(const QVariant& value) override;
+    // Takes the row's children, its session rows and then its own line out
+    // of the list; the parent forgets it and it is killed. Errors reach the
+    // caller.
+    void RemoveRow() override;
+    // Drops one session: unsubscribes, forgets it, removes its session row,
+    // recomputes the timing state when it was timing or paused, takes an
+    // emptied row (not the master row) out of the list, and takes every
+    // entry of the session out of the three session lists.
+    void RemoveSession(const std::shared_ptr<::Session>& session);
     using RowParent::Update;
 
     // ---- building ----
@@ -357,4 +370,7 @@ private:
     // none: directly below this row's line).
     int64_t placeAfterGroup(const std::shared_ptr<RowSubtotal>& older);
     bool mShowDetails = false;
+    // The master row's top-level rows came or went since it last placed the
+    // blank lines above them; until then the lines stand where they belong.
+    bool mTopRowsChanged = true;
 };

@@ -274,6 +274,21 @@ TEST(ListboxTest, InvalidateCellRepaintsThatCellOnly) {
     list.InvalidateCell(99, 1);
     QApplication::processEvents();
     EXPECT_TRUE(recorder.painted.isEmpty());
+    // Scrolled, and after lines were inserted above it, the cell is still
+    // found where the view draws it.
+    for (int i = 0; i < 40; ++i)
+        list.InsertRow(0, QStringLiteral("new %1").arg(i));
+    list.SetScrollPosition(5);
+    list.visualRect(list.model()->index(0, 0));  // the view lays its lines out now
+    // The repaint the scroll and the layout asked for comes first.
+    ASSERT_TRUE(waitUntil([&] {
+        recorder.painted = QRegion();
+        QApplication::processEvents();
+        return recorder.painted.isEmpty();
+    }));
+    list.InvalidateCell(9, 2);
+    ASSERT_TRUE(waitUntil([&] { return !recorder.painted.isEmpty(); }));
+    EXPECT_EQ(recorder.painted.boundingRect(), list.visualRect(list.model()->index(9, 2)));
 }
 
 TEST(ColumnListTest, IndexesAndDefaultWidths) {

@@ -102,7 +102,7 @@ TEST(ViewStateTest, RetroactiveEditorRemembersAndRestoresWhatShowed) {
         QStringLiteral("UIState.MainAreaShowRetroactiveEdit.Set unknown PriorMainAreaShowing")));
 }
 
-TEST(ViewStateTest, UpdateDeliversAtOnceToSubscribersUnlessFrozenOrUnsubscribed) {
+TEST(ViewStateTest, UpdateDeliversInsideTheCallUnlessFrozenOrUnsubscribed) {
     App app;
     UIState s;
     int received = 0;
@@ -114,22 +114,22 @@ TEST(ViewStateTest, UpdateDeliversAtOnceToSubscribersUnlessFrozenOrUnsubscribed)
     s.Subscribe(listener);
     s.UpdateNeeded = true;
     s.Update(true);
-    EXPECT_EQ(received, 1) << "a post arrives inside the call";
+    EXPECT_EQ(received, 1) << "every subscriber hears the state inside the call";
+    EXPECT_EQ(s.DeliveredCount(), 1);
     EXPECT_FALSE(s.UpdateNeeded);
     EXPECT_TRUE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
 
     s.Update(false);
     s.Update(false);
-    EXPECT_EQ(received, 3) << "each update is one post";
+    EXPECT_EQ(received, 3) << "each update is delivered";
     EXPECT_EQ(s.DeliveredCount(), 3);
     EXPECT_FALSE(s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded);
 
     s.Freeze = true;
     s.UpdateNeeded = true;
     s.Update(true);
-    QTest::qWait(100);
-    EXPECT_EQ(received, 3) << "frozen: nothing posted";
-    EXPECT_TRUE(s.UpdateNeeded) << "frozen: the request stays";
+    EXPECT_EQ(received, 3) << "frozen: nothing delivered";
+    EXPECT_TRUE(s.UpdateNeeded) << "and the wish stays";
     s.Freeze = false;
 
     s.Unsubscribe(listener.get());
@@ -177,11 +177,13 @@ TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
 
 TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndSelectsNothingOnMinus99) {
     SessionBox_o list({QStringLiteral("Project")});
-    list.AddRow({QStringLiteral("a")}, nullptr);
-    list.AddRow({QStringLiteral("b")}, nullptr);
+    EXPECT_EQ(list.OKToUpdate, 0) << "nothing is filled before the window sets the list up";
     UIState s;
     list.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(list.OKToUpdate, 1);
     list.InitUIState(&s);
+    list.AddRow({QStringLiteral("a")}, nullptr);
+    list.AddRow({QStringLiteral("b")}, nullptr);
     list.FixColumnBounds(true);
     list.SelectRow(1, false);
     EXPECT_EQ(list.SelectedRowCount(), 1);
@@ -190,10 +192,13 @@ TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndSelectsNothingOnMinus99) {
     list.SelectRow(-99, false);
     EXPECT_EQ(list.SelectedRowCount(), 0);
     list.EmployeeAdd(nullptr, false, true);
+    EXPECT_TRUE(list.Employees.isEmpty()) << "no team member given, none added";
     list.SetUpdate(false, false, true);
+    EXPECT_EQ(list.OKToUpdate, 0);
+    EXPECT_TRUE(list.AllowCellPaint) << "asked to keep painting";
     list.AdjustHeight();
     list.UpdateColumnWidths();
     EXPECT_EQ(list.TheUIState, &s);
-    EXPECT_EQ(list.Calls, (QStringList{"Init", "InitUIState", "FixColumnBounds", "SelectRow", "SelectRow", "SelectRow",
-                                       "EmployeeAdd", "SetUpdate", "AdjustHeight", "UpdateColumnWidths"}));
+    EXPECT_EQ(list.Calls, (QStringList{"SetVisible", "FixColumnBounds", "SelectRow", "SelectRow", "SelectRow",
+                                       "AdjustHeight", "UpdateColumnWidths"}));
 }

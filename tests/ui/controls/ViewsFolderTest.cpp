@@ -328,5 +328,93 @@ TEST_F(ViewsFolderTest, ModeStatesSelectSegmentsOnceAndWindowsShareTheFolder) {
     EXPECT_EQ(held.ParentUIState(), nullptr);
     UIState fresh;
     fresh.Kill();
-    EXPECT_THROW(fresh.Save(), std::out_of_range) << "no timesheet state to save";
+    EXPECT_NO_THROW(fresh.Save()) << "no timesheet state to save: nothing is written";
+}
+
+// The view state's own edge cases: a mode set again is silent, a freeze
+// holds the update wish, the retroactive editor restores what it replaced
+// (or keeps what stands when it replaced nothing), and only the timesheet
+// mode's views are saved.
+TEST_F(ViewsFolderTest, TheViewStateEdgeCases) {
+    UIState s;
+    int delivered = 0;
+    auto listener = std::make_shared<FunctionListener>([&](const QVariant&) {
+        ++delivered;
+        return true;
+    });
+    s.Subscribe(listener);
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        int deliveries;
+        std::function<bool()> holds;
+    };
+    const Row rows[] = {
+        {"a new mode delivers with update", [&] { s.SetMode(3, true); }, 1,
+         [&] { return s.Mode() == 3 && s.GetCurrentState()->ViewData()->SessionBoxReloadNeeded; }},
+        {"the same mode again is silent", [&] { s.SetMode(3, true); }, 0, [&] { return s.Mode() == 3; }},
+        {"a new mode without update is silent", [&] { s.SetMode(5, false); }, 0,
+         [&] { return s.GetCurrentState()->ViewData()->SessionReloadNeeded(); }},
+        {"frozen: nothing delivered, the wish kept",
+         [&] {
+             s.Freeze = true;
+             s.UpdateNeeded = true;
+             s.Update(true);
+             s.Freeze = false;
+         },
+         0, [&] { return s.UpdateNeeded; }},
+        {"thawed: the wish is delivered and cleared", [&] { s.Update(false); }, 1, [&] { return !s.UpdateNeeded; }},
+        {"add on over the editor that replaced idle: add alone stays on",
+         [&] {
+             s.SetMainAreaShowingNothingTiming(true);
+             s.SetMainAreaShowRetroactiveEdit(true);
+             s.SetMainAreaShowingAdd(true);
+         },
+         0,
+         [&] {
+             return s.MainAreaShowingAdd() && !s.MainAreaShowingNothingTiming() && !s.MainAreaShowingPlay() &&
+                    !s.MainAreaShowRetroactiveEdit() && s.PriorMainAreaShowing == QLatin1String("Nothing");
+         }},
+        {"play on over the editor that replaced play: play alone",
+         [&] {
+             s.SetMainAreaShowingPlay(true);
+             s.SetMainAreaShowRetroactiveEdit(true);
+             s.SetMainAreaShowingPlay(true);
+         },
+         0,
+         [&] {
+             return s.MainAreaShowingPlay() && !s.MainAreaShowRetroactiveEdit() && !s.MainAreaShowingAdd() &&
+                    !s.MainAreaShowingNothingTiming();
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int before = delivered;
+        r.act();
+        EXPECT_EQ(delivered - before, r.deliveries);
+        EXPECT_TRUE(r.holds());
+    }
+
+    // Over the add panel the editor replaces nothing: switched off again it
+    // warns and leaves the add panel on.
+    UIState fresh;
+    fresh.SetMainAreaShowingAdd(true);
+    fresh.SetMainAreaShowRetroactiveEdit(true);
+    const QString mark = Debug::WarningHistory();
+    fresh.SetMainAreaShowRetroactiveEdit(false);
+    EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains(
+        QStringLiteral("UIState.MainAreaShowRetroactiveEdit.Set unknown PriorMainAreaShowing")));
+    EXPECT_TRUE(fresh.MainAreaShowingAdd());
+    EXPECT_FALSE(fresh.MainAreaShowingNothingTiming());
+
+    // Only the timesheet mode's named views are written.
+    s.SetMode(3, false);
+    s.GetCurrentState()->ViewData()->DisplayName = QStringLiteral("Projects view");
+    s.Save();
+    EXPECT_TRUE(listing().isEmpty()) << "no timesheet state: nothing written";
+    s.SetMode(1, false);
+    s.GetCurrentState()->ViewData()->DisplayName = QStringLiteral("Sheet");
+    s.Save();
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("Sheet.json")});
+    s.Unsubscribe(listener.get());
 }

@@ -77,15 +77,16 @@ protected:
     void loadList() {
         ViewData& v = *state()->GetCurrentState()->ViewData();
         list()->DeleteAllRowsSafely();
-        list()->Sessions.clear();
+        std::vector<std::shared_ptr<Session>> shown;
         for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
             if (!v.ShowAllProjects() && std::find(v.Projects().begin(), v.Projects().end(), p) == v.Projects().end())
                 continue;
             for (const auto& s : p->GetAllSessions())
                 if (s && !s->Invisible())
-                    list()->Sessions.push_back(s);
+                    shown.push_back(s);
         }
-        list()->SubTotalList = {2, 1};
+        list()->SetSessions(shown);
+        list()->SubtotalList = {2, 1};
         list()->SubTotalShowDetails = true;
         list()->CreateMasterSubtotal();
         list()->doItemsLayout();
@@ -99,7 +100,7 @@ protected:
     }
     QSet<QString> listedProjects() {
         QSet<QString> out;
-        for (const auto& s : list()->Sessions)
+        for (const auto& s : list()->GetActiveSessions())
             out << s->myProject()->GetName();
         return out;
     }

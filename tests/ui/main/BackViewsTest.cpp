@@ -73,9 +73,9 @@ public:
     }
 
     void build(const std::vector<int>& kinds) {
-        list->SubTotalList = kinds;
+        list->SubtotalList = kinds;
         list->SubTotalShowDetails = false;
-        list->Sessions = sessions;
+        list->SetSessions(sessions);
         list->CreateMasterSubtotal();
     }
 

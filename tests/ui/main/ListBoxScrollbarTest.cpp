@@ -46,9 +46,11 @@ protected:
             list->AddRow({QStringLiteral("Acme"), QStringLiteral("row %1").arg(i)}, newSession(project, 600));
         list->doItemsLayout();  // the list's scroll range, as the next event loop pass would
     }
-    // The window's two set-up steps.
-    void bind(UIState* state) {
+    // The window's two set-up steps, with the rows between them: the list's
+    // set-up empties it.
+    void bind(int rows, UIState* state) {
         list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, bar, nullptr);
+        fill(rows);
         bar->Init(list);
         bar->TheUIState = state;
     }
@@ -65,8 +67,7 @@ TEST_F(ListBoxScrollbarTest, ShownAndRangedByTheRowsThatDoNotFit) {
     EXPECT_EQ(bar->singleStep(), 1);
     EXPECT_EQ(bar->pageStep(), 10);
     EXPECT_TRUE(bar->hasTracking());
-    fill(100);
-    bind(nullptr);
+    bind(100, nullptr);
     EXPECT_EQ(bar->maximum(), 100) << "right after binding: the row count";
     EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "the list's own bar is not shown";
     EXPECT_EQ(list->TheScrollBar(), bar);
@@ -90,8 +91,7 @@ TEST_F(ListBoxScrollbarTest, ShownAndRangedByTheRowsThatDoNotFit) {
 }
 
 TEST_F(ListBoxScrollbarTest, HiddenWithinATickWhileNotesAreEdited) {
-    fill(100);
-    bind(nullptr);
+    bind(100, nullptr);
     bar->SetVisibleAndSize();
     ASSERT_FALSE(bar->isHidden());
     const int maximum = bar->maximum();
@@ -106,11 +106,9 @@ TEST_F(ListBoxScrollbarTest, HiddenWithinATickWhileNotesAreEdited) {
 }
 
 TEST_F(ListBoxScrollbarTest, ADragMovesTheListAndRecordsThePosition) {
-    fill(100);
     UIState state;
     // Between the window's two steps the bar moves the list but records nothing.
-    list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, bar, nullptr);
-    bar->Init(list);
+    bind(100, nullptr);
     bar->SetVisibleAndSize();
     bar->setValue(5);
     EXPECT_EQ(list->ScrollPosition(), 5);

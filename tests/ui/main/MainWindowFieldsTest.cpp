@@ -15,6 +15,7 @@
 #include "ui/controls/UIState.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
+#include "ui/controls/Number.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowStandIns.h"
 
@@ -36,6 +37,7 @@ protected:
         design = newProject(QStringLiteral("Design"));
         app->Prefs->SetDefaultProject(design);
         app->MenuBar = std::make_shared<MenuBar1>();
+        app->TimeFormatter = std::make_shared<Number>();  // the window's session list writes durations
         w = new MainWindow(design);
         settle();
         w->show();

@@ -50,9 +50,9 @@ public:
 
     QStringList build(SessionBox_o& l, const std::vector<int>& kinds, bool details,
                       const std::vector<std::shared_ptr<Session>>& from) {
-        l.SubTotalList = kinds;
+        l.SubtotalList = kinds;
         l.SubTotalShowDetails = details;
-        l.Sessions = from;
+        l.SetSessions(from);
         l.CreateMasterSubtotal();
         return listing(l);
     }
@@ -99,16 +99,16 @@ TEST_F(SessionListBuildTest, KindListsDetailsAndDirectionsGiveTheGoldenListings)
 
 TEST_F(SessionListBuildTest, EmptyListMakesNoMasterRowAndTotalIsPutFirst) {
     makeFixture();
-    list->SubTotalList = {1};
+    list->SubtotalList = {1};
     list->CreateMasterSubtotal();
     EXPECT_FALSE(list->MasterSubTotal);
     EXPECT_EQ(list->ListCount(), 0);
     EXPECT_TRUE(list->CellPaintingEnabled());
 
-    list->Sessions = sessions;
+    list->SetSessions(sessions);
     const int resetsBefore = list->ResetCount();
     list->CreateMasterSubtotal();
-    EXPECT_EQ(list->SubTotalList, (std::vector<int>{2, 1}));
+    EXPECT_EQ(list->SubtotalList, (std::vector<int>{2, 1}));
     EXPECT_EQ(list->ResetCount(), resetsBefore + 1);  // one reset for the whole build
     // Three project rows and the blank lines above the second and third.
     EXPECT_EQ(listing(*list).size(), 5);
@@ -162,7 +162,7 @@ TEST_F(SessionListBuildTest, IncrementalAddsEqualARebuildAfterEveryStep) {
                                         << " reverse " << view().ReverseSortSubtotals << view().ReverseSortDetails);
 
         auto growing = makeList();
-        growing->SubTotalList = kinds;
+        growing->SubtotalList = kinds;
         growing->SubTotalShowDetails = details;
         auto rebuilt = makeList();
         std::vector<std::shared_ptr<Session>> added;

@@ -38,6 +38,8 @@ public:
         // The tests choose their own range: the timesheet's "Recent" range
         // would cut weeks and months at its ends.
         view().SetDateByString(QStringLiteral("All Dates"));
+        view().SetShowAllEmployees(true);
+        view().SetShowComplete(true);
         list = makeList();
     }
     void TearDown() override {
@@ -53,9 +55,20 @@ public:
             h << QStringLiteral("c%1").arg(i);
         return h;
     }
-    std::unique_ptr<SessionBox_o> makeList() {
+    // A list bound to the view state that admits every session of every
+    // project (the view shows all team members and done sessions). With
+    // init it is set up as a window does (registered on the session bus and
+    // the stores); otherwise only the count its construction took is given
+    // back.
+    std::unique_ptr<SessionBox_o> makeList(bool init = false) {
         auto l = std::make_unique<SessionBox_o>(headings());
+        if (init)
+            l->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        else
+            l->SetUpdate(true, false, false);
         l->InitUIState(state.get());
+        l->CatsHaveAll = true;
+        l->ShowAllProjects = true;
         return l;
     }
     ViewData& view() { return *state->GetCurrentState()->ViewData(); }

@@ -147,7 +147,7 @@ TEST_F(SessionListKeysTest, MembershipClimbsTheTreeIgnoresLetterCaseAndEndsAtThe
     EXPECT_FALSE(day->IsSessionValid(other));          // another project above it
     alpha->SetName(QStringLiteral("ALPHA"));
     EXPECT_TRUE(day->IsSessionValid(s));  // letter case does not count
-    list->SessionFilter = [](const std::shared_ptr<Session>&) { return false; };
+    list->RemoveAllProjects(false);  // the list shows no project now
     EXPECT_FALSE(day->IsSessionValid(s));
     EXPECT_TRUE(day->HaveSession(s));
     day->Kill();

@@ -24,9 +24,9 @@ TEST_F(SessionListTimingTest, IdleTimingPausedFollowTheSessionsAndClimbToTheMast
     auto a = sessionAt(alpha, 2026, 3, 10, 9, 0, QStringLiteral("a"));
     auto b = sessionAt(alpha, 2026, 3, 10, 10, 0, QStringLiteral("b"));
     const std::vector<std::shared_ptr<Session>> both{a, b};
-    list->SubTotalList = {2, 1, 4};
+    list->SubtotalList = {2, 1, 4};
     list->SubTotalShowDetails = true;
-    list->Sessions = both;
+    list->SetSessions(both);
     list->CreateMasterSubtotal();
     auto master = list->MasterSubTotal;
     auto project = child(master);
@@ -77,8 +77,8 @@ TEST_F(SessionListTimingTest, IdleTimingPausedFollowTheSessionsAndClimbToTheMast
 TEST_F(SessionListTimingTest, TimingSessionIsTheFirstTimingOrPausedOneAndPausedTimesAreCutToMinutes) {
     auto a = sessionAt(alpha, 2026, 3, 10, 9, 0, QStringLiteral("a"));
     auto b = sessionAt(alpha, 2026, 3, 10, 10, 0, QStringLiteral("b"));
-    list->SubTotalList = {2, 1};
-    list->Sessions = {a, b};
+    list->SubtotalList = {2, 1};
+    list->SetSessions({a, b});
     list->CreateMasterSubtotal();
     auto project = child(list->MasterSubTotal);
     EXPECT_EQ(project->GetTimingSession(), nullptr);
@@ -130,8 +130,8 @@ TEST_F(SessionListTimingTest, TotalsCountTickedAndTaxInclusiveEntriesAsTheFlagsS
 
 TEST_F(SessionListTimingTest, RefreshesWaitWhileFrozenAndRunOncePerDeferral) {
     auto a = sessionAt(alpha, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
-    list->SubTotalList = {2, 1};
-    list->Sessions = {a};
+    list->SubtotalList = {2, 1};
+    list->SetSessions({a});
     list->CreateMasterSubtotal();
     auto project = child(list->MasterSubTotal);
     app->Freeze = true;

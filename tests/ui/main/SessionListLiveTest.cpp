@@ -1,0 +1,291 @@
+// Live updates through the real buses: after each step the list's lines
+// must equal those of a fresh rebuild of the same list, and the row tree
+// must keep its invariants.
+
+#include "tests/ui/main/SessionListFixture.h"
+
+#include "core/diagnostics/Debug.h"
+
+#include <functional>
+
+namespace {
+
+class SessionListLive : public SessionListFixture {
+public:
+    void SetUp() override {
+        SessionListFixture::SetUp();
+        alpha = newProject(QStringLiteral("Alpha"));
+        beta = newProject(QStringLiteral("Beta"));
+        outside = newProject(QStringLiteral("Outside"));
+        a1 = sessionAt(alpha, 2026, 3, 9, 9, 3600, QStringLiteral("a1"));
+        b1 = sessionAt(beta, 2026, 3, 9, 10, 1800, QStringLiteral("b1"));
+        b2 = sessionAt(beta, 2026, 3, 10, 9, 600, QStringLiteral("b2"));
+        b3 = sessionAt(beta, 2026, 3, 10, 11, 900, QStringLiteral("b3"));
+        // The invisible session each new project holds stays out of the
+        // tree.
+        view().ShowZeroDurationSubtotals = false;
+        list = makeList(true);
+        list->ShowAllProjects = false;
+        list->myProjects = {nullptr, alpha, beta};
+        // Grouped by project, then by day, sessions shown.
+        list->SubtotalList = {1, 4};
+        list->SubTotalShowDetails = true;
+        list->UpdateSessions();
+    }
+
+    // Every session the test made, to count their subscribers.
+    std::vector<std::shared_ptr<Session>> universe() const { return app->SessionKeeper->GetAllSessions(); }
+    // Delivers what waits on the sessions' own buses and on the session bus.
+    void deliver() {
+        for (const auto& s : universe())
+            s->MyBroadcaster->ProcessQueue(true);
+        for (const auto& s : deleted)
+            s->MyBroadcaster->ProcessQueue(true);
+        app->SessionBroadcaster->ProcessQueue(true);
+    }
+    // The lines of a list built afresh with the same sets and kinds.
+    QStringList oracle() {
+        auto fresh = makeList();
+        fresh->ShowAllProjects = list->ShowAllProjects;
+        fresh->myProjects = list->myProjects;
+        fresh->CatsHaveAll = list->CatsHaveAll;
+        fresh->Cats = list->Cats;
+        fresh->SubtotalList = list->SubtotalList;
+        fresh->SubTotalShowDetails = list->SubTotalShowDetails;
+        fresh->BlankLinesFollowUserDividers = list->BlankLinesFollowUserDividers;
+        fresh->UpdateSessions();
+        return listing(*fresh);
+    }
+    void checkAgainstOracle() {
+        EXPECT_EQ(listing(*list), oracle());
+        checkInvariants(*list, universe());
+        EXPECT_TRUE(list->SafetyLock.IsFree());
+        EXPECT_EQ(list->OKToUpdate, 1);
+    }
+    void remove(const std::shared_ptr<Session>& s) {
+        deleted.push_back(s);
+        s->Delete(false, nullptr, false, false);
+    }
+
+    std::shared_ptr<Project> alpha, beta, outside;
+    std::shared_ptr<Session> a1, b1, b2, b3;
+    std::vector<std::shared_ptr<Session>> deleted;
+};
+
+TEST_F(SessionListLive, EachChangeLeavesTheLinesOfAFreshRebuild) {
+    ASSERT_EQ(listing(*list).size(), 10);  // two projects, three days, four sessions, one blank line
+    checkAgainstOracle();
+    std::shared_ptr<Session> added;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Step steps[] = {
+        {"a session changes project; its old rows leave with their blank line",
+         [&] { a1->SetProject(beta, false); },
+         [&] {
+             EXPECT_FALSE(list->MasterSubTotal->SubTotalsBelowUs.contains(RowSubtotal::FoldKey(QStringLiteral("Alpha"))));
+             EXPECT_FALSE(listing(*list).contains(QStringLiteral("-"))) << "the blank line went with the row";
+         }},
+        {"a date moves across days", [&] { b1->SetDate(Date::fromLocalFields(2026, 3, 11, 8)); }, {}},
+        {"a session is ticked while done sessions are hidden",
+         [&] {
+             view().SetShowComplete(false);
+             b2->SetTickedAndRepost(true);
+         },
+         [&] { EXPECT_FALSE(list->HaveSession(b2)); }},
+        {"a deletion", [&] { remove(b3); }, [&] { EXPECT_FALSE(list->HaveSession(b3)); }},
+        {"a new session", [&] { added = sessionAt(alpha, 2026, 3, 12, 9, 1200, QStringLiteral("new")); },
+         [&] { EXPECT_TRUE(list->HaveSession(added)); }},
+        {"a deletion while frozen",
+         [&] {
+             app->Freeze = true;
+             remove(added);
+         },
+         [&] {
+             app->Unfreeze(0);
+             EXPECT_FALSE(list->HaveSession(added));
+         }},
+        {"a session moves to a project the list does not show", [&] { b1->SetProject(outside, false); },
+         [&] {
+             EXPECT_FALSE(list->HaveSession(b1));
+             const auto active = list->GetActiveSessions();
+             EXPECT_EQ(std::count(active.begin(), active.end(), b1), 0) << "the chart is not fed it";
+         }},
+        {"and a rebuild without a reload does not bring it back", [&] { list->UpdateAllRows(); }, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        deliver();
+        if (s.check)
+            s.check();
+        checkAgainstOracle();
+    }
+}
+
+// A project given twice must enter its sessions once: a deletion then takes
+// the session out for good, and a rebuild does not show it again.
+TEST_F(SessionListLive, AProjectGivenTwiceHoldsItsSessionsOnce) {
+    list->SetProjects({alpha, beta, beta});
+    list->ShowAllProjects = false;
+    list->UpdateSessions();
+    EXPECT_EQ(list->GetTotalProjects(), 3);
+    auto active = list->GetActiveSessions();
+    EXPECT_EQ(std::count(active.begin(), active.end(), b1), 1);
+    remove(b1);
+    deliver();
+    EXPECT_FALSE(list->HaveSession(b1));
+    list->UpdateAllRows();
+    active = list->GetActiveSessions();
+    EXPECT_EQ(std::count(active.begin(), active.end(), b1), 0);
+    EXPECT_EQ(active.size(), 3u);
+    checkAgainstOracle();
+}
+
+// An invisible session that turns visible gets its session line.
+TEST_F(SessionListLive, AnInvisibleSessionThatTurnsVisibleGetsItsLine) {
+    view().ShowZeroDurationSubtotals = true;
+    auto hidden = Session::Create(beta, QString(), true);
+    hidden->SetDate(Date::fromLocalFields(2026, 3, 10, 15));
+    hidden->SetTime(300);
+    deliver();
+    list->UpdateSessions();
+    checkAgainstOracle();
+    const int before = list->ListCount();
+    hidden->SetInvisible(false);
+    hidden->SetTime(360);
+    deliver();
+    EXPECT_EQ(list->ListCount(), before + 1);
+    checkAgainstOracle();
+}
+
+TEST_F(SessionListLive, RowsHeldByAFreezeAreListedOncePerUpdate) {
+    const auto row = list->MasterSubTotal->SubTotalsBelowUs.values().front();
+    app->Freeze = true;
+    row->Update(true);
+    row->Update(false);
+    row->Update(false);
+    EXPECT_EQ(app->FrozenSubtotalCount(), 3);
+    EXPECT_FALSE(row->UpdateCalledWhileFrozenWantsRowNumberUpdated) << "the last call's wish stands";
+    app->Unfreeze(0);
+    EXPECT_EQ(app->FrozenSubtotalCount(), 0);
+    checkAgainstOracle();
+}
+
+// A row that was ended but is still subscribed unsubscribes when it hears
+// its session, and says so.
+TEST_F(SessionListLive, AKilledRowThatHearsASessionUnsubscribes) {
+    const auto project = list->MasterSubTotal->SubTotalsBelowUs.values().front();
+    const auto row = project->SubTotalsBelowUs.values().front();
+    ASSERT_TRUE(row->HaveSession(a1));
+    const int subscribers = a1->MyBroadcaster->MemberCount();
+    row->mKilled = true;
+    const QString mark = Debug::WarningHistory();
+    a1->SetTime(4000);
+    deliver();
+    EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains(
+        QStringLiteral("RowSubtotal.ReceiveBC forgot to unsubscribe from a session ") + a1->GetUID()));
+    EXPECT_EQ(a1->MyBroadcaster->MemberCount(), subscribers - 1);
+}
+
+// Faults: a held session loses its project (its name can no longer be
+// read), and a session posted without a loaded file. The list logs, stays
+// balanced and goes on following later changes.
+TEST_F(SessionListLive, FaultsAreLoggedAndTheListGoesOn) {
+    const QString mark = Debug::WarningHistory();
+    b2->SetProjectForced(nullptr);
+    b2->SetTime(700);
+    deliver();
+    const QString warnings = Debug::WarningHistory().mid(mark.size());
+    EXPECT_TRUE(warnings.contains(QStringLiteral("SessionBox_o.isSessionValid"))) << warnings.toStdString();
+    EXPECT_FALSE(list->HaveSession(b2));
+    EXPECT_TRUE(list->SafetyLock.IsFree());
+    EXPECT_EQ(list->OKToUpdate, 1);
+    b2->SetProjectForced(beta);
+    remove(b2);
+    deliver();
+
+    File::FileLoaded = false;
+    auto unseen = sessionAt(alpha, 2026, 3, 12, 9, 60, QStringLiteral("unseen"));
+    deliver();
+    EXPECT_FALSE(list->HaveSession(unseen)) << "no file loaded: the post is ignored";
+    File::FileLoaded = true;
+    unseen->SetTime(120);
+    deliver();
+    EXPECT_TRUE(list->HaveSession(unseen)) << "its next change is followed";
+
+    auto later = sessionAt(alpha, 2026, 3, 13, 9, 60, QStringLiteral("later"));
+    deliver();
+    EXPECT_TRUE(list->HaveSession(later));
+    checkAgainstOracle();
+}
+
+TEST_F(SessionListLive, PostsOfEachKind) {
+    struct Row {
+        const char* name;
+        QVariant value;
+        bool handled;
+        const char* call;     // the least form called, "" none
+        const char* logged;   // a warning, "" none
+    };
+    const Row rows[] = {
+        {"backspace deletes after asking", QVariant(QString(QChar(8))), true, "mEditDelete", ""},
+        {"a full stop moves the highlight", QVariant(QStringLiteral(".")), false, "TabPressed false", ""},
+        {"a tab moves it too", QVariant(QString(QChar(9))), true, "TabPressed false", ""},
+        {"another text", QVariant(QStringLiteral("q")), false, "", ""},
+        {"a number", QVariant(42), false, "", "Sessionbox ReceiveBC received a variant of type "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        list->Calls.clear();
+        const QString mark = Debug::WarningHistory();
+        EXPECT_EQ(list->ReceiveBC(r.value), r.handled);
+        EXPECT_EQ(list->Calls.join(QLatin1Char(',')), QString::fromLatin1(r.call));
+        if (*r.logged)
+            EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains(QString::fromLatin1(r.logged)));
+    }
+    // Frozen, the list ignores every post.
+    list->Freeze = true;
+    EXPECT_FALSE(list->ReceiveBC(QVariant(QString(QChar(9)))));
+    list->Freeze = false;
+    // A deletion of something that is no session is only logged.
+    const QString mark = Debug::WarningHistory();
+    list->ReceiveBCDelete(QVariant(3));
+    EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains(QStringLiteral("SessionBox_o.ReceiveBCDelete: ")));
+    // A list without a view state warns about a view-state post.
+    SessionBox_o bare(headings());
+    bare.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(bare.ReceiveBC(QVariant::fromValue(state.get())));
+    EXPECT_TRUE(Debug::WarningHistory().contains(QStringLiteral("SessionBox_o.ReceiveBC had nil UI state.")));
+}
+
+TEST_F(SessionListLive, AGapBetweenTwoSessionsBecomesASession) {
+    // One hour apart: a one-hour session between them, in "No Project".
+    auto first = sessionAt(alpha, 2026, 3, 12, 9, 3600, QStringLiteral("first"));
+    auto second = sessionAt(alpha, 2026, 3, 12, 11, 600, QStringLiteral("second"));
+    app->ProjectKeeper->GetNoProject();
+    const int64_t before = app->SessionKeeper->GetSessionCount();
+    list->AddSessionBetween(second, first);
+    ASSERT_EQ(app->SessionKeeper->GetSessionCount(), before + 1);
+    std::shared_ptr<Session> made;
+    for (const auto& s : app->ProjectKeeper->GetNoProject()->GetAllSessions())
+        if (s && !s->Invisible())
+            made = s;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->TheDate(), first->GetEndTimeRounded());
+    EXPECT_EQ(made->DurationNotIncludingRunningTimer(), 3600);
+    // With one project in the set, the new session goes there; with one
+    // neighbour only it has length 0 at the neighbour's end.
+    list->SetProject(alpha);
+    list->AddSessionBetween(nullptr, first);
+    auto last = alpha->GetAllSessions().back();
+    EXPECT_EQ(last->TheDate(), first->GetEndTimeRounded());
+    EXPECT_EQ(last->DurationNotIncludingRunningTimer(), 0);
+    const QString mark = Debug::WarningHistory();
+    list->AddSessionBetween(nullptr, nullptr);
+    EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains(QStringLiteral("SessionBox_o.AddSessionBetween double nil")));
+}
+
+}  // namespace
