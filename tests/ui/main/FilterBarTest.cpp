@@ -1,0 +1,285 @@
+// The filter bar: the rows its popups are filled with for a view, what a
+// choice in a popup does to the current view and the popup's face, its
+// commands and check boxes, the typed and named date ranges, and how it
+// follows the view state's posts and lays itself out.
+#include "tests/ui/controls/ViewDataFixture.h"
+
+#include "core/WindowMakers.h"
+#include "core/bus/BroadcastListener.h"
+#include "platform/SystemLog.h"
+#include "platform/desktop/ColourScheme.h"
+#include "platform/desktop/UserDialogs.h"
+#include "ui/controls/PopupMenuItem.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ccCustomPopup.h"
+#include "ui/main/BottomMenus.h"
+#include "ui/main/DateMenu.h"
+#include "ui/main/DateTextField.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+class FilterBarTest : public ViewDataFixture {
+public:
+    void SetUp() override {
+        ViewDataFixture::SetUp();
+        makeRecords();
+        scheme = std::make_shared<ColourScheme::StandInSource>();
+        ColourScheme::setSource(scheme);
+        savedMakers = WindowMakers::detail::makers();
+        for (const QString& name : {WindowMakers::kClientEdit, WindowMakers::kClientManager,
+                                    WindowMakers::kNewCategoryDialog, WindowMakers::kNewProjectDialog,
+                                    WindowMakers::kProjectManager, WindowMakers::kCategoryManager,
+                                    WindowMakers::kEmployeeManagerLocal, WindowMakers::kEmployeeManagerCloud})
+            WindowMakers::Register(name, [this, name](const WindowMakers::Request&) -> QWidget* {
+                opened << name;
+                return nullptr;
+            });
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 120);
+        bar = new BottomMenus(window.get());
+        bar->setGeometry(20, 30, 1036, 40);
+        window->show();
+        state = std::make_unique<UIState>();
+        state->GetCurrentState()->SetSegmentedLabelState(5);
+        bar->Init(state.get(), nullptr);
+        listener = std::make_shared<FunctionListener>([this](const QVariant&) {
+            ++posts;
+            if (throwInPost)
+                throw std::runtime_error("subscriber failed");
+            return false;
+        });
+        state->Subscribe(listener);
+    }
+    void TearDown() override {
+        window.reset();
+        state.reset();
+        WindowMakers::detail::makers() = savedMakers;
+        ColourScheme::setSource(nullptr);
+        ViewDataFixture::TearDown();
+    }
+    ViewData& view() { return *state->GetCurrentState()->ViewData(); }
+    // The bar as after a post of the current view, without posting.
+    void bind() { bar->CurrentMode = state->GetCurrentState(); }
+
+    // One line per row: text, tag (a record's name in brackets), tick "x",
+    // divider "/".
+    static QString describe(const PopupMenuItem& row) {
+        QString tag;
+        if (row.Tag.typeId() == QMetaType::QString)
+            tag = row.Tag.toString();
+        else if (auto c = row.Tag.value<std::shared_ptr<Client>>())
+            tag = QStringLiteral("[client]");
+        else if (auto p = row.Tag.value<std::shared_ptr<Project>>())
+            tag = QStringLiteral("[project]");
+        else if (auto k = row.Tag.value<std::shared_ptr<Category>>())
+            tag = QStringLiteral("[category]");
+        else if (auto e = row.Tag.value<std::shared_ptr<cEmployee>>())
+            tag = QStringLiteral("[member]");
+        return row.DisplayText + QLatin1Char('|') + tag + (row.Selected ? QStringLiteral("|x") : QStringLiteral("|")) +
+               (row.DividerFollows ? QStringLiteral("/") : QString());
+    }
+    static QStringList rows(const ccCustomPopup* popup) {
+        QStringList out;
+        for (const auto& r : popup->PopUpValues)
+            out << describe(*r);
+        return out;
+    }
+    static QString face(const ccCustomPopup* popup) { return popup->tfEntryField->text(); }
+
+    // The user leaves exactly the rows of these texts ticked and closes the
+    // list: the popup reports as it does after a multiple choice.
+    void choose(ccCustomPopup* popup, const QStringList& ticked) {
+        for (const auto& r : popup->PopUpValues)
+            r->Selected = ticked.contains(r->DisplayText);
+        popup->ChangeNotification();
+    }
+
+    std::shared_ptr<ColourScheme::StandInSource> scheme;
+    QHash<QString, WindowMakers::Maker> savedMakers;
+    QStringList opened;
+    std::unique_ptr<QWidget> window;
+    BottomMenus* bar = nullptr;
+    std::unique_ptr<UIState> state;
+    std::shared_ptr<FunctionListener> listener;
+    int posts = 0;
+    bool throwInPost = false;
+};
+
+TEST_F(FilterBarTest, RecordPopupsAreFilledFromTheStoresAndTheView) {
+    auto bob = cEmployee::makeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+    app->EmployeeKeeper->AddEmployee(bob);
+    auto catZ = Category::make(QStringLiteral("Old"), Currency(), 0x112233, QStringLiteral("C-z"));
+    app->CatKeeper->AddNewCategory(catZ, true);
+    catZ->SetArchived(true);
+    bind();
+
+    struct Row {
+        const char* name;
+        const char* kind;
+        std::function<void()> setting;
+        QStringList rows;
+        const char* face;
+    };
+    const QStringList clientTail = {"New Client...|ACTION: New Client|", "Edit Clients...|ACTION: Edit Clients|"};
+    const QStringList projectTail = {"New Project...|ACTION: New Project|", "Edit Projects...|ACTION: Edit Projects|"};
+    const Row table[] = {
+        {"clients, all shown", "Client", [] {},
+         QStringList{"Select All|ACTION: All Clients|/", "No Client|SHOW PROJECTS WITHOUT A CLIENT|",
+                     "Acme|[client]|", "Bolt|[client]|/"} +
+             clientTail,
+         "All Clients"},
+        {"one client chosen", "Client", [&] { view().SetClients({clientA}); },
+         QStringList{"Clear|ACTION: No clients|", "Select All|ACTION: All Clients|/",
+                     "No Client|SHOW PROJECTS WITHOUT A CLIENT|", "Acme|[client]|x", "Bolt|[client]|/"} +
+             clientTail,
+         "Acme"},
+        {"two clients chosen: no value set", "Client", [&] { view().SetClients({clientB, clientA}); },
+         QStringList{"Clear|ACTION: No clients|", "Select All|ACTION: All Clients|/",
+                     "No Client|SHOW PROJECTS WITHOUT A CLIENT|", "Acme|[client]|x", "Bolt|[client]|x/"} +
+             clientTail,
+         "All Clients"},
+        {"only projects without a client", "Client",
+         [&] {
+             view().SetClients({});
+             view().SetShowNoClient(true);
+         },
+         QStringList{"Clear|ACTION: No clients|", "Select All|ACTION: All Clients|/",
+                     "No Client|SHOW PROJECTS WITHOUT A CLIENT|x", "Acme|[client]|", "Bolt|[client]|/"} +
+             clientTail,
+         "All Clients"},
+        {"categories: a divider in the middle, archived left out", "Category", [&] { catX->SetDividerFollows(true); },
+         {"Select All|ACTION: All Categories|/", "No Category|[category]|", "Writing|[category]|/", "Review|[category]|/",
+          "New Category...|ACTION: New Category|", "Edit Categories...|ACTION: Edit Categories|"},
+         "All Categories"},
+        {"one category chosen", "Category", [&] { view().SetCategories({catY}); },
+         {"Clear|ACTION: No Categories|", "Select All|ACTION: All Categories|/", "No Category|[category]|",
+          "Writing|[category]|",
+          "Review|[category]|x/", "New Category...|ACTION: New Category|",
+          "Edit Categories...|ACTION: Edit Categories|"},
+         "Review"},
+        {"team: one closing row", "Employee", [] {},
+         {"Select All|ACTION: All employees|/", me()->GetName() + "|[member]|", "Bob Jones|[member]|/", "Edit Team...|ACTION: Edit Employees|"},
+         "All People"},
+        {"projects of all clients, two chosen", "Project", [&] { view().SetProjects({a2, a1}, false, false); },
+         QStringList{"Clear|ACTION: No Projects|", "Select All|ACTION: All Projects|/",
+                     "Include Archived Projects|ACTION-CHECKBOX: ARCHIVED|/", "a1|[project]|x", "a2|[project]|x",
+                     "Design|[project]|", "Design|[project]|/"} +
+             projectTail,
+         "All Projects"},
+        {"archived included, no project chosen", "Project", [&] { view().SetShowArchived(true); },
+         QStringList{"Clear|ACTION: No Projects|", "Select All|ACTION: All Projects|/",
+                     "Include Archived Projects|ACTION-CHECKBOX: ARCHIVED|x/", "a1|[project]|", "a2|[project]|",
+                     "Design|[project]|", "Design|[project]|/"} +
+             projectTail,
+         "All Projects"},
+        {"exactly one project listed takes its name", "Project", [&] { view().SetClients({clientB}); },
+         QStringList{"Clear|ACTION: No Projects|", "Select All|ACTION: All Projects|/",
+                     "Include Archived Projects|ACTION-CHECKBOX: ARCHIVED|/", "Design|[project]|x/"} +
+             projectTail,
+         "Design"},
+    };
+    for (const Row& row : table) {
+        view().ShowAll();
+        view().SetShowNoClient(false);
+        view().SetShowArchived(false);
+        catX->SetDividerFollows(false);
+        auto* popup = new ccCustomPopup(window.get());
+        popup->show();
+        row.setting();
+        bar->SetThisPopup(popup, QLatin1String(row.kind));
+        EXPECT_EQ(rows(popup), row.rows) << row.name;
+        EXPECT_EQ(face(popup), QLatin1String(row.face)) << row.name;
+        EXPECT_TRUE(popup->MultipleSelection) << row.name;
+        EXPECT_TRUE(popup->isVisibleTo(window.get())) << row.name;
+        // Filling again gives the same rows, not a doubled list.
+        bar->SetThisPopup(popup, QString::fromLatin1(row.kind).toLower());
+        EXPECT_EQ(rows(popup), row.rows) << row.name << " (filled twice, kind in lower case)";
+        delete popup;
+    }
+    EXPECT_TRUE(bar->ProjectPopup.isNull()) << "the popup last filled as projects is gone";
+}
+
+TEST_F(FilterBarTest, NoClientsInTheStoreLeaveTheNoClientRowWithADivider) {
+    for (const auto& p : {a1, a2, a3, b1})
+        p->SetClient(nullptr);
+    app->ClientKeeper->EraseAll();
+    bind();
+    bar->SetThisPopup(bar->Popup1, QStringLiteral("Client"));
+    EXPECT_EQ(rows(bar->Popup1),
+              (QStringList{"Select All|ACTION: All Clients|/", "No Client|SHOW PROJECTS WITHOUT A CLIENT|/",
+                           "New Client...|ACTION: New Client|", "Edit Clients...|ACTION: Edit Clients|"}));
+}
+
+TEST_F(FilterBarTest, SetMenusRebuildsOnlyForANewList) {
+    state->Update(true);
+    ASSERT_EQ(bar->MenuTypes.join(','), BottomMenus::kDefaultTypes);
+    const int rebuilds = bar->Rebuilds;
+
+    bar->SetMenus(QString());
+    EXPECT_FALSE(bar->isVisibleTo(window.get())) << "empty: the bar hides";
+    EXPECT_EQ(bar->MenuTypes.join(','), BottomMenus::kDefaultTypes) << "and keeps its list";
+    bar->show();
+
+    bar->SetMenus(BottomMenus::kDefaultTypes.toUpper());
+    EXPECT_EQ(bar->Rebuilds, rebuilds) << "the same list in other letter case";
+
+    bar->SetMenus(QStringLiteral("Client,Project,Category,Employee,Include,Date,Extra"));
+    EXPECT_EQ(bar->Rebuilds, rebuilds + 1);
+    EXPECT_EQ(bar->MenuTypes.size(), 7);
+
+    const QString mark = Debug::WarningHistory();
+    bar->SetMenus(QStringLiteral("Client, Project"));
+    EXPECT_EQ(bar->MenuTypes, (QStringList{"Client", " Project"})) << "entries are not trimmed";
+    EXPECT_TRUE(logSince(mark).contains(QStringLiteral("BottomMenus.SetThisPopup wrong what  Project")));
+    EXPECT_TRUE(bar->Popup2->isVisibleTo(window.get())) << "an unknown kind still shows the popup";
+    EXPECT_FALSE(bar->Popup3->isVisibleTo(window.get()));
+}
+
+TEST_F(FilterBarTest, IncludePopupShowsTheViewsOptions) {
+    bind();
+    struct Row {
+        const char* name;
+        std::function<void(ViewData&)> setting;
+        QStringList rows;
+        const char* face;
+    };
+    const QString sessions = QStringLiteral("Sessions|ACTION-CHECKBOX: Sessions|");
+    const Row table[] = {
+        {"defaults", [](ViewData&) {},
+         {sessions, "Expenses|ACTION-CHECKBOX: Expenses|/", "Hide empty|ACTION-CHECKBOX: ShowZeroDurationSubtotals|",
+          "Hide 'Done'|ACTION-CHECKBOX: Complete|/", "Reverse Sort|ACTION-CHECKBOX: Reverse|"},
+         "Options"},
+        {"expenses hidden", [](ViewData& v) { v.SetShowExpenses(false); },
+         {"Clear|ACTION: Show All|/", sessions + "x", "Expenses|ACTION-CHECKBOX: Expenses|/",
+          "Hide empty|ACTION-CHECKBOX: ShowZeroDurationSubtotals|", "Hide 'Done'|ACTION-CHECKBOX: Complete|/",
+          "Reverse Sort|ACTION-CHECKBOX: Reverse|"},
+         "Options..."},
+        {"reverse sort only", [](ViewData& v) { v.ReverseSortDetails = true; },
+         {sessions, "Expenses|ACTION-CHECKBOX: Expenses|/", "Hide empty|ACTION-CHECKBOX: ShowZeroDurationSubtotals|",
+          "Hide 'Done'|ACTION-CHECKBOX: Complete|/", "Reverse Sort|ACTION-CHECKBOX: Reverse|x"},
+         "Options..."},
+    };
+    for (const Row& row : table) {
+        view().SetShowSessions(true);
+        view().SetShowExpenses(true);
+        view().SetShowComplete(true);
+        view().ReverseSortDetails = false;
+        row.setting(view());
+        auto* popup = new ccCustomPopup(window.get());
+        popup->show();
+        for (int twice = 0; twice < 2; ++twice) {
+            bar->SetThisPopup(popup, QStringLiteral("Include"));
+            EXPECT_EQ(rows(popup), row.rows) << row.name << " fill " << twice;
+            EXPECT_EQ(face(popup), QLatin1String(row.face)) << row.name;
+        }
+        EXPECT_EQ(bar->IncludePopup.data(), popup);
+        delete popup;
+    }
+    bar->SetThisPopup(bar->Popup6, QStringLiteral("Date"));
+    EXPECT_EQ(rows(bar->Popup6), (QStringList{"All Dates||/", "Today||/"}));
+    EXPECT_EQ(bar->Popup6->CueText(), QStringLiteral("Date"));
+}
