@@ -283,3 +283,148 @@ TEST_F(FilterBarTest, IncludePopupShowsTheViewsOptions) {
     EXPECT_EQ(rows(bar->Popup6), (QStringList{"All Dates||/", "Today||/"}));
     EXPECT_EQ(bar->Popup6->CueText(), QStringLiteral("Date"));
 }
+
+namespace {
+QString names(const std::vector<std::shared_ptr<Client>>& list) {
+    QStringList out;
+    for (const auto& c : list)
+        out << c->Name();
+    return out.join(',');
+}
+}  // namespace
+
+// The view's filters as one line, read from the real view.
+static QString filters(ViewData& v) {
+    QStringList cats, members;
+    for (const auto& c : v.Categories())
+        cats << (c ? c->Name() : QStringLiteral("nil"));
+    for (const auto& e : v.Employees())
+        members << (e ? e->GetName() : QStringLiteral("nil"));
+    return QStringLiteral("clients %1%2%3 cats %4%5 people %6%7 projects %8%9%10 rows %11%12%13%14%15")
+        .arg(v.ShowAllClients() ? "all" : "[" + names(v.Clients()) + "]", v.ShowNoClient() ? "+none" : "",
+             QString(), v.ShowAllCategories() ? "all" : "[" + cats.join(',') + "]", QString(),
+             v.ShowAllEmployees() ? "all" : "[" + members.join(',') + "]", QString(),
+             v.ShowAllProjects() ? QStringLiteral("all") : QStringLiteral("some"),
+             v.ShowArchived() ? "+archived" : "")
+        .arg(QString(), v.ShowSessions() ? "S" : "-", v.ShowExpenses() ? "E" : "-", v.ShowComplete() ? "C" : "-",
+             v.ReverseSortDetails ? "R" : "-", v.ShowZeroDurationSubtotals ? "Z" : "-");
+}
+
+TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
+    auto bob = cEmployee::makeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+    app->EmployeeKeeper->AddEmployee(bob);
+    auto item = [](const QString& text, const QVariant& tag, bool selected) {
+        auto i = std::make_shared<PopupMenuItem>();
+        i->DisplayText = text;
+        i->Tag = tag;
+        i->Selected = selected;
+        return i;
+    };
+    struct Row {
+        const char* name;
+        int popup;                      // 1 to 5
+        std::function<void()> before;   // on the view, before the post that shows it
+        QStringList ticked;             // rows left ticked in the popup's own rows
+        std::function<BottomMenus::Items()> custom;  // or rows made here
+        QString filters;
+        const char* face;
+        bool projectsCleared;
+        QStringList opened;
+    };
+    const QString all = QStringLiteral("clients all cats all people all projects all rows SEC-Z");
+    const Row table[] = {
+        {"one client", 1, [] {}, {"Acme"}, nullptr, "clients [Acme] cats all people all projects some rows SEC-Z",
+         "Acme", true, {}},
+        {"two clients", 1, [] {}, {"Bolt", "Acme"}, nullptr,
+         "clients [Acme,Bolt] cats all people all projects some rows SEC-Z", "Clients...", true, {}},
+        {"no client ticked", 1, [&] { view().SetClients({clientA}); }, {}, nullptr, all, "All Clients", true, {}},
+        {"only No Client", 1, [] {}, {"No Client"}, nullptr,
+         "clients all+none cats all people all projects all rows SEC-Z", "Clients...", true, {}},
+        {"A and No Client while the face shows A", 1, [&] { view().SetClients({clientA}); }, {"Acme", "No Client"},
+         nullptr, "clients [Acme]+none cats all people all projects some rows SEC-Z", "No Client", true, {}},
+        {"two categories", 3, [] {}, {"Writing", "Review"}, nullptr,
+         "clients all cats [Writing,Review] people all projects all rows SEC-Z", "Categories...", false, {}},
+        {"one team member", 4, [] {}, {"Bob Jones"}, nullptr,
+         "clients all cats all people [Bob Jones] projects all rows SEC-Z", "Bob Jones", false, {}},
+        {"two team members", 4, [] {}, {"Bob Jones", me()->GetName()}, nullptr,
+         "clients all cats all people [" + me()->GetName() + ",Bob Jones] projects all rows SEC-Z", "People...",
+         false, {}},
+        {"a project with archived ones included", 2, [] {}, {"a1", "Include Archived Projects"}, nullptr,
+         "clients all cats all people all projects some+archived rows SEC-Z", "Projects...", false, {}},
+        // The filler's "Options..." became the cue text too (a text no row has).
+        {"include popup, nothing ticked", 5, [&] { view().SetShowExpenses(false); }, {}, nullptr, all, "Options...",
+         false, {}},
+        {"expenses only", 5, [] {}, {"Expenses"}, nullptr,
+         "clients all cats all people all projects all rows -EC-Z", "Options...", false, {}},
+        {"two command rows, both run", 3, [&] { view().SetCategories({catX}); }, {},
+         [&] {
+             return BottomMenus::Items{item("Writing", QVariant::fromValue(catX), false),
+                                       item("Clear", QStringLiteral("ACTION: No Categories"), true),
+                                       item("Edit Categories...", QStringLiteral("ACTION: edit categories"), true)};
+         },
+         all, "All Categories", false, {WindowMakers::kCategoryManager}},
+        {"a command row alone drops the client filter first", 1, [&] { view().SetClients({clientA}); },
+         {"Edit Clients..."}, nullptr, all, "All Clients", true, {WindowMakers::kClientManager}},
+        {"No Client tag in other letter case", 1, [] {}, {},
+         [&] {
+             return BottomMenus::Items{item("Acme", QVariant::fromValue(clientA), false),
+                                       item("No Client", QStringLiteral("show projects without a client"), true)};
+         },
+         "clients all+none cats all people all projects all rows SEC-Z", "Clients...", true, {}},
+    };
+    for (const Row& row : table) {
+        view().ShowAll();
+        view().SetShowNoClient(false);
+        view().SetShowArchived(false);
+        view().SetShowSessions(true);
+        view().SetShowExpenses(true);
+        view().SetShowComplete(true);
+        row.before();
+        state->Update(true);
+        ccCustomPopup* popup = bar->PopupAt(row.popup - 1);
+        bar->PopupIsAboutToOpen(popup);
+        bar->Popup2->OverrideText = QStringLiteral("Mark");
+        if (row.popup == 2)
+            bar->Popup2->OverrideText.clear();
+        opened.clear();
+        const int before = posts;
+        const int rebuilds = bar->Rebuilds;
+        if (row.custom)
+            bar->MenuChanged(row.custom(), popup);
+        else
+            choose(popup, row.ticked);
+        popup->Update();  // the popup's own refresh after it reported
+        EXPECT_EQ(posts - before, 1) << row.name;
+        EXPECT_FALSE(bar->Freeze) << row.name;
+        EXPECT_EQ(filters(view()), row.filters) << row.name;
+        EXPECT_EQ(face(popup), QLatin1String(row.face)) << row.name;
+        EXPECT_EQ(bar->Popup2->OverrideText.isEmpty(), row.projectsCleared) << row.name;
+        EXPECT_EQ(opened, row.opened) << row.name;
+        EXPECT_EQ(bar->Rebuilds - rebuilds, row.opened.size()) << row.name << ": a window command rebuilds once";
+    }
+
+    // The same A and "No Client" while the face shows "Clients...": A's name.
+    view().ShowAll();
+    view().SetClients({clientA, clientB});
+    state->Update(true);
+    bar->PopupIsAboutToOpen(bar->Popup1);
+    bar->Popup1->OverrideText = QStringLiteral("Clients...");
+    bar->Popup1->Update();
+    choose(bar->Popup1, {"Acme", "No Client"});
+    bar->Popup1->Update();
+    EXPECT_EQ(face(bar->Popup1), QStringLiteral("Acme"));
+
+    // Nothing to report: nothing changes, nothing is posted.
+    const int before = posts;
+    const QString was = filters(view());
+    bar->MenuChanged({}, bar->Popup1);
+    EXPECT_EQ(posts, before);
+    EXPECT_EQ(filters(view()), was);
+
+    // A subscriber failing during the post leaves the bar unfrozen.
+    throwInPost = true;
+    choose(bar->Popup3, {"Review"});
+    throwInPost = false;
+    EXPECT_FALSE(bar->Freeze);
+    EXPECT_EQ(posts, before + 1);
+}
