@@ -428,3 +428,124 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
     EXPECT_FALSE(bar->Freeze);
     EXPECT_EQ(posts, before + 1);
 }
+
+TEST_F(FilterBarTest, CheckBoxesAndCommands) {
+    auto row = [](const QString& tag, bool selected) {
+        auto i = std::make_shared<PopupMenuItem>();
+        i->DisplayText = tag;
+        i->Tag = tag;
+        i->Selected = selected;
+        return i;
+    };
+    auto box = [&](const char* option, bool selected) {
+        return row(QStringLiteral("ACTION-CHECKBOX: ") + QLatin1String(option), selected);
+    };
+    bind();
+    state->Update(true);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QString filters;
+        const char* override;  // the Include popup's face text set, "" none
+    };
+    const QString all = QStringLiteral("clients all cats all people all projects all rows SEC-Z");
+    const Case table[] = {
+        {"both unmarked: both shown again",
+         [&] { bar->MenuChangedActionCheckbox({box("Sessions", false), box("Expenses", false)}, bar->Popup5); }, all,
+         ""},
+        {"only Expenses",
+         [&] { bar->MenuChangedActionCheckbox({box("Sessions", false), box("Expenses", true)}, bar->Popup5); },
+         "clients all cats all people all projects all rows -EC-Z", "Options..."},
+        {"Hide 'Done' marked", [&] { bar->MenuChangedActionCheckbox({box("Complete", true)}, bar->Popup5); },
+         "clients all cats all people all projects all rows SE--Z", "Options..."},
+        {"Hide 'Done' unmarked", [&] { bar->MenuChangedActionCheckbox({box("Complete", false)}, bar->Popup5); }, all,
+         "Options..."},
+        {"Hide empty", [&] { bar->MenuChangedActionCheckbox({box("ShowZeroDurationSubtotals", true)}, bar->Popup5); },
+         "clients all cats all people all projects all rows SEC--", ""},
+        {"Reverse Sort", [&] { bar->MenuChangedActionCheckbox({box("Reverse", true)}, bar->Popup5); },
+         "clients all cats all people all projects all rows SECRZ", ""},
+        {"ARCHIVED marked", [&] { bar->MenuChangedActionCheckbox({box("ARCHIVED", true)}, bar->Popup5); },
+         "clients all cats all people all projects all+archived rows SEC-Z", "Projects..."},
+        {"ARCHIVED unmarked",
+         [&] {
+             view().SetShowArchived(true);
+             bar->MenuChangedActionCheckbox({box("ARCHIVED", false)}, bar->Popup5);
+         },
+         all, ""},
+        {"No clients in other case",
+         [&] {
+             view().SetClients({clientA});
+             bar->MenuChangedAction(QStringLiteral("ACTION: No clients"), bar->Popup1);
+         },
+         all, ""},
+        {"Show All after unmarked boxes",
+         [&] {
+             view().SetShowComplete(false);
+             bar->MenuChanged({box("Sessions", false), box("Complete", false), row("ACTION: Show All", true)},
+                              bar->Popup5);
+         },
+         all, ""},
+        {"No Employees posts at once",
+         [&] {
+             view().SetEmployees({me()});
+             const int before = posts;
+             bar->MenuChangedAction(QStringLiteral("ACTION: No employees"), bar->Popup4);
+             EXPECT_EQ(posts - before, 1);
+         },
+         all, ""},
+    };
+    for (const Case& c : table) {
+        view().ShowAll();
+        view().SetShowArchived(false);
+        view().SetShowSessions(true);
+        view().SetShowExpenses(true);
+        view().SetShowComplete(true);
+        view().ReverseSortDetails = view().ReverseSortSubtotals = false;
+        view().ShowZeroDurationSubtotals = true;
+        bar->Popup5->OverrideText.clear();
+        c.act();
+        EXPECT_EQ(filters(view()), c.filters) << c.name;
+        EXPECT_EQ(bar->Popup5->OverrideText, QLatin1String(c.override)) << c.name;
+        EXPECT_EQ(view().ReverseSortSubtotals, view().ReverseSortDetails) << c.name;
+    }
+
+    // "No Projects": archived off before the project list is derived again.
+    view().SetClients({clientA});
+    view().SetProjects({a1}, false, false);
+    view().SetShowArchived(true);
+    bar->MenuChangedAction(QStringLiteral("ACTION: No Projects"), bar->Popup2);
+    EXPECT_FALSE(view().ShowArchived());
+    EXPECT_EQ(names(view().Projects()), QStringLiteral("a1 a2")) << "Acme's regular projects, no archived a3";
+
+    // An unknown action: logged, nothing else, laid out again.
+    const QString mark = Debug::WarningHistory();
+    bar->Popup1->move(300, 5);
+    const QString was = filters(view());
+    bar->MenuChangedAction(QStringLiteral("ACTION: Fly Away"), bar->Popup5);
+    EXPECT_TRUE(logSince(mark).contains(QStringLiteral("BottomMenus.MenuChangedAction No action taken for Fly Away")));
+    EXPECT_EQ(filters(view()), was);
+    EXPECT_EQ(bar->Popup2->x(), 300 + bar->Popup1->GetActualWidth() + 5) << "the bar was laid out again";
+
+    // Each window command reaches the registry once and rebuilds the bar once.
+    struct Command {
+        const char* tag;
+        QString window;
+    };
+    const Command commands[] = {
+        {"ACTION: New Client", WindowMakers::kClientEdit},
+        {"ACTION: Edit Clients", WindowMakers::kClientManager},
+        {"ACTION: New Category", WindowMakers::kNewCategoryDialog},
+        {"ACTION: New Category", WindowMakers::kNewCategoryDialog},
+        {"ACTION: Edit Categories", WindowMakers::kCategoryManager},
+        {"ACTION: New Project", WindowMakers::kNewProjectDialog},
+        {"ACTION: Edit Projects", WindowMakers::kProjectManager},
+        {"ACTION: Edit Employees", WindowMakers::kEmployeeManagerLocal},
+    };
+    for (const Command& c : commands) {
+        opened.clear();
+        const int rebuilds = bar->Rebuilds;
+        bar->MenuChangedAction(QLatin1String(c.tag), bar->Popup1);
+        EXPECT_EQ(opened, QStringList{c.window}) << c.tag;
+        EXPECT_EQ(bar->Rebuilds - rebuilds, 1) << c.tag;
+    }
+}
