@@ -5,6 +5,7 @@
 #include "tests/ui/controls/ViewDataFixture.h"
 
 #include "core/WindowMakers.h"
+#include "core/utils/UtilsDates.h"
 #include "core/bus/BroadcastListener.h"
 #include "platform/SystemLog.h"
 #include "platform/desktop/ColourScheme.h"
@@ -548,4 +549,100 @@ TEST_F(FilterBarTest, CheckBoxesAndCommands) {
         EXPECT_EQ(opened, QStringList{c.window}) << c.tag;
         EXPECT_EQ(bar->Rebuilds - rebuilds, 1) << c.tag;
     }
+}
+
+class FilterBarDatesTest : public FilterBarTest {
+public:
+    // The user types the day into the field and presses Return.
+    void type(DateTextField* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    void choose(const QString& range) {
+        for (qsizetype i = 0; i < bar->DatePop->PopUpValues.size(); ++i)
+            if (bar->DatePop->PopUpValues[i]->DisplayText == range) {
+                bar->DatePop->CurrentValueIndex = i;
+                bar->DatePop->ChangeNotification();
+                return;
+            }
+        ADD_FAILURE() << "no range " << range.toStdString();
+    }
+    QString bounds() { return show(view().LowDate) + " - " + show(view().HighDate); }
+};
+
+TEST_F(FilterBarDatesTest, ADateTypedBeforeTheFirstPostChangesNoView) {
+    const QString mark = Debug::WarningHistory();
+    const QString was = bounds();
+    type(bar->fromDate, QStringLiteral("Dec 14"));
+    EXPECT_EQ(logSince(mark).count(QStringLiteral("BottomMenus.MenuChangedDate")), 1);
+    EXPECT_EQ(bounds(), was);
+    EXPECT_EQ(posts, 0);
+}
+
+TEST_F(FilterBarDatesTest, TypedDaysMoveTheBoundsOnlyWhenTheyDiffer) {
+    struct Row {
+        const char* name;
+        bool first;  // typed into "from", else "to"
+        const char* typed;
+        QString bounds;
+        int posts;
+        const char* range;   // the view's range name after
+        const char* face;    // the date menu's face after
+    };
+    const Row table[] = {
+        {"first day equal to the view's", true, "Dec 13", "2026-12-13 00:00:00 - 2026-12-19 23:59:59", 0,
+         "This Week", "This Week"},
+        {"first day within the week", true, "Dec 15", "2026-12-15 00:00:00 - 2026-12-19 23:59:59", 1, "", "Dates"},
+        {"last day", false, "Dec 18", "2026-12-13 00:00:00 - 2026-12-18 23:59:59", 1, "", "Dates"},
+        {"first day after the last", true, "Dec 22", "2026-12-22 00:00:00 - 2026-12-22 23:59:59", 1, "", "Dates"},
+        {"last day before the first", false, "Dec 10", "2026-12-10 00:00:00 - 2026-12-10 23:59:59", 1, "", "Dates"},
+        {"a last day making last week", false, "Dec 12", "2026-12-06 00:00:00 - 2026-12-12 23:59:59", 1, "",
+         "Last Week"},
+    };
+    for (const Row& row : table) {
+        if (QLatin1String(row.name) == QLatin1String("a last day making last week")) {
+            view().SetLowDate(at(2026, 12, 6));
+            view().SetHighDate(at(2026, 12, 19, 23, 59, 59));
+        } else {
+            view().SetDateByString(QStringLiteral("This Week"));
+        }
+        state->Update(true);
+        app->Prefs->ReportWinDateStart.reset();
+        app->Prefs->ReportWinDateEnd.reset();
+        const int before = posts;
+        type(row.first ? bar->fromDate : bar->toDate, QLatin1String(row.typed));
+        EXPECT_EQ(bounds(), row.bounds) << row.name;
+        EXPECT_EQ(posts - before, row.posts) << row.name << ": the echo of the fields posts nothing more";
+        EXPECT_EQ(view().DateRangeString(), QLatin1String(row.range)) << row.name;
+        EXPECT_EQ(face(bar->DatePop), QLatin1String(row.face)) << row.name;
+        const std::optional<Date>& written = row.first ? app->Prefs->ReportWinDateStart : app->Prefs->ReportWinDateEnd;
+        if (row.posts)
+            EXPECT_EQ(show(written), show(row.first ? view().LowDate : view().HighDate)) << row.name;
+        else
+            EXPECT_FALSE(written) << row.name;
+    }
+}
+
+TEST_F(FilterBarDatesTest, ANamedRangeFillsTheFieldsOnce) {
+    state->Update(true);
+    int before = posts;
+    choose(QStringLiteral("Today"));
+    EXPECT_EQ(posts - before, 1) << "the fields' echo posts nothing";
+    EXPECT_EQ(bounds(), QStringLiteral("2026-12-16 00:00:00 - 2026-12-16 23:59:59"));
+    EXPECT_EQ(bar->fromDate->text(), Utils::DayOfTheYear(at(2026, 12, 16), false, false));
+    EXPECT_EQ(bar->toDate->text(), bar->fromDate->text());
+    EXPECT_EQ(face(bar->DatePop), QStringLiteral("Today"));
+    EXPECT_EQ(bar->DatePop->OverrideText, QStringLiteral("Today"));
+    EXPECT_TRUE(bar->lTo->isVisibleTo(window.get()));
+
+    before = posts;
+    choose(QStringLiteral("All Dates"));
+    EXPECT_EQ(posts - before, 1);
+    EXPECT_EQ(bounds(), QStringLiteral("nil - nil"));
+    EXPECT_EQ(bar->fromDate->text(), QStringLiteral("from"));
+    EXPECT_EQ(bar->toDate->text(), QStringLiteral("to"));
+    EXPECT_TRUE(bar->lTo->isVisibleTo(window.get())) << "the placeholders are texts";
+    EXPECT_EQ(bar->fromDate->x(), bar->DatePop->x() + bar->DatePop->GetActualWidth() + 15);
 }
