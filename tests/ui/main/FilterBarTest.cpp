@@ -646,3 +646,151 @@ TEST_F(FilterBarDatesTest, ANamedRangeFillsTheFieldsOnce) {
     EXPECT_TRUE(bar->lTo->isVisibleTo(window.get())) << "the placeholders are texts";
     EXPECT_EQ(bar->fromDate->x(), bar->DatePop->x() + bar->DatePop->GetActualWidth() + 15);
 }
+
+TEST_F(FilterBarTest, PostsRefreshTheBarAndItsLayout) {
+    // Frozen: nothing happens.
+    bar->Freeze = true;
+    EXPECT_FALSE(bar->ReceiveBC(QVariant::fromValue(state.get())));
+    EXPECT_EQ(bar->CurrentMode, nullptr);
+    bar->Freeze = false;
+
+    QString mark = Debug::WarningHistory();
+    EXPECT_FALSE(bar->ReceiveBC(QVariant(7)));
+    EXPECT_TRUE(logSince(mark).contains(QStringLiteral("BottomMenus.ReceiveBC received unknown broadcast")));
+
+    // A view without filters: bar shown, dates hidden, no popup filled.
+    view().ShowFilters = false;
+    bar->hide();
+    EXPECT_TRUE(bar->ReceiveBC(QVariant::fromValue(state.get())));
+    EXPECT_TRUE(bar->isVisibleTo(window.get()));
+    for (QWidget* w : std::initializer_list<QWidget*>{bar->fromDate, bar->toDate, bar->lTo})
+        EXPECT_FALSE(w->isVisibleTo(window.get())) << w->objectName().toStdString();
+    EXPECT_EQ(bar->PopupFills, 0);
+    EXPECT_TRUE(bar->MenuTypes.isEmpty());
+
+    // The first post of a view with filters fills the six popups.
+    view().ShowFilters = true;
+    view().SetDateByString(QStringLiteral("This Week"));
+    state->Update(true);
+    EXPECT_EQ(bar->PopupFills, 6);
+    EXPECT_EQ(bar->MenuTypes.join(','), BottomMenus::kDefaultTypes);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(bar->PopupAt(i)->isVisibleTo(window.get())) << i;
+    EXPECT_EQ(bar->Popup6->y(), -71) << "the date kind's popup lies above the bar";
+    EXPECT_EQ(bar->fromDate->text(), Utils::DayOfTheYear(at(2026, 12, 13), false, false));
+    EXPECT_EQ(bar->toDate->text(), Utils::DayOfTheYear(at(2026, 12, 19), false, false));
+    EXPECT_EQ(bar->ProjectPopup.data(), bar->Popup2);
+    EXPECT_EQ(bar->IncludePopup.data(), bar->Popup5);
+    EXPECT_EQ(face(bar->Popup1), QStringLiteral("All Clients"));
+
+    // Later posts fill nothing but refresh the faces and the layout.
+    view().SetProjects({a1}, false, false);
+    state->Update(true);
+    EXPECT_EQ(bar->PopupFills, 6);
+    EXPECT_EQ(face(bar->Popup2), QStringLiteral("a1"));
+    EXPECT_EQ(bar->Popup3->x(), bar->Popup2->x() + bar->Popup2->GetActualWidth() + 5);
+    view().SetProjects({a1, a2}, false, false);
+    state->Update(true);
+    EXPECT_EQ(face(bar->Popup2), QStringLiteral("Projects..."));
+
+    // Everything shown: the five popups go back to their cue texts.
+    for (int i = 0; i < 5; ++i)
+        bar->PopupAt(i)->OverrideText = QStringLiteral("Chosen");
+    view().ShowAll();
+    state->Update(true);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(bar->PopupAt(i)->OverrideText.isEmpty()) << i;
+        EXPECT_EQ(bar->PopupAt(i)->CurrentValueIndex, -1) << i;
+        EXPECT_EQ(face(bar->PopupAt(i)), bar->PopupAt(i)->CueText()) << i;
+    }
+    EXPECT_EQ(face(bar->Popup3), QStringLiteral("All Categories"));
+    // "Projects..." names no row, so it stayed the project popup's cue
+    // until the popup is next filled.
+    EXPECT_EQ(face(bar->Popup2), QStringLiteral("Projects..."));
+
+    // Widths and lefts follow the measured widths.
+    bar->Popup1->OverrideText = QStringLiteral("A rather long client name");
+    bar->Popup5->OverrideText = QStringLiteral("Options...");
+    bar->SetWidths();
+    ccCustomPopup* popups[] = {bar->Popup1, bar->Popup2, bar->Popup3, bar->Popup4, bar->Popup5};
+    for (int i = 0; i < 5; ++i) {
+        const int measured = popups[i]->GetActualWidth();
+        EXPECT_EQ(popups[i]->width(), measured + (i == 4 ? 10 : 5)) << i;
+        if (i < 4)
+            EXPECT_EQ(popups[i + 1]->x(), popups[i]->x() + measured + 5) << i;
+    }
+    EXPECT_EQ(bar->Popup1->x(), 82);
+    EXPECT_EQ(bar->DatePop->x(), bar->Popup5->x() + bar->Popup5->GetActualWidth() + 15);
+    EXPECT_EQ(bar->DatePop->width(), bar->DatePop->GetActualWidth() + 100);
+    EXPECT_EQ(bar->fromDate->x(), bar->DatePop->x() + bar->DatePop->GetActualWidth() + 15);
+    EXPECT_EQ(bar->lTo->x(), bar->fromDate->x() + bar->fromDate->width());
+    EXPECT_EQ(bar->toDate->x(), bar->lTo->x() + bar->lTo->width());
+
+    // Two kinds: two popups, no layout pass.
+    bar->Popup2->move(500, 5);
+    bar->SetMenus(QStringLiteral("Client,Project"));
+    EXPECT_TRUE(bar->Popup1->isVisibleTo(window.get()));
+    EXPECT_TRUE(bar->Popup2->isVisibleTo(window.get()));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_FALSE(bar->PopupAt(i)->isVisibleTo(window.get())) << i;
+    EXPECT_EQ(bar->Popup2->x(), 500) << "no SetWidths for a short list";
+    // An empty list leaves the bar hidden.
+    bar->MenuTypes.clear();
+    bar->Update();
+    EXPECT_FALSE(bar->isVisibleTo(window.get()));
+
+    // Moving the bar moves the popups' list offsets; the popups' numbering.
+    bar->show();
+    bar->move(44, 61);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(bar->PopupAt(i)->OffsetLeft, 44) << i;
+        EXPECT_EQ(bar->PopupAt(i)->OffsetTop, 61) << i;
+        EXPECT_EQ(bar->PopupAt(i)->OrderFromLeftToRight, i);
+        EXPECT_EQ(bar->PopupAt(i)->Controller, bar);
+    }
+}
+
+TEST_F(FilterBarTest, OpeningAPopupRefillsItOnlyForAKnownPosition) {
+    bar->PopupIsAboutToOpen(bar->Popup1);
+    EXPECT_TRUE(bar->Popup1->PopUpValues.isEmpty()) << "no kinds yet";
+    state->Update(true);
+    bar->SetMenus(QStringLiteral("Client,Project,Category"));
+    const int fills = bar->PopupFills;
+    bar->Popup4->ClearMenuValues();
+    bar->PopupIsAboutToOpen(bar->Popup4);
+    EXPECT_EQ(bar->PopupFills, fills);
+    EXPECT_TRUE(bar->Popup4->PopUpValues.isEmpty());
+    bar->PopupIsAboutToOpen(bar->Popup3);
+    EXPECT_EQ(bar->PopupFills, fills + 1);
+
+    // A multiple choice in the project popup writes the ticked rows to the
+    // system log; the same in the client popup writes nothing.
+    QStringList logged;
+    SystemLog::setSink([&](int level, const QString& line) {
+        if (level >= 0)
+            logged << line;
+    });
+    bar->PopupIsAboutToOpen(bar->Popup2);
+    choose(bar->Popup2, {"a1", "a2"});
+    SystemLog::flush();
+    EXPECT_EQ(logged, (QStringList{"a1", "a2"}));
+    logged.clear();
+    bar->PopupIsAboutToOpen(bar->Popup1);
+    choose(bar->Popup1, {"Acme"});
+    SystemLog::flush();
+    EXPECT_TRUE(logged.isEmpty());
+    SystemLog::setSink({});
+}
+
+TEST_F(FilterBarTest, DarkAppearanceDropsTheBackground) {
+    EXPECT_TRUE(bar->HasBackground());
+    scheme->dark = true;
+    bar->AppearanceChange();
+    EXPECT_FALSE(bar->HasBackground());
+    QImage shot = bar->grab().toImage();
+    scheme->dark = false;
+    bar->AppearanceChange();
+    EXPECT_TRUE(bar->HasBackground());
+    EXPECT_EQ(bar->grab().toImage().pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_NE(shot.pixelColor(2, 2), QColor(Qt::white));
+}
