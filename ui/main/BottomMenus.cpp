@@ -682,6 +682,17 @@ void BottomMenus::SetThisPopup(ccCustomPopup* popup, const QString& type) {
     popup->setVisible(true);
 }
 
+namespace {
+// The popup lays its face out only when it shows, and its entry field only
+// when it first opens: both follow a new width here.
+void fitFace(ccCustomPopup* p) {
+    p->cPopUp->setGeometry(0, 0, p->width(), p->height());
+    QLineEdit* field = p->tfEntryField;
+    field->setGeometry(field->x(), field->y(), std::max(0, p->width() - field->x()), field->height());
+    field->setCursorPosition(0);
+}
+}  // namespace
+
 void BottomMenus::SetWidths() {
     constexpr int kGap = 5;
     ccCustomPopup* popups[] = {Popup1, Popup2, Popup3, Popup4, Popup5};
@@ -698,6 +709,8 @@ void BottomMenus::SetWidths() {
     fromDate->move(DatePop->x() + dateMeasured + 15, fromDate->y());
     lTo->move(fromDate->x() + fromDate->width(), lTo->y());
     toDate->move(lTo->x() + lTo->width(), toDate->y());
+    for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Popup5, static_cast<ccCustomPopup*>(DatePop)})
+        fitFace(p);
 }
 
 void BottomMenus::SetOffsets() {

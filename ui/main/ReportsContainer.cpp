@@ -311,6 +311,7 @@ void ReportsContainer::AppearanceChange() {
     mHasBackground = !ColourScheme::IsDarkMode();
     for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4})
         p->AppearanceChange();
+    Filter->AppearanceChange();
     setTextColour(lShowing, UIStyles::GetTextColorDarkGrey());
     update();
 }
