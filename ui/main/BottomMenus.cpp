@@ -28,6 +28,7 @@
 #include "ui/main/DateMenu.h"
 #include "ui/main/DateTextField.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -777,11 +778,18 @@ void BottomMenus::SetProject(ccCustomPopup* popup) {
                            false);
         popup->AddMenuItem(QStringLiteral("Include Archived Projects"), QPixmap(), true,
                            QStringLiteral("ACTION-CHECKBOX: ARCHIVED"), v.ShowArchived());
+        // Projects share a few palette colours: one icon drawn per colour.
+        QHash<uint32_t, QPixmap> icons;
+        const bool onRetina = retina();
         for (size_t i = 0; i < listed.size(); ++i) {
             const auto& p = listed[i];
             if (!p || p->Deleted())
                 continue;
-            popup->AddMenuItem(p->Name(), PictureFactory::GetProjectIcon(UIStyles::Colour(p->IconColor()), retina()),
+            auto icon = icons.constFind(p->IconColor());
+            if (icon == icons.cend())
+                icon = icons.insert(p->IconColor(),
+                                    PictureFactory::GetProjectIcon(UIStyles::Colour(p->IconColor()), onRetina));
+            popup->AddMenuItem(p->Name(), *icon,
                                i + 1 == listed.size() || p->dividerFollows(), QVariant::fromValue(p),
                                contains(chosen, p));
         }
