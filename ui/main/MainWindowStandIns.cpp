@@ -14,17 +14,6 @@
 
 #include <QPainter>
 
-BottomMenus::BottomMenus(QWidget* parent) : QWidget(parent), DatePop(new DateMenu(this)) {
-    DatePop->setObjectName(QStringLiteral("DatePop"));
-    DatePop->AlphaSort = false;
-    DatePop->setGeometry(0, 8, 160, 24);
-}
-
-void BottomMenus::Init(UIState* state) {
-    DatePop->Init(nullptr, nullptr);
-    DatePop->InitUIState(state);
-}
-
 void PlaceholderPanel::InitUIState(UIState* state) {
     TheUIState = state;
     Calls << QStringLiteral("InitUIState");

@@ -21,6 +21,7 @@
 #include "ui/main/NewTimerContainer.h"
 #include "ui/main/Hello.h"
 #include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/BottomMenus.h"
 #include "ui/main/DateMenu.h"
 #include "ui/main/GraphAndLegend.h"
 #include "ui/main/ListBoxScrollbar.h"
@@ -67,15 +68,6 @@ private:
     bool mHasBackground = true;
 };
 
-// The filter bar's menus, as far as they are built: the date-range menu
-// (DatePop), not yet bound to date fields.
-class BottomMenus : public QWidget {
-    Q_OBJECT
-public:
-    explicit BottomMenus(QWidget* parent = nullptr);
-    void Init(UIState* state);
-    DateMenu* DatePop = nullptr;
-};
 
 
 

@@ -11,7 +11,7 @@
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ViewData.h"
 #include "ui/controls/ccCustomPopup.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/BottomMenus.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -105,7 +105,7 @@ ReportsContainer::~ReportsContainer() {
 
 // ---- binding and filling ----
 
-void ReportsContainer::Init(UIState* state, SessionBox_o*) {
+void ReportsContainer::Init(UIState* state, SessionBox_o* list) {
     UISTate = state;
     QPointer<ReportsContainer> self(this);
     mListener = std::make_shared<FunctionListener>([self](const QVariant& value) {
@@ -122,7 +122,7 @@ void ReportsContainer::Init(UIState* state, SessionBox_o*) {
     }
     for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4})
         p->AddByToDisplay = true;
-    Filter->Init(state);
+    Filter->Init(state, list);
     Freeze = false;
 }
 
@@ -311,6 +311,7 @@ void ReportsContainer::AppearanceChange() {
     mHasBackground = !ColourScheme::IsDarkMode();
     for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4})
         p->AppearanceChange();
+    Filter->AppearanceChange();
     setTextColour(lShowing, UIStyles::GetTextColorDarkGrey());
     update();
 }

@@ -1,0 +1,912 @@
+#include "ui/main/BottomMenus.h"
+
+#include "core/App.h"
+#include "core/WindowMakers.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "platform/SystemLog.h"
+#include "platform/desktop/ColourScheme.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/PictureFactory.h"
+#include "ui/controls/PopupMenuItem.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/UIStyles.h"
+#include "ui/controls/ViewData.h"
+#include "ui/controls/ccCustomPopup.h"
+#include "ui/main/DateMenu.h"
+#include "ui/main/DateTextField.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+const QString kNoClientTag = QStringLiteral("SHOW PROJECTS WITHOUT A CLIENT");
+const QString kCheckboxPrefix = QStringLiteral("ACTION-CHECKBOX: ");
+const QString kActionPrefix = QStringLiteral("ACTION: ");
+
+bool isText(const QVariant& tag) {
+    return tag.typeId() == QMetaType::QString;
+}
+
+// The tag's text begins with the word, letter case ignored.
+bool tagBegins(const QVariant& tag, const QString& word) {
+    return isText(tag) && tag.toString().left(word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// The text with the first occurrence of the prefix removed.
+QString withoutPrefix(const QString& text, const QString& prefix) {
+    QString out = text;
+    const qsizetype at = out.indexOf(prefix);
+    if (at >= 0)
+        out.remove(at, prefix.size());
+    return out;
+}
+
+template <typename T>
+std::shared_ptr<T> recordOf(const QVariant& tag) {
+    if (tag.metaType() != QMetaType::fromType<std::shared_ptr<T>>())
+        return nullptr;
+    return tag.value<std::shared_ptr<T>>();
+}
+
+template <typename T>
+bool contains(const std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& record) {
+    return std::find(list.begin(), list.end(), record) != list.end();
+}
+
+void setTextColour(QWidget* w, const QColor& colour) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    w->setPalette(palette);
+}
+
+App& theApp() {
+    App* app = App::instance();
+    if (!app)
+        throw NilObjectException(QStringLiteral("BottomMenus: no application"));
+    return *app;
+}
+
+}  // namespace
+
+BottomMenus::BottomMenus(QWidget* parent) : QWidget(parent) {
+    resize(872, 57);
+    auto popup = [this](const char* name, const QRect& frame, int tabOrder) {
+        auto* p = new ccCustomPopup(this);
+        p->setObjectName(QLatin1String(name));
+        p->setGeometry(frame);
+        p->MultipleSelection = true;
+        p->AlphaSort = false;
+        p->TextEntryBold = false;
+        p->MaxRows = 999;
+        p->SetCueText(QStringLiteral("Clients"));
+        p->setFocusPolicy(Qt::NoFocus);
+        p->setProperty("tabOrder", tabOrder);
+        connect(p, &ccCustomPopup::ValueChanged, this, [this](ccCustomPopup* sender, Item item) {
+            MenuChanged(Items{std::move(item)}, sender);
+        });
+        connect(p, &ccCustomPopup::ValueChangedMulti, this, [this](ccCustomPopup* sender, Items items) {
+            if (sender == Popup2) {
+                QStringList chosen;
+                for (const Item& i : items)
+                    if (i && i->Selected)
+                        chosen << i->DisplayText;
+                if (!chosen.isEmpty())
+                    SystemLog::writeLines(SystemLog::kSyncLine, chosen);
+            }
+            MenuChanged(items, sender);
+        });
+        return p;
+    };
+    Popup5 = popup("Popup5", {480, 5, 100, 32}, 5);
+    Popup5->BorderRight = true;
+    Popup1 = popup("Popup1", {82, 5, 100, 32}, 0);
+    Popup2 = popup("Popup2", {182, 5, 100, 32}, 1);
+    Popup3 = popup("Popup3", {280, 5, 100, 32}, 2);
+    Popup4 = popup("Popup4", {380, 5, 100, 32}, 3);
+    // Outside the visible bar: the "Date" kind is chosen with DatePop.
+    Popup6 = popup("Popup6", {937, -71, 171, 41}, 6);
+    Popup6->MultipleSelection = false;
+    Popup6->BorderRight = true;
+    Popup6->Direction = 1;
+    Popup6->TextEntryFont = QFont().family();
+
+    lFilter = new QLabel(QStringLiteral("Filter"), this);
+    lFilter->setObjectName(QStringLiteral("lFilter"));
+    lFilter->setGeometry(0, 9, 70, 20);
+    lFilter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    DatePop = new DateMenu(this);
+    DatePop->setObjectName(QStringLiteral("DatePop"));
+    DatePop->setGeometry(581, 5, 100, 32);
+    DatePop->MultipleSelection = true;
+    DatePop->AlphaSort = false;
+    DatePop->TextEntryBold = false;
+    DatePop->MaxRows = 999;
+    DatePop->setFocusPolicy(Qt::NoFocus);
+    connect(DatePop, &DateMenu::ValueChanged, this, [this](Item item) { DatePop_ValueChanged(item); });
+
+    toDate = new DateTextField(this);
+    toDate->setObjectName(QStringLiteral("toDate"));
+    toDate->setGeometry(792, 10, 74, 22);
+    toDate->setAlignment(Qt::AlignCenter);
+    lTo = new QLabel(QStringLiteral("-"), this);
+    lTo->setObjectName(QStringLiteral("lTo"));
+    lTo->setGeometry(772, 10, 15, 20);
+    lTo->setAlignment(Qt::AlignCenter);
+    fromDate = new DateTextField(this);
+    fromDate->setObjectName(QStringLiteral("fromDate"));
+    fromDate->setGeometry(693, 10, 74, 22);
+    fromDate->setAlignment(Qt::AlignCenter);
+    connect(fromDate, &DateTextField::DateChanged, this, [this] { fromDate_DateChanged(); });
+    connect(toDate, &DateTextField::DateChanged, this, [this] { toDate_DateChanged(); });
+
+    // What the controls do as they open.
+    QFont bold = UIStyles::GetTextFontBold();
+    bold.setPointSize(UIStyles::GetCustomPopUpFontSize());
+    lFilter->setFont(bold);
+    setTextColour(lFilter, UIStyles::GetTextColorDarkGrey());
+    lTo->setFont(bold);
+    setTextColour(lTo, UIStyles::GetTextColorMediumGrey());
+    for (DateTextField* field : {fromDate, toDate}) {
+        QFont f = field->font();
+        f.setPointSize(UIStyles::GetCustomPopUpFontSize());
+        field->setFont(f);
+        field->DefaultText = field == fromDate ? QStringLiteral("from") : QStringLiteral("to");
+        field->SetDate(std::nullopt);
+    }
+    DatePop_Open();
+}
+
+BottomMenus::~BottomMenus() {
+    if (UIState* state = UISTate; state && mListener)
+        state->Unsubscribe(mListener.get());
+}
+
+ccCustomPopup* BottomMenus::PopupAt(int index) const {
+    ccCustomPopup* all[] = {Popup1, Popup2, Popup3, Popup4, Popup5, Popup6};
+    return index >= 0 && index < 6 ? all[index] : nullptr;
+}
+
+ViewData& BottomMenus::view() const {
+    if (!CurrentMode || !CurrentMode->ViewData())
+        throw NilObjectException(QStringLiteral("BottomMenus: no current view"));
+    return *CurrentMode->ViewData();
+}
+
+bool BottomMenus::retina() const {
+    return PictureFactory::isRetina(window());
+}
+
+QPixmap BottomMenus::picture(const QString& name) const {
+    return PictureFactory::GetPictureByRetina(name, retina());
+}
+
+// ---- set-up ----
+
+void BottomMenus::Init(UIState* state, SessionBox_o* box) {
+    UISTate = state;
+    QPointer<BottomMenus> self(this);
+    mListener = std::make_shared<FunctionListener>([self](const QVariant& value) {
+        return self ? self->ReceiveBC(value) : false;
+    });
+    if (state)
+        state->Subscribe(mListener);
+    ListBox = box;
+    for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Popup5, Popup6, static_cast<ccCustomPopup*>(DatePop)})
+        setTextColour(p->tfEntryField, UIStyles::GetTextColorDarkGrey());
+    SetOffsets();
+    for (int i = 0; i < 6; ++i) {
+        PopupAt(i)->OrderFromLeftToRight = i;
+        PopupAt(i)->Controller = this;
+    }
+    DatePop->InitUIState(state);
+    SetWidths();
+}
+
+void BottomMenus::AppearanceChange() {
+    try {
+        mHasBackground = !ColourScheme::IsDarkMode();
+        for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Popup5, static_cast<ccCustomPopup*>(DatePop)})
+            p->AppearanceChange();
+        fromDate->AppearanceChanged();
+        toDate->AppearanceChanged();
+        setTextColour(lFilter, UIStyles::GetTextColorDarkGrey());
+        update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.AppearanceChange"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::PopupIsAboutToOpen(ccCustomPopup* popup) {
+    try {
+        const int n = popup->OrderFromLeftToRight;
+        if (MenuTypes.size() - 1 < n)
+            return;
+        SetThisPopup(popup, MenuTypes.at(n));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.PopupIsAboutToOpen"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::paintEvent(QPaintEvent*) {
+    // Dark: nothing drawn, so what lies behind the bar shows through.
+    if (mHasBackground)
+        QPainter(this).fillRect(rect(), Qt::white);
+}
+
+void BottomMenus::moveEvent(QMoveEvent* event) {
+    SetOffsets();
+    QWidget::moveEvent(event);
+}
+
+// ---- choices ----
+
+void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
+    if (rows.isEmpty())
+        return;
+    try {
+        // The kind of record the popup lists: from a marked record row, else
+        // from any record row; text-tagged rows never decide.
+        QVariant deciding;
+        bool found = false;
+        for (const Item& row : rows)
+            if (row && row->Selected && !isText(row->Tag)) {
+                deciding = row->Tag;
+                found = deciding.isValid();
+                break;
+            }
+        if (!found)
+            for (const Item& row : rows)
+                if (row && !isText(row->Tag)) {
+                    deciding = row->Tag;
+                    break;
+                }
+
+        ViewData& v = view();
+        if (recordOf<Client>(deciding)) {
+            for (const Item& row : rows)
+                if (row && tagBegins(row->Tag, kNoClientTag)) {
+                    if (row->Selected) {
+                        v.SetShowNoClient(true);
+                        popup->OverrideText = QStringLiteral("No Client");
+                    } else {
+                        v.SetShowNoClient(false);
+                    }
+                    break;
+                }
+            ViewData::ClientList chosen;
+            for (const Item& row : rows)
+                if (row && row->Selected)
+                    if (auto c = recordOf<Client>(row->Tag))
+                        chosen.push_back(c);
+            if (chosen.size() == 1) {
+                popup->SetCurrentSelection(chosen.front()->Name());
+                v.SetClients(chosen);
+            } else if (chosen.empty() && !v.ShowNoClient()) {
+                popup->ClearSelection();
+                v.SetShowAllClients(true);
+            } else {
+                popup->OverrideText = QStringLiteral("Clients...");
+                v.SetClients(chosen);
+            }
+            Popup2->ClearSelection();
+            Popup2->Update();
+        } else if (recordOf<Category>(deciding)) {
+            ViewData::CategoryList chosen;
+            for (const Item& row : rows)
+                if (row && row->Selected)
+                    if (auto c = recordOf<Category>(row->Tag))
+                        chosen.push_back(c);
+            if (chosen.size() == 1) {
+                popup->SetCurrentSelection(chosen.front()->Name());
+                v.SetCategories(chosen);
+            } else if (chosen.empty()) {
+                popup->ClearSelection();
+                v.SetShowAllCategories(true);
+            } else {
+                popup->OverrideText = QStringLiteral("Categories...");
+                v.SetCategories(chosen);
+            }
+        } else if (recordOf<cEmployee>(deciding)) {
+            ViewData::EmployeeList chosen;
+            for (const Item& row : rows)
+                if (row && row->Selected)
+                    if (auto e = recordOf<cEmployee>(row->Tag))
+                        chosen.push_back(e);
+            if (chosen.size() == 1) {
+                popup->SetCurrentSelection(chosen.front()->GetName());
+                v.SetEmployees(chosen);
+            } else if (chosen.empty()) {
+                popup->ClearSelection();
+                v.SetShowAllEmployees(true);
+            } else {
+                popup->ClearSelection();
+                popup->OverrideText = QStringLiteral("People...");
+                v.SetEmployees(chosen);
+            }
+        } else if (recordOf<Project>(deciding)) {
+            ViewData::ProjectList chosen;
+            for (const Item& row : rows)
+                if (row && row->Selected)
+                    if (auto p = recordOf<Project>(row->Tag))
+                        chosen.push_back(p);
+            if (chosen.size() == 1) {
+                popup->SetCurrentSelection(chosen.front()->Name());
+                v.SetProjects(chosen, false, false);
+            } else if (chosen.empty()) {
+                popup->ClearSelection();
+                v.SetShowAllProjects(true);
+            } else {
+                popup->ClearSelection();
+                popup->OverrideText = QStringLiteral("Projects...");
+                v.SetProjects(chosen, false, false);
+            }
+        }
+
+        MenuChangedActionCheckbox(rows, popup);
+        for (const Item& row : rows)
+            if (row && row->Selected && tagBegins(row->Tag, QStringLiteral("ACTION:")))
+                MenuChangedAction(row->Tag.toString(), popup);
+
+        const bool anyMarked = std::any_of(rows.begin(), rows.end(), [](const Item& r) { return r && r->Selected; });
+        if (!deciding.isValid() || (!recordOf<Client>(deciding) && !recordOf<Category>(deciding) &&
+                                    !recordOf<cEmployee>(deciding) && !recordOf<Project>(deciding))) {
+            if (!anyMarked)
+                popup->ClearSelection();
+        }
+
+        UIState* state = UISTate;
+        if (!state)
+            throw NilObjectException(QStringLiteral("BottomMenus.MenuChanged: no view state"));
+        Freeze = true;
+        try {
+            state->Update(true);
+        } catch (...) {
+            Freeze = false;
+            throw;
+        }
+        Freeze = false;
+        SetWidths();
+    } catch (...) {
+        Freeze = false;
+        rethrowIfEnding(std::current_exception());
+        UserDialogs::instance().Beep();
+        Debug::WarningFor(QStringLiteral("BottomMenus.MenuChanged"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::MenuChangedActionCheckbox(const Items& rows, ccCustomPopup* popup) {
+    try {
+        ViewData* v = nullptr;
+        auto current = [&]() -> ViewData& {
+            if (!v)
+                v = &view();
+            return *v;
+        };
+        auto options = [&] {
+            popup->ClearSelection();
+            popup->OverrideText = QStringLiteral("Options...");
+        };
+        for (const Item& row : rows) {
+            if (!row || !tagBegins(row->Tag, QStringLiteral("ACTION-CHECKBOX")))
+                continue;
+            const bool marked = row->Selected;
+            const QString option = withoutPrefix(row->Tag.toString(), kCheckboxPrefix);
+            auto is = [&](const char* name) { return option.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+            if (is("Sessions")) {
+                current().SetShowSessions(marked);
+                if (marked)
+                    options();
+            } else if (is("Expenses")) {
+                current().SetShowExpenses(marked);
+                if (marked)
+                    options();
+            } else if (is("Complete")) {
+                current().SetShowComplete(!marked);
+                options();
+            } else if (is("Reverse")) {
+                current().ReverseSortDetails = marked;
+                current().ReverseSortSubtotals = marked;
+            } else if (is("ARCHIVED")) {
+                current().SetShowArchived(marked);
+                if (marked) {
+                    popup->ClearSelection();
+                    popup->OverrideText = QStringLiteral("Projects...");
+                }
+            } else if (is("ShowZeroDurationSubtotals")) {
+                current().ShowZeroDurationSubtotals = !marked;
+            }
+        }
+        if (v && !v->ShowSessions() && !v->ShowExpenses()) {
+            v->SetShowSessions(true);
+            v->SetShowExpenses(true);
+        }
+        SetWidths();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.MenuChangedActionCheckbox"), 3, std::current_exception());
+    }
+}
+
+QWidget* BottomMenus::openWindow(const QString& name) {
+    QWidget* w = WindowMakers::Make(name);
+    if (w) {
+        w->show();
+        w->raise();
+    }
+    return w;
+}
+
+void BottomMenus::MenuChangedAction(const QString& tag, ccCustomPopup* popup) {
+    try {
+        const QString action = withoutPrefix(tag, kActionPrefix);
+        auto is = [&](const char* name) { return action.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        if (is("New Client")) {
+            openWindow(WindowMakers::kClientEdit);
+            Update();
+        } else if (is("No Clients")) {
+            popup->ClearSelection();
+            view().SetShowAllClients(true);
+        } else if (is("Edit Clients")) {
+            openWindow(WindowMakers::kClientManager);
+            Update();
+        } else if (is("New Category")) {
+            // The maker keeps one dialog and re-initialises it with no
+            // category chooser when it is open already.
+            openWindow(WindowMakers::kNewCategoryDialog);
+            Update();
+        } else if (is("No Categories")) {
+            popup->ClearSelection();
+            view().SetShowAllCategories(true);
+        } else if (is("Edit Categories")) {
+            theApp().mEditCategoriesMenu();
+            Update();
+        } else if (is("New Project")) {
+            openWindow(WindowMakers::kNewProjectDialog);
+            Update();
+        } else if (is("No Projects")) {
+            popup->ClearSelection();
+            ViewData& v = view();
+            v.SetShowAllProjects(true);
+            v.SetShowArchived(false);
+            v.RefreshProjectsFromClients();
+        } else if (is("Edit Projects")) {
+            openWindow(WindowMakers::kProjectManager);
+            Update();
+        } else if (is("No Employees")) {
+            popup->ClearSelection();
+            view().SetShowAllEmployees(true);
+            if (UIState* state = UISTate)
+                state->Update(true);
+        } else if (is("Edit Employees")) {
+            theApp().mEditEmployeeMenu();
+            Update();
+        } else if (is("Show All")) {
+            popup->ClearSelection();
+            ViewData& v = view();
+            v.SetShowSessions(true);
+            v.SetShowExpenses(true);
+            v.SetShowComplete(true);
+        } else {
+            Debug::Warning(QStringLiteral("BottomMenus.MenuChangedAction No action taken for ") + action, 3);
+        }
+        SetWidths();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.MenuChangedAction"), 3, std::current_exception());
+    }
+}
+
+// ---- dates ----
+
+void BottomMenus::DatePop_Open() {
+    DatePop->Init(fromDate, toDate);
+    SetWidths();
+}
+
+void BottomMenus::DatePop_ValueChanged(const Item& item) {
+    DatePop->OverrideText = item ? item->DisplayText : QString();
+    SetWidths();
+    lTo->setVisible(!(fromDate->text().isEmpty() && toDate->text().isEmpty()));
+}
+
+void BottomMenus::fromDate_DateChanged() {
+    const std::optional<Date> d = fromDate->GetDate();
+    MenuChangedDate(d, std::nullopt);
+}
+
+void BottomMenus::toDate_DateChanged() {
+    const std::optional<Date> d = toDate->GetDate();
+    MenuChangedDate(std::nullopt, d);
+}
+
+void BottomMenus::MenuChangedDate(std::optional<Date> from, std::optional<Date> to) {
+    try {
+        bool changed = false;
+        ViewData& v = view();
+        if (from) {
+            from = Utils::GetDayStart(*from);
+            if (!v.LowDate || v.LowDate->TotalSeconds() != from->TotalSeconds()) {
+                v.SetLowDate(from);
+                theApp().Prefs->ReportWinDateStart = from;
+                changed = true;
+            }
+        }
+        if (to) {
+            to = Utils::GetDayEnd(*to);
+            if (!v.HighDate || v.HighDate->TotalSeconds() != to->TotalSeconds()) {
+                v.SetHighDate(to);
+                theApp().Prefs->ReportWinDateEnd = to;
+                changed = true;
+            }
+        }
+        if (changed) {
+            if (UIState* state = UISTate)
+                state->Update(true);
+            SetWidths();
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.MenuChangedDate"), 3, std::current_exception());
+    }
+}
+
+// ---- posts, rebuilding and layout ----
+
+bool BottomMenus::ReceiveBC(const QVariant& value) {
+    if (Freeze)
+        return false;
+    UIState* posted = value.canConvert<UIState*>() ? value.value<UIState*>() : nullptr;
+    if (!posted) {
+        Debug::Warning(QStringLiteral("BottomMenus.ReceiveBC received unknown broadcast"), 3);
+        return false;
+    }
+    try {
+        UIState* state = UISTate;
+        if (!state)
+            throw NilObjectException(QStringLiteral("BottomMenus.ReceiveBC: no view state"));
+        CurrentMode = state->GetCurrentState();
+        ViewData& v = view();
+        show();
+        lTo->hide();
+        fromDate->hide();
+        toDate->hide();
+        if (!v.ShowFilters)
+            return true;
+        SetMenus(kDefaultTypes);
+        lTo->show();
+        fromDate->show();
+        toDate->show();
+        fromDate->SetDate(v.LowDate);
+        toDate->SetDate(v.HighDate);
+        for (int i = 0; i < 6; ++i)
+            PopupAt(i)->Update();
+        if (ccCustomPopup* projects = ProjectPopup) {
+            if (v.ShowAllProjects()) {
+                projects->Reset();
+            } else {
+                const ViewData::ProjectList& chosen = v.GetProjects();
+                if (chosen.size() == 1 && chosen.front())
+                    projects->SetCurrentSelection(chosen.front()->Name());
+                else
+                    projects->SetCurrentSelection(QStringLiteral("Projects..."));
+            }
+            SetWidths();
+        }
+        if (v.ShowAllCategories()) {
+            Popup3->Reset();
+            SetWidths();
+        }
+        if (v.ShowAllClients()) {
+            Popup1->Reset();
+            SetWidths();
+        }
+        if (v.ShowAllEmployees()) {
+            Popup4->Reset();
+            SetWidths();
+        }
+        if (v.ShowExpenses() && v.ShowSessions() && v.ShowComplete()) {
+            Popup5->Reset();
+            SetWidths();
+        }
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.ReceiveBC"), 3, std::current_exception());
+        return false;
+    }
+}
+
+void BottomMenus::SetMenus(const QString& types) {
+    if (types.isEmpty()) {
+        hide();
+        return;
+    }
+    if (MenuTypes.join(QLatin1Char(',')).compare(types, Qt::CaseInsensitive) == 0)
+        return;
+    MenuTypes = types.split(QLatin1Char(','));
+    Update();
+}
+
+void BottomMenus::Update() {
+    ++Rebuilds;
+    for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Popup5})
+        p->hide();
+    hide();
+    for (int i = 0; i < MenuTypes.size() && i < 6; ++i) {
+        SetThisPopup(PopupAt(i), MenuTypes.at(i));
+        if (i == 0)
+            show();
+    }
+    if (MenuTypes.size() >= 6)
+        SetWidths();
+}
+
+void BottomMenus::SetThisPopup(ccCustomPopup* popup, const QString& type) {
+    ++PopupFills;
+    auto is = [&](const char* name) { return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("Client"))
+        SetClient(popup);
+    else if (is("Project"))
+        SetProject(popup);
+    else if (is("Category"))
+        SetCategory(popup);
+    else if (is("Employee"))
+        SetEmployee(popup);
+    else if (is("Include"))
+        SetInclude(popup);
+    else if (is("Date"))
+        SetDate(popup);
+    else
+        Debug::Warning(QStringLiteral("BottomMenus.SetThisPopup wrong what ") + type, 3);
+    popup->setVisible(true);
+}
+
+namespace {
+// The popup lays its face out only when it shows, and its entry field only
+// when it first opens: both follow a new width here.
+void fitFace(ccCustomPopup* p) {
+    p->cPopUp->setGeometry(0, 0, p->width(), p->height());
+    QLineEdit* field = p->tfEntryField;
+    field->setGeometry(field->x(), field->y(), std::max(0, p->width() - field->x()), field->height());
+    field->setCursorPosition(0);
+}
+}  // namespace
+
+void BottomMenus::SetWidths() {
+    constexpr int kGap = 5;
+    ccCustomPopup* popups[] = {Popup1, Popup2, Popup3, Popup4, Popup5};
+    int measured[5];
+    for (int i = 0; i < 5; ++i)
+        measured[i] = popups[i]->GetActualWidth();
+    for (int i = 0; i < 4; ++i)
+        popups[i]->resize(measured[i] + kGap, popups[i]->height());
+    Popup5->resize(measured[4] + 2 * kGap, Popup5->height());
+    for (int i = 1; i < 5; ++i)
+        popups[i]->move(popups[i - 1]->x() + measured[i - 1] + kGap, popups[i]->y());
+    const int dateMeasured = DatePop->GetActualWidth();
+    DatePop->setGeometry(Popup5->x() + measured[4] + 15, DatePop->y(), dateMeasured + 100, DatePop->height());
+    fromDate->move(DatePop->x() + dateMeasured + 15, fromDate->y());
+    lTo->move(fromDate->x() + fromDate->width(), lTo->y());
+    toDate->move(lTo->x() + lTo->width(), toDate->y());
+    for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Popup5, static_cast<ccCustomPopup*>(DatePop)})
+        fitFace(p);
+}
+
+void BottomMenus::SetOffsets() {
+    for (int i = 0; i < 6; ++i) {
+        PopupAt(i)->OffsetTop = y();
+        PopupAt(i)->OffsetLeft = x();
+    }
+}
+
+// ---- fillers ----
+
+void BottomMenus::SetClient(ccCustomPopup* popup) {
+    popup->ClearMenuValues();
+    popup->SetCueText(QStringLiteral("All Clients"));
+    popup->MultipleSelection = true;
+    try {
+        ViewData& v = view();
+        const ClientKeeper::ClientList clients = theApp().ClientKeeper->GetAllAlphabetical();
+        const ViewData::ClientList chosen = v.ShowAllClients() ? ViewData::ClientList{} : v.GetClients();
+        const QPixmap grey = PictureFactory::GetProjectIcon(UIStyles::GetTextColorDarkGrey(), retina());
+        const QPixmap clientIcon = PictureFactory::GetClientIcon(UIStyles::GetTextColorDarkGrey(), retina());
+        if (!chosen.empty() || v.ShowNoClient())
+            popup->AddMenuItem(QStringLiteral("Clear"), picture(QStringLiteral("close_small")), false,
+                               QStringLiteral("ACTION: No clients"), false);
+        popup->AddMenuItem(QStringLiteral("Select All"), QPixmap(), true, QStringLiteral("ACTION: All Clients"), false);
+        popup->AddMenuItem(QStringLiteral("No Client"), grey, clients.empty(), kNoClientTag, v.ShowNoClient());
+        for (size_t i = 0; i < clients.size(); ++i) {
+            const auto& c = clients[i];
+            if (!c)
+                continue;
+            popup->AddMenuItem(c->Name(), grey, i + 1 == clients.size(), QVariant::fromValue(c), contains(chosen, c));
+        }
+        popup->AddMenuItem(QStringLiteral("New Client..."), clientIcon, false, QStringLiteral("ACTION: New Client"),
+                           false);
+        popup->AddMenuItem(QStringLiteral("Edit Clients..."), clientIcon, false, QStringLiteral("ACTION: Edit Clients"),
+                           false);
+        if (chosen.size() == 1 && chosen.front())
+            popup->SetCurrentSelection(chosen.front()->Name());
+        else
+            popup->Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.SetClient"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::SetProject(ccCustomPopup* popup) {
+    ProjectPopup = popup;
+    popup->ClearMenuValues();
+    popup->SetCueText(QStringLiteral("All Projects"));
+    popup->MultipleSelection = true;
+    try {
+        ViewData& v = view();
+        App& app = theApp();
+        const ViewData::ProjectList listed =
+            v.ShowAllClients() ? app.ProjectKeeper->GetRegularProjectsSortedByMenuOrder()
+                               : app.ClientKeeper->GetProjectsFromClients(v.GetClients(), v.ShowNoClient(), false);
+        const ViewData::ProjectList chosen = v.ShowAllProjects() ? ViewData::ProjectList{} : v.GetProjects();
+        const QPixmap grey = PictureFactory::GetProjectIcon(UIStyles::GetTextColorDarkGrey(), retina());
+        if (!chosen.empty() || v.ShowArchived())
+            popup->AddMenuItem(QStringLiteral("Clear"), picture(QStringLiteral("close_small")), false,
+                               QStringLiteral("ACTION: No Projects"), false);
+        popup->AddMenuItem(QStringLiteral("Select All"), QPixmap(), true, QStringLiteral("ACTION: All Projects"),
+                           false);
+        popup->AddMenuItem(QStringLiteral("Include Archived Projects"), QPixmap(), true,
+                           QStringLiteral("ACTION-CHECKBOX: ARCHIVED"), v.ShowArchived());
+        // Projects share a few palette colours: one icon drawn per colour.
+        QHash<uint32_t, QPixmap> icons;
+        const bool onRetina = retina();
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const auto& p = listed[i];
+            if (!p || p->Deleted())
+                continue;
+            auto icon = icons.constFind(p->IconColor());
+            if (icon == icons.cend())
+                icon = icons.insert(p->IconColor(),
+                                    PictureFactory::GetProjectIcon(UIStyles::Colour(p->IconColor()), onRetina));
+            popup->AddMenuItem(p->Name(), *icon,
+                               i + 1 == listed.size() || p->dividerFollows(), QVariant::fromValue(p),
+                               contains(chosen, p));
+        }
+        popup->AddMenuItem(QStringLiteral("New Project..."), grey, false, QStringLiteral("ACTION: New Project"), false);
+        popup->AddMenuItem(QStringLiteral("Edit Projects..."), grey, false, QStringLiteral("ACTION: Edit Projects"),
+                           false);
+        if (listed.size() == 1 && listed.front())
+            popup->SetCurrentSelection(listed.front()->Name());
+        else
+            popup->Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.SetProject"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::SetCategory(ccCustomPopup* popup) {
+    popup->ClearMenuValues();
+    popup->SetCueText(QStringLiteral("All Categories"));
+    popup->MultipleSelection = true;
+    try {
+        ViewData& v = view();
+        std::vector<std::shared_ptr<Category>> listed;
+        theApp().CatKeeper->GetAll(listed, std::nullopt);
+        const ViewData::CategoryList chosen = v.ShowAllCategories() ? ViewData::CategoryList{} : v.GetCategories();
+        const QPixmap icon = picture(QStringLiteral("tasks_dark_grey"));
+        if (!chosen.empty())
+            popup->AddMenuItem(QStringLiteral("Clear"), picture(QStringLiteral("close_small")), false,
+                               QStringLiteral("ACTION: No Categories"), false);
+        popup->AddMenuItem(QStringLiteral("Select All"), QPixmap(), true, QStringLiteral("ACTION: All Categories"),
+                           false);
+        for (size_t i = 0; i < listed.size(); ++i) {
+            const auto& c = listed[i];
+            if (!c)
+                continue;
+            popup->AddMenuItem(c->Name(), icon, i + 1 == listed.size() || c->DividerFollows(), QVariant::fromValue(c),
+                               contains(chosen, c));
+        }
+        popup->AddMenuItem(QStringLiteral("New Category..."), icon, false, QStringLiteral("ACTION: New Category"),
+                           false);
+        popup->AddMenuItem(QStringLiteral("Edit Categories..."), icon, false,
+                           QStringLiteral("ACTION: Edit Categories"), false);
+        if (chosen.size() == 1 && chosen.front())
+            popup->SetCurrentSelection(chosen.front()->Name());
+        else
+            popup->Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.SetCategory"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::SetEmployee(ccCustomPopup* popup) {
+    // Errors reach the caller: the popup is then not shown.
+    popup->ClearMenuValues();
+    popup->SetCueText(QStringLiteral("All People"));
+    popup->MultipleSelection = true;
+    ViewData& v = view();
+    App& app = theApp();
+    if (!app.EmployeeKeeper)
+        throw NilObjectException(QStringLiteral("BottomMenus.SetEmployee: no team store"));
+    const auto listed = app.EmployeeKeeper->GetAllEmployees();
+    const ViewData::EmployeeList chosen = v.ShowAllEmployees() ? ViewData::EmployeeList{} : v.GetEmployees();
+    const QPixmap icon = picture(QStringLiteral("person"));
+    if (!chosen.empty())
+        popup->AddMenuItem(QStringLiteral("Clear"), picture(QStringLiteral("close_small")), false,
+                           QStringLiteral("ACTION: No employees"), false);
+    popup->AddMenuItem(QStringLiteral("Select All"), QPixmap(), true, QStringLiteral("ACTION: All employees"), false);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const auto& e = listed[i];
+        if (!e)
+            continue;
+        popup->AddMenuItem(e->GetName(), icon, i + 1 == listed.size(), QVariant::fromValue(e), contains(chosen, e));
+    }
+    popup->AddMenuItem(QStringLiteral("Edit Team..."), icon, false, QStringLiteral("ACTION: Edit Employees"), false);
+    if (chosen.size() == 1 && chosen.front())
+        popup->SetCurrentSelection(chosen.front()->GetName());
+    else
+        popup->Update();
+}
+
+void BottomMenus::SetInclude(ccCustomPopup* popup) {
+    popup->ClearMenuValues();
+    popup->SetCueText(QStringLiteral("Options"));
+    IncludePopup = popup;
+    popup->MultipleSelection = true;
+    try {
+        ViewData& v = view();
+        if (!v.ShowExpenses() || !v.ShowSessions() || !v.ShowComplete())
+            popup->AddMenuItem(QStringLiteral("Clear"), picture(QStringLiteral("close_small")), true,
+                               QStringLiteral("ACTION: Show All"), false);
+        popup->AddMenuItem(QStringLiteral("Sessions"), QPixmap(), false, QStringLiteral("ACTION-CHECKBOX: Sessions"),
+                           !v.ShowExpenses());
+        popup->AddMenuItem(QStringLiteral("Expenses"), QPixmap(), true, QStringLiteral("ACTION-CHECKBOX: Expenses"),
+                           !v.ShowSessions());
+        popup->AddMenuItem(QStringLiteral("Hide empty"), QPixmap(), false,
+                           QStringLiteral("ACTION-CHECKBOX: ShowZeroDurationSubtotals"), !v.ShowZeroDurationSubtotals);
+        popup->AddMenuItem(QStringLiteral("Hide 'Done'"), QPixmap(), true, QStringLiteral("ACTION-CHECKBOX: Complete"),
+                           !v.ShowComplete());
+        popup->AddMenuItem(QStringLiteral("Reverse Sort"), QPixmap(), false, QStringLiteral("ACTION-CHECKBOX: Reverse"),
+                           v.ReverseSortDetails);
+        const bool defaults = v.ShowExpenses() && v.ShowSessions() && v.ShowZeroDurationSubtotals &&
+                              v.ShowComplete() && !v.ReverseSortDetails;
+        if (!defaults)
+            popup->SetCurrentSelection(QStringLiteral("Options..."));
+        else
+            popup->Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("BottomMenus.SetInclude"), 3, std::current_exception());
+    }
+}
+
+void BottomMenus::SetDate(ccCustomPopup* popup) {
+    popup->ClearMenuValues();
+    popup->SetCueText(QStringLiteral("Date"));
+    // Never seen (the popup lies above the bar): plain rows, no tag, no mark.
+    popup->AddMenuItem(QStringLiteral("All Dates"), QPixmap(), true, QVariant(), false);
+    popup->AddMenuItem(QStringLiteral("Today"), QPixmap(), true, QVariant(), false);
+}
