@@ -55,7 +55,9 @@ TEST_F(ProjectWinTest, ConstructionFollowsTheControlTable) {
         {"Dot", "QLabel", "Content", true},
         {"Comment_f", "CommentOldVersion1", "Content", true},
         {"BottomBar", "CanvasGradient", "Content", true},
-        {"DisplayTotal", "DisplayTotalV2", "Content", true},
+        // Made visible; the session list it is bound to hides it until two
+        // rows are selected.
+        {"DisplayTotal", "DisplayTotalV2", "Content", false},
     };
     ASSERT_EQ(ProjectWin::ControlTable().size(), qsizetype(std::size(rows)));
     for (qsizetype i = 0; i < ProjectWin::ControlTable().size(); ++i) {
