@@ -34,10 +34,10 @@ public:
         ProjectWindowsFixture::TearDown();
     }
     // Projects in menu order; "---" after a name makes its divider follow.
-    std::vector<std::shared_ptr<Project>> make(const QStringList& spec) {
+    std::vector<std::shared_ptr<Project>> make(const QStringList& names) {
         std::vector<std::shared_ptr<Project>> made;
         int order = 0;
-        for (const QString& s : spec) {
+        for (const QString& s : names) {
             if (s == "---") {
                 made.back()->SetdividerFollows(true);
                 continue;
