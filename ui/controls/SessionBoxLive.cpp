@@ -334,6 +334,7 @@ void SessionBox_o::UpdateByEmployees(const std::shared_ptr<Updater>& message) {
         switch (members->Action) {
         case Updater::kItems:
         case Updater::kAll:
+            NarrowedByTeamMembers = members->Action == Updater::kItems;
             EmployeeRemoveAll(false);
             for (const auto& item : selectedRecords(*members)) {
                 const auto m = std::dynamic_pointer_cast<cEmployee>(item);

@@ -31,10 +31,11 @@ bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) {
         }
         if (session->Deleted())
             return false;
-        // A list without a view state reads the view as all team members,
-        // done sessions shown, no search text and no segment: it shows what
-        // its own sets and bounds admit.
-        bool showAllEmployees = true;
+        // A list without a view state reads the view as done sessions shown,
+        // no search text and no segment, and all team members unless a
+        // team-member message chose some: it shows what its own sets and
+        // bounds admit.
+        bool showAllEmployees = !NarrowedByTeamMembers;
         bool showComplete = true;
         static const QString noSearch;
         const QString* searchText = &noSearch;

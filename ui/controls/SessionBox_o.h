@@ -212,6 +212,10 @@ public:
     void UpdateByProjects(const std::shared_ptr<Updater>& message);
     void UpdateByCategories(const std::shared_ptr<Updater>& message);
     void UpdateByEmployees(const std::shared_ptr<Updater>& message);
+    // Without a view state (the report window's list) the team members
+    // follow the team-member messages: set once a message chose some, cleared
+    // when one chose all.
+    bool NarrowedByTeamMembers = false;
 
     // ---- totals (every call reads the rows and the selection afresh) ----
     // Seconds of the shown or the selected items: the session rows walked

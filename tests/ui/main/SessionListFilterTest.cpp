@@ -246,6 +246,20 @@ TEST_F(SessionListFilter, AListWithoutAViewStateShowsWhatItsSetsAdmit) {
     EXPECT_EQ(bare.GetActiveSessions(), (std::vector<std::shared_ptr<Session>>{done}));
     ASSERT_EQ(bare.ListCount(), 1) << "one project line, no session line without details";
     EXPECT_EQ(warningsSince(mark), QString()) << "no warning per candidate";
+    // The report window's team-member popup: a choice of members narrows the
+    // list, a choice of all widens it again.
+    auto mine = at(alpha, day(11), QStringLiteral("mine"), design, me());
+    const auto members = [](int64_t action, NamedDataList items) {
+        auto m = std::make_shared<UpdaterEmployees>();
+        m->Action = action;
+        *m->DataList = std::move(items);
+        return std::shared_ptr<Updater>(m);
+    };
+    bare.UpdateByEmployees(members(Updater::kItems, {me()}));
+    EXPECT_TRUE(bare.isSessionValid(mine));
+    EXPECT_FALSE(bare.isSessionValid(done)) << "another member's session";
+    bare.UpdateByEmployees(members(Updater::kAll, {}));
+    EXPECT_TRUE(bare.isSessionValid(done));
 }
 
 TEST_F(SessionListFilter, BoundsAreNormalisedToTheirDayAndPassedToTheView) {
