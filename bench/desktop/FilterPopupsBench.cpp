@@ -7,6 +7,7 @@
 // taking turns. Projects take their colours from the palette, as new
 // projects do. Run it in a Release build:
 // build-bench/bench/bench_FilterPopupsBench
+#include "BenchApp.h"
 #include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -43,15 +44,7 @@ double timed(const std::function<void()>& run) {
 
 struct Scenario {
     explicit Scenario(int projects) : owner(nullptr, 1), projects(projects) {
-        app = std::make_unique<App>();
-        app->Prefs = std::make_shared<Preferences_o>();
-        app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-        app->Dravik = DravikBase::GetInstance();
-        app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-        app->CatKeeper = CatKeeper_o::Create();
-        app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-        app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
-        app->ClientKeeper = std::make_shared<ClientKeeper>();
+        app = makeBenchApp(BenchStores::Plain);
         std::vector<std::shared_ptr<Client>> clients;
         for (int c = 0; c < 2000; ++c) {
             auto client = std::make_shared<Client>(QStringLiteral("Client %1").arg(c));

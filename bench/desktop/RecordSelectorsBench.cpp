@@ -7,6 +7,7 @@
 // the checked names or of the message), and each within 4x of its bare
 // appends. Best of several runs. Run it in a Release build:
 // build-bench/bench/bench_RecordSelectorsBench
+#include "BenchApp.h"
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
@@ -37,14 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 struct World {
     explicit World(int projects) {
-        app = std::make_unique<App>();
-        app->Prefs = std::make_shared<Preferences_o>();
-        app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-        app->Dravik = DravikBase::GetInstance();
-        app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-        app->CatKeeper = CatKeeper_o::Create();
-        app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-        app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
+        app = makeBenchApp(BenchStores::Plain);
         for (int i = 0; i < projects; ++i) {
             auto p = std::make_shared<Project>(QStringLiteral("Project %1").arg(i, 6, 10, QChar('0')),
                                                QStringLiteral("P-%1").arg(i));

@@ -7,6 +7,7 @@
 // call stays linear in the list sizes), and each within 5x of its plain
 // appends. Best of fifteen runs, the sizes taking turns. Run it in a Release build:
 // build-bench/bench/bench_ViewFiltersBench
+#include "BenchApp.h"
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
@@ -37,15 +38,7 @@ using ProjectList = ViewData::ProjectList;
 
 struct World {
     explicit World(int projects) {
-        app = std::make_unique<App>();
-        app->Prefs = std::make_shared<Preferences_o>();
-        app->ChangeKeeper = std::make_shared<ChangeKeeper>();
-        app->Dravik = DravikBase::GetInstance();
-        app->EmployeeKeeper = std::make_shared<cEmployeeKeeper>();
-        app->CatKeeper = CatKeeper_o::Create();
-        app->ProjectKeeper = std::make_shared<ProjectKeeper_o>();
-        app->DeletedItems = std::make_shared<DeletedItemsKeeper>();
-        app->ClientKeeper = std::make_shared<ClientKeeper>();
+        app = makeBenchApp(BenchStores::Plain);
         for (int c = 0; c < 200; ++c) {
             auto client = std::make_shared<Client>(QStringLiteral("Client %1").arg(c));
             app->ClientKeeper->AddClient(client);
