@@ -53,6 +53,20 @@ TEST_F(DerivedSettings, BackupFolderFallsBackToTheDataFilesFolder) {
     EXPECT_TRUE(prefs().BackupToSaveFolder.load()) << "kept without a data file";
 }
 
+TEST_F(DerivedSettings, ABackupFolderDifferingOnlyInCaseIsNotTheDataFilesFolder) {
+    // On Linux "data" and "Data" are two folders: the chosen one is used.
+    const QString data = supportFolder() + "/Data";
+    const QString chosen = supportFolder() + "/data";
+    QDir().mkpath(data);
+    QDir().mkpath(chosen);
+    prefs().FilePath = FolderItem(data + "/Bellwick Data.bwd");
+    prefs().SetBackupPath(FolderItem(chosen));
+    EXPECT_FALSE(prefs().BackupToSaveFolder.load());
+    EXPECT_EQ(prefs().GetBackupPath().nativePath(), chosen);
+    prefs().SetBackupPath(FolderItem(data + "/"));
+    EXPECT_TRUE(prefs().BackupToSaveFolder.load()) << "the same folder written with a trailing slash";
+}
+
 TEST_F(DerivedSettings, DefaultCategoryByName) {
     auto design = Category::make(QStringLiteral("Design"), Currency(), 0, QString());
     app->CatKeeper->AddNewCategory(design, false);

@@ -5,6 +5,7 @@
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "core/utils/UtilsText.h"
 #include "core/utils/UtilsWindows.h"
+#include "reports/chart/Graph.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -44,6 +46,22 @@ double designPoints(double points) {
     const double system = QApplication::font().pointSizeF();
     return system > 0 ? points * system / 13.0 : points;
 }
+
+// A white panel with a grey border of one point and corners of 16 points
+// that looks the same whether the window is active or not.
+class PrefRoundRectangle : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
 
 struct PaneInfo {
     const char* name;
@@ -232,6 +250,12 @@ QWidget* Pref_win::makeControl(const ControlRow& row) {
     case Kind::ProjectsMenu:
         w = new ProjectsMenu_o(parent);
         break;
+    case Kind::RoundRectangle:
+        w = new PrefRoundRectangle(parent);
+        break;
+    case Kind::Chart:
+        w = new Graph(parent);
+        break;
     }
     w->setObjectName(QString::fromLatin1(row.name));
     w->setGeometry(row.left - origin.x(), row.top - origin.y(), row.width, row.height);
@@ -284,6 +308,7 @@ void Pref_win::CreateControls() {
     wireNotifications();
     wireBackups();
     wireMenuBar();
+    wireGraphColors();
     for (const ControlRow& row : ControlTable()) {
         if (!row.open)
             continue;

@@ -15,6 +15,7 @@
 
 class Button;
 class CanvasRetina;
+class Graph;
 class MainWindow;
 class ProjectsMenu_o;
 class PushButtonAutoAdjust;
@@ -76,7 +77,7 @@ public:
     // ---- the control table ----
     enum class Kind {
         PagePanel, Label, CheckBox, RadioButton, PushButton, AutoButton, TextField, PopupMenu, GroupBox, Slider,
-        ScrollBar, Separator, Line, Canvas, ImageButton, Link, ProgressWheel, ProjectsMenu
+        ScrollBar, Separator, Line, Canvas, ImageButton, Link, ProgressWheel, ProjectsMenu, RoundRectangle, Chart
     };
     enum Flag : unsigned {
         Hidden = 1u << 0,
@@ -242,6 +243,24 @@ public:
     // The example title of the status item, and whether it shows.
     void UpdateGlobalIconExample();
 
+    // Graph colours page (panel 3). No toolbar item shows it; its controls
+    // are made and loaded with every other page's.
+    QWidget* RoundRectangle1 = nullptr;
+    Graph* TheGraph = nullptr;
+    QSlider* ColorWildness = nullptr;
+    QSlider* StartColor = nullptr;
+    QSlider* Darkness = nullptr;
+    QLabel* Wildness = nullptr;
+    QLabel* HueText = nullptr;
+    QLabel* ShadeText = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    // Feeds the example chart its seven sample slices, coloured from the
+    // three colour settings.
+    void SetGraphValues();
+    void BevelButton1_Action();
+    // Tests: shows panel 3, which the toolbar never selects.
+    void ShowGraphColorsPageForTests();
+
     // Update page.
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
@@ -374,6 +393,16 @@ private:
     void wireNotifications();
     void wireBackups();
     void wireMenuBar();
+    void wireGraphColors();
+    void TheGraph_Open();
+    void ColorWildness_Open();
+    void StartColor_Open();
+    void Darkness_Open();
+    void Wildness_Open() {}
+    void HueText_Open() {}
+    void ShadeText_Open() {}
+    void graphSlider_Open(QSlider* slider, double setting);
+    void graphSlider_ValueChanged(QSlider* slider, int position);
     void GlobalIconExample_Open();
     void sTextSize_Open();
     void MenuBarBox_Open();  // MenuBar1, ShowTimeBox, MenuBar2, MenuBar3

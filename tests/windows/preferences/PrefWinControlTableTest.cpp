@@ -1,8 +1,10 @@
 #include "tests/windows/preferences/PrefWinFixture.h"
 
 #include "tests/support/QtPrinters.h"
+#include "reports/chart/Graph.h"
 #include "ui/controls/Button.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -339,6 +341,123 @@ TEST_F(PrefWinControlTable, BackupsUpdateAndNotificationsPages) {
     }
     EXPECT_EQ(w->Control<QLabel>(QStringLiteral("ReapplyNote1"))->text(),
               QStringLiteral("You can make your own backups as well. \nSee File->Backup Now... menu."));
+}
+
+
+// The graph colours and Menu Bar pages, in the order the window makes them.
+const Expected2 kExpected3[] = {
+        {3, "Label9", "QLabel", {176, 30, 196, 20}, u"Customize Graph Colors"},
+        {3, "RoundRectangle1", "QWidget", {87, 51, 374, 241}, nullptr},
+        {3, "TheGraph", "Graph", {176, 62, 217, 218}, nullptr},
+        {3, "Label18", "QLabel", {109, 316, 100, 20}, u"Color Style"},
+        {3, "ColorWildness", "QSlider", {222, 317, 177, 16}, nullptr},
+        {3, "Wildness", "QLabel", {411, 313, 29, 20}, nullptr},
+        {3, "Label24", "QLabel", {211, 342, 43, 20}, u"Mellow"},
+        {3, "Label25", "QLabel", {366, 342, 43, 20}, u"Distinct"},
+        {3, "Label16", "QLabel", {109, 381, 100, 20}, u"Hue"},
+        {3, "StartColor", "QSlider", {222, 384, 177, 16}, nullptr},
+        {3, "HueText", "QLabel", {411, 380, 29, 20}, nullptr},
+        {3, "Label26", "QLabel", {211, 409, 43, 20}, u"Reds"},
+        {3, "Label29", "QLabel", {260, 409, 43, 20}, u"Greens"},
+        {3, "Label31", "QLabel", {312, 409, 43, 20}, u"Blues"},
+        {3, "Label27", "QLabel", {366, 409, 43, 20}, u"Purples"},
+        {3, "Label19", "QLabel", {109, 444, 100, 20}, u"Shade"},
+        {3, "Darkness", "QSlider", {222, 448, 177, 16}, nullptr},
+        {3, "ShadeText", "QLabel", {411, 444, 29, 20}, nullptr},
+        {3, "Label28", "QLabel", {211, 470, 43, 20}, u"Dark"},
+        {3, "Label30", "QLabel", {366, 470, 43, 20}, u"Light"},
+        {3, "BevelButton1", "QPushButton", {231, 502, 140, 20}, u"Restore Default Colors"},
+        {4, "Label39", "QLabel", {98, 29, 181, 20}, u"Track your time from the menubar:"},
+        {4, "GlobalIconExample", "QLabel", {165, 61, 274, 25}, nullptr},
+        {4, "GlobalIconText", "QLabel", {192, 61, 252, 20}, nullptr},
+        {4, "Label56", "QLabel", {98, 102, 100, 20}, u"Text Size"},
+        {4, "sTextSize", "QSlider", {165, 104, 227, 23}, nullptr},
+        {4, "MenuBar1", "QCheckBox", {165, 138, 270, 20}, u"Show Icon"},
+        {4, "ShowTimeBox", "QCheckBox", {165, 170, 270, 20}, u"Show Elapsed Time"},
+        {4, "MenuBar2", "QCheckBox", {165, 202, 216, 20}, u"Show Project Name"},
+        {4, "MenuBar3", "QCheckBox", {183, 235, 235, 20}, u"Maximum Name Length"},
+        {4, "Menubar4", "QLineEdit", {204, 267, 33, 22}, nullptr},
+        {4, "Menubar4b", "QLabel", {248, 268, 100, 20}, u"Characters"},
+        {4, "ReapplyIcon11", "CanvasRetina", {97, 313, 18, 20}, nullptr},
+        {4, "Menubar5", "QLabel", {123, 313, 312, 86},
+         u"You can start, stop and pause a project from within any application using the small play icon in the top "
+         u"right of your menu bar.\n\nTrack from the dock too. Click and hold or right click the Bellwick icon."},
+};
+
+TEST_F(PrefWinControlTable, GraphColorsAndMenuBarPages) {
+    // Every check box of the Menu Bar page is ticked by its setting.
+    app->Prefs->MenuLetShowIcon = app->Prefs->MenuLetShowTime = app->Prefs->MenuLetShowName = true;
+    app->Prefs->MenuLetNameMaxLengthEnabled = true;
+    Pref_win* w = open();
+    QWidget* round = w->Control(QStringLiteral("RoundRectangle1"));
+    const QStringList hiddenReadouts = {"Wildness", "HueText", "ShadeText"};
+    QStringList order;
+    for (const Expected2& e : kExpected3) {
+        SCOPED_TRACE(e.name);
+        QWidget* c = w->Control(QString::fromLatin1(e.name));
+        ASSERT_NE(c, nullptr);
+        order << QString::fromLatin1(e.name);
+        EXPECT_STREQ(c->metaObject()->className(), e.cls);
+        // The example chart moves into its frame when it opens.
+        EXPECT_EQ(c->parentWidget(), c == static_cast<QWidget*>(w->TheGraph) ? round : w->TabPanel1->widget(e.page));
+        EXPECT_EQ(QRect(c->mapTo(w->Content, QPoint(0, 0)), c->size()), e.frame);
+        if (e.caption)
+            EXPECT_EQ(text(c), QString::fromUtf16(e.caption));
+        EXPECT_EQ(c->isHidden(), hiddenReadouts.contains(e.name));
+        EXPECT_TRUE(c->isEnabled());
+        if (c != w->sTextSize)
+            EXPECT_TRUE(c->toolTip().isEmpty());
+        if (auto* box = qobject_cast<QCheckBox*>(c))
+            EXPECT_TRUE(box->isChecked());
+    }
+    EXPECT_EQ(w->sTextSize->toolTip(), QStringLiteral("Reduce the text size so that project names fit on a small display"));
+    for (const char* readout : {"Wildness", "HueText", "ShadeText"})
+        EXPECT_EQ(w->Control(QString::fromLatin1(readout))->palette().color(QPalette::WindowText), QColor(0x7D, 0x7D, 0x7D));
+    EXPECT_EQ(w->GlobalIconText->palette().color(QPalette::WindowText), QColor(0x04, 0x04, 0x04));
+    EXPECT_EQ(w->Menubar4->maxLength(), 2);
+    EXPECT_EQ(w->BevelButton1->focusPolicy(), Qt::NoFocus);
+
+    // The sliders' ranges and steps.
+    struct Range {
+        QSlider* slider;
+        int minimum, maximum, pageStep;
+    };
+    for (const Range& r : {Range{w->ColorWildness, 1, 20, 5}, Range{w->StartColor, 0, 88, 20},
+                           Range{w->Darkness, 10, 100, 20}, Range{w->sTextSize, 11, 14, 1}}) {
+        SCOPED_TRACE(r.slider->objectName().toStdString());
+        EXPECT_EQ(r.slider->minimum(), r.minimum);
+        EXPECT_EQ(r.slider->maximum(), r.maximum);
+        EXPECT_EQ(r.slider->singleStep(), 1);
+        EXPECT_EQ(r.slider->pageStep(), r.pageStep);
+        EXPECT_TRUE(r.slider->hasTracking());
+    }
+    EXPECT_EQ(w->ColorWildness->tickPosition(), QSlider::NoTicks);
+    EXPECT_EQ(w->sTextSize->tickPosition(), QSlider::TicksBelow);
+
+    // The 24 tick marks: eight under each slider at the same eight lefts.
+    const int lefts[] = {231, 253, 277, 299, 320, 342, 366, 388};
+    const int tops[] = {335, 402, 463};
+    QStringList ticks;
+    for (int n = 1; n <= 24; ++n) {
+        SCOPED_TRACE(n);
+        const QString name = QStringLiteral("Separator%1").arg(n);
+        QWidget* tick = w->Control(name);
+        ASSERT_NE(tick, nullptr);
+        EXPECT_EQ(tick->parentWidget(), w->TabPanel1->widget(3));
+        EXPECT_EQ(QRect(tick->mapTo(w->Content, QPoint(0, 0)), tick->size()),
+                  QRect(lefts[(n - 1) % 8], tops[(n - 1) / 8], 1, 6));
+        ticks << name;
+    }
+    // Made after the page's other controls, before the Menu Bar page's.
+    order.insert(order.indexOf(QStringLiteral("BevelButton1")) + 1, ticks.size(), QString());
+    for (qsizetype i = 0; i < ticks.size(); ++i)
+        order[order.indexOf(QStringLiteral("BevelButton1")) + 1 + i] = ticks[i];
+
+    QStringList made;
+    for (const QString& n : w->ControlNames())
+        if (order.contains(n))
+            made << n;
+    EXPECT_EQ(made, order);
 }
 
 }  // namespace
