@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -458,6 +459,13 @@ TEST_F(PrefWinControlTable, GraphColorsAndMenuBarPages) {
         if (order.contains(n))
             made << n;
     EXPECT_EQ(made, order);
+
+    const QString dir = qEnvironmentVariable("BELLWICK_GRAB_DIR");
+    if (!dir.isEmpty())
+        for (const char* pane : {"tbBackups", "tbUpdate"}) {
+            w->PressButton(QString::fromLatin1(pane), true);
+            w->grab().save(QDir(dir).filePath(QString::fromLatin1(pane) + QStringLiteral(".png")));
+        }
 }
 
 }  // namespace

@@ -84,6 +84,48 @@ TEST_F(PrefWinNotifications, CheckNowStartsIndependentChecks) {
     EXPECT_EQ(checkers().size(), before + 2);
 }
 
+// The radios decide what the automatic check does on the test clock: a
+// daily schedule waits a full day, "Never" never checks, and a stored mode
+// that selects no radio checks every time.
+TEST_F(PrefWinNotifications, AutomaticCheckFollowsTheChosenSchedule) {
+    struct Row {
+        const char* name;
+        int radio;  // -1: none clicked, the stored mode stays
+        int64_t stored;
+        qint64 hoursSinceLast;
+        bool checks;
+    };
+    const Row rows[] = {
+        {"daily at 23 h", 1, 0, 23, false}, {"daily at 24 h", 1, 0, 24, true},
+        {"weekly at 6 days", 2, 0, 24 * 6, false}, {"weekly at 7 days", 2, 0, 24 * 7, true},
+        {"never after a year", 0, 1, 24 * 365, false}, {"mode 7 after a minute", -1, 7, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        app->Prefs->CheckUpdatesMode = row.stored;
+        Pref_win* w = open();
+        const QList<QRadioButton*> radios = {w->RadioButton1, w->RadioButton2, w->RadioButton3, w->RadioButton4};
+        if (row.radio >= 0)
+            radios[row.radio]->click();
+        delete w;
+        const Date last = Date::now();
+        app->Prefs->CheckUpdatesLastCheck = last;
+        advance(row.hoursSinceLast * 3600 + (row.hoursSinceLast == 0 ? 60 : 0));
+        const qsizetype before = checkers().size();
+        app->AutoCheckNewVersion();
+        EXPECT_EQ(checkers().size(), before + (row.checks ? 1 : 0));
+        EXPECT_EQ(app->Prefs->CheckUpdatesLastCheck->TotalSeconds(),
+                  row.checks ? Date::now().TotalSeconds() : last.TotalSeconds());
+        if (row.radio == 0) {
+            // "Check Now" still asks the server.
+            w = open();
+            w->PushButton1->click();
+            EXPECT_EQ(checkers().size(), before + 1);
+            delete w;
+        }
+    }
+}
+
 TEST_F(PrefWinNotifications, ReminderBoxes) {
     for (bool notTiming : {true, false}) {
         for (bool stored : {true, false}) {
