@@ -1,6 +1,7 @@
 #include "windows/clients/EmployeeManagerLocal.h"
 
 #include "core/App.h"
+#include "app/menubar/MenuBar1.h"
 #include "core/text/Globals.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
@@ -16,6 +17,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
@@ -23,19 +27,33 @@
 EmployeeManagerLocal::EmployeeManagerLocal(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Remove Team Members"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(329, 304);
-    setMinimumSize(300, 200);
+    // The application's menu bar above the window's own area.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (App* app = App::instance(); app && app->MenuBar) {
+        MenuBar = new QMenuBar(this);
+        for (QMenu* menu : app->MenuBar->Menus())
+            MenuBar->addAction(menu->menuAction());
+        layout->setMenuBar(MenuBar);
+    }
+    Body = new QWidget(this);
+    layout->addWidget(Body);
+    Body->installEventFilter(this);
+    resize(329, 304 + menuBarHeight());
+    setMinimumSize(300, 200 + menuBarHeight());
 
-    Box = new ManagerBoxEmployee(this);
+    QWidget* const body = Body;
+    Box = new ManagerBoxEmployee(body);
     Box->setGeometry(20, 14, 289, 198);
     Box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DeleteBut = new PushButtonAutoAdjust(QStringLiteral("Delete Person"), this);
+    DeleteBut = new PushButtonAutoAdjust(QStringLiteral("Delete Person"), body);
     DeleteBut->setGeometry(28, 224, 127, 20);
     DeleteBut->setEnabled(false);
-    OKBut = new PushButtonAutoAdjust(QStringLiteral("Close"), this);
+    OKBut = new PushButtonAutoAdjust(QStringLiteral("Close"), body);
     OKBut->setGeometry(240, 264, 69, 20);
     OKBut->setDefault(true);
-    Label1 = new QLabel(QStringLiteral("How do I add people?"), this);
+    Label1 = new QLabel(QStringLiteral("How do I add people?"), body);
     Label1->setGeometry(43, 266, 177, 26);
     QFont small = Label1->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -43,7 +61,7 @@ EmployeeManagerLocal::EmployeeManagerLocal(QWidget* parent) : QWidget(parent, Qt
     Label1->setFont(small);
     Label1->setWordWrap(true);
     Label1->setCursor(Qt::PointingHandCursor);
-    Canvas1 = new QLabel(this);
+    Canvas1 = new QLabel(body);
     Canvas1->setGeometry(20, 264, 22, 23);
     Canvas1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(18, 18));
     Canvas1->setFocusPolicy(Qt::NoFocus);
@@ -88,17 +106,27 @@ void EmployeeManagerLocal::Init() {
     } else if (QScreen* screen = Utils::GetMyScreen(this, false)) {
         available = screen->availableGeometry();
     }
-    if (available.isValid())
-        setGeometry(PlaceFor(Box->topLevelItemCount(), geometry(), available));
+    if (available.isValid()) {
+        // The rule sizes the window's own area; the menu bar comes on top.
+        const int bar = menuBarHeight();
+        QRect frame = geometry();
+        frame.setHeight(frame.height() - bar);
+        QRect placed = PlaceFor(Box->topLevelItemCount(), frame, available.adjusted(0, 0, 0, -bar));
+        placed.setHeight(placed.height() + bar);
+        setGeometry(placed);
+    }
     if (Globals::gShowBonusFeatures)
         setWindowTitle(QStringLiteral("Manage Employees"));
 }
 
-void EmployeeManagerLocal::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+int EmployeeManagerLocal::menuBarHeight() const {
+    return MenuBar ? MenuBar->sizeHint().height() : 0;
+}
+
+void EmployeeManagerLocal::layoutBody() {
     // The list follows all four edges; the controls below keep their
     // distance to the bottom (and the Close button to the right).
-    const int dw = width() - 329, dh = height() - 304;
+    const int dw = Body->width() - 329, dh = Body->height() - 304;
     Box->setGeometry(20, 14, 289 + dw, 198 + dh);
     DeleteBut->move(28, 224 + dh);
     OKBut->move(240 + dw, 264 + dh);
@@ -110,6 +138,11 @@ void EmployeeManagerLocal::OK() {
     close();
 }
 
+bool EmployeeManagerLocal::Close_Action() {
+    close();
+    return true;
+}
+
 void EmployeeManagerLocal::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         OK();
@@ -119,6 +152,8 @@ void EmployeeManagerLocal::keyPressEvent(QKeyEvent* event) {
 }
 
 bool EmployeeManagerLocal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Body && event->type() == QEvent::Resize)
+        layoutBody();
     if ((watched == Label1 || watched == Canvas1) && event->type() == QEvent::MouseButtonPress)
         HelpHowAddEmployee();
     return QWidget::eventFilter(watched, event);

@@ -9,6 +9,7 @@
 class ManagerBoxEmployee;
 class PushButtonAutoAdjust;
 class QLabel;
+class QMenuBar;
 class cEmployee;
 
 // The "Remove Team Members" window of a file that is not cloud-synced: lists
@@ -26,13 +27,19 @@ public:
     PushButtonAutoAdjust* OKBut = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Canvas1 = nullptr;
+    // The application's menu bar over the window's own area (none without
+    // an application menu bar), and that area, 329 x 304 as designed.
+    QMenuBar* MenuBar = nullptr;
+    QWidget* Body = nullptr;
 
     void Init();
+    // The menu bar's "Close" item.
+    Q_INVOKABLE bool Close_Action();
     void OK();
     void DeleteBut_Action();
     void HelpHowAddEmployee();
 
-    // The window height for that many members on a screen of that available
+    // The height of the window's own area for that many members on a screen of that available
     // height.
     static int HeightFor(int rows, int availableHeight);
     // The window's frame for that many members, from its current frame and
@@ -44,5 +51,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+
+
+private:
+    int menuBarHeight() const;
+    void layoutBody();
 };

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -23,9 +24,13 @@ using Answer = UserDialogs::Answer;
 class ClientWindowsEndToEnd : public ClientWindowsFixture {
 protected:
     void TearDown() override {
+        // Collected first: a window takes its menu bar's popups with it.
+        QList<QPointer<QWidget>> open;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<EmployeeManagerLocal*>(w))
-                delete w;
+                open << w;
+        for (const auto& w : open)
+            delete w.data();
         cAddressBookContact::SetFolder(QString());
         ClientWindowsFixture::TearDown();
     }

@@ -2,6 +2,7 @@
 // row, and what a deletion leaves in the stores and the saved file.
 #include "tests/windows/clients/ClientWindowsFixture.h"
 
+#include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 namespace {
@@ -86,11 +89,45 @@ TEST_F(EmployeeManagerLocalTest, Heights) {
         member(QString("Person %1").arg(i));
     EmployeeManagerLocal* w = window();
     EXPECT_EQ(w->windowTitle(), "Remove Team Members");
-    EXPECT_EQ(w->height(), 680);
+    // The rule sizes the window's own area; the menu bar lies above it.
+    EXPECT_EQ(w->Body->height(), 680);
+    ASSERT_NE(w->MenuBar, nullptr);
+    EXPECT_EQ(w->height(), 680 + w->MenuBar->height());
+    EXPECT_EQ(w->Body->y(), w->MenuBar->height());
     EXPECT_EQ(w->Box->topLevelItemCount(), 40);
     EXPECT_FALSE(w->DeleteBut->isEnabled());
     selectRow(w, 1);
     EXPECT_TRUE(w->DeleteBut->isEnabled());
+}
+
+// The application's menus over the window, and its "Close" item closes it,
+// as the Close button and Return do; nothing is applied.
+TEST_F(EmployeeManagerLocalTest, MenuBarAndCloseItem) {
+    member("Ann Lee");
+    EmployeeManagerLocal* w = window();
+    ASSERT_NE(w->MenuBar, nullptr);
+    QStringList tops;
+    for (QAction* a : w->MenuBar->actions())
+        tops << a->text();
+    QStringList shared;
+    for (QMenu* m : app->MenuBar->Menus())
+        shared << m->menuAction()->text();
+    EXPECT_EQ(tops, shared);
+    EXPECT_FALSE(tops.isEmpty());
+    // The controls keep their places in the window's own area.
+    EXPECT_EQ(w->Box->parentWidget(), w->Body);
+    EXPECT_EQ(w->OKBut->geometry().bottomRight(), QPoint(w->Body->width() - 20 - 1, w->Body->height() - 20 - 1));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("Close"), -1, w->Box, w));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(app->EmployeeKeeper->GetNumberOfEmployees(), 2);
+    delete w;
+
+    const QString dir = qEnvironmentVariable("BELLWICK_GRAB_DIR");
+    if (!dir.isEmpty()) {
+        w = window();
+        w->grab().save(QDir(dir).filePath(QStringLiteral("team-window.png")));
+    }
 }
 
 TEST_F(EmployeeManagerLocalTest, DeleteChecksInOrder) {
