@@ -84,6 +84,8 @@ ccCustomPopup::~ccCustomPopup() {
 
 void ccCustomPopup::AddMenuItem(const QString& displayText, const QPixmap& icon, bool dividerFollows,
                                 const QVariant& tag, bool selected) {
+    if (AddMenuItemFault)
+        AddMenuItemFault(displayText);
     auto item = std::make_shared<PopupMenuItem>();
     item->DisplayText = displayText;
     item->Icon = icon;

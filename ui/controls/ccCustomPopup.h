@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -36,6 +37,9 @@ public:
     // Rows
     void AddMenuItem(const QString& displayText, const QPixmap& icon, bool dividerFollows,
                      const QVariant& tag, bool selected);
+    // Tests: runs before each row is added; an error thrown there is what a
+    // filler meets when a record fails to give its row.
+    std::function<void(const QString& displayText)> AddMenuItemFault;
     void ClearMenuValues();
 
     // Value and display

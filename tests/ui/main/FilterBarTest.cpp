@@ -10,7 +10,9 @@
 #include "platform/SystemLog.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/PopUpWindow.h"
 #include "ui/controls/PopupMenuItem.h"
+#include "tests/support/LogCapture.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ccCustomPopup.h"
 #include "ui/main/BottomMenus.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -780,6 +783,38 @@ TEST_F(FilterBarTest, OpeningAPopupRefillsItOnlyForAKnownPosition) {
     SystemLog::flush();
     EXPECT_TRUE(logged.isEmpty());
     SystemLog::setSink({});
+}
+
+// A filler that fails part way keeps the rows it made, logs under its own
+// name, and the popup still opens with those rows.
+TEST_F(FilterBarTest, AFillerThatFailsAfterThreeRowsKeepsThemAndTheListOpens) {
+    state->Update(true);
+    bar->SetMenus(QStringLiteral("Client,Project,Category"));
+    ccCustomPopup* popup = bar->Popup3;
+    popup->AddMenuItemFault = [popup](const QString&) {
+        if (popup->PopUpValues.size() == 3)
+            throw std::runtime_error("the fourth row failed");
+    };
+    LogCapture log;
+    QStringList shown;
+    bool visible = false;
+    QTimer::singleShot(0, [&] {
+        PopUpWindow* w = PopUpWindow::instance();
+        visible = w->isVisible() && w->Caller == popup;
+        for (int r = 0; r < w->RowCount(); ++r)
+            shown << w->RowText(r);
+        w->hide();
+    });
+    popup->CreateShowPopup(QString());
+    popup->AddMenuItemFault = nullptr;
+    EXPECT_EQ(rows(popup),
+              (QStringList{"Select All|ACTION: All Categories|/", "No Category|[category]|", "Writing|[category]|"}));
+    EXPECT_TRUE(visible);
+    // The divider after "Select All" is a row of its own in the list.
+    EXPECT_EQ(shown, (QStringList{"Select All", "", "No Category", "Writing"}));
+    const QString logged = log.systemLog(3).join(QLatin1Char('\n')) + log.debugLog().join(QLatin1Char('\n'));
+    EXPECT_TRUE(logged.contains(QStringLiteral("BottomMenus.SetCategory"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("BottomMenus.PopupIsAboutToOpen")));
 }
 
 TEST_F(FilterBarTest, DarkAppearanceDropsTheBackground) {
