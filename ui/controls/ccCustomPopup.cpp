@@ -523,7 +523,10 @@ int ccCustomPopup::GetActualWidth() const {
         text = CueText();
     if (text.isEmpty())
         return 15;
-    return Utils::GetStringWidth(text, TextEntryFont, TextEntryFontSize, false, TextEntryBold, false) + 15;
+    // A chosen row and an override text show in bold even when the control's
+    // own weight is regular (Update): measured in regular they would not fit.
+    const bool bold = TextEntryBold || tfEntryField->font().bold();
+    return Utils::GetStringWidth(text, TextEntryFont, TextEntryFontSize, false, bold, false) + 15;
 }
 
 namespace {

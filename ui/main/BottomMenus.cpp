@@ -690,6 +690,9 @@ void fitFace(ccCustomPopup* p) {
     p->cPopUp->setGeometry(0, 0, p->width(), p->height());
     QLineEdit* field = p->tfEntryField;
     field->setGeometry(field->x(), field->y(), std::max(0, p->width() - field->x()), field->height());
+    // The face is as wide as its measured text: the field's own two-pixel
+    // insets would cut the text's last letters.
+    field->setTextMargins(-2, 0, -2, 0);
     field->setCursorPosition(0);
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ui/main/DateMenu.h"
 #include "ui/main/DateTextField.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -828,4 +829,38 @@ TEST_F(FilterBarTest, DarkAppearanceDropsTheBackground) {
     EXPECT_TRUE(bar->HasBackground());
     EXPECT_EQ(bar->grab().toImage().pixelColor(2, 2), QColor(Qt::white));
     EXPECT_NE(shot.pixelColor(2, 2), QColor(Qt::white));
+}
+
+// A chosen record shows in bold on a face measured for it: the whole name
+// shows, light and dark.
+TEST_F(FilterBarTest, ChosenFacesShowTheirWholeBoldText) {
+    bind();
+    view().SetClients({clientA});
+    view().SetCategories({catY});
+    view().SetProjects({a2, a1}, false, false);
+    state->Update(true);
+    bar->SetMenus(QStringLiteral("Client,Project,Category,Employee,Include,Date"));
+    state->Update(true);
+    int bold = 0;
+    for (ccCustomPopup* p : {bar->Popup1, bar->Popup2, bar->Popup3, bar->Popup4, bar->Popup5}) {
+        SCOPED_TRACE(p->objectName().toStdString());
+        QLineEdit* field = p->tfEntryField;
+        bold += field->font().bold() ? 1 : 0;
+        const QMargins margins = field->textMargins();
+        // QLineEdit insets its text by two pixels on each side of the
+        // margins.
+        const double room = field->width() - margins.left() - margins.right() - 4;
+        EXPECT_LE(QFontMetricsF(field->font()).horizontalAdvance(field->text()), room) << field->text().toStdString();
+        EXPECT_EQ(p->width(), p->GetActualWidth() + (p == bar->Popup5 ? 10 : 5));
+        EXPECT_LE(field->x() + field->width(), p->width());
+    }
+    EXPECT_EQ(bold, 3) << "Acme, Projects..., Review";
+
+    const QString dir = qEnvironmentVariable("BELLWICK_GRAB_DIR");
+    if (!dir.isEmpty()) {
+        window->grab().save(QDir(dir).filePath(QStringLiteral("filter-bar-light.png")));
+        scheme->dark = true;
+        bar->AppearanceChange();
+        window->grab().save(QDir(dir).filePath(QStringLiteral("filter-bar-dark.png")));
+    }
 }
