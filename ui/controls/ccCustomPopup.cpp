@@ -423,12 +423,16 @@ void ccCustomPopup::Event_Close() {
 void ccCustomPopup::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     cPopUp->setGeometry(0, 0, width(), height());
-    if (!m_opened) {
-        m_opened = true;
-        if (QWidget* top = window(); top != this)
-            top->installEventFilter(this);
-        Event_Open();
-    }
+    OpenNow();
+}
+
+void ccCustomPopup::OpenNow() {
+    if (m_opened)
+        return;
+    m_opened = true;
+    if (QWidget* top = window(); top != this)
+        top->installEventFilter(this);
+    Event_Open();
 }
 
 bool ccCustomPopup::eventFilter(QObject* watched, QEvent* event) {

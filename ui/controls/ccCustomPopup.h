@@ -71,6 +71,11 @@ public:
     virtual void tfEntryField_MouseUp();
     virtual void BlinkingCursorTimer_Action();
     virtual void Event_Open();
+    // Runs the opening (Event_Open) unless it has run. It runs by itself when
+    // the control is first shown; a host that fills the control while it is
+    // still hidden opens it first, so that the opening does not later clear
+    // what the host set.
+    void OpenNow();
     virtual void Event_Close();
 
     // Geometry and pictures

@@ -1,5 +1,7 @@
 #include "ui/main/ReportsContainer.h"
 
+#include "ui/main/DateMenu.h"
+
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
@@ -12,6 +14,7 @@
 #include "ui/controls/ViewData.h"
 #include "ui/controls/ccCustomPopup.h"
 #include "ui/main/BottomMenus.h"
+#include "ui/main/DateMenu.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -106,6 +109,11 @@ ReportsContainer::~ReportsContainer() {
 // ---- binding and filling ----
 
 void ReportsContainer::Init(UIState* state, SessionBox_o* list) {
+    // The bar may be hidden until a view shows filters: its popups open now,
+    // before they are filled, as they would with a window showing them.
+    for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Filter->Popup1, Filter->Popup2, Filter->Popup3,
+                             Filter->Popup4, Filter->Popup5, Filter->Popup6, static_cast<ccCustomPopup*>(Filter->DatePop)})
+        p->OpenNow();
     UISTate = state;
     QPointer<ReportsContainer> self(this);
     mListener = std::make_shared<FunctionListener>([self](const QVariant& value) {

@@ -8,6 +8,7 @@
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ccCustomPopup.h"
+#include "ui/main/BottomMenus.h"
 #include "ui/main/ReportsContainer.h"
 
 #include "tests/support/TestFiles.h"
@@ -103,8 +104,10 @@ TEST_F(SubtotalBarTest, PicksAndViewListsLayThePopupsOut) {
     const Step steps[] = {
         {"Client in the first popup", [&] { pick(1, "Client"); }, "[12]", "1:By Client", 1},
         {"Project replaces it", [&] { pick(1, "Project"); }, "[1]", "1:By Project", 1},
+        // The revealed popup already shows its cue "Add Subtotal", which
+        // equals "Add subtotal" but for letter case: the face stays.
         {"hovering offers a second popup",
-         [&] { bar->Event_MouseEnter(); }, "[1]", "1:By Project and 2:Add subtotal", 0},
+         [&] { bar->Event_MouseEnter(); }, "[1]", "1:By Project and 2:Add Subtotal", 0},
         {"Day in the revealed popup adds a level", [&] { pick(2, "Day"); }, "[1,4]", "1:By Project and 2:By Day", 1},
         {"Project twice stays twice", [&] { pick(2, "Project"); }, "[1,1]", "1:By Project and 2:By Project", 1},
         {"back to Day", [&] { pick(2, "Day"); }, "[1,4]", "1:By Project and 2:By Day", 1},
@@ -209,4 +212,22 @@ TEST_F(SubtotalBarTest, FreezeHoverCaptionsAndAppearance) {
 
     bar->Event_Close();
     EXPECT_EQ(bar->UISTate, nullptr);
+}
+
+// A bar that stays hidden until a view shows filters keeps what the posts
+// put on its faces when it first appears.
+TEST_F(SubtotalBarTest, FacesFilledWhileHiddenSurviveTheFirstShowing) {
+    makeRecords();
+    auto* hidden = new ReportsContainer(window.get());
+    hidden->hide();
+    hidden->setGeometry(32, 120, 986, 72);
+    hidden->Init(state.get(), nullptr);
+    view().ReportSubtotals = {5, 12};
+    view().SetClients({clientA});
+    state->Update(true);
+    hidden->show();
+    EXPECT_EQ(hidden->Popup1->tfEntryField->text(), QStringLiteral("By Week"));
+    EXPECT_EQ(hidden->Filter->Popup1->tfEntryField->text(), QStringLiteral("Acme"));
+    EXPECT_TRUE(hidden->Filter->Popup1->tfEntryField->font().bold());
+    delete hidden;
 }

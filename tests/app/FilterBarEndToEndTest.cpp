@@ -1,0 +1,236 @@
+// The filter and subtotal bars through the real program: a report for this
+// week, narrowed to one client, to expenses, subtotalled by client and
+// started on a typed day; the view kept in the views folder and read back by
+// a second run.
+#include "tests/app/MainWindowProgramFixture.h"
+
+#include "app/menubar/MenuBar1.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+#include "platform/desktop/ColourScheme.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/PopupMenuItem.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+#include "ui/controls/ccCustomPopup.h"
+#include "ui/main/BottomMenus.h"
+#include "ui/main/DateMenu.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ReportsContainer.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class FilterBarEndToEnd : public MainWindowProgram {
+protected:
+    void SetUp() override {
+        MainWindowProgram::SetUp();
+        scheme = std::make_shared<ColourScheme::StandInSource>();
+        ColourScheme::setSource(scheme);
+        // Wednesday 16 December 2026, 10:30; weeks start on Sunday.
+        clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 30), Qt::LocalTime).toMSecsSinceEpoch());
+        ASSERT_NO_FATAL_FAILURE(writeFixtureFile());
+    }
+    void TearDown() override {
+        closeWindows();
+        ColourScheme::setSource(nullptr);
+        MainWindowProgram::TearDown();
+    }
+
+    // Clients "Acme" with "Design" and "Build", "Zeta" with "Audit", and the
+    // clientless "Internal"; a session of each project on 2, 9 and 15
+    // December and an expense of each on 8 and 14 December.
+    void writeFixtureFile() {
+        app->CreateDefaultData();
+        auto acme = app->ClientKeeper->CreateClient(QStringLiteral("Acme"));
+        auto zeta = app->ClientKeeper->CreateClient(QStringLiteral("Zeta"));
+        const std::pair<const char*, std::shared_ptr<Client>> projects[] = {
+            {"Design", acme}, {"Build", acme}, {"Audit", zeta}, {"Internal", nullptr}};
+        for (const auto& [name, client] : projects) {
+            auto p = std::make_shared<Project>(QString::fromLatin1(name), QString());
+            app->ProjectKeeper->AddNewProject(p, true, false);
+            if (client)
+                p->SetClient(client);
+            for (int day : {2, 9, 15})
+                ASSERT_TRUE(p->AddSession(Date::fromLocalFields(2026, 12, day, 9), 3600,
+                                          QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(day), nullptr,
+                                          Currency(), Currency(), QString(), true, false, nullptr, false, QString(),
+                                          true, false));
+            for (int day : {8, 14})
+                ASSERT_TRUE(p->AddSession(Date::fromLocalFields(2026, 12, day, 11), 0,
+                                          QStringLiteral("%1 expense %2").arg(QLatin1String(name)).arg(day), nullptr,
+                                          Currency::fromUnits(12), Currency(), QString(), true, false, nullptr, false,
+                                          QString(), true, true));
+        }
+        app->AfterDataCreated();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+    }
+    void open() {
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        window = new MainWindow(std::shared_ptr<Project>());
+        window->resize(1100, 700);
+        window->show();
+        subtotals = window->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
+        ASSERT_NE(subtotals, nullptr);
+        filter = subtotals->Filter;
+        ASSERT_NE(filter, nullptr);
+    }
+    bool choose(const QString& item) {
+        QAction* action = app->MenuBar->Lookup(item);
+        EXPECT_TRUE(action) << item.toStdString();
+        return MenuBar1::Route(item, action ? MenuBar1::IndexOf(action) : -1, nullptr, window);
+    }
+    ViewData& view() { return *window->TheUIState()->GetCurrentState()->ViewData(); }
+    // The notes of the sessions and expenses the list shows, in order.
+    QStringList listed() {
+        QStringList out;
+        SessionBox_o* list = window->SessionBox();
+        for (int i = 0; i < list->RowCount(); ++i)
+            if (auto s = list->RowSession(i))
+                out << s->Comment();
+        return out;
+    }
+    static QString face(const ccCustomPopup* popup) { return popup->tfEntryField->text(); }
+    // The user opens the popup, leaves exactly these rows ticked and closes
+    // it.
+    static void tick(BottomMenus* bar, ccCustomPopup* popup, const QStringList& ticked) {
+        bar->PopupIsAboutToOpen(popup);
+        for (const auto& r : popup->PopUpValues)
+            if (!r->Tag.toString().startsWith(QStringLiteral("ACTION:")))
+                r->Selected = ticked.contains(r->DisplayText);
+        popup->ChangeNotification();
+    }
+    static void pick(ccCustomPopup* popup, const QString& text) {
+        for (qsizetype i = 0; i < popup->PopUpValues.size(); ++i)
+            if (popup->PopUpValues[i]->DisplayText == text) {
+                popup->CurrentValueIndex = i;
+                popup->ChangeNotification();
+                return;
+            }
+        ADD_FAILURE() << "no row " << text.toStdString();
+    }
+    QString reportsFile() const {
+        return Utils::GetApplicationSupportFolder().child(QStringLiteral("Views")).child(QStringLiteral("REPORTS.json"))
+            .nativePath();
+    }
+    QString shown(const std::optional<Date>& d) const { return d ? d->SQLDateTime() : QStringLiteral("none"); }
+
+    std::shared_ptr<ColourScheme::StandInSource> scheme;
+    QPointer<MainWindow> window;
+    ReportsContainer* subtotals = nullptr;
+    BottomMenus* filter = nullptr;
+};
+
+TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(subtotals->isVisible()) << "the timesheet shows no filters";
+    ASSERT_TRUE(choose(QStringLiteral("ReportsThisWeek")));
+    // The window lays itself out a moment later.
+    ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible(); }, 2000));
+    EXPECT_TRUE(filter->Popup1->isVisible());
+    EXPECT_EQ(face(subtotals->Popup1), QStringLiteral("By Week"));
+    EXPECT_EQ(filter->fromDate->text(), Utils::DayOfTheYear(Date::fromLocalFields(2026, 12, 13), false, false));
+    EXPECT_EQ(filter->toDate->text(), Utils::DayOfTheYear(Date::fromLocalFields(2026, 12, 19), false, false));
+    EXPECT_EQ(face(filter->DatePop), QStringLiteral("This Week"));
+    const QStringList thisWeek = {"Design expense 14", "Design 15", "Build expense 14", "Build 15",
+                                  "Audit expense 14", "Audit 15", "Internal expense 14", "Internal 15"};
+    ASSERT_TRUE(waitUntil([&] { return listed().size() == thisWeek.size(); }, 2000)) << listed().join(", ").toStdString();
+    QStringList sorted = listed();
+    sorted.sort();
+    QStringList expected = thisWeek;
+    expected.sort();
+    EXPECT_EQ(sorted, expected);
+
+    // One client.
+    tick(filter, filter->Popup1, {"Acme"});
+    EXPECT_EQ(face(filter->Popup1), QStringLiteral("Acme"));
+    ASSERT_TRUE(waitUntil([&] { return listed().size() == 4; }, 2000)) << listed().join(", ").toStdString();
+    for (const QString& notes : listed())
+        EXPECT_TRUE(notes.startsWith(QStringLiteral("Design")) || notes.startsWith(QStringLiteral("Build")))
+            << notes.toStdString();
+
+    // Expenses only.
+    tick(filter, filter->Popup5, {"Expenses"});
+    ASSERT_TRUE(waitUntil([&] { return listed().size() == 2; }, 2000)) << listed().join(", ").toStdString();
+    for (const QString& notes : listed())
+        EXPECT_TRUE(notes.contains(QStringLiteral("expense"))) << notes.toStdString();
+
+    // A second level in the popup the hover reveals.
+    subtotals->Event_MouseEnter();
+    EXPECT_FALSE(subtotals->Popup2->isHidden());
+    pick(subtotals->Popup2, QStringLiteral("Client"));
+    EXPECT_EQ(view().ReportSubtotals, (std::vector<int64_t>{5, 12}));
+
+    // A typed first day.
+    app->Prefs->ReportWinDateStart.reset();
+    filter->fromDate->setFocus();
+    filter->fromDate->selectAll();
+    QTest::keyClicks(filter->fromDate, QStringLiteral("Dec 14"));
+    QTest::keyClick(filter->fromDate, Qt::Key_Return);
+    EXPECT_EQ(face(filter->DatePop), QStringLiteral("Dates"));
+    EXPECT_EQ(shown(app->Prefs->ReportWinDateStart), QStringLiteral("2026-12-14 00:00:00"));
+    EXPECT_EQ(shown(view().LowDate), QStringLiteral("2026-12-14 00:00:00"));
+
+    const QString dir = qEnvironmentVariable("BELLWICK_GRAB_DIR");
+    if (!dir.isEmpty()) {
+        window->grab().save(QDir(dir).filePath(QStringLiteral("filter-bars-light.png")));
+        scheme->dark = true;
+        window->AppearanceChange();
+        window->grab().save(QDir(dir).filePath(QStringLiteral("filter-bars-dark.png")));
+        scheme->dark = false;
+    }
+
+    // Closing keeps the view: the golden file with the records' UIDs.
+    const QString acme = app->ClientKeeper->GetAllAlphabetical().front()->UID();
+    const QString design = app->ProjectKeeper->FindProject(QStringLiteral("Design"))->UID();
+    const QString build = app->ProjectKeeper->FindProject(QStringLiteral("Build"))->UID();
+    window->close();
+    delete window.data();
+    QByteArray golden = TestFiles::readFile(TestFiles::fixtures(QStringLiteral("views/filter-bar-end-to-end.json")));
+    golden.replace("${Acme}", acme.toUtf8()).replace("${Design}", design.toUtf8()).replace("${Build}", build.toUtf8());
+    EXPECT_EQ(TestFiles::readFile(reportsFile()).trimmed().toStdString(), golden.trimmed().toStdString());
+
+    // A second run on the same home, after the first one quit: the quick
+    // report shows the same filters, levels and dates.
+    app->Prefs->Write();
+    const QString prefsPath = app->Prefs->GetPrefFolder().child(Preferences_o::GetPrefFileName()).nativePath();
+    const QByteArray typed = QByteArray::number(Date::fromLocalFields(2026, 12, 14).TotalSeconds(), 'f', 0);
+    EXPECT_TRUE(TestFiles::readFile(prefsPath).contains("<key>ReportWinDateStart</key><real>" + typed + ".</real>"));
+    File::CloseWithoutSaving(false);
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    app.reset();
+    app = std::make_unique<App>();
+    app->Init(App::Options{false});
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(shown(app->Prefs->ReportWinDateStart), QStringLiteral("2026-12-14 00:00:00"));
+    ASSERT_TRUE(choose(QStringLiteral("ReportsQuickReport")));
+    ASSERT_TRUE(waitUntil([&] { return subtotals->isVisible() && listed().size() == 2; }, 2000))
+        << listed().join(", ").toStdString();
+    EXPECT_EQ(view().ReportSubtotals, (std::vector<int64_t>{5, 12}));
+    EXPECT_EQ(shown(view().LowDate), QStringLiteral("2026-12-14 00:00:00"));
+    EXPECT_EQ(shown(view().HighDate), QStringLiteral("2026-12-19 23:59:59"));
+    EXPECT_FALSE(view().ShowSessions());
+    EXPECT_EQ(face(filter->Popup1), QStringLiteral("Acme"));
+    EXPECT_EQ(face(filter->DatePop), QStringLiteral("Dates"));
+    EXPECT_EQ(face(subtotals->Popup1), QStringLiteral("By Week"));
+    EXPECT_EQ(face(subtotals->Popup2), QStringLiteral("By Client"));
+    for (const QString& notes : listed())
+        EXPECT_TRUE(notes.contains(QStringLiteral("expense"))) << notes.toStdString();
+}
+
+}  // namespace
