@@ -30,6 +30,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -819,6 +821,20 @@ bool InvoiceGenerator::GenerateInvoice() {
     }
 }
 
+namespace {
+// Whether the copy holds every file of the package, each of the same size.
+bool sameFiles(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QFileInfo copied(to + QLatin1Char('/') + QDir(from).relativeFilePath(file));
+        if (!copied.isFile() || copied.size() != QFileInfo(file).size())
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
     // The new package is made beside the target and swapped in only once it
     // is complete, so a failure leaves any old invoice as it was.
@@ -827,7 +843,10 @@ bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chose
     const FolderItem temp = folder.child(tempName);
     Utils::DeleteFileorFolder(temp, true);
     const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, false);
-    if (copy.isNil() || !copy.exists()) {
+    if (copy.isNil() || !copy.exists() || !sameFiles(tmpl.nativePath(), copy.nativePath())) {
+        // A member the copy skipped would leave the invoice without it.
+        if (!copy.isNil())
+            Utils::DeleteFileorFolder(copy, true);
         message(QStringLiteral("The invoice could not be saved with that filename to that location."));
         return false;
     }

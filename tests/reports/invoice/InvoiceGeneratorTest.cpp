@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -261,14 +262,17 @@ TEST_F(InvoiceRun, RtfdPackageIsMadeAndAFailedWriteKeepsTheOldOne) {
     ASSERT_EQ(shell.openedUrls.size(), 1);
     EXPECT_EQ(shell.openedUrls[0].toLocalFile(), made) << "the package is opened, not its member";
 
-    // A write that fails (file size limit) leaves the old package as it was.
+    // A write that fails (file size limit: the template's members fit, the
+    // filled text does not) leaves the old package as it was.
     const QByteArray before = readAll(made + QStringLiteral("/TXT.rtf"));
+    const qint64 limit = QFileInfo(pkg + QStringLiteral("/TXT.rtf")).size() + 10;
+    ASSERT_GT(before.size(), limit);
     saveAs(QStringLiteral("inv.rtfd"));
     struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
-    small.rlim_cur = 100;
+    small.rlim_cur = rlim_t(limit);
     setrlimit(RLIMIT_FSIZE, &small);
     const bool ok = w.GenerateInvoice();
     setrlimit(RLIMIT_FSIZE, &old);
@@ -760,4 +764,58 @@ TEST_F(InvoiceRun, RateFieldsRoundTripInTheUsersLocale) {
         EXPECT_EQ((*design->Contact).TaxRate2, 8.25);
         delete win.data();
     }
+}
+
+TEST_F(InvoiceRun, TotalBeforeTaxAsMoney) {
+    struct Case {
+        const char* what;
+        int64_t seconds;  // at $60 an hour; 0: an empty list
+        const char* shown;
+    };
+    for (const Case c : {Case{"nothing listed", 0, "$0"}, Case{"20h 50m at $60", 75000, "$1,250.00"}}) {
+        SCOPED_TRACE(c.what);
+        list->DeleteAllRowsSafely();
+        if (c.seconds > 0) {
+            auto s = newSession(design, c.seconds);
+            s->SetRate(Currency::fromUnits(60));
+            list->AddRow({}, s);
+        }
+        InvoiceGenerator& w = open();
+        EXPECT_EQ(w.Total->text(), QString::fromLatin1(c.shown));
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, RtfdCopyFailureKeepsTheOldPackage) {
+    ShellGuard g(&shell);
+    // A package with a member too big for the file-size limit below.
+    const QString pkg = out.filePath(QStringLiteral("Big.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(pkg));
+    ASSERT_TRUE(QFile::copy(templatesFolder() + QStringLiteral("/Logo.rtfd/TXT.rtf"), pkg + QStringLiteral("/TXT.rtf")));
+    writeFile(pkg + QStringLiteral("/picture.png"), QByteArray(6000, 'p'));
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(pkg);
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    saveAs(QStringLiteral("inv.rtfd"));
+    ASSERT_TRUE(w.GenerateInvoice());
+    const QString made = out.filePath(QStringLiteral("inv.rtfd"));
+    const QByteArray text = readAll(made + QStringLiteral("/TXT.rtf"));
+    ASSERT_FALSE(text.isEmpty());
+
+    saveAs(QStringLiteral("inv.rtfd"));
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 3000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = w.GenerateInvoice();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("The invoice could not be saved with that filename to that location."));
+    EXPECT_EQ(readAll(made + QStringLiteral("/TXT.rtf")), text) << "the old package stays";
+    EXPECT_EQ(readAll(made + QStringLiteral("/picture.png")), QByteArray(6000, 'p'));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".new"),
+              QStringList()) << "no half-made package left";
 }
