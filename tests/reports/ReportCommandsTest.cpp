@@ -138,3 +138,16 @@ TEST_F(ReportCommands, MenuItemsWhileTheReportIsInFront) {
     EXPECT_FALSE(bar.Lookup("FileNewSession")->isEnabled());
     EXPECT_FALSE(bar.Lookup("FileNewExpense")->isEnabled());
 }
+
+TEST_F(ReportCommands, CloseWindowClosesTheReportOnly) {
+    QPointer<ReportWin> other = new ReportWin(false, false);
+    win->show();
+    // File > Close Window (Ctrl+W) with the report in front.
+    ASSERT_TRUE(MenuBar1::Route(QStringLiteral("Close"), -1, nullptr, win));
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(win->isClosing) << "its closing steps ran";
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->isVisible()) << "the other window stays";
+    EXPECT_FALSE(other->isClosing);
+    delete other.data();
+}
