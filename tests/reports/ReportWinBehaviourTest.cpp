@@ -165,6 +165,9 @@ TEST_F(ReportWinBehaviour, SecondGroupAsLaidOut) {
     EXPECT_EQ(frameOf(w, "RoundRectangle1"), QRect(16, 322 + 122, 568 + 100, 223));
     EXPECT_EQ(frameOf(w, "TheGraph"), QRect(343 + 100, 339 + 122, 204, 194));
     w->grab().save(QDir::tempPath() + "/report-window-full.png");
+    w->SetNothingShown(true);
+    EXPECT_EQ(frameOf(w, "NotShownRect").x(), int(int(700 / 2.0) - 295 / 2.0)) << "centred over the list";
+    w->grab().save(QDir::tempPath() + "/report-empty-panel.png");
 }
 
 TEST_F(ReportWinBehaviour, BackdropAndColourPicker) {
