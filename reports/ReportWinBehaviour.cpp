@@ -801,8 +801,9 @@ ReportWin* ReportWin::MakeUninvoicedReport() {
 
 ReportWin* ReportWin::MakeSummaryReport(const QString& first, const QString& second,
                                         const std::shared_ptr<Project>& project) {
-    auto* w = new ReportWin(true, true);
+    QPointer<ReportWin> w;
     try {
+        w = new ReportWin(true, true);
         if (!project)
             w->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"))->SetShowAll(true);
         else
@@ -820,7 +821,8 @@ ReportWin* ReportWin::MakeSummaryReport(const QString& first, const QString& sec
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.CreateSummaryReport"), 4, std::current_exception());
         UserDialogs::instance().Beep();
-        w->close();
+        if (w)
+            w->close();
         return nullptr;
     }
 }

@@ -738,3 +738,14 @@ TEST_F(ReportWinBehaviour, AFailedCloseStillLeavesTheBuses) {
     flush();
     SUCCEED() << "no use after free under the address sanitizer";
 }
+
+TEST_F(ReportWinBehaviour, LeavingTheFrontStoresTheColumnWidths) {
+    ReportWin* w = open();
+    app->Prefs->ReportWinColumnWidths.clear();
+    LogCapture log;
+    QEvent left(QEvent::ActivationChange);
+    QApplication::sendEvent(w, &left);
+    ASSERT_FALSE(w->isActiveWindow());
+    EXPECT_FALSE(app->Prefs->ReportWinColumnWidths.isEmpty());
+    EXPECT_TRUE(logged(log, "ReportWin Deactivate"));
+}
