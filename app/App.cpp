@@ -42,6 +42,8 @@
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
 #include "reports/export/ExportReport.h"
+#include "reports/invoice/InvoiceGeneratorV1.h"
+#include "reports/ReportWin.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "ui/controls/SessionBox_o.h"
 #include "windows/support/RemindWin.h"
@@ -300,6 +302,12 @@ void App::initServices(const Options& options) {
                                    w->Constructor(qobject_cast<SessionBox_o*>(r.sessionList));
                                    return w;
                                });
+    WindowMakers::Register(QStringLiteral("InvoiceGeneratorV1"), [](const WindowMakers::Request& r) {
+        auto* w = new InvoiceGeneratorV1;
+        w->Constructor(r.selectedOnly, r.showDetails, r.showDone, qobject_cast<SessionBox_o*>(r.sessionList),
+                       r.projectName, qobject_cast<ReportWin*>(r.opener));
+        return w;
+    });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
     ClientWindows::Register();

@@ -317,6 +317,16 @@ public:
     void BringWindowToFront(QWidget* window);
     // Called when a document window closes; the program keeps running.
     void WindowClosed(QWidget* window);
+    // ---- report windows (main thread; AppReportWindows) ----
+    // This year's sessions of every project, detailed. Failures are logged.
+    void mReportsThisYear();
+    // What is not yet invoiced of the default project, by project.
+    // Failures are logged, with a beep.
+    void mUninvoiced();
+    // A summary by one or two subtotal keys ("none" or empty: one), of the
+    // project or of every project. Failures are logged, with a beep, and
+    // close the window.
+    void mSummaryReport(const QString& first, const QString& second, const std::shared_ptr<Project>& project);
     // The application became active / stopped being active.
     void Event_Activate();
     void Event_Deactivate();

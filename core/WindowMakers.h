@@ -38,6 +38,14 @@ struct Request {
     // The session list a window works from (the invoice window: the main
     // window's list, a SessionBox_o).
     QWidget* sessionList = nullptr;
+    // What a report window hands its older invoice window: only the selected
+    // rows, its Sessions and Invoiced / Reported boxes, the text its project
+    // popup shows, and the report window itself.
+    bool selectedOnly = false;
+    bool showDetails = true;
+    bool showDone = true;
+    QString projectName;
+    QWidget* opener = nullptr;
 };
 
 // Makes (or, for a shared window, resets and returns) the window; null when

@@ -14,8 +14,6 @@
 #include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/chart/GraphLargeWin.h"
-#include "reports/export/ExportReport.h"
-#include "reports/invoice/InvoiceGeneratorV1.h"
 #include "core/text/Globals.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/Button.h"
@@ -30,6 +28,15 @@
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/EmployeeChanger.h"
 #include "ui/main/Updater.h"
+#include "core/bus/BroadcastListener.h"
+#include "core/utils/UtilsLists.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "reports/chart/Graph.h"
+#include "reports/chart/GraphLegend.h"
+#include "ui/controls/UpDownArrows.h"
+#include "ui/controls/ccMultiLineTextArea.h"
+
+#include <QTimer>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,10 +59,18 @@ public:
     QColor Fill;
     QColor Border;
     int BorderWidth = 0;
+    int Radius = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
+        if (Radius > 0) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(BorderWidth > 0 ? QPen(Border, BorderWidth) : QPen(Qt::NoPen));
+            p.setBrush(Fill);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Radius, Radius);
+            return;
+        }
         p.fillRect(rect(), Fill);
         if (BorderWidth > 0) {
             p.setPen(QPen(Border, BorderWidth));
@@ -75,7 +90,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), QColor(0xE8, 0xEE, 0xFC));
         if (!mWindow->Backdrop.isNull())
-            p.drawPixmap(0, 0, mWindow->Backdrop);
+            p.drawImage(0, 0, mWindow->Backdrop);
     }
 
 private:
@@ -141,11 +156,51 @@ const QList<ReportWin::ControlRow>& ReportWin::ControlTable() {
         {"ShowHideChart_Arrow", "disclosure triangle", "", {568, 299, 18, 18}, "RB", 36},
         {"ShowHideChart_t", "label", "", {465, 302, 100, 15}, "RB", 32},
         {"GrandTotal", "checkbox", "", {-39, 735, 80, 20}, "LB", 0},
+        // The switch panel, the buttons and the chart area. Those at a
+        // negative left, or below the bottom edge while anchored to it, are
+        // out of sight for good.
+        {"DateBackward", "bevel button", "", {-59, 13, 16, 16}, "LT", 40, "", "Go Back in Date"},
+        {"DateForward", "bevel button", "", {-44, 13, 16, 16}, "LT", 41, "", "Advance Date"},
+        {"UpDownArrows1", "UpDownArrows", "", {-44, 413, 13, 23}, "LT", 42},
+        {"UpDownArrows2", "UpDownArrows", "", {-44, 484, 13, 23}, "LT", 43},
+        {"bSummary", "bevel button", "", {-176, 572, 70, 20}, "LB", 44, "Summary"},
+        {"bDetailed", "bevel button", "", {-107, 572, 70, 20}, "LB", 45, "Details"},
+        {"AfterOpeningTimer", "timer", "", {}, "", 0},
+        {"BevelButton3", "bevel button", "", {-87, 40, 60, 22}, "LT", 46, "Top Color"},
+        {"BevelButton4", "bevel button", "", {-87, 70, 60, 22}, "LT", 47, "Bottom"},
+        {"ShowHidden", "checkbox", "", {23, 604, 184, 20}, "LB", 51, "Invoiced / Reported ( \"\u221A\" ) ",
+         "Show/hide reported or invoiced sessions.\r\r"
+         "Use this box to control the inclusion of  old sessions.\r\r"
+         "You can mark a session as reported or invoiced by ticking the box to the left of each session.\r\r"},
+        {"MonthSub", "checkbox", "", {215, 626, 80, 20}, "LB", 56, "Month"},
+        {"WeekSub", "checkbox", "", {215, 604, 80, 20}, "LB", 55, "Week"},
+        {"ShowExpenses", "checkbox", "", {23, 626, 168, 20}, "LB", 52, "Expenses", "Include Expenses in Report"},
+        {"SubCat", "checkbox", "", {311, 604, 104, 20}, "LB", 59, "Category"},
+        {"SubEmployee", "checkbox", "", {311, 626, 104, 20}, "LB", 60, "Employee"},
+        {"ShowSessions", "checkbox", "", {23, 648, 168, 20}, "LB", 53, "Sessions", "Uncheck to Show Totals Only"},
+        {"DaySub", "checkbox", "", {215, 582, 80, 20}, "LB", 54, "Day"},
+        {"SubProject", "checkbox", "", {311, 582, 104, 20}, "LB", 58, "Project"},
+        {"Show_t", "label", "", {16, 556, 100, 20}, "LB", 48, "Show"},
+        {"SubTotals", "label", "", {200, 556, 100, 20}, "LB", 49, "SubTotals"},
+        {"Label9", "label", "", {424, 628, 87, 20}, "LB", 61, "Invoice"},
+        {"ExportButtonCaption", "label", "", {496, 628, 69, 20}, "LB", 62, "Export"},
+        {"pbInvoice", "Button", "", {450, 592, 34, 34}, "LB", 63},
+        {"ExportButton", "Button", "", {509, 593, 41, 34}, "LB", 64},
+        {"RoundRectangle1", "round rectangle", "", {16, 322, 568, 223}, "LRB", 37},
+        {"TheLegend", "GraphLegend", "RoundRectangle1", {30, 370, 296, 154}, "LRB", 1},
+        {"TheGraph", "Graph", "RoundRectangle1", {343, 339, 204, 194}, "RB", 2},
+        {"PieMagnifyButton", "Button", "RoundRectangle1", {554, 508, 26, 25}, "RT", 3, "",
+         "Open Large Graph In a New Window"},
+        {"GraphMenu", "popup menu", "RoundRectangle1", {32, 335, 151, 20}, "LB", 0},
+        {"PushButton1", "push button", "", {-234, 411, 80, 20}, "LT", 65, "Button"},
+        {"PushButton2", "push button", "", {-311, 411, 80, 20}, "LT", 66, "Button"},
+        {"YearSub", "checkbox", "", {215, 649, 80, 20}, "LB", 57, "Year"},
+        {"scSummaryDetails", "segmented control", "", {20, 576, 152, 24}, "LB", 50},
     };
     return table;
 }
 
-ReportWin::ReportWin(bool suspendRefresh, bool ignoreReportPrefs, QWidget* parent) : ProjectDisplayWin(parent) {
+ReportWin::ReportWin(bool holdUpdates, bool ignorePrefs, QWidget* parent) : ProjectDisplayWin(parent) {
     // The frame.
     if (App* app = App::instance())
         app->AddMenuBarTo(this);
@@ -160,14 +215,29 @@ ReportWin::ReportWin(bool suspendRefresh, bool ignoreReportPrefs, QWidget* paren
     mContent->installEventFilter(this);
 
     CreateControls();
+    SetUpSecondGroup();
     SetTabOrder();
     ApplyLayout();
+    ResizedTimer = new QTimer(this);
+    ResizedTimer->setSingleShot(true);
+    ResizedTimer->setInterval(150);
+    connect(ResizedTimer, &QTimer::timeout, this, [this] {
+        // The end of a live resize.
+        MakeBackDrop();
+        if (AfterOpeningTimer)
+            AfterOpeningTimer->start();
+    });
+    AfterOpeningTimer->setSingleShot(true);
+    AfterOpeningTimer->setInterval(100);
+    connect(AfterOpeningTimer, &QTimer::timeout, this, &ReportWin::AfterOpen);
+    AfterOpeningTimer->start();
 
     // The constructor's own steps.
+    ConstructionInProgress = true;
     auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-    if (suspendRefresh)
+    if (holdUpdates)
         list->SetUpdate(false, false, false);
-    mIgnorereportprefs = ignoreReportPrefs;
+    mIgnorereportprefs = ignorePrefs;
     BCClicks = std::make_shared<::Broadcaster>();
     list->Init(ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1")),
                ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal")),
@@ -176,26 +246,29 @@ ReportWin::ReportWin(bool suspendRefresh, bool ignoreReportPrefs, QWidget* paren
     // (the project popup says so without posting).
     list->ShowArchived = true;
     list->AddAllProjects();
+    list->setFocus();
+    Placement();
+    auto* projects = ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"));
+    projects->Init(nullptr, true, QString());
+    list->SetSubtotal(true, QStringLiteral("GrandTotal"));
     App* app = App::instance();
-    if (app && app->Prefs) {
-        const Preferences_o& prefs = *app->Prefs;
-        QRect frame = geometry();
-        if (prefs.ReportWinLeft.load() != -1)
-            frame.moveLeft(int(prefs.ReportWinLeft.load()));
-        if (prefs.ReportWinTop.load() != -1)
-            frame.moveTop(int(prefs.ReportWinTop.load()));
-        setGeometry(frame);
-        if (prefs.ReportWinWidth.load() != -1 || prefs.ReportWinHeight.load() != -1)
-            ResizeContent(prefs.ReportWinWidth.load() != -1 ? int(prefs.ReportWinWidth.load()) : mContent->width(),
-                          prefs.ReportWinHeight.load() != -1 ? int(prefs.ReportWinHeight.load()) : mContent->height());
-    }
+    if (app && app->Prefs)
+        Utils::ApplyColumnWidths(list, app->Prefs->ReportWinColumnWidths);
+    list->setFocus();
     Broadcaster = std::make_shared<::Broadcaster>();
     // The list hears the popups' and drawers' selections itself.
     mListListener = list->Listener();
     Broadcaster->Register(mListListener);
+    // The project store's posts become project refreshes. The listener goes
+    // with the window, so a post can never reach a destroyed window.
+    mStoreListener = std::make_shared<FunctionListener>([self = QPointer<ReportWin>(this)](const QVariant& value) {
+        return self ? self->ReceiveBC(value) : false;
+    });
+    if (app && app->ProjectKeeper && app->ProjectKeeper->myBroadcaster) {
+        mStoreBus = app->ProjectKeeper->myBroadcaster;
+        mStoreBus->Register(mStoreListener);
+    }
 
-    auto* projects = ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"));
-    projects->Init(nullptr, true, QString());
     projects->SetBroadcaster(Broadcaster);
     // The list starts with every project, and the popup says so.
     projects->SetShowAll(false);
@@ -213,9 +286,15 @@ ReportWin::ReportWin(bool suspendRefresh, bool ignoreReportPrefs, QWidget* paren
     connect(categories, &CatChanger_o::SetMultiple, this, &ReportWin::PushCatWinButton);
     connect(members, &EmployeeChanger::SetMultiple, this, &ReportWin::PushEmployeeDrawerButton);
 
+    ControlAs<Graph>(QStringLiteral("TheGraph"))->SetPopup(ControlAs<QComboBox>(QStringLiteral("GraphMenu")));
+    CheckOutofBoundsButtons();
+    SetShowDetailed(true);
+
+    // The window opens: every control's opening handler, then Open.
     OpenControls();
     ReloadSessions();
     Event_Open();
+    CheckOutofBoundsButtons();
     ConstructionInProgress = false;
 }
 
@@ -224,6 +303,8 @@ ReportWin::~ReportWin() {
     mContent->removeEventFilter(this);
     if (Broadcaster)
         Broadcaster->DeRegister(mListListener.get());
+    if (mStoreBus && mStoreListener)
+        mStoreBus->DeRegister(mStoreListener.get());
     for (ReportDrawerWin* drawer :
          {static_cast<ReportDrawerWin*>(myCatPopupWin.data()), static_cast<ReportDrawerWin*>(myEmployeeWin.data()),
           static_cast<ReportDrawerWin*>(MyProjectDrawer.data())})
@@ -258,9 +339,28 @@ void ReportWin::CreateControls() {
         QWidget* parent = parentName.isEmpty() ? mContent : mControls.value(parentName);
         if (!parent)
             throw NilObjectException(QStringLiteral("ReportWin: no parent ") + parentName + QStringLiteral(" for ") + name);
+        if (cls == QLatin1String("timer")) {
+            AfterOpeningTimer = new QTimer(this);
+            AfterOpeningTimer->setObjectName(name);
+            continue;
+        }
         QWidget* w = nullptr;
         if (cls == QLatin1String("rectangle"))
             w = new FilledRect(parent);
+        else if (cls == QLatin1String("round rectangle"))
+            w = new FilledRect(parent);
+        else if (cls == QLatin1String("UpDownArrows"))
+            w = new UpDownArrows(parent);
+        else if (cls == QLatin1String("GraphLegend"))
+            w = new GraphLegend(parent);
+        else if (cls == QLatin1String("Graph"))
+            w = new Graph(parent);
+        else if (cls == QLatin1String("popup menu"))
+            w = new QComboBox(parent);
+        else if (cls == QLatin1String("push button"))
+            w = new QPushButton(parent);
+        else if (cls == QLatin1String("segmented control"))
+            w = new ReportSegments(parent);
         else if (cls == QLatin1String("CalendarBev"))
             w = new CalendarBev(parent);
         else if (cls == QLatin1String("DateFieldHigh"))
@@ -304,6 +404,8 @@ void ReportWin::CreateControls() {
         mAnchors.insert(name, QString::fromLatin1(row.anchors));
         mParents.insert(name, parentName);
         mLaidOutParents.insert(name, parentName);
+        if (*row.help)
+            w->setToolTip(QString::fromUtf8(row.help));
         w->show();
     }
 
@@ -418,6 +520,160 @@ void ReportWin::CreateControls() {
             &ReportWin::Date2_f_DateChanged);
 }
 
+// The second group's settings and handlers.
+void ReportWin::SetUpSecondGroup() {
+    QFont bold14 = systemFont(14);
+    bold14.setBold(true);
+    for (const char* name : {"DateBackward", "DateForward"}) {
+        auto* b = ControlAs<QPushButton>(QString::fromLatin1(name));
+        b->setFont(bold14);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(ControlAs<QPushButton>(QStringLiteral("DateBackward")), &QPushButton::clicked, this,
+            &ReportWin::DateBackward_Action);
+    connect(ControlAs<QPushButton>(QStringLiteral("DateForward")), &QPushButton::clicked, this,
+            &ReportWin::DateForward_Action);
+    auto* arrows1 = ControlAs<UpDownArrows>(QStringLiteral("UpDownArrows1"));
+    auto* arrows2 = ControlAs<UpDownArrows>(QStringLiteral("UpDownArrows2"));
+    connect(arrows1, &UpDownArrows::Up, this, &ReportWin::UpDownArrows1_Up);
+    connect(arrows1, &UpDownArrows::Down, this, &ReportWin::UpDownArrows1_Down);
+    connect(arrows2, &UpDownArrows::Up, this, &ReportWin::UpDownArrows2_Up);
+    connect(arrows2, &UpDownArrows::Down, this, &ReportWin::UpDownArrows2_Down);
+    auto bevel = [this](const char* name, const QColor& background, bool pressed) {
+        auto* b = ControlAs<QPushButton>(QString::fromLatin1(name));
+        b->setFont(smallSystemFont());
+        b->setFocusPolicy(Qt::NoFocus);
+        if (background.isValid()) {
+            QPalette pal = b->palette();
+            pal.setColor(QPalette::Button, background);
+            b->setPalette(pal);
+        }
+        b->setCheckable(pressed);
+        b->setChecked(pressed);
+        return b;
+    };
+    connect(bevel("bSummary", QColor(255, 255, 255), false), &QPushButton::clicked, this,
+            &ReportWin::bSummary_Action);
+    connect(bevel("bDetailed", QColor(232, 237, 252), true), &QPushButton::clicked, this,
+            &ReportWin::bDetailed_Action);
+    connect(bevel("BevelButton3", QColor(), false), &QPushButton::clicked, this, &ReportWin::BevelButton3_Action);
+    connect(bevel("BevelButton4", QColor(), false), &QPushButton::clicked, this, &ReportWin::BevelButton4_Action);
+    // Captions and texts from the table.
+    for (const ControlRow& row : ControlTable()) {
+        if (!*row.caption)
+            continue;
+        QWidget* w = Control(QString::fromLatin1(row.name));
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(QString::fromUtf8(row.caption));
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(QString::fromUtf8(row.caption));
+    }
+    // The check boxes: ticked or not as laid out; their actions run on real
+    // changes, by code too.
+    for (const char* name : {"ShowHidden", "MonthSub", "WeekSub", "ShowExpenses", "SubCat", "SubEmployee",
+                             "ShowSessions", "DaySub", "SubProject", "YearSub"}) {
+        const QString n = QString::fromLatin1(name);
+        auto* b = ControlAs<QCheckBox>(n);
+        b->setFont(smallSystemFont());
+        const bool ticked = n == QLatin1String("ShowHidden") || n == QLatin1String("ShowExpenses") ||
+                            n == QLatin1String("ShowSessions");
+        b->setChecked(ticked);
+        connect(b, &QCheckBox::toggled, this, [this, n](bool) { CheckBox_Action(n); });
+    }
+    QFont headingFont = smallSystemFont();
+    headingFont.setBold(true);
+    for (const char* name : {"Show_t", "SubTotals"}) {
+        auto* l = ControlAs<QLabel>(QString::fromLatin1(name));
+        l->setFont(headingFont);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    for (const char* name : {"Label9", "ExportButtonCaption"}) {
+        auto* l = ControlAs<QLabel>(QString::fromLatin1(name));
+        l->setFont(smallSystemFont());
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+    Control(QStringLiteral("ExportButtonCaption"))->hide();
+    for (const char* name : {"pbInvoice", "ExportButton", "PieMagnifyButton"})
+        Control(QString::fromLatin1(name))->setFocusPolicy(Qt::NoFocus);
+    connect(ControlAs<Button>(QStringLiteral("pbInvoice")), &Button::ButtonPushed, this, [this] { mInvoice(); });
+    connect(ControlAs<Button>(QStringLiteral("ExportButton")), &Button::ButtonPushed, this,
+            [this] { mExportReport(); });
+    connect(ControlAs<Button>(QStringLiteral("PieMagnifyButton")), &Button::ButtonPushed, this,
+            &ReportWin::PieMagnifyButton_ButtonPushed);
+    auto* area = static_cast<FilledRect*>(Control(QStringLiteral("RoundRectangle1")));
+    area->Fill = QColor(255, 255, 255);
+    area->Border = QColor(231, 236, 250);
+    area->BorderWidth = 1;
+    area->Radius = 3;
+    auto* legend = ControlAs<GraphLegend>(QStringLiteral("TheLegend"));
+    legend->setFont(systemFont(11));
+    auto* graph = ControlAs<Graph>(QStringLiteral("TheGraph"));
+    graph->InsetLeft = 10;
+    graph->InsetTop = 0;
+    auto* graphMenu = ControlAs<QComboBox>(QStringLiteral("GraphMenu"));
+    graphMenu->setFont(smallSystemFont());
+    graphMenu->addItems({QStringLiteral("Projects"), QStringLiteral("Categories"), QStringLiteral("Employees")});
+    graphMenu->setCurrentIndex(0);
+    connect(graphMenu, &QComboBox::currentIndexChanged, this, [this](int) { GraphMenu_Change(); });
+    for (const char* name : {"PushButton1", "PushButton2"}) {
+        // Out of sight: Tab never lands on them.
+        ControlAs<QPushButton>(QString::fromLatin1(name))->setFont(systemFont());
+        Control(QString::fromLatin1(name))->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* segments = ControlAs<ReportSegments>(QStringLiteral("scSummaryDetails"));
+    segments->AddSegment(QStringLiteral("One"), 76);
+    segments->AddSegment(QStringLiteral("Two"), 76);
+    connect(segments, &ReportSegments::Clicked, this, &ReportWin::scSummaryDetails_Action);
+}
+
+// The opening handlers of the second group, in creation order.
+void ReportWin::OpenSwitches() {
+    Preferences_o* prefs = App::instance() ? App::instance()->Prefs.get() : nullptr;
+    const bool usePrefs = prefs && !mIgnorereportprefs;
+    auto fromPref = [&](const char* name, std::atomic<bool> Preferences_o::*pref) {
+        if (usePrefs)
+            box(name)->setChecked((prefs->*pref).load());
+    };
+    if (prefs)
+        box("ShowHidden")->setChecked(prefs->ReportWinShowHidden.load());
+    fromPref("MonthSub", &Preferences_o::ReportWinShowByMonth);
+    fromPref("WeekSub", &Preferences_o::ReportWinShowByWeek);
+    fromPref("ShowExpenses", &Preferences_o::ReportWinShowExpenses);
+    fromPref("SubCat", &Preferences_o::ReportWinShowByCat);
+    fromPref("SubEmployee", &Preferences_o::ReportWinShowByEmployee);
+    if (usePrefs) {
+        const bool hidden = prefs->ReportWinShowHidden.load();
+        box("ShowSessions")->setChecked(prefs->ReportWinShowSessions.load());
+        box("ShowHidden")->setChecked(hidden);
+        prefs->ReportWinShowHidden = hidden;
+    }
+    fromPref("DaySub", &Preferences_o::ReportWinShowByDay);
+    fromPref("SubProject", &Preferences_o::ReportWinShowByProject);
+    ControlAs<Button>(QStringLiteral("pbInvoice"))
+        ->Init(QStringLiteral("ReportsMakeInvoice"), QStringLiteral("ReportsMakeInvoiceOver"),
+               QStringLiteral("ReportsMakeInvoiceDown"), QStringLiteral("Prepare an Invoice"), false, false, false,
+               QString());
+    ControlAs<Button>(QStringLiteral("ExportButton"))
+        ->Init(QStringLiteral("ReportsExport"), QStringLiteral("ReportsExportDown"), QStringLiteral("ReportsExportOver"),
+               QStringLiteral("Export to Excel or a File"), false, false, false, QString());
+    // The chart takes its legend and the report's list.
+    auto* graph = ControlAs<Graph>(QStringLiteral("TheGraph"));
+    graph->SetLegend(ControlAs<GraphLegend>(QStringLiteral("TheLegend")));
+    graph->SetSessionBox(ControlAs<SessionBox_o>(QStringLiteral("SessionBox")), true);
+    ControlAs<Button>(QStringLiteral("PieMagnifyButton"))
+        ->Init(QStringLiteral("piemagnify"), QStringLiteral("piemagnifydown"), QStringLiteral("piemagnifyglow"),
+               QStringLiteral("Show larger graph"), false, false, false, QString());
+    ControlAs<QComboBox>(QStringLiteral("GraphMenu"))->setFont(smallSystemFont(11));
+    fromPref("YearSub", &Preferences_o::ReportWinShowByYear);
+    auto* segments = ControlAs<ReportSegments>(QStringLiteral("scSummaryDetails"));
+    segments->SetTitle(0, QStringLiteral("Summary"));
+    segments->SetTitle(1, QStringLiteral("Details"));
+}
+
+QCheckBox* ReportWin::box(const char* name) const {
+    return ControlAs<QCheckBox>(QString::fromLatin1(name));
+}
+
 // Keyboard order: by the Tab column within each parent; a parent's
 // children take the parent's place among its own siblings.
 void ReportWin::SetTabOrder() {
@@ -431,6 +687,8 @@ void ReportWin::SetTabOrder() {
         QList<QWidget*> out;
         for (const auto& child : children) {
             QWidget* w = mControls.value(child.second);
+            if (!w)
+                continue;  // the timer
             if (w->focusPolicy() & Qt::TabFocus)
                 out << w;
             out += ordered(child.second);
@@ -513,15 +771,9 @@ void ReportWin::OpenControls() {
         ->Init(QStringLiteral("ReportsShowPopOut"), QStringLiteral("ReportsShowPopOutDown"), QString(),
                QStringLiteral("Pick multiple categories..."), false, false, false, QString());
     ControlAs<QCheckBox>(QStringLiteral("GrandTotal"))->setChecked(true);
+    // The second group, in its order.
+    OpenSwitches();
     ApplyLayout();
-}
-
-void ReportWin::Event_Open() {
-    ShowingGraph = true;
-    App* app = App::instance();
-    ShowHideChart(app && app->Prefs ? app->Prefs->ReportWinShowGraph.load() : true);
-    MakeBackDrop();
-    show();
 }
 
 void ReportWin::showEvent(QShowEvent* event) {
@@ -529,37 +781,16 @@ void ReportWin::showEvent(QShowEvent* event) {
     mOpened = true;
 }
 
-void ReportWin::closeEvent(QCloseEvent* event) {
-    PrepareToClose();
-    event->accept();
-}
-
-void ReportWin::PrepareToClose() {
-    if (isClosing)
-        return;
-    isClosing = true;
-    for (ReportDrawerWin* drawer :
-         {static_cast<ReportDrawerWin*>(myCatPopupWin.data()), static_cast<ReportDrawerWin*>(myEmployeeWin.data()),
-          static_cast<ReportDrawerWin*>(MyProjectDrawer.data())})
-        if (drawer)
-            drawer->close();  // the drawer hides itself
-}
-
-bool ReportWin::ReceiveBC(const QVariant&) {
-    return false;
-}
-
-void ReportWin::keyPressEvent(QKeyEvent* event) {
-    Debug::Msg(QStringLiteral("Window Key down: ") + event->text());
-    if (BCClicks && !event->text().isEmpty())
-        BCClicks->Broadcast(QVariant(event->text()), nullptr, QString());
-    ProjectDisplayWin::keyPressEvent(event);
-}
-
 bool ReportWin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mContent && event->type() == QEvent::Resize) {
         ApplyLayout();
-        MakeBackDrop();
+        // Every step of a live resize; the end of it comes when the steps
+        // stop.
+        CheckOutofBoundsButtons();
+        if (auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox")); list && list->CommentEditingTextArea)
+            list->CloseCommentEditing();
+        if (ResizedTimer)
+            ResizedTimer->start();
     } else if (watched == Control(QStringLiteral("ShowHideChart_t")) && event->type() == QEvent::MouseButtonPress) {
         return ShowHideChart_t_MouseDown();
     }
@@ -650,69 +881,6 @@ void ReportWin::UpdateRefreshProjects() {
     }
 }
 
-void ReportWin::SetNothingShown(bool nothingShown) {
-    QWidget* panel = Control(QStringLiteral("NotShownRect"));
-    QWidget* list = Control(QStringLiteral("SessionBox"));
-    if (nothingShown) {
-        const QRect l = list->geometry();
-        panel->move(l.left() + l.width() / 2 - panel->width() / 2, panel->y());
-        panel->show();
-        panel->raise();
-    } else {
-        panel->hide();
-    }
-    update();
-}
-
-void ReportWin::ShowHideChart(bool show) {
-    if (show == ShowingGraph)
-        return;
-    try {
-        if (App* app = App::instance(); app && app->Prefs)
-            app->Prefs->ReportWinShowGraph = show;
-        ShowingGraph = show;
-        ControlAs<QToolButton>(QStringLiteral("ShowHideChart_Arrow"))->setChecked(show);
-        ControlAs<QToolButton>(QStringLiteral("ShowHideChart_Arrow"))->setArrowType(show ? Qt::DownArrow : Qt::RightArrow);
-        // The chart area itself comes with the window's later controls.
-        const int dy = show ? -kChartShift : kChartShift;
-        for (const char* name : {"ShowHideChart_Arrow", "ShowHideChart_t", "Comment_f"})
-            moveBase(QString::fromLatin1(name), dy, 0);
-        moveBase(QStringLiteral("SessionBox"), 0, dy);
-        ControlAs<QLabel>(QStringLiteral("ShowHideChart_t"))
-            ->setText(show ? QStringLiteral("Hide Chart") : QStringLiteral("Show Chart"));
-        ApplyLayout();
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("ReportWin.ShowHideChart"), 3, &e);
-    }
-}
-
-void ReportWin::MakeBackDrop() {
-    QPixmap picture(std::max(1, width() + 150), 110);
-    QPainter p(&picture);
-    QLinearGradient gradient(0, 0, 0, 110);
-    gradient.setColorAt(0, c1);
-    gradient.setColorAt(1, c2);
-    p.fillRect(picture.rect(), gradient);
-    p.end();
-    Backdrop = picture;
-    mContent->update();
-}
-
-void ReportWin::SetSubTotal(bool, const QString&) {
-    auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-    if (ConstructionInProgress)
-        list->SetUpdate(true, false, false);
-    else
-        list->SetUpdate(true, true, false);
-}
-
-void ReportWin::ChangeSubTotal(const QString& key) {
-    if (key.compare(QStringLiteral("GrandTotal"), Qt::CaseInsensitive) == 0) {
-        auto* grand = ControlAs<QCheckBox>(QStringLiteral("GrandTotal"));
-        grand->setChecked(!grand->isChecked());
-    }
-}
-
 void ReportWin::SetLowDate(const std::optional<Date>& date, bool refresh) {
     mLowDate = date;
     if (refresh)
@@ -723,57 +891,6 @@ void ReportWin::SetHighDate(const std::optional<Date>& date, bool refresh) {
     mHighDate = date;
     if (refresh)
         ReloadSessions();
-}
-
-void ReportWin::Date_f_DateChanged() {
-    try {
-        auto* low = ControlAs<Datefield>(QStringLiteral("Date_f"));
-        auto* high = ControlAs<Datefield>(QStringLiteral("Date2_f"));
-        const auto start = low->myDate;
-        const auto end = high->myDate;
-        if (start && end && *start > *end) {
-            high->SetDate(*start);
-            Debug::Msg(QStringLiteral("LOWDATE SET"));
-        }
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("ReportWin.Date_f.DateChanged"), 3, &e);
-    }
-}
-
-void ReportWin::Date2_f_DateChanged() {
-    try {
-        auto* low = ControlAs<Datefield>(QStringLiteral("Date_f"));
-        auto* high = ControlAs<Datefield>(QStringLiteral("Date2_f"));
-        const auto start = low->myDate;
-        const auto end = high->myDate;
-        if (start && end && *end < *start) {
-            low->SetDate(*end);
-            Debug::Msg(QStringLiteral("HIGHDATE SET"));
-        }
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("ReportWin.Date2_f.DateChanged"), 3, &e);
-    }
-}
-
-void ReportWin::NotShownButton_Action() {
-    // Ticks "Invoiced / Reported", which comes with the later controls.
-    if (auto* hidden = ControlAs<QCheckBox>(QStringLiteral("ShowHidden")))
-        hidden->setChecked(true);
-}
-
-void ReportWin::GrandTotal_Action() {
-    const bool on = ControlAs<QCheckBox>(QStringLiteral("GrandTotal"))->isChecked();
-    if (App* app = App::instance(); app && app->Prefs)
-        app->Prefs->ReportWinShowGrandTotal = on;
-}
-
-void ReportWin::ShowHideChart_Arrow_Action(bool open) {
-    ShowHideChart(open);
-}
-
-bool ReportWin::ShowHideChart_t_MouseDown() {
-    ShowHideChart(!ShowingGraph);
-    return false;
 }
 
 bool ReportWin::editByFocus(const char* listHandler, const char* notesAction) {
@@ -834,33 +951,3 @@ void ReportWin::ReloadSessions() {
     list->UpdateSessions();
 }
 
-QWidget* ReportWin::mExportReport() {
-    auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-    ExportReport* w = Globals::gShowBonusFeatures.load() ? new ExportReportBonus : new ExportReport;
-    w->Constructor(list);
-    w->show();
-    return w;
-}
-
-QWidget* ReportWin::mInvoice() {
-    try {
-        auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
-        const int selected = list ? list->SelectedRowCount() : 0;
-        // The two boxes come with the window's second group of controls;
-        // without them the report shows sessions and hides nothing.
-        auto* showSessions = ControlAs<QCheckBox>(QStringLiteral("ShowSessions"));
-        auto* showHidden = ControlAs<QCheckBox>(QStringLiteral("ShowHidden"));
-        auto* projectPop = ControlAs<QComboBox>(QStringLiteral("ProjectPop"));
-        auto* w = new InvoiceGeneratorV1;
-        w->Constructor(selected > 1, showSessions ? showSessions->isChecked() : true,
-                       showHidden ? showHidden->isChecked() : true, list,
-                       projectPop ? projectPop->currentText() : QString(), this);
-        w->show();
-        w->raise();
-        return w;
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("ReportWin.mInvoice"), 3, std::current_exception());
-        return nullptr;
-    }
-}

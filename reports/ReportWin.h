@@ -6,15 +6,19 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
+#include <QWidget>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class BroadcastListener;
+class QCheckBox;
 class Broadcaster;
 class CatChanger_Report;
 class CatPopupWin;
@@ -26,6 +30,32 @@ class ProjectDrawerWin;
 class ProjectsMenuRep_o;
 class ReportDrawerWin;
 class SessionBox_o;
+class QTimer;
+class QToolButton;
+
+// Two exclusive segments side by side. Choosing one by hand raises Clicked
+// with its index; Select from code raises nothing.
+class ReportSegments : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportSegments(QWidget* parent = nullptr);
+    // Appends a segment of the width; the control grows to fit.
+    void AddSegment(const QString& title, int width);
+    void SetTitle(int index, const QString& title);
+    QString Title(int index) const;
+    int Count() const { return int(mSegments.size()); }
+    // The selected segment, -1 for none.
+    int Selected() const;
+    void Select(int index);
+    // A click on the segment by the user.
+    void Click(int index);
+
+Q_SIGNALS:
+    void Clicked(int index);
+
+private:
+    QList<QToolButton*> mSegments;
+};
 
 // The stand-alone report window: a dark filter band (date range, total, and
 // the project, category and team-member popups, each with the button of its
@@ -48,18 +78,31 @@ public:
         QRect frame;  // window coordinates, also inside a parent
         const char* anchors;
         int tab;
+        // Caption or text, and help tag, as laid out ("" none).
+        const char* caption = "";
+        const char* help = "";
     };
-    // The first thirty controls, in creation order.
+    // Every control, in creation order: the header band, list and chart
+    // switch first, then the switch panel, the buttons and the chart area.
+    // The one-shot timer has a row of kind "timer" and is no widget.
     static const QList<ControlRow>& ControlTable();
+    static constexpr int kFirstGroupSize = 30;
 
     static constexpr int kDesignWidth = 600;
     static constexpr int kDesignHeight = 678;
     static constexpr int kChartShift = 245;
+    // Wider than this the export button and its caption show.
+    static constexpr int kExportButtonWidth = 590;
+    // The window names the export and older invoice windows are made by.
+    static const QString kExportReport;
+    static const QString kExportReportBonus;
+    static const QString kInvoiceGeneratorV1;
 
-    // suspendRefresh: the list does not refresh until told;
-    // ignoreReportPrefs: the subtotal and show checkboxes leave their
-    // preferences alone.
-    ReportWin(bool suspendRefresh, bool ignoreReportPrefs, QWidget* parent = nullptr);
+    // holdUpdates: the list's update count ends one lower, so the creator's
+    // closing SetUpdate(true, true) does the one rebuild; ignorePrefs: the
+    // subtotal and show check boxes neither read nor store their
+    // preferences. The window opens before the constructor returns.
+    ReportWin(bool holdUpdates, bool ignorePrefs, QWidget* parent = nullptr);
     ~ReportWin() override;
 
     QWidget* Control(const QString& name) const;
@@ -88,7 +131,16 @@ public:
     bool ShowingGraph = false;
     QPointer<GraphLargeWin> theGraphLargeWin;
     // The window's backdrop picture (MakeBackDrop).
-    QPixmap Backdrop;
+    QImage Backdrop;
+    // Runs AfterOpen once, 100 ms after the window is made; every end of a
+    // resize starts its wait again.
+    QTimer* AfterOpeningTimer = nullptr;
+    // Ends a live resize: every resize restarts it.
+    QTimer* ResizedTimer = nullptr;
+    // Test hooks: the colour picker (cancelled: nullopt) and a failure at a
+    // step of PrepareToClose.
+    std::function<std::optional<QColor>(const QColor&)> PickColour;
+    std::function<void(int step)> CloseStepHook;
 
     // ---- operations the controls and drawers call ----
     void PushCatWinButton();
@@ -107,17 +159,52 @@ public:
     void UpdateRefreshProjects();
     void SetNothingShown(bool nothingShown) override;
     void ShowHideChart(bool show);
+    void SetGraphMode(int mode);
     void MakeBackDrop();
+    void AfterOpen();
+    // ---- contents switches ----
     void SetSubTotal(bool on, const QString& key);
     void ChangeSubTotal(const QString& key);
+    void SetSubtotalsOff() override;
+    void SetSubTotalsOff() { SetSubtotalsOff(); }
+    void SetShowDetailed(bool detailed) override;
+    void SetShowHidden(bool show);
+    void SetUpdate(bool on, bool rebuild);
+    void FreezeUpdateSafe() override {}
+    void UnfreezeUpdateSafe() override {}
+    void ForceUpdateSessionBox2() {}
+    // Hides the export button and its caption in a narrow window.
+    void CheckOutofBoundsButtons();
     void PrepareToClose() override;
+    // Posts of the project store: a project refresh.
     bool ReceiveBC(const QVariant& value) override;
 
     // Opens the export window for the report's own list (the bonus one
-    // while the test bench's flag is set); the report keeps no hold on it.
+    // while the test bench's flag is set) through the window makers; the
+    // report keeps no hold on it.
     QWidget* mExportReport();
     // Opens the older invoice window for what the report shows.
     QWidget* mInvoice();
+
+    // ---- the report commands that make report windows ----
+    // "This Year", detailed, every project.
+    static ReportWin* MakeThisYearReport();
+    // Sessions not yet invoiced, by project, of the default project.
+    static ReportWin* MakeUninvoicedReport();
+    // A summary by one or two subtotal keys, of one project or of all.
+    static ReportWin* MakeSummaryReport(const QString& first, const QString& second,
+                                        const std::shared_ptr<Project>& project);
+    // The quick report of a window's project (none: the default project).
+    static ReportWin* MakeQuickReport(const std::shared_ptr<Project>& project);
+
+    // ---- menu items while the window is in front ----
+    Q_INVOKABLE bool Close_Action();
+    Q_INVOKABLE bool FileExportReport_Action();
+    Q_INVOKABLE bool FileNewExpense_Action();
+    Q_INVOKABLE bool FileNewSession_Action();
+    Q_INVOKABLE bool WindowMinimize_Action();
+    Q_INVOKABLE bool WindowZoom_Action();
+    Q_INVOKABLE void EnableMenuItems();
 
     // The session list's range (the date fields' list).
     void SetLowDate(const std::optional<Date>& date, bool refresh) override;
@@ -130,6 +217,21 @@ public:
     void GrandTotal_Action();
     void ShowHideChart_Arrow_Action(bool open);
     bool ShowHideChart_t_MouseDown();
+    void DateBackward_Action();
+    void DateForward_Action();
+    void BevelButton3_Action();
+    void BevelButton4_Action();
+    void GraphMenu_Change();
+    void PieMagnifyButton_ButtonPushed();
+    void UpDownArrows1_Up();
+    void UpDownArrows1_Down();
+    void UpDownArrows2_Up();
+    void UpDownArrows2_Down();
+    void scSummaryDetails_Action(int index);
+    void bSummary_Action();
+    void bDetailed_Action();
+    // A check box's action by name (its value already set).
+    void CheckBox_Action(const QString& name);
 
     // ---- Edit menu items the focused control serves ----
     Q_INVOKABLE bool EditSelectAll_Action();
@@ -151,11 +253,21 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
+    void SetUpSecondGroup();
     void OpenControls();
+    void OpenSwitches();
+    void Placement();
+    void stepRange(int sign);
+    void colourAction(QColor& colour);
+    void storeColumnWidths();
+    QCheckBox* box(const char* name) const;
+    void setPref(std::atomic<bool>& pref, bool value, bool always);
     void SetTabOrder();
     // Places every control by its laid-out frame and anchors for the size.
     void ApplyLayout();
@@ -176,4 +288,6 @@ private:
     std::optional<Date> mLowDate;
     std::optional<Date> mHighDate;
     std::shared_ptr<BroadcastListener> mListListener;
+    std::shared_ptr<FunctionListener> mStoreListener;
+    std::shared_ptr<::Broadcaster> mStoreBus;
 };

@@ -23,11 +23,15 @@
 #include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/ColumnList.h"
+#include "platform/contacts/AddressBookContact.h"
+#include "windows/projects/AddressBookPopup.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -44,6 +48,11 @@ const QString kVendorURL = QStringLiteral("https://bellwick.example.org");
 
 int timeCode(int choice) {
     return choice == 1 ? 5 : choice == 2 ? 7 : 6;
+}
+
+// The fields as plain widgets, in the order given.
+QList<QWidget*> fieldsOf(std::initializer_list<QWidget*> fields) {
+    return QList<QWidget*>(fields);
 }
 
 std::shared_ptr<Preferences_o> prefs() {
@@ -115,6 +124,10 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
     ZipCode = place(new QLineEdit(this), "ZipCode", 115, 286, 222, 22);
     TaxRate = place(new QLineEdit(this), "TaxRate", 293, 322, 43, 22);
     TaxRate2 = place(new QLineEdit(this), "TaxRate2", 293, 354, 43, 22);
+    FillFromAddressBook = place(new AddressBookPopup(this), "FillFromAddressBook", 319, 45, 18, 23);
+    FillFromAddressBook->setToolTip(QStringLiteral("Fill from Contacts"));
+    connect(FillFromAddressBook, &AddressBookPopup::ContactChosen, this,
+            &InvoiceGenerator::FillFromAddressBook_ContactChosen);
     const QString dateTip = QStringLiteral("To change the date, simply change the previous report window");
     WhenFrom = place(new QLabel(QStringLiteral("..."), this), "WhenFrom", 491, 23, 282, 20);
     WhenFrom->setToolTip(dateTip);
@@ -164,6 +177,8 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
         MarkBilled->setChecked(p->InvoiceMarkBilled.load());
         pmFormat->setCurrentIndex(int(std::clamp<int64_t>(p->InvoiceDefaultDurationFormat.load(), 0, 2)));
     }
+    for (QWidget* f : fieldsOf({ContactPerson, ClientName, Address, City, State, ZipCode, TaxRate, TaxRate2, lDue}))
+        f->installEventFilter(this);
     connect(pmFormat, &QComboBox::currentIndexChanged, this, [](int i) {
         if (auto p = prefs())
             p->InvoiceDefaultDurationFormat = i;
@@ -197,27 +212,223 @@ QColor InvoiceGenerator::HintColour() {
     return QColor::fromHsvF(0, 0, 0.5);
 }
 
-void InvoiceGenerator::setHint(QLineEdit* field, const QString& hint) {
-    if (!field->text().isEmpty())
-        return;
-    field->setText(hint);
+QString InvoiceGenerator::hintOf(const QWidget* field) const {
+    if (field == ContactPerson)
+        return QStringLiteral("Contact Person");
+    if (field == ClientName)
+        return QStringLiteral("Company");
+    if (field == Address)
+        return QStringLiteral("Address");
+    if (field == City)
+        return QStringLiteral("City");
+    if (field == State)
+        return QStringLiteral("State/Province/Region");
+    if (field == ZipCode)
+        return QStringLiteral("Zip/Postal Code");
+    if (field == TaxRate || field == TaxRate2 || field == lDue)
+        return QStringLiteral("0");
+    return QString();
+}
+
+QString InvoiceGenerator::textOf(const QWidget* field) const {
+    if (auto* line = qobject_cast<const QLineEdit*>(field))
+        return line->text();
+    if (auto* area = qobject_cast<const QPlainTextEdit*>(field))
+        return area->toPlainText();
+    return QString();
+}
+
+void InvoiceGenerator::setTextOf(QWidget* field, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->setText(text);
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(field))
+        area->setPlainText(text);
+}
+
+void InvoiceGenerator::colour(QWidget* field, const QColor& c) {
     QPalette pal = field->palette();
-    pal.setColor(QPalette::Text, HintColour());
+    pal.setColor(QPalette::Text, c);
     field->setPalette(pal);
 }
 
+bool InvoiceGenerator::ShowsHint(const QWidget* field) const {
+    const QString hint = hintOf(field);
+    return !hint.isEmpty() && textOf(field).compare(hint, Qt::CaseInsensitive) == 0;
+}
+
+QString InvoiceGenerator::RateFieldText(double rate) {
+    return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
+}
+
+double InvoiceGenerator::RateFieldValue(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('%'));
+    return InvoiceTemplate::ParseRate(t, QLocale()).toDouble();
+}
+
+void InvoiceGenerator::SetAllToBlack() {
+    for (QWidget* f : fieldsOf({ClientName, City, State, Address, TaxRate, TaxRate2, ZipCode, ContactPerson}))
+        colour(f, Qt::black);
+}
+
+void InvoiceGenerator::SetEditFieldColors() {
+    try {
+        SetAllToBlack();
+        for (QWidget* f : fieldsOf({ClientName, ContactPerson, City, State, Address, ZipCode}))
+            if (ShowsHint(f))
+                colour(f, HintColour());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetEditFieldColors"), 3, std::current_exception());
+    }
+}
+
 void InvoiceGenerator::SetDefaultText() {
-    setHint(ContactPerson, QStringLiteral("Contact Person"));
-    setHint(ClientName, QStringLiteral("Company"));
-    setHint(City, QStringLiteral("City"));
-    setHint(State, QStringLiteral("State"));
-    setHint(ZipCode, QStringLiteral("Zip"));
+    try {
+        SetAllToBlack();
+        for (QWidget* f : fieldsOf({ClientName, ContactPerson, City, State, Address, ZipCode}))
+            if (textOf(f).isEmpty())
+                setTextOf(f, hintOf(f));
+        const auto p = prefs();
+        if (TaxRate->text().isEmpty()) {
+            TaxRate->setText(RateFieldText(p ? p->TaxRate1.load() : 0));
+            colour(TaxRate, Qt::black);
+        }
+        if (TaxRate2->text().isEmpty()) {
+            TaxRate2->setText(RateFieldText(p ? p->TaxRate2.load() : 0));
+            colour(TaxRate2, Qt::black);
+        }
+        SetEditFieldColors();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetDefaultText"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGenerator::ClearAddressFields() {
+    for (QWidget* f : fieldsOf({ClientName, ContactPerson, City, State, Address, TaxRate, TaxRate2, ZipCode}))
+        setTextOf(f, QString());
+}
+
+void InvoiceGenerator::SetFieldsFromProject() {
+    try {
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("no current project"));
+        const auto contact = CurrentProject->Contact;
+        if (!contact)
+            throw NilObjectException(QStringLiteral("the project has no contact"));
+        auto copy = [this](QWidget* f, const QString& value) {
+            if (!value.isEmpty())
+                setTextOf(f, value);
+        };
+        copy(ContactPerson, contact->NameOfPerson);
+        copy(ClientName, contact->NameOfCompany);
+        copy(Address, contact->Address);
+        copy(City, contact->City);
+        copy(State, contact->State);
+        if (contact->TaxRate != -1)
+            TaxRate->setText(RateFieldText(contact->TaxRate));
+        if (contact->TaxRate2 != -1)
+            TaxRate2->setText(RateFieldText(contact->TaxRate2));
+        copy(ZipCode, contact->Zip);
+        SetEditFieldColors();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetFieldsFromProject"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGenerator::SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact) {
+    try {
+        if (!contact)
+            return;
+        ContactPerson->setText(contact->GetFullName());
+        ClientName->setText(contact->GetCompany());
+        Address->setPlainText(contact->GetStreet());
+        City->setText(contact->GetCity());
+        State->setText(contact->GetState());
+        ZipCode->setText(contact->GetPostal());
+        SetEditFieldColors();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetFieldsFromContact"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGenerator::FillFromAddressBook_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact) {
+    SetAllToBlack();
+    SetFieldsFromContact(contact);
+    SetDefaultText();
+}
+
+void InvoiceGenerator::SaveText() {
+    try {
+        if (!CurrentProject)
+            return;
+        const auto contact = CurrentProject->Contact;
+        if (!contact)
+            throw NilObjectException(QStringLiteral("the project has no contact"));
+        bool changed = false;
+        auto store = [&](QWidget* f, QString& value) {
+            if (ShowsHint(f))
+                return;
+            value = textOf(f);  // as typed; a change even when equal
+            changed = true;
+        };
+        store(ContactPerson, contact->NameOfPerson);
+        store(ClientName, contact->NameOfCompany);
+        store(Address, contact->Address);
+        store(City, contact->City);
+        store(State, contact->State);
+        store(ZipCode, contact->Zip);
+        // One locale conversion, as the invoice reads the rates.
+        const double rate = RateFieldValue(TaxRate->text());
+        const double rate2 = RateFieldValue(TaxRate2->text());
+        if (rate != contact->TaxRate) {
+            contact->TaxRate = rate;
+            changed = true;
+        }
+        if (rate2 != contact->TaxRate2) {
+            contact->TaxRate2 = rate2;
+            changed = true;
+        }
+        if (changed)
+            CurrentProject->JustModified(false);
+        if (const auto p = prefs()) {
+            p->TaxRate1 = rate;
+            p->TaxRate2 = rate2;
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGenerator.SaveText"), 3, std::current_exception());
+    }
+}
+
+bool InvoiceGenerator::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QWidget*>(watched);
+    if (field && event->type() == QEvent::FocusIn) {
+        if (ShowsHint(field)) {
+            setTextOf(field, QString());
+            colour(field, Qt::black);
+        }
+    } else if (field && event->type() == QEvent::FocusOut) {
+        if (field == ContactPerson || field == ClientName || field == Address || field == City || field == State ||
+            field == ZipCode)
+            SetDefaultText();
+    }
+    return InvoiceWindow::eventFilter(watched, event);
 }
 
 QString InvoiceGenerator::GetText(QLineEdit* field) const {
     if (!field || field->palette().color(QPalette::Text) == HintColour())
         return QString();
     return field->text();
+}
+
+QString InvoiceGenerator::GetText(QPlainTextEdit* field) const {
+    if (!field || field->palette().color(QPalette::Text) == HintColour())
+        return QString();
+    return field->toPlainText();
 }
 
 void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Project>& project) {
@@ -307,18 +518,15 @@ void InvoiceGenerator::SetCurrentProject(const std::shared_ptr<Project>& project
 void InvoiceGenerator::SetCurrentProjectWithoutUpdatingSessionBox(const std::shared_ptr<Project>& project) {
     if (!project || project == CurrentProject)
         return;
+    // The project being left keeps what was typed for it.
+    SaveText();
     CurrentProject = project;
     ClientPop->clear();
     ClientPop->addItem(project->Name());
-    // The address fields start again from the project's client.
-    for (QLineEdit* f : {ContactPerson, ClientName, City, State, ZipCode}) {
-        f->clear();
-        f->setPalette(QPalette());
-    }
-    Address->clear();
-    if (project->Client())
-        ClientName->setText(project->Client()->Name());
+    ClearAddressFields();
+    SetAllToBlack();
     SetDefaultText();
+    SetFieldsFromProject();
     setFocus();
 }
 
@@ -613,6 +821,20 @@ bool InvoiceGenerator::GenerateInvoice() {
     }
 }
 
+namespace {
+// Whether the copy holds every file of the package, each of the same size.
+bool sameFiles(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QFileInfo copied(to + QLatin1Char('/') + QDir(from).relativeFilePath(file));
+        if (!copied.isFile() || copied.size() != QFileInfo(file).size())
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
     // The new package is made beside the target and swapped in only once it
     // is complete, so a failure leaves any old invoice as it was.
@@ -621,7 +843,10 @@ bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chose
     const FolderItem temp = folder.child(tempName);
     Utils::DeleteFileorFolder(temp, true);
     const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, false);
-    if (copy.isNil() || !copy.exists()) {
+    if (copy.isNil() || !copy.exists() || !sameFiles(tmpl.nativePath(), copy.nativePath())) {
+        // A member the copy skipped would leave the invoice without it.
+        if (!copy.isNil())
+            Utils::DeleteFileorFolder(copy, true);
         message(QStringLiteral("The invoice could not be saved with that filename to that location."));
         return false;
     }
@@ -735,7 +960,7 @@ bool InvoiceGenerator::run() {
     inputs.number = GetText(Invoice);
     inputs.clientName = GetText(ClientName);
     inputs.contactPerson = GetText(ContactPerson);
-    inputs.address = Address->toPlainText();
+    inputs.address = GetText(Address);
     inputs.city = GetText(City);
     inputs.state = GetText(State);
     inputs.zip = GetText(ZipCode);
@@ -835,6 +1060,8 @@ bool InvoiceGenerator::run() {
 }
 
 void InvoiceGenerator::closeEvent(QCloseEvent* event) {
+    // What was typed goes to the project before anything else of the close.
+    SaveText();
     leaveUIState();
     if (auto p = prefs()) {
         p->InvoiceMakeNote = MakeNotes->isChecked();

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+class AddressBookPopup;
 class FunctionListener;
+class cAddressBookContact;
 class Project;
 class UIState;
 class QCheckBox;
@@ -59,10 +61,34 @@ public:
     FolderItem GetTemplateFileFromUser();
     // Field text for the invoice: empty while the field shows its hint.
     QString GetText(QLineEdit* field) const;
+    QString GetText(QPlainTextEdit* field) const;
     Currency GetTotalMoney(bool timeMoney, bool expenses, bool leaveOutTaxIncluded);
     int64_t GetTotalTime();
     void SetDatesandTotal();
+
+    // ---- the billing address and tax block ----
+    // Hints into empty address fields, the preferences' rates into empty
+    // tax fields, then the hint colour where a field shows its hint.
     void SetDefaultText();
+    void SetAllToBlack();
+    void SetEditFieldColors();
+    void ClearAddressFields();
+    // From the current project's billing contact (a rate of -1 leaves the
+    // field as it is).
+    void SetFieldsFromProject();
+    // From an address-book entry; none does nothing.
+    void SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact);
+    // Into the current project's contact, and the rates into the
+    // preferences. Nothing without a project or a contact.
+    void SaveText();
+    void FillFromAddressBook_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact);
+    // Whether the field's text is its own hint (any letter case); for the
+    // tax and due fields, "0".
+    bool ShowsHint(const QWidget* field) const;
+    // The text a tax field shows for a rate, read back by the same locale
+    // conversion as the invoice reads it.
+    static QString RateFieldText(double rate);
+    static double RateFieldValue(const QString& text);
 
     // The default file name of the invoice, without extension.
     QString DefaultFileName(const QList<std::shared_ptr<Project>>& projects) const;
@@ -108,6 +134,7 @@ public:
     QPushButton* bChooseTemplate = nullptr;
     QPushButton* ShowTemplates = nullptr;
     QLabel* Label12 = nullptr;
+    AddressBookPopup* FillFromAddressBook = nullptr;
 
     // The template buttons: "Edit Template", "Choose Template", "Show Templates".
     void BevelButton1_Action();
@@ -119,6 +146,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Focus in and out of the address and tax fields.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pmDetails_Change();
@@ -127,7 +156,10 @@ private:
     bool run();
     bool writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
     void message(const QString& text);
-    void setHint(QLineEdit* field, const QString& hint);
+    QString hintOf(const QWidget* field) const;
+    QString textOf(const QWidget* field) const;
+    void setTextOf(QWidget* field, const QString& text);
+    void colour(QWidget* field, const QColor& c);
 
     std::shared_ptr<FunctionListener> mListener;
 };

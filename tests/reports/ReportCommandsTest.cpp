@@ -1,15 +1,18 @@
-// The report window's two launches: the export window and the older invoice
-// window get the report's own list and what the report shows.
+// The report window's launches and menu items: the export window and the
+// older invoice window are made through the window makers and get the
+// report's own list and what the report shows; the menu items the window
+// enables while it is in front.
 #include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
 
+#include "app/menubar/MenuBar1.h"
+#include "core/WindowMakers.h"
 #include "core/text/Globals.h"
 #include "reports/ReportWin.h"
-#include "reports/export/ExportReport.h"
-#include "reports/invoice/InvoiceGeneratorV1.h"
 #include "ui/controls/SessionBox_o.h"
-#include "ui/controls/SteadyClock.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 
 namespace {
@@ -20,6 +23,15 @@ protected:
         RecordsFixture::SetUp();
         design = newProject("Design");
         app->Prefs->SetDefaultProject(design);
+        for (const QString& name : {ReportWin::kExportReport, ReportWin::kExportReportBonus,
+                                    ReportWin::kInvoiceGeneratorV1})
+            WindowMakers::Register(name, [this, name](const WindowMakers::Request& r) -> QWidget* {
+                made << name;
+                requests << r;
+                auto* w = new QWidget;
+                launched << w;
+                return w;
+            });
         win = new ReportWin(false, false);
         list = win->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
         ASSERT_NE(list, nullptr);
@@ -28,7 +40,11 @@ protected:
             list->AddRow({}, newSession(design, 600));
     }
     void TearDown() override {
-        delete launched.data();
+        for (const QString& name : {ReportWin::kExportReport, ReportWin::kExportReportBonus,
+                                    ReportWin::kInvoiceGeneratorV1})
+            WindowMakers::Unregister(name);
+        for (const auto& w : std::as_const(launched))
+            delete w.data();
         delete win.data();
         RecordsFixture::TearDown();
     }
@@ -42,45 +58,96 @@ protected:
     std::shared_ptr<Project> design;
     QPointer<ReportWin> win;
     SessionBox_o* list = nullptr;
-    QPointer<QWidget> launched;
+    QStringList made;
+    QList<WindowMakers::Request> requests;
+    QList<QPointer<QWidget>> launched;
 };
 
 }  // namespace
 
 TEST_F(ReportCommands, ExportWindowGetsTheReportsList) {
-    struct Case {
-        int selected;
-        bool bonus;
-        bool selectedOnly;
-    };
-    for (const Case c : {Case{1, false, false}, Case{2, false, true}, Case{0, true, false}}) {
-        select(c.selected);
-        Globals::gShowBonusFeatures = c.bonus;
-        launched = win->mExportReport();
+    for (const bool bonus : {false, true}) {
+        Globals::gShowBonusFeatures = bonus;
+        QWidget* w = win->mExportReport();
         Globals::gShowBonusFeatures = false;
-        auto* w = qobject_cast<ExportReport*>(launched.data());
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(qobject_cast<ExportReportBonus*>(w) != nullptr, c.bonus);
-        EXPECT_EQ(w->MySessionBox.data(), list) << "the report's list, not a main window's";
-        EXPECT_EQ(w->SelectedOnly, c.selectedOnly) << c.selected << " selected";
         EXPECT_TRUE(w->isVisible());
-        delete launched.data();
+        EXPECT_EQ(made.last(), bonus ? "ExportReportBonus" : "ExportReport");
+        EXPECT_EQ(requests.last().sessionList, list) << "the report's list, not a main window's";
     }
+    // The File menu's item while the report is in front does the same.
+    ASSERT_TRUE(win->FileExportReport_Action());
+    EXPECT_EQ(made.last(), "ExportReport");
+    EXPECT_EQ(requests.last().sessionList, list);
+    // Without a maker the button opens nothing.
+    WindowMakers::Unregister(ReportWin::kExportReport);
+    EXPECT_EQ(win->mExportReport(), nullptr);
 }
 
 TEST_F(ReportCommands, OlderInvoiceWindowGetsWhatTheReportShows) {
     auto* projectPop = win->ControlAs<QComboBox>(QStringLiteral("ProjectPop"));
-    ASSERT_NE(projectPop, nullptr);
-    for (const int selected : {1, 2}) {
-        select(selected);
-        launched = win->mInvoice();
-        auto* w = qobject_cast<InvoiceGeneratorV1*>(launched.data());
+    auto* sessions = win->ControlAs<QCheckBox>(QStringLiteral("ShowSessions"));
+    auto* hidden = win->ControlAs<QCheckBox>(QStringLiteral("ShowHidden"));
+    ASSERT_TRUE(projectPop && sessions && hidden);
+    struct Case {
+        int selected;
+        bool sessions, hidden;
+    };
+    for (const Case c : {Case{1, true, true}, Case{2, true, false}, Case{3, false, true}}) {
+        select(c.selected);
+        sessions->setChecked(c.sessions);
+        hidden->setChecked(c.hidden);
+        QWidget* w = win->mInvoice();
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->OnlySelected, selected > 1) << "one selected row is not enough";
-        EXPECT_EQ(w->MySessionBox.data(), list);
-        EXPECT_EQ(w->ProjectName, projectPop->currentText());
-        EXPECT_EQ(w->Report.data(), win.data());
         EXPECT_TRUE(w->isVisible());
-        delete launched.data();
+        ASSERT_EQ(made.last(), "InvoiceGeneratorV1");
+        const WindowMakers::Request& r = requests.last();
+        EXPECT_EQ(r.selectedOnly, c.selected > 1) << "one selected row is not enough";
+        EXPECT_EQ(r.showDetails, c.sessions);
+        EXPECT_EQ(r.showDone, c.hidden);
+        EXPECT_EQ(r.sessionList, list);
+        EXPECT_EQ(r.projectName, projectPop->currentText());
+        EXPECT_EQ(r.opener, win.data());
     }
+    EXPECT_EQ(projectPop->currentText(), "All Projects") << "the popup's text is handed on as it stands";
+}
+
+TEST_F(ReportCommands, MenuItemsWhileTheReportIsInFront) {
+    app->MenuBar = std::make_shared<MenuBar1>();
+    struct Drop {
+        App* app;
+        ~Drop() { app->MenuBar.reset(); }
+    } drop{app.get()};
+    MenuBar1& bar = *app->MenuBar;
+    for (const char* name : {"FileExportReport", "FileNewSession", "FileNewExpense"})
+        ASSERT_NE(bar.Lookup(QString::fromLatin1(name)), nullptr) << name;
+    app->Prefs->ReportWinColumnWidths.clear();
+    list->ProjectAdd(design, false);
+    win->EnableMenuItems();
+    EXPECT_TRUE(bar.Lookup("FileExportReport")->isEnabled());
+    EXPECT_TRUE(bar.Lookup("FileNewSession")->isEnabled()) << "the list holds a project";
+    EXPECT_TRUE(bar.Lookup("FileNewExpense")->isEnabled());
+    EXPECT_FALSE(app->Prefs->ReportWinColumnWidths.isEmpty()) << "the column widths are copied";
+
+    // A list without projects offers no new session or expense.
+    list->RemoveAllProjects(false);
+    ASSERT_EQ(list->GetTotalProjects(), 0);
+    bar.Lookup("FileExportReport")->setEnabled(false);
+    win->EnableMenuItems();
+    EXPECT_TRUE(bar.Lookup("FileExportReport")->isEnabled());
+    EXPECT_FALSE(bar.Lookup("FileNewSession")->isEnabled());
+    EXPECT_FALSE(bar.Lookup("FileNewExpense")->isEnabled());
+}
+
+TEST_F(ReportCommands, CloseWindowClosesTheReportOnly) {
+    QPointer<ReportWin> other = new ReportWin(false, false);
+    win->show();
+    // File > Close Window (Ctrl+W) with the report in front.
+    ASSERT_TRUE(MenuBar1::Route(QStringLiteral("Close"), -1, nullptr, win));
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_TRUE(win->isClosing) << "its closing steps ran";
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->isVisible()) << "the other window stays";
+    EXPECT_FALSE(other->isClosing);
+    delete other.data();
 }

@@ -93,7 +93,7 @@ TEST_F(ReportWindow, TheFirstThirtyControlsAsLaidOut) {
     EXPECT_EQ(w.Content()->size(), QSize(600, 678));
     EXPECT_EQ(w.Content()->minimumSize(), QSize(555, 650));
     EXPECT_EQ(w.Content()->maximumSize(), QSize(32000, 32000));
-    ASSERT_EQ(w.ControlNames().size(), 30);
+    ASSERT_EQ(w.ControlNames().size(), 62) << "63 rows, the timer no widget";
 
     struct Row {
         const char* name;
@@ -214,7 +214,10 @@ TEST_F(ReportWindow, ControlsKeepTheirDistancesToTheAnchoredEdges) {
 
 TEST_F(ReportWindow, TabOrderAndEditItemsByFocus) {
     ReportWin& w = open();
-    const QStringList expected{"DatePop", "ProjectPop", "CatPop", "EmployeePop", "Date2_f", "Date_f"};
+    const QStringList expected{"DatePop",    "ProjectPop", "CatPop",     "EmployeePop", "GraphMenu",
+                               "TheGraph",   "ShowHidden", "ShowExpenses", "ShowSessions", "DaySub",
+                               "WeekSub",    "MonthSub",   "YearSub",    "SubProject",  "SubCat",
+                               "SubEmployee", "Date2_f",   "Date_f"};
     QStringList chain;
     QWidget* start = w.Control("DatePop");
     QWidget* at = start;
@@ -249,9 +252,10 @@ TEST_F(ReportWindow, HiddenSessionsPanelAndChartSwitch) {
     w.SetNothingShown(true);
     QWidget* panel = w.Control("NotShownRect");
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(windowFrame("NotShownRect"), QRect(300 - 295 / 2, 134, 295, 104)) << "centred over the list";
-    w.ResizeContent(900, 1000);
-    EXPECT_EQ(windowFrame("NotShownRect").x(), 450 - 295 / 2);
+    // The halves are worked out in fractions and each cut: 300 - 147.5.
+    EXPECT_EQ(windowFrame("NotShownRect"), QRect(152, 134, 295, 104)) << "centred over the list";
+    w.ResizeContent(901, 1000);
+    EXPECT_EQ(windowFrame("NotShownRect").x(), 302) << "a centre of 450.5 is cut to 450";
     w.SetNothingShown(false);
     EXPECT_FALSE(panel->isVisible());
     w.ResizeContent(600, 678);

@@ -268,6 +268,9 @@ public:
     Q_INVOKABLE bool FileNewSession_Action();
     Q_INVOKABLE bool WindowGoBack_Action();
     void mWindowGoBack();
+    // A report window of the window's project; failures reach the caller
+    // with this command's place added.
+    void mQuickReport();
     void EditProjectNotes();
     void ConstraintError(const QString& kind, const QString& uid);
     // The project name as the menu captions show it: 21 characters or more

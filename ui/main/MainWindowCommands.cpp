@@ -3,6 +3,8 @@
 // is in front.
 #include "ui/main/MainWindow.h"
 
+#include "reports/ReportWin.h"
+
 #include "app/menubar/MenuBar1.h"
 #include "core/App.h"
 #include "core/WindowMakers.h"
@@ -197,6 +199,14 @@ bool MainWindow::FileNewProject_Action() {
     if (App* app = App::instance())
         app->EditProject(this, nullptr);
     return true;
+}
+
+void MainWindow::mQuickReport() {
+    try {
+        ReportWin::MakeQuickReport(CurrentProject);
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("MainWindow:mQuickReport"));
+    }
 }
 
 bool MainWindow::FileNewSession_Action() {

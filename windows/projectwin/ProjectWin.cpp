@@ -1,5 +1,7 @@
 #include "windows/projectwin/ProjectWin.h"
 
+#include "reports/ReportWin.h"
+
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/BroadcastListener.h"
@@ -806,7 +808,11 @@ void ProjectWin::keyPressEvent(QKeyEvent* event) {
 }
 
 void ProjectWin::mQuickReport() {
-    // The report window opens through its own layer once it is there.
+    try {
+        ReportWin::MakeQuickReport(CurrentProject);
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:mQuickReport"));
+    }
 }
 
 void ProjectWin::mEditCurrentProject() {

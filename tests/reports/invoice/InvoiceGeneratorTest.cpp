@@ -13,6 +13,9 @@
 #include "platform/desktop/UserDialogs.h"
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceGenerator.h"
+#include "model/client/Contact.h"
+#include "platform/contacts/AddressBookContact.h"
+#include "windows/projects/AddressBookPopup.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/Number.h"
 #include "core/bus/BroadcastListener.h"
@@ -21,10 +24,14 @@
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -255,14 +262,17 @@ TEST_F(InvoiceRun, RtfdPackageIsMadeAndAFailedWriteKeepsTheOldOne) {
     ASSERT_EQ(shell.openedUrls.size(), 1);
     EXPECT_EQ(shell.openedUrls[0].toLocalFile(), made) << "the package is opened, not its member";
 
-    // A write that fails (file size limit) leaves the old package as it was.
+    // A write that fails (file size limit: the template's members fit, the
+    // filled text does not) leaves the old package as it was.
     const QByteArray before = readAll(made + QStringLiteral("/TXT.rtf"));
+    const qint64 limit = QFileInfo(pkg + QStringLiteral("/TXT.rtf")).size() + 10;
+    ASSERT_GT(before.size(), limit);
     saveAs(QStringLiteral("inv.rtfd"));
     struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
-    small.rlim_cur = 100;
+    small.rlim_cur = rlim_t(limit);
     setrlimit(RLIMIT_FSIZE, &small);
     const bool ok = w.GenerateInvoice();
     setrlimit(RLIMIT_FSIZE, &old);
@@ -576,4 +586,236 @@ TEST_F(InvoiceRun, TaxRatesReadInTheUsersNumberFormat) {
         EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("tax.txt")))), want) << typed;
         delete win.data();
     }
+}
+
+namespace {
+// An address-book entry with what a test gives it.
+struct BookEntry : cAddressBookContact {
+    QString name, company, street, city, state, postal;
+    QString GetFullName() const override { return name; }
+    QString GetCompany() const override { return company; }
+    QString GetStreet() const override { return street; }
+    QString GetCity() const override { return city; }
+    QString GetState() const override { return state; }
+    QString GetPostal() const override { return postal; }
+};
+
+void focus(QWidget* field, bool in) {
+    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut);
+    QApplication::sendEvent(field, &event);
+}
+
+bool grey(const QWidget* field) {
+    return field->palette().color(QPalette::Text) == InvoiceGenerator::HintColour();
+}
+}  // namespace
+
+TEST_F(InvoiceRun, AddressAndTaxFields) {
+    ::Contact& c = *design->Contact;
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // before the window opens
+        std::function<void(InvoiceGenerator&)> act;
+        std::function<void(InvoiceGenerator&)> check;  // after the close
+    };
+    const std::vector<Case> cases = {
+        {"own hint typed in lower case", nullptr,
+         [](InvoiceGenerator& w) {
+             focus(w.City, true);
+             w.City->setText(QStringLiteral("city"));
+             focus(w.City, false);
+             EXPECT_TRUE(grey(w.City));
+             EXPECT_EQ(w.GetText(w.City), QString());
+             focus(w.City, true);
+             EXPECT_EQ(w.City->text(), QString()) << "cleared on the next focus";
+             EXPECT_FALSE(grey(w.City));
+             w.City->setText(QStringLiteral("CITY"));
+             focus(w.City, false);
+         },
+         [&](InvoiceGenerator&) { EXPECT_EQ(c.City, QString()) << "not saved"; }},
+        {"stored value emptied", [&] { c.State = QStringLiteral("Oregon"); },
+         [](InvoiceGenerator& w) {
+             EXPECT_EQ(w.State->text(), QStringLiteral("Oregon"));
+             EXPECT_FALSE(grey(w.State));
+             focus(w.State, true);
+             w.State->clear();
+             focus(w.State, false);
+             EXPECT_EQ(w.State->text(), QStringLiteral("State/Province/Region"));
+             EXPECT_TRUE(grey(w.State));
+         },
+         [&](InvoiceGenerator&) { EXPECT_EQ(c.State, QStringLiteral("Oregon")) << "the old value stays"; }},
+        {"emptied while focused, then closed", [&] { c.Zip = QStringLiteral("97201"); },
+         [](InvoiceGenerator& w) {
+             focus(w.ZipCode, true);
+             w.ZipCode->clear();
+         },
+         [&](InvoiceGenerator&) { EXPECT_EQ(c.Zip, QString()) << "empty text is stored"; }},
+        {"a filled field marks the project", [&] { c.NameOfCompany = QStringLiteral("Acme"); },
+         [&](InvoiceGenerator&) { clearRecorders(); },
+         [&](InvoiceGenerator&) {
+             flush();
+             EXPECT_TRUE(recorded.posted.contains(design->UID())) << "modified though nothing was edited";
+             EXPECT_EQ(c.NameOfCompany, QStringLiteral("Acme"));
+         }},
+        {"emptied tax field comes back", [&] { app->Prefs->TaxRate1 = 7.5; },
+         [](InvoiceGenerator& w) {
+             EXPECT_EQ(w.TaxRate->text(), QStringLiteral("7.5"));
+             w.TaxRate->clear();
+             focus(w.TaxRate, false);
+             EXPECT_EQ(w.TaxRate->text(), QString()) << "leaving a tax field does nothing";
+             focus(w.City, true);
+             focus(w.City, false);
+             EXPECT_EQ(w.TaxRate->text(), QStringLiteral("7.5"));
+             EXPECT_FALSE(grey(w.TaxRate));
+         },
+         nullptr},
+        {"zero rates clear on focus", nullptr,
+         [](InvoiceGenerator& w) {
+             EXPECT_EQ(w.TaxRate->text(), QStringLiteral("0"));
+             EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("0"));
+             focus(w.TaxRate2, true);
+             EXPECT_EQ(w.TaxRate2->text(), QString());
+         },
+         nullptr},
+        {"rate text not a number", nullptr, [](InvoiceGenerator& w) { w.TaxRate->setText(QStringLiteral("abc")); },
+         [&](InvoiceGenerator&) {
+             EXPECT_EQ(c.TaxRate, 0);
+             EXPECT_EQ(app->Prefs->TaxRate1.load(), 0);
+         }},
+        {"contact without a rate", [&] { app->Prefs->TaxRate2 = 19.6; },
+         [](InvoiceGenerator& w) { EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("19.6")); },
+         [&](InvoiceGenerator&) { EXPECT_EQ(c.TaxRate2, 19.6) << "the contact takes the offered rate"; }},
+        {"contact's own rates", [&] {
+             c.TaxRate = 8.25;
+             c.TaxRate2 = 0;
+         },
+         [](InvoiceGenerator& w) {
+             EXPECT_EQ(w.TaxRate->text(), QStringLiteral("8.25"));
+             EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("0"));
+         },
+         [&](InvoiceGenerator&) { EXPECT_EQ(app->Prefs->TaxRate1.load(), 8.25) << "the last rates saved"; }},
+        {"address-book entry without a company", nullptr,
+         [](InvoiceGenerator& w) {
+             auto entry = std::make_shared<BookEntry>();
+             entry->name = QStringLiteral("Jo Park");
+             entry->street = QStringLiteral("1 Main St\nSuite 2");
+             entry->city = QStringLiteral("Salem");
+             Q_EMIT w.FillFromAddressBook->ContactChosen(entry);
+             EXPECT_EQ(w.ContactPerson->text(), QStringLiteral("Jo Park"));
+             EXPECT_EQ(w.Address->toPlainText(), QStringLiteral("1 Main St\nSuite 2"));
+             EXPECT_EQ(w.ClientName->text(), QStringLiteral("Company"));
+             EXPECT_TRUE(grey(w.ClientName));
+             EXPECT_EQ(w.GetText(w.ClientName), QString());
+             EXPECT_TRUE(grey(w.ZipCode));
+             w.FillFromAddressBook_ContactChosen(nullptr);
+             EXPECT_EQ(w.City->text(), QStringLiteral("Salem")) << "no entry changes nothing";
+         },
+         [&](InvoiceGenerator&) {
+             EXPECT_EQ(c.NameOfPerson, QStringLiteral("Jo Park")) << "reaches the contact at the save";
+             EXPECT_EQ(c.NameOfCompany, QString());
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c = ::Contact();
+        app->Prefs->TaxRate1 = 0;
+        app->Prefs->TaxRate2 = 0;
+        if (k.before)
+            k.before();
+        InvoiceGenerator& w = open();
+        k.act(w);
+        w.close();
+        if (k.check)
+            k.check(w);
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, ChangingProjectSavesTheOneLeftAndFillsTheNext) {
+    auto build = newProject("Build");
+    (*build->Contact).NameOfCompany = QStringLiteral("Builders Ltd");
+    (*build->Contact).TaxRate = 5;
+    InvoiceGenerator& w = open();
+    focus(w.ContactPerson, true);
+    w.ContactPerson->setText(QStringLiteral("Ann"));
+    focus(w.ContactPerson, false);
+    clearRecorders();
+    w.SetCurrentProject(design);
+    flush();
+    EXPECT_FALSE(recorded.posted.contains(design->UID())) << "the current project again: no save";
+    w.SetCurrentProject(build);
+    EXPECT_EQ((*design->Contact).NameOfPerson, QStringLiteral("Ann")) << "saved before the change";
+    EXPECT_EQ(w.ClientName->text(), QStringLiteral("Builders Ltd"));
+    EXPECT_EQ(w.ContactPerson->text(), QStringLiteral("Contact Person"));
+    EXPECT_TRUE(grey(w.ContactPerson));
+    EXPECT_EQ(w.TaxRate->text(), QStringLiteral("5"));
+}
+
+TEST_F(InvoiceRun, RateFieldsRoundTripInTheUsersLocale) {
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        (*design->Contact).TaxRate = 7.5;
+        InvoiceGenerator& w = open();
+        EXPECT_EQ(w.TaxRate->text(), QLocale().toString(7.5));
+        w.TaxRate2->setText(QLocale().toString(8.25));
+        w.close();
+        EXPECT_EQ((*design->Contact).TaxRate, 7.5) << "read back the same";
+        EXPECT_EQ((*design->Contact).TaxRate2, 8.25);
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, TotalBeforeTaxAsMoney) {
+    struct Case {
+        const char* what;
+        int64_t seconds;  // at $60 an hour; 0: an empty list
+        const char* shown;
+    };
+    for (const Case c : {Case{"nothing listed", 0, "$0"}, Case{"20h 50m at $60", 75000, "$1,250.00"}}) {
+        SCOPED_TRACE(c.what);
+        list->DeleteAllRowsSafely();
+        if (c.seconds > 0) {
+            auto s = newSession(design, c.seconds);
+            s->SetRate(Currency::fromUnits(60));
+            list->AddRow({}, s);
+        }
+        InvoiceGenerator& w = open();
+        EXPECT_EQ(w.Total->text(), QString::fromLatin1(c.shown));
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, RtfdCopyFailureKeepsTheOldPackage) {
+    ShellGuard g(&shell);
+    // A package with a member too big for the file-size limit below.
+    const QString pkg = out.filePath(QStringLiteral("Big.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(pkg));
+    ASSERT_TRUE(QFile::copy(templatesFolder() + QStringLiteral("/Logo.rtfd/TXT.rtf"), pkg + QStringLiteral("/TXT.rtf")));
+    writeFile(pkg + QStringLiteral("/picture.png"), QByteArray(6000, 'p'));
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(pkg);
+    InvoiceGenerator& w = open();
+    w.MarkBilled->setChecked(false);
+    saveAs(QStringLiteral("inv.rtfd"));
+    ASSERT_TRUE(w.GenerateInvoice());
+    const QString made = out.filePath(QStringLiteral("inv.rtfd"));
+    const QByteArray text = readAll(made + QStringLiteral("/TXT.rtf"));
+    ASSERT_FALSE(text.isEmpty());
+
+    saveAs(QStringLiteral("inv.rtfd"));
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 3000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = w.GenerateInvoice();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("The invoice could not be saved with that filename to that location."));
+    EXPECT_EQ(readAll(made + QStringLiteral("/TXT.rtf")), text) << "the old package stays";
+    EXPECT_EQ(readAll(made + QStringLiteral("/picture.png")), QByteArray(6000, 'p'));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".new"),
+              QStringList()) << "no half-made package left";
 }

@@ -1,0 +1,32 @@
+// The application's commands that open report windows.
+#include "core/App.h"
+
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "reports/ReportWin.h"
+
+void App::mReportsThisYear() {
+    try {
+        ReportWin::MakeThisYearReport();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mReportsThisYear"), 3, std::current_exception());
+    }
+}
+
+void App::mUninvoiced() {
+    try {
+        ReportWin::MakeUninvoicedReport();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mUninvoiced"), 3, std::current_exception());
+        UserDialogs::instance().Beep();
+    }
+}
+
+void App::mSummaryReport(const QString& first, const QString& second, const std::shared_ptr<Project>& project) {
+    // The report's own steps log, beep and close on a failure.
+    ReportWin::MakeSummaryReport(first, second, project);
+}

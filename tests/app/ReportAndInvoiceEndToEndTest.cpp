@@ -1,0 +1,178 @@
+// A report and an invoice in the real program over a data file: the
+// this-year report lists the sessions, the Month box and the summary change
+// the list and the chart, File > Make Invoice shows the period and total,
+// Make Invoice writes the shipped template's invoice, notes it, advances the
+// number and marks the sessions done, and the next run reads all of that
+// back.
+#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
+#include "model/client/Contact.h"
+#include "reports/ReportWin.h"
+#include "reports/chart/Graph.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class ReportAndInvoiceEndToEnd : public MainWindowProgram {
+protected:
+    void SetUp() override {
+        MainWindowProgram::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) ||
+               qobject_cast<InvoiceGenerator*>(w);
+    }
+    // "Design" for client "Acme", billed to a contact with an address and
+    // rates 8.25 and 0; ten sessions over two weeks, two of them done; one
+    // expense.
+    void openFixtureFile() {
+        app->CreateDefaultData();
+        auto d = std::make_shared<Project>(QStringLiteral("Design"), QString());
+        app->ProjectKeeper->AddNewProject(d, true, false);
+        d->SetClient(app->ClientKeeper->CreateClient(QStringLiteral("Acme")));
+        ::Contact& c = *d->Contact;
+        c.NameOfCompany = QStringLiteral("Acme Inc.");
+        c.NameOfPerson = QStringLiteral("Jo Park");
+        c.Address = QStringLiteral("1 Main St");
+        c.City = QStringLiteral("Salem");
+        c.TaxRate = 8.25;
+        c.TaxRate2 = 0;
+        for (int i = 0; i < 10; ++i) {
+            Date when = Date::now();
+            when.SetTotalSeconds(when.TotalSeconds() - (13 - i) * 86400.0 - 3600);
+            auto s = d->AddSession(when, 1800 + 600 * i, QStringLiteral("Session %1").arg(i + 1), nullptr,
+                                   Currency(), Currency::fromUnits(60), QString(), true, false, nullptr, i < 2,
+                                   QString(), true, false);
+            ASSERT_TRUE(s);
+        }
+        Date spent = Date::now();
+        spent.SetTotalSeconds(spent.TotalSeconds() - 5 * 86400.0);
+        d->AddExpense(spent, 0, QStringLiteral("Printing"), nullptr, Currency::fromUnits(25), Currency(), QString(),
+                      true, false, nullptr, false, QString(), true);
+        app->AfterDataCreated();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+    }
+    template <class W>
+    static W* newest() {
+        W* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<W*>(w); t && t->isVisible())
+                found = t;
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReportAndInvoiceEndToEnd, ReportThenInvoiceThenTheNextRun) {
+    ASSERT_NO_FATAL_FAILURE(openFixtureFile());
+    app->TimeFormatter = std::make_shared<Number>();
+
+    // The this-year report, called directly: no menu item reaches it yet.
+    app->mReportsThisYear();
+    ReportWin* report = newest<ReportWin>();
+    ASSERT_NE(report, nullptr);
+    auto* list = report->ControlAs<SessionBox_o>("SessionBox");
+    EXPECT_EQ(list->GetActiveSessions().size(), 11u) << "ten sessions and the expense";
+
+    // Month: month subtotal rows appear.
+    report->ControlAs<QCheckBox>("MonthSub")->setChecked(true);
+    int subtotalRows = 0;
+    for (int row = 0; row < list->RowCount(); ++row)
+        subtotalRows += list->IsRowASubtotal(row) ? 1 : 0;
+    EXPECT_GE(subtotalRows, 2) << "a month row and the grand total";
+    EXPECT_NE(std::find(list->SubtotalList.begin(), list->SubtotalList.end(), 6), list->SubtotalList.end());
+
+    // Summary: month rows without the sessions under them (Month being
+    // ticked, no grouping is added), and the chart follows the list.
+    const int detailedRows = list->RowCount();
+    report->ControlAs<ReportSegments>("scSummaryDetails")->Click(0);
+    EXPECT_FALSE(report->ControlAs<QCheckBox>("SubProject")->isChecked());
+    EXPECT_FALSE(list->SubTotalShowDetails);
+    report->SetUpdate(true, true);
+    report->SetUpdate(false, false);
+    EXPECT_LT(list->RowCount(), detailedRows) << "summary rows only";
+    auto* graph = report->ControlAs<Graph>("TheGraph");
+    EXPECT_EQ(graph->MySessions.size(), list->GetActiveSessions().size()) << "the chart follows the list";
+    report->grab().save(shotsFolder() + "/report-summary.png");
+    report->ShowHideChart(false);
+    report->grab().save(shotsFolder() + "/report-chart-hidden.png");
+    report->close();
+
+    // From the main window, File > Make Invoice.
+    MainWindow* main = app->GetTopWindow();
+    ASSERT_NE(main, nullptr);
+    main->SetCurrentProject(design);
+    ASSERT_TRUE(main->filemakeInvoice_Action());
+    InvoiceGenerator* invoice = newest<InvoiceGenerator>();
+    ASSERT_NE(invoice, nullptr);
+    // The main window shows every project: the invoice is for Design.
+    EXPECT_EQ(invoice->ClientPop->currentText(), "Multiple Projects...");
+    invoice->SetCurrentProject(design);
+    EXPECT_EQ(invoice->ClientPop->currentText(), "Design");
+    EXPECT_NE(invoice->WhenFrom->text(), "...");
+    EXPECT_TRUE(invoice->Total->text().startsWith("$")) << invoice->Total->text().toStdString();
+    EXPECT_EQ(invoice->ClientName->text(), "Acme Inc.") << "from the project's contact";
+    EXPECT_EQ(invoice->TaxRate->text(), "8.25");
+    invoice->grab().save(shotsFolder() + "/invoice-window-e2e.png");
+
+    // Make Invoice, saved in the throwaway home.
+    invoice->Now = [] { return Date::fromTotalSeconds(3856176000.0, 0); };
+    app->Prefs->FilePathInvoiceTemplate =
+        FolderItem(QDir(TestFiles::fixtures()).absoluteFilePath("../../resources/Invoice Templates/Standard.rtf"));
+    app->Prefs->InvoiceNumber = QStringLiteral("0042");
+    invoice->Invoice->setText(QStringLiteral("0042"));
+    invoice->MakeNotes->setChecked(true);
+    invoice->MarkBilled->setChecked(true);
+    const QString saved = QFileInfo(dataPath()).dir().filePath("invoice-0042.rtf");
+    dialogs.files << FolderItem(saved);
+    ASSERT_TRUE(invoice->GenerateInvoice());
+    const QString golden = TestFiles::fixtures("invoice/end-to-end.rtf");
+    if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN")) {
+        QFile::remove(golden);
+        QFile::copy(saved, golden);
+    }
+    QFile a(saved), b(golden);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll()) << "the saved invoice is its golden file";
+    bool opened = false;
+    for (const QUrl& url : shell.openedUrls)
+        opened = opened || url.toLocalFile() == saved;
+    EXPECT_TRUE(opened) << "the invoice was opened";
+    EXPECT_TRUE(design->Notes().contains("0042")) << design->Notes().toStdString();
+    EXPECT_EQ(app->Prefs->InvoiceNumber, "43");
+    int done = 0;
+    for (const auto& s : design->GetAllSessions())
+        done += !s->Invisible() && s->GetTicked() ? 1 : 0;
+    EXPECT_EQ(done, 11) << "every invoiced item is done; " << main->SessionBox()->GetActiveSessions().size();
+    const QString note = design->Notes();
+
+    // File > Save, and the next run finds the note and the done marks.
+    ASSERT_TRUE(File::SaveFile());
+    std::vector<std::shared_ptr<Session>> again;
+    ASSERT_NO_FATAL_FAILURE(reopenDesignSessions(again));
+    ASSERT_EQ(again.size(), 11u);
+    for (const auto& s : again)
+        EXPECT_TRUE(s->GetTicked());
+    EXPECT_EQ(app->ProjectKeeper->FindProject(QStringLiteral("Design"))->Notes(), note);
+}
