@@ -48,6 +48,11 @@ std::vector<std::shared_ptr<Stoppable>>& kept() {
 }
 std::atomic<bool> quitting{false};
 
+std::function<void(const std::exception_ptr&)>& errorHandlerForTests() {
+    static std::function<void(const std::exception_ptr&)> handler;
+    return handler;
+}
+
 bool onMainThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
@@ -162,9 +167,15 @@ void HandToUnhandledErrors(const std::exception_ptr& error) {
     if (!app)
         return;
     QMetaObject::invokeMethod(app, [error] {
-        if (App* a = App::instance())
+        if (const auto& handler = errorHandlerForTests())
+            handler(error);
+        else if (App* a = App::instance())
             a->Event_UnhandledException(error);
     }, Qt::QueuedConnection);
+}
+
+void SetUnhandledErrorHandlerForTests(std::function<void(const std::exception_ptr&)> handler) {
+    errorHandlerForTests() = std::move(handler);
 }
 
 void ResetForTests() {

@@ -53,6 +53,9 @@ void Pause(int64_t milliseconds);
 // Hands an error that left a thread's body to App::Event_UnhandledException on
 // the main thread (not waited for). Ending errors are not handed on.
 void HandToUnhandledErrors(const std::exception_ptr& error);
+// Tests: receives the handed-on errors on the main thread in place of the
+// application's handler (empty: the application's again).
+void SetUnhandledErrorHandlerForTests(std::function<void(const std::exception_ptr&)> handler);
 
 // Tests: forget the quit (kept threads must have ended).
 void ResetForTests();
