@@ -19,6 +19,8 @@ class ScriptedRandom : public StressRandom {
 public:
     double Number() override {
         ++draws;
+        if (raise)
+            raise();
         if (numbers.empty()) {
             ADD_FAILURE() << "unscripted Number draw";
             return 0;
@@ -29,6 +31,8 @@ public:
     }
     int64_t InRange(int64_t low, int64_t high) override {
         ++draws;
+        if (raise)
+            raise();
         asked.push_back({low, high});
         if (whole.empty()) {
             ADD_FAILURE() << "unscripted draw from " << low << " to " << high;
@@ -48,6 +52,8 @@ public:
     std::deque<int64_t> whole;
     std::vector<std::pair<int64_t, int64_t>> asked;
     int draws = 0;
+    // Raises from every draw while set.
+    std::function<void()> raise;
 };
 
 // Change kinds that only count their calls, for the run and the kind draw.
@@ -566,4 +572,57 @@ TEST_F(StressThreads, SingleShotTests) {
     EXPECT_TRUE(test->Client());
     EXPECT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(app->ProjectKeeper->GetAllProjects().size(), 2u) << "later clicks find the same project";
+}
+
+TEST_F(StressThreads, AnErrorInAChangeIsReportedAndTheStepReturns) {
+    const auto alpha = newProject("Alpha");
+    newCategory("Design", Currency());
+    newSession(alpha, 60);
+    app->ClientKeeper->CreateClient("Acme");
+    BulkChangeThread t;
+    ScriptedRandom& r = script(t);
+    r.raise = [] { throw RuntimeException(QStringLiteral("draw failed")); };
+    struct Case {
+        std::function<void()> change;
+        QString task;     // CurrentTask afterwards
+        bool announced;   // the task also went to the sync log
+    };
+    const Case cases[] = {
+        {[&] { t.ChangeSession(); }, "EXCEPTION BulkChangeThread.ChangeSession", false},
+        {[&] { t.ChangeProject(); }, "EXCEPTION ERROR: BulkChangeThread.ChangeProject", true},
+        {[&] { t.ChangeClient(); }, "EXCEPTION ERROR: BulkChangeThread.ChangeClient", true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(syncLogPath);
+        c.change();
+        EXPECT_EQ(t.CurrentTask(), c.task);
+        const QStringList lines = logLines();
+        EXPECT_EQ(lines.contains(c.task), c.announced) << c.task.toStdString();
+        EXPECT_TRUE(syncLogText().contains("EVENT: " + c.task.section(' ', -1))) << "the warning reaches the sync log";
+    }
+    // The category change has no handler of its own: DoChange reports it.
+    r.raise = {};
+    r.whole = {7};  // the category kind
+    std::vector<std::shared_ptr<Category>> cats;
+    app->CatKeeper->GetAll(cats, std::nullopt);
+    r.whole.push_back(1);
+    t.SetCurrentTask("kept");
+    QFile::remove(syncLogPath);
+    bool raised = false;
+    r.raise = [&] {
+        if (r.draws == 3 && !raised) {
+            raised = true;
+            throw RuntimeException(QStringLiteral("kind draw failed"));
+        }
+    };
+    r.draws = 0;
+    t.DoChange();
+    EXPECT_TRUE(syncLogText().contains("EVENT: BulkChangeThread.DoChange")) << syncLogText().toStdString();
+    EXPECT_EQ(t.CurrentTask(), "kept");
+
+    // The signals that end a thread pass through every handler.
+    r.raise = [] { throw ThreadEndException(); };
+    EXPECT_THROW(t.DoChange(), ThreadEndException);
+    EXPECT_THROW(t.ChangeSession(), ThreadEndException);
+    EXPECT_THROW(t.ChangeClient(), ThreadEndException);
 }
