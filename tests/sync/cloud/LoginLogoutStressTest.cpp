@@ -90,11 +90,16 @@ TEST_F(LoginLogoutStress, StopDuringTheLastStepStillEndsNormally) {
 }
 
 TEST_F(LoginLogoutStress, WithoutATestAccountNothingIsSignedOut) {
-    ASSERT_TRUE(dravik->Login(kAnn, standins::UserNamed(kAnn).password));
+    // The user's own cloud settings, which a sign-out with both flags would
+    // clear.
+    rememberedAndOn();
     const qsizetype before = accounts.seen().size();
-    LogCapture logs;
     run(2, 0);
-    EXPECT_TRUE(dravik->isLoggedIn()) << "the user's own session stays";
-    EXPECT_EQ(accounts.seen().size(), before);
-    EXPECT_TRUE(syncLogText().contains("EVENT: LoginLogoutThread.DoChange: no test account set"));
+    EXPECT_EQ(thread->StepCount.load(), 2);
+    EXPECT_EQ(app->Prefs->CloudLoginCachedUserName, kAnn);
+    EXPECT_TRUE(app->Prefs->CloudLoginRememberMe);
+    EXPECT_TRUE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_EQ(accounts.seen().size(), before) << "no sign-in either";
+    EXPECT_EQ(syncLogText().count("EVENT: LoginLogoutThread.DoChange: no test account set"), 2)
+        << syncLogText().toStdString();
 }
