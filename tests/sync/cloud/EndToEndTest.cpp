@@ -7,7 +7,11 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsFiles.h"
+#include "devtools/DravikDebugWindow.h"
+#include "devtools/ProjectTableChecks.h"
 #include "devtools/StressThreads.h"
+#include "devtools/SyncAutoTests.h"
+#include "sync/cloud/LocalSyncDB.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
@@ -492,4 +496,47 @@ TEST_F(CloudEndToEnd, ABulkStressRunReachesTheSecondCopyWithNothingLost) {
     recorded.sort();
     written.sort();
     EXPECT_EQ(written, recorded);
+}
+
+// The sync test window's server stress test and performance test, scaled
+// down, against the stand-in server with the real helper: a second copy
+// that syncs afterwards holds the same project table.
+TEST_F(CloudEndToEnd, ScaledAutomaticTestsLeaveASecondCopyWithTheSameProjectTable) {
+    // The test rows carry a menu order column of their own.
+    peek->exec("ALTER TABLE project ADD COLUMN view_order INTEGER");
+    auto& counts = SyncAutoTestThread::CountsForTests();
+    counts.test2Passes = 2;
+    counts.test2Iterations = 3;
+    counts.test3Iterations = 2;
+    counts.rows = 25;
+    DravikDebugWindow window;
+    window.UIUpdateTimer->stop();
+    const auto checksumOf = [](LocalSyncDB& db) {
+        QString error;
+        const QString sum = ProjectTableChecks::CalculateCRCfromProjectTable(db, &error);
+        EXPECT_EQ(error, "");
+        return sum;
+    };
+    const auto settle = [&] {
+        // The requests the test made may still run; then one more cycle.
+        EXPECT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning() && !dravik->SyncNowPending(); }, 60000));
+        EXPECT_TRUE(cycle());
+        EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    };
+    for (int test : {2, 3}) {
+        SCOPED_TRACE(test);
+        SyncAutoTestThread& t = test == 2 ? *window.AutoTest2Thread : *window.AutoTest3Thread;
+        ASSERT_TRUE(t.StartTest());
+        ASSERT_TRUE(waitUntil([&] { return !t.IsRunning(); }, 120000));
+        settle();
+        ASSERT_TRUE(runB().contains("BWSYNCOK"));
+        LocalSyncDB b;
+        ASSERT_TRUE(b.open(bPath));
+        EXPECT_EQ(checksumOf(b), checksumOf(dravik->DB));
+        const int rows = test == 2 ? 3 * 25 : 0;  // each pass starts from an empty table
+        EXPECT_EQ(peek->one("SELECT COUNT(*) FROM project").toInt(), rows);
+        EXPECT_EQ(syncdb::Peek(bPath).one("SELECT COUNT(*) FROM project").toInt(), rows);
+    }
+    counts = {};
+    window.UIUpdateTimer_Action();
 }
