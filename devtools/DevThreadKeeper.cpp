@@ -42,9 +42,11 @@ std::deque<std::shared_ptr<HandedOver>>& queue() {
     static std::deque<std::shared_ptr<HandedOver>> q;
     return q;
 }
+// Never destroyed: a thread that did not end within the quit's time is
+// left to the process exit, not waited for by a destructor at exit.
 std::vector<std::shared_ptr<Stoppable>>& kept() {
-    static std::vector<std::shared_ptr<Stoppable>> k;
-    return k;
+    static auto* k = new std::vector<std::shared_ptr<Stoppable>>;
+    return *k;
 }
 std::atomic<bool> quitting{false};
 
