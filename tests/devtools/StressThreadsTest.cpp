@@ -626,3 +626,35 @@ TEST_F(StressThreads, AnErrorInAChangeIsReportedAndTheStepReturns) {
     EXPECT_THROW(t.ChangeSession(), ThreadEndException);
     EXPECT_THROW(t.ChangeClient(), ThreadEndException);
 }
+
+// The one-project run has no handler around its change: an error ends the
+// run where it is and reaches the handler of unhandled errors on the main
+// thread; the program goes on.
+TEST_F(StressThreads, AnErrorLeavingTheOneProjectRunReachesTheMainThreadsHandler) {
+    class Failing : public BulkChangeThreadForOneProject {
+    public:
+        void ChangeProject() override { throw RuntimeException(QStringLiteral("project change failed")); }
+    };
+    QList<bool> onMain;
+    QStringList texts;
+    DevThreadKeeper::SetUnhandledErrorHandlerForTests([&](const std::exception_ptr& e) {
+        onMain << (QThread::currentThread() == qApp->thread());
+        try {
+            std::rethrow_exception(e);
+        } catch (const RuntimeException& r) {
+            texts << r.Message();
+        } catch (...) {
+        }
+    });
+    auto t = std::make_shared<Failing>();
+    t->MaxChanges = 5;
+    QFile::remove(syncLogPath);
+    runToEnd(*t);
+    ASSERT_TRUE(waitUntil([&] { return !onMain.isEmpty(); }));
+    DevThreadKeeper::SetUnhandledErrorHandlerForTests({});
+    EXPECT_EQ(onMain, QList<bool>{true});
+    EXPECT_EQ(texts, QStringList{"project change failed"});
+    EXPECT_EQ(t->StepCount.load(), 1);
+    EXPECT_EQ(t->CurrentTask(), "");
+    EXPECT_EQ(logLines(), QStringList{"Project Test stress starting. 5 changes queued. "}) << "no finish line";
+}
