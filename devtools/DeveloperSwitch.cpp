@@ -3,6 +3,7 @@
 #include "core/diagnostics/Debug.h"
 #include "devtools/BellwickMainWindow.h"
 #include "devtools/DravikDebugWindow.h"
+#include "devtools/wCloudStressTest.h"
 
 #include <atomic>
 
@@ -47,6 +48,8 @@ QWidget* OpenWindowFromArguments(const QStringList& arguments) {
         window = new DravikDebugWindow;
     else if (name == QLatin1String("BellwickMainWindow"))
         window = new BellwickMainWindow;
+    else if (name == QLatin1String("wCloudStressTest"))
+        window = wCloudStressTest::Get();
     if (!window) {
         Debug::Warning(QStringLiteral("--open-window: no developer window named ") + name, 2);
         return nullptr;

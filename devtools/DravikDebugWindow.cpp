@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "devtools/ProjectTableChecks.h"
 #include "devtools/ProjectTableInserts.h"
+#include "devtools/RandomProjectUpdates.h"
 #include "platform/desktop/UserDialogs.h"
 
 #include <QClipboard>
@@ -97,12 +98,9 @@ DravikDebugWindow::DravikDebugWindow(QWidget* parent) : BWWindow(parent) {
                                   QStringLiteral("10 inserts for ") + QString::fromLatin1(kTestUser1) +
                                       QStringLiteral(" and 10 inserts for ") + QString::fromLatin1(kTestUser2),
                                   in2(216, 128, 396, 22));
-    // The automatic tests come with their own threads later; until then
-    // their buttons cannot be pressed.
-    for (QPushButton* b : {btnStartAutoTest1, btnStartAutoTest2, btnStartAutoTest3}) {
-        b->setEnabled(false);
-        b->setToolTip(QStringLiteral("Not available in this build yet"));
-    }
+    AutoTest1Thread = std::make_shared<SyncAutoTestThread>(1, mShared);
+    AutoTest2Thread = std::make_shared<SyncAutoTestThread>(2, mShared);
+    AutoTest3Thread = std::make_shared<SyncAutoTestThread>(3, mShared);
 
     lbMessages = new QListWidget(this);
     lbMessages->setObjectName(QStringLiteral("lbMessages"));
@@ -122,6 +120,9 @@ DravikDebugWindow::DravikDebugWindow(QWidget* parent) : BWWindow(parent) {
     connect(btnlogin, &QPushButton::clicked, this, &DravikDebugWindow::btnlogin_Action);
     connect(btnVacuumAnalyze, &QPushButton::clicked, this, &DravikDebugWindow::btnVacuumAnalyze_Action);
     connect(btnmixedInsertUpdate, &QPushButton::clicked, this, &DravikDebugWindow::btnmixedInsertUpdate_Action);
+    connect(btnStartAutoTest1, &QPushButton::clicked, this, &DravikDebugWindow::btnStartAutoTest1_Action);
+    connect(btnStartAutoTest2, &QPushButton::clicked, this, &DravikDebugWindow::btnStartAutoTest2_Action);
+    connect(btnStartAutoTest3, &QPushButton::clicked, this, &DravikDebugWindow::btnStartAutoTest3_Action);
 }
 
 DravikDebugWindow::~DravikDebugWindow() {
@@ -158,38 +159,21 @@ void DravikDebugWindow::tell(const QString& text) {
 // ---------------------------------------------------------------- the log
 
 void DravikDebugWindow::AddMessage(const QString& text) {
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                         QStringLiteral(" - ") + text;
-    QMutexLocker lock(&mMessagesLock);
-    Messages.append(line);
+    mShared->AddMessage(text);
 }
 
 void DravikDebugWindow::UIUpdateTimer_Action() {
     DravikBase* d = dravik();
     ProgressWheel1->setVisible(TestIsRunning.load() || (d && d->SyncInProgress.load()));
-    QStringList lines;
-    {
-        // Taken and emptied in one step: no line lost, none shown twice.
-        QMutexLocker lock(&mMessagesLock);
-        lines.swap(Messages);
-    }
+    // Taken and emptied in one step: no line lost, none shown twice.
+    const QStringList lines = mShared->TakeMessages();
     if (lines.isEmpty())
         return;
     lbMessages->addItems(lines);
 }
 
 QString DravikDebugWindow::Synchronize() {
-    DravikBase* d = dravik();
-    if (d && d->SyncInProgress.load()) {
-        AddMessage(QStringLiteral("Can't perform operation, sync is already in progress"));
-        return QString();
-    }
-    if (d)
-        QMetaObject::invokeMethod(this, [this] {
-            if (DravikBase* now = dravik())
-                now->SyncNow();
-        }, Qt::AutoConnection);
-    return QString();
+    return mShared->Synchronize();
 }
 
 void DravikDebugWindow::SyncBegin() {
@@ -295,4 +279,29 @@ void DravikDebugWindow::btnVacuumAnalyze_Action() {
         AddMessage(QStringLiteral("VACCUM/ANALYZE complete!"));
     else
         tell(failed);
+}
+
+// ---------------------------------------------------------------- the automatic tests
+
+void DravikDebugWindow::btnStartAutoTest1_Action() {
+    AutoTest1Thread->StartTest();
+}
+
+void DravikDebugWindow::btnStartAutoTest2_Action() {
+    AutoTest2Thread->StartTest();
+}
+
+void DravikDebugWindow::btnStartAutoTest3_Action() {
+    AutoTest3Thread->StartTest();
+}
+
+void DravikDebugWindow::DoRandomProjectUpdates(bool done) {
+    DravikBase* d = dravik();
+    if (!d || !d->HasDB()) {
+        tell(ProjectTableChecks::kNoDatabase);
+        return;
+    }
+    RandomProjectUpdates::DoRandomProjectUpdates(d->DB, d->CurrentUserID, done,
+                                                 RandomProjectUpdates::ApplicationDraw(),
+                                                 [this](const QString& text) { tell(text); });
 }

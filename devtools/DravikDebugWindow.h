@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devtools/SyncAutoTests.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/BWWindow.h"
 
@@ -17,11 +18,15 @@ class QTimer;
 
 // "Dravik Test": a developer window that works on the signed-in user's local
 // sync database directly (bulk inserts, emptying, counting and checksumming
-// the project table, vacuum) and logs every sync cycle. Nothing in the
-// program opens it. Lines from any thread go through AddMessage; a 500 ms
-// timer moves them into the list on the main thread.
+// the project table, vacuum), runs three automatic tests on their own
+// threads and logs every sync cycle. Nothing in the program opens it. Lines
+// from any thread go through AddMessage; a 500 ms timer moves them into the
+// list on the main thread. The log and the running flag are shared with the
+// test threads, which outlive a closed window.
 class DravikDebugWindow : public BWWindow {
     Q_OBJECT
+    std::shared_ptr<SyncTestShared> mShared = std::make_shared<SyncTestShared>();
+
 public:
     explicit DravikDebugWindow(QWidget* parent = nullptr);
     ~DravikDebugWindow() override;
@@ -47,8 +52,18 @@ public:
     void btnlogin_Action() {}
     void btnVacuumAnalyze_Action();
     void btnmixedInsertUpdate_Action();
+    void btnStartAutoTest1_Action();
+    void btnStartAutoTest2_Action();
+    void btnStartAutoTest3_Action();
+    // The data-integrity test's random inserts, deletes and updates on the
+    // signed-in user's project table, from the main thread; "Done!" when
+    // asked.
+    void DoRandomProjectUpdates(bool done);
 
-    std::atomic<bool> TestIsRunning{false};
+    std::atomic<bool>& TestIsRunning = mShared->TestIsRunning;
+    std::shared_ptr<SyncAutoTestThread> AutoTest1Thread;
+    std::shared_ptr<SyncAutoTestThread> AutoTest2Thread;
+    std::shared_ptr<SyncAutoTestThread> AutoTest3Thread;
 
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* btnInsert = nullptr;
@@ -80,7 +95,5 @@ private:
     // Shows the message box (main thread, no lock held).
     void tell(const QString& text);
 
-    QMutex mMessagesLock;
-    QStringList Messages;
     std::shared_ptr<Observer> mObserver;
 };

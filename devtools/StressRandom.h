@@ -12,13 +12,15 @@ class StressRandom {
 public:
     StressRandom();
     explicit StressRandom(uint64_t seed) : mEngine(seed) {}
+    // Tests script the draws in a subclass.
+    virtual ~StressRandom() = default;
 
     // A fraction in [0, 1).
-    double Number();
+    virtual double Number();
     // A whole number from low to high, both included (low when high < low).
-    int64_t InRange(int64_t low, int64_t high);
+    virtual int64_t InRange(int64_t low, int64_t high);
     // A whole number from 0 up to bound - 1 (0 when bound < 1).
-    int64_t LessThan(int64_t bound);
+    virtual int64_t LessThan(int64_t bound);
 
     // Tests: every generator made afterwards starts from this seed (none:
     // the entropy source again).

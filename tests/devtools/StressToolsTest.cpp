@@ -5,6 +5,7 @@
 #include "devtools/StopWatch.h"
 #include "devtools/StressRandom.h"
 #include "devtools/TestWords.h"
+#include "devtools/wCloudStressTest.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -117,6 +118,11 @@ TEST(DeveloperSwitch, TheBuildSettingUnlessATestSetsIt) {
     QWidget* window = DeveloperSwitch::OpenWindowFromArguments(args);
     ASSERT_NE(window, nullptr);
     EXPECT_NE(qobject_cast<DravikDebugWindow*>(window), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    delete window;
+    window = DeveloperSwitch::OpenWindowFromArguments({"Bellwick", "--open-window=wCloudStressTest"});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, wCloudStressTest::Get()) << "the one stress window";
     EXPECT_TRUE(window->isVisible());
     delete window;
     EXPECT_EQ(DeveloperSwitch::OpenWindowFromArguments({"Bellwick", "--open-window=NoSuchWindow"}), nullptr);

@@ -7,6 +7,11 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsFiles.h"
+#include "devtools/DravikDebugWindow.h"
+#include "devtools/ProjectTableChecks.h"
+#include "devtools/StressThreads.h"
+#include "devtools/SyncAutoTests.h"
+#include "sync/cloud/LocalSyncDB.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
@@ -431,3 +436,107 @@ TEST_F(CloudEndToEnd, FirstDownloadFailuresLeaveNoFileBehind) {
 }
 
 }  // namespace
+
+// The bulk change thread's random changes on A reach B through the real
+// helper and the stand-in server: every row of the four kinds the changes
+// touch is the same on both, deletions included.
+TEST_F(CloudEndToEnd, ABulkStressRunReachesTheSecondCopyWithNothingLost) {
+    app->ChangeKeeper->BroadcastToMe(std::static_pointer_cast<BroadcastListener>(DravikBase::GetInstance()));
+    project = newProject("Alpha");
+    newProject("Beta");
+    newCategory("Design", Currency::fromUnits(80));
+    newCategory("Review", Currency::fromUnits(60));
+    app->ClientKeeper->CreateClient("Acme");
+    for (int i = 0; i < 6; ++i)
+        newSession(i % 2 ? project : app->ProjectKeeper->FindProject("Beta"), 600 + i, QStringLiteral("seed %1").arg(i));
+    const auto toServer = [&] {
+        flush();
+        dravik->FlushOutboundQueue();
+        return cycle();
+    };
+    ASSERT_TRUE(toServer());
+
+    StressRandom::SetSeedForTests(20260318);
+    auto bulk = std::make_shared<BulkChangeThread>();
+    bulk->MaxChanges = 40;
+    bulk->SleepMilliseconds = 0;
+    ASSERT_TRUE(bulk->Start());
+    ASSERT_TRUE(waitUntil([&] { return !bulk->IsRunning(); }, 60000));
+    StressRandom::SetSeedForTests(std::nullopt);
+    EXPECT_EQ(bulk->StepCount.load(), 40);
+    ASSERT_TRUE(toServer());
+    EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+
+    syncdb::Peek b(bPath);
+    const char* tables[][2] = {
+        {"session", "guid || '|' || project_guid || '|' || duration || '|' || notes"},
+        {"project", "guid || '|' || name || '|' || ifnull(icon_color, '') || '|' || ifnull(budget_hours, '') || '|' || "
+                    "ifnull(client_guid, '') || '|' || ifnull(category_guid, '')"},
+        {"category", "guid || '|' || name"},
+        {"client", "guid || '|' || name"},
+    };
+    EXPECT_GT(peek->one("SELECT COUNT(*) FROM session").toInt(), 0);
+    EXPECT_GT(peek->one("SELECT COUNT(*) FROM project").toInt(), 0);
+    EXPECT_GT(peek->one("SELECT COUNT(*) FROM category").toInt(), 0);
+    for (const auto& t : tables) {
+        const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(t[1]), QString::fromLatin1(t[0]));
+        QStringList mine = peek->rows(sql), theirs = b.rows(sql);
+        mine.sort();
+        theirs.sort();
+        EXPECT_EQ(theirs, mine) << t[0];
+    }
+    // A's own records and its database agree: no change of the run was lost
+    // on the way to the database.
+    QStringList recorded;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Invisible())
+            recorded << s->GetUID();
+    QStringList written = peek->rows("SELECT guid FROM session");
+    recorded.sort();
+    written.sort();
+    EXPECT_EQ(written, recorded);
+}
+
+// The sync test window's server stress test and performance test, scaled
+// down, against the stand-in server with the real helper: a second copy
+// that syncs afterwards holds the same project table.
+TEST_F(CloudEndToEnd, ScaledAutomaticTestsLeaveASecondCopyWithTheSameProjectTable) {
+    // The test rows carry a menu order column of their own.
+    peek->exec("ALTER TABLE project ADD COLUMN view_order INTEGER");
+    auto& counts = SyncAutoTestThread::CountsForTests();
+    counts.test2Passes = 2;
+    counts.test2Iterations = 3;
+    counts.test3Iterations = 2;
+    counts.rows = 25;
+    DravikDebugWindow window;
+    window.UIUpdateTimer->stop();
+    const auto checksumOf = [](LocalSyncDB& db) {
+        QString error;
+        const QString sum = ProjectTableChecks::CalculateCRCfromProjectTable(db, &error);
+        EXPECT_EQ(error, "");
+        return sum;
+    };
+    const auto settle = [&] {
+        // The requests the test made may still run; then one more cycle.
+        EXPECT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning() && !dravik->SyncNowPending(); }, 60000));
+        EXPECT_TRUE(cycle());
+        EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    };
+    for (int test : {2, 3}) {
+        SCOPED_TRACE(test);
+        SyncAutoTestThread& t = test == 2 ? *window.AutoTest2Thread : *window.AutoTest3Thread;
+        ASSERT_TRUE(t.StartTest());
+        ASSERT_TRUE(waitUntil([&] { return !t.IsRunning(); }, 120000));
+        settle();
+        ASSERT_TRUE(runB().contains("BWSYNCOK"));
+        LocalSyncDB b;
+        ASSERT_TRUE(b.open(bPath));
+        EXPECT_EQ(checksumOf(b), checksumOf(dravik->DB));
+        const int rows = test == 2 ? 3 * 25 : 0;  // each pass starts from an empty table
+        EXPECT_EQ(peek->one("SELECT COUNT(*) FROM project").toInt(), rows);
+        EXPECT_EQ(syncdb::Peek(bPath).one("SELECT COUNT(*) FROM project").toInt(), rows);
+    }
+    counts = {};
+    window.UIUpdateTimer_Action();
+}
