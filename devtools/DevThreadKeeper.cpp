@@ -135,10 +135,12 @@ bool StopAllAndWait(int timeoutMs) {
         std::lock_guard guard(lock());
         quitting = true;
     }
-    pauseWake().notify_all();
     letGoOfFinished();
+    // Every thread is told to end before any is woken from its pause, so a woken
+    // thread never starts one more step.
     for (const auto& k : kept())
         k->EndForQuit();
+    pauseWake().notify_all();
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         ServeHandedOverWork();

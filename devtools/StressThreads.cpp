@@ -136,7 +136,7 @@ void StressThread::Event_Run() {
     BeforeStartLine();
     SyncLog(StartLine());
     for (int64_t pass = 1; pass <= MaxChanges.load(); ++pass) {
-        if (Abort.load())
+        if (Abort.load() || DevThreadKeeper::Quitting())
             return;
         ++StepCount;
         mPhase = Phase::Step;
