@@ -3,6 +3,8 @@
 #include "core/diagnostics/Debug.h"
 #include "devtools/BellwickMainWindow.h"
 #include "devtools/DravikDebugWindow.h"
+#include "devtools/Tester.h"
+#include "platform/SystemLog.h"
 
 #include <atomic>
 
@@ -47,12 +49,20 @@ QWidget* OpenWindowFromArguments(const QStringList& arguments) {
         window = new DravikDebugWindow;
     else if (name == QLatin1String("BellwickMainWindow"))
         window = new BellwickMainWindow;
+    else if (name == QLatin1String("Tester"))
+        window = new Tester;
     if (!window) {
         Debug::Warning(QStringLiteral("--open-window: no developer window named ") + name, 2);
         return nullptr;
     }
     window->show();
     return window;
+}
+
+void InstallMsgSink() {
+    if (!Enabled())
+        return;
+    Debug::setMsgSink([](const QString& text) { SystemLog::debug(QStringLiteral("Msg: ") + text); });
 }
 
 }  // namespace DeveloperSwitch
