@@ -163,6 +163,7 @@ class TesterWindow : public TesterFixture {};
 
 TEST_F(TesterWindow, HoldsTheControlsOfItsTableInCreationOrder) {
     EXPECT_EQ(tester->windowTitle(), "The Great Tester!");
+    tester->grab().save(shotsFolder() + "/tester.png");
     EXPECT_EQ(tester->Content->size(), QSize(883, 672));
     EXPECT_EQ(tester->minimumSize(), QSize(64, 64));
     ASSERT_EQ(tester->Controls().size(), std::size(kControls));
