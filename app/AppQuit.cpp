@@ -8,6 +8,7 @@
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsMail.h"
+#include "devtools/DevThreadKeeper.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -104,9 +105,13 @@ bool App::Event_CancelClose() {
             m_isQuiting.store(false);
             return true;
         }
-        if (!Dravik->SyncInProgress)
-            Dravik->FlushAllQueuesAndClose();
     }
+    // The developer test and stress threads end at their next step (woken
+    // from their pauses) while every service they use is still there; their
+    // work handed to this thread is done meanwhile.
+    DevThreadKeeper::StopAllAndWait(kThreadStopTimeoutMs);
+    if (Dravik && !Dravik->SyncInProgress)
+        Dravik->FlushAllQueuesAndClose();
     // A second copy never touches the first copy's data, threads or files.
     if (IsSecondCopy()) {
         m_quitDone = true;

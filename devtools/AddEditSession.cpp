@@ -1,5 +1,7 @@
 #include "devtools/AddEditSession.h"
 
+#include "devtools/TextNumbers.h"
+
 #include "core/App.h"
 #include "platform/desktop/UserDialogs.h"
 #include "sync/cloud/DravikBase.h"
@@ -85,20 +87,7 @@ AddEditSession::AddEditSession(int64_t projectID, int64_t sessionID, QWidget* pa
 }
 
 int64_t AddEditSession::DateFromText(const QString& text) {
-    static const QRegularExpression leading(
-        QStringLiteral("^\\s*([+-]?(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const auto m = leading.match(text);
-    if (!m.hasMatch())
-        return 0;
-    const double v = m.captured(1).toDouble();
-    if (std::isnan(v))
-        return 0;
-    constexpr double kMax = 9223372036854775807.0;
-    if (v >= kMax)
-        return std::numeric_limits<int64_t>::max();
-    if (v <= -kMax)
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(std::trunc(v));
+    return TextNumbers::TruncateToInt64(TextNumbers::LeadingNumber(text));
 }
 
 void AddEditSession::Event_Open() {

@@ -4,6 +4,7 @@
 #include "devtools/BellwickMainWindow.h"
 #include "devtools/DravikDebugWindow.h"
 #include "devtools/Tester.h"
+#include "devtools/wCloudStressTest.h"
 #include "platform/SystemLog.h"
 
 #include <atomic>
@@ -51,6 +52,8 @@ QWidget* OpenWindowFromArguments(const QStringList& arguments) {
         window = new BellwickMainWindow;
     else if (name == QLatin1String("Tester"))
         window = new Tester;
+    else if (name == QLatin1String("wCloudStressTest"))
+        window = wCloudStressTest::Get();
     if (!window) {
         Debug::Warning(QStringLiteral("--open-window: no developer window named ") + name, 2);
         return nullptr;

@@ -60,8 +60,6 @@ public:
     // Tests: when set, every handler first asks it with its own name; true
     // stands in for the probe (it is not run).
     static std::function<bool(const QString& handler)>& ProbeHook();
-    // How "Stress Test" shows the cloud stress-test window.
-    static std::function<void()>& StressTestOpener();
 
     // The controls by name (null for a name the table does not have).
     QWidget* Control(const QString& name) const;

@@ -23,6 +23,7 @@
 #include "devtools/LineEndingDisplayer.h"
 #include "devtools/TesterText.h"
 #include "devtools/cTestWait.h"
+#include "devtools/wCloudStressTest.h"
 #include "integrations/calendar/ALCalendar.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/ALCalendarStore.h"
@@ -118,11 +119,6 @@ QString numberText(double value) {
 }
 
 }  // namespace
-
-std::function<void()>& Tester::StressTestOpener() {
-    static std::function<void()> opener;
-    return opener;
-}
 
 void Tester::showTruth(bool value) {
     message(truth(value));
@@ -785,8 +781,6 @@ void Tester::PushButton78_Action() {
         beep();
         return;
     }
-    const auto& opener = StressTestOpener();
-    if (!opener)
-        throw NilObjectException(QStringLiteral("No stress-test window"));
-    opener();
+    // One window: a second press brings the same one forward.
+    wCloudStressTest::OpenFromTestBench();
 }

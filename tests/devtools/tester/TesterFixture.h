@@ -37,7 +37,6 @@ protected:
     }
     void TearDown() override {
         Tester::ProbeHook() = {};
-        Tester::StressTestOpener() = {};
         ModuleMsgBoxThreadSafe::setPresenter({});
         DeveloperSwitch::SetForTests(std::nullopt);
         MainWindowProgram::TearDown();
