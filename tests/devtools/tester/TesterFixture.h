@@ -49,6 +49,15 @@ protected:
                qobject_cast<BellwickiOSAvailable*>(w);
     }
 
+    // Loads the data file holding "Design" (which closes every window), then
+    // opens a fresh Tester. Call under ASSERT_NO_FATAL_FAILURE.
+    void loadDesign() {
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        ASSERT_TRUE(waitUntil([&] { return tester.isNull(); }));
+        tester = new Tester;
+        tester->show();
+    }
+
     // Presses a control of the Tester as a user would.
     void press(const char* name) {
         QWidget* w = tester->Control(QString::fromLatin1(name));
