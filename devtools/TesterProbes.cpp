@@ -591,7 +591,10 @@ void Tester::PushButton21_Action() {
         message(QStringLiteral("Didn't work"));
         return;
     }
-    eOutput->setPlainText(io.Get(false));
+    // A value that begins "###" is a comment: reading skips it, and past the
+    // last value there is nothing to show.
+    const QString value = io.Get(false);
+    eOutput->setPlainText(io.PastEnd() ? QString() : value);
 }
 
 void Tester::PushButton23_Action() {
