@@ -33,14 +33,15 @@ double pressOnce(int existing) {
     for (int i = 0; i < existing; ++i)
         project->AddSession(start, 60, QString(), nullptr, Currency(), Currency(), QString(), false, false, nullptr,
                             false, QString(), true, false);
+    const size_t before = project->GetAllSessions().size();
     ScriptedUserDialogs dialogs;  // the box with the time taken
     ScopedUserDialogs installed(&dialogs);
     Tester tester;
     const auto t0 = std::chrono::steady_clock::now();
     tester.PushButton49_Action();
     const auto t1 = std::chrono::steady_clock::now();
-    if (project->GetAllSessions().size() != size_t(existing + Tester::kBulkSessions))
-        qFatal("Bulk Sessions did not add its sessions");
+    if (project->GetAllSessions().size() != before + size_t(Tester::kBulkSessions))
+        qFatal("Bulk Sessions did not add its sessions to the project");
     app->SessionKeeper->EraseAll();
     app->ProjectKeeper->EraseAll();
     return std::chrono::duration<double>(t1 - t0).count();
