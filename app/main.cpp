@@ -21,6 +21,8 @@ int main(int argc, char* argv[]) {
     CrashReports::InstallFatalSignalHandler();
     // The file types exist before the application object and its handlers.
     FileTypes::Initialize();
+    // A developer build shows the developer trace.
+    DeveloperSwitch::InstallMsgSink();
 
     App bellwick;
     App::Options options;

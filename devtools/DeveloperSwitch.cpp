@@ -3,7 +3,9 @@
 #include "core/diagnostics/Debug.h"
 #include "devtools/BellwickMainWindow.h"
 #include "devtools/DravikDebugWindow.h"
+#include "devtools/Tester.h"
 #include "devtools/wCloudStressTest.h"
+#include "platform/SystemLog.h"
 
 #include <atomic>
 
@@ -48,6 +50,8 @@ QWidget* OpenWindowFromArguments(const QStringList& arguments) {
         window = new DravikDebugWindow;
     else if (name == QLatin1String("BellwickMainWindow"))
         window = new BellwickMainWindow;
+    else if (name == QLatin1String("Tester"))
+        window = new Tester;
     else if (name == QLatin1String("wCloudStressTest"))
         window = wCloudStressTest::Get();
     if (!window) {
@@ -56,6 +60,12 @@ QWidget* OpenWindowFromArguments(const QStringList& arguments) {
     }
     window->show();
     return window;
+}
+
+void InstallMsgSink() {
+    if (!Enabled())
+        return;
+    Debug::setMsgSink([](const QString& text) { SystemLog::debug(QStringLiteral("Msg: ") + text); });
 }
 
 }  // namespace DeveloperSwitch

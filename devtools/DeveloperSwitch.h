@@ -23,4 +23,8 @@ QString WindowToOpen(const QStringList& arguments);
 // no window in this build. Main thread.
 QWidget* OpenWindowFromArguments(const QStringList& arguments);
 
+// A developer build's trace: Debug::Msg lines go to the system's debug log.
+// Nothing in a release build, whose trace shows nothing.
+void InstallMsgSink();
+
 }  // namespace DeveloperSwitch

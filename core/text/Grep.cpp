@@ -50,11 +50,16 @@ void applyOptions(State& s, const QString& pattern) {
 QString captured(const State& s, int subExpression) {
     if (!s.haveMatch || !s.myMatch.hasMatch())
         return {};
+    // A sub-expression the pattern does not have is an error, not an empty
+    // text: the caller is told which number it asked for.
+    if (subExpression < 0 || subExpression > s.rg.captureCount())
+        throw OutOfBoundsException(QStringLiteral("No sub-expression %1 in the pattern").arg(subExpression));
     return s.myMatch.captured(subExpression);
 }
 
-// Expands \0 .. \99 in a replacement text with the groups of one match.
-QString expand(const QString& replacement, const QRegularExpressionMatch& m) {
+// Expands \0 .. \99 in a replacement text with the groups of one match;
+// with `escapes` also "$&" (the whole match) and \n, \r, \t.
+QString expand(const QString& replacement, const QRegularExpressionMatch& m, bool escapes) {
     QString out;
     const qsizetype n = replacement.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -80,6 +85,16 @@ QString expand(const QString& replacement, const QRegularExpressionMatch& m) {
                 ++i;
                 continue;
             }
+            if (escapes && (d == u'n' || d == u'r' || d == u't')) {
+                out += d == u'n' ? u'\n' : d == u'r' ? u'\r' : u'\t';
+                ++i;
+                continue;
+            }
+        }
+        if (escapes && c == u'$' && i + 1 < n && replacement.at(i + 1) == u'&') {
+            out += m.captured(0);
+            ++i;
+            continue;
         }
         out += c;
     }
@@ -157,7 +172,7 @@ QString FindAgain(int subExpression) {
 }
 
 bool RegExReplace(QString& target, const QString& pattern, const QString& replacement, bool greedy,
-                  bool replaceAll, bool dotMatchesAll) {
+                  bool replaceAll, bool dotMatchesAll, bool replacementEscapes) {
     State& s = state();
     QMutexLocker locker(&s.lock);
     try {
@@ -181,7 +196,7 @@ bool RegExReplace(QString& target, const QString& pattern, const QString& replac
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             result += QStringView(s.target).mid(copiedUpTo, m.capturedStart(0) - copiedUpTo);
-            result += expand(replacement, m);
+            result += expand(replacement, m, replacementEscapes);
             copiedUpTo = m.capturedEnd(0);
             if (!s.replaceAll)
                 break;

@@ -37,9 +37,11 @@ QString FindAgain(int subExpression);
 // `target` by `replacement`; "^" and "$" also match at line starts and ends.
 // True when something matched and the target was changed; False (target
 // untouched) when nothing matched or the pattern did not compile (logged as
-// "Grep.RegExReplace: " + the kind of the error).
+// "Grep.RegExReplace: " + the kind of the error). With replacementEscapes the
+// replacement also knows "$&" (the whole match) and \n, \r and \t; it is
+// off by default because callers fill user text ("C:\new") through it.
 bool RegExReplace(QString& target, const QString& pattern, const QString& replacement, bool greedy,
-                  bool replaceAll, bool dotMatchesAll);
+                  bool replaceAll, bool dotMatchesAll, bool replacementEscapes = false);
 
 // Makes a fresh shared expression and an empty last match.
 void InstantiateRegEx();

@@ -83,6 +83,7 @@ TEST_F(GrepTest, RegExReplace) {
         {"case ignored", "Hello HELLO", "hello", "bye", true, true, false, true, "bye bye"},
         {"^ at every line", "x\nx", "^x", "y", true, true, false, true, "y\ny"},
         {"whole match and a literal backslash", "ab", "b", "[\\0\\\\]", true, true, false, true, "a[b\\]"},
+        {"escapes stay text by default", "ab", "b", "C:\\new$&", true, true, false, true, "aC:\\new$&"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +91,17 @@ TEST_F(GrepTest, RegExReplace) {
         EXPECT_EQ(Grep::RegExReplace(text, c.pattern, c.replacement, c.greedy, c.all, c.dotAll), c.changed);
         EXPECT_EQ(text, c.result);
     }
+    // Asked for, the replacement also knows $&, \n, \r and \t.
+    QString text = "ab";
+    ASSERT_TRUE(Grep::RegExReplace(text, "b", "<$&\\n\\r\\t\\\\>", true, true, false, true));
+    EXPECT_EQ(text, "a<b\n\r\t\\>");
+}
+
+TEST_F(GrepTest, ASubExpressionThePatternLacksIsLoggedAndGivesNothing) {
+    EXPECT_EQ(Grep::Find("a1", "a(\\d)", 1, true, false), "1");
+    EXPECT_TRUE(newWarnings().isEmpty());
+    EXPECT_EQ(Grep::Find("a1", "a(\\d)", 2, true, false), "");
+    EXPECT_TRUE(newWarnings().startsWith("EVENT: Grep.Find\n")) << newWarnings().toStdString();
 }
 
 TEST_F(GrepTest, FindAfterReplaceSeesTheWholeTextAsOneLineAgain) {
