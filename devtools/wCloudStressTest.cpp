@@ -164,7 +164,7 @@ void wCloudStressTest::pbStart_Action() {
                          QStringLiteral("This will write random data into your file to test cloud "
                                         "synchronization.  You only want to do this with a test file loaded.") +
                          nl + nl + QStringLiteral("Ok to bulk write change data?");
-    if (UserDialogs::instance().Box(text, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNo) !=
+    if (UserDialogs::instance().Box(text, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNoDefaultNo) !=
         UserDialogs::Answer::Yes)
         return;
     startThread(*ChangeThread);

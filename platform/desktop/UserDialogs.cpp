@@ -46,6 +46,10 @@ public:
         case Buttons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
+        case Buttons::YesNoDefaultNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            break;
         }
         switch (box.exec()) {
         case QMessageBox::Ok:
@@ -129,13 +133,14 @@ void UserDialogs::setInstance(UserDialogs* dialogs) {
 
 UserDialogs::Answer ScriptedUserDialogs::Box(const QString& text, Icon, Buttons buttons) {
     asked << text;
+    boxButtons << buttons;
     if (onQuestion)
         onQuestion(text);
     if (!answers.isEmpty())
         return answers.takeFirst();
     if (buttons == Buttons::Ok)
         return Answer::Ok;
-    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
 }
 
 UserDialogs::Answer ScriptedUserDialogs::Dialog(const MessageDialog& dialog) {

@@ -19,7 +19,8 @@ class QMessageBox;
 class UserDialogs {
 public:
     enum class Icon { Note, Caution, Stop, Question };
-    enum class Buttons { Ok, OkCancel, YesNo };
+    // YesNoDefaultNo: a question whose careless Return must not do the harm it asks about.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
     // What the user pressed. A message dialog answers Action, Alternate or
     // Cancel; a message box Ok, Cancel, Yes or No.
     enum class Answer { Ok, Cancel, Yes, No, Action, Alternate, Other };
@@ -102,6 +103,7 @@ public:
     std::function<void(const QString&)> onQuestion;
 
     QStringList asked;
+    QList<Buttons> boxButtons;  // the buttons of each box, in order
     QList<OpenFile> openRequests;
     QList<SaveFile> saveRequests;
     QList<MessageDialog> dialogs;

@@ -102,6 +102,7 @@ TEST_F(StressWindow, StartAsksFirstAndNoChangesNothing) {
               "Your data will be randomly changed!\n\nThis will write random data into your file to test cloud "
               "synchronization.  You only want to do this with a test file loaded.\n\nOk to bulk write change "
               "data?");
+    EXPECT_EQ(dialogs.boxButtons.first(), UserDialogs::Buttons::YesNoDefaultNo) << "Return must not start it";
     EXPECT_FALSE(window->ChangeThread->IsRunning());
     EXPECT_EQ(window->ChangeThread->MaxChanges.load(), 0) << "nothing is written on No";
     EXPECT_EQ(window->ChangeThread->SleepMilliseconds.load(), 0);
