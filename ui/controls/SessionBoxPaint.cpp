@@ -176,7 +176,7 @@ bool SessionBox_o::Event_CellBackgroundPaint(QPainter& g, int row, int column) {
         const ::ColumnList& c = *ColumnList;
         if (column >= c.Project)
             CellPaintBackgroundGrid(g, row);
-        if (c.Selected < ColumnCount() && Cell(row, int(c.Selected)) == hSelected) {
+        if (!hSelected.isEmpty() && c.Selected < ColumnCount() && Cell(row, int(c.Selected)) == hSelected) {
             SetCell(row, int(c.Selected), QString());
             SetRowSelected(row, true);
         }
