@@ -7,7 +7,9 @@
 //   and the totals label showing the selection's totals;
 // - "select_one_all_items_ms": the same with the label showing the totals of
 //   all items (active filters), which walks every row;
-// - "select_all_ms": Select All (one change event) with the label update.
+// - "select_all_ms": Select All (one change event) with the label update;
+// - "totals_after_change_ms": the all-items totals right after a post, when
+//   the kept sums of all rows are walked again (no target: once per change).
 // Each target is under 16 ms (a frame). The same repaint at 1,000 sessions
 // is the anchor: "repaint_ratio" (100,000 / 1,000) at most 2, so that
 // painting costs what is in view, not what is in the list.
@@ -61,6 +63,7 @@ struct Figures {
     double selectOne = 0;
     double selectOneAllItems = 0;
     double selectAll = 0;
+    double totalsAfterChange = 0;
     int lines = 0;
 };
 
@@ -110,7 +113,8 @@ Figures runAt(int n, bool everything) {
     Figures f;
     f.lines = list->ListCount();
     const int page = std::max(1, list->viewport()->height() / list->RowHeight());
-    const int rounds = 100;
+    // Fewer rounds for a quick look under a profiler.
+    const int rounds = qEnvironmentVariableIsSet("BELLWICK_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BELLWICK_BENCH_ROUNDS") : 100;
     std::vector<double> repaint, selectOne, selectOneAll, selectAll;
     for (int i = 0; i < rounds; ++i) {
         const int top = (i * page) % std::max(1, f.lines - page);
@@ -148,6 +152,16 @@ Figures runAt(int n, bool everything) {
         }));
     }
     f.selectOneAllItems = medianMs(selectOneAll);
+    // Right after a post (a session changed): the sums of all rows are
+    // walked once again.
+    std::vector<double> afterChange;
+    for (int i = 0; i < std::max(3, rounds / 10); ++i)
+        afterChange.push_back(ms([&] {
+            ++list->TotalsGeneration;
+            label->ShowWhat = 2;
+            label->Update();
+        }));
+    f.totalsAfterChange = medianMs(afterChange);
     label->ShowSelectionOnly = true;
 
     for (int i = 0; i < rounds; ++i) {
@@ -180,6 +194,7 @@ void BM_SessionListPaint(benchmark::State& state) {
     state.counters["select_one_ms"] = large.selectOne;
     state.counters["select_one_all_items_ms"] = large.selectOneAllItems;
     state.counters["select_all_ms"] = large.selectAll;
+    state.counters["totals_after_change_ms"] = large.totalsAfterChange;
 }
 
 BENCHMARK(BM_SessionListPaint)->Iterations(1)->Unit(benchmark::kSecond);

@@ -87,6 +87,15 @@ void SessionBox_o::initViewHalf() {
     mHighlightHost = std::make_unique<HighlightHost>(this);
     Highlight = std::make_unique<Highlight_o>(mHighlightHost.get());
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Event_Change(); });
+    // The kept sums of all rows hold until a line changes.
+    QAbstractItemModel* lines = Model();
+    const auto changed = [this] { ++TotalsGeneration; };
+    connect(lines, &QAbstractItemModel::dataChanged, this, changed);
+    connect(lines, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(lines, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(lines, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(lines, &QAbstractItemModel::modelReset, this, changed);
+    connect(lines, &QAbstractItemModel::layoutChanged, this, changed);
     // Help tags of cells whose lines moved or went mean nothing any more.
     connect(Model(), &QAbstractItemModel::modelReset, this, [this] { mHelpTags.clear(); });
     connect(Model(), &QAbstractItemModel::rowsRemoved, this, [this] { mHelpTags.clear(); });

@@ -427,6 +427,11 @@ public:
     // Paints one cell as the view does (used by the view's delegate).
     void PaintCell(QPainter& painter, const QRect& rect, int row, int column);
     int PreviousScrollPosition = 0;
+    // Any post the list hears, and any change of its lines, moves this on;
+    // the sums of all rows are kept for one value of it.
+    uint64_t TotalsGeneration = 0;
+    // How many times the sums of all rows were walked.
+    int TotalsWalks = 0;
     // How many times DidScroll ran.
     int DidScrollCount = 0;
 
@@ -453,7 +458,35 @@ protected:
 private:
     void killAllRows();
     // The selected subtotal rows at the smallest level among them.
-    std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);
+    std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<std::pair<int, int>>& ranges);
+    // Walks of the totals over ranges of lines (first, last).
+    static Session* sessionOfRow(RowParent* tag);
+    bool anySessionRow(const std::vector<std::pair<int, int>>& ranges);
+    std::vector<std::pair<int, int>> allRows() const;
+    // Time and money of a set of session rows, split by what the totals
+    // filter on (done or not; time, expense, tax-inclusive expense), so
+    // that every query is a sum of parts and sums can be subtracted.
+    struct RowSums {
+        int64_t time[2] = {0, 0};
+        Currency timeMoney[2], expenseMoney[2], taxMoney[2];
+        void add(Session& session, int sign);
+        int64_t Time(bool includeTicked) const;
+        Currency Money(bool includeTicked, bool timeSessions, bool expenses, bool leaveOutTaxIncluded) const;
+    };
+    RowSums sumRows(const std::vector<std::pair<int, int>>& ranges);
+    // The sums of every session row now: kept per TotalsGeneration, with
+    // the rows whose sessions were timing or paused read again each time.
+    RowSums sumAllRows();
+    // The sums of the rows in the ranges: walked, or for more than half of
+    // the list the sums of all rows less those of the rest.
+    RowSums sumOf(const std::vector<std::pair<int, int>>& ranges);
+    struct AllRowsSums {
+        uint64_t generation = ~uint64_t(0);
+        bool anySessionRow = false;
+        RowSums sums;
+        std::vector<std::shared_ptr<Session>> live;
+    };
+    AllRowsSums mAllRows;
     // The title of the window for failure texts.
     QString windowTitleText() const;
     // "SessionBox <title> - <operation>".

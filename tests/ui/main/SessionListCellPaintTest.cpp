@@ -4,6 +4,7 @@
 #include "tests/ui/main/SessionListPaintFixture.h"
 
 #include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
 
 #include <QApplication>
 
@@ -84,6 +85,10 @@ TEST_F(SessionListCellPaintTest, AlternateSessionRowsAreTintedAndTheTintRestarts
 }
 
 TEST_F(SessionListCellPaintTest, HelpTagsForTextsThatDoNotFit) {
+    auto bob = std::make_shared<cEmployee>();
+    bob->FullName = QStringLiteral("Bob Jones");
+    app->EmployeeKeeper->AddEmployee(bob);
+    sessions.push_back(sessionAt(alpha, 2026, 3, 11, 9, 600, QStringLiteral("bob's"), nullptr, bob));
     build({2, 1}, true);
     const int row = rowOf("kickoff");
     const int money = int(cols().Money);
@@ -108,14 +113,11 @@ TEST_F(SessionListCellPaintTest, HelpTagsForTextsThatDoNotFit) {
         EXPECT_EQ(list->CellHelpTag(row, int(c)), "") << c;
 
     // The team member's name, even when the initials fit.
-    auto bob = std::make_shared<cEmployee>();
-    bob->FullName = QStringLiteral("Bob Jones");
     const int who = int(cols().Who);
+    const int bobs = rowOf("bob's");
     list->SetColumnWidthActual(who, 60);
-    list->SetCell(row, who, QStringLiteral("BJ"));
-    list->SetCellTag(row, who, QVariant::fromValue(bob));
     paint();
-    EXPECT_EQ(list->CellHelpTag(row, who), bob->GetName());
+    EXPECT_EQ(list->CellHelpTag(bobs, who), bob->GetName());
     EXPECT_FALSE(bob->GetName().isEmpty());
 
     // A selected row has none.
