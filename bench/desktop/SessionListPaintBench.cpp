@@ -13,6 +13,10 @@
 // Each target is under 16 ms (a frame). The same repaint at 1,000 sessions
 // is the anchor: "repaint_ratio" (100,000 / 1,000) at most 2, so that
 // painting costs what is in view, not what is in the list.
+// Release build on the shared 8-core machine (busy, load about 17), 116,059
+// lines: repaint 3.4 ms (2.1 ms at 1,000 sessions, ratio 1.6), one more
+// selected row 3.3 ms, the same with all-items totals 3.8 ms, Select All
+// 4.6 ms; the all-items totals right after a change 60 ms (once per change).
 // Run it in a Release build: build-bench/bench/bench_SessionListPaintBench
 #include "core/App.h"
 #include "model/project/Project.h"
