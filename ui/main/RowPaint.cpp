@@ -136,9 +136,13 @@ bool RowData::CellTextPaint(const QString& text, QPainter& g, int row, int colum
     try {
         if (!ColumnList)
             throw NilObjectException(QStringLiteral("no column list"));
-        if (!Session)
-            throw NilObjectException(QStringLiteral("no session"));
         const ::ColumnList& c = *ColumnList;
+        // Only the cells that show something of the session need one.
+        const auto session = [this]() -> ::Session& {
+            if (!Session)
+                throw NilObjectException(QStringLiteral("no session"));
+            return *Session;
+        };
         g.setPen(UIStyles::GetListBoxFontColor());
         setTextSize(g, UIStyles::GetListBoxFontSize());
         const int indent = std::max<int>(int(mLevel) * 25, 25);
@@ -149,7 +153,7 @@ bool RowData::CellTextPaint(const QString& text, QPainter& g, int row, int colum
 
         if (column == c.Project) {
             PictureFactory::DrawPictureFromSuppliedPicture(
-                retina, PictureFactory::GetProjectIcon(iconColour(Session->myProject()), retina), g, indent, -1,
+                retina, PictureFactory::GetProjectIcon(iconColour(session().myProject()), retina), g, indent, -1,
                 QStringLiteral("project icon"));
             drawLine(g, indent + 20, y, text, width - indent - 25);
             if (isSelected)
@@ -166,7 +170,7 @@ bool RowData::CellTextPaint(const QString& text, QPainter& g, int row, int colum
         if (column == c.Who && isSelected)
             PictureFactory::DrawPicture(retina, QStringLiteral("ArrowBlack"), g, arrowOffset, -1);
         if (column == c.Comment) {
-            if (isSelected && Session->Comment().isEmpty()) {
+            if (isSelected && session().Comment().isEmpty()) {
                 g.setPen(UIStyles::GetTextColorMediumGrey());
                 g.drawText(0, y, QStringLiteral("Notes…"));
                 return true;
@@ -187,11 +191,11 @@ bool RowData::CellTextPaint(const QString& text, QPainter& g, int row, int colum
                 }
             }
         }
-        if (column == c.Money && isSelected && Session->GetMoney(true, true) == Currency()) {
+        if (column == c.Money && isSelected && session().GetMoney(true, true) == Currency()) {
             g.setPen(UIStyles::GetTextColorMediumGrey());
             g.drawText(x - 9, y, (app && app->Prefs ? app->Prefs->MoneySymbol : QString()) + QStringLiteral("0"));
         }
-        if (column == c.Duration && isSelected && !Session->IsExpense()) {
+        if (column == c.Duration && isSelected && !session().IsExpense()) {
             fillCell(g, UIStyles::GetTextHighlightColor());
             if (SessionBox_o* list = SessionBox; list && list->Highlight)
                 list->Highlight->DrawCell(g, row, column, 0, 0);
@@ -205,7 +209,7 @@ bool RowData::CellTextPaint(const QString& text, QPainter& g, int row, int colum
             default: break;
             }
             const Number& formatter = app && app->TimeFormatter ? *app->TimeFormatter : Number::Shared();
-            const QString duration = mode < 0 ? QString() : formatter.FormatTime(Session->GetTimeDisplay(), mode);
+            const QString duration = mode < 0 ? QString() : formatter.FormatTime(session().GetTimeDisplay(), mode);
             if (!duration.isEmpty())
                 g.drawText(width - g.fontMetrics().horizontalAdvance(duration) - 10, y, duration);
             return true;
