@@ -157,3 +157,28 @@ TEST_F(SessionListCellPaintTest, AScrollIsNoticedOnceAtTheNextPaint) {
     paint();
     EXPECT_EQ(list->DidScrollCount, before + 1) << "no scroll, nothing more";
 }
+
+TEST_F(SessionListCellPaintTest, TheListDrawsTheTextsRowsLeaveToItRightAlignedWithTheColumnsOffset) {
+    build({2, 1}, true);
+    const int row = rowOf("kickoff");
+    const int money = int(cols().Money);
+    ASSERT_EQ(list->ColumnAlignment(money), 3);
+    ASSERT_EQ(list->ColumnAlignmentOffset(money), -20);
+    list->SetColumnWidthActual(money, 120);
+    paint();
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect cell = list->visualRect(list->model()->index(row, money));
+    const QColor base = list->palette().color(QPalette::Base);
+    int left = -1, right = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (shot.pixelColor(x, y) != base && shot.pixelColor(x, y) != UIStyles::ColorAlternateRows()) {
+                if (left < 0)
+                    left = x - cell.left();
+                right = x - cell.left();
+            }
+    // "$90.00" ends 2 pixels plus the offset of 20 short of the cell's edge.
+    EXPECT_GT(left, 40) << "right-aligned";
+    EXPECT_LE(right, 120 - 20 - 2);
+    EXPECT_GE(right, 120 - 20 - 6);
+}
