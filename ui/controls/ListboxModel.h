@@ -59,6 +59,28 @@ public:
     // The first (upper) line whose row tag is this very object; -1 for none.
     int lineOf(const RowParent* tag) const;
 
+    // Calls f(row, tag) for the lines first to last in order, walking the
+    // blocks straight through (no lookup per line); stops early when f
+    // returns false. The tag is the line's row tag, or null.
+    template <class F>
+    void forEachTag(int first, int last, F&& f) const {
+        if (first < 0)
+            first = 0;
+        if (last >= int(mCount))
+            last = int(mCount) - 1;
+        if (first > last)
+            return;
+        int offset = 0;
+        size_t b = findBlock(first, &offset);
+        int row = first;
+        for (; b < mBlocks.size() && row <= last; ++b, offset = 0) {
+            const std::vector<Line*>& lines = mBlocks[b]->lines;
+            for (size_t i = size_t(offset); i < lines.size() && row <= last; ++i, ++row)
+                if (!f(row, lines[i]->tag.get()))
+                    return;
+        }
+    }
+
     QString text(int row, int column) const;
     void setText(int row, int column, const QString& text);
     QVariant cellTag(int row, int column) const;

@@ -25,6 +25,7 @@
 // ---- posts ----
 
 bool SessionBox_o::ReceiveBC(const QVariant& value) {
+    ++TotalsGeneration;  // whatever the post says, the totals are read afresh
     try {
         if (Freeze)
             return false;
@@ -118,6 +119,7 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
 }
 
 void SessionBox_o::ReceiveBCDelete(const QVariant& value) {
+    ++TotalsGeneration;
     try {
         const auto session = value.value<std::shared_ptr<Session>>();
         if (!session)

@@ -23,8 +23,8 @@
 
 namespace {
 
-bool isSessionRow(const std::shared_ptr<RowParent>& tag) {
-    return std::dynamic_pointer_cast<RowData>(tag) && !std::dynamic_pointer_cast<RowDataEmpty>(tag);
+bool isSessionRow(const RowParent* tag) {
+    return dynamic_cast<const RowData*>(tag) && !dynamic_cast<const RowDataEmpty*>(tag);
 }
 
 // What the totals label asks, answered by the list while it lives.
@@ -51,31 +51,147 @@ std::shared_ptr<SessionListTotals> SessionBox_o::Totals() {
     return std::make_shared<ListTotals>(this);
 }
 
-std::vector<int> SessionBox_o::SelectedRows() const {
-    std::vector<int> rows;
-    if (const QItemSelectionModel* selection = selectionModel())
-        for (const QModelIndex& index : selection->selectedRows())
-            rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-bool SessionBox_o::IsRowSelected(int row) const {
-    const QItemSelectionModel* selection = selectionModel();
-    return selection && selection->isRowSelected(row, QModelIndex());
-}
-
-std::vector<std::shared_ptr<RowSubtotal>> SessionBox_o::outermostSelectedSubtotals(const std::vector<int>& selected) {
-    std::vector<std::shared_ptr<RowSubtotal>> rows;
+std::vector<std::shared_ptr<RowSubtotal>> SessionBox_o::outermostSelectedSubtotals(
+    const std::vector<std::pair<int, int>>& ranges) {
+    std::vector<RowSubtotal*> rows;
     int64_t smallest = 999999;
-    for (const int row : selected)
-        if (auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row))) {
-            smallest = std::min(smallest, subtotal->Level());
-            rows.push_back(std::move(subtotal));
+    for (const auto& [first, last] : ranges)
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            if (auto* subtotal = dynamic_cast<RowSubtotal*>(tag)) {
+                smallest = std::min(smallest, subtotal->Level());
+                rows.push_back(subtotal);
+            }
+            return true;
+        });
+    std::vector<std::shared_ptr<RowSubtotal>> outermost;
+    for (RowSubtotal* row : rows)
+        if (row->Level() == smallest)
+            outermost.push_back(std::static_pointer_cast<RowSubtotal>(row->shared_from_this()));
+    return outermost;
+}
+
+// The session of a session row; null for subtotal rows, blank rows and
+// lines without a row.
+Session* SessionBox_o::sessionOfRow(RowParent* tag) {
+    auto* data = dynamic_cast<RowData*>(tag);
+    if (!data || dynamic_cast<RowDataEmpty*>(data))
+        return nullptr;
+    return data->Session.get();
+}
+
+bool SessionBox_o::anySessionRow(const std::vector<std::pair<int, int>>& ranges) {
+    bool found = false;
+    for (const auto& [first, last] : ranges) {
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            found = isSessionRow(tag);
+            return !found;
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::pair<int, int>> SessionBox_o::allRows() const {
+    if (ListCount() == 0)
+        return {};
+    return {{0, ListCount() - 1}};
+}
+
+void SessionBox_o::RowSums::add(Session& session, int sign) {
+    const int done = session.GetTicked() ? 1 : 0;
+    time[done] += sign * session.GetTimeDisplay();
+    if (session.IsExpense()) {
+        Currency& sum = session.ExpenseIncludesTax() ? taxMoney[done] : expenseMoney[done];
+        const Currency money = session.GetMoney(false, true);
+        sum = sign > 0 ? sum + money : sum - money;
+    } else {
+        const Currency money = session.GetMoney(true, false);
+        timeMoney[done] = sign > 0 ? timeMoney[done] + money : timeMoney[done] - money;
+    }
+}
+
+int64_t SessionBox_o::RowSums::Time(bool includeTicked) const {
+    return time[0] + (includeTicked ? time[1] : 0);
+}
+
+Currency SessionBox_o::RowSums::Money(bool includeTicked, bool timeSessions, bool expenses,
+                                      bool leaveOutTaxIncluded) const {
+    Currency total;
+    for (int done = 0; done <= (includeTicked ? 1 : 0); ++done) {
+        if (timeSessions)
+            total = total + timeMoney[done];
+        if (expenses) {
+            total = total + expenseMoney[done];
+            if (!leaveOutTaxIncluded)
+                total = total + taxMoney[done];
         }
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const auto& r) { return r->Level() != smallest; }),
-               rows.end());
-    return rows;
+    }
+    return total;
+}
+
+SessionBox_o::RowSums SessionBox_o::sumRows(const std::vector<std::pair<int, int>>& ranges) {
+    RowSums sums;
+    for (const auto& [first, last] : ranges)
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            if (Session* session = sessionOfRow(tag))
+                sums.add(*session, 1);
+            return true;
+        });
+    return sums;
+}
+
+SessionBox_o::RowSums SessionBox_o::sumAllRows() {
+    if (mAllRows.generation != TotalsGeneration) {
+        // A session that is timing or paused changes with the clock: it is
+        // read again at every query, the others once per change of the list.
+        ++TotalsWalks;
+        AllRowsSums fresh;
+        Model()->forEachTag(0, ListCount() - 1, [&](int, RowParent* tag) {
+            Session* session = sessionOfRow(tag);
+            if (!session)
+                return true;
+            fresh.anySessionRow = true;
+            if (session->IsTiming() || session->IsPaused())
+                fresh.live.push_back(session->shared_from_this());
+            else
+                fresh.sums.add(*session, 1);
+            return true;
+        });
+        fresh.generation = TotalsGeneration;
+        mAllRows = std::move(fresh);
+    }
+    RowSums sums = mAllRows.sums;
+    for (const auto& session : mAllRows.live)
+        sums.add(*session, 1);
+    return sums;
+}
+
+SessionBox_o::RowSums SessionBox_o::sumOf(const std::vector<std::pair<int, int>>& ranges) {
+    const int rows = ListCount();
+    int64_t count = 0;
+    for (const auto& [first, last] : ranges)
+        count += last - first + 1;
+    if (count * 2 <= rows)
+        return sumRows(ranges);
+    // Mostly everything: all rows less the few left out.
+    std::vector<std::pair<int, int>> rest;
+    int next = 0;
+    for (const auto& [first, last] : ranges) {
+        if (first > next)
+            rest.emplace_back(next, first - 1);
+        next = last + 1;
+    }
+    if (next < rows)
+        rest.emplace_back(next, rows - 1);
+    RowSums sums = sumAllRows();
+    for (const auto& [first, last] : rest)
+        Model()->forEachTag(first, last, [&](int, RowParent* tag) {
+            if (Session* session = sessionOfRow(tag))
+                sums.add(*session, -1);
+            return true;
+        });
+    return sums;
 }
 
 int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
@@ -83,30 +199,19 @@ int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
         const int rows = ListCount();
         if (!MasterSubTotal || mySessions.empty() || rows == 0)
             return 0;
-        const std::vector<int> selected = SelectedRows();
+        // The selection is walked by its ranges, so that a few selected rows
+        // of a long list cost a few rows.
+        const std::vector<std::pair<int, int>> selected = SelectedRanges();
         bool countRows = false;
         if (!selected.empty()) {
             if (selectedOnly)
-                countRows = std::any_of(selected.begin(), selected.end(),
-                                        [&](int row) { return isSessionRow(RowTag(row)); });
+                countRows = anySessionRow(selected);
             else
-                for (int row = 0; row < rows && !countRows; ++row)
-                    countRows = isSessionRow(RowTag(row));
+                countRows = (sumAllRows(), mAllRows.anySessionRow);
         }
+        if (countRows)
+            return (selectedOnly ? sumOf(selected) : sumAllRows()).Time(includeTicked);
         int64_t total = 0;
-        if (countRows) {
-            for (int row = 0; row < rows; ++row) {
-                if (IsRowASubtotal(row))
-                    continue;
-                if (selectedOnly && !IsRowSelected(row))
-                    continue;
-                const auto session = GetSession(row);
-                if (!session || (session->GetTicked() && !includeTicked))
-                    continue;
-                total += session->GetTimeDisplay();
-            }
-            return total;
-        }
         if (selectedOnly) {
             for (const auto& subtotal : outermostSelectedSubtotals(selected))
                 total += subtotal->GetTotalTime(includeTicked);
@@ -122,31 +227,12 @@ int64_t SessionBox_o::GetTotalTime(bool includeTicked, bool selectedOnly) {
 
 Currency SessionBox_o::GetTotalMoney(bool includeTicked, bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
     try {
-        const int rows = ListCount();
-        bool anySessionRow = false;
-        for (int row = 0; row < rows && !anySessionRow; ++row)
-            anySessionRow = isSessionRow(RowTag(row));
-        if (!anySessionRow)
+        const RowSums all = sumAllRows();
+        if (!mAllRows.anySessionRow)
             return MasterSubTotal ? MasterSubTotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded,
                                                                   includeTicked)
                                   : Currency();
-        Currency total;
-        for (int row = 0; row < rows; ++row) {
-            if (IsRowASubtotal(row))
-                continue;
-            const auto session = GetSession(row);
-            if (!session)
-                continue;
-            const bool expense = session->IsExpense();
-            if ((expense && !expenses) || (!expense && !timeSessions))
-                continue;
-            if (session->GetTicked() && !includeTicked)
-                continue;
-            if (expense && leaveOutTaxIncluded && session->ExpenseIncludesTax())
-                continue;
-            total = total + session->GetMoney(timeSessions, expenses);
-        }
-        return total;
+        return all.Money(includeTicked, timeSessions, expenses, leaveOutTaxIncluded);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.GetTotalMoney"), 4, std::current_exception());
@@ -155,23 +241,10 @@ Currency SessionBox_o::GetTotalMoney(bool includeTicked, bool timeSessions, bool
 }
 
 Currency SessionBox_o::GetSelectionTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded) {
-    const std::vector<int> selected = SelectedRows();
+    const std::vector<std::pair<int, int>> selected = SelectedRanges();
+    if (anySessionRow(selected))
+        return sumOf(selected).Money(true, timeSessions, expenses, leaveOutTaxIncluded);
     Currency total;
-    const bool anySessionRow =
-        std::any_of(selected.begin(), selected.end(), [&](int row) { return isSessionRow(RowTag(row)); });
-    if (anySessionRow) {
-        for (const int row : selected) {
-            if (IsRowASubtotal(row))
-                continue;
-            const auto session = GetSession(row);
-            if (!session)
-                continue;
-            if (session->IsExpense() && leaveOutTaxIncluded && session->ExpenseIncludesTax())
-                continue;
-            total = total + session->GetMoney(timeSessions, expenses);
-        }
-        return total;
-    }
     for (const auto& subtotal : outermostSelectedSubtotals(selected))
         total = total + subtotal->GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, true);
     return total;

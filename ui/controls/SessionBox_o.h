@@ -6,6 +6,7 @@
 #include "platform/Date.h"
 #include "reports/chart/GraphSessionList.h"
 #include "ui/controls/Listbox.h"
+#include "ui/controls/Highlight_o.h"
 #include "ui/controls/SafetyLock.h"
 
 #include <QHash>
@@ -23,6 +24,9 @@ class ColumnList;
 class CommentOldVersion1;
 class DisplayTotalV2;
 class Graph;
+class Highlight_o;
+class HighlightedList;
+class QPainter;
 class GraphAndLegend;
 class ListBoxScrollbar;
 class ListboxHeader;
@@ -357,6 +361,96 @@ public:
     // (the view state's back view); other rows are the list box's own.
     void ClickSubtotal(int row);
 
+
+    // ==== Painting, columns and header, selection ====
+    // (The column layouts, UpdateColumnWidths, SetVisible, FixColumnBounds,
+    // AdjustHeight, ShowBackMode and SelectRow above are real here; they
+    // still note their call in Calls.)
+
+    // ---- selection: the view's own selection model, whole rows ----
+    // The list's change event: the view's selection changed. Nothing while
+    // the update counter is below 1.
+    void Event_Change();
+    // Selects the row of the session (searched from the bottom when the rows
+    // are sorted ascending by start and end) and opens its notes.
+    void SelectRow(const std::shared_ptr<Session>& session);
+    // Every row, in one range: one change event.
+    void mSelectAll();
+    // Selects the session rows that start strictly inside the date bounds and
+    // unselects the others; subtotal and blank rows keep their state.
+    void SelectDateRange();
+    void RemoveSelections();
+    // With a selection: empties the array and appends the selected sessions
+    // in list order. Without one: leaves it as given.
+    void GetSelectedSessions(std::vector<std::shared_ptr<Session>>& sessions);
+    // The first selected row that is no subtotal row; -1 for none.
+    int GetSelectedSessionRow();
+    // The selected rows as ranges (first, last), ascending and disjoint.
+    std::vector<std::pair<int, int>> SelectedRanges() const;
+    // Selects or unselects one row from code (raises the change event).
+    void SetRowSelected(int row, bool selected);
+    // The keyboard edit highlight of the list's cells.
+    std::unique_ptr<Highlight_o> Highlight;
+
+    // ---- columns and header ----
+    // The team-member column: hidden with exactly one team member shown,
+    // else 46 pixels and resizable.
+    void SetEmployeeColumnWidth();
+    // The left edge of a column, the top edge of a row, from the list's own
+    // top-left corner.
+    int GetCellX(int column);
+    int GetCellY(int row);
+    // The list box's own heading row shows exactly when hide is false.
+    void UpdateHeader(bool hide);
+    // Turns a shown heading row off, moving the list down to keep its rows
+    // in place.
+    void Hideheader();
+    void SetHeaderDisable(bool disable);
+    // Whether the user may drag the column's width.
+    bool ColumnResizable(int column) const;
+    void SetColumnResizable(int column, bool resizable);
+
+    // ---- painting (each visible cell goes through these two events) ----
+    // g is translated and clipped to the cell; its window is the cell's
+    // width and height. True: the background is drawn.
+    bool Event_CellBackgroundPaint(QPainter& g, int row, int column);
+    // x, y: where the list would draw the text (left edge, baseline). True:
+    // the text is drawn; false: the list draws it with what g carries.
+    bool Event_CellTextPaint(QPainter& g, int row, int column, int x, int y);
+    void CellPaintBackgroundGrid(QPainter& g, int row);
+    void ShowHelpTag(QPainter& g, int row, int column);
+    // The cell's help tag (its tool tip); "" for none.
+    QString CellHelpTag(int row, int column) const;
+    void DidScroll();
+    // Whether pictures are drawn from their double-resolution files.
+    bool isRetinaWindow() const;
+    // Paints one cell as the view does (used by the view's delegate).
+    void PaintCell(QPainter& painter, const QRect& rect, int row, int column);
+    int PreviousScrollPosition = 0;
+    // Any post the list hears, and any change of its lines, moves this on;
+    // the sums of all rows are kept for one value of it.
+    uint64_t TotalsGeneration = 0;
+    // How many times the sums of all rows were walked.
+    int TotalsWalks = 0;
+    // How many times DidScroll ran.
+    int DidScrollCount = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Sets up the view half (the delegate, the change event, the highlight).
+    void initViewHalf();
+    void applyColumnLayoutText(const QString& text);
+    // The width text with the entries replaced.
+    QString widthsWith(const std::vector<std::pair<int64_t, QString>>& entries) const;
+    QHash<quint64, QString> mHelpTags;
+    std::unique_ptr<HighlightedList> mHighlightHost;
+    // Layouts applied inside a layout (a default made from another) are
+    // not the window's calls.
+    int mLayoutDepth = 0;
+    // ==== end of painting, columns and header, selection ====
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -364,7 +458,35 @@ protected:
 private:
     void killAllRows();
     // The selected subtotal rows at the smallest level among them.
-    std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);
+    std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<std::pair<int, int>>& ranges);
+    // Walks of the totals over ranges of lines (first, last).
+    static Session* sessionOfRow(RowParent* tag);
+    bool anySessionRow(const std::vector<std::pair<int, int>>& ranges);
+    std::vector<std::pair<int, int>> allRows() const;
+    // Time and money of a set of session rows, split by what the totals
+    // filter on (done or not; time, expense, tax-inclusive expense), so
+    // that every query is a sum of parts and sums can be subtracted.
+    struct RowSums {
+        int64_t time[2] = {0, 0};
+        Currency timeMoney[2], expenseMoney[2], taxMoney[2];
+        void add(Session& session, int sign);
+        int64_t Time(bool includeTicked) const;
+        Currency Money(bool includeTicked, bool timeSessions, bool expenses, bool leaveOutTaxIncluded) const;
+    };
+    RowSums sumRows(const std::vector<std::pair<int, int>>& ranges);
+    // The sums of every session row now: kept per TotalsGeneration, with
+    // the rows whose sessions were timing or paused read again each time.
+    RowSums sumAllRows();
+    // The sums of the rows in the ranges: walked, or for more than half of
+    // the list the sums of all rows less those of the rest.
+    RowSums sumOf(const std::vector<std::pair<int, int>>& ranges);
+    struct AllRowsSums {
+        uint64_t generation = ~uint64_t(0);
+        bool anySessionRow = false;
+        RowSums sums;
+        std::vector<std::shared_ptr<Session>> live;
+    };
+    AllRowsSums mAllRows;
     // The title of the window for failure texts.
     QString windowTitleText() const;
     // "SessionBox <title> - <operation>".

@@ -149,8 +149,10 @@ void ProjectWin::Init1of2() {
     auto* arrows = ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1"));
     SessionTotal()->InitOldVersion1(arrows, BCClicks, widget("Highlight"), nullptr, nullptr);
     arrows->SetNumber(std::make_shared<Number>());
-    SessionBox()->Init(arrows, DisplayTotal(), Comment_f(), this, BCClicks, nullptr, nullptr);
     App* app = App::instance();
+    if (app && app->Prefs)
+        SessionBox()->SetColumnWidths(app->Prefs->ColumnWidths);
+    SessionBox()->Init(arrows, DisplayTotal(), Comment_f(), this, BCClicks, nullptr, nullptr);
     if (app && app->EmployeeKeeper)
         SetCurrentEmployee(app->EmployeeKeeper->GetCurrentEmployee());
     FullWindow = true;
@@ -168,6 +170,7 @@ void ProjectWin::Init1of2() {
 void ProjectWin::Init2of2() {
     Utils::KeepWindowOnScreen(this, false);
     SessionBox()->FixColumnBounds(true);
+    SessionBox()->SetSubtotal(true, QStringLiteral("details"));
     // Three points above the notes field for any field top of 3 or more.
     QWidget* dot = Dot();
     dot->move(dot->x(), int(Comment_f()->y() - 2.5));
@@ -587,6 +590,7 @@ void ProjectWin::SetCurrentProject(const std::shared_ptr<Project>& project) {
                 SessionBox()->EmployeeAdd(members[i], i + 1 == members.size(), false);
         }
         lProjectDisplay()->SetProject(project);
+        SessionBox()->SetProject(project);
         if (NotesDrawerOpen)
             ProjectNotes()->SetProject(project);
     });
@@ -644,8 +648,12 @@ void ProjectWin::UpdateCats() {
     });
 }
 
-void ProjectWin::UpdateHeader(bool) {
-    // The list's heading row follows the list's own set-up.
+void ProjectWin::UpdateHeader(bool hide) {
+    try {
+        SessionBox()->UpdateHeader(hide);
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:UpdateHeaders"));
+    }
 }
 
 void ProjectWin::ButtonNewSession_ButtonPushed() {
@@ -882,6 +890,8 @@ void ProjectWin::PrepareToClose() {
         }
         if (NotesDrawerOpen)
             ProjectNotes()->Hide();
+        if (SessionBox_o* list = SessionBox(); list && app && app->Prefs)
+            app->Prefs->ColumnWidths = list->ColumnWidths();
         setFocus();
         if (ExpandWindowTimer)
             ExpandWindowTimer->stop();

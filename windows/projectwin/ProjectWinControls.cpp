@@ -73,7 +73,7 @@ QWidget* makeWidget(const QString& name, const QString& cls, QWidget* parent) {
     if (cls == QLatin1String("Number"))
         return new DurationField::Number(parent);
     if (cls == QLatin1String("SessionBox_o"))
-        return new SessionBox_o(QStringList(), parent);
+        return new SessionBox_o(QStringList(13, QStringLiteral(" ")), parent);  // one per ColumnList column
     if (cls == QLatin1String("TextField"))
         return new QLineEdit(parent);
     if (cls == QLatin1String("ProjectNotes_o"))

@@ -7,6 +7,8 @@
 
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
+#include "core/diagnostics/Debug.h"
+#include "ui/controls/UIStyles.h"
 #include "platform/desktop/ColourScheme.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -159,6 +161,19 @@ TEST_F(BackViewEndToEnd, ClickADesignRowScrollAndComeBack) {
     EXPECT_EQ(back.HighDate, projects.HighDate);
     loadList();
     EXPECT_EQ(listedProjects(), QSet<QString>{QStringLiteral("Design")}) << "only Design's sessions";
+    // The list is set up for the back view: subtotal-high rows, the summary
+    // and details layout of a project, from the top.
+    EXPECT_EQ(list()->RowHeight(), UIStyles::GetSubtotalRowHeight());
+    EXPECT_EQ(list()->ColumnViewMode, 2);
+    EXPECT_EQ(list()->ClickedRow, -1);
+    // In another segment a back view is refused.
+    state()->GetCurrentState()->SetSegmentedLabelState(1);
+    const QString mark = Debug::WarningHistory();
+    list()->Calls.clear();
+    list()->ShowBackMode();
+    EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains("SessionBox_o.ShowBackMode wrong mode"));
+    EXPECT_EQ(list()->Calls.join(','), "ShowBackMode");
+    state()->GetCurrentState()->SetSegmentedLabelState(7);
 
     // Scroll the back view with the bar; the position is the back view's.
     bar()->setValue(6);
