@@ -464,6 +464,12 @@ TEST_F(CloudEndToEnd, ABulkStressRunReachesTheSecondCopyWithNothingLost) {
     ASSERT_TRUE(waitUntil([&] { return !bulk->IsRunning(); }, 60000));
     StressRandom::SetSeedForTests(std::nullopt);
     EXPECT_EQ(bulk->StepCount.load(), 40);
+    // The run may delete every record of a kind: one more of each keeps the
+    // comparison below from passing on empty tables.
+    auto last = newProject("Last project");
+    last->SetClient(app->ClientKeeper->CreateClient("Last client"));
+    newCategory("Last category", Currency::fromUnits(70));
+    newSession(last, 900, QStringLiteral("last session"));
     ASSERT_TRUE(toServer());
     EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
     ASSERT_TRUE(runB().contains("BWSYNCOK"));
@@ -479,6 +485,7 @@ TEST_F(CloudEndToEnd, ABulkStressRunReachesTheSecondCopyWithNothingLost) {
     EXPECT_GT(peek->one("SELECT COUNT(*) FROM session").toInt(), 0);
     EXPECT_GT(peek->one("SELECT COUNT(*) FROM project").toInt(), 0);
     EXPECT_GT(peek->one("SELECT COUNT(*) FROM category").toInt(), 0);
+    EXPECT_GT(peek->one("SELECT COUNT(*) FROM client").toInt(), 0);
     for (const auto& t : tables) {
         const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(t[1]), QString::fromLatin1(t[0]));
         QStringList mine = peek->rows(sql), theirs = b.rows(sql);
@@ -539,4 +546,50 @@ TEST_F(CloudEndToEnd, ScaledAutomaticTestsLeaveASecondCopyWithTheSameProjectTabl
     }
     counts = {};
     window.UIUpdateTimer_Action();
+}
+
+// A client travels like the other records: made and linked to a project on
+// A, renamed, made on B, and deleted on A, each reaching the other copy.
+TEST_F(CloudEndToEnd, ClientsTravelBothWays) {
+    app->ChangeKeeper->BroadcastToMe(std::static_pointer_cast<BroadcastListener>(DravikBase::GetInstance()));
+    const auto toServer = [&] {
+        flush();
+        EXPECT_TRUE(dravik->FlushOutboundQueue());
+        const bool ran = cycle();
+        EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+        return ran;
+    };
+    auto acme = app->ClientKeeper->CreateClient("Acme");
+    ASSERT_TRUE(acme);
+    project = newProject("Alpha");
+    project->SetClient(acme);
+    ASSERT_TRUE(toServer());
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    syncdb::Peek b(bPath);
+    EXPECT_EQ(b.rows("SELECT guid || '|' || name FROM client"), QStringList({acme->UID() + "|Acme"}));
+    EXPECT_EQ(b.one(QStringLiteral("SELECT client_guid FROM project WHERE guid = '%1'").arg(project->UID())), acme->UID());
+    EXPECT_EQ(b.rows("SELECT project_guid || '|' || client_guid FROM PROJECT_AVAILABLE_CLIENTS"),
+              QStringList({project->UID() + "|" + acme->UID()}));
+
+    acme->SetName("Acme Ltd.");
+    ASSERT_TRUE(toServer());
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    EXPECT_EQ(b.rows("SELECT guid || '|' || name FROM client"), QStringList({acme->UID() + "|Acme Ltd."}));
+
+    // Made on B: A's next cycle brings it into A's records.
+    b.exec("INSERT INTO client (guid, name, zuser_id) VALUES ('CL-MADE-ON-B', 'Made on B', 88)");
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    ASSERT_TRUE(toServer());
+    const auto fromB = app->ClientKeeper->Get("CL-MADE-ON-B");
+    ASSERT_TRUE(fromB);
+    EXPECT_EQ(fromB->Name(), "Made on B");
+
+    // Deleted on A: gone from B, and the project there has no client.
+    app->ClientKeeper->Delete(acme);
+    ASSERT_TRUE(toServer());
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    EXPECT_EQ(b.rows("SELECT guid FROM client"), QStringList({"CL-MADE-ON-B"}));
+    EXPECT_EQ(b.one(QStringLiteral("SELECT ifnull(client_guid, '') FROM project WHERE guid = '%1'").arg(project->UID())),
+              "");
+    EXPECT_TRUE(b.rows("SELECT client_guid FROM PROJECT_AVAILABLE_CLIENTS").isEmpty());
 }
