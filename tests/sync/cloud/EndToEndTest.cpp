@@ -56,7 +56,11 @@ public:
         ASSERT_EQ(admin("/admin/create?db=bellwick",
                         "{\"schema\":" + schema.readAll() +
                             ",\"users\":[[\"ann@example.org\",\"pw\",true],[\"bo@example.org\",\"pw\",true]],"
-                            "\"rows\":{}}"),
+                            // The two members' rows, as the account brings them:
+                            // a project row from the cloud is read against them.
+                            "\"rows\":{\"t1\":[" +
+                            member(1, 77, "Ann", "ann@example.org") + "," + member(2, 88, "Bo", "bo@example.org") +
+                            "]}}"),
                   "created");
 
         dravik->Settings.SyncServer = base;
@@ -82,6 +86,12 @@ public:
         server.kill();
         server.waitForFinished();
         RecordsFixture::TearDown();
+    }
+    static QByteArray member(int n, int id, const char* first, const char* email) {
+        const QJsonObject row{{"rid", QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0'))},
+                              {"cols", QJsonObject{{"employee_id", n}, {"guid", id}, {"first", first},
+                                                   {"last", "Cloud"}, {"email", email}, {"zuser_id", id}}}};
+        return QJsonDocument(row).toJson(QJsonDocument::Compact);
     }
     static QString realHelper() { return TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync"); }
     static void removeDB(const QString& p) {
@@ -464,6 +474,12 @@ TEST_F(CloudEndToEnd, ABulkStressRunReachesTheSecondCopyWithNothingLost) {
     ASSERT_TRUE(waitUntil([&] { return !bulk->IsRunning(); }, 60000));
     StressRandom::SetSeedForTests(std::nullopt);
     EXPECT_EQ(bulk->StepCount.load(), 40);
+    // The run may delete every record of a kind: one more of each keeps the
+    // comparison below from passing on empty tables.
+    auto last = newProject("Last project");
+    last->SetClient(app->ClientKeeper->CreateClient("Last client"));
+    newCategory("Last category", Currency::fromUnits(70));
+    newSession(last, 900, QStringLiteral("last session"));
     ASSERT_TRUE(toServer());
     EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
     ASSERT_TRUE(runB().contains("BWSYNCOK"));
@@ -479,6 +495,7 @@ TEST_F(CloudEndToEnd, ABulkStressRunReachesTheSecondCopyWithNothingLost) {
     EXPECT_GT(peek->one("SELECT COUNT(*) FROM session").toInt(), 0);
     EXPECT_GT(peek->one("SELECT COUNT(*) FROM project").toInt(), 0);
     EXPECT_GT(peek->one("SELECT COUNT(*) FROM category").toInt(), 0);
+    EXPECT_GT(peek->one("SELECT COUNT(*) FROM client").toInt(), 0);
     for (const auto& t : tables) {
         const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(QString::fromLatin1(t[1]), QString::fromLatin1(t[0]));
         QStringList mine = peek->rows(sql), theirs = b.rows(sql);
@@ -502,7 +519,9 @@ TEST_F(CloudEndToEnd, ABulkStressRunReachesTheSecondCopyWithNothingLost) {
 // down, against the stand-in server with the real helper: a second copy
 // that syncs afterwards holds the same project table.
 TEST_F(CloudEndToEnd, ScaledAutomaticTestsLeaveASecondCopyWithTheSameProjectTable) {
-    // The test rows carry a menu order column of their own.
+    // The cloud keeps a project's menu order among its private values, so the
+    // server's project table has no column for it; the test windows' rows
+    // name one, which only a database made for them has.
     peek->exec("ALTER TABLE project ADD COLUMN view_order INTEGER");
     auto& counts = SyncAutoTestThread::CountsForTests();
     counts.test2Passes = 2;
@@ -539,4 +558,76 @@ TEST_F(CloudEndToEnd, ScaledAutomaticTestsLeaveASecondCopyWithTheSameProjectTabl
     }
     counts = {};
     window.UIUpdateTimer_Action();
+}
+
+// A client travels like the other records: made and linked to a project on
+// A, renamed, made on B, and deleted on A, each reaching the other copy.
+TEST_F(CloudEndToEnd, ClientsTravelBothWays) {
+    app->ChangeKeeper->BroadcastToMe(std::static_pointer_cast<BroadcastListener>(DravikBase::GetInstance()));
+    const auto toServer = [&] {
+        flush();
+        EXPECT_TRUE(dravik->FlushOutboundQueue());
+        const bool ran = cycle();
+        EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+        return ran;
+    };
+    auto acme = app->ClientKeeper->CreateClient("Acme");
+    ASSERT_TRUE(acme);
+    project = newProject("Alpha");
+    project->SetClient(acme);
+    ASSERT_TRUE(toServer());
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    syncdb::Peek b(bPath);
+    EXPECT_EQ(b.rows("SELECT guid || '|' || name FROM client"), QStringList({acme->UID() + "|Acme"}));
+    EXPECT_EQ(b.one(QStringLiteral("SELECT client_guid FROM project WHERE guid = '%1'").arg(project->UID())), acme->UID());
+    EXPECT_EQ(b.rows("SELECT project_guid || '|' || client_guid FROM PROJECT_AVAILABLE_CLIENTS"),
+              QStringList({project->UID() + "|" + acme->UID()}));
+
+    acme->SetName("Acme Ltd.");
+    ASSERT_TRUE(toServer());
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    EXPECT_EQ(b.rows("SELECT guid || '|' || name FROM client"), QStringList({acme->UID() + "|Acme Ltd."}));
+
+    // Made on B: A's next cycle brings it into A's records.
+    b.exec("INSERT INTO client (guid, name, zuser_id) VALUES ('CL-MADE-ON-B', 'Made on B', 88)");
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    ASSERT_TRUE(toServer());
+    const auto fromB = app->ClientKeeper->Get("CL-MADE-ON-B");
+    ASSERT_TRUE(fromB);
+    EXPECT_EQ(fromB->Name(), "Made on B");
+
+    // Deleted on A: gone from B, and the project there has no client.
+    app->ClientKeeper->Delete(acme);
+    ASSERT_TRUE(toServer());
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    EXPECT_EQ(b.rows("SELECT guid FROM client"), QStringList({"CL-MADE-ON-B"}));
+    EXPECT_EQ(b.one(QStringLiteral("SELECT ifnull(client_guid, '') FROM project WHERE guid = '%1'").arg(project->UID())),
+              "");
+    EXPECT_TRUE(b.rows("SELECT client_guid FROM PROJECT_AVAILABLE_CLIENTS").isEmpty());
+}
+
+// A project's menu order is one of its private values: it travels in
+// private_data, both ways, and the project table has no column for it.
+TEST_F(CloudEndToEnd, AProjectsMenuOrderTravelsAsAPrivateValue) {
+    app->ChangeKeeper->BroadcastToMe(std::static_pointer_cast<BroadcastListener>(DravikBase::GetInstance()));
+    project = newProject("Alpha");
+    project->SetMenuOrder(7);
+    flush();
+    ASSERT_TRUE(dravik->FlushOutboundQueue());
+    ASSERT_TRUE(cycle());
+    EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    syncdb::Peek b(bPath);
+    const QString order =
+        QStringLiteral("SELECT prop_value FROM private_data WHERE guid = '%1' AND prop_name = 'view_order'")
+            .arg(project->UID());
+    EXPECT_EQ(b.one(order), "7");
+    EXPECT_EQ(b.one("SELECT COUNT(*) FROM pragma_table_info('project') WHERE name = 'view_order'"), "0");
+
+    b.exec(QStringLiteral("UPDATE private_data SET prop_value = '3' WHERE guid = '%1' AND prop_name = 'view_order'")
+               .arg(project->UID()));
+    ASSERT_TRUE(runB().contains("BWSYNCOK"));
+    ASSERT_TRUE(cycle());
+    EXPECT_EQ(project->MenuOrder(), 3);
+    EXPECT_EQ(peek->one(order), "3");
 }

@@ -54,6 +54,12 @@ public:
     }
     void reset() {
         dravik = app->Dravik.get();
+        // The program's team-member store takes the member rows that a
+        // sign-in reads from the local database, as the application wires it
+        // (the records fixture's plain store listens to nothing). Without
+        // them no current member is found after the sign-in, and the first
+        // record made then quits the program.
+        dravik->MyBroadcaster->Register(app->EmployeeKeeper);
         // The data file's other services, for the save before a sign-in.
         app->CurrentFile = std::make_shared<CurrentFile>();
         app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();

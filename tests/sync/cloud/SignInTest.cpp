@@ -354,3 +354,16 @@ TEST_F(SignIn, ASignInReadsTheTeamChangeSignalAtOnce) {
 }
 
 }  // namespace
+// After a sign-in the signed-in member's row from the local database is the
+// current member: the main window's first record finds it, the program goes
+// on running and its warnings are still written.
+TEST_F(SignIn, ASignInLeavesTheProgramRunningWithTheSignedInMember) {
+    makeDB(kAnn, 77);
+    ASSERT_TRUE(dravik->Login(kAnn, standins::UserNamed(kAnn).password));
+    EXPECT_FALSE(app->IsQuiting());
+    const auto me = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(me);
+    EXPECT_EQ(me->UID, "77");
+    Debug::Warning(QStringLiteral("a warning after the sign-in"), 3);
+    EXPECT_TRUE(syncLogText().contains("a warning after the sign-in"));
+}
