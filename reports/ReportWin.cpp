@@ -24,6 +24,7 @@
 #include "ui/controls/DateFieldHigh.h"
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Datefield.h"
+#include "ui/controls/PictureFactory.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/EmployeeChanger.h"
@@ -119,6 +120,17 @@ void setTextColour(QWidget* w, const QColor& colour) {
 
 void logIfNotEnding(const QString& context, const std::exception& e) {
     Debug::Warning(context, 3, &e);
+}
+
+// The calendar buttons' backdrop, the resources' "calendar.gif". The
+// resources are PNG files (Qt reads GIF but can't write it), so the picture
+// is drawn as "calendar" (calendar.png, calendar@2x.png). Read at its first
+// use and kept.
+const QPixmap& calendar1() {
+    static QPixmap picture;
+    if (picture.isNull())
+        picture = PictureFactory::GetPictureByRetina(QStringLiteral("calendar"), false);
+    return picture;
 }
 
 }  // namespace
@@ -426,6 +438,11 @@ void ReportWin::CreateControls() {
         QWidget* c = Control(QString::fromLatin1(cal));
         c->setToolTip(QStringLiteral("Show Calendar"));
         c->setFocusPolicy(Qt::NoFocus);
+        // Transparent: the band shows through the picture's clear parts.
+        QPalette backdrop = c->palette();
+        backdrop.setBrush(QPalette::Window, QBrush(calendar1()));
+        c->setPalette(backdrop);
+        c->setAutoFillBackground(true);
     }
     for (const char* field : {"Date2_f", "Date_f"}) {
         auto* f = ControlAs<QLineEdit>(QString::fromLatin1(field));

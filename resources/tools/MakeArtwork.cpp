@@ -147,6 +147,26 @@ void calendar(QPainter& p, double w, double h, const QColor& c) {
     p.drawLine(QPointF(w * 0.65, h * 0.1), QPointF(w * 0.65, h * 0.25));
 }
 
+// A leaf of a wall calendar: a white page under a red top band, two rings
+// and a grid of days.
+void calendarPage(QPainter& p, double w, double h) {
+    const QRectF page(w * 0.18, h * 0.14, w * 0.64, h * 0.76);
+    p.setPen(pen(kDarkGrey, 0.8));
+    p.setBrush(kWhite);
+    p.drawRoundedRect(page, 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawRoundedRect(QRectF(page.left() + 0.4, page.top() + 0.4, page.width() - 0.8, h * 0.2), 1.2, 1.2);
+    p.setPen(pen(kDarkGrey, 1.2));
+    for (double x : {0.36, 0.64})
+        p.drawLine(QPointF(w * x, h * 0.06), QPointF(w * x, h * 0.22));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDarkGrey);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            p.drawRect(QRectF(w * (0.27 + col * 0.13), h * (0.45 + row * 0.14), w * 0.07, h * 0.07));
+}
+
 void person(QPainter& p, double w, double h, const QColor& c) {
     disc(p, QPointF(w * 0.5, h * 0.32), w * 0.18, c);
     p.setBrush(c);
@@ -228,6 +248,8 @@ std::vector<Picture> pictures() {
         icon("ButtonPlayGrey", 36, [](QPainter& p, double w, double h) { roundButton(p, w, h, kGrey); triangleRight(p, QRectF(w * .4, h * .3, w * .28, h * .4), kWhite); }),
         icon("ButtonPlayRed", 36, [](QPainter& p, double w, double h) { roundButton(p, w, h, kRed); square(p, QRectF(w * .36, h * .36, w * .28, h * .28), kWhite); }),
         icon("ButtonPlayYellow", 36, [](QPainter& p, double w, double h) { roundButton(p, w, h, kYellow); bars(p, QRectF(w * .36, h * .33, w * .28, h * .34), kWhite); }),
+        // The report window's calendar buttons: a page on the window's blue band.
+        Picture{"calendar", 20, 18, [](QPainter& p, double w, double h) { calendarPage(p, w, h); }},
         icon("calendar_black", 16, [](QPainter& p, double w, double h) { calendar(p, w, h, kBlack); }),
         icon("calendar_dark_grey", 16, [](QPainter& p, double w, double h) { calendar(p, w, h, kDarkGrey); }),
         Picture{"Cancel264.png", 66, 24, pill(kLightGrey, [](QPainter& p, QRectF b) { cross(p, b, kDarkGrey, b.width() / 5); })},

@@ -179,6 +179,36 @@ TEST_F(ReportWindow, TheFirstThirtyControlsAsLaidOut) {
         EXPECT_EQ(w.Control(noFocus)->focusPolicy(), Qt::NoFocus) << noFocus;
 }
 
+// The two calendar buttons carry one kept picture as their backdrop, and the
+// blue band shows through its clear parts.
+TEST_F(ReportWindow, CalendarButtonsShowTheCalendarPicture) {
+    ReportWin& w = open();
+    w.show();
+    const QColor band(0x3B, 0x4E, 0x84);
+    qint64 kept = 0;
+    for (const char* name : {"HighDate", "lowDate"}) {
+        QWidget* button = w.Control(name);
+        EXPECT_TRUE(button->autoFillBackground()) << name;
+        const QPixmap picture = button->palette().brush(QPalette::Window).texture();
+        ASSERT_FALSE(picture.isNull()) << name;
+        EXPECT_EQ(picture.size(), QSize(20, 18)) << name;
+        EXPECT_TRUE(picture.hasAlphaChannel()) << name;
+        if (kept)
+            EXPECT_EQ(picture.cacheKey(), kept) << "one picture, kept";
+        kept = picture.cacheKey();
+
+        const QImage shot = w.Content()->grab(windowFrame(name)).toImage();
+        ASSERT_EQ(shot.size(), QSize(20, 18));
+        EXPECT_EQ(shot.pixelColor(0, 0), band) << name << ": transparent where the picture is clear";
+        int drawn = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                drawn += shot.pixelColor(x, y) != band;
+        EXPECT_GT(drawn, 20 * 18 / 3) << name << ": the picture is drawn";
+    }
+    w.Content()->grab(QRect(120, 30, 190, 45)).scaled(760, 180).save(QDir::tempPath() + "/report-calendar-buttons.png");
+}
+
 TEST_F(ReportWindow, ControlsKeepTheirDistancesToTheAnchoredEdges) {
     ReportWin& w = open();
     struct Size {

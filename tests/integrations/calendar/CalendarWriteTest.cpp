@@ -1,7 +1,7 @@
 // Sessions written to calendar events: the states of one session's event,
 // refused saves, deletions racing their writes, placeholders, moves, aborts,
 // and everything at once under load.
-#include "core/changes/DataToFromSync.h"
+#include "bench/support/CalendarLoadScenario.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsUID.h"
 #include "integrations/calendar/ALCalendarEvent.h"
@@ -15,12 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -345,140 +340,31 @@ TEST_F(CalendarWrite, StopThreadsDuringAWriteAndAMove) {
         << "the lock is free: a later read runs";
 }
 
-// Everything at once: 200 write threads queued on the lock, a read of 2,000
-// events, a move, deletions and cloud imports that take the lock on the main
-// thread. Nothing deadlocks, the records are touched on the main thread
-// only, the main thread's event loop never waits (a 5 ms probe timer is
-// never late by 50 ms beyond its waits for a processor), and the end state
-// is whole.
+// Everything at once (the shared load scenario): write threads queued on the
+// lock, a read of the other program's events, a move, deletions and cloud
+// imports that take the lock on the main thread. Nothing deadlocks, the
+// records are touched on the main thread only, and the end state is whole.
+// How late the main loop runs meanwhile is the calendar load benchmark's.
 TEST_F(CalendarWrite, EverythingAtOnce) {
-    constexpr int kWrites = 200, kDeleted = 20, kOutside = 2000, kMoved = 20, kCloud = 10;
-    auto reader = newProject("Reader");
-    reader->SetCalendar("Work", QString(), true, false, true, Date::now());
-    auto fence = newProject("Fence");
-    fence->SetCalendar("Work", QString(), false, true, false, Date::now());
-    std::vector<std::shared_ptr<Session>> moving;
-    for (int i = 0; i < kMoved; ++i)
-        moving.push_back(newSession(fence, 600, QString("fence %1").arg(i)));
-    work->UpdateCalendarFromProject(fence);
-    settle();
-    ASSERT_EQ(eventCount(), kMoved);
-    // Another program's events over the last 30 days.
-    const double now = Date::now().UnixSeconds();
-    for (int i = 0; i < kOutside; ++i) {
-        MemoryCalendarStore::EventValues v;
-        v.uid = QString("OUT-%1").arg(i);
-        v.calendarUid = "K-WORK";
-        v.title = QString("Outside %1").arg(i);
-        v.start = Date::fromUnixSeconds(now - 86400.0 * (1 + i % 30) + 60 * (i / 30), 0);
-        v.end = Date::fromUnixSeconds(v.start->UnixSeconds() + 1800, 0);
-        store->PutEvent(v);
-    }
-    std::vector<std::shared_ptr<Session>> sessions;
-    for (int i = 0; i < kWrites; ++i)
-        sessions.push_back(newSession(shed, 600 + i, QString("stress %1").arg(i), design));
-    std::vector<std::shared_ptr<Session>> placeholders;
-    for (int i = 0; i < 5; ++i)
-        placeholders.push_back(Session::Create(shed, QString(), true));
-    const int offMainBefore = CalMac::RecordCallsOffMainThread();
+    using Load = CalendarLoadScenario;
+    Load load;
+    load.store = store;
+    load.work = work;
+    load.shed = shed;
+    load.design = design;
+    ASSERT_TRUE(load.Prepare()) << "the moving project's events were not written";
+    load.Run();
+    ASSERT_TRUE(load.idle) << "deadlock: threads still running after the deadline";
 
-    // The probe's lateness, less the time the main thread spent waiting for
-    // a processor (the kernel's run-queue delay): on a loaded machine the
-    // scheduler's delays are no waiting of the program's own making, while
-    // work and blocking on the main thread still count.
-    const auto runQueueMs = [] {
-        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return 0.0;
-        return QString::fromLatin1(stat.readAll()).split(' ').value(1).toDouble() / 1e6;
-    };
-    QElapsedTimer clockOnWall;
-    clockOnWall.start();
-    qint64 lastTick = 0, worstRaw = 0;
-    double lastQueued = runQueueMs(), worstLateness = 0;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 t = clockOnWall.elapsed();
-        const double queued = runQueueMs();
-        worstRaw = std::max(worstRaw, t - lastTick - 5);
-        worstLateness = std::max(worstLateness, double(t - lastTick - 5) - (queued - lastQueued));
-        lastTick = t;
-        lastQueued = queued;
-    });
-    probe.start();
-
-    // The work is handed out in small steps on the event loop, so that the
-    // probe measures waiting, not the length of one step: four writes a step,
-    // the read after the first twenty writes, the move a little later, a
-    // deletion of a session whose write is queued every other step, and a
-    // cloud import every fifth step.
-    const auto cloudImport = [&](int c) {
-        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
-        const qint64 start = qint64(now) - 7200;
-        row->AddDataPublic("guid", QString("CLOUD-%1").arg(c));
-        row->AddDataPublic("project_guid", shed->UID());
-        row->AddDataPublic("category_guid", design->UID());
-        row->AddDataPublic("employee_guid", me()->UID);
-        row->AddDataPublic("date", QString::number(start));
-        row->AddDataPublic("duration", QStringLiteral("900"));
-        row->AddDataPublic("last_modified", QString::number(start));
-        row->AddDataPublic("notes", QString("from the cloud %1").arg(c));
-        row->AddDataPublic("expense", QVariant());
-        row->AddDataPublic("rate", QStringLiteral("0"));
-        row->AddDataPublic("billed", QStringLiteral("0"));
-        EXPECT_TRUE(app->SessionKeeper->ReceiveDataToSync(row));
-    };
-    std::vector<std::function<void()>> steps;
-    int deleted = 0, cloud = 0;
-    for (int g = 0; g * 4 < kWrites; ++g) {
-        steps.push_back([&, g] {
-            for (int k = g * 4; k < g * 4 + 4; ++k)
-                work->UpdateCalendarFromSession(sessions[size_t(k)]);
-        });
-        if (g == 5)
-            steps.push_back([&] { work->ReadCalUpdateProjectsForced(Date::fromUnixSeconds(now - 86400.0 * 40, 0)); });
-        if (g == 8)
-            steps.push_back([&] { work->UpdateCalendarChangeCalendars("K-HOME", fence); });
-        if (g % 2 == 1 && deleted < kDeleted && deleted * 10 < g * 4)
-            steps.push_back([&, d = deleted++] { sessions[size_t(d * 10)]->Delete(true, nullptr, false, false); });
-        if (g % 5 == 0 && cloud < kCloud)
-            steps.push_back([&, c = cloud++] { cloudImport(c); });
-    }
-    while (deleted < kDeleted)
-        steps.push_back([&, d = deleted++] { sessions[size_t(d * 10)]->Delete(true, nullptr, false, false); });
-    size_t next = 0;
-    QTimer stepper;
-    stepper.setInterval(2);
-    QObject::connect(&stepper, &QTimer::timeout, [&] {
-        if (next < steps.size())
-            steps[next++]();
-    });
-    stepper.start();
-
-    const auto idle = [&] {
-        return next == steps.size() && work->WritesRunning() == 0 &&
-               (!work->ReadThread() || work->ReadThread()->isFinished()) && work->ImportsRunning() == 0 &&
-               ThreadKeeper::RegisteredCount() == 0;
-    };
-    QDeadlineTimer deadline(120000);
-    while (!idle() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(idle()) << "deadlock: threads still running after the deadline";
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    probe.stop();
-    stepper.stop();
-
-    EXPECT_EQ(CalMac::RecordCallsOffMainThread(), offMainBefore) << "records touched off the main thread";
-    RecordProperty("worst_lateness_ms", int(worstRaw));
-    RecordProperty("worst_lateness_less_run_queue_ms", int(worstLateness));
-    EXPECT_LT(worstLateness, 50) << "the main thread waited (" << worstRaw << " ms late in all)";
+    EXPECT_EQ(load.recordCallsOffMainThread, 0) << "records touched off the main thread";
+    EXPECT_EQ(load.cloudRefused, 0) << "cloud sessions refused";
+    RecordProperty("worst_lateness_ms", int(load.worstLatenessMs));
+    RecordProperty("worst_lateness_less_run_queue_ms", int(load.worstLatenessLessRunQueueMs));
 
     int written = 0;
-    for (int i = 0; i < kWrites; ++i) {
-        const auto& s = sessions[size_t(i)];
-        if (i % 10 == 0 && i / 10 < kDeleted) {
+    for (int i = 0; i < Load::kWrites; ++i) {
+        const auto& s = load.sessions[size_t(i)];
+        if (Load::DeletedMeanwhile(i)) {
             EXPECT_TRUE(s->Deleted());
             EXPECT_FALSE(!s->iCalUID().isEmpty() && store->StoredEvent(s->iCalUID())) << "deleted " << i;
             continue;
@@ -491,25 +377,25 @@ TEST_F(CalendarWrite, EverythingAtOnce) {
                   s->EndTime().UnixSeconds() - s->TheDate().UnixSeconds());
         ++written;
     }
-    EXPECT_EQ(written, kWrites - kDeleted);
-    for (const auto& p : placeholders)
+    EXPECT_EQ(written, Load::kWrites - Load::kDeleted);
+    for (const auto& p : load.placeholders)
         EXPECT_TRUE(p->iCalUID().isEmpty());
-    for (const auto& s : moving)
+    for (const auto& s : load.moving)
         EXPECT_EQ(store->StoredEvent(s->iCalUID())->calendarUid, "K-HOME");
-    EXPECT_EQ(eventCount(), kOutside + written + kMoved);
-    for (int c = 0; c < kCloud; ++c)
+    EXPECT_EQ(eventCount(), Load::kOutside + written + Load::kMoved);
+    for (int c = 0; c < Load::kCloud; ++c)
         EXPECT_NE(app->SessionKeeper->GetSession(QString("CLOUD-%1").arg(c)), nullptr);
 
     // The read imported the other program's events once each, and nothing
     // this program wrote came back as a session of the reading project.
     int imported = 0;
-    for (const auto& s : reader->GetAllSessions()) {
+    for (const auto& s : load.reader->GetAllSessions()) {
         if (s->Deleted() || s->Invisible())
             continue;
         EXPECT_TRUE(s->iCalUID().startsWith("OUT-")) << s->Comment().toStdString();
         ++imported;
     }
-    EXPECT_EQ(imported, kOutside);
+    EXPECT_EQ(imported, Load::kOutside);
 }
 
 }  // namespace

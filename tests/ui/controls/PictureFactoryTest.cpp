@@ -256,7 +256,7 @@ TEST(Artwork, EveryNameInBothFoldersAtTwiceThePixelSize) {
     const QStringList names = {
         "add_small", "ArrowBlack", "ArrowWhite", "back", "bookmark", "ButtonClock", "ButtonClockDown",
         "ButtonClockOver", "ButtonExpense", "ButtonExpenseDown", "ButtonExpenseOver", "ButtonPlayGreen",
-        "ButtonPlayGrey", "ButtonPlayRed", "ButtonPlayYellow", "calendar_black", "calendar_dark_grey",
+        "ButtonPlayGrey", "ButtonPlayRed", "ButtonPlayYellow", "calendar", "calendar_black", "calendar_dark_grey",
         "Cancel264.png", "checkbox_expense", "checkbox_grey", "checkbox_inactive", "client_icon_mask", "close",
         "close_small", "CloudSync64", "done", "done_again", "done_hover", "drop_coloured", "drop_grey",
         "duration", "edit", "edit_hover", "expense", "icon-edit", "icon-edit--hover", "icon-export",
