@@ -10,11 +10,14 @@
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/SessionBoxMessages.h"
 #include "ui/main/RowSubtotal.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 
 QString SessionBox_o::SessionDataType() {
@@ -143,4 +146,64 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.MoveSessions"), 3, std::current_exception());
     }
+}
+
+// ---- drag and drop ----
+
+bool SessionBox_o::Event_DragRow(QDrag* drag, int row) {
+    Debug::Msg(QStringLiteral("Dragrow ") + QString::number(row));
+    const int count = SelectedRowCount();
+    if (count < 1 || !drag)
+        return false;
+    auto* data = new QMimeData;
+    drag->setMimeData(data);
+    data->setText(count == 1 ? GetSelectedAsText(false, false, true, -1, QString(), 1, false, false)
+                             : GetSelectedAsText(true, true, true, -1, QString(), 1, false, false));
+    const QString uids = GetSelectedUIDs();
+    if (uids.isEmpty())
+        return false;
+    data->setData(SessionDataType(), uids.toUtf8());
+    return true;
+}
+
+void SessionBox_o::Event_DropObject(const QMimeData* data, Qt::DropAction, QObject* source) {
+    // Session data from another process names nothing of ours.
+    if (!source || !data || !data->hasFormat(SessionDataType()))
+        return;
+    if (GetTotalProjects() == 1) {
+        MoveSessions(QString::fromUtf8(data->data(SessionDataType())), true, true, false);
+        return;
+    }
+    Debug::Msg(QStringLiteral("Received but had ") + QString::number(GetTotalProjects()) +
+               QStringLiteral(" projects. Ignoring..."));
+    UserDialogs::instance().Beep();
+}
+
+void SessionBox_o::startDrag(Qt::DropActions) {
+    const QModelIndex current = currentIndex();
+    auto* drag = new QDrag(this);
+    if (!Event_DragRow(drag, current.isValid() ? current.row() : -1)) {
+        delete drag;
+        return;
+    }
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+void SessionBox_o::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() && event->mimeData()->hasFormat(SessionDataType()) && event->source())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SessionBox_o::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData() && event->mimeData()->hasFormat(SessionDataType()) && event->source())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void SessionBox_o::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    Event_DropObject(event->mimeData(), event->dropAction(), event->source());
 }

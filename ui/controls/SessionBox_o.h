@@ -38,6 +38,8 @@ class Updater;
 class ViewData;
 class cEmployee;
 class ccMultiLineTextArea;
+class QDrag;
+class QMimeData;
 
 // The session list: a list box that shows the sessions its filter admits as
 // a tree of subtotal rows, session rows and blank rows (the row tree under
@@ -410,6 +412,21 @@ public:
     Q_INVOKABLE bool mEditPaste();
     // Reads a UID text into this list: copies (copy) or moves the sessions.
     void MoveSessions(const QString& uids, bool deleteSource, bool skipIfPresent, bool copy);
+    // Fills the drag of the selected rows; false: no drag.
+    bool Event_DragRow(QDrag* drag, int row);
+    // A drop of session data. Only a drag that started in this program (a
+    // source object) is read; a drop always moves.
+    void Event_DropObject(const QMimeData* data, Qt::DropAction action, QObject* source);
+
+    // ---- new session and expense (SessionBoxNew.cpp) ----
+    // A new session of the project (none: the default project, or the
+    // list's first) and category, added to the list and selected with its
+    // notes open; none when the list has no projects or on failure.
+    std::shared_ptr<Session> CreateNewSession(const std::shared_ptr<Project>& project,
+                                              const std::shared_ptr<Category>& category);
+    // Opens the new-expense window for the first selected session's project
+    // and date, or for the list's first project. Errors reach the caller.
+    void CreateNewExpense();
 
     // The taken rows as delimited text ("\n" line ends); empty when nothing
     // is taken or on failure.
@@ -423,6 +440,11 @@ public:
     void ClickSubtotal(int row);
 
 protected:
+    // Drag and drop of rows (SessionBoxClipboard.cpp).
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -430,6 +452,9 @@ private:
     // The sessions of the selected session rows, top to bottom (the Edit
     // commands' reading of the selection).
     std::vector<std::shared_ptr<Session>> selectedSessionsForCommands();
+    // Selects the session's row, searching from the top, and opens its
+    // notes; false when the list does not show it.
+    bool selectSessionAndEditNotes(const std::shared_ptr<Session>& session);
     void killAllRows();
     // The selected subtotal rows at the smallest level among them.
     std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);
