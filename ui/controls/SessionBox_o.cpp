@@ -39,6 +39,7 @@ SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
     : Listbox(headings, parent), ColumnList(std::make_shared<::ColumnList>()) {
     // Nothing is filled or painted before the window sets the list up.
     SetUpdate(false, false, false);
+    connect(header(), &QHeaderView::sectionPressed, this, [this](int column) { headingPressed(column); });
     QPointer<SessionBox_o> self(this);
     mListener = std::make_shared<FunctionListener>(
         [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },

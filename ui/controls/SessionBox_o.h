@@ -428,6 +428,30 @@ public:
     // and date, or for the list's first project. Errors reach the caller.
     void CreateNewExpense();
 
+    // ---- the list box's own sorting (SessionBoxSort.cpp) ----
+    // The column the list box sorted by last (-1 none) and each column's
+    // direction (1 ascending, -1 descending; 1 until set).
+    int SortedColumn = -1;
+    int ColumnSortDirection(int column) const;
+    void SetColumnSortDirection(int column, int direction);
+    // A press on the list's own heading; true: handled, no sort.
+    bool Event_HeaderPressed(int column);
+    // The sort request before the list box sorts; true refuses it.
+    bool Event_SortColumn(int column);
+    // The comparison of two rows for a column; true when result was set
+    // (-1 first before second in ascending order, 1 after).
+    bool Event_CompareRows(int row1, int row2, int column, int& result);
+    // Rows dragged to a new place: the edit highlight goes; false.
+    bool Event_DragReorderRows(int newPosition, int parentRow);
+    void SetSortPermission(bool allow) { DontSort = !allow; }
+    // Sorts again by the sorted column and its direction.
+    void Resort();
+    // Subtotals off, sorted by start time, newest first.
+    void SortbyDate();
+    // Marks each selected row in the Selected column and deselects it, so
+    // that the selection follows the rows through the list box's sort.
+    void RememberSelections();
+
     // The taken rows as delimited text ("\n" line ends); empty when nothing
     // is taken or on failure.
     QString GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
@@ -455,6 +479,13 @@ private:
     // Selects the session's row, searching from the top, and opens its
     // notes; false when the list does not show it.
     bool selectSessionAndEditNotes(const std::shared_ptr<Session>& session);
+    // The list box's sort by the column in its direction; the rows marked by
+    // RememberSelections are selected again at their new places.
+    void sortRows(int column);
+    // A press on the list's own heading row: the press, the request, the
+    // sort (the direction turns when the column was sorted already).
+    void headingPressed(int column);
+    std::vector<int> mSortDirections;
     void killAllRows();
     // The selected subtotal rows at the smallest level among them.
     std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);
