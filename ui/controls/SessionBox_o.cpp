@@ -284,24 +284,20 @@ std::vector<std::shared_ptr<Session>> SessionBox_o::GetActiveSessions() {
 }
 
 void SessionBox_o::mousePressEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid() && TheUIState && IsRowASubtotal(index.row())) {
-        event->accept();
-        ClickSubtotal(index.row());
-        return;
+    // The cell click decides first (SessionBoxClicks.cpp); what it does not
+    // consume is the list box's own (selection, dragging).
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (index.isValid() && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        const QRect cell = visualRect(index);
+        const bool contextual = event->button() == Qt::RightButton ||
+                                event->modifiers().testFlag(Qt::MetaModifier);
+        if (Event_CellClick(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top(), contextual)) {
+            event->accept();
+            return;
+        }
     }
     Listbox::mousePressEvent(event);
-}
-
-void SessionBox_o::ClickSubtotal(int row) {
-    try {
-        const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row));
-        if (subtotal && TheUIState)
-            TheUIState->SetBackMode(subtotal);
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SessionBox_o.ClickSubtotal"), 3, std::current_exception());
-    }
 }
 
 void SessionBox_o::wheelEvent(QWheelEvent* event) {

@@ -9,6 +9,7 @@
 #include "ui/controls/SafetyLock.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 
 #include <memory>
@@ -39,6 +40,7 @@ class ViewData;
 class cEmployee;
 class ccMultiLineTextArea;
 class QDrag;
+class QFontMetrics;
 class QMimeData;
 
 // The session list: a list box that shows the sessions its filter admits as
@@ -452,6 +454,42 @@ public:
     // that the selection follows the rows through the list box's sort.
     void RememberSelections();
 
+    // ---- cell clicks and pop-up editors (SessionBoxClicks.cpp) ----
+    // Where the last click fell inside its cell.
+    int ClickedX = 0;
+    int ClickedY = 0;
+    // Session rows toggle their done flag in the project cell's first pixels.
+    static constexpr int kTickZone = 25;
+    // A click at (x, y) inside the cell; true: consumed, the list box does
+    // not go on (selection, dragging).
+    bool Event_CellClick(int row, int column, int x, int y, bool contextual);
+    // The list box's own check box in the tick column changed.
+    void Event_CellAction(int row, int column);
+    void Event_DoubleClick();
+    // Opens the editor of the cell at ClickedRow, ClickedColumn.
+    void ClickEdit(int x, bool contextual);
+    void ClickTime(int x, int row, int column);
+    void ClickDate(int row);
+    void ClickCalendar(int row);
+    void ClickCat(int row, int column);
+    void ClickProject(int row, int column);
+    void ClickEmployee(int row, int column);
+    void ClickMoney(int row);
+    void ClickCheckBox();
+    void ClickBudget();
+    // Whether a click at x inside a duration cell showing this text (the
+    // column `width` wide) lands on the hours rather than the minutes.
+    static bool DurationClickOnHours(const QString& text, const QString& separator, const QFontMetrics& metrics,
+                                     int width, int x);
+    // Least forms of the keyboard's edit highlight: each notes its call.
+    void SetHighlightTimeHours(int row);
+    void SetHighlightTimeMinutes(int row);
+    void SetHighlightDate(int row);
+    void SetHighlightMoney(int row);
+    void ClickStartEndTime(int x, int row, int column, int part);
+    void EditComments(int row, int x);
+    void ClickResume(bool contextual);
+
     // The taken rows as delimited text ("\n" line ends); empty when nothing
     // is taken or on failure.
     QString GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
@@ -459,8 +497,9 @@ public:
 
     ::SafetyLock SafetyLock;
 
-    // A click on a subtotal row of a main window's list drills down into it
-    // (the view state's back view); other rows are the list box's own.
+    // A click on a subtotal row of a main window's list: the budget chooser
+    // in the budget column, else the view state's back view into the row;
+    // nothing in other windows (SessionBoxClicks.cpp).
     void ClickSubtotal(int row);
 
 protected:
@@ -486,6 +525,9 @@ private:
     // sort (the direction turns when the column was sorted already).
     void headingPressed(int column);
     std::vector<int> mSortDirections;
+    // The screen point below the clicked cell where a session menu opens
+    // (the column's left edge plus dx, 5 pixels under the row).
+    QPoint menuPoint(int row, int column, int dx) const;
     void killAllRows();
     // The selected subtotal rows at the smallest level among them.
     std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);

@@ -1,0 +1,273 @@
+// Clicks on the cells of a shown session list: what each column does on a
+// session row that is the one selected row, on one of several, on an
+// unselected one and on a subtotal row; the hours-or-minutes boundary of a
+// duration cell; the team-member, category and money editors; the budget
+// chooser of a project row.
+#include "tests/ui/main/SessionListEditFixture.h"
+
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/ccMultiLineTextArea.h"
+#include "ui/main/EmployeePopup.h"
+#include "ui/main/wBudgetChooser.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QTest>
+
+namespace {
+
+class SessionListClicksTest : public SessionListEditFixture {
+public:
+    void SetUp() override {
+        SessionListEditFixture::SetUp();
+        list->resize(1000, 400);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        // The hidden columns of a main window's list are given room here, so
+        // that every cell can be clicked.
+        for (int c = 0; c < list->ColumnCount(); ++c)
+            list->setColumnWidth(c, c == int(list->ColumnList->Comment) ? 200 : 70);
+        list->SetCellPaintingEnabled(true);
+    }
+    void TearDown() override {
+        EmployeePopup::setRunner({});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<AdjustRate_w*>(w) || qobject_cast<wBudgetChooser*>(w))
+                delete w;
+        SessionListEditFixture::TearDown();
+    }
+    // Clicks the cell of the line at x pixels from its left edge.
+    void click(int line, int64_t column, int x, Qt::MouseButton button = Qt::LeftButton) {
+        const QRect cell = list->visualRect(list->model()->index(line, int(column)));
+        QTest::mouseClick(list->viewport(), button, {}, QPoint(cell.left() + x, cell.center().y()));
+    }
+    QStringList selectedNotes() {
+        QStringList out;
+        for (const int row : list->SelectedRows())
+            out << (list->GetSession(row) ? list->GetSession(row)->Comment() : list->Cell(row, 4).trimmed());
+        return out;
+    }
+    // Closes the next session menu that pops up (from inside its own event
+    // loop), keeping its entries in `entries`.
+    void takeNextMenu(QStringList& entries, const QString& choose = QString()) {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, &entries, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    entries << a->text();
+            for (QAction* a : menu->actions())
+                if (!choose.isEmpty() && a->text() == choose) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        timer->start();
+    }
+    void closeNotes() {
+        QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+        list->CloseCommentEditing();
+        waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return editor.isNull();
+        });
+    }
+};
+
+TEST_F(SessionListClicksTest, EachColumnByRowAndSelection) {
+    const ColumnList& c = *list->ColumnList;
+    struct Row {
+        const char* name;
+        QStringList selectedBefore;
+        const char* line;  // notes or subtotal name
+        int64_t column;
+        int x;
+        const char* call;           // a least form noted, or ""
+        QStringList selectedAfter;  // selection afterwards
+        const char* tickedAfter;    // notes of sessions done afterwards
+        bool notesOpen;
+    };
+    const Row rows[] = {
+        {"tick zone of an unselected row", {}, "a1", c.Project, 10, "", {}, "a1", false},
+        {"tick zone keeps the selection", {"b1"}, "a1", c.Project, 24, "", {"b1"}, "a1", false},
+        {"duration hours of the one selected row", {"a1"}, "a1", c.Duration, 2, "SetHighlightTimeHours", {"a1"}, "",
+         false},
+        {"duration minutes of the one selected row", {"a1"}, "a1", c.Duration, 68, "SetHighlightTimeMinutes",
+         {"a1"}, "", false},
+        {"duration of an unselected row selects it", {}, "a1", c.Duration, 2, "", {"a1"}, "", false},
+        {"duration of one of two selected rows selects it", {"a1", "a2"}, "a1", c.Duration, 2, "", {"a1"}, "",
+         false},
+        {"notes of the one selected row open its editor", {"a2"}, "a2", c.Comment, 20, "", {"a2"}, "", true},
+        {"notes of an unselected row select it", {}, "a2", c.Comment, 20, "", {"a2"}, "", false},
+        {"start-end time of the one selected row", {"b2"}, "b2", c.StartEndTime, 5, "ClickStartEndTime", {"b2"},
+         "", false},
+        {"date of the one selected row", {"b2"}, "b2", c.Date, 5, "SetHighlightDate", {"b2"}, "", false},
+        {"a subtotal row outside a main window: consumed, nothing", {}, "Alpha", c.Duration, 5, "", {}, "", false},
+        {"the resume cell", {}, "a1", c.Resume, 5, "ClickResume", {}, "", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const auto& s : {a1, a2, b1, b2})
+            s->SetTicked(false);
+        deliver();
+        closeNotes();
+        select(r.selectedBefore);
+        list->Calls.clear();
+        click(lineOf(*list, r.line), r.column, r.x);
+        if (*r.call)
+            EXPECT_TRUE(list->Calls.join(',').contains(QString::fromLatin1(r.call))) << list->Calls.join(',').toStdString();
+        else
+            EXPECT_TRUE(list->Calls.filter("SetHighlight").isEmpty()) << list->Calls.join(',').toStdString();
+        EXPECT_EQ(selectedNotes(), r.selectedAfter) << listing(*list).join('\n').toStdString() << "\nsel "
+                                                    << (list->SelectedRows().empty() ? -1 : list->SelectedRows()[0]);
+        QStringList ticked;
+        for (const auto& s : {a1, a2, b1, b2})
+            if (s->Ticked())
+                ticked << s->Comment();
+        EXPECT_EQ(ticked.join(','), QString::fromLatin1(r.tickedAfter));
+        EXPECT_EQ(!list->CommentEditingTextArea.isNull(), r.notesOpen);
+        EXPECT_FALSE(list->EditinginProgress);
+    }
+    closeNotes();
+}
+
+TEST_F(SessionListClicksTest, AContextualClickSelectsOnlyThatRowAndOpensItsEditor) {
+    select({"a1", "a2"});
+    list->Calls.clear();
+    click(lineOf(*list, "b1"), list->ColumnList->Duration, 2, Qt::RightButton);
+    EXPECT_EQ(selectedNotes(), QStringList{"b1"});
+    EXPECT_TRUE(list->Calls.join(',').contains("SetHighlightTimeHours"));
+}
+
+TEST_F(SessionListClicksTest, TheDurationBoundaryIsAPlainFunctionOfTextFontAndX) {
+    const QFontMetrics metrics(list->font());
+    const int minutes = metrics.horizontalAdvance("05");
+    struct Row {
+        const char* text;
+        const char* separator;
+        int width;
+        int x;
+        bool hours;
+    };
+    const int boundary = 80 - minutes - 13;
+    const Row rows[] = {
+        {"12:05", ":", 80, boundary - 1, true},
+        {"12:05", ":", 80, boundary, false},
+        {"12:05", ":", 80, 79, false},
+        {"0h", " ", 80, 0, false},
+        {"0H", " ", 80, 0, false},
+        {"1h 30m", " ", 80, 80 - metrics.horizontalAdvance("30m") - 14, true},
+        {"1h 30m", " ", 80, 80 - metrics.horizontalAdvance("30m") - 13, false},
+        {"45", ":", 80, 80 - metrics.horizontalAdvance("45") - 14, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.text) + " at " + std::to_string(r.x));
+        EXPECT_EQ(SessionBox_o::DurationClickOnHours(r.text, r.separator, metrics, r.width, r.x), r.hours);
+    }
+}
+
+TEST_F(SessionListClicksTest, MenusOpenForEverySelectedSession) {
+    // The category menu of one of two selected rows: one menu for both.
+    auto support = newCategory(QStringLiteral("Support"), Currency::fromUnits(30));
+    select({"a1", "b1"});
+    const int categoryLine = lineOf(*list, "b1");
+    QStringList entries;
+    takeNextMenu(entries, QStringLiteral("Support"));
+    EXPECT_FALSE(list->Event_CellClick(categoryLine, int(list->ColumnList->Category), 20, 5, false));
+    ASSERT_TRUE(waitUntil([&] { return !entries.isEmpty() && !QApplication::activePopupWidget(); }, 3000));
+    EXPECT_TRUE(entries.contains("Design"));
+    EXPECT_EQ(a1->TheCategory(), support);
+    EXPECT_EQ(b1->TheCategory(), support);
+    EXPECT_EQ(a2->TheCategory(), design);
+    deliver();
+    select({"a1", "b1"});
+
+    // The team-member menu: the real popup, with the selected sessions.
+    std::vector<QString> offered;
+    EmployeePopup::setRunner([&](QMenu& menu, int, int) {
+        for (QAction* a : menu.actions())
+            offered.push_back(a->text());
+        return QString();
+    });
+    EXPECT_FALSE(list->Event_CellClick(categoryLine, int(list->ColumnList->Who), 5, 5, false));
+    ASSERT_FALSE(offered.empty());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), QStringLiteral("Ann Smith")), offered.end());
+}
+
+TEST_F(SessionListClicksTest, MoneyClicksFollowThePermissions) {
+    select({"a1"});
+    struct Row {
+        const char* name;
+        bool seeMoney;
+        bool showRates;
+        const char* message;  // "" for the rate dialog
+    };
+    const Row rows[] = {
+        {"allowed: the rate dialog", true, true, ""},
+        {"rates hidden by the category", true, false,
+         "The project owner has not given you permission to see or set rates.\n\nThey will see the correct rate set "
+         "by the project or category."},
+        {"money hidden by the project", false, true,
+         "The project owner has not given you permission to see or set rates.\n\nThey will see the correct rate set "
+         "by the project or category."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        alpha->AllowedToSeeMoney = r.seeMoney;
+        design->AllowedToShowRates = r.showRates;
+        asked.clear();
+        list->ClickedRow = lineOf(*list, "a1");
+        list->ClickMoney(list->ClickedRow);
+        int dialogs = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<AdjustRate_w*>(w); d && d->isVisible()) {
+                ++dialogs;
+                delete d;
+            }
+        if (*r.message) {
+            EXPECT_EQ(asked, QStringList{QString::fromUtf8(r.message)});
+            EXPECT_EQ(dialogs, 0);
+        } else {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_EQ(dialogs, 1);
+        }
+    }
+    alpha->AllowedToSeeMoney = true;
+    design->AllowedToShowRates = true;
+}
+
+TEST_F(SessionListClicksTest, TheBudgetCellOfAProjectRowOpensTheChooser) {
+    alpha->SetBudgetedHours(12.5);
+    list->ClickedRow = lineOf(*list, "Alpha");
+    list->ClickBudget();
+    wBudgetChooser* chooser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<wBudgetChooser*>(w); b && b->isVisible())
+            chooser = b;
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->TheProject, alpha);
+    EXPECT_EQ(chooser->tfHours->text(), "12.5");
+    EXPECT_EQ(chooser->size(), QSize(238, 62));
+    chooser->close();
+    EXPECT_EQ(alpha->BudgetedHours(), 12.5);
+
+    // A day row is no project: a warning and a beep.
+    list->SubtotalList = {4, 1};
+    list->UpdateSessions();
+    list->ClickedRow = 0;
+    list->ClickBudget();
+    EXPECT_EQ(scripted.beeps, 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<wBudgetChooser*>(w) && w->isVisible());
+}
+
+}  // namespace
