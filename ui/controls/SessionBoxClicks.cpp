@@ -420,10 +420,6 @@ void SessionBox_o::ClickStartEndTime(int x, int row, int, int) {
     Calls << QStringLiteral("ClickStartEndTime %1 %2").arg(x).arg(row);
 }
 
-void SessionBox_o::ClickResume(bool) {
-    Calls << QStringLiteral("ClickResume %1").arg(ClickedRow);
-}
-
 void SessionBox_o::EditComments(int row, int x) {
     try {
         if (IsRowASubtotal(row) || !GetSession(row))

@@ -33,6 +33,7 @@
 #include "ui/main/TimerKeeper.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 
 SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
@@ -40,6 +41,9 @@ SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
     // Nothing is filled or painted before the window sets the list up.
     SetUpdate(false, false, false);
     connect(header(), &QHeaderView::sectionPressed, this, [this](int column) { headingPressed(column); });
+    // Hover follows the pointer; selection changes reach Event_Change.
+    viewport()->setMouseTracking(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Event_Change(); });
     QPointer<SessionBox_o> self(this);
     mListener = std::make_shared<FunctionListener>(
         [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },
@@ -384,11 +388,6 @@ void SessionBox_o::SetSortColumnDontSort(int64_t column) {
 
 void SessionBox_o::ShowBackMode() {
     Calls << QStringLiteral("ShowBackMode");
-}
-
-void SessionBox_o::MoveResumeButton(int row) {
-    Calls << QStringLiteral("MoveResumeButton %1").arg(row);
-    ResumeButtonRow = row;
 }
 
 void SessionBox_o::HideHighlight() {

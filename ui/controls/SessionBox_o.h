@@ -488,7 +488,29 @@ public:
     void SetHighlightMoney(int row);
     void ClickStartEndTime(int x, int row, int column, int part);
     void EditComments(int row, int x);
+    // A click on the resume column of ClickedRow (SessionBoxHover.cpp).
     void ClickResume(bool contextual);
+
+    // ---- hover, focus and resume buttons (SessionBoxHover.cpp) ----
+    // The window's movable-by-background setting (a flag of the top-level
+    // window, "movableByWindowBackground"; Linux has no such thing) as it
+    // was when the pointer came in; it is off while the pointer is inside.
+    bool mWasBackgroundDragEnabledOnMouseEnter = false;
+    void Event_MouseEnter();
+    void Event_MouseExit();
+    void Event_MouseMove(int x, int y);
+    // Closes the notes editing; false, the list box goes on.
+    bool Event_MouseDown(int x, int y);
+    void Event_GotFocus();
+    void Event_LostFocus();
+    // The list box's selection changed.
+    void Event_Change();
+    // The resume click on a subtotal row.
+    void ClickResumeSubtotal(const std::shared_ptr<RowSubtotal>& row, bool timing, bool paused,
+                             const std::shared_ptr<Session>& session, bool alternate);
+    // The row whose budget cell shows its detail, shared by all lists (-1
+    // none).
+    static int BudgetMouseOverRow;
 
     // The taken rows as delimited text ("\n" line ends); empty when nothing
     // is taken or on failure.
@@ -505,6 +527,10 @@ public:
 protected:
     // Drag and drop of rows (SessionBoxClipboard.cpp).
     void startDrag(Qt::DropActions supportedActions) override;
+    // Pointer, focus (SessionBoxHover.cpp).
+    bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

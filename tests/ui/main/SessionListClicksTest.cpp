@@ -112,7 +112,6 @@ TEST_F(SessionListClicksTest, EachColumnByRowAndSelection) {
          "", false},
         {"date of the one selected row", {"b2"}, "b2", c.Date, 5, "SetHighlightDate", {"b2"}, "", false},
         {"a subtotal row outside a main window: consumed, nothing", {}, "Alpha", c.Duration, 5, "", {}, "", false},
-        {"the resume cell", {}, "a1", c.Resume, 5, "ClickResume", {}, "", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -138,6 +137,104 @@ TEST_F(SessionListClicksTest, EachColumnByRowAndSelection) {
         EXPECT_FALSE(list->EditinginProgress);
     }
     closeNotes();
+}
+
+TEST_F(SessionListClicksTest, ResumeButtonsByRowAndState) {
+    const ColumnList& c = *list->ColumnList;
+    auto expense = alpha->AddSession(Date::fromLocalFields(2026, 3, 8, 9), 0, "fee", design, Currency::fromUnits(5),
+                                     Currency(), QString(), true, false, nullptr, false, QString(), true, true);
+    deliver();
+    list->UpdateSessions();
+    struct Row {
+        const char* name;
+        const char* line;
+        const char* state;  // "timing", "paused" or "stopped" before the click
+        Qt::MouseButton button;
+        const char* after;  // the state afterwards
+    };
+    const Row rows[] = {
+        {"plain click stops a timing session", "b1", "timing", Qt::LeftButton, "stopped"},
+        {"contextual click pauses it", "b1", "timing", Qt::RightButton, "paused"},
+        {"plain click resumes a paused session", "b1", "paused", Qt::LeftButton, "timing"},
+        {"contextual click stops it", "b1", "paused", Qt::RightButton, "stopped"},
+        {"plain click starts a stopped session", "b1", "stopped", Qt::LeftButton, "timing"},
+        {"contextual click leaves it stopped", "b1", "stopped", Qt::RightButton, "stopped"},
+        {"an expense does nothing", "fee", "stopped", Qt::LeftButton, "stopped"},
+    };
+    const auto stateOf = [](const std::shared_ptr<Session>& s) {
+        return s->IsPaused() ? QStringLiteral("paused") : s->IsTiming() ? QStringLiteral("timing") : QStringLiteral("stopped");
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto s = QLatin1String(r.line) == QLatin1String("fee") ? expense : b1;
+        s->StopTiming(true, true);
+        if (QLatin1String(r.state) != QLatin1String("stopped"))
+            s->StartTiming(false);
+        if (QLatin1String(r.state) == QLatin1String("paused"))
+            s->Pause(true, true);
+        ASSERT_EQ(stateOf(s), r.state);
+        click(lineOf(*list, r.line), c.Resume, 5, r.button);
+        EXPECT_EQ(stateOf(s), r.after);
+        s->StopTiming(true, true);
+        deliver();
+    }
+    // A day row does nothing; a project row with nothing timing starts a new
+    // session in the project and category of its topmost session.
+    const auto sessionsIn = [](const std::shared_ptr<Project>& p) { return p->GetAllSessions().size(); };
+    list->SubtotalList = {4, 1};
+    list->UpdateSessions();
+    size_t before = sessionsIn(alpha) + sessionsIn(beta);
+    click(0, c.Resume, 5);
+    EXPECT_EQ(sessionsIn(alpha) + sessionsIn(beta), before);
+    list->SubtotalList = {1};
+    list->UpdateSessions();
+    before = sessionsIn(beta);
+    click(lineOf(*list, "Beta"), c.Resume, 5);
+    ASSERT_EQ(sessionsIn(beta), before + 1);
+    const auto made = beta->GetAllSessions().back();
+    EXPECT_TRUE(made->IsTiming());
+    EXPECT_EQ(made->TheCategory(), design);
+    made->StopTiming(true, true);
+}
+
+TEST_F(SessionListClicksTest, HoverFollowsThePointer) {
+    const ColumnList& c = *list->ColumnList;
+    const int alphaLine = lineOf(*list, "Alpha"), a1Line = lineOf(*list, "a1");
+    ASSERT_GE(alphaLine, 0) << listing(*list).join('\n').toStdString();
+    const auto moveTo = [&](int line, int64_t column) {
+        const QRect cell = list->visualRect(list->model()->index(line, int(column)));
+        QTest::mouseMove(list->viewport(), cell.center());
+        QCoreApplication::processEvents();
+    };
+    moveTo(a1Line, c.Duration);
+    EXPECT_EQ(list->MouseOverRow, a1Line);
+    EXPECT_EQ(list->MouseOverColumn, int(c.Duration));
+    EXPECT_EQ(list->ResumeButtonRow, a1Line);
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+    moveTo(alphaLine, c.Duration);
+    EXPECT_EQ(list->ResumeButtonRow, alphaLine);
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    moveTo(alphaLine, c.Comment);
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::ArrowCursor) << "not over the notes cell";
+    // While a cell is edited, the pointer changes nothing.
+    list->EditinginProgress = true;
+    moveTo(a1Line, c.Duration);
+    EXPECT_EQ(list->MouseOverRow, alphaLine);
+    list->EditinginProgress = false;
+    // Leaving the list takes the button off every row.
+    list->Event_MouseExit();
+    EXPECT_EQ(list->ResumeButtonRow, -1);
+    EXPECT_EQ(list->MouseOverRow, -1);
+    // Selecting a row puts the button there.
+    select({"b2"});
+    EXPECT_EQ(list->ResumeButtonRow, lineOf(*list, "b2"));
+    EXPECT_EQ(list->ClickedRow, lineOf(*list, "b2"));
+    // The window's movable-by-background flag is off while the pointer is in.
+    list->window()->setProperty("movableByWindowBackground", true);
+    list->Event_MouseEnter();
+    EXPECT_FALSE(list->window()->property("movableByWindowBackground").toBool());
+    list->Event_MouseExit();
+    EXPECT_TRUE(list->window()->property("movableByWindowBackground").toBool());
 }
 
 TEST_F(SessionListClicksTest, AContextualClickSelectsOnlyThatRowAndOpensItsEditor) {
@@ -248,6 +345,7 @@ TEST_F(SessionListClicksTest, MoneyClicksFollowThePermissions) {
 TEST_F(SessionListClicksTest, TheBudgetCellOfAProjectRowOpensTheChooser) {
     alpha->SetBudgetedHours(12.5);
     list->ClickedRow = lineOf(*list, "Alpha");
+    ASSERT_GE(list->ClickedRow, 0) << listing(*list).join('\n').toStdString();
     list->ClickBudget();
     wBudgetChooser* chooser = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

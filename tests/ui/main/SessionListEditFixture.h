@@ -37,6 +37,9 @@ public:
         b1 = sessionAt(beta, 2026, 3, 9, 10, 2700, QStringLiteral("b1"), design);
         b2 = sessionAt(beta, 2026, 3, 10, 11, 900, QStringLiteral("b2"), design);
         view().ShowZeroDurationSubtotals = false;
+        // The stores' posts about the new records are delivered now, not
+        // later to the list (a project post would apply the view's kinds).
+        flush();
         list = makeList(true);
         list->ShowAllProjects = false;
         list->myProjects = {nullptr, alpha, beta};
