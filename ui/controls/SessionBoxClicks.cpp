@@ -420,14 +420,31 @@ void SessionBox_o::ClickStartEndTime(int x, int row, int, int) {
     Calls << QStringLiteral("ClickStartEndTime %1 %2").arg(x).arg(row);
 }
 
-void SessionBox_o::EditComments(int row, int x) {
+bool SessionBox_o::EditComments(int row, int x) {
     try {
-        if (IsRowASubtotal(row) || !GetSession(row))
-            return;
-        NotesColumn = int(ColumnList->Comment);
-        EditNotes(row, x, ClickedY);
+        if (row != -1)
+            ClickedRow = row;
+        if (ClickedRow == -1) {
+            Debug::Msg(QStringLiteral("Edit Comment called but row was not applicable."));
+            return false;
+        }
+        if (IsRowASubtotal(ClickedRow))
+            return false;
+        const auto session = GetSession(ClickedRow);
+        if (!session)
+            return false;
+        const int column = int(ColumnList->Comment);
+        // The editor starts from the session's notes, not a lagging cell.
+        if (session->Comment() != Cell(ClickedRow, column)) {
+            SetCell(ClickedRow, column, session->Comment());
+            SessionChanged(session);
+        }
+        NotesColumn = column;
+        EditNotes(ClickedRow, x, ClickedY);
+        return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.EditComments"), 3, std::current_exception());
+        return false;
     }
 }

@@ -20,7 +20,7 @@ bool SessionBox_o::selectSessionAndEditNotes(const std::shared_ptr<Session>& ses
             continue;
         if (QItemSelectionModel* selection = selectionModel())
             selection->select(model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        EditNotes(row, -1, -1);
+        EditComments(row, -1);
         return true;
     }
     Debug::Msg(QStringLiteral("The session passed to Sessionbox.Selectrow was not found."));

@@ -487,7 +487,9 @@ public:
     void SetHighlightDate(int row);
     void SetHighlightMoney(int row);
     void ClickStartEndTime(int x, int row, int column, int part);
-    void EditComments(int row, int x);
+    // Opens the notes editor over the row's notes cell (-1: ClickedRow);
+    // true when one opened.
+    bool EditComments(int row, int x);
     // A click on the resume column of ClickedRow (SessionBoxHover.cpp).
     void ClickResume(bool contextual);
 

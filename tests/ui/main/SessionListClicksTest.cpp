@@ -11,6 +11,7 @@
 #include "ui/main/EmployeePopup.h"
 #include "ui/main/wBudgetChooser.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -235,6 +236,57 @@ TEST_F(SessionListClicksTest, HoverFollowsThePointer) {
     EXPECT_FALSE(list->window()->property("movableByWindowBackground").toBool());
     list->Event_MouseExit();
     EXPECT_TRUE(list->window()->property("movableByWindowBackground").toBool());
+}
+
+TEST_F(SessionListClicksTest, NotesAreStoredWhenTheEditorCloses) {
+    const ColumnList& c = *list->ColumnList;
+    // Typed, then a click on another row: stored before the click acts.
+    select({"a2"});
+    click(lineOf(*list, "a2"), c.Comment, 10);
+    ASSERT_TRUE(list->CommentEditingTextArea);
+    list->CommentEditingTextArea->taEdit()->setPlainText(QStringLiteral("a2 typed"));
+    click(lineOf(*list, "b1"), c.Duration, 5);
+    EXPECT_EQ(a2->Comment(), "a2 typed");
+    EXPECT_EQ(selectedNotes(), QStringList{"b1"});
+    closeNotes();
+    deliver();
+
+    // Focus loss stores too, and leaves the focus where it went.
+    select({"b1"});
+    ASSERT_TRUE(list->EditComments(lineOf(*list, "b1"), -1));
+    QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+    ASSERT_TRUE(editor);
+    editor->activateWindow();
+    editor->taEdit()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor->taEdit()->hasFocus(); }));
+    editor->taEdit()->setPlainText(QStringLiteral("b1 typed"));
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return editor.isNull();
+    }));
+    EXPECT_EQ(b1->Comment(), "b1 typed");
+    EXPECT_FALSE(list->hasFocus());
+    deliver();
+
+    // A lagging cell: the editor starts from the session's notes, and
+    // closing it untouched leaves them.
+    const int b2Line = lineOf(*list, "b2");
+    list->SetCell(b2Line, int(c.Comment), QStringLiteral("stale"));
+    ASSERT_TRUE(list->EditComments(b2Line, -1));
+    EXPECT_EQ(list->CommentEditingTextArea->taEdit()->toPlainText(), "b2");
+    closeNotes();
+    EXPECT_EQ(b2->Comment(), "b2");
+
+    // A subtotal row opens nothing; -1 with no clicked row neither.
+    EXPECT_FALSE(list->EditComments(lineOf(*list, "Alpha"), -1));
+    list->ClickedRow = -1;
+    EXPECT_FALSE(list->EditComments(-1, -1));
+    EXPECT_TRUE(list->CommentEditingTextArea.isNull());
+    list->CloseCommentEditing();  // nothing open: nothing happens
 }
 
 TEST_F(SessionListClicksTest, AContextualClickSelectsOnlyThatRowAndOpensItsEditor) {
