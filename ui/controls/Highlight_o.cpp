@@ -1,6 +1,10 @@
 #include "ui/controls/Highlight_o.h"
 
 #include "platform/RuntimeException.h"
+#include "ui/controls/UIStyles.h"
+
+#include <QPainter>
+#include <QPainterPath>
 
 HighlightedList::~HighlightedList() = default;
 
@@ -25,4 +29,13 @@ void Highlight_o::Kill() {
 
 void Highlight_o::Show() {
     Visible = true;
+}
+
+bool Highlight_o::DrawCell(QPainter& g, int row, int column, int xOffset, int) {
+    if (!HasFocus(row, column))
+        return false;
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(x + xOffset, y, Width, Height), 5, 5);
+    g.fillPath(frame, UIStyles::GetPrimaryColor());
+    return true;
 }

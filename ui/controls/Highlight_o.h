@@ -1,5 +1,7 @@
 #pragma once
 
+class QPainter;
+
 // What the cell highlight asks of its session list: repaint one cell.
 class HighlightedList {
 public:
@@ -23,6 +25,10 @@ public:
     void Hide();
     // Drops the reference to the list.
     void Kill();
+    // While shown on this cell: fills a rounded frame (corners 5) at (x +
+    // xOffset, y), Width by Height, in the primary colour, and answers true.
+    // Otherwise draws nothing: false.
+    bool DrawCell(QPainter& g, int row, int column, int xOffset, int unused);
     // Shows the highlight; repaints nothing.
     void Show();
 

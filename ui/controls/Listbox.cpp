@@ -168,6 +168,41 @@ void Listbox::SetColumnWidthExpression(int column, const QString& expression) {
     applyWidthExpressions();
 }
 
+QString Listbox::ColumnWidths() const {
+    QStringList entries;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        if (mWidthExpression[size_t(c)] == QLatin1String("*"))
+            entries << QStringLiteral("*");
+        else
+            entries << QString::number(ColumnWidthActual(c));
+    }
+    return entries.join(QStringLiteral(", "));
+}
+
+void Listbox::SetColumnWidths(const QString& text) {
+    const QStringList entries = text.split(QLatin1Char(','));
+    const int columns = std::min(int(entries.size()), ColumnCount());
+    std::vector<QHeaderView::ResizeMode> modes;
+    for (int c = 0; c < ColumnCount(); ++c)
+        modes.push_back(header()->sectionResizeMode(c));
+    for (int c = 0; c < columns; ++c) {
+        const QString e = entries[c].trimmed();
+        if (e.isEmpty())
+            continue;
+        if (e == QLatin1String("*") || e.endsWith(QLatin1Char('%'))) {
+            SetColumnWidthExpression(c, e);
+            continue;
+        }
+        bool ok = false;
+        const double pixels = e.toDouble(&ok);
+        if (ok && pixels >= 0)
+            SetColumnWidthActual(c, int(pixels));
+    }
+    for (int c = 0; c < ColumnCount(); ++c)
+        header()->setSectionResizeMode(c, modes[size_t(c)]);
+    applyWidthExpressions();
+}
+
 void Listbox::SetColumnAlignment(int column, int alignment) {
     mModel->setColumnAlignment(column, alignment);
     InvalidateCell(ScrollPosition(), column);

@@ -83,6 +83,17 @@ public:
     // A width expression: a number of pixels, a percentage or "*" (the rest).
     QString ColumnWidthExpression(int column) const;
     void SetColumnWidthExpression(int column, const QString& expression);
+    // Every column's width as one text, ", "-joined in column order: a
+    // hidden column "0", the column that takes the rest "*", any other its
+    // width in whole pixels. A header drag that set widths directly is
+    // reported as it left them.
+    QString ColumnWidths() const;
+    // Assigns such a text: entries split at "," (a blank after it or not),
+    // whole or decimal pixels ("100.00"), "*" or "n%". Empty or unreadable
+    // entries, and entries past the last column, change nothing; missing
+    // ones leave their columns. Whether the user may resize a column is
+    // left as it was.
+    void SetColumnWidths(const QString& text);
     // 0 default, 1 left, 2 centre, 3 right.
     int ColumnAlignment(int column) const { return mModel->columnAlignment(column); }
     void SetColumnAlignment(int column, int alignment);

@@ -138,6 +138,17 @@ int DiskReads() {
     return diskReads();
 }
 
+namespace {
+DrawRecorder& drawRecorder() {
+    static DrawRecorder recorder;
+    return recorder;
+}
+}  // namespace
+
+void SetDrawRecorder(DrawRecorder recorder) {
+    drawRecorder() = std::move(recorder);
+}
+
 void DrawPicture(bool retina, const QString& name, QPainter& painter, int x, int y) {
     try {
         const QPixmap picture = GetPictureByRetina(name, retina);
@@ -145,7 +156,7 @@ void DrawPicture(bool retina, const QString& name, QPainter& painter, int x, int
             Debug::Warning(QStringLiteral("Missing graphic for ") + name, 3);
             return;
         }
-        DrawPictureFromSuppliedPicture(retina, picture, painter, x, y);
+        DrawPictureFromSuppliedPicture(retina, picture, painter, x, y, name);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("PictureFactory.DrawPicture"), 3, std::current_exception());
@@ -162,9 +173,16 @@ QRectF PicturePlace(bool retina, const QSize& pixelSize, int graphicsHeight, int
 }
 
 void DrawPictureFromSuppliedPicture(bool retina, const QPixmap& picture, QPainter& painter, int x, int y) {
+    DrawPictureFromSuppliedPicture(retina, picture, painter, x, y, QString());
+}
+
+void DrawPictureFromSuppliedPicture(bool retina, const QPixmap& picture, QPainter& painter, int x, int y,
+                                    const QString& label) {
     try {
         if (picture.isNull())
             throw NilObjectException(QStringLiteral("no picture"));
+        if (const DrawRecorder& recorder = drawRecorder())
+            recorder(label, x, y);
         const QRectF place = PicturePlace(retina, picture.size(), painter.window().height(), x, y);
         painter.drawPixmap(place, picture, QRectF(picture.rect()));
     } catch (...) {

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QColor;
 class QPainter;
 class QWidget;
@@ -56,6 +58,14 @@ void DrawPicture(bool retina, const QString& name, QPainter& painter, int x, int
 // vertically on the painter's window, one pixel below the exact centre.
 void DrawPictureFromSuppliedPicture(bool retina, const QPixmap& picture, QPainter& painter, int x,
                                     int y);
+// The same, named for the draw recorder (a built icon, say "project icon").
+void DrawPictureFromSuppliedPicture(bool retina, const QPixmap& picture, QPainter& painter, int x, int y,
+                                    const QString& label);
+// Tests watch what is drawn: the recorder hears the name (or the label; ""
+// for an unnamed supplied picture), x and y as given of every draw that
+// finds its picture. None by default.
+using DrawRecorder = std::function<void(const QString& name, int x, int y)>;
+void SetDrawRecorder(DrawRecorder recorder);
 // Where DrawPictureFromSuppliedPicture puts a picture of that pixel size in
 // graphics of that height.
 QRectF PicturePlace(bool retina, const QSize& pixelSize, int graphicsHeight, int x, int y);

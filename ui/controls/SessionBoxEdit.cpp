@@ -327,28 +327,3 @@ void SessionBox_o::SetTicked(bool selectedRowsOnly, bool value) {
         Debug::WarningFor(QStringLiteral("SessionBox_o.SetTicked"), 3, std::current_exception());
     }
 }
-
-void SessionBox_o::mSelectAll() {
-    bool suspended = false;
-    try {
-        QItemSelectionModel* selection = selectionModel();
-        const int count = ListCount();
-        if (!selection || count == 0)
-            return;
-        // Every row but the last while updates are suspended, then the last
-        // one: one change event for the whole selection.
-        SetUpdate(false, false, false);
-        suspended = true;
-        if (count > 1)
-            selection->select(QItemSelection(model()->index(0, 0), model()->index(count - 2, ColumnCount() - 1)),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        suspended = false;
-        SetUpdate(true, false, false);
-        selection->select(model()->index(count - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        if (suspended)
-            SetUpdate(true, false, false);
-        Debug::WarningFor(QStringLiteral("SessionBox_o.mSelectAll"), 3, std::current_exception());
-    }
-}

@@ -149,30 +149,8 @@ void SessionBox_o::Event_LostFocus() {
     HideHighlight();
 }
 
-void SessionBox_o::Event_Change() {
-    try {
-        if (OKToUpdate < 1)
-            return;
-        const std::vector<int> selected = SelectedRows();
-        const int first = selected.empty() ? -1 : selected.front();
-        if (selected.size() == 1 && !IsRowASubtotal(first))
-            if (CommentOldVersion1* notes = myComment)
-                notes->SetSession(GetSession(first));
-        MoveResumeButton(first);
-        ClickedRow = first;
-        Debug::Msg(QStringLiteral("Changed selected row to ") + QString::number(first));
-        AdjustHeight();
-        if (DisplayTotalV2* totals = myDisplayTotal)
-            totals->SelectionChanged(int(selected.size()));
-        if (selected.empty())
-            HideHighlight();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SessionBox_o.Change"), 3, std::current_exception());
-    }
-}
-
 void SessionBox_o::MoveResumeButton(int row) {
+    Calls << QStringLiteral("MoveResumeButton %1").arg(row);
     if (row == ResumeButtonRow)
         return;
     if (ResumeButtonRow >= 0)

@@ -51,20 +51,6 @@ std::shared_ptr<SessionListTotals> SessionBox_o::Totals() {
     return std::make_shared<ListTotals>(this);
 }
 
-std::vector<int> SessionBox_o::SelectedRows() const {
-    std::vector<int> rows;
-    if (const QItemSelectionModel* selection = selectionModel())
-        for (const QModelIndex& index : selection->selectedRows())
-            rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-bool SessionBox_o::IsRowSelected(int row) const {
-    const QItemSelectionModel* selection = selectionModel();
-    return selection && selection->isRowSelected(row, QModelIndex());
-}
-
 std::vector<std::shared_ptr<RowSubtotal>> SessionBox_o::outermostSelectedSubtotals(const std::vector<int>& selected) {
     std::vector<std::shared_ptr<RowSubtotal>> rows;
     int64_t smallest = 999999;

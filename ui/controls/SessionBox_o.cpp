@@ -40,10 +40,11 @@ SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
     : Listbox(headings, parent), ColumnList(std::make_shared<::ColumnList>()) {
     // Nothing is filled or painted before the window sets the list up.
     SetUpdate(false, false, false);
+    initViewHalf();
+    // Presses on the list's own heading row may sort it; hover follows the
+    // pointer (SessionBoxSort.cpp, SessionBoxHover.cpp).
     connect(header(), &QHeaderView::sectionPressed, this, [this](int column) { headingPressed(column); });
-    // Hover follows the pointer; selection changes reach Event_Change.
     viewport()->setMouseTracking(true);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Event_Change(); });
     QPointer<SessionBox_o> self(this);
     mListener = std::make_shared<FunctionListener>(
         [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },
@@ -125,6 +126,8 @@ void SessionBox_o::Init(ChangeArrows* arrows, DisplayTotalV2* totals, CommentOld
                                      c.StartEndTime, c.Duration, c.Money, c.Category, c.Comment})
             Model()->setHeaderData(int(column), Qt::Horizontal, QStringLiteral(" "));
         SetColumnType(int(c.Ticked), ListboxModel::kTypeCheckBox);
+        // The notes editor edits the notes column.
+        NotesColumn = int(c.Comment);
         SetColumnAlignment(int(c.Comment), 1);
     }
     myLittleArrows = arrows;
@@ -257,8 +260,20 @@ std::shared_ptr<Session> SessionBox_o::RowSession(int row) const {
 }
 
 std::shared_ptr<Session> SessionBox_o::GetSession(int row) {
-    const auto tag = RowTag(row);
-    return tag ? tag->GetSession() : nullptr;
+    if (row < 0)
+        return nullptr;
+    try {
+        const auto tag = RowTag(row);
+        if (!tag) {
+            Debug::Warning(QString::number(row) + QStringLiteral(" row had no RowData"), 3);
+            return nullptr;
+        }
+        return tag->GetSession();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetSession"), 2, std::current_exception());
+        return nullptr;
+    }
 }
 
 bool SessionBox_o::IsRowASubtotal(int row) {
@@ -313,10 +328,6 @@ void SessionBox_o::wheelEvent(QWheelEvent* event) {
     TheListBoxScrollbar->setValue(ScrollPosition());
 }
 
-int SessionBox_o::SelectedRowCount() const {
-    return selectionModel() ? static_cast<int>(selectionModel()->selectedRows().size()) : 0;
-}
-
 int SessionBox_o::ColumnFromXY(int x, int) const {
     const int inViewport = x - viewport()->x();
     if (inViewport < 0 || inViewport >= viewport()->width())
@@ -362,32 +373,8 @@ void SessionBox_o::CloseCommentEditing() {
 
 // ---- the painting and editing half: least forms ----
 
-void SessionBox_o::SetColumnsSummary() {
-    Calls << QStringLiteral("SetColumnsSummary");
-    ColumnViewMode = 1;
-}
-
-void SessionBox_o::SetColumnsSummaryWithBudget() {
-    Calls << QStringLiteral("SetColumnsSummaryWithBudget");
-    ColumnViewMode = 4;
-}
-
-void SessionBox_o::SetColumnsDetails() {
-    Calls << QStringLiteral("SetColumnsDetails");
-    ColumnViewMode = 3;
-}
-
-void SessionBox_o::SetColumnsSummaryAndDetails() {
-    Calls << QStringLiteral("SetColumnsSummaryAndDetails");
-    ColumnViewMode = 2;
-}
-
 void SessionBox_o::SetSortColumnDontSort(int64_t column) {
     Calls << QStringLiteral("SetSortColumnDontSort %1").arg(column);
-}
-
-void SessionBox_o::ShowBackMode() {
-    Calls << QStringLiteral("ShowBackMode");
 }
 
 void SessionBox_o::HideHighlight() {
@@ -398,27 +385,3 @@ void SessionBox_o::TabPressed(bool backwards) {
     Calls << (backwards ? QStringLiteral("TabPressed true") : QStringLiteral("TabPressed false"));
 }
 
-void SessionBox_o::UpdateColumnWidths() {
-    Calls << QStringLiteral("UpdateColumnWidths");
-}
-
-void SessionBox_o::SetVisible(bool visible) {
-    Calls << QStringLiteral("SetVisible");
-    AmVisible = visible;
-}
-
-void SessionBox_o::FixColumnBounds(bool) {
-    Calls << QStringLiteral("FixColumnBounds");
-}
-
-void SessionBox_o::AdjustHeight() {
-    Calls << QStringLiteral("AdjustHeight");
-}
-
-void SessionBox_o::SelectRow(int row, bool) {
-    Calls << QStringLiteral("SelectRow");
-    if (row == -99)
-        clearSelection();
-    else if (row >= 0)
-        SelectRow(row);
-}

@@ -6,6 +6,7 @@
 #include "platform/Date.h"
 #include "reports/chart/GraphSessionList.h"
 #include "ui/controls/Listbox.h"
+#include "ui/controls/Highlight_o.h"
 #include "ui/controls/SafetyLock.h"
 
 #include <QHash>
@@ -24,6 +25,9 @@ class ColumnList;
 class CommentOldVersion1;
 class DisplayTotalV2;
 class Graph;
+class Highlight_o;
+class HighlightedList;
+class QPainter;
 class GraphAndLegend;
 class ListBoxScrollbar;
 class ListboxHeader;
@@ -377,8 +381,6 @@ public:
     // Sets the done flag of the sessions of the selected rows (or of every
     // row); a subtotal row stands for every session it counts.
     void SetTicked(bool selectedRowsOnly, bool value);
-    // Selects every row, with one change event for the whole selection.
-    Q_INVOKABLE void mSelectAll();
 
     // The item handlers, by the menu items' names; true: answered.
     Q_INVOKABLE bool _EditCopy_Action();
@@ -505,8 +507,6 @@ public:
     bool Event_MouseDown(int x, int y);
     void Event_GotFocus();
     void Event_LostFocus();
-    // The list box's selection changed.
-    void Event_Change();
     // The resume click on a subtotal row.
     void ClickResumeSubtotal(const std::shared_ptr<RowSubtotal>& row, bool timing, bool paused,
                              const std::shared_ptr<Session>& session, bool alternate);
@@ -525,6 +525,91 @@ public:
     // in the budget column, else the view state's back view into the row;
     // nothing in other windows (SessionBoxClicks.cpp).
     void ClickSubtotal(int row);
+
+
+    // ==== Painting, columns and header, selection ====
+    // (The column layouts, UpdateColumnWidths, SetVisible, FixColumnBounds,
+    // AdjustHeight, ShowBackMode and SelectRow above are real here; they
+    // still note their call in Calls.)
+
+    // ---- selection: the view's own selection model, whole rows ----
+    // The list's change event: the view's selection changed. Nothing while
+    // the update counter is below 1.
+    void Event_Change();
+    // Selects the row of the session (searched from the bottom when the rows
+    // are sorted ascending by start and end) and opens its notes.
+    void SelectRow(const std::shared_ptr<Session>& session);
+    // Every row, in one range: one change event.
+    void mSelectAll();
+    // Selects the session rows that start strictly inside the date bounds and
+    // unselects the others; subtotal and blank rows keep their state.
+    void SelectDateRange();
+    void RemoveSelections();
+    // With a selection: empties the array and appends the selected sessions
+    // in list order. Without one: leaves it as given.
+    void GetSelectedSessions(std::vector<std::shared_ptr<Session>>& sessions);
+    // The first selected row that is no subtotal row; -1 for none.
+    int GetSelectedSessionRow();
+    // The selected rows as ranges (first, last), ascending and disjoint.
+    std::vector<std::pair<int, int>> SelectedRanges() const;
+    // Selects or unselects one row from code (raises the change event).
+    void SetRowSelected(int row, bool selected);
+    // The keyboard edit highlight of the list's cells.
+    std::unique_ptr<Highlight_o> Highlight;
+
+    // ---- columns and header ----
+    // The team-member column: hidden with exactly one team member shown,
+    // else 46 pixels and resizable.
+    void SetEmployeeColumnWidth();
+    // The left edge of a column, the top edge of a row, from the list's own
+    // top-left corner.
+    int GetCellX(int column);
+    int GetCellY(int row);
+    // The list box's own heading row shows exactly when hide is false.
+    void UpdateHeader(bool hide);
+    // Turns a shown heading row off, moving the list down to keep its rows
+    // in place.
+    void Hideheader();
+    void SetHeaderDisable(bool disable);
+    // Whether the user may drag the column's width.
+    bool ColumnResizable(int column) const;
+    void SetColumnResizable(int column, bool resizable);
+
+    // ---- painting (each visible cell goes through these two events) ----
+    // g is translated and clipped to the cell; its window is the cell's
+    // width and height. True: the background is drawn.
+    bool Event_CellBackgroundPaint(QPainter& g, int row, int column);
+    // x, y: where the list would draw the text (left edge, baseline). True:
+    // the text is drawn; false: the list draws it with what g carries.
+    bool Event_CellTextPaint(QPainter& g, int row, int column, int x, int y);
+    void CellPaintBackgroundGrid(QPainter& g, int row);
+    void ShowHelpTag(QPainter& g, int row, int column);
+    // The cell's help tag (its tool tip); "" for none.
+    QString CellHelpTag(int row, int column) const;
+    void DidScroll();
+    // Whether pictures are drawn from their double-resolution files.
+    bool isRetinaWindow() const;
+    // Paints one cell as the view does (used by the view's delegate).
+    void PaintCell(QPainter& painter, const QRect& rect, int row, int column);
+    int PreviousScrollPosition = 0;
+    // How many times DidScroll ran.
+    int DidScrollCount = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Sets up the view half (the delegate, the change event, the highlight).
+    void initViewHalf();
+    void applyColumnLayoutText(const QString& text);
+    // The width text with the entries replaced.
+    QString widthsWith(const std::vector<std::pair<int64_t, QString>>& entries) const;
+    QHash<quint64, QString> mHelpTags;
+    std::unique_ptr<HighlightedList> mHighlightHost;
+    // Layouts applied inside a layout (a default made from another) are
+    // not the window's calls.
+    int mLayoutDepth = 0;
+    // ==== end of painting, columns and header, selection ====
 
 protected:
     // Drag and drop of rows (SessionBoxClipboard.cpp).

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QPainter;
+
 // A session row: one session (or expense) as one line of a session list. It
 // places itself, writes every cell from its session and follows the
 // session's own broadcasts so that changes show in place. Main thread.
@@ -41,6 +43,19 @@ public:
     // list shows a few hundred distinct durations over many thousand rows:
     // each text is made once per locale and mode, and the rows share it.
     static QString DurationText(int64_t seconds, int mode);
+
+    // ---- painting: the list hands each cell of the row to these ----
+    // g is the cell's graphics (its window the cell's size). Behind the
+    // text: the selection fill, the edit highlight, the tick box and the
+    // resume or expense picture.
+    virtual void CellBackgroundPaint(QPainter& g, int row, int column, bool isSelected, bool isResumeButtonRow,
+                                     bool isMouseOverResume, bool retina);
+    // The text of the cells that differ from the list's plain drawing; true
+    // when it drew the text. A blank row draws nothing (false).
+    virtual bool CellTextPaint(const QString& text, QPainter& g, int row, int column, bool retina, bool isSelected,
+                               int x, int y);
+    // The top of the tick box and resume pictures in a cell of that height.
+    static int PictureTop(int cellHeight);
 
     std::shared_ptr<::Session> Session;
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class QPainter;
 class RowData;
 class UIState;
 class ViewData;
@@ -336,6 +337,15 @@ public:
     // below still narrow; a killed row narrows nothing, nor do those above.
     virtual void SetUIStateToShowOnlyThisRow(UIState* state);
 
+    // ---- painting: the list hands each cell of the row to these ----
+    // The selection fill, the budget bar of a project row and the resume
+    // button. A killed row paints nothing.
+    virtual void CellBackgroundPaint(QPainter& g, int row, int column, bool isSelected, int hoverRow,
+                                     int hoverColumn, bool isRetina);
+    // Styles every cell by level and draws the Project cell (icon by kind
+    // and name); true when it drew the text.
+    virtual bool CellTextPaint(const QString& text, QPainter& g, int column, int hoverColumn, bool isRetina);
+
     bool ChildIsTimingOrPaused = false;
     bool DontKill = false;
     bool HideMaster = false;
@@ -359,6 +369,8 @@ protected:
     RowSubtotal() = default;
 
 private:
+    void CellBackgroundPaintResumeButton(QPainter& g, bool showTiming, bool showPaused, bool isMouseOverResume,
+                                         bool isMouseOverRow, bool isRetina);
     void Constructor(SessionBox_o* list, const std::shared_ptr<::ColumnList>& columns,
                      const std::vector<int>& kinds,
                      const std::vector<std::shared_ptr<::Session>>& sessions,

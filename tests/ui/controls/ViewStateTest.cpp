@@ -175,8 +175,8 @@ TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
     EXPECT_EQ(s.GetCurrentState(), timesheet) << "a mode keeps its state";
 }
 
-TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndSelectsNothingOnMinus99) {
-    SessionBox_o list({QStringLiteral("Project")});
+TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndMinus99OnlyClearsTheNotes) {
+    SessionBox_o list(QStringList(13, QStringLiteral(" ")));
     EXPECT_EQ(list.OKToUpdate, 0) << "nothing is filled before the window sets the list up";
     UIState s;
     list.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -185,11 +185,13 @@ TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndSelectsNothingOnMinus99) {
     list.AddRow({QStringLiteral("a")}, nullptr);
     list.AddRow({QStringLiteral("b")}, nullptr);
     list.FixColumnBounds(true);
-    list.SelectRow(1, false);
+    list.SelectRow(1, true);
     EXPECT_EQ(list.SelectedRowCount(), 1);
     list.SelectRow(-5, false);
     EXPECT_EQ(list.SelectedRowCount(), 1) << "another row below 0 changes nothing";
     list.SelectRow(-99, false);
+    EXPECT_EQ(list.SelectedRowCount(), 1) << "-99 only tells the notes field to show no session";
+    list.RemoveSelections();
     EXPECT_EQ(list.SelectedRowCount(), 0);
     list.EmployeeAdd(nullptr, false, true);
     EXPECT_TRUE(list.Employees.isEmpty()) << "no team member given, none added";
@@ -199,6 +201,9 @@ TEST(ViewStateTest, TheListKeepsTheWindowsCallsAndSelectsNothingOnMinus99) {
     list.AdjustHeight();
     list.UpdateColumnWidths();
     EXPECT_EQ(list.TheUIState, &s);
-    EXPECT_EQ(list.Calls, (QStringList{"SetVisible", "FixColumnBounds", "SelectRow", "SelectRow", "SelectRow",
-                                       "AdjustHeight", "UpdateColumnWidths"}));
+    // Selecting row 1 raises the change event: the notes follow the one
+    // selected row, the resume button moves there and the height is fitted.
+    EXPECT_EQ(list.Calls, (QStringList{"SetVisible", "FixColumnBounds", "SelectRow", "SelectRow", "MoveResumeButton 1",
+                                       "AdjustHeight", "SelectRow", "SelectRow", "AdjustHeight",
+                                       "UpdateColumnWidths"}));
 }

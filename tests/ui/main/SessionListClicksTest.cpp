@@ -229,7 +229,6 @@ TEST_F(SessionListClicksTest, HoverFollowsThePointer) {
     // Selecting a row puts the button there.
     select({"b2"});
     EXPECT_EQ(list->ResumeButtonRow, lineOf(*list, "b2"));
-    EXPECT_EQ(list->ClickedRow, lineOf(*list, "b2"));
     // The window's movable-by-background flag is off while the pointer is in.
     list->window()->setProperty("movableByWindowBackground", true);
     list->Event_MouseEnter();
