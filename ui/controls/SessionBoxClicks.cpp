@@ -397,29 +397,6 @@ void SessionBox_o::ClickBudget() {
     }
 }
 
-// ---- least forms of the keyboard's edit highlight and of the editors of
-// other parts of the list ----
-
-void SessionBox_o::SetHighlightTimeHours(int row) {
-    Calls << QStringLiteral("SetHighlightTimeHours %1").arg(row);
-}
-
-void SessionBox_o::SetHighlightTimeMinutes(int row) {
-    Calls << QStringLiteral("SetHighlightTimeMinutes %1").arg(row);
-}
-
-void SessionBox_o::SetHighlightDate(int row) {
-    Calls << QStringLiteral("SetHighlightDate %1").arg(row);
-}
-
-void SessionBox_o::SetHighlightMoney(int row) {
-    Calls << QStringLiteral("SetHighlightMoney %1").arg(row);
-}
-
-void SessionBox_o::ClickStartEndTime(int x, int row, int, int) {
-    Calls << QStringLiteral("ClickStartEndTime %1 %2").arg(x).arg(row);
-}
-
 bool SessionBox_o::EditComments(int row, int x) {
     try {
         if (row != -1)

@@ -18,6 +18,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ListboxHeader.h"
+#include "ui/controls/RowHighlightList.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
@@ -41,6 +42,7 @@ SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
     // Nothing is filled or painted before the window sets the list up.
     SetUpdate(false, false, false);
     initViewHalf();
+    UserRowHighlight = std::make_unique<RowHighlightList>();
     // Presses on the list's own heading row may sort it; hover follows the
     // pointer (SessionBoxSort.cpp, SessionBoxHover.cpp).
     connect(header(), &QHeaderView::sectionPressed, this, [this](int column) { headingPressed(column); });
@@ -377,11 +379,4 @@ void SessionBox_o::SetSortColumnDontSort(int64_t column) {
     Calls << QStringLiteral("SetSortColumnDontSort %1").arg(column);
 }
 
-void SessionBox_o::HideHighlight() {
-    Calls << QStringLiteral("HideHighlight");
-}
-
-void SessionBox_o::TabPressed(bool backwards) {
-    Calls << (backwards ? QStringLiteral("TabPressed true") : QStringLiteral("TabPressed false"));
-}
 

@@ -45,6 +45,7 @@ class cEmployee;
 class ccMultiLineTextArea;
 class QDrag;
 class QFontMetrics;
+class RowHighlightList;
 class QMimeData;
 
 // The session list: a list box that shows the sessions its filter admits as
@@ -483,12 +484,34 @@ public:
     // column `width` wide) lands on the hours rather than the minutes.
     static bool DurationClickOnHours(const QString& text, const QString& separator, const QFontMetrics& metrics,
                                      int width, int x);
-    // Least forms of the keyboard's edit highlight: each notes its call.
+    // ---- keyboard and the edit highlight (SessionBoxKeys.cpp) ----
+    // The parts of a row the keyboard walks, and the current one.
+    std::unique_ptr<RowHighlightList> UserRowHighlight;
+    // Places and shows the highlight on one part of the row.
+    void SetHighlightProject(int row);
+    void SetHighlightCategory(int row);
     void SetHighlightTimeHours(int row);
     void SetHighlightTimeMinutes(int row);
     void SetHighlightDate(int row);
     void SetHighlightMoney(int row);
+    // The list's key, as a one-character text (28-31 the arrows); true:
+    // handled.
+    bool Event_KeyDown(const QString& key);
+    // The walk one part on (or back) along ClickedRow; bounded to one lap of
+    // the row's parts: when none takes the highlight it ends where it began.
+    void MoveUserSelection(bool backwards);
+    // Start-end time (SessionBoxStartEnd.cpp): a click at x (part 0) or a
+    // walk's part (2-4 start hour, minute, AM/PM; 5-7 the end's).
     void ClickStartEndTime(int x, int row, int column, int part);
+    void ClickStartEndTimeHighlightArea(int x, const QString& time, int offset, int row, int column, int kind,
+                                        bool start);
+    // Whether a click at x in a start-end cell whose start text is `start`
+    // falls on the start time.
+    static bool StartEndClickOnStart(const QString& start, const QFontMetrics& metrics, int x, bool expense);
+    // The area of one time text a click at x (kind 0) or a kind (2 hour, 3
+    // minute, 4 AM/PM) picks: 2, 3 or 4.
+    static int StartEndArea(const QString& time, const QString& separator, const QFontMetrics& metrics, int x,
+                            int kind);
     // Opens the notes editor over the row's notes cell (-1: ClickedRow);
     // true when one opened.
     bool EditComments(int row, int x);
@@ -618,6 +641,10 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Keys (SessionBoxKeys.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab walks the highlight while a row is being worked on.
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -641,6 +668,13 @@ private:
     // The screen point below the clicked cell where a session menu opens
     // (the column's left edge plus dx, 5 pixels under the row).
     QPoint menuPoint(int row, int column, int dx) const;
+    // The part numbering, made on first use.
+    RowHighlightList& rowParts();
+    // The font the rows are measured in (RowTextSize points).
+    QFont rowFont() const;
+    // Binds the change arrows beside the row, their left edge at the
+    // column's left plus dx.
+    void bindArrows(const std::shared_ptr<Session>& session, int what, int step, int row, int column, int dx);
     void killAllRows();
     // The selected subtotal rows at the smallest level among them.
     std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);

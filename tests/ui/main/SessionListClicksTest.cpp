@@ -7,6 +7,8 @@
 
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/Highlight_o.h"
+#include "ui/controls/RowHighlightList.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/EmployeePopup.h"
 #include "ui/main/wBudgetChooser.h"
@@ -74,6 +76,13 @@ public:
         });
         timer->start();
     }
+    static QString partName(int64_t part) {
+        static const char* names[] = {"",           "Project",       "Date",          "DurationHours",
+                                      "DurationMinutes", "StartTimeHour", "StartTimeMinute", "StartTimeAMPM",
+                                      "EndTimeHour", "EndTimeMinute", "EndTimeAMPM",  "Money",
+                                      "Category",   "Comment",       "LastLocation"};
+        return part >= 0 && part <= 14 ? QString::fromLatin1(names[part]) : QStringLiteral("?");
+    }
     void closeNotes() {
         QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
         list->CloseCommentEditing();
@@ -92,7 +101,7 @@ TEST_F(SessionListClicksTest, EachColumnByRowAndSelection) {
         const char* line;  // notes or subtotal name
         int64_t column;
         int x;
-        const char* call;           // a least form noted, or ""
+        const char* part;           // the highlighted part afterwards, or ""
         QStringList selectedAfter;  // selection afterwards
         const char* tickedAfter;    // notes of sessions done afterwards
         bool notesOpen;
@@ -100,18 +109,18 @@ TEST_F(SessionListClicksTest, EachColumnByRowAndSelection) {
     const Row rows[] = {
         {"tick zone of an unselected row", {}, "a1", c.Project, 10, "", {}, "a1", false},
         {"tick zone keeps the selection", {"b1"}, "a1", c.Project, 24, "", {"b1"}, "a1", false},
-        {"duration hours of the one selected row", {"a1"}, "a1", c.Duration, 2, "SetHighlightTimeHours", {"a1"}, "",
+        {"duration hours of the one selected row", {"a1"}, "a1", c.Duration, 2, "DurationHours", {"a1"}, "",
          false},
-        {"duration minutes of the one selected row", {"a1"}, "a1", c.Duration, 68, "SetHighlightTimeMinutes",
+        {"duration minutes of the one selected row", {"a1"}, "a1", c.Duration, 68, "DurationMinutes",
          {"a1"}, "", false},
         {"duration of an unselected row selects it", {}, "a1", c.Duration, 2, "", {"a1"}, "", false},
         {"duration of one of two selected rows selects it", {"a1", "a2"}, "a1", c.Duration, 2, "", {"a1"}, "",
          false},
         {"notes of the one selected row open its editor", {"a2"}, "a2", c.Comment, 20, "", {"a2"}, "", true},
         {"notes of an unselected row select it", {}, "a2", c.Comment, 20, "", {"a2"}, "", false},
-        {"start-end time of the one selected row", {"b2"}, "b2", c.StartEndTime, 5, "ClickStartEndTime", {"b2"},
+        {"start-end time of the one selected row", {"b2"}, "b2", c.StartEndTime, 5, "StartTimeHour", {"b2"},
          "", false},
-        {"date of the one selected row", {"b2"}, "b2", c.Date, 5, "SetHighlightDate", {"b2"}, "", false},
+        {"date of the one selected row", {"b2"}, "b2", c.Date, 5, "Date", {"b2"}, "", false},
         {"a subtotal row outside a main window: consumed, nothing", {}, "Alpha", c.Duration, 5, "", {}, "", false},
     };
     for (const Row& r : rows) {
@@ -121,12 +130,13 @@ TEST_F(SessionListClicksTest, EachColumnByRowAndSelection) {
         deliver();
         closeNotes();
         select(r.selectedBefore);
-        list->Calls.clear();
+        list->HideHighlight();
         click(lineOf(*list, r.line), r.column, r.x);
-        if (*r.call)
-            EXPECT_TRUE(list->Calls.join(',').contains(QString::fromLatin1(r.call))) << list->Calls.join(',').toStdString();
-        else
-            EXPECT_TRUE(list->Calls.filter("SetHighlight").isEmpty()) << list->Calls.join(',').toStdString();
+        EXPECT_EQ(list->Highlight->Visible, *r.part != 0);
+        if (*r.part) {
+            EXPECT_EQ(partName(list->UserRowHighlight->CurrentHighlight), r.part);
+            EXPECT_EQ(list->Highlight->FocusRow, lineOf(*list, r.line));
+        }
         EXPECT_EQ(selectedNotes(), r.selectedAfter) << listing(*list).join('\n').toStdString() << "\nsel "
                                                     << (list->SelectedRows().empty() ? -1 : list->SelectedRows()[0]);
         QStringList ticked;
@@ -290,10 +300,10 @@ TEST_F(SessionListClicksTest, NotesAreStoredWhenTheEditorCloses) {
 
 TEST_F(SessionListClicksTest, AContextualClickSelectsOnlyThatRowAndOpensItsEditor) {
     select({"a1", "a2"});
-    list->Calls.clear();
     click(lineOf(*list, "b1"), list->ColumnList->Duration, 2, Qt::RightButton);
     EXPECT_EQ(selectedNotes(), QStringList{"b1"});
-    EXPECT_TRUE(list->Calls.join(',').contains("SetHighlightTimeHours"));
+    EXPECT_TRUE(list->Highlight->Visible);
+    EXPECT_EQ(partName(list->UserRowHighlight->CurrentHighlight), "DurationHours");
 }
 
 TEST_F(SessionListClicksTest, TheDurationBoundaryIsAPlainFunctionOfTextFontAndX) {
