@@ -57,7 +57,9 @@ void SessionBox_o::HideHighlight() {
         App* app = App::instance();
         if ((app && app->IsQuiting()) || !Highlight)
             return;
-        if (ChangeArrows* arrows = myLittleArrows)
+        // Arrows bound to a session let it go and hide; arrows a window laid
+        // out and never bound stay as laid out.
+        if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession)
             arrows->LoseFocus();
         if (Highlight->Visible) {
             Highlight->Hide();
