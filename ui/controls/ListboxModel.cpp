@@ -289,6 +289,57 @@ void ListboxModel::moveLine(int from, int to) {
         endMoveRows();
 }
 
+void ListboxModel::reorder(const std::vector<int>& order) {
+    const int count = int(mCount);
+    if (int(order.size()) != count)
+        throw InvalidArgumentException(QStringLiteral("ListboxModel.reorder: wrong count"));
+    std::vector<char> seen(size_t(count), 0);
+    for (const int from : order) {
+        if (from < 0 || from >= count || seen[size_t(from)])
+            throw InvalidArgumentException(QStringLiteral("ListboxModel.reorder: not a permutation"));
+        seen[size_t(from)] = 1;
+    }
+    std::vector<Line*> old;
+    old.reserve(size_t(count));
+    for (const auto& block : mBlocks)
+        old.insert(old.end(), block->lines.begin(), block->lines.end());
+    if (mAnnouncing)
+        Q_EMIT layoutAboutToBeChanged();
+    // Blocks half full, as inserts leave them.
+    mBlocks.clear();
+    forgetCachedLine();
+    const size_t per = kBlockMax / 2;
+    for (size_t i = 0; i < old.size(); i += per) {
+        auto block = std::make_unique<Block>();
+        block->lines.reserve(kBlockMax + 1);
+        for (size_t j = i; j < std::min(old.size(), i + per); ++j) {
+            Line* line = old[size_t(order[j])];
+            line->block = block.get();
+            block->lines.push_back(line);
+        }
+        mBlocks.push_back(std::move(block));
+    }
+    rebuildIndex();
+    mByTag.clear();
+    mMoreByTag.clear();
+    for (const auto& block : mBlocks)
+        for (Line* line : block->lines)
+            indexTag(line);
+    if (mAnnouncing) {
+        std::vector<int> where(static_cast<size_t>(count), 0);
+        for (int i = 0; i < count; ++i)
+            where[size_t(order[size_t(i)])] = i;
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex& index : before)
+            after << (index.isValid() && index.row() < count ? createIndex(where[size_t(index.row())], index.column())
+                                                              : QModelIndex());
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged();
+    }
+}
+
 void ListboxModel::removeAll() {
     if (mAnnouncing)
         beginResetModel();

@@ -51,6 +51,11 @@ public:
     void removeLine(int row);
     // Moves the line (all it carries) from one number to another.
     void moveLine(int from, int to);
+    // Puts the lines in a new order: line i becomes the line that was at
+    // order[i] (a permutation of 0 .. lineCount() - 1, else
+    // InvalidArgumentException and nothing moves). Views keep their
+    // selection and current line on the lines that moved.
+    void reorder(const std::vector<int>& order);
     void removeAll();
     int indent(int row) const;
 

@@ -18,6 +18,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ListboxHeader.h"
+#include "ui/controls/RowHighlightList.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
@@ -33,6 +34,7 @@
 #include "ui/main/TimerKeeper.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 
 SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
@@ -40,6 +42,11 @@ SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
     // Nothing is filled or painted before the window sets the list up.
     SetUpdate(false, false, false);
     initViewHalf();
+    UserRowHighlight = std::make_unique<RowHighlightList>();
+    // Presses on the list's own heading row may sort it; hover follows the
+    // pointer (SessionBoxSort.cpp, SessionBoxHover.cpp).
+    connect(header(), &QHeaderView::sectionPressed, this, [this](int column) { headingPressed(column); });
+    viewport()->setMouseTracking(true);
     QPointer<SessionBox_o> self(this);
     mListener = std::make_shared<FunctionListener>(
         [self](const QVariant& value) { return self ? self->ReceiveBC(value) : false; },
@@ -121,6 +128,8 @@ void SessionBox_o::Init(ChangeArrows* arrows, DisplayTotalV2* totals, CommentOld
                                      c.StartEndTime, c.Duration, c.Money, c.Category, c.Comment})
             Model()->setHeaderData(int(column), Qt::Horizontal, QStringLiteral(" "));
         SetColumnType(int(c.Ticked), ListboxModel::kTypeCheckBox);
+        // The notes editor edits the notes column.
+        NotesColumn = int(c.Comment);
         SetColumnAlignment(int(c.Comment), 1);
     }
     myLittleArrows = arrows;
@@ -296,24 +305,20 @@ std::vector<std::shared_ptr<Session>> SessionBox_o::GetActiveSessions() {
 }
 
 void SessionBox_o::mousePressEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid() && TheUIState && IsRowASubtotal(index.row())) {
-        event->accept();
-        ClickSubtotal(index.row());
-        return;
+    // The cell click decides first (SessionBoxClicks.cpp); what it does not
+    // consume is the list box's own (selection, dragging).
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (index.isValid() && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        const QRect cell = visualRect(index);
+        const bool contextual = event->button() == Qt::RightButton ||
+                                event->modifiers().testFlag(Qt::MetaModifier);
+        if (Event_CellClick(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top(), contextual)) {
+            event->accept();
+            return;
+        }
     }
     Listbox::mousePressEvent(event);
-}
-
-void SessionBox_o::ClickSubtotal(int row) {
-    try {
-        const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row));
-        if (subtotal && TheUIState)
-            TheUIState->SetBackMode(subtotal);
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SessionBox_o.ClickSubtotal"), 3, std::current_exception());
-    }
 }
 
 void SessionBox_o::wheelEvent(QWheelEvent* event) {
@@ -374,20 +379,4 @@ void SessionBox_o::SetSortColumnDontSort(int64_t column) {
     Calls << QStringLiteral("SetSortColumnDontSort %1").arg(column);
 }
 
-void SessionBox_o::MoveResumeButton(int row) {
-    Calls << QStringLiteral("MoveResumeButton %1").arg(row);
-    ResumeButtonRow = row;
-}
-
-void SessionBox_o::HideHighlight() {
-    Calls << QStringLiteral("HideHighlight");
-}
-
-void SessionBox_o::TabPressed(bool backwards) {
-    Calls << (backwards ? QStringLiteral("TabPressed true") : QStringLiteral("TabPressed false"));
-}
-
-void SessionBox_o::mEditDelete(bool) {
-    Calls << QStringLiteral("mEditDelete");
-}
 

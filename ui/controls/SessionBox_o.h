@@ -10,6 +10,7 @@
 #include "ui/controls/SafetyLock.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
 
 #include <memory>
@@ -42,6 +43,10 @@ class Updater;
 class ViewData;
 class cEmployee;
 class ccMultiLineTextArea;
+class QDrag;
+class QFontMetrics;
+class RowHighlightList;
+class QMimeData;
 
 // The session list: a list box that shows the sessions its filter admits as
 // a tree of subtotal rows, session rows and blank rows (the row tree under
@@ -279,7 +284,6 @@ public:
     void TabPressed(bool backwards);
     void UpdateColumnWidths();
     void SetVisible(bool visible);
-    void mEditDelete(bool ask);
     void FixColumnBounds(bool widen);
     void AdjustHeight();
     // -99 selects no row; another row below 0 changes nothing.
@@ -355,10 +359,194 @@ public:
     int ResumeButtonMouseOverRow = -1;
     bool EditinginProgress = false;
 
+    // ==== Edit menu, commands, clipboard and drag, text of the selection ====
+    // (SessionBoxEdit.cpp, SessionBoxClipboard.cpp, SessionBoxText.cpp)
+
+    // The value the next tick command applies; written by the menu enabling.
+    bool MenuIsSetToTickSessions = false;
+    // The list's step of the menu bar's enabling pass while it has the focus.
+    void Event_EnableMenuItems();
+    Q_INVOKABLE void EnableMenuItems() { Event_EnableMenuItems(); }
+    // Enables and words Delete and Duplicate by the selection count.
+    void EnableMenuDelete();
+    // Paste: session data on the clipboard, or text while a cell is edited.
+    void EnableMenuPaste();
+
+    // Deletes the sessions of the selected session rows (asking first when
+    // ask); true when sessions were deleted.
+    Q_INVOKABLE bool mEditDelete(bool ask);
+    // Copy, then Paste; true when the copy happened.
+    Q_INVOKABLE bool mDuplicateSession();
+    // Applies rounding to the selected sessions, or removes it.
+    void mEditReapplyRounding();
+    // Sets the done flag of the sessions of the selected rows (or of every
+    // row); a subtotal row stands for every session it counts.
+    void SetTicked(bool selectedRowsOnly, bool value);
+
+    // The item handlers, by the menu items' names; true: answered.
+    Q_INVOKABLE bool _EditCopy_Action();
+    Q_INVOKABLE bool _EditCut_Action();
+    Q_INVOKABLE bool _EditDelete_Action();
+    Q_INVOKABLE bool _EditDuplicateSession_Action();
+    Q_INVOKABLE bool _EditPaste_Action();
+    Q_INVOKABLE bool _EditReapplyRounding_Action();
+    Q_INVOKABLE bool _EditSelectAll_Action();
+    Q_INVOKABLE bool _EditTickSelected_Action();
+    // What the menu bar finds along the focus chain. Rounding answers here
+    // (no window or application has a handler of its own), so that a window
+    // that hands the item on to its list does not run it a second time.
+    Q_INVOKABLE bool EditCopy_Action() { return _EditCopy_Action(); }
+    Q_INVOKABLE bool EditCut_Action() { return _EditCut_Action(); }
+    Q_INVOKABLE bool EditDelete_Action() { return _EditDelete_Action(); }
+    Q_INVOKABLE bool EditDuplicateSession_Action() { return _EditDuplicateSession_Action(); }
+    Q_INVOKABLE bool EditPaste_Action() { return _EditPaste_Action(); }
+    Q_INVOKABLE bool EditReapplyRounding_Action() {
+        _EditReapplyRounding_Action();
+        return true;
+    }
+    Q_INVOKABLE bool EditSelectAll_Action() { return _EditSelectAll_Action(); }
+    Q_INVOKABLE bool EditTickSelected_Action() { return _EditTickSelected_Action(); }
+
+    // ---- session transfer data ----
+    // The MIME type of the UID text on the clipboard and on drags.
+    static QString SessionDataType();
+    // The UIDs of the selected session rows, joined by single spaces.
+    QString GetSelectedUIDs();
+    // Clipboard: the text of the selection and the session data.
+    Q_INVOKABLE bool mEditCopy();
+    Q_INVOKABLE bool mEditPaste();
+    // Reads a UID text into this list: copies (copy) or moves the sessions.
+    void MoveSessions(const QString& uids, bool deleteSource, bool skipIfPresent, bool copy);
+    // Fills the drag of the selected rows; false: no drag.
+    bool Event_DragRow(QDrag* drag, int row);
+    // A drop of session data. Only a drag that started in this program (a
+    // source object) is read; a drop always moves.
+    void Event_DropObject(const QMimeData* data, Qt::DropAction action, QObject* source);
+
+    // ---- new session and expense (SessionBoxNew.cpp) ----
+    // A new session of the project (none: the default project, or the
+    // list's first) and category, added to the list and selected with its
+    // notes open; none when the list has no projects or on failure.
+    std::shared_ptr<Session> CreateNewSession(const std::shared_ptr<Project>& project,
+                                              const std::shared_ptr<Category>& category);
+    // Opens the new-expense window for the first selected session's project
+    // and date, or for the list's first project. Errors reach the caller.
+    void CreateNewExpense();
+
+    // ---- the list box's own sorting (SessionBoxSort.cpp) ----
+    // The column the list box sorted by last (-1 none) and each column's
+    // direction (1 ascending, -1 descending; 1 until set).
+    int SortedColumn = -1;
+    int ColumnSortDirection(int column) const;
+    void SetColumnSortDirection(int column, int direction);
+    // A press on the list's own heading; true: handled, no sort.
+    bool Event_HeaderPressed(int column);
+    // The sort request before the list box sorts; true refuses it.
+    bool Event_SortColumn(int column);
+    // The comparison of two rows for a column; true when result was set
+    // (-1 first before second in ascending order, 1 after).
+    bool Event_CompareRows(int row1, int row2, int column, int& result);
+    // Rows dragged to a new place: the edit highlight goes; false.
+    bool Event_DragReorderRows(int newPosition, int parentRow);
+    void SetSortPermission(bool allow) { DontSort = !allow; }
+    // Sorts again by the sorted column and its direction.
+    void Resort();
+    // Subtotals off, sorted by start time, newest first.
+    void SortbyDate();
+    // Marks each selected row in the Selected column and deselects it, so
+    // that the selection follows the rows through the list box's sort.
+    void RememberSelections();
+
+    // ---- cell clicks and pop-up editors (SessionBoxClicks.cpp) ----
+    // Where the last click fell inside its cell.
+    int ClickedX = 0;
+    int ClickedY = 0;
+    // Session rows toggle their done flag in the project cell's first pixels.
+    static constexpr int kTickZone = 25;
+    // A click at (x, y) inside the cell; true: consumed, the list box does
+    // not go on (selection, dragging).
+    bool Event_CellClick(int row, int column, int x, int y, bool contextual);
+    // The list box's own check box in the tick column changed.
+    void Event_CellAction(int row, int column);
+    void Event_DoubleClick();
+    // Opens the editor of the cell at ClickedRow, ClickedColumn.
+    void ClickEdit(int x, bool contextual);
+    void ClickTime(int x, int row, int column);
+    void ClickDate(int row);
+    void ClickCalendar(int row);
+    void ClickCat(int row, int column);
+    void ClickProject(int row, int column);
+    void ClickEmployee(int row, int column);
+    void ClickMoney(int row);
+    void ClickCheckBox();
+    void ClickBudget();
+    // Whether a click at x inside a duration cell showing this text (the
+    // column `width` wide) lands on the hours rather than the minutes.
+    static bool DurationClickOnHours(const QString& text, const QString& separator, const QFontMetrics& metrics,
+                                     int width, int x);
+    // ---- keyboard and the edit highlight (SessionBoxKeys.cpp) ----
+    // The parts of a row the keyboard walks, and the current one.
+    std::unique_ptr<RowHighlightList> UserRowHighlight;
+    // Places and shows the highlight on one part of the row.
+    void SetHighlightProject(int row);
+    void SetHighlightCategory(int row);
+    void SetHighlightTimeHours(int row);
+    void SetHighlightTimeMinutes(int row);
+    void SetHighlightDate(int row);
+    void SetHighlightMoney(int row);
+    // The list's key, as a one-character text (28-31 the arrows); true:
+    // handled.
+    bool Event_KeyDown(const QString& key);
+    // The walk one part on (or back) along ClickedRow; bounded to one lap of
+    // the row's parts: when none takes the highlight it ends where it began.
+    void MoveUserSelection(bool backwards);
+    // Start-end time (SessionBoxStartEnd.cpp): a click at x (part 0) or a
+    // walk's part (2-4 start hour, minute, AM/PM; 5-7 the end's).
+    void ClickStartEndTime(int x, int row, int column, int part);
+    void ClickStartEndTimeHighlightArea(int x, const QString& time, int offset, int row, int column, int kind,
+                                        bool start);
+    // Whether a click at x in a start-end cell whose start text is `start`
+    // falls on the start time.
+    static bool StartEndClickOnStart(const QString& start, const QFontMetrics& metrics, int x, bool expense);
+    // The area of one time text a click at x (kind 0) or a kind (2 hour, 3
+    // minute, 4 AM/PM) picks: 2, 3 or 4.
+    static int StartEndArea(const QString& time, const QString& separator, const QFontMetrics& metrics, int x,
+                            int kind);
+    // Opens the notes editor over the row's notes cell (-1: ClickedRow);
+    // true when one opened.
+    bool EditComments(int row, int x);
+    // A click on the resume column of ClickedRow (SessionBoxHover.cpp).
+    void ClickResume(bool contextual);
+
+    // ---- hover, focus and resume buttons (SessionBoxHover.cpp) ----
+    // The window's movable-by-background setting (a flag of the top-level
+    // window, "movableByWindowBackground"; Linux has no such thing) as it
+    // was when the pointer came in; it is off while the pointer is inside.
+    bool mWasBackgroundDragEnabledOnMouseEnter = false;
+    void Event_MouseEnter();
+    void Event_MouseExit();
+    void Event_MouseMove(int x, int y);
+    // Closes the notes editing; false, the list box goes on.
+    bool Event_MouseDown(int x, int y);
+    void Event_GotFocus();
+    void Event_LostFocus();
+    // The resume click on a subtotal row.
+    void ClickResumeSubtotal(const std::shared_ptr<RowSubtotal>& row, bool timing, bool paused,
+                             const std::shared_ptr<Session>& session, bool alternate);
+    // The row whose budget cell shows its detail, shared by all lists (-1
+    // none).
+    static int BudgetMouseOverRow;
+
+    // The taken rows as delimited text ("\n" line ends); empty when nothing
+    // is taken or on failure.
+    QString GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
+                              const QString& separator, int64_t dateCode, bool combine, bool identifier);
+
     ::SafetyLock SafetyLock;
 
-    // A click on a subtotal row of a main window's list drills down into it
-    // (the view state's back view); other rows are the list box's own.
+    // A click on a subtotal row of a main window's list: the budget chooser
+    // in the budget column, else the view state's back view into the row;
+    // nothing in other windows (SessionBoxClicks.cpp).
     void ClickSubtotal(int row);
 
 
@@ -452,10 +640,46 @@ private:
     // ==== end of painting, columns and header, selection ====
 
 protected:
+    // Drag and drop of rows (SessionBoxClipboard.cpp).
+    void startDrag(Qt::DropActions supportedActions) override;
+    // Pointer, focus (SessionBoxHover.cpp).
+    bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Keys (SessionBoxKeys.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab walks the highlight while a row is being worked on.
+    bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The sessions of the selected session rows, top to bottom (the Edit
+    // commands' reading of the selection).
+    std::vector<std::shared_ptr<Session>> selectedSessionsForCommands();
+    // Selects the session's row, searching from the top, and opens its
+    // notes; false when the list does not show it.
+    bool selectSessionAndEditNotes(const std::shared_ptr<Session>& session);
+    // The list box's sort by the column in its direction; the rows marked by
+    // RememberSelections are selected again at their new places.
+    void sortRows(int column);
+    // A press on the list's own heading row: the press, the request, the
+    // sort (the direction turns when the column was sorted already).
+    void headingPressed(int column);
+    std::vector<int> mSortDirections;
+    // The screen point below the clicked cell where a session menu opens
+    // (the column's left edge plus dx, 5 pixels under the row).
+    QPoint menuPoint(int row, int column, int dx) const;
+    // The part numbering, made on first use.
+    RowHighlightList& rowParts();
+    // The font the rows are measured in (RowTextSize points).
+    QFont rowFont() const;
+    // Binds the change arrows beside the row, their left edge at the
+    // column's left plus dx.
+    void bindArrows(const std::shared_ptr<Session>& session, int what, int step, int row, int column, int dx);
     void killAllRows();
     // The selected subtotal rows at the smallest level among them.
     std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<std::pair<int, int>>& ranges);

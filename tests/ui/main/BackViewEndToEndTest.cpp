@@ -145,7 +145,9 @@ TEST_F(BackViewEndToEnd, ClickADesignRowScrollAndComeBack) {
     EXPECT_EQ(segments()->l3->text(), QStringLiteral("PROJECTS"));
     EXPECT_TRUE(segments()->l3->Pressed);
 
-    // Click the Design row.
+    // Click the Design row (clicks in the first 20 ms after the window's
+    // activation are the list box's own).
+    ASSERT_TRUE(waitUntil([&] { return !window->ClickFollowsActivation(); }));
     const QRect cell = list()->visualRect(list()->model()->index(row, 4));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(state()->Mode(), 13);

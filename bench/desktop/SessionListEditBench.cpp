@@ -1,0 +1,168 @@
+// The session list's Edit commands over the 100,000-session fixture of
+// SessionListLiveBench (200 projects, two years of days), in one run:
+// - "fill": the reload and rebuild of the list of every project, by day then
+//   project with session rows (the anchor of the figures below);
+// - "select all, cut, paste": a list of the two projects that hold 1,000 of
+//   the sessions: Select All, Cut (copy to the clipboard, then delete under
+//   one freeze) and Paste (the same sessions back with their own UIDs, one
+//   reload). Target: cut_paste_share (its time / fill) at most 2;
+// - "delete": 1,000 session rows selected in the big list and deleted with
+//   Edit > Delete (no question), delivered. Target: delete_share at most 2.
+// Run it in a Release build: build-bench/bench/bench_SessionListEditBench
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "storage/datafile/File.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+
+#include "BenchApp.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+struct Result {
+    double fill = 0;
+    double cutPaste = 0;
+    double deleteRows = 0;
+    int moved = 0;
+    int deleted = 0;
+};
+
+void deliver(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
+    for (const auto& s : sessions)
+        if (s->MyBroadcaster)
+            s->MyBroadcaster->ProcessQueue(true);
+    app.SessionBroadcaster->ProcessQueue(true);
+}
+
+Result runOnce(int n) {
+    auto app = makeBenchApp(BenchStores::Plain);
+    app->TimeFormatter = std::make_shared<Number>();
+    std::vector<std::shared_ptr<Project>> projects;
+    for (int p = 0; p < 200; ++p) {
+        auto project = std::make_shared<Project>(QStringLiteral("Project %1").arg(p), QString());
+        app->ProjectKeeper->AddNewProject(project, true, true);
+        projects.push_back(project);
+    }
+    std::vector<std::shared_ptr<Session>> sessions;
+    sessions.reserve(size_t(n));
+    const Date first = Date::fromLocalFields(2025, 1, 1, 9);
+    for (int i = 0; i < n; ++i) {
+        Date start = first;
+        start.SetTotalSeconds(first.TotalSeconds() + double(i % 730) * 86400 + double(i % 7) * 600);
+        sessions.push_back(projects[size_t(i * 7919 % 200)]->AddSession(
+            start, 60 * (1 + i % 240), QString(), nullptr, Currency(), Currency(), QString(), false, false,
+            nullptr, false, QString(), true, false));
+    }
+    UIState state;
+    ModeState* mode = state.GetCurrentState();
+    mode->SetSegmentedLabelState(1);
+    ViewData* view = mode->ViewData();
+    view->SetDateByString(QStringLiteral("All Dates"));
+    view->SetShowAllEmployees(true);
+    view->SetShowComplete(true);
+    view->ShowZeroDurationSubtotals = false;
+    QStringList headings;
+    for (int c = 0; c < 13; ++c)
+        headings << QString::number(c);
+    const auto makeList = [&](const std::vector<std::shared_ptr<Project>>& set) {
+        auto list = std::make_unique<SessionBox_o>(headings);
+        list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        list->InitUIState(&state);
+        list->resize(800, 600);
+        list->SubtotalList = {4, 1};
+        list->SubTotalShowDetails = true;
+        list->ShowAllProjects = false;
+        list->myProjects.assign(set.begin(), set.end());
+        list->myProjects.insert(list->myProjects.begin(), nullptr);
+        return list;
+    };
+    Result r;
+
+    auto all = makeList(projects);
+    const auto f0 = Clock::now();
+    all->UpdateSessions();
+    r.fill = seconds(f0, Clock::now());
+
+    // Two projects: 1,000 of the sessions.
+    auto two = makeList({projects[0], projects[1]});
+    two->UpdateSessions();
+    const auto c0 = Clock::now();
+    two->mSelectAll();
+    two->_EditCut_Action();
+    deliver(*app, sessions);
+    two->_EditPaste_Action();
+    deliver(*app, sessions);
+    r.cutPaste = seconds(c0, Clock::now());
+    r.moved = int(two->mySessions.size());
+
+    // 1,000 session rows of the big list, deleted.
+    all->UpdateSessions();
+    std::vector<int> rows;
+    for (int row = 0; row < all->ListCount() && rows.size() < 1000; row += 7)
+        if (all->GetSession(row))
+            rows.push_back(row);
+    for (const int row : rows)
+        all->selectionModel()->select(all->model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto d0 = Clock::now();
+    all->mEditDelete(false);
+    deliver(*app, sessions);
+    r.deleteRows = seconds(d0, Clock::now());
+    r.deleted = int(rows.size());
+
+    all->Event_Close();
+    two->Event_Close();
+    for (const auto& s : sessions)
+        s->Kill();
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    return r;
+}
+
+void BM_SessionListEdit(benchmark::State& state) {
+    Result r;
+    for (auto _ : state)
+        r = runOnce(100000);
+    state.counters["fill_100k_s"] = r.fill;
+    state.counters["cut_paste_1000_s"] = r.cutPaste;
+    state.counters["cut_paste_share"] = r.cutPaste / r.fill;
+    state.counters["delete_1000_s"] = r.deleteRows;
+    state.counters["delete_share"] = r.deleteRows / r.fill;
+    state.counters["sessions_cut"] = r.moved;
+    state.counters["rows_deleted"] = r.deleted;
+}
+
+BENCHMARK(BM_SessionListEdit)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    File::FileLoaded = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,132 @@
+// The budget chooser of a project row: what it shows for each kind of
+// budget, that every way of closing stores the entry, how it reads hours and
+// amounts, and that opening and closing it changes nothing in any locale.
+#include "tests/model/RecordsFixture.h"
+
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/Number.h"
+#include "ui/main/wBudgetChooser.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class BudgetChooserTest : public RecordsFixture {
+public:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        app->TimeFormatter = std::make_shared<Number>();
+        project = newProject(QStringLiteral("Alpha"));
+    }
+    QPointer<wBudgetChooser> open() {
+        auto* w = new wBudgetChooser;
+        w->SetProject(project);
+        w->show();
+        return w;
+    }
+    std::shared_ptr<Project> project;
+};
+
+TEST_F(BudgetChooserTest, OpensWithTheBudgetItHolds) {
+    struct Row {
+        const char* name;
+        double hours;
+        Currency money;
+        const char* field;
+        int kind;
+    };
+    const Row rows[] = {
+        {"hours", 2.5, Currency(), "2.5", 0},
+        {"whole hours", 40, Currency(), "40", 0},
+        {"money", 0, Currency::fromUnits(1500), "$1500", 1},
+        {"money with cents", 0, Currency::fromCents(123456), "$1234.56", 1},
+        {"both: hours shown", 3, Currency::fromUnits(10), "3", 0},
+        {"none", 0, Currency(), "", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        project->SetBudgetedHours(r.hours);
+        project->SetBudgetedMoney(r.money);
+        wBudgetChooser w;
+        w.SetProject(project);
+        EXPECT_EQ(w.tfHours->text(), r.field);
+        EXPECT_EQ(w.pmKind->currentIndex(), r.kind);
+        EXPECT_EQ(w.size(), QSize(238, 62));
+        EXPECT_TRUE(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+}
+
+TEST_F(BudgetChooserTest, EveryWayOfClosingStoresTheEntry) {
+    struct Row {
+        const char* name;
+        const char* typed;
+        int kind;
+        std::function<void(wBudgetChooser&)> closeIt;
+        double hours;
+        Currency money;
+    };
+    const auto key = [](Qt::Key k) { return [k](wBudgetChooser& w) { QTest::keyClick(w.tfHours, k); }; };
+    const Row rows[] = {
+        {"Return", "12", 0, key(Qt::Key_Return), 12, Currency()},
+        {"Escape stores too", "7.25", 0, key(Qt::Key_Escape), 7.25, Currency()},
+        {"deactivation", "3", 0,
+         [](wBudgetChooser& w) {
+             w.activateWindow();
+             ASSERT_TRUE(waitUntil([&] { return w.isActiveWindow(); }));
+             auto* elsewhere = new QWidget;
+             elsewhere->setAttribute(Qt::WA_DeleteOnClose);
+             elsewhere->show();
+             elsewhere->activateWindow();
+             ASSERT_TRUE(waitUntil([&] { return elsewhere->isActiveWindow(); }));
+             elsewhere->close();
+         },
+         3, Currency()},
+        {"letters clear both budgets", "lots", 0, key(Qt::Key_Return), 0, Currency()},
+        {"letters as money too", "lots", 1, key(Qt::Key_Return), 0, Currency()},
+        {"dollar stripped", "$250.50", 1, key(Qt::Key_Return), 0, Currency::fromCents(25050)},
+        {"pound stripped", "£99", 1, key(Qt::Key_Return), 0, Currency::fromUnits(99)},
+        {"euro stripped", "€12", 1, key(Qt::Key_Return), 0, Currency::fromUnits(12)},
+        {"the preferences' symbol stripped", "kr 40", 1, key(Qt::Key_Return), 0, Currency::fromUnits(40)},
+        {"negative stored as typed", "-2", 0, key(Qt::Key_Return), -2, Currency()},
+    };
+    app->Prefs->MoneySymbol = QStringLiteral("kr");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        project->SetBudgetedHours(5);
+        project->SetBudgetedMoney(Currency::fromUnits(5));
+        QPointer<wBudgetChooser> w = open();
+        w->tfHours->setText(QString::fromUtf8(r.typed));
+        w->pmKind->setCurrentIndex(r.kind);
+        r.closeIt(*w);
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return w.isNull();
+        }));
+        EXPECT_EQ(project->BudgetedHours(), r.hours);
+        EXPECT_EQ(project->BudgetedMoney(), r.money);
+    }
+}
+
+TEST_F(BudgetChooserTest, OpenAndCloseLeavesTheBudgetInEveryLocale) {
+    const QLocale saved;
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const bool money : {false, true}) {
+            project->SetBudgetedHours(money ? 0 : 1234.75);
+            project->SetBudgetedMoney(money ? Currency::fromCents(123456789) : Currency());
+            QPointer<wBudgetChooser> w = open();
+            w->close();
+            EXPECT_EQ(project->BudgetedHours(), money ? 0 : 1234.75);
+            EXPECT_EQ(project->BudgetedMoney(), money ? Currency::fromCents(123456789) : Currency());
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
+}  // namespace

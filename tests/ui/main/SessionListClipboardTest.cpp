@@ -1,0 +1,280 @@
+// Sessions travelling between session lists: Copy, Cut, Paste and Duplicate
+// through the clipboard, drags and drops, and the UID texts the reader is
+// given (untrusted: split at single spaces and nothing more).
+#include "tests/ui/main/SessionListEditFixture.h"
+
+#include <QDrag>
+#include <QDropEvent>
+
+namespace {
+
+class SessionListClipboardTest : public SessionListEditFixture {
+public:
+    void putOnClipboard(const QString& uids) {
+        auto* data = new QMimeData;
+        data->setData(SessionBox_o::SessionDataType(), uids.toUtf8());
+        QApplication::clipboard()->setMimeData(data);
+    }
+    // The visible sessions of a project whose notes are these.
+    std::vector<std::shared_ptr<Session>> withNotes(const std::shared_ptr<Project>& p, const QString& notes) {
+        std::vector<std::shared_ptr<Session>> out;
+        for (const auto& s : p->GetAllSessions())
+            if (s && !s->Invisible() && !s->Deleted() && s->Comment() == notes)
+                out.push_back(s);
+        return out;
+    }
+    QString warningsSince(const QString& mark) { return Debug::WarningHistory().mid(mark.size()); }
+};
+
+TEST_F(SessionListClipboardTest, CopyPasteCutAndDuplicate) {
+    struct Row {
+        const char* name;
+        std::vector<std::shared_ptr<Project>> projects;  // the list's project set
+        std::function<void()> act;
+        const char* notes;  // the session looked at afterwards
+        int inAlpha;        // sessions with those notes in Alpha afterwards
+        int inBeta;
+        bool sameUID;       // the one in the list is the original session
+    };
+    const Row rows[] = {
+        {"paste into a one-project list copies into that project", {alpha},
+         [&] {
+             putOnClipboard(b1->GetUID());
+             list->mEditPaste();
+         },
+         "b1", 1, 1, false},
+        {"paste into a two-project list copies into the session's own project", {alpha, beta},
+         [&] {
+             putOnClipboard(b2->GetUID());
+             list->mEditPaste();
+         },
+         "b2", 0, 2, false},
+        {"copy then paste", {alpha, beta},
+         [&] {
+             select({"a2"});
+             ASSERT_TRUE(list->_EditCopy_Action());
+             list->_EditPaste_Action();
+         },
+         "a2", 2, 0, false},
+        {"duplicate", {alpha, beta},
+         [&] {
+             select({"a1"});
+             list->_EditDuplicateSession_Action();
+         },
+         "a1", 2, 0, false},
+        {"cut then paste brings the session itself back", {alpha, beta},
+         [&] {
+             select({"b1"});
+             ASSERT_TRUE(list->_EditCut_Action());
+             deliver();
+             ASSERT_EQ(lineOf(*list, "b1"), -1);
+             list->_EditPaste_Action();
+         },
+         "b1", 0, 1, true},
+    };
+    const QString uidB1 = b1->GetUID();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        list->myProjects = {nullptr};
+        for (const auto& p : r.projects)
+            list->myProjects.push_back(p);
+        list->UpdateSessions();
+        r.act();
+        deliver();
+        const QString notes = QString::fromLatin1(r.notes);
+        EXPECT_EQ(int(withNotes(alpha, notes).size()), r.inAlpha);
+        EXPECT_EQ(int(withNotes(beta, notes).size()), r.inBeta);
+        if (r.sameUID) {
+            EXPECT_FALSE(b1->Deleted());
+            EXPECT_EQ(app->SessionKeeper->GetSession(uidB1), b1);
+        }
+        // The pasted session shows in the list, and the lock is free.
+        EXPECT_GE(lineOf(*list, notes), 0);
+        EXPECT_TRUE(list->SafetyLock.IsFree());
+        // Back to the four sessions of the fixture for the next row.
+        for (const auto& p : {alpha, beta})
+            for (const auto& s : withNotes(p, notes))
+                if (s != a1 && s != a2 && s != b1 && s != b2)
+                    s->Delete(false, nullptr, false, false);
+        deliver();
+    }
+}
+
+// A cut session pasted back is a change for the cloud again: its deletion
+// neither stays the last word for the cloud nor in the deleted-items list.
+TEST_F(SessionListClipboardTest, CutThenPasteWithdrawsTheDeletion) {
+    QList<QPair<QString, bool>> changes;  // UID, deleted at delivery
+    auto listener = std::make_shared<FunctionListener>([&](const QVariant& v) {
+        if (auto r = v.value<SyncableDataPtr>())
+            if (auto s = std::dynamic_pointer_cast<Session>(r))
+                changes << qMakePair(s->UID, s->Deleted());
+        return true;
+    });
+    app->ChangeKeeper->BroadcastToMe(listener);
+    const QString uid = b2->GetUID();
+    select({"b2"});
+    ASSERT_TRUE(list->_EditCut_Action());
+    flush();
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.last(), qMakePair(uid, true));
+    EXPECT_TRUE(app->DeletedItems->HaveUID(uid));
+
+    list->_EditPaste_Action();
+    flush();
+    deliver();
+    EXPECT_EQ(changes.last(), qMakePair(uid, false)) << "the last word for the cloud is a change";
+    EXPECT_FALSE(app->DeletedItems->HaveUID(uid));
+    EXPECT_FALSE(b2->Deleted());
+    EXPECT_GE(lineOf(*list, "b2"), 0);
+    EXPECT_TRUE(beta->HaveSession(b2));
+}
+
+TEST_F(SessionListClipboardTest, UIDTextsAreSplitAtSingleSpacesOnly) {
+    list->myProjects = {nullptr, alpha};
+    list->UpdateSessions();
+    struct Row {
+        const char* name;
+        std::function<QString()> text;
+        int copiesOfB1;
+        int copiesOfB2;
+        const char* warning;  // "" none
+        bool reloaded;
+    };
+    const Row rows[] = {
+        {"three UIDs with a subtotal row between them",
+         [&] {
+             // b1 and b2 lie under Beta: give the list both projects for the
+             // selection, then read the UIDs back.
+             list->myProjects = {nullptr, alpha, beta};
+             list->UpdateSessions();
+             select({"a1", "Beta", "b2", "b1"});
+             const QString uids = list->GetSelectedUIDs();
+             EXPECT_EQ(uids, a1->GetUID() + " " + b2->GetUID() + " " + b1->GetUID());
+             list->myProjects = {nullptr, alpha};
+             list->UpdateSessions();
+             return b2->GetUID() + " " + b1->GetUID();
+         },
+         1, 1, "", true},
+        {"a double space", [&] { return b1->GetUID() + "  " + b2->GetUID(); }, 1, 1, "AddSessions had a empty UID",
+         true},
+        {"an unknown second UID ends the run",
+         [&] { return b1->GetUID() + " S-NOT-THERE " + b2->GetUID(); }, 1, 0,
+         "Sessionbox.Addsession could not find UID", false},
+        {"an empty text", [&] { return QString(); }, 0, 0, "", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString text = r.text();
+        const int resets = list->ResetCount();
+        const QString mark = Debug::WarningHistory();
+        putOnClipboard(text);
+        EXPECT_TRUE(list->mEditPaste());
+        EXPECT_EQ(int(withNotes(alpha, "b1").size()), r.copiesOfB1);
+        EXPECT_EQ(int(withNotes(alpha, "b2").size()), r.copiesOfB2);
+        if (*r.warning)
+            EXPECT_EQ(warningsSince(mark).count(QString::fromLatin1(r.warning)), 1);
+        EXPECT_EQ(list->ResetCount() > resets, r.reloaded);
+        EXPECT_TRUE(list->SafetyLock.IsFree());
+        for (const auto& s : withNotes(alpha, "b1"))
+            s->Delete(false, nullptr, false, false);
+        for (const auto& s : withNotes(alpha, "b2"))
+            s->Delete(false, nullptr, false, false);
+        deliver();
+    }
+}
+
+TEST_F(SessionListClipboardTest, TenThousandUIDsArePastedInOneReload) {
+    QStringList uids;
+    for (int i = 0; i < 10000; ++i) {
+        auto s = sessionAt(beta, 2026, 2, 1 + i % 28, 8, 60, QStringLiteral("n%1").arg(i), design);
+        uids << s->GetUID();
+    }
+    list->myProjects = {nullptr, alpha};
+    list->UpdateSessions();
+    const int resets = list->ResetCount();
+    const size_t before = alpha->GetAllSessions().size();
+    putOnClipboard(uids.join(' '));
+    EXPECT_TRUE(list->mEditPaste());
+    EXPECT_EQ(list->ResetCount(), resets + 1);
+    EXPECT_EQ(alpha->GetAllSessions().size(), before + 10000);
+    EXPECT_TRUE(list->SafetyLock.IsFree());
+}
+
+TEST_F(SessionListClipboardTest, DragsCarryTheRowsAndDropsMoveThem) {
+    // One row: the one-row text; two rows: with header and grand total.
+    select({"a1"});
+    QDrag one(list.get());
+    ASSERT_TRUE(list->Event_DragRow(&one, lineOf(*list, "a1")));
+    EXPECT_EQ(QString::fromUtf8(one.mimeData()->data(SessionBox_o::SessionDataType())), a1->GetUID());
+    EXPECT_EQ(one.mimeData()->text().count('\n'), 1);
+    select({"a1", "a2"});
+    QDrag two(list.get());
+    ASSERT_TRUE(list->Event_DragRow(&two, lineOf(*list, "a1")));
+    EXPECT_TRUE(two.mimeData()->text().startsWith("Multiple Projects: "));
+    EXPECT_TRUE(two.mimeData()->text().contains("\nGrand Total\t"));
+    // Only subtotal rows: no drag.
+    select({"Alpha"});
+    QDrag none(list.get());
+    EXPECT_FALSE(list->Event_DragRow(&none, 0));
+
+    // A drop on a list of one project moves the sessions there.
+    SessionBox_o other(headings());
+    other.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    other.InitUIState(state.get());
+    other.CatsHaveAll = true;
+    other.myProjects = {nullptr, beta};
+    other.SubtotalList = {1};
+    other.SubTotalShowDetails = true;
+    other.UpdateSessions();
+    select({"a1", "a2"});
+    QDrag drag(list.get());
+    ASSERT_TRUE(list->Event_DragRow(&drag, 0));
+    other.Event_DropObject(drag.mimeData(), Qt::CopyAction, list.get());
+    deliver();
+    EXPECT_EQ(a1->myProject(), beta) << "a drop moves, whatever the gesture";
+    EXPECT_EQ(a2->myProject(), beta);
+    EXPECT_GE(lineOf(other, "a1"), 0);
+    EXPECT_EQ(lineOf(*list, "a1") >= 0, true) << "the two-project list still shows it";
+
+    // Dropped back on its own one-project list: nothing changes, one reload.
+    other.selectionModel()->clear();
+    select(other, {"a1"});
+    QDrag back(&other);
+    ASSERT_TRUE(other.Event_DragRow(&back, 0));
+    const int resets = other.ResetCount();
+    other.Event_DropObject(back.mimeData(), Qt::MoveAction, &other);
+    EXPECT_EQ(a1->myProject(), beta);
+    EXPECT_EQ(other.ResetCount(), resets + 1);
+
+    // On a list of two projects: refused with a beep.
+    const int beeps = scripted.beeps;
+    list->Event_DropObject(back.mimeData(), Qt::MoveAction, &other);
+    EXPECT_EQ(scripted.beeps, beeps + 1);
+    EXPECT_EQ(a1->myProject(), beta);
+
+    // Outside the list's date range: the message, and no reload.
+    other.SetLowDate(Date::fromLocalFields(2026, 3, 10), true);
+    select({"b1"});  // 9 March
+    QDrag early(list.get());
+    ASSERT_TRUE(list->Event_DragRow(&early, 0));
+    asked.clear();
+    const int before = other.ResetCount();
+    other.Event_DropObject(early.mimeData(), Qt::MoveAction, list.get());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Session(s) added but not shown.\n\nOne or more"));
+    EXPECT_EQ(other.ResetCount(), before);
+    EXPECT_TRUE(other.SafetyLock.IsFree());
+
+    // Session data from another process (no source) is refused, through the
+    // list's own drop event too.
+    auto* foreign = new QMimeData;
+    foreign->setData(SessionBox_o::SessionDataType(), a2->GetUID().toUtf8());
+    other.myProjects = {nullptr, alpha};
+    other.Event_DropObject(foreign, Qt::MoveAction, nullptr);
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(other.viewport(), &drop);
+    EXPECT_EQ(a2->myProject(), beta);
+    delete foreign;
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The keyboard walk of the edit highlight along a row of the session list,
+// its keys, and the start-end time parts a click or a walk step picks.
+#include "tests/ui/main/SessionListEditFixture.h"
+
+#include "tests/support/WaitUntil.h"
+#include "ui/controls/Highlight_o.h"
+#include "ui/controls/RowHighlightList.h"
+#include "ui/controls/ccMultiLineTextArea.h"
+
+#include <QTest>
+
+namespace {
+
+class SessionListWalkTest : public SessionListEditFixture {
+public:
+    void SetUp() override {
+        SessionListEditFixture::SetUp();
+        list->resize(1000, 400);
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        widths(70);
+    }
+    void widths(int w) {
+        for (int c = 0; c < list->ColumnCount(); ++c)
+            list->setColumnWidth(c, c == int(list->ColumnList->Comment) ? 200 : w);
+    }
+    // The parts visited by n steps of the walk from the start of the row.
+    QList<int64_t> walk(int line, int steps, bool backwards) {
+        list->ClickedRow = line;
+        list->UserRowHighlight->CurrentHighlight = 0;
+        QList<int64_t> parts;
+        for (int i = 0; i < steps; ++i) {
+            list->MoveUserSelection(backwards);
+            parts << list->UserRowHighlight->CurrentHighlight;
+            if (list->CommentEditingTextArea) {
+                QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+                list->CloseCommentEditing();
+                waitUntil([&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return editor.isNull();
+                });
+            }
+        }
+        return parts;
+    }
+};
+
+TEST_F(SessionListWalkTest, TheWalkVisitsTheUsablePartsOfTheRow) {
+    auto fee = alpha->AddSession(Date::fromLocalFields(2026, 3, 8, 9), 0, "fee", design, Currency::fromUnits(5),
+                                 Currency(), QString(), true, false, nullptr, false, QString(), true, true);
+    deliver();
+    list->UpdateSessions();
+    const bool twelveHour = list->Cell(lineOf(*list, "a1"), int(list->ColumnList->StartEndTime)).contains("AM");
+    struct Row {
+        const char* name;
+        const char* line;
+        std::function<void()> setUp;
+        bool backwards;
+        QList<int64_t> parts;
+    };
+    // 1 project, 2 date, 3-4 duration, 5-7 start, 8-10 end, 11 money,
+    // 12 category, 13 notes.
+    const QList<int64_t> full = twelveHour ? QList<int64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1}
+                                           : QList<int64_t>{1, 2, 3, 4, 5, 6, 8, 9, 11, 12, 13, 1};
+    const Row rows[] = {
+        {"a session row", "a1", [] {}, false, full},
+        {"an expense skips the duration and the end", "fee", [] {}, false,
+         twelveHour ? QList<int64_t>{1, 2, 5, 6, 7, 11, 12, 13} : QList<int64_t>{1, 2, 5, 6, 11, 12, 13}},
+        {"narrow duration and start-end columns", "a1",
+         [&] {
+             list->setColumnWidth(int(list->ColumnList->Duration), 9);
+             list->setColumnWidth(int(list->ColumnList->StartEndTime), 9);
+         },
+         false, {1, 2, 11, 12, 13, 1}},
+        {"backwards wraps from the start to the notes", "a1", [] {}, true, {13, 12, 11}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        widths(70);
+        r.setUp();
+        const QList<int64_t> got = walk(lineOf(*list, r.line), int(r.parts.size()), r.backwards);
+        EXPECT_EQ(got, r.parts);
+    }
+}
+
+TEST_F(SessionListWalkTest, TheWalkIsBoundedToOneLap) {
+    // A blank row with every column too narrow: only the notes could take
+    // the highlight, and a blank row's notes editor does not open.
+    widths(5);
+    const int blank = lineOf(*list, "-");
+    ASSERT_GE(blank, 0);
+    list->ClickedRow = blank;
+    list->UserRowHighlight->CurrentHighlight = 3;
+    list->MoveUserSelection(false);
+    EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, 3) << "the walk ends where it began";
+    EXPECT_TRUE(list->CommentEditingTextArea.isNull());
+}
+
+TEST_F(SessionListWalkTest, Keys) {
+    // No clicked row: Tab is not handled.
+    list->ClickedRow = -1;
+    EXPECT_FALSE(list->Event_KeyDown(QString(QChar(9))));
+    // A subtotal row: handled, nothing moves.
+    list->ClickedRow = lineOf(*list, "Alpha");
+    list->UserRowHighlight->CurrentHighlight = 0;
+    EXPECT_TRUE(list->Event_KeyDown(QString(QChar(9))));
+    EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, 0);
+    // Tab through QTest on a session row walks; Escape hides.
+    select({"a1"});
+    list->setFocus();
+    list->ClickedRow = lineOf(*list, "a1");
+    list->UserRowHighlight->CurrentHighlight = 0;
+    QTest::keyClick(list.get(), Qt::Key_Tab);
+    EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, 1);
+    EXPECT_TRUE(list->Highlight->Visible);
+    QTest::keyClick(list.get(), Qt::Key_Tab);
+    EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, 2);
+    QTest::keyClick(list.get(), Qt::Key_Escape);
+    EXPECT_FALSE(list->Highlight->Visible);
+    EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, 2) << "the part survives the hiding";
+    // Return on a session row is not handled; on a subtotal row outside a
+    // main window it is handled (and does nothing there).
+    EXPECT_FALSE(list->Event_KeyDown(QString(QChar(13))));
+    select({"Alpha"});
+    EXPECT_TRUE(list->Event_KeyDown(QString(QChar(13))));
+    // A full stop posted on the list walks on, as Tab does.
+    list->ClickedRow = lineOf(*list, "a1");
+    list->UserRowHighlight->CurrentHighlight = 1;
+    list->ReceiveBC(QVariant(QStringLiteral(".")));
+    EXPECT_EQ(list->UserRowHighlight->CurrentHighlight, 2);
+    // Up and down hide the highlight and leave the key to the list box.
+    list->ClickedRow = lineOf(*list, "a1");
+    list->SetHighlightDate(list->ClickedRow);
+    EXPECT_FALSE(list->Event_KeyDown(QString(QChar(31))));
+    EXPECT_FALSE(list->Highlight->Visible);
+}
+
+TEST_F(SessionListWalkTest, StartEndPartsAreAPlainFunctionOfTextFontAndX) {
+    const QFontMetrics m(list->font());
+    const QString start = QStringLiteral("9:00 AM");
+    // The side: w(S) + 10 is the end; one pixel less the start; an expense
+    // is always the start.
+    EXPECT_TRUE(SessionBox_o::StartEndClickOnStart(start, m, m.horizontalAdvance(start) + 9, false));
+    EXPECT_FALSE(SessionBox_o::StartEndClickOnStart(start, m, m.horizontalAdvance(start) + 10, false));
+    EXPECT_TRUE(SessionBox_o::StartEndClickOnStart(start, m, 500, true));
+    const int h = m.horizontalAdvance("9");
+    const int a = m.horizontalAdvance("9:00 ");
+    const int am = m.horizontalAdvance("AM");
+    struct Row {
+        const char* time;
+        int x;
+        int kind;
+        int area;
+    };
+    const Row rows[] = {
+        {"9:00 AM", h + 3, 0, 2},       {"9:00 AM", h + 4, 0, 3},  {"9:00 AM", a + 1, 0, 4},
+        {"9:00 AM", a, 0, 3},           {"9:00 AM", a + am, 0, 3}, {"9:00 AM", 0, 4, 4},
+        {"9:00 AM", 0, 2, 2},           {"9:00 AM", 0, 3, 3},      {"21:00", 1000, 0, 3},
+        {"21:00", m.horizontalAdvance("21") + 3, 0, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.time) + " x " + std::to_string(r.x) + " kind " + std::to_string(r.kind));
+        EXPECT_EQ(SessionBox_o::StartEndArea(r.time, ":", m, r.x, r.kind), r.area);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "ui/main/wBudgetChooser.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/money/Currency.h"
+#include "model/project/Project.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/Number.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// A plain decimal: a point, no grouping, no trailing zeros.
+QString plainNumber(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+}  // namespace
+
+wBudgetChooser::wBudgetChooser(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(238, 62);
+    tfHours = new QLineEdit(this);
+    tfHours->setObjectName(QStringLiteral("tfHours"));
+    tfHours->setGeometry(70, 20, 59, 22);
+    Label1 = new QLabel(QStringLiteral("Budget"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(3, 19, 60, 20);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2 = new QLabel(QStringLiteral("/"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(136, 19, 12, 20);
+    pmKind = new QComboBox(this);
+    pmKind->setObjectName(QStringLiteral("pmKind"));
+    pmKind->setGeometry(150, 20, 67, 20);
+    pmKind->addItems({QStringLiteral("Hours"), QStringLiteral("Cost")});
+    pmKind->setCurrentIndex(0);
+    setTabOrder(tfHours, pmKind);
+    tfHours->installEventFilter(this);
+    tfHours->setFocus();
+}
+
+wBudgetChooser::~wBudgetChooser() {
+    // Destroyed without a close (the program quitting): the entry is stored.
+    if (!mStored && TheProject)
+        Event_CancelClose(true);
+}
+
+void wBudgetChooser::done(int result) {
+    Event_CancelClose(false);
+    QDialog::done(result);
+}
+
+void wBudgetChooser::SetProject(const std::shared_ptr<Project>& project) {
+    try {
+        TheProject = project;
+        if (!project)
+            throw NilObjectException(QStringLiteral("no project"));
+        if (project->BudgetedHours() != 0) {
+            tfHours->setText(plainNumber(project->BudgetedHours()));
+            pmKind->setCurrentIndex(0);
+        } else if (project->BudgetedMoney() != Currency()) {
+            App* app = App::instance();
+            const QString symbol = app && app->Prefs ? app->Prefs->MoneySymbol : QStringLiteral("$");
+            tfHours->setText(symbol + project->BudgetedMoney().toString());
+            pmKind->setCurrentIndex(1);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wBudgetChooser.SetProject"), 3, std::current_exception());
+    }
+}
+
+bool wBudgetChooser::Event_CancelClose(bool) {
+    try {
+        if (mStored)
+            return false;
+        mStored = true;
+        const auto project = TheProject;
+        if (!project)
+            throw NilObjectException(QStringLiteral("no project"));
+        const QString text = tfHours->text().trimmed();
+        if (pmKind->currentIndex() == 0) {
+            bool ok = false;
+            const double hours = QLocale::c().toDouble(text, &ok);
+            project->SetBudgetedHours(ok ? hours : 0);
+            project->SetBudgetedMoney(Currency());
+        } else {
+            project->SetBudgetedHours(0);
+            // The symbols go as the shared formatter takes them off; the
+            // number is read with a point and no grouping.
+            Currency amount;
+            if (!Currency::parse(Number::Shared().RemoveMoneyFormatingStr(text), &amount))
+                amount = Currency();
+            project->SetBudgetedMoney(amount);
+        }
+        TheProject.reset();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("wBudgetChooser.CancelClose"), 3, std::current_exception());
+    }
+    return false;
+}
+
+void wBudgetChooser::closeEvent(QCloseEvent* event) {
+    if (Event_CancelClose(false))
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void wBudgetChooser::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // A click elsewhere: the window closes (and stores).
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        mWasActive = true;
+    else if (mWasActive && isVisible())
+        close();
+}
+
+bool wBudgetChooser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tfHours && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void wBudgetChooser::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
