@@ -42,6 +42,7 @@
 #include "model/session/AwayAnsweredElsewhere.h"
 #include "windows/preferences/Pref_win.h"
 #include "reports/export/ExportReport.h"
+#include "reports/merge/MergeWin.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "ui/controls/SessionBox_o.h"
 #include "windows/support/RemindWin.h"
@@ -300,6 +301,7 @@ void App::initServices(const Options& options) {
                                    w->Constructor(qobject_cast<SessionBox_o*>(r.sessionList));
                                    return w;
                                });
+    WindowMakers::Register(WindowMakers::kMergeWin, [](const WindowMakers::Request&) { return MergeWin::ShowShared(); });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
     ClientWindows::Register();
