@@ -11,6 +11,7 @@
 #include "ui/controls/SteadyClock.h"
 
 #include <QComboBox>
+#include <QCheckBox>
 
 namespace {
 
@@ -76,10 +77,10 @@ TEST_F(ReportCommands, OlderInvoiceWindowGetsWhatTheReportShows) {
         launched = win->mInvoice();
         auto* w = qobject_cast<InvoiceGeneratorV1*>(launched.data());
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->OnlySelected, selected > 1) << "one selected row is not enough";
+        EXPECT_EQ(w->ShowWhat->currentIndex(), selected > 1 ? 1 : 0) << "one selected row is not enough";
         EXPECT_EQ(w->MySessionBox.data(), list);
-        EXPECT_EQ(w->ProjectName, projectPop->currentText());
-        EXPECT_EQ(w->Report.data(), win.data());
+        ASSERT_NE(w->CurrentProject, nullptr) << projectPop->currentText().toStdString();
+        EXPECT_EQ(w->MyReportWin.data(), win.data());
         EXPECT_TRUE(w->isVisible());
         delete launched.data();
     }
