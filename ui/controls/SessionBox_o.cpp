@@ -411,10 +411,6 @@ void SessionBox_o::SetVisible(bool visible) {
     AmVisible = visible;
 }
 
-void SessionBox_o::mEditDelete(bool) {
-    Calls << QStringLiteral("mEditDelete");
-}
-
 void SessionBox_o::FixColumnBounds(bool) {
     Calls << QStringLiteral("FixColumnBounds");
 }

@@ -275,7 +275,6 @@ public:
     void TabPressed(bool backwards);
     void UpdateColumnWidths();
     void SetVisible(bool visible);
-    void mEditDelete(bool ask);
     void FixColumnBounds(bool widen);
     void AdjustHeight();
     // -99 selects no row; another row below 0 changes nothing.
@@ -351,6 +350,72 @@ public:
     int ResumeButtonMouseOverRow = -1;
     bool EditinginProgress = false;
 
+    // ==== Edit menu, commands, clipboard and drag, text of the selection ====
+    // (SessionBoxEdit.cpp, SessionBoxClipboard.cpp, SessionBoxText.cpp)
+
+    // The value the next tick command applies; written by the menu enabling.
+    bool MenuIsSetToTickSessions = false;
+    // The list's step of the menu bar's enabling pass while it has the focus.
+    void Event_EnableMenuItems();
+    Q_INVOKABLE void EnableMenuItems() { Event_EnableMenuItems(); }
+    // Enables and words Delete and Duplicate by the selection count.
+    void EnableMenuDelete();
+    // Paste: session data on the clipboard, or text while a cell is edited.
+    void EnableMenuPaste();
+
+    // Deletes the sessions of the selected session rows (asking first when
+    // ask); true when sessions were deleted.
+    Q_INVOKABLE bool mEditDelete(bool ask);
+    // Copy, then Paste; true when the copy happened.
+    Q_INVOKABLE bool mDuplicateSession();
+    // Applies rounding to the selected sessions, or removes it.
+    void mEditReapplyRounding();
+    // Sets the done flag of the sessions of the selected rows (or of every
+    // row); a subtotal row stands for every session it counts.
+    void SetTicked(bool selectedRowsOnly, bool value);
+    // Selects every row, with one change event for the whole selection.
+    Q_INVOKABLE void mSelectAll();
+
+    // The item handlers, by the menu items' names; true: answered.
+    Q_INVOKABLE bool _EditCopy_Action();
+    Q_INVOKABLE bool _EditCut_Action();
+    Q_INVOKABLE bool _EditDelete_Action();
+    Q_INVOKABLE bool _EditDuplicateSession_Action();
+    Q_INVOKABLE bool _EditPaste_Action();
+    Q_INVOKABLE bool _EditReapplyRounding_Action();
+    Q_INVOKABLE bool _EditSelectAll_Action();
+    Q_INVOKABLE bool _EditTickSelected_Action();
+    // What the menu bar finds along the focus chain. Rounding answers here
+    // (no window or application has a handler of its own), so that a window
+    // that hands the item on to its list does not run it a second time.
+    Q_INVOKABLE bool EditCopy_Action() { return _EditCopy_Action(); }
+    Q_INVOKABLE bool EditCut_Action() { return _EditCut_Action(); }
+    Q_INVOKABLE bool EditDelete_Action() { return _EditDelete_Action(); }
+    Q_INVOKABLE bool EditDuplicateSession_Action() { return _EditDuplicateSession_Action(); }
+    Q_INVOKABLE bool EditPaste_Action() { return _EditPaste_Action(); }
+    Q_INVOKABLE bool EditReapplyRounding_Action() {
+        _EditReapplyRounding_Action();
+        return true;
+    }
+    Q_INVOKABLE bool EditSelectAll_Action() { return _EditSelectAll_Action(); }
+    Q_INVOKABLE bool EditTickSelected_Action() { return _EditTickSelected_Action(); }
+
+    // ---- session transfer data ----
+    // The MIME type of the UID text on the clipboard and on drags.
+    static QString SessionDataType();
+    // The UIDs of the selected session rows, joined by single spaces.
+    QString GetSelectedUIDs();
+    // Clipboard: the text of the selection and the session data.
+    Q_INVOKABLE bool mEditCopy();
+    Q_INVOKABLE bool mEditPaste();
+    // Reads a UID text into this list: copies (copy) or moves the sessions.
+    void MoveSessions(const QString& uids, bool deleteSource, bool skipIfPresent, bool copy);
+
+    // The taken rows as delimited text ("\n" line ends); empty when nothing
+    // is taken or on failure.
+    QString GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
+                              const QString& separator, int64_t dateCode, bool combine, bool identifier);
+
     ::SafetyLock SafetyLock;
 
     // A click on a subtotal row of a main window's list drills down into it
@@ -362,6 +427,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The sessions of the selected session rows, top to bottom (the Edit
+    // commands' reading of the selection).
+    std::vector<std::shared_ptr<Session>> selectedSessionsForCommands();
     void killAllRows();
     // The selected subtotal rows at the smallest level among them.
     std::vector<std::shared_ptr<RowSubtotal>> outermostSelectedSubtotals(const std::vector<int>& selected);

@@ -231,7 +231,8 @@ TEST_F(SessionListLive, PostsOfEachKind) {
         const char* logged;   // a warning, "" none
     };
     const Row rows[] = {
-        {"backspace deletes after asking", QVariant(QString(QChar(8))), true, "mEditDelete", ""},
+        {"backspace deletes after asking (nothing selected: no question)", QVariant(QString(QChar(8))), true, "",
+         ""},
         {"a full stop moves the highlight", QVariant(QStringLiteral(".")), false, "TabPressed false", ""},
         {"a tab moves it too", QVariant(QString(QChar(9))), true, "TabPressed false", ""},
         {"another text", QVariant(QStringLiteral("q")), false, "", ""},

@@ -1,0 +1,167 @@
+// The taken rows of a session list as delimited text, for every argument set
+// its callers pass, against a golden file; sums that stay exact; the comma
+// form quoting what would spread over columns; and the grand total that the
+// user's own words cannot suppress.
+#include "tests/ui/main/SessionListEditFixture.h"
+
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+class SessionListTextTest : public SessionListEditFixture {
+public:
+    void SetUp() override {
+        SessionListEditFixture::SetUp();
+        alpha->SetJobNumber(QStringLiteral("J-7"));
+        // Sessions with fixed UIDs, so that the identifier column is stable.
+        quoted = add(alpha, 2026, 3, 11, 14, 5400, "S-Q", "He said \"go\"\tthen, later\nwent");
+        big = add(beta, 2026, 3, 12, 8, 92577, "S-B", "big");  // 25:42:57, shown 25:42: $1,542.00
+        list->SubtotalList = {1};
+        list->UpdateSessions();
+    }
+    std::shared_ptr<Session> add(const std::shared_ptr<Project>& p, int y, int mo, int d, int h, int64_t seconds,
+                                 const char* uid, const QString& notes) {
+        return p->AddSession(Date::fromLocalFields(y, mo, d, h), seconds, notes, design, Currency(), Currency(),
+                             QString::fromLatin1(uid), true, false, nullptr, false, QString(), true, false);
+    }
+    QString text(bool header, bool total, bool symbol, int64_t code, const QString& sep, int64_t date,
+                 bool combine, bool id) {
+        return list->GetSelectedAsText(header, total, symbol, code, sep, date, combine, id);
+    }
+    std::shared_ptr<Session> quoted, big;
+};
+
+TEST_F(SessionListTextTest, EveryCallersArgumentsAgainstTheGoldenFile) {
+    // A name holding the comma separator.
+    beta->SetName(QStringLiteral("Beta, Inc."));
+    deliver();
+    list->UpdateSessions();
+    struct Case {
+        const char* name;
+        QStringList selected;
+        std::function<QString()> make;
+    };
+    const Case cases[] = {
+        {"copy one row", {"a1"}, [&] { return text(false, false, true, -1, "", 1, false, false); }},
+        {"drag of several rows with header and grand total",
+         {"Alpha", "a1", "a2", "Beta, Inc.", "b1"},
+         [&] { return text(true, true, true, -1, "", 1, false, false); }},
+        {"export: hours and minutes, one column, identifiers", {"Alpha", "S-Q", "big"},
+         [&] { return text(true, true, false, 6, "", 1, true, true); }},
+        {"export: colon, separate columns", {"a1", "a2"},
+         [&] { return text(true, true, false, 4, "", 1, false, false); }},
+        {"export: decimal", {"a1"}, [&] { return text(true, true, false, 7, "", 1, false, false); }},
+        {"bonus: tab, SQL dates", {"a1", "b1"}, [&] { return text(true, true, false, 7, "\t", 0, false, false); }},
+        {"bonus: tab, SQL date-times combined", {"a1"},
+         [&] { return text(false, true, false, 4, "\t", 0, true, false); }},
+        {"bonus: comma, US dates, amounts and names with commas quoted", {"Alpha", "a1", "a2", "Beta, Inc.", "big"},
+         [&] { return text(true, true, false, 6, ",", 2, false, false); }},
+        {"bonus: comma, US dates combined", {"a1", "S-Q"},
+         [&] { return text(false, false, false, 4, ",", 2, true, false); }},
+        {"bonus: no date fields, filler kept", {"Beta, Inc.", "b1"},
+         [&] { return text(true, true, false, 4, "\t", 9, false, false); }},
+        {"notes with quotes, tabs, commas and line breaks", {"S-Q"},
+         [&] { return text(false, false, true, 4, "", 1, false, false); }},
+    };
+    QStringList all;
+    for (const Case& c : cases) {
+        // "S-Q" names the quoted session, whose notes span lines.
+        QStringList whats;
+        for (const QString& w : c.selected)
+            whats << (w == QLatin1String("S-Q") ? quoted->Comment() : w);
+        list->clearSelection();
+        for (const QString& w : whats) {
+            int line = -1;
+            for (int i = 0; i < list->ListCount() && line < 0; ++i)
+                if (list->Cell(i, int(list->ColumnList->Comment)) == w ||
+                    (list->IsRowASubtotal(i) && list->Cell(i, int(list->ColumnList->Project)).trimmed() == w))
+                    line = i;
+            ASSERT_GE(line, 0) << w.toStdString();
+            list->selectionModel()->select(list->model()->index(line, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        all << QStringLiteral("## ") + QString::fromLatin1(c.name) + QLatin1Char('\n') + c.make();
+    }
+    const QString got = all.join(QLatin1Char('\n'));
+    const QString golden = TestFiles::fixtures(QStringLiteral("sessionlist/selected-as-text.txt"));
+    if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
+        TestFiles::writeFile(golden, got.toUtf8());
+    const QStringList expected = QString::fromUtf8(TestFiles::readFile(golden)).split(QStringLiteral("\n## "));
+    const QStringList actual = got.split(QStringLiteral("\n## "));
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i)
+        EXPECT_EQ(actual[i], expected[i]);
+}
+
+TEST_F(SessionListTextTest, NothingTakenGivesNoTextAndOnlySubtotalsGiveAZeroTotal) {
+    list->clearSelection();
+    EXPECT_EQ(text(true, true, true, 4, "", 1, false, false), "");
+    SessionBox_o empty(headings());
+    EXPECT_EQ(empty.GetSelectedAsText(true, true, true, 4, "", 1, false, false), "");
+    select({"Beta"});
+    const QString t = text(false, true, true, 4, "", 1, false, false);
+    EXPECT_TRUE(t.startsWith("\n")) << "a top-level group starts with an empty line";
+    EXPECT_TRUE(t.endsWith("Grand Total\t\t\t\t\t\t0:00\t$0\t\t\n")) << t.toStdString();
+}
+
+TEST_F(SessionListTextTest, TheGrandTotalIsAddedWhateverTheLastNotesSay) {
+    b1->SetComment(QStringLiteral("all in the Grand Total"));
+    deliver();
+    select({"all in the Grand Total"});
+    const QStringList lines = text(false, true, false, 4, "", 1, false, false).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("Grand Total\t")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("\t0:45\t45.00\t"));
+}
+
+TEST_F(SessionListTextTest, SumsAndSubtotalAmountsStayExact) {
+    // A subtotal of $1,234.56 from amounts a float would not hold.
+    std::vector<std::shared_ptr<Session>> expenses;
+    for (int i = 0; i < 3; ++i) {
+        auto e = alpha->AddSession(Date::fromLocalFields(2026, 3, 1, 9 + i), 0, "expense", design,
+                                   Currency::fromCents(41152), Currency(), QString(), true, false,
+                                   nullptr, false, QString(), true, true);
+        expenses.push_back(e);
+    }
+    // 3 × 411.52 = 1,234.56, plus the hours of a1, a2 and S-Q.
+    deliver();
+    list->UpdateSessions();
+    select({"Alpha"});
+    const Currency expected = Currency::fromCents(123456) + a1->GetMoney(true, true) + a2->GetMoney(true, true) +
+                              quoted->GetMoney(true, true);
+    const QStringList fields = text(false, false, false, 4, "", 1, false, false).split('\n')[1].split('\t');
+    EXPECT_EQ(fields[7], Number::Shared().FormatMoney(expected, false, true));
+    EXPECT_EQ(fields[7], "1,414.56");
+
+    // Grand total over session rows: the exact sum of their amounts.
+    list->mSelectAll();
+    const QStringList lines = text(false, true, false, 4, "", 1, false, false).split('\n', Qt::SkipEmptyParts);
+    Currency all;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        if (!s->Invisible() && list->HaveSession(s))
+            all += s->GetMoney(true, true);
+    EXPECT_EQ(lines.last().split('\t')[7], Number::Shared().FormatMoney(all, false, true));
+}
+
+TEST_F(SessionListTextTest, AStoredDurationFormatOutsideTheThreeLeavesDurationsEmpty) {
+    app->Prefs->ShowDurationAs = 7;
+    list->UpdateSessions();
+    select({"Beta", "b1"});
+    const QStringList lines = text(false, true, false, -1, "", 1, false, false).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    // Subtotal hours as the list shows them; session and total durations empty.
+    EXPECT_EQ(lines[0].split('\t')[6], list->Cell(lineOf(*list, "Beta"), int(list->ColumnList->Duration)).trimmed());
+    EXPECT_EQ(lines[1].split('\t')[6], "");
+    EXPECT_EQ(lines[2].split('\t')[6], "");
+    EXPECT_EQ(lines[2].split('\t')[7], "45.00");
+}
+
+TEST_F(SessionListTextTest, AMarkedRowCountsAsTaken) {
+    list->clearSelection();
+    list->SetCell(lineOf(*list, "b2"), int(list->ColumnList->Selected), list->hSelected);
+    const QStringList lines = text(false, false, false, 4, "", 1, false, false).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("\"b2\""));
+}
+
+}  // namespace

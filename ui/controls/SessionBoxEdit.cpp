@@ -1,0 +1,354 @@
+// The session list's part in the Edit menu: the enabling of the items it
+// serves while it has the focus, their handlers, and the commands on the
+// selected rows (delete, duplicate, rounding, done flag, select all).
+#include "ui/controls/SessionBox_o.h"
+
+#include "app/menubar/MenuBar1.h"
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "ui/controls/SessionBoxMessages.h"
+#include "ui/main/ColumnList.h"
+#include "ui/main/RowDataEmpty.h"
+#include "ui/main/RowSubtotal.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+namespace {
+
+QAction* menuItem(const char* name) {
+    App* app = App::instance();
+    if (!app || !app->MenuBar)
+        return nullptr;
+    return app->MenuBar->Lookup(QString::fromLatin1(name));
+}
+
+void enableItem(const char* name, bool on) {
+    if (QAction* item = menuItem(name))
+        item->setEnabled(on);
+}
+
+void captionItem(const char* name, const QString& caption) {
+    if (QAction* item = menuItem(name))
+        item->setText(caption);
+}
+
+// Clears what a run over many sessions set, however the run ends: the
+// application's freeze (with one refresh of every list), the list's own
+// freeze and the freeze of the session being changed.
+class RunFreeze {
+public:
+    RunFreeze(bool app, bool* listFreeze) : mApp(app), mList(listFreeze) {
+        if (mApp)
+            if (App* a = App::instance())
+                a->Freeze.store(true);
+        if (mList)
+            *mList = true;
+    }
+    ~RunFreeze() {
+        if (mSession)
+            mSession->Freeze = false;
+        if (mList)
+            *mList = false;
+        if (mApp)
+            if (App* a = App::instance())
+                a->Unfreeze(0);
+    }
+    // The session frozen until the next call (or the end of the run).
+    void Session(const std::shared_ptr<::Session>& session) {
+        if (mSession)
+            mSession->Freeze = false;
+        mSession = session;
+        if (mSession)
+            mSession->Freeze = true;
+    }
+    RunFreeze(const RunFreeze&) = delete;
+    RunFreeze& operator=(const RunFreeze&) = delete;
+
+private:
+    bool mApp;
+    bool* mList;
+    std::shared_ptr<::Session> mSession;
+};
+
+}  // namespace
+
+// ---- selection, as the commands read it ----
+
+std::vector<std::shared_ptr<Session>> SessionBox_o::selectedSessionsForCommands() {
+    std::vector<std::shared_ptr<Session>> sessions;
+    for (const int row : SelectedRows()) {
+        if (IsRowASubtotal(row))
+            continue;
+        if (auto s = GetSession(row))
+            sessions.push_back(std::move(s));
+    }
+    return sessions;
+}
+
+// ---- menu enabling ----
+
+void SessionBox_o::Event_EnableMenuItems() {
+    try {
+        EnableMenuDelete();
+        const std::vector<int> selected = SelectedRows();
+        const int count = int(selected.size());
+        std::shared_ptr<Session> first;
+        for (const int row : selected)
+            if (!IsRowASubtotal(row))
+                if ((first = GetSession(row)))
+                    break;
+        if (first) {
+            if (first->DoNotRound())
+                captionItem("EditReapplyRounding",
+                            count > 1 ? QStringLiteral("&Round Sessions") : QStringLiteral("&Round Session"));
+            else
+                captionItem("EditReapplyRounding", QStringLiteral("&Remove Rounding"));
+        }
+        if (count > 0) {
+            enableItem("EditCopy", true);
+            enableItem("EditCut", true);
+            enableItem("EditReapplyRounding", true);
+            int plain = -1;
+            for (const int row : selected)
+                if (!IsRowASubtotal(row)) {
+                    plain = row;
+                    break;
+                }
+            bool done = false;
+            if (plain >= 0) {
+                // A blank row's tick cell is no check box: unchecked.
+                done = GetSession(plain) && CellCheck(plain, int(ColumnList->Ticked));
+            } else {
+                // Only subtotal rows: marks done unless every session they
+                // count is done already.
+                bool any = false;
+                done = true;
+                for (const int row : selected)
+                    if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row)))
+                        for (const auto& s : subtotal->GetSessions()) {
+                            if (!s || s->Invisible())
+                                continue;
+                            any = true;
+                            done = done && s->Ticked();
+                        }
+                done = done && any;
+            }
+            captionItem("EditTickSelected", done ? QStringLiteral("Mark &Not Done") : QStringLiteral("&Mark Done"));
+            MenuIsSetToTickSessions = !done;
+            enableItem("EditTickSelected", true);
+        }
+        EnableMenuPaste();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.EnableMenuItems"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::EnableMenuDelete() {
+    try {
+        const int count = SelectedRowCount();
+        if (count == 0)
+            return;
+        enableItem("EditDelete", true);
+        enableItem("EditDuplicateSession", true);
+        captionItem("EditDelete", count > 1 ? QStringLiteral("&Delete Sessions") : QStringLiteral("&Delete Session"));
+        captionItem("EditDuplicateSession",
+                    count > 1 ? QStringLiteral("D&uplicate Sessions") : QStringLiteral("D&uplicate Session"));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.EnableMenuDelete"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::EnableMenuPaste() {
+    try {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        bool on = false;
+        if (data && data->hasFormat(SessionDataType()))
+            on = true;
+        else if (data && data->hasText() && EditinginProgress)
+            on = true;
+        enableItem("EditPaste", on);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.EnableMenuPaste"), 3, std::current_exception());
+    }
+}
+
+// ---- handlers ----
+
+bool SessionBox_o::_EditCopy_Action() {
+    return mEditCopy();
+}
+
+bool SessionBox_o::_EditCut_Action() {
+    if (!mEditCopy())
+        return false;
+    return mEditDelete(false);
+}
+
+bool SessionBox_o::_EditDelete_Action() {
+    mEditDelete(true);
+    return true;
+}
+
+bool SessionBox_o::_EditDuplicateSession_Action() {
+    mDuplicateSession();
+    return true;
+}
+
+bool SessionBox_o::_EditPaste_Action() {
+    mEditPaste();
+    return true;
+}
+
+bool SessionBox_o::_EditReapplyRounding_Action() {
+    mEditReapplyRounding();
+    return false;
+}
+
+bool SessionBox_o::_EditSelectAll_Action() {
+    mSelectAll();
+    return true;
+}
+
+bool SessionBox_o::_EditTickSelected_Action() {
+    SetTicked(true, MenuIsSetToTickSessions);
+    return true;
+}
+
+// ---- commands ----
+
+bool SessionBox_o::mEditDelete(bool ask) {
+    try {
+        if (SelectedRowCount() < 1)
+            return false;
+        const auto sessions = selectedSessionsForCommands();
+        const auto n = qsizetype(sessions.size());
+        if (n == 0)
+            return false;
+        if (ask) {
+            SessionBoxMessages::Message message;
+            message.question = true;
+            if (n == 1) {
+                message.title = QStringLiteral("Delete Session");
+                message.text = QStringLiteral("Delete the selected session?  \n\nThis cannot be undone.");
+            } else {
+                message.title = QStringLiteral("Delete Sessions");
+                message.text = QStringLiteral("Delete ") + QString::number(n) +
+                               QStringLiteral(" sessions? \n\nThis cannot be undone.");
+            }
+            if (!SessionBoxMessages::Show(message))
+                return false;
+        }
+        RunFreeze run(true, nullptr);
+        for (const auto& s : sessions) {
+            if (s->IsTiming())
+                s->StopTiming(true, false);
+            s->Delete(true, nullptr, true, false);
+        }
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.mEditDelete"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool SessionBox_o::mDuplicateSession() {
+    if (!mEditCopy())
+        return false;
+    mEditPaste();
+    return true;
+}
+
+void SessionBox_o::mEditReapplyRounding() {
+    try {
+        std::shared_ptr<Session> first;
+        const std::vector<int> selected = SelectedRows();
+        for (const int row : selected)
+            if (!IsRowASubtotal(row))
+                if ((first = GetSession(row)))
+                    break;
+        if (!first) {
+            UserDialogs::instance().Beep();
+            return;
+        }
+        const bool value = !first->DoNotRound();
+        {
+            RunFreeze run(false, nullptr);
+            for (const int row : selected) {
+                const auto s = GetSession(row);
+                if (!s)
+                    continue;
+                run.Session(s);
+                s->SetDoNotRound(value);
+                s->Update(false, false, std::nullopt, true);
+            }
+        }
+        UpdateAllRows();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.mEditReapplyRounding"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::SetTicked(bool selectedRowsOnly, bool value) {
+    try {
+        RunFreeze run(true, &Freeze);
+        // Row by row, top to bottom: a session met twice (under a selected
+        // subtotal row and on its own row) takes the same value twice.
+        const auto tick = [&](int row) {
+            const auto tag = RowTag(row);
+            if (std::dynamic_pointer_cast<RowDataEmpty>(tag))
+                return;
+            std::vector<std::shared_ptr<Session>> sessions;
+            if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(tag))
+                sessions = subtotal->GetSessions();
+            else if (auto s = GetSession(row))
+                sessions.push_back(std::move(s));
+            for (const auto& s : sessions)
+                if (s && !s->Invisible())
+                    s->SetTicked(value);
+        };
+        if (selectedRowsOnly)
+            for (const int row : SelectedRows())
+                tick(row);
+        else
+            for (int row = 0; row < ListCount(); ++row)
+                tick(row);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.SetTicked"), 3, std::current_exception());
+    }
+}
+
+void SessionBox_o::mSelectAll() {
+    bool suspended = false;
+    try {
+        QItemSelectionModel* selection = selectionModel();
+        const int count = ListCount();
+        if (!selection || count == 0)
+            return;
+        // Every row but the last while updates are suspended, then the last
+        // one: one change event for the whole selection.
+        SetUpdate(false, false, false);
+        suspended = true;
+        if (count > 1)
+            selection->select(QItemSelection(model()->index(0, 0), model()->index(count - 2, ColumnCount() - 1)),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        suspended = false;
+        SetUpdate(true, false, false);
+        selection->select(model()->index(count - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        if (suspended)
+            SetUpdate(true, false, false);
+        Debug::WarningFor(QStringLiteral("SessionBox_o.mSelectAll"), 3, std::current_exception());
+    }
+}
