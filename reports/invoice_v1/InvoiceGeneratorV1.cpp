@@ -28,6 +28,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,7 +118,33 @@ W* place(W* w, const char* name, int x, int y, int width, int height) {
     return w;
 }
 
+InvoiceGeneratorV1::Renamer& renamer() {
+    static InvoiceGeneratorV1::Renamer r;
+    return r;
+}
+
+bool renamePath(const QString& from, const QString& to) {
+    if (renamer())
+        return renamer()(from, to);
+    return QDir().rename(from, to);
+}
+
+// Every file of the package, by its path inside it, with its size.
+QMap<QString, qint64> packageFiles(const QString& root) {
+    QMap<QString, qint64> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        out.insert(QDir(root).relativeFilePath(info.filePath()), info.size());
+    }
+    return out;
+}
+
 }  // namespace
+
+void InvoiceGeneratorV1::SetRenamerForTests(Renamer r) {
+    renamer() = std::move(r);
+}
 
 InvoiceGeneratorV1::InvoiceGeneratorV1(QWidget* parent) : InvoiceWindow(parent), Now([] { return Date::now(); }) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -817,7 +845,11 @@ bool InvoiceGeneratorV1::writeRtfd(const FolderItem& tmpl, const FolderItem& cho
     const FolderItem temp = folder.child(tempName);
     Utils::DeleteFileorFolder(temp, true);
     const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, true);
-    if (copy.isNil() || !copy.exists()) {
+    // A member that failed to copy (a full disk, say) leaves the copy short:
+    // it never replaces an old invoice.
+    if (copy.isNil() || !copy.exists() || packageFiles(copy.nativePath()) != packageFiles(tmpl.nativePath())) {
+        if (!copy.isNil())
+            Utils::DeleteFileorFolder(copy, true);
         message(QStringLiteral("The invoice could not be saved with that filename to that location."));
         return false;
     }
@@ -830,7 +862,7 @@ bool InvoiceGeneratorV1::writeRtfd(const FolderItem& tmpl, const FolderItem& cho
     if (chosen.exists()) {
         const FolderItem old = folder.child(QStringLiteral(".") + chosen.name() + QStringLiteral(".old"));
         Utils::DeleteFileorFolder(old, true);
-        if (!QDir().rename(chosen.nativePath(), old.nativePath())) {
+        if (!renamePath(chosen.nativePath(), old.nativePath())) {
             const int error = errno;
             Utils::DeleteFileorFolder(copy, true);
             message(QStringLiteral("Invoice already open.\n\nAnother app is using this invoice.  Please close the "
@@ -839,8 +871,8 @@ bool InvoiceGeneratorV1::writeRtfd(const FolderItem& tmpl, const FolderItem& cho
                            2);
             return false;
         }
-        if (!QDir().rename(copy.nativePath(), chosen.nativePath())) {
-            QDir().rename(old.nativePath(), chosen.nativePath());
+        if (!renamePath(copy.nativePath(), chosen.nativePath())) {
+            renamePath(old.nativePath(), chosen.nativePath());
             Utils::DeleteFileorFolder(copy, true);
             message(QStringLiteral("There was a disk related problem saving your invoice."));
             return false;
@@ -848,7 +880,7 @@ bool InvoiceGeneratorV1::writeRtfd(const FolderItem& tmpl, const FolderItem& cho
         Utils::DeleteFileorFolder(old, true);
         return true;
     }
-    if (!QDir().rename(copy.nativePath(), chosen.nativePath())) {
+    if (!renamePath(copy.nativePath(), chosen.nativePath())) {
         Utils::DeleteFileorFolder(copy, true);
         message(QStringLiteral("The invoice could not be saved with that filename to that location."));
         return false;

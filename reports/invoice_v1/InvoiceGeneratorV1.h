@@ -85,6 +85,11 @@ public:
 
     Q_INVOKABLE bool Close_Action();
 
+    // Moves a package aside or into place (tests make it fail, as an
+    // invoice open in another application does).
+    using Renamer = std::function<bool(const QString& from, const QString& to)>;
+    static void SetRenamerForTests(Renamer renamer);
+
     static QString EditTemplateText();
     static QString UnreadableTemplateText();
     static QString TipText();

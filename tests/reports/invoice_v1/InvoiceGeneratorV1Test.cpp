@@ -10,6 +10,7 @@
 #include "core/utils/UtilsDates.h"
 #include "model/client/Contact.h"
 #include "model/session/Expense.h"
+#include "platform/files/SafeFileWriter.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/ReportWin.h"
@@ -26,6 +27,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -641,4 +645,113 @@ TEST_F(InvoiceV1Run, AnRtfdPackageIsCopiedWithANewTextAndReplacedWhole) {
     EXPECT_EQ(shell.openedUrls[0].toLocalFile(), target) << "the package opens";
     QStringList left = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, (QStringList{"inv.rtfd", "tpl.txt"})) << "no temporary package is left";
+}
+
+TEST_F(InvoiceV1Run, TheShippedTemplatesMatchTheirGoldenInvoices) {
+    fill({4});
+    list->myProjects = {nullptr, design};
+    design->Contact->NameOfCompany = QStringLiteral("Acme, Inc.");
+    design->Contact->City = QStringLiteral("Zürich");
+    design->Contact->TaxRate = 7.5;
+    const QString folder = templatesFolder();
+    struct Row {
+        const char* golden;
+        QString tmpl;
+        QString saveAs;
+        QString written;  // the file compared, inside the saved one for a package
+        bool detail;
+    } rows[] = {
+        {"standard-detail.rtf", folder + "/Standard.rtf", "a.rtf", "a.rtf", true},
+        {"standard-nodetail.rtf", folder + "/Standard.rtf", "b.rtf", "b.rtf", false},
+        {"plain-text.txt", folder + "/Plain Text.txt", "c.txt", "c.txt", true},
+        {"logo-TXT.rtf", folder + "/Logo.rtfd", "d.rtfd", "d.rtfd/TXT.rtf", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.golden);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(r.tmpl);
+        open(QStringLiteral("Design"), false, r.detail);
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        dialogs.files << FolderItem(out.filePath(r.saveAs));
+        ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
+        const QByteArray got = TestFiles::readFile(out.filePath(r.written));
+        const QString path = TestFiles::fixtures(QStringLiteral("invoice_v1/") + QString::fromLatin1(r.golden));
+        if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
+            TestFiles::writeFile(path, got);
+        EXPECT_EQ(got, TestFiles::readFile(path));
+        delete win.data();
+    }
+    EXPECT_EQ(TestFiles::readFile(out.filePath("d.rtfd/logo.png")), TestFiles::readFile(folder + "/Logo.rtfd/logo.png"))
+        << "the picture member is copied byte for byte";
+}
+
+TEST_F(InvoiceV1Run, AFailedPackageWriteKeepsTheOldPackage) {
+    fill();
+    list->myProjects = {nullptr, design};
+    const QString folder = templatesFolder();
+    const QString target = out.filePath(QStringLiteral("inv.rtfd"));
+    QDir().mkpath(target);
+    TestFiles::writeFile(target + "/TXT.rtf", "the old invoice");
+    TestFiles::writeFile(target + "/logo.png", "old picture");
+    auto contents = [&] {
+        QStringList all;
+        for (const QString& name : QDir(target).entryList(QDir::Files | QDir::Hidden))
+            all << name + "=" + QString::fromLatin1(TestFiles::readFile(target + "/" + name).toHex());
+        return all;
+    };
+    const QStringList before = contents();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = nullptr;
+
+    struct Row {
+        const char* what;
+        QString tmpl;
+        std::function<void()> arrange, undo;
+        QString message;
+    } rows[] = {
+        {"a member of the copy fails", folder + "/Logo.rtfd",
+         [] { SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData); },
+         [] { SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None); },
+         "The invoice could not be saved with that filename to that location."},
+        {"a full disk: the template's files fit, the invoice does not", folder + "/Logo.rtfd",
+         [&] {
+             oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = saved;
+             small.rlim_cur = 700;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, oldHandler);
+         },
+         "There was a disk related problem saving your invoice."},
+        {"the old package cannot be moved", folder + "/Logo.rtfd",
+         [&] {
+             InvoiceGeneratorV1::SetRenamerForTests([&](const QString& from, const QString& to) {
+                 return from == target ? false : QDir().rename(from, to);
+             });
+         },
+         [] { InvoiceGeneratorV1::SetRenamerForTests({}); },
+         "Invoice already open.\n\nAnother app is using this invoice.  Please close the window showing the invoice "
+         "in that app and try again."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(r.tmpl);
+        open(QStringLiteral("Design"), false, true);
+        win->MarkBilled->setChecked(false);
+        dialogs.asked.clear();
+        dialogs.files << FolderItem(target);
+        r.arrange();
+        EXPECT_FALSE(win->GenerateInvoice());
+        r.undo();
+        EXPECT_EQ(dialogs.asked, QStringList{r.message}) << dialogs.asked.join("/").toStdString();
+        EXPECT_EQ(contents(), before) << "the old package is as it was";
+        QStringList left = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"inv.rtfd", "tpl.txt"})) << "nothing half made is left: " << left.join(",").toStdString();
+        EXPECT_EQ(win->Invoice->text(), "41") << "no number is used up";
+        delete win.data();
+    }
 }
