@@ -180,7 +180,13 @@ void InvoiceGeneratorV1::buildControls() {
     place(new QLabel(QStringLiteral("Invoice contents are based on your previous report window.\nTo change what is "
                                     "included, simply change your report."),
                      this),
-          "Label3", 491, 90, 330, 34);
+          "Label3", 491, 86, 330, 40);
+    if (auto* info = findChild<QLabel*>(QStringLiteral("Label3"))) {
+        info->setWordWrap(true);
+        QFont f = info->font();
+        f.setPointSize(std::max(8, f.pointSize() - 2));
+        info->setFont(f);
+    }
 
     ClientPop = place(new ProjectsMenu_o(this), "ClientPop", 115, 18, 222, 22);
     struct FieldRow {
@@ -217,6 +223,9 @@ void InvoiceGeneratorV1::buildControls() {
     auto* book = new QLabel(this);
     place(book, "AddressBookIcon", 115, 300, 24, 24);
     FillFromAddressBook = place(new AddressBookPopup(this), "FillFromAddressBook", 145, 300, 192, 22);
+    // Its caption until the rows are built at the first click.
+    FillFromAddressBook->setPlaceholderText(QStringLiteral("Copy From Contacts"));
+    FillFromAddressBook->setCurrentIndex(-1);
     TaxRate = place(new QLineEdit(this), "TaxRate", 290, 354, 46, 22);
     TaxRate2 = place(new QLineEdit(this), "TaxRate2", 290, 386, 46, 22);
     for (QLineEdit* f : {TaxRate, TaxRate2}) {
@@ -249,19 +258,23 @@ void InvoiceGeneratorV1::buildControls() {
     QFont twelve = Invoice->font();
     twelve.setPointSize(12);
     Invoice->setFont(twelve);
-    BevelButton1 = place(new QPushButton(QStringLiteral("Edit Template"), this), "BevelButton1", 491, 342, 105, 22);
+    BevelButton1 = place(new QPushButton(QStringLiteral("Edit Template"), this), "BevelButton1", 491, 342, 104, 22);
     bChooseTemplate =
-        place(new QPushButton(QStringLiteral("Choose Template"), this), "bChooseTemplate", 601, 342, 105, 22);
-    ShowTemplates = place(new QPushButton(QStringLiteral("Show Templates"), this), "ShowTemplates", 711, 342, 105, 22);
+        place(new QPushButton(QStringLiteral("Choose Template"), this), "bChooseTemplate", 599, 342, 114, 22);
+    ShowTemplates = place(new QPushButton(QStringLiteral("Show Templates"), this), "ShowTemplates", 717, 342, 108, 22);
     for (QPushButton* b : {BevelButton1, bChooseTemplate, ShowTemplates}) {
         QFont f = b->font();
         f.setPointSize(10);
         b->setFont(f);
     }
+    QFont optionFont = font();
+    optionFont.setPointSize(std::max(8, optionFont.pointSize() - 2));
     MarkBilled = place(new QCheckBox(QStringLiteral("Mark invoiced items as \"Done\""), this), "MarkBilled", 491,
                        376, 330, 20);
     MakeNotes = place(new QCheckBox(QStringLiteral("Make a note in the project that an invoice has been made"), this),
-                      "MakeNotes", 491, 398, 330, 20);
+                      "MakeNotes", 491, 398, 336, 20);
+    for (QCheckBox* box : {MarkBilled, MakeNotes})
+        box->setFont(optionFont);
     Canvas3 = place(new CanvasRetina(this), "Canvas3", 20, 458, 16, 16);
     Canvas3->Init(QStringLiteral("infoicon_ongrey"));
     Canvas3->installEventFilter(this);
