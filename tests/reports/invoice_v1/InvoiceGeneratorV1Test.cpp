@@ -504,11 +504,28 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
     list->myProjects = {nullptr, design};
     open(QStringLiteral("Design"), false, false, /*showDone*/ false);
     win->TaxRate->setText(QStringLiteral("8.25"));
-    win->TaxRate2->setText(QStringLiteral("0"));
+    win->TaxRate2->setText(QStringLiteral("1"));
     const QString path = saveAs(QStringLiteral("t.txt"));
     ASSERT_TRUE(win->GenerateInvoice());
-    EXPECT_EQ(written(path), "2|Company|$110.06|$8.25|$0|$8.25|8.25%|0%|$118.31|$10.00|$100.06");
+    EXPECT_EQ(written(path), "2|Company|$110.06|$8.25|$1.00|$9.25|8.25%|1%|$119.31|$10.00|$100.06");
+    // The note names the total and the first tax only.
     EXPECT_TRUE(design->Notes().startsWith("3/20/26 Invoice #2 ($118.31) made. Status: UNPAID\n"));
+}
+
+TEST_F(InvoiceV1Run, ACancelledSaveWritesNothingButKeepsTheChosenTemplate) {
+    fill();
+    list->myProjects = {nullptr, design};
+    app->Prefs->FilePathInvoiceTemplate = FolderItem();
+    open();
+    dialogs.answers = {UserDialogs::Answer::Ok};  // "Choose a template for your invoices..."
+    dialogs.files << FolderItem(tpl);             // the template; the save dialog then gets nothing
+    EXPECT_FALSE(win->GenerateInvoice());
+    EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), tpl);
+    EXPECT_EQ(win->Invoice->text(), "41");
+    EXPECT_EQ(app->Prefs->InvoiceNumber, "41");
+    EXPECT_TRUE(shell.openedUrls.isEmpty());
+    EXPECT_TRUE(design->Notes().isEmpty());
+    EXPECT_FALSE(s1->Ticked());
 }
 
 TEST_F(InvoiceV1Run, ProjectNamesAndJobsOfSeveralProjects) {

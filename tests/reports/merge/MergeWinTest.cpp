@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -120,6 +122,26 @@ TEST_F(Merge, TheHeaderCheckListsOwnersAndRefusesWithTheReason) {
     EXPECT_EQ(win->DragBox->CheckFileAndGetUserName(FolderItem(dir.filePath(QStringLiteral("missing.bwd")))), "");
     EXPECT_EQ(win->DragBox->CheckFileAndGetUserName(FolderItem(dir.path())), "");
     EXPECT_EQ(dialogs.asked, QStringList(2, ListBoxFileDrop::ReadProblemMessage()));
+}
+
+TEST_F(Merge, TheListTakesDropsOnlyOnceBoundAndOnlyOfFiles) {
+    ListBoxFileDrop unbound;
+    EXPECT_FALSE(unbound.acceptDrops());
+    open();
+    EXPECT_TRUE(win->DragBox->acceptDrops());
+    const auto files = drag({file(QStringLiteral("anna.bwd"), "24\nBellwickDataFile\nAnna")});
+    QDragEnterEvent withFiles(QPoint(5, 5), Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win->DragBox->viewport(), &withFiles);
+    EXPECT_TRUE(withFiles.isAccepted());
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent withText(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win->DragBox->viewport(), &withText);
+    EXPECT_FALSE(withText.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(win->DragBox->viewport(), &drop);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Anna")});
+    EXPECT_TRUE(win->DragHereText->isHidden());
 }
 
 TEST_F(Merge, HugeFilesAreRefusedAfterOneSmallRead) {
