@@ -7,6 +7,7 @@
 // window's Mac Roman file ("bonus_") and for the clipboard's text alone
 // ("text_", against the same bare write). Run it in a Release build:
 // build-bench/bench/bench_ExportBench
+#include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
@@ -70,14 +71,19 @@ struct Fixture {
             app->ProjectKeeper->AddNewProject(project, true, true);
             projects.push_back(project);
         }
+        // Every session has its team member and category, as read from a file.
+        const auto member = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bench"), QStringLiteral("BE"));
+        const auto category = Category::make(QStringLiteral("Design"), Currency::fromUnits(60), 0, QStringLiteral("C-1"));
+        app->CatKeeper->NoCategory = category;
+        app->CatKeeper->AddNewCategory(category, true);
         sessions.reserve(size_t(n));
         const Date first = Date::fromLocalFields(2025, 1, 1, 9);
         for (int i = 0; i < n; ++i) {
             Date start = first;
             start.SetTotalSeconds(first.TotalSeconds() + double(i % 730) * 86400 + double(i % 7) * 600);
             sessions.push_back(projects[size_t(i * 7919 % 200)]->AddSession(
-                start, 60 * (1 + i % 240), QStringLiteral("Notes \"%1\"").arg(i), nullptr, Currency(), Currency(),
-                QString(), false, false, nullptr, false, QString(), true, false));
+                start, 60 * (1 + i % 240), QStringLiteral("Notes \"%1\"").arg(i), category, Currency(), Currency(),
+                QString(), false, false, member, false, QString(), true, false));
         }
         state.GetCurrentState()->SetSegmentedLabelState(1);
         state.GetCurrentState()->ViewData()->SetDateByString(QStringLiteral("All Dates"));
@@ -86,6 +92,8 @@ struct Fixture {
             headings << QString::number(c);
         list = std::make_unique<SessionBox_o>(headings);
         list->InitUIState(&state);
+        list->myProjects = {nullptr};
+        list->myProjects.insert(list->myProjects.end(), projects.begin(), projects.end());
         list->SubtotalList = {2, 4, 1};
         list->SubTotalShowDetails = true;
         list->SetSessions(sessions);
