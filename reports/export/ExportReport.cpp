@@ -83,16 +83,36 @@ ExportReport::WriteFailure ExportReport::ClassifyWriteError(const QString& reaso
 QByteArray ExportReport::FileBytes(const QString& text) {
     // The byte-order mark, then the text in UTF-16 little-endian, then one
     // more line end.
-    const QString all = text + QLatin1Char('\n');
+    const QString all = QChar(0xFEFF) + text + QLatin1Char('\n');
     QByteArray out;
-    out.reserve(2 + all.size() * 2);
-    out.append(char(0xFF)).append(char(0xFE));
+    out.reserve(all.size() * 2);
     for (const QChar c : all) {
         const char16_t u = c.unicode();
         out.append(char(u & 0xFF)).append(char(u >> 8));
     }
     return out;
 }
+
+namespace {
+
+// The file's bytes without a second copy of a large export: on a
+// little-endian machine the text's own UTF-16 is what the file holds.
+bool writeReport(const QString& path, const QString& text, QString* error) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    QString all;
+    all.reserve(text.size() + 2);
+    all += QChar(0xFEFF);
+    all += text;
+    all += QLatin1Char('\n');
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(all.utf16()), all.size() * qsizetype(sizeof(char16_t)));
+    return ExportReport::WriteFile(path, bytes, error);
+#else
+    return ExportReport::WriteFile(path, ExportReport::FileBytes(text), error);
+#endif
+}
+
+}  // namespace
 
 ExportReport::ExportReport(QWidget* parent) : BWWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -263,7 +283,7 @@ FolderItem ExportReport::SaveFile() {
         // The old report of that name is replaced only by the complete new
         // one: a failed write leaves it as it was.
         QString why;
-        if (!WriteFile(chosen.nativePath(), FileBytes(text), &why)) {
+        if (!writeReport(chosen.nativePath(), text, &why)) {
             tellWriteFailure(why, true);
             return {};
         }
