@@ -43,6 +43,7 @@
 #include "windows/preferences/Pref_win.h"
 #include "reports/export/ExportReport.h"
 #include "reports/invoice/InvoiceGeneratorV1.h"
+#include "reports/merge/MergeWin.h"
 #include "reports/ReportWin.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "ui/controls/SessionBox_o.h"
@@ -308,6 +309,7 @@ void App::initServices(const Options& options) {
                        r.projectName, qobject_cast<ReportWin*>(r.opener));
         return w;
     });
+    WindowMakers::Register(WindowMakers::kMergeWin, [](const WindowMakers::Request&) { return MergeWin::ShowShared(); });
     WindowMakers::Register(WindowMakers::kReminder, [](const WindowMakers::Request&) { return new RemindWin; });
     ProjectWindows::Register();
     ClientWindows::Register();

@@ -1,5 +1,6 @@
 // The data-file commands of the File menu and the dialogs they use.
 #include "core/App.h"
+#include "core/WindowMakers.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 #include "integrations/idle/IdleKeeper.h"
 
@@ -309,6 +310,11 @@ bool App::mFileOpen(const FolderItem& given) {
 
 void App::mMergeFiles() {
     ++MergeWindowShowings;
+    // The one shared merge window, raised when it is open already.
+    if (QWidget* w = WindowMakers::Make(WindowMakers::kMergeWin)) {
+        w->show();
+        w->raise();
+    }
 }
 
 void App::mBackupNow() {

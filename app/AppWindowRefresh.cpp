@@ -9,6 +9,11 @@
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
 #include "ui/main/MainWindow.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "reports/ReportWin.h"
+#include "windows/projectwin/ProjectWin.h"
+
+#include <QApplication>
 
 #include <QPointer>
 #include <QTimer>
@@ -44,6 +49,22 @@ void App::UpdateAllWindows() {
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.UpdateAllWindows"), 3, std::current_exception());
+    }
+}
+
+void App::UpdateWindowsWithNewEmployees() {
+    try {
+        const auto member = EmployeeKeeper ? EmployeeKeeper->GetEmployeeByName(File::CurrentEmployeeName()) : nullptr;
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            if (auto* report = qobject_cast<ReportWin*>(w))
+                report->UpdateEmployees();
+            else if (auto* project = qobject_cast<ProjectWin*>(w); project && member)
+                project->SetCurrentEmployee(member);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.UpdateWindowsWithNewEmployees"), 3, std::current_exception());
     }
 }
 

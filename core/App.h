@@ -276,6 +276,10 @@ public:
     // a worker thread the call is passed to the main thread.
     // Windows connect to allWindowsUpdateRequested.
     void UpdateAllWindows();
+    // Has every report window refresh its team-member lists and every
+    // version-1 project window take the data file's current team member
+    // (after a merge brought new members in).
+    void UpdateWindowsWithNewEmployees();
     // Rebuilds the status-bar and Dock menus when a window is open.
     void UpdateMenusAndDock();
     // Restarts the 200 ms countdown of the delayed menu refresh.
@@ -396,7 +400,7 @@ public:
     Q_INVOKABLE bool FileShowMyDataFile_Action();
     Q_INVOKABLE bool ExportExportasVersion1_Action();
 
-    // The merge window is not there yet: mMergeFiles counts its showings.
+    // Showings of the merge window asked through mMergeFiles.
     int MergeWindowShowings = 0;
     // Calls of mEditEmployeeMenu, whether or not a window opened.
     int EmployeeManagerShowings = 0;

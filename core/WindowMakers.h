@@ -70,6 +70,9 @@ inline const QString kAddEditProjectCategories = QStringLiteral("AddEditProjectC
 // The version-1 project window the data file reader opens for the oldest
 // formats (no project in the request: the default one).
 inline const QString kProjectWin = QStringLiteral("ProjectWin");
+// The shared merge window ("Import"): made when none is open, else the open
+// one.
+inline const QString kMergeWin = QStringLiteral("MergeWin");
 
 namespace detail {
 inline QHash<QString, Maker>& makers() {

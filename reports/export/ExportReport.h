@@ -1,28 +1,156 @@
 #pragma once
 
+#include "platform/files/FolderItem.h"
 #include "ui/controls/BWWindow.h"
 
 #include <QPointer>
 
-class SessionBox_o;
+#include <functional>
 
-// The export window for a session list. Until it is built it keeps the list
-// it was made for and the choice it starts on, and shows an empty window.
+class CanvasRetina;
+class SessionBox_o;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+
+// "Export Your Data": writes the rows of one session list (the selected ones
+// or every row shown) as a tab-separated UTF-16 text file for spreadsheets,
+// or puts the same text on the clipboard, and can mark the exported sessions
+// done. The options are preferences, written the moment they change. Any
+// number may be open; each keeps its list weakly. Main thread only.
 class ExportReport : public BWWindow {
     Q_OBJECT
 public:
     explicit ExportReport(QWidget* parent = nullptr);
-    // Starts on "Export Selected Sessions" when more than one row is
-    // selected, else on "Export All Sessions Shown".
+
+    // Builds the window for the list and shows it: "Export Selected
+    // Sessions" when more than one row is selected, else "Export All
+    // Sessions Shown".
     virtual void Constructor(SessionBox_o* list);
 
+    // The export text for the current choices; empty when there is nothing
+    // to export or building it failed.
+    virtual QString GetData();
+    // Asks for a file and writes the export; the written file, or nil.
+    virtual FolderItem SaveFile();
+    // Opens a written report in the spreadsheet, else in the file's default
+    // application.
+    void OpenWithExcel(const FolderItem& file);
+    // Opens the saved file after a Yes to the question.
+    virtual void OpenSaved(const FolderItem& file) { OpenWithExcel(file); }
+
+    void pExport_Action();
+    void PushButton3_Action();
+    Q_INVOKABLE bool Close_Action();
+
+    // The bytes of a saved file for this export text.
+    static QByteArray FileBytes(const QString& text);
+    // The question after a save.
+    virtual QString SavedQuestion() const;
+
+    // How a failed write is told to the user.
+    enum class WriteFailure { InUse, Create, Write };
+    // The kind of a safe-writer failure from its reason.
+    static WriteFailure ClassifyWriteError(const QString& reason);
+    // Writes a file for an export (tests replace it; empty puts the safe
+    // writer back).
+    using Writer = std::function<bool(const QString& path, const QByteArray& data, QString* error)>;
+    static void SetWriterForTests(Writer writer);
+    static bool WriteFile(const QString& path, const QByteArray& data, QString* error);
+
     QPointer<SessionBox_o> MySessionBox;
+    // "Export Selected Sessions" was chosen when the window opened.
     bool SelectedOnly = false;
+
+    QGroupBox* GroupBox1 = nullptr;
+    QRadioButton* ExportSelected = nullptr;
+    QRadioButton* ExportAll = nullptr;
+    QLabel* Label1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QCheckBox* MarkReported = nullptr;
+    QCheckBox* cbCombineDateAndTime = nullptr;
+    QCheckBox* cbUID = nullptr;
+    QLabel* TextTime = nullptr;
+    QComboBox* pmFormat = nullptr;
+    CanvasRetina* cExcelWarning = nullptr;
+    QLabel* stExcelWarning = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* pExport = nullptr;
+
+protected:
+    // Marks the sessions of the selected rows done (the option is on).
+    void markDone();
+    // Shows the save result's message for a failed write.
+    void tellWriteFailure(const QString& reason, bool inUseMessage);
+
+private:
+    void buildControls();
+    void pmFormat_Change();
 };
 
-// The export window with the developer test bench's extras.
+// The export window with presets: column separator, date format, duration
+// format, summary header and total, one by one or through the Excel, Text,
+// Custom and Caselode presets. Mac Roman text; nothing is remembered.
 class ExportReportBonus : public ExportReport {
     Q_OBJECT
 public:
-    using ExportReport::ExportReport;
+    explicit ExportReportBonus(QWidget* parent = nullptr);
+
+    void Constructor(SessionBox_o* list) override;
+    QString GetData() override;
+    FolderItem SaveFile() override;
+    QString SavedQuestion() const override;
+    void OpenSaved(const FolderItem& file) override;
+    void ClearOptimizeButtons();
+
+    // The Mac Roman bytes of the export text, and the text they stand for.
+    static QByteArray MacRoman(const QString& text);
+    static QString FromMacRoman(const QByteArray& bytes);
+
+    // The preset buttons' clicks.
+    void Preset(QPushButton* clicked);
+    void TabPanel1_Change(int index);
+
+    static constexpr int kLaidOutWidth = 453;
+    static constexpr int kLaidOutHeight = 657;
+    static constexpr int kAdvancedHeight = 230;
+    // The "Custom..." tab made the window taller; one flag for all windows.
+    static bool& CustomTabTall();
+
+    bool DontClearOptimizeButtons = false;
+
+    QGroupBox* GroupBox3 = nullptr;
+    QPushButton* BevelExcel = nullptr;
+    QPushButton* BevelText = nullptr;
+    QPushButton* BevelCustom = nullptr;
+    QPushButton* BevelCaselode = nullptr;
+    QLabel* ShowHideChart_t = nullptr;
+    QToolButton* AdvancedTriangle = nullptr;
+    QList<QWidget*> Advanced;  // the eleven controls of the advanced section
+    QComboBox* DateFormatPop = nullptr;
+    QCheckBox* CombineDateTimeCheckBox = nullptr;
+    QComboBox* TextSeparatorPop = nullptr;
+    QComboBox* FormatPop = nullptr;
+    QCheckBox* HeaderCheckBox = nullptr;
+    QCheckBox* TotalCheckBox = nullptr;
+    QTabWidget* TabPanel1 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildBonusControls();
+    void fillDateFormats();
+    void setAdvancedShown(bool shown);
+    void layoutBottom();
+    void applySettings(int date, bool combine, int separator, int duration, bool header, bool total);
+    int mLastTab = 0;
 };

@@ -68,6 +68,12 @@ public:
 
     void addBlank() { mLines.push_back(QStringLiteral("\\\n")); }
 
+    // The older window's line of a row without a session: an empty
+    // paragraph, then the line in bold.
+    void addBoldLineAfterBreak() {
+        mLines.push_back(QLatin1String("\\\n \\b ") + mInner + QLatin1String("\\b0 \\\n"));
+    }
+
     void addLine(bool subtotal) {
         QString line;
         if (subtotal)
@@ -273,6 +279,16 @@ QString MissingMarkersMessage(const QString& vendorURL) {
                           "only.");
 }
 
+QString MissingMarkersMessageV1(const QString& vendorURL) {
+    return QStringLiteral("Your invoice could not be generated because the tags [>] and [<] are missing. ") +
+           QStringLiteral("\n\n") +
+           QStringLiteral("These tags are used to show Bellwick the start and end of your item details line. "
+                          "Please reinsert these tags in your invoice template file.") +
+           QStringLiteral("\n\n") +
+           QStringLiteral("You may download a new copy of the invoice template with a fresh copy of Bellwick from ") +
+           vendorURL + QStringLiteral(".  You may also choose to generate a report without session and expense detail.");
+}
+
 Result Fill(const QString& templateText, const Inputs& in) {
     Result r;
     const QString& ext = in.extension;
@@ -322,8 +338,11 @@ Result Fill(const QString& templateText, const Inputs& in) {
         {"[totaltime]", Encode(in.totalTime, ext)},
     };
     for (const auto& [tag, value] : invoiceTags) {
-        // With several projects the project notes tag stays as typed.
-        if (in.multiProjects && qstrcmp(tag, "[projectnotes]") == 0)
+        // With several projects the project notes tag stays as typed (the
+        // older window fills it anyway); the older window has no due date.
+        if (in.multiProjects && !in.olderWindow && qstrcmp(tag, "[projectnotes]") == 0)
+            continue;
+        if (in.olderWindow && qstrcmp(tag, "[due]") == 0)
             continue;
         replaceAll(text, QLatin1String(tag), held(value));
     }
@@ -331,7 +350,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
     if (in.details == 3) {
         const qsizetype page = text.indexOf(QLatin1String("\\page"), 0, Qt::CaseInsensitive);
         if (page < 0)
-            Debug::Warning(QStringLiteral("Failed to delete last page of invoice"), 3);
+            Debug::Warning(QStringLiteral("Failed to delete last page of invoice"), in.olderWindow ? 2 : 3);
         else
             text = text.left(page) + QLatin1Char('}');
     } else {
@@ -342,6 +361,10 @@ Result Fill(const QString& templateText, const Inputs& in) {
             for (const Row& row : in.rows) {
                 if (in.showWhat == 1 && !row.selected)
                     continue;
+                if (in.olderWindow) {
+                    r.message = MissingMarkersMessageV1(in.vendorURL);
+                    return r;
+                }
                 if (row.kind != RowKind::Blank) {
                     r.message = MissingMarkersMessage(in.vendorURL);
                     return r;
@@ -355,6 +378,16 @@ Result Fill(const QString& templateText, const Inputs& in) {
             for (const Row& row : in.rows) {
                 if (in.showWhat == 1 && !row.selected)
                     continue;
+                if (in.olderWindow) {
+                    if (row.kind == RowKind::Subtotal || row.kind == RowKind::Blank)
+                        filler.addBoldLineAfterBreak();
+                    else
+                        filler.addLine(false);
+                    for (size_t t = 0; t < kItemTags.size(); ++t)
+                        if (t != 4 && t != 5)  // no "[who]", "[initials]" here
+                            filler.replaceFirst(t, held(itemValue(row, int(t), ext)));
+                    continue;
+                }
                 if (row.kind == RowKind::Blank) {
                     filler.addBlank();
                     continue;

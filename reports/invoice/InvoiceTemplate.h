@@ -53,6 +53,15 @@ struct Inputs {
     QLocale locale;
     QString vendorURL;
     std::vector<Row> rows;
+
+    // ---- the older invoice window's rules ----
+    // Set by InvoiceGeneratorV1: there is no "[due]"; "[projectnotes]" is
+    // filled with several projects too; "[who]" and "[initials]" are not
+    // item placeholders; every row without a session (subtotal and blank
+    // rows alike) becomes an empty paragraph and a bold line; details 3 (no
+    // detail) notes a missing "\page" at level 2; the missing-markers
+    // message is the older window's.
+    bool olderWindow = false;
 };
 
 struct Result {
@@ -90,5 +99,7 @@ QString DecodePlain(const QByteArray& bytes, bool* macRoman);
 
 // The three-part message of a template without item-line markers.
 QString MissingMarkersMessage(const QString& vendorURL);
+// The same for the older invoice window, which offers no detail instead.
+QString MissingMarkersMessageV1(const QString& vendorURL);
 
 }  // namespace InvoiceTemplate

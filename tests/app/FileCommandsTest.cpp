@@ -2,6 +2,7 @@
 // the preferences point, what is on disk and which window shows afterwards.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
+#include "reports/merge/MergeWin.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/UserFolders.h"
 #include "storage/datafile/FileDialogRules.h"
@@ -300,6 +301,10 @@ TEST_F(FileCommands, MergeWithAltOpensANewImportWindowEachTime) {
     EXPECT_EQ(windows, 2);
     app->FileMergeFiles_Action(false);
     EXPECT_EQ(app->MergeWindowShowings, 1);
+    // Without Alt: the one shared merge window.
+    ASSERT_NE(MergeWin::Shared(), nullptr);
+    EXPECT_TRUE(MergeWin::Shared()->isVisible());
+    MergeWin::Shared()->close();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<Import*>(w))
             w->close();

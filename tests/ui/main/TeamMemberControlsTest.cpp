@@ -1,5 +1,6 @@
 // The team-member list of the manager window and the team-member popup of
 // report windows, each in a small host until their windows exist.
+#include "reports/merge/MergeWin.h"
 #include "tests/model/RecordsFixture.h"
 
 #include "core/text/Globals.h"
@@ -132,6 +133,8 @@ TEST_F(TeamMemberControls, ChoicesGoOnTheSelectionBus) {
     EXPECT_EQ(multiple.count(), 1);
     EXPECT_EQ(app->EmployeeManagerShowings, 1);
     EXPECT_EQ(app->MergeWindowShowings, 1);
+    if (MergeWin::Shared())
+        MergeWin::Shared()->close();
     (void)bob;
     (void)carl;
 }

@@ -1,0 +1,1072 @@
+#include "reports/invoice_v1/InvoiceGeneratorV1.h"
+
+#include "reports/ReportWin.h"
+#include "reports/invoice/HelpInvoicing.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "model/category/Category.h"
+#include "model/client/Contact.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "platform/files/SafeFileWriter.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/CanvasRetina.h"
+#include "ui/controls/Number.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/RowSubtotal.h"
+#include "windows/projects/AddressBookPopup.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+std::shared_ptr<Preferences_o> prefs() {
+    App* app = App::instance();
+    return app ? app->Prefs : nullptr;
+}
+
+QString vendorURL() {
+    App* app = App::instance();
+    return app ? app->VendorSite.Address : QStringLiteral("https://bellwick.example.org");
+}
+
+QString money(Currency c) {
+    App* app = App::instance();
+    if (app && app->TimeFormatter)
+        return app->TimeFormatter->FormatMoney(c, true, true);
+    return c.roundedToCents().toString();
+}
+
+QString formatTime(int64_t seconds, int mode) {
+    App* app = App::instance();
+    if (app && app->TimeFormatter)
+        return app->TimeFormatter->FormatTime(seconds, mode);
+    return QString::number(seconds);
+}
+
+// Duration modes of the format popup's rows.
+int durationMode(int row) {
+    return row == 1 ? 5 : row == 2 ? 7 : 6;
+}
+
+void message(const QString& text) {
+    UserDialogs::instance().Message(text);
+}
+
+// The tax rate fields are written and read in the user's locale, one way.
+QString rateText(double rate) {
+    return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
+}
+double rateValue(const QString& text) {
+    return InvoiceTemplate::ParseRate(text, QLocale()).toDouble();
+}
+
+// The report window's "invoiced and reported sessions shown" box, set when
+// it differs; a failure is the report's own and is logged under its name.
+void setReportShowHidden(ReportWin* report, bool value) {
+    try {
+        if (!report)
+            return;
+        if (auto* box = report->findChild<QCheckBox*>(QStringLiteral("ShowHidden")); box && box->isChecked() != value)
+            box->setChecked(value);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ReportWin.SetShowHidden"), 3, std::current_exception());
+    }
+}
+
+// A stored template is usable when it is a file or an RTFD package.
+bool isPlainFolder(const FolderItem& item) {
+    return item.isFolder() && Utils::GetExtension(item).compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) != 0;
+}
+
+const QString kDefaultTexts[][2] = {
+    {QStringLiteral("ContactPerson"), QStringLiteral("Contact Person")},
+    {QStringLiteral("ClientName"), QStringLiteral("Company")},
+    {QStringLiteral("Address"), QStringLiteral("Address")},
+    {QStringLiteral("City"), QStringLiteral("City")},
+    {QStringLiteral("State"), QStringLiteral("State/Province/Region")},
+    {QStringLiteral("ZipCode"), QStringLiteral("Zip/Postal Code")},
+};
+
+template <class W>
+W* place(W* w, const char* name, int x, int y, int width, int height) {
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+InvoiceGeneratorV1::Renamer& renamer() {
+    static InvoiceGeneratorV1::Renamer r;
+    return r;
+}
+
+bool renamePath(const QString& from, const QString& to) {
+    if (renamer())
+        return renamer()(from, to);
+    return QDir().rename(from, to);
+}
+
+// Every file of the package, by its path inside it, with its size.
+QMap<QString, qint64> packageFiles(const QString& root) {
+    QMap<QString, qint64> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        out.insert(QDir(root).relativeFilePath(info.filePath()), info.size());
+    }
+    return out;
+}
+
+}  // namespace
+
+void InvoiceGeneratorV1::SetRenamerForTests(Renamer r) {
+    renamer() = std::move(r);
+}
+
+InvoiceGeneratorV1::InvoiceGeneratorV1(QWidget* parent) : InvoiceWindow(parent), Now([] { return Date::now(); }) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowTitle(QStringLiteral("Quick Invoice Generator"));
+    setFixedSize(833, 497);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    buildControls();
+}
+
+InvoiceGeneratorV1::~InvoiceGeneratorV1() = default;
+
+void InvoiceGeneratorV1::buildControls() {
+    struct LabelRow {
+        const char* name;
+        const char* text;
+        int x, y, w, h;
+    };
+    const LabelRow labels[] = {
+        {"Label1", "Invoice To", 20, 19, 90, 20},       {"Label8", "Tax Rate", 180, 356, 100, 20},
+        {"Label13", "%", 341, 356, 12, 20},             {"Label15", "Second Tax Rate", 150, 388, 130, 20},
+        {"Label14", "%", 341, 388, 12, 20},             {"Label9", "When:", 377, 19, 100, 20},
+        {"Label10", "Total:", 377, 64, 100, 20},        {"Label2", "What To Show:", 377, 134, 105, 20},
+        {"TextTime", "Format:", 377, 166, 105, 20},     {"Label5", "How Detailed:", 377, 198, 105, 20},
+        {"Label4", "What to Skip:", 377, 278, 105, 20}, {"Label7", "Invoice Number:", 360, 310, 122, 20},
+        {"Label11", "Design:", 377, 344, 105, 20},      {"Label6", "Extras:", 377, 376, 105, 20},
+    };
+    for (const LabelRow& l : labels)
+        place(new QLabel(QString::fromUtf8(l.text), this), l.name, l.x, l.y, l.w, l.h);
+    place(new QLabel(QStringLiteral("Invoice contents are based on your previous report window.\nTo change what is "
+                                    "included, simply change your report."),
+                     this),
+          "Label3", 491, 86, 330, 40);
+    if (auto* info = findChild<QLabel*>(QStringLiteral("Label3"))) {
+        info->setWordWrap(true);
+        QFont f = info->font();
+        f.setPointSize(std::max(8, f.pointSize() - 2));
+        info->setFont(f);
+    }
+
+    ClientPop = place(new ProjectsMenu_o(this), "ClientPop", 115, 18, 222, 22);
+    struct FieldRow {
+        const char* name;
+        int y, h;
+        const char* tip;
+    };
+    const FieldRow fields[] = {{"ContactPerson", 60, 22, "Contact Person"}, {"ClientName", 92, 22, ""},
+                               {"Address", 124, 70, ""},                     {"City", 202, 22, "City"},
+                               {"State", 234, 22, ""},                       {"ZipCode", 266, 22, ""}};
+    for (const FieldRow& f : fields) {
+        QWidget* w = nullptr;
+        if (qstrcmp(f.name, "Address") == 0) {
+            auto* area = new QPlainTextEdit(this);
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            area->setTabChangesFocus(true);
+            Address = area;
+            w = area;
+        } else {
+            w = new QLineEdit(this);
+        }
+        place(w, f.name, 115, f.y, 222, f.h);
+        if (*f.tip)
+            w->setToolTip(QString::fromUtf8(f.tip));
+        // Made empty, in the grey of the layout.
+        setColour(w, QColor(126, 126, 126));
+        w->installEventFilter(this);
+    }
+    ContactPerson = findChild<QLineEdit*>(QStringLiteral("ContactPerson"));
+    ClientName = findChild<QLineEdit*>(QStringLiteral("ClientName"));
+    City = findChild<QLineEdit*>(QStringLiteral("City"));
+    State = findChild<QLineEdit*>(QStringLiteral("State"));
+    ZipCode = findChild<QLineEdit*>(QStringLiteral("ZipCode"));
+    auto* book = new QLabel(this);
+    place(book, "AddressBookIcon", 115, 300, 24, 24);
+    FillFromAddressBook = place(new AddressBookPopup(this), "FillFromAddressBook", 145, 300, 192, 22);
+    // Its caption until the rows are built at the first click.
+    FillFromAddressBook->setPlaceholderText(QStringLiteral("Copy From Contacts"));
+    FillFromAddressBook->setCurrentIndex(-1);
+    TaxRate = place(new QLineEdit(this), "TaxRate", 290, 354, 46, 22);
+    TaxRate2 = place(new QLineEdit(this), "TaxRate2", 290, 386, 46, 22);
+    for (QLineEdit* f : {TaxRate, TaxRate2}) {
+        setColour(f, QColor(128, 128, 128));
+        f->installEventFilter(this);
+    }
+
+    const QString dateTip = QStringLiteral("To change the date, simply change the previous report window");
+    WhenFrom = place(new QLabel(QStringLiteral("..."), this), "WhenFrom", 491, 19, 320, 20);
+    WhenTo = place(new QLabel(QStringLiteral("..."), this), "WhenTo", 491, 39, 320, 20);
+    for (QLabel* l : {WhenFrom, WhenTo})
+        l->setToolTip(dateTip);
+    Total = place(new QLabel(QStringLiteral("..."), this), "Total", 491, 64, 320, 20);
+    Total->setToolTip(QStringLiteral("Total before tax"));
+    ShowWhat = place(new QComboBox(this), "ShowWhat", 491, 132, 320, 22);
+    ShowWhat->addItems({QStringLiteral("All visible sessions and expenses"),
+                        QStringLiteral("Only selected sessions and expenses")});
+    pmFormat = place(new QComboBox(this), "pmFormat", 491, 164, 320, 22);
+    pmFormat->addItems({QStringLiteral("Hour & Minute (e.g. 1h 30m)"), QStringLiteral("Colon (e.g. 1:30)"),
+                        QStringLiteral("Decimal (e.g. 1.5)")});
+    ShowDetail = place(new QCheckBox(QStringLiteral("Show session && expense detail"), this), "ShowDetail", 491, 198,
+                       320, 20);
+    IncludingCat =
+        place(new QCheckBox(QStringLiteral("Including Categories"), this), "IncludingCat", 511, 220, 300, 20);
+    IncludingNotes =
+        place(new QCheckBox(QStringLiteral("Including Notes"), this), "IncludingNotes", 511, 242, 300, 20);
+    HideHidden = place(new QCheckBox(QStringLiteral("Don't include previously billed (\"x\") items "), this),
+                       "HideHidden", 491, 278, 330, 20);
+    Invoice = place(new QLineEdit(this), "Invoice", 491, 308, 90, 24);
+    QFont twelve = Invoice->font();
+    twelve.setPointSize(12);
+    Invoice->setFont(twelve);
+    BevelButton1 = place(new QPushButton(QStringLiteral("Edit Template"), this), "BevelButton1", 491, 342, 104, 22);
+    bChooseTemplate =
+        place(new QPushButton(QStringLiteral("Choose Template"), this), "bChooseTemplate", 599, 342, 114, 22);
+    ShowTemplates = place(new QPushButton(QStringLiteral("Show Templates"), this), "ShowTemplates", 717, 342, 108, 22);
+    for (QPushButton* b : {BevelButton1, bChooseTemplate, ShowTemplates}) {
+        QFont f = b->font();
+        f.setPointSize(10);
+        b->setFont(f);
+    }
+    QFont optionFont = font();
+    optionFont.setPointSize(std::max(8, optionFont.pointSize() - 2));
+    MarkBilled = place(new QCheckBox(QStringLiteral("Mark invoiced items as \"Done\""), this), "MarkBilled", 491,
+                       376, 330, 20);
+    MakeNotes = place(new QCheckBox(QStringLiteral("Make a note in the project that an invoice has been made"), this),
+                      "MakeNotes", 491, 398, 336, 20);
+    for (QCheckBox* box : {MarkBilled, MakeNotes})
+        box->setFont(optionFont);
+    Canvas3 = place(new CanvasRetina(this), "Canvas3", 20, 458, 16, 16);
+    Canvas3->Init(QStringLiteral("infoicon_ongrey"));
+    Canvas3->installEventFilter(this);
+    Label12 = place(new QLabel(QStringLiteral("<a href=\"#\">Invoicing Tips</a>"), this), "Label12", 42, 456, 120, 20);
+    QFont small = Label12->font();
+    small.setPointSize(std::max(8, small.pointSize() - 2));
+    Label12->setFont(small);
+    PushButton2 = place(new QPushButton(QStringLiteral("Close"), this), "PushButton2", 612, 454, 90, 26);
+    GenerateBut = place(new QPushButton(QStringLiteral("Make Invoice"), this), "GenerateBut", 712, 454, 110, 26);
+    GenerateBut->setDefault(true);
+    GenerateBut->setAutoDefault(true);
+    // Escape is the Close button's.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, PushButton2, &QPushButton::click);
+    auto* closeKey = new QShortcut(QKeySequence::Close, this);
+    connect(closeKey, &QShortcut::activated, this, [this] { Close_Action(); });
+
+    // The six check boxes are checked in the layout; their opening state
+    // comes from the constructor and the preferences.
+    for (QCheckBox* box : {ShowDetail, IncludingCat, IncludingNotes, HideHidden, MarkBilled, MakeNotes})
+        box->setChecked(true);
+
+    // Open handlers of the controls.
+    if (auto p = prefs()) {
+        Invoice->setText(p->InvoiceNumber);
+        pmFormat->setCurrentIndex(int(std::clamp<int64_t>(p->InvoiceDefaultDurationFormat.load(), 0, 2)));
+        MakeNotes->setChecked(p->InvoiceMakeNote.load());
+        MarkBilled->setChecked(p->InvoiceMarkBilled.load());
+        IncludingCat->setChecked(p->InvoiceShowCats.load());
+        IncludingNotes->setChecked(p->InvoiceShowNotes.load());
+    }
+    ClientPop->Init(this, true, QString());
+
+    connect(pmFormat, &QComboBox::currentIndexChanged, this, [](int i) {
+        if (auto p = prefs())
+            p->InvoiceDefaultDurationFormat = i;
+    });
+    connect(ShowWhat, &QComboBox::currentIndexChanged, this, [this] { SetDatesandTotal(); });
+    connect(ShowDetail, &QCheckBox::toggled, this, [this](bool on) {
+        IncludingCat->setEnabled(on);
+        IncludingNotes->setEnabled(on);
+    });
+    connect(HideHidden, &QCheckBox::toggled, this, [this] { HideHidden_Action(); });
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+    connect(bChooseTemplate, &QPushButton::clicked, this, [this] { bChooseTemplate_Action(); });
+    connect(ShowTemplates, &QPushButton::clicked, this, [this] { ShowTemplates_Action(); });
+    connect(Label12, &QLabel::linkActivated, this, [] { HelpInvoicing::Show(); });
+    connect(PushButton2, &QPushButton::clicked, this, &QWidget::close);
+    connect(GenerateBut, &QPushButton::clicked, this, [this] { GenerateInvoice(); });
+    connect(FillFromAddressBook, &AddressBookPopup::ContactChosen, this,
+            [this](const std::shared_ptr<cAddressBookContact>& contact) {
+                SetFieldsFromContact(contact);
+                SetDefaultText();
+            });
+}
+
+// ---------------------------------------------------------------- opening
+
+void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool showDone, SessionBox_o* list,
+                                     const QString& projectName, ReportWin* report) {
+    MyReportWin = report;
+    ShowDetail->setChecked(showDetails);
+    MySessionBox = list;
+    // When the report window goes, this window closes first: its fields are
+    // saved and nothing reads the list afterwards.
+    if (list)
+        connect(list, &QObject::destroyed, this, &QWidget::close);
+    if (report)
+        connect(report, &QObject::destroyed, this, &QWidget::close);
+    MultiProjects = list && list->myProjects.size() - 1 > 1;
+    ShowWhat->setCurrentIndex(onlySelected && showDetails ? 1 : 0);
+    App* app = App::instance();
+    std::shared_ptr<Project> project =
+        app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(projectName, false, nullptr) : nullptr;
+    if (!project) {
+        Debug::Msg(QStringLiteral("Invoice was not set with a project. Tried to set with ") + projectName);
+        if (!list || list->myProjects.size() < 2 || !list->myProjects[1]) {
+            deleteLater();
+            throw OutOfBoundsException(QStringLiteral("The report names no project to invoice"));
+        }
+        project = list->myProjects[1];
+        Debug::Msg(QStringLiteral("Reset project to  ") + project->Name());
+    }
+    SetCurrentProject(project);
+    HideHidden->setChecked(!showDone);
+    SetDatesandTotal();
+}
+
+bool InvoiceGeneratorV1::Close_Action() {
+    close();
+    return true;
+}
+
+void InvoiceGeneratorV1::closeEvent(QCloseEvent* event) {
+    if (!mClosed) {
+        mClosed = true;
+        SaveText();
+        if (auto p = prefs()) {
+            p->InvoiceMakeNote = MakeNotes->isChecked();
+            p->InvoiceMarkBilled = MarkBilled->isChecked();
+            p->InvoiceShowCats = IncludingCat->isChecked();
+            p->InvoiceShowNotes = IncludingNotes->isChecked();
+        }
+    }
+    event->accept();
+    InvoiceWindow::closeEvent(event);
+}
+
+bool InvoiceGeneratorV1::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && event->type() == QEvent::FocusIn) {
+        if (w == TaxRate || w == TaxRate2) {
+            if (fieldText(w) == QStringLiteral("0")) {
+                setColour(w, Black());
+                setFieldText(w, QString());
+            }
+        } else if (addressFields().contains(w) && ShowsDefaultText(w)) {
+            setColour(w, Black());
+            setFieldText(w, QString());
+        }
+    } else if (w && event->type() == QEvent::FocusOut && addressFields().contains(w)) {
+        SetDefaultText();
+    } else if (w == Canvas3 && event->type() == QEvent::MouseButtonPress) {
+        HelpInvoicing::Show();
+    }
+    return InvoiceWindow::eventFilter(watched, event);
+}
+
+void InvoiceGeneratorV1::HideHidden_Action() {
+    setReportShowHidden(MyReportWin, !HideHidden->isChecked());
+    SetDatesandTotal();
+}
+
+// ---------------------------------------------------------------- fields
+
+QList<QWidget*> InvoiceGeneratorV1::addressFields() const {
+    return {ClientName, ContactPerson, City, State, Address, ZipCode};
+}
+
+QColor InvoiceGeneratorV1::Black() {
+    return QColor::fromHsvF(0, 0, 0);
+}
+
+QColor InvoiceGeneratorV1::Grey() {
+    return QColor::fromHsvF(0, 0, 0.5);
+}
+
+QColor InvoiceGeneratorV1::TextColour(QWidget* field) {
+    return field ? field->palette().color(QPalette::Text) : QColor();
+}
+
+void InvoiceGeneratorV1::setColour(QWidget* field, const QColor& colour) {
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Text, colour);
+    field->setPalette(pal);
+}
+
+QString InvoiceGeneratorV1::fieldText(QWidget* field) const {
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line->text();
+    if (auto* area = qobject_cast<QPlainTextEdit*>(field))
+        return area->toPlainText();
+    return {};
+}
+
+void InvoiceGeneratorV1::setFieldText(QWidget* field, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->setText(text);
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(field))
+        area->setPlainText(text);
+}
+
+QString InvoiceGeneratorV1::DefaultTextOf(const QString& fieldName) {
+    for (const auto& row : kDefaultTexts)
+        if (row[0] == fieldName)
+            return row[1];
+    return {};
+}
+
+bool InvoiceGeneratorV1::ShowsDefaultText(QWidget* field) const {
+    const QString def = field ? DefaultTextOf(field->objectName()) : QString();
+    return !def.isEmpty() && fieldText(field).compare(def, Qt::CaseInsensitive) == 0;
+}
+
+void InvoiceGeneratorV1::SetAllToBlack() {
+    for (QWidget* w : {static_cast<QWidget*>(ClientName), static_cast<QWidget*>(City),
+                       static_cast<QWidget*>(State), static_cast<QWidget*>(Address),
+                       static_cast<QWidget*>(TaxRate), static_cast<QWidget*>(TaxRate2),
+                       static_cast<QWidget*>(ZipCode), static_cast<QWidget*>(ContactPerson)})
+        setColour(w, Black());
+}
+
+void InvoiceGeneratorV1::ClearAddressFields() {
+    for (QWidget* w : {static_cast<QWidget*>(ClientName), static_cast<QWidget*>(ContactPerson),
+                       static_cast<QWidget*>(City), static_cast<QWidget*>(State),
+                       static_cast<QWidget*>(Address), static_cast<QWidget*>(TaxRate),
+                       static_cast<QWidget*>(TaxRate2), static_cast<QWidget*>(ZipCode)})
+        setFieldText(w, QString());
+}
+
+void InvoiceGeneratorV1::SetDefaultText() {
+    try {
+        SetAllToBlack();
+        for (QWidget* w : addressFields())
+            if (fieldText(w).isEmpty())
+                setFieldText(w, DefaultTextOf(w->objectName()));
+        auto p = prefs();
+        if (TaxRate->text().isEmpty()) {
+            TaxRate->setText(rateText(p ? p->TaxRate1.load() : 0));
+            setColour(TaxRate, Black());
+        }
+        if (TaxRate2->text().isEmpty()) {
+            TaxRate2->setText(rateText(p ? p->TaxRate2.load() : 0));
+            setColour(TaxRate2, Black());
+        }
+        SetEditFieldColors();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SetDefaultText"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGeneratorV1::SetEditFieldColors() {
+    try {
+        SetAllToBlack();
+        for (QWidget* w : addressFields())
+            if (ShowsDefaultText(w))
+                setColour(w, Grey());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SetEditFieldColors"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGeneratorV1::SetFieldsFromProject() {
+    try {
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("no current project"));
+        if (!CurrentProject->Contact)
+            CurrentProject->Contact = std::make_shared<Contact>();
+        const Contact& c = *CurrentProject->Contact;
+        const std::pair<const QString*, QWidget*> texts[] = {{&c.NameOfPerson, ContactPerson},
+                                                             {&c.NameOfCompany, ClientName},
+                                                             {&c.Address, Address},
+                                                             {&c.City, City},
+                                                             {&c.State, State}};
+        for (const auto& [value, field] : texts)
+            if (!value->isEmpty())
+                setFieldText(field, *value);
+        if (c.TaxRate != -1)
+            TaxRate->setText(rateText(c.TaxRate));
+        if (c.TaxRate2 != -1)
+            TaxRate2->setText(rateText(c.TaxRate2));
+        if (!c.Zip.isEmpty())
+            ZipCode->setText(c.Zip);
+        SetEditFieldColors();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SetFieldsFromProject"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGeneratorV1::SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact) {
+    try {
+        if (!contact)
+            return;
+        ContactPerson->setText(contact->GetFullName());
+        ClientName->setText(contact->GetCompany());
+        Address->setPlainText(contact->GetStreet());
+        City->setText(contact->GetCity());
+        State->setText(contact->GetState());
+        ZipCode->setText(contact->GetPostal());
+        SetEditFieldColors();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SetFieldsFromContact"), 3, std::current_exception());
+    }
+}
+
+void InvoiceGeneratorV1::SetCurrentProject(const std::shared_ptr<Project>& project) {
+    if (project == CurrentProject)
+        return;
+    SaveText();
+    CurrentProject = project;
+    ClientPop->SetCurrent(project ? project->Name() : QString(), false);
+    ClearAddressFields();
+    SetAllToBlack();
+    SetDefaultText();
+    SetFieldsFromProject();
+    setFocus(Qt::OtherFocusReason);
+    if (MySessionBox) {
+        SetDatesandTotal();
+        if (ShowWhat->currentIndex() == 1 && MySessionBox->SelectedRowCount() == 0)
+            ShowWhat->setCurrentIndex(0);
+    }
+}
+
+void InvoiceGeneratorV1::SaveText() {
+    try {
+        if (!CurrentProject)
+            return;
+        if (!CurrentProject->Contact)
+            CurrentProject->Contact = std::make_shared<Contact>();
+        Contact& c = *CurrentProject->Contact;
+        const Contact before = c;
+        const std::pair<QString*, QWidget*> texts[] = {{&c.NameOfPerson, ContactPerson}, {&c.NameOfCompany, ClientName},
+                                                       {&c.Address, Address},           {&c.City, City},
+                                                       {&c.State, State},               {&c.Zip, ZipCode}};
+        for (const auto& [value, field] : texts)
+            if (!ShowsDefaultText(field))
+                *value = fieldText(field);
+        auto p = prefs();
+        if (p)
+            p->InvoiceNumber = Invoice->text();
+        c.TaxRate = rateValue(TaxRate->text());
+        c.TaxRate2 = rateValue(TaxRate2->text());
+        if (p) {
+            p->TaxRate1 = c.TaxRate;
+            p->TaxRate2 = c.TaxRate2;
+        }
+        // A changed billing address or rate is the project's change: it is
+        // saved and reaches the user's other devices.
+        const bool changed = before.NameOfPerson != c.NameOfPerson || before.NameOfCompany != c.NameOfCompany ||
+                             before.Address != c.Address || before.City != c.City || before.State != c.State ||
+                             before.Zip != c.Zip || before.TaxRate != c.TaxRate || before.TaxRate2 != c.TaxRate2;
+        if (changed)
+            CurrentProject->JustModified(false);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SaveText"), 3, std::current_exception());
+    }
+}
+
+// ---------------------------------------------------------------- totals
+
+Currency InvoiceGeneratorV1::GetTotalMoney(bool timeFees, bool expenses, bool leaveOutTaxIncluded) {
+    if (!MySessionBox)
+        return Currency();
+    if (ShowWhat->currentIndex() == 0)
+        return MySessionBox->GetTotalMoney(!HideHidden->isChecked(), timeFees, expenses, leaveOutTaxIncluded);
+    return MySessionBox->GetSelectionTotalMoney(timeFees, expenses, leaveOutTaxIncluded);
+}
+
+int64_t InvoiceGeneratorV1::GetTotalTime() {
+    try {
+        if (!MySessionBox)
+            return 0;
+        return MySessionBox->GetTotalTime(true, ShowWhat->currentIndex() != 0);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.GetTotalTime"), 3, std::current_exception());
+        return 0;
+    }
+}
+
+void InvoiceGeneratorV1::SetDatesandTotal() {
+    const Date now = Now ? Now() : Date::now();
+    const bool billed = !HideHidden->isChecked();
+    LowDate = now;
+    HighDate = now;
+    if (MySessionBox) {
+        LowDate = MySessionBox->GetLowDate(billed).value_or(now);
+        HighDate = MySessionBox->GetHighDate(billed).value_or(now);
+    }
+    WhenFrom->setText(Utils::LongDateWorking(LowDate) + QStringLiteral(" to"));
+    WhenTo->setText(Utils::LongDateWorking(HighDate));
+    Total->setText(money(GetTotalMoney(true, true, false)));
+}
+
+// ---------------------------------------------------------------- templates
+
+FolderItem InvoiceGeneratorV1::GetTemplateFile() {
+    try {
+        auto p = prefs();
+        const FolderItem stored = p ? p->FilePathInvoiceTemplate : FolderItem();
+        if (stored.isNil() || !stored.exists() || isPlainFolder(stored))
+            return GetTemplateFileFromUser();
+        return stored;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.GetTemplateFile"), 3, std::current_exception());
+        message(QStringLiteral("Unable to open your template file."));
+        return {};
+    }
+}
+
+FolderItem InvoiceGeneratorV1::GetTemplateFileFromUser() {
+    if (UserDialogs::instance().Box(
+            QStringLiteral("Choose a template for your invoices. It's easy to change or customize it later"),
+            UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+        return {};
+    auto p = prefs();
+    const FolderItem stored = p ? p->FilePathInvoiceTemplate : FolderItem();
+    UserDialogs::OpenFile request;
+    if (stored.isNil()) {
+        const FolderItem support = Utils::GetApplicationSupportFolder();
+        if (support.isNil())
+            throw NilObjectException(QStringLiteral("no application support folder"));
+        request.start = Utils::GetOrCreateFolder(support, QStringLiteral("Invoice Templates"));
+    } else if (stored.isFolder()) {
+        request.start = stored;
+    } else {
+        request.start = stored.parent();
+    }
+    request.title = QStringLiteral("Please choose a template for your invoices");
+    request.filters = {{QStringLiteral("Rich text, RTFD and plain text"),
+                        {QStringLiteral("rtf"), QStringLiteral("rtfd"), QStringLiteral("txt")}}};
+    const FolderItem chosen = UserDialogs::instance().ChooseOpen(request);
+    return !chosen.isNil() && chosen.exists() ? chosen : FolderItem();
+}
+
+QString InvoiceGeneratorV1::EditTemplateText() {
+    return QStringLiteral(
+               "Customizing Invoices for Your Business:\n\nYou can easily customize the look and the information in "
+               "your invoices.  Bellwick makes invoices based on an easy template.  Any changes to the text, layout "
+               "and formatting will be shown in the invoices Bellwick makes.  This includes inserting graphics like "
+               "your company logo.\n\nYou will see placeholders such as [total] which will be replaced with the "
+               "invoice information.  You can remove these if you do not want something on your invoice.  If you "
+               "change your template and are unhappy with the result, a fresh copy of the template comes at no "
+               "charge with Bellwick downloaded again from ") +
+           vendorURL() + QStringLiteral(".\n\nOpen the invoice template now?");
+}
+
+void InvoiceGeneratorV1::BevelButton1_Action() {
+    try {
+        if (UserDialogs::instance().Box(EditTemplateText(), UserDialogs::Icon::Note,
+                                        UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+            return;
+        const FolderItem tmpl = GetTemplateFile();
+        if (auto p = prefs())
+            p->FilePathInvoiceTemplate = tmpl;
+        if (!tmpl.isNil())
+            DesktopShell::instance().openUrl(QUrl::fromLocalFile(tmpl.nativePath()));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        message(QStringLiteral("Unable to open your template file for editing."));
+    }
+}
+
+void InvoiceGeneratorV1::bChooseTemplate_Action() {
+    const FolderItem chosen = GetTemplateFileFromUser();
+    if (!chosen.isNil())
+        if (auto p = prefs())
+            p->FilePathInvoiceTemplate = chosen;
+}
+
+void InvoiceGeneratorV1::ShowTemplates_Action() {
+    try {
+        auto p = prefs();
+        Utils::ShowinFinder(p ? p->FilePathInvoiceTemplate : FolderItem());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        UserDialogs::instance().Beep();
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.ShowTemplates.Action"), 3, std::current_exception());
+    }
+}
+
+// ---------------------------------------------------------------- generation
+
+QString InvoiceGeneratorV1::UnreadableTemplateText() {
+    return QStringLiteral("Could not generate the invoice.\n\nThe invoice template was not readable.\n\nYou can get a "
+                          "fresh copy of the template by downloading Bellwick again from ") +
+           vendorURL() + QStringLiteral(".");
+}
+
+QString InvoiceGeneratorV1::TipText() {
+    return QStringLiteral(
+        "TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company name and address onto "
+        "each invoice. \nSimply press the Edit Template button located on the Invoice window.  You can edit your "
+        "details on the template which is used to make invoices. Your details will appear correctly from that point "
+        "on.\n\n(This is a one time message for your convenience.)");
+}
+
+QString InvoiceGeneratorV1::UnexpectedErrorText() {
+    return QStringLiteral("Could not generate invoice because of an error. Try restoring your template file from a "
+                          "backup, or download it again with Bellwick from ") +
+           vendorURL() + QStringLiteral(".");
+}
+
+QString InvoiceGeneratorV1::Encode(const QString& text) const {
+    try {
+        return InvoiceTemplate::Encode(text, Extension);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.Encode"), 4, std::current_exception());
+        return text;
+    }
+}
+
+void InvoiceGeneratorV1::FixParagraphReturns(QString& text) {
+    InvoiceTemplate::FixParagraphReturns(text);
+}
+
+QString InvoiceGeneratorV1::NextInvoiceNumber(const QString& current) {
+    bool ok = false;
+    double number = current.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        number = 0;
+    if (number == 0)
+        number = 1;
+    // Written without an exponent, with no more decimals than it needs.
+    QString text = QString::number(number + 1, 'f', 6);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString InvoiceGeneratorV1::DefaultFileName() const {
+    QString name = QStringLiteral("Invoice #") + Invoice->text();
+    const QString company = ClientName->text();
+    if (!company.isEmpty() && company.compare(QStringLiteral("Company"), Qt::CaseInsensitive) != 0)
+        name += QLatin1Char(' ') + company.left(25);
+    // ":" and "/" cannot stand in a file name here.
+    name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
+    return name;
+}
+
+std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
+    std::vector<InvoiceTemplate::Row> out;
+    SessionBox_o* list = MySessionBox;
+    if (!list)
+        return out;
+    for (int row = 0; row < list->RowCount() - (list->HasGrandTotal() ? 1 : 0); ++row) {
+        InvoiceTemplate::Row r;
+        r.selected = list->IsRowSelected(row);
+        const auto s = list->GetSession(row);
+        if (!s) {
+            // Subtotal rows and blank divider rows alike: the list's texts.
+            r.kind = list->IsRowASubtotal(row) ? InvoiceTemplate::RowKind::Subtotal : InvoiceTemplate::RowKind::Blank;
+            if (r.kind == InvoiceTemplate::RowKind::Subtotal) {
+                r.date = list->GetSubTotal(row, QStringLiteral("DATE"), QString(), -1);
+                r.hours = list->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), mode);
+                r.amount = list->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
+            }
+        } else {
+            r.kind = s->IsExpense() ? InvoiceTemplate::RowKind::Expense : InvoiceTemplate::RowKind::Session;
+            r.date = Utils::ShortDateWorking(s->TheDate());
+            const int64_t rounded = s->GetTimeRounded();
+            if (!s->IsExpense()) {
+                r.startTime = Utils::ShortTimeWorking(s->TheDate());
+                r.endTime = Utils::ShortTimeWorking(s->EndTime());
+                r.hours = formatTime(rounded, mode);
+            } else if (rounded != 0) {
+                r.hours = formatTime(rounded, mode);
+            }
+            r.amount = money(s->GetMoney(true, true));
+            if (IncludingCat->isChecked())
+                if (const auto cat = s->TheCategory())
+                    r.category = cat->Name();
+            if (IncludingNotes->isChecked()) {
+                r.notes = s->Comment();
+                if (s->Rate() != Currency())
+                    r.rate = money(s->Rate());
+            }
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool InvoiceGeneratorV1::GenerateInvoice() {
+    try {
+        return run();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.GenerateInvoice"), 3, std::current_exception());
+        message(UnexpectedErrorText());
+        return false;
+    }
+}
+
+bool InvoiceGeneratorV1::writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
+    // The new package is made beside the target and swapped in only once it
+    // is complete, so a failure leaves any old invoice as it was.
+    const FolderItem folder = chosen.parent();
+    const QString tempName = QStringLiteral(".") + chosen.name() + QStringLiteral(".new");
+    const FolderItem temp = folder.child(tempName);
+    Utils::DeleteFileorFolder(temp, true);
+    const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, true);
+    // A member that failed to copy (a full disk, say) leaves the copy short:
+    // it never replaces an old invoice.
+    if (copy.isNil() || !copy.exists() || packageFiles(copy.nativePath()) != packageFiles(tmpl.nativePath())) {
+        if (!copy.isNil())
+            Utils::DeleteFileorFolder(copy, true);
+        message(QStringLiteral("The invoice could not be saved with that filename to that location."));
+        return false;
+    }
+    const QString member = copy.child(QStringLiteral("TXT.rtf")).nativePath();
+    if (!SafeFileWriter::Write(member, InvoiceTemplate::EncodeMacRoman(text.trimmed()))) {
+        Utils::DeleteFileorFolder(copy, true);
+        message(QStringLiteral("There was a disk related problem saving your invoice."));
+        return false;
+    }
+    if (chosen.exists()) {
+        const FolderItem old = folder.child(QStringLiteral(".") + chosen.name() + QStringLiteral(".old"));
+        Utils::DeleteFileorFolder(old, true);
+        if (!renamePath(chosen.nativePath(), old.nativePath())) {
+            const int error = errno;
+            Utils::DeleteFileorFolder(copy, true);
+            message(QStringLiteral("Invoice already open.\n\nAnother app is using this invoice.  Please close the "
+                                   "window showing the invoice in that app and try again."));
+            Debug::Warning(QStringLiteral("Could not delete folder to make invoice. Error: ") + QString::number(error),
+                           2);
+            return false;
+        }
+        if (!renamePath(copy.nativePath(), chosen.nativePath())) {
+            renamePath(old.nativePath(), chosen.nativePath());
+            Utils::DeleteFileorFolder(copy, true);
+            message(QStringLiteral("There was a disk related problem saving your invoice."));
+            return false;
+        }
+        Utils::DeleteFileorFolder(old, true);
+        return true;
+    }
+    if (!renamePath(copy.nativePath(), chosen.nativePath())) {
+        Utils::DeleteFileorFolder(copy, true);
+        message(QStringLiteral("The invoice could not be saved with that filename to that location."));
+        return false;
+    }
+    return true;
+}
+
+bool InvoiceGeneratorV1::run() {
+    const int mode = durationMode(pmFormat->currentIndex());
+    const FolderItem tmpl = GetTemplateFile();
+    if (tmpl.isNil())
+        return false;
+    // The kind comes from the template's own name, never from a folder
+    // above it.
+    const QString fileName = tmpl.name();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        Debug::Warning(QStringLiteral("Array trying to find extension in invoice generation was less than 1"), 3);
+        return false;
+    }
+    Extension = QLatin1Char('.') + fileName.mid(dot + 1).remove(QLatin1Char(':'));
+    if (Extension == QStringLiteral(".")) {
+        Debug::Warning(QStringLiteral("Extension was empty in invoice generation"), 3);
+        message(QStringLiteral("The extension (e.g. .rtf) on your invoice template was not recognized and your "
+                               "invoice could not be generated."));
+        return false;
+    }
+    const QString numberText = Invoice->text();
+    const QString defaultName = DefaultFileName();
+    auto p = prefs();
+    if (p)
+        p->FilePathInvoiceTemplate = tmpl;
+
+    App* app = App::instance();
+    const FolderItem chosen =
+        app ? app->ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
+                                  QStringLiteral("Make Invoice"), QStringLiteral("Select where to save your invoice..."),
+                                  Extension)
+            : FolderItem();
+    if (chosen.isNil())
+        return false;
+    if (p)
+        p->FilePathInvoiceSave = chosen.parent();
+
+    const bool rtfd = Extension.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0;
+    const FolderItem source = rtfd ? tmpl.child(QStringLiteral("TXT.rtf")) : tmpl;
+    if (rtfd) {
+        Extension = QStringLiteral(".rtf");
+        if (!source.exists()) {
+            message(UnreadableTemplateText());
+            Debug::Warning(QStringLiteral(" .rtfd had no TXT.rtf"), 3);
+            return false;
+        }
+    }
+    QFile in(source.nativePath());
+    if (source.isFolder() || !in.open(QIODevice::ReadOnly)) {
+        message(UnreadableTemplateText());
+        if (p)
+            p->FilePathInvoiceTemplate = FolderItem();
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
+    bool writeRoman = rich;
+    const QString text =
+        rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &writeRoman);
+
+    const Date today = Now ? Now() : Date::now();
+    InvoiceTemplate::Inputs inputs;
+    inputs.olderWindow = true;
+    inputs.extension = Extension;
+    inputs.details = ShowDetail->isChecked() ? 0 : 3;
+    inputs.showWhat = ShowWhat->currentIndex();
+    inputs.number = Invoice->text();
+    inputs.clientName = ClientName->text();
+    inputs.contactPerson = ContactPerson->text();
+    inputs.address = Address->toPlainText();
+    inputs.city = City->text();
+    inputs.state = State->text();
+    inputs.zip = ZipCode->text();
+    if (MultiProjects && MySessionBox) {
+        QString names, jobs;
+        for (const auto& proj : MySessionBox->ProjectsVisible) {
+            if (!proj)
+                continue;
+            names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + proj->Name();
+            jobs += (jobs.isEmpty() ? QString() : QStringLiteral(", ")) + proj->JobNumber();
+        }
+        inputs.projectNames = names;
+        inputs.jobs = jobs;
+    } else {
+        if (!CurrentProject)
+            throw NilObjectException(QStringLiteral("no current project"));
+        inputs.projectNames = CurrentProject->Name();
+        inputs.jobs = CurrentProject->JobNumber();
+    }
+    if (!CurrentProject)
+        throw NilObjectException(QStringLiteral("no current project"));
+    inputs.projectNotes = CurrentProject->Notes();
+    inputs.multiProjects = MultiProjects;
+    inputs.fromDate = Utils::ShortDateWorking(LowDate);
+    inputs.toDate = Utils::ShortDateWorking(HighDate);
+    inputs.today = Utils::ShortDateWorking(today);
+    inputs.taxRate = TaxRate->text();
+    inputs.taxRate2 = TaxRate2->text();
+    inputs.totalMoney = [this](bool a, bool b, bool c) { return GetTotalMoney(a, b, c); };
+    inputs.totalTime = formatTime(GetTotalTime(), mode);
+    inputs.money = money;
+    inputs.locale = QLocale();
+    inputs.vendorURL = vendorURL();
+    if (ShowDetail->isChecked())
+        inputs.rows = rows(mode);
+
+    const InvoiceTemplate::Result filled = InvoiceTemplate::Fill(text, inputs);
+    TaxRate->setText(filled.taxRateText);
+    TaxRate2->setText(filled.taxRate2Text);
+    if (!filled.ok) {
+        message(filled.message);
+        return false;
+    }
+
+    FolderItem opened = chosen;
+    if (rtfd) {
+        if (!writeRtfd(tmpl, chosen, filled.text))
+            return false;
+    } else {
+        const QString out = filled.text.trimmed();
+        const QByteArray data = writeRoman ? InvoiceTemplate::EncodeMacRoman(out) : out.toUtf8();
+        if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
+            message(QStringLiteral("There was a disk related problem saving your invoice."));
+            return false;
+        }
+    }
+
+    if (p && p->MsgInvoiceShowHowEdit.load()) {
+        message(TipText());
+        p->MsgInvoiceShowHowEdit = false;
+    }
+    DesktopShell::instance().openUrl(QUrl::fromLocalFile(opened.nativePath()));
+
+    if (MakeNotes->isChecked()) {
+        const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
+                             QStringLiteral(" (") + money(filled.tax + filled.total) +
+                             QStringLiteral(") made. Status: UNPAID\n");
+        CurrentProject->SetNotes(note + CurrentProject->Notes());
+    }
+
+    const QString next = NextInvoiceNumber(numberText);
+    if (p)
+        p->InvoiceNumber = next;
+    Invoice->setText(next);
+
+    if (MarkBilled->isChecked() && MySessionBox) {
+        const bool selectedOnly = ShowWhat->currentIndex() == 1;
+        // The sessions of the rows: a subtotal row gives all of its own,
+        // blank rows none; invisible sessions are never marked.
+        std::vector<std::shared_ptr<Session>> done;
+        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
+            if (selectedOnly && !MySessionBox->IsRowSelected(row))
+                continue;
+            if (const auto s = MySessionBox->GetSession(row)) {
+                done.push_back(s);
+            } else if (MySessionBox->IsRowASubtotal(row)) {
+                if (const auto sub = std::dynamic_pointer_cast<RowSubtotal>(MySessionBox->RowTag(row)))
+                    for (const auto& each : sub->GetSessions())
+                        done.push_back(each);
+            }
+        }
+        for (const auto& s : done)
+            if (s && !s->Invisible())
+                s->SetTicked(true);
+        if (selectedOnly)
+            close();
+    }
+    return true;
+}

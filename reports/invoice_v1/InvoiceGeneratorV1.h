@@ -1,0 +1,153 @@
+#pragma once
+
+#include "model/money/Currency.h"
+#include "platform/Date.h"
+#include "platform/files/FolderItem.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "reports/invoice/InvoiceTemplate.h"
+#include "ui/main/ProjectMenuResponder.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class AddressBookPopup;
+class CanvasRetina;
+class Project;
+class ProjectsMenu_o;
+class ReportWin;
+class SessionBox_o;
+class cAddressBookContact;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "Quick Invoice Generator": the report window's invoice window. It turns
+// what the report's session list shows into one invoice filled from a
+// template, with the billing address of the chosen project. It holds the
+// report window and its list only weakly: when the report window goes, this
+// window closes first (saving its fields), so it never reads a list that is
+// gone. Main thread only.
+class InvoiceGeneratorV1 : public InvoiceWindow, public ProjectMenuResponder {
+    Q_OBJECT
+public:
+    explicit InvoiceGeneratorV1(QWidget* parent = nullptr);
+    ~InvoiceGeneratorV1() override;
+
+    // Builds the window from the report window's state. Throws
+    // OutOfBoundsException when no project of that name exists and the list
+    // names none (the window is then deleted later and must not be shown).
+    void Constructor(bool onlySelected, bool showDetails, bool showDone, SessionBox_o* list,
+                     const QString& projectName, ReportWin* report);
+
+    // ProjectMenuResponder (SetAllProjects does nothing).
+    void SetAllProjects() override {}
+    void SetCurrentProject(const std::shared_ptr<Project>& project) override;
+
+    // ---- address and tax fields ----
+    void SaveText();
+    void SetDefaultText();
+    void SetEditFieldColors();
+    void SetAllToBlack();
+    void ClearAddressFields();
+    void SetFieldsFromProject();
+    void SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact);
+    // Whether the field shows its default text (letter case ignored).
+    bool ShowsDefaultText(QWidget* field) const;
+    static QString DefaultTextOf(const QString& fieldName);
+    static QColor Black();
+    static QColor Grey();
+    static QColor TextColour(QWidget* field);
+
+    // ---- generation ----
+    bool GenerateInvoice();
+    QString Encode(const QString& text) const;
+    static void FixParagraphReturns(QString& text);
+    // The default file name (without extension).
+    QString DefaultFileName() const;
+    // The next invoice number after this text ("41" -> "42", "12.5" ->
+    // "13.5", "abc" and "" -> "2"), never with an exponent.
+    static QString NextInvoiceNumber(const QString& current);
+
+    // ---- templates and totals ----
+    FolderItem GetTemplateFile();
+    FolderItem GetTemplateFileFromUser();
+    Currency GetTotalMoney(bool timeFees, bool expenses, bool leaveOutTaxIncluded);
+    int64_t GetTotalTime();
+    void SetDatesandTotal();
+    void BevelButton1_Action();
+    void bChooseTemplate_Action();
+    void ShowTemplates_Action();
+
+    Q_INVOKABLE bool Close_Action();
+
+    // Moves a package aside or into place (tests make it fail, as an
+    // invoice open in another application does).
+    using Renamer = std::function<bool(const QString& from, const QString& to)>;
+    static void SetRenamerForTests(Renamer renamer);
+
+    static QString EditTemplateText();
+    static QString UnreadableTemplateText();
+    static QString TipText();
+    static QString UnexpectedErrorText();
+
+    std::shared_ptr<Project> CurrentProject;
+    QString Extension;
+    Date LowDate, HighDate;
+    bool MultiProjects = false;
+    QPointer<ReportWin> MyReportWin;
+    QPointer<SessionBox_o> MySessionBox;
+    // The clock of a run (tests fix it).
+    std::function<Date()> Now;
+
+    // Controls, named as the window's control table names them.
+    ProjectsMenu_o* ClientPop = nullptr;
+    QLineEdit* ContactPerson = nullptr;
+    QLineEdit* ClientName = nullptr;
+    QPlainTextEdit* Address = nullptr;
+    QLineEdit* City = nullptr;
+    QLineEdit* State = nullptr;
+    QLineEdit* ZipCode = nullptr;
+    AddressBookPopup* FillFromAddressBook = nullptr;
+    QLineEdit* TaxRate = nullptr;
+    QLineEdit* TaxRate2 = nullptr;
+    QLabel* WhenFrom = nullptr;
+    QLabel* WhenTo = nullptr;
+    QLabel* Total = nullptr;
+    QComboBox* ShowWhat = nullptr;
+    QComboBox* pmFormat = nullptr;
+    QCheckBox* ShowDetail = nullptr;
+    QCheckBox* IncludingCat = nullptr;
+    QCheckBox* IncludingNotes = nullptr;
+    QCheckBox* HideHidden = nullptr;
+    QLineEdit* Invoice = nullptr;
+    QPushButton* BevelButton1 = nullptr;
+    QPushButton* bChooseTemplate = nullptr;
+    QPushButton* ShowTemplates = nullptr;
+    QCheckBox* MarkBilled = nullptr;
+    QCheckBox* MakeNotes = nullptr;
+    CanvasRetina* Canvas3 = nullptr;
+    QLabel* Label12 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* GenerateBut = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void setColour(QWidget* field, const QColor& colour);
+    QString fieldText(QWidget* field) const;
+    void setFieldText(QWidget* field, const QString& text);
+    QList<QWidget*> addressFields() const;
+    void HideHidden_Action();
+    bool run();
+    std::vector<InvoiceTemplate::Row> rows(int timeMode);
+    bool writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
+    bool mClosed = false;
+};

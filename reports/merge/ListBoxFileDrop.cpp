@@ -1,0 +1,343 @@
+#include "reports/merge/ListBoxFileDrop.h"
+
+#include "reports/merge/MergeWin.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/text/mLineEndings.h"
+#include "core/utils/UtilsFiles.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/DiskIO.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QUrl>
+
+namespace {
+
+const QString kUriList = QStringLiteral("text/uri-list");
+
+// The first values of a data file, read line by line from its start and no
+// further than the limit: a file dropped by mistake (a film, a disk image)
+// costs one small read, never the whole file.
+class HeaderReader {
+public:
+    explicit HeaderReader(QFile& file) : mFile(file) {}
+
+    // The next value as the data file reader gives it: comment lines skipped,
+    // "[EMPTY_LINE]" as "", line ends decoded; "NIL" past the last line and ""
+    // when only comment lines were left. Nothing when the limit came first.
+    std::optional<QString> next() {
+        bool skippedComments = false;
+        for (;;) {
+            const std::optional<QByteArray> raw = line();
+            if (!raw)
+                return std::nullopt;
+            if (mEnd)
+                return skippedComments ? QString() : DiskIO::kPastEnd;
+            const QString text = DiskIO::DecodeText(*raw, 0);
+            if (text.startsWith(QLatin1String("###"))) {
+                skippedComments = true;
+                continue;
+            }
+            if (text == DiskIO::kEmptyLine)
+                return QString();
+            return mLineEndings::Decode(text, true);
+        }
+    }
+
+private:
+    // One raw line (LF, CR LF or a lone CR ends it); mEnd set at the end of
+    // the file; nothing when the limit is reached inside a line.
+    std::optional<QByteArray> line() {
+        for (;;) {
+            const qsizetype at = nextBreak();
+            if (at >= 0) {
+                QByteArray out = mBuffer.left(at);
+                qsizetype skip = at + 1;
+                if (mBuffer.at(at) == '\r' && at + 1 < mBuffer.size() && mBuffer.at(at + 1) == '\n')
+                    ++skip;
+                else if (mBuffer.at(at) == '\r' && at + 1 == mBuffer.size() && !mAtEof) {
+                    // The LF of a CR LF may be in the next block.
+                    if (!fill())
+                        return std::nullopt;
+                    continue;
+                }
+                mBuffer.remove(0, skip);
+                return out;
+            }
+            if (mAtEof) {
+                if (mBuffer.isEmpty()) {
+                    mEnd = true;
+                    return QByteArray();
+                }
+                QByteArray out = mBuffer;
+                mBuffer.clear();
+                return out;
+            }
+            if (!fill())
+                return std::nullopt;
+        }
+    }
+    qsizetype nextBreak() const {
+        for (qsizetype i = 0; i < mBuffer.size(); ++i)
+            if (mBuffer.at(i) == '\n' || mBuffer.at(i) == '\r')
+                return i;
+        return -1;
+    }
+    bool fill() {
+        const qint64 room = ListBoxFileDrop::kHeaderReadLimit - mRead;
+        if (room <= 0)
+            return false;
+        const QByteArray block = mFile.read(std::min<qint64>(room, 64 * 1024));
+        if (block.isEmpty()) {
+            mAtEof = true;
+            return true;
+        }
+        mRead += block.size();
+        mBuffer += block;
+        return true;
+    }
+
+    QFile& mFile;
+    QByteArray mBuffer;
+    qint64 mRead = 0;
+    bool mAtEof = false;
+    bool mEnd = false;
+};
+
+bool isTextExport(const FolderItem& file) {
+    const QString ext = Utils::GetExtension(file);
+    return ext.compare(QLatin1String(".csv"), Qt::CaseInsensitive) == 0 ||
+           ext.compare(QLatin1String(".txt"), Qt::CaseInsensitive) == 0;
+}
+
+void tell(const QString& text) {
+    UserDialogs::instance().Message(text);
+}
+
+}  // namespace
+
+ListBoxFileDrop::ListBoxFileDrop(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setAcceptDrops(false);
+    setDropIndicatorShown(false);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!mRemoving)
+            CheckForSelection();
+    });
+}
+
+QString ListBoxFileDrop::CannotMergeMessage() {
+    return QStringLiteral(
+        "That file cannot be merged.\n\nYou cannot merge Exported Reports or other non Bellwick data files.\n\n"
+        "Please ask the sender to send you the actual save file or backup.  They can use File->Backup Now menu to "
+        "make a copy for you.");
+}
+
+QString ListBoxFileDrop::OldVersionMessage() {
+    App* app = App::instance();
+    const QString site = app ? app->VendorSite.Address : QStringLiteral("https://bellwick.example.org");
+    return QStringLiteral("One of your data files is from an old version of Bellwick. Please ask the sender to "
+                          "upgrade to the current version from ") +
+           site + QStringLiteral(" and send you the file again.");
+}
+
+QString ListBoxFileDrop::NotOursMessage() {
+    return QStringLiteral("One of your data files is not an Bellwick file you can import.");
+}
+
+QString ListBoxFileDrop::CloudSyncMessage() {
+    return QStringLiteral(
+        "Cannot import another person while cloud sync is enabled.\n\nYou can't import other people if you are "
+        "cloud syncing. To have other's share time with you, make or edit a project and choose the Add Team "
+        "Members option.");
+}
+
+QString ListBoxFileDrop::ReadProblemMessage() {
+    return QStringLiteral("There was a problem reading one of your data files.");
+}
+
+void ListBoxFileDrop::SetWin(MergeWin* window) {
+    ParentWin = window;
+    Init();
+}
+
+void ListBoxFileDrop::Init() {
+    // The data-file type and plain text both arrive as file URLs; what is
+    // listed is decided by the check, not by the drag's type.
+    mBound = true;
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
+
+bool ListBoxFileDrop::acceptsDrag(const QMimeData* data) const {
+    return mBound && data && data->hasFormat(kUriList);
+}
+
+void ListBoxFileDrop::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptsDrag(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ListBoxFileDrop::dragMoveEvent(QDragMoveEvent* event) {
+    if (acceptsDrag(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ListBoxFileDrop::dropEvent(QDropEvent* event) {
+    if (!acceptsDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    DropObject(event->mimeData());
+}
+
+void ListBoxFileDrop::DropObject(const QMimeData* data) {
+    Debug::Msg(QStringLiteral("Dropped Something"));
+    const QList<QUrl> urls = data ? data->urls() : QList<QUrl>();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+        UserDialogs::instance().Beep();
+        return;
+    }
+    for (const QUrl& url : urls)
+        ReceiveFolder(url.isLocalFile() ? FolderItem(url.toLocalFile()) : FolderItem());
+    Q_EMIT ReceivedDrop();
+}
+
+void ListBoxFileDrop::ReceiveFolder(const FolderItem& file) {
+    try {
+        const QString name = CheckFileAndGetUserName(file);
+        if (name.isEmpty())
+            return;
+        App* app = App::instance();
+        auto prefs = app ? app->Prefs : nullptr;
+        if (prefs && prefs->WinPrefSyncCloud.load() &&
+            name.compare(prefs->GetUserName(), Qt::CaseInsensitive) != 0) {
+            tell(CloudSyncMessage());
+            return;
+        }
+        Files.append(file);
+        addItem(name);
+        CheckIfOKToGo();
+        Q_EMIT ReceivedDrop();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ListBoxFileDrop.ReceiveFolder"), 3, std::current_exception());
+    }
+}
+
+QString ListBoxFileDrop::CheckFileAndGetUserName(const FolderItem& file) {
+    try {
+        if (file.isNil()) {
+            Debug::Warning(QStringLiteral("File Drop nil file!"), 3);
+            return {};
+        }
+        QFile in(file.nativePath());
+        if (file.isFolder() || !in.open(QIODevice::ReadOnly)) {
+            tell(ReadProblemMessage());
+            return {};
+        }
+        if (isTextExport(file))
+            return file.name();
+        HeaderReader reader(in);
+        const std::optional<QString> version = reader.next();
+        bool isNumber = false;
+        const double number = version ? version->trimmed().toDouble(&isNumber) : 0;
+        if (!version || !isNumber || number == 0) {
+            tell(CannotMergeMessage());
+            return {};
+        }
+        if (number < 13.7) {
+            tell(OldVersionMessage());
+            return {};
+        }
+        const std::optional<QString> marker = reader.next();
+        if (!marker) {
+            tell(CannotMergeMessage());
+            return {};
+        }
+        if (marker->compare(QLatin1String("BellwickDataFile"), Qt::CaseInsensitive) != 0) {
+            tell(NotOursMessage());
+            return {};
+        }
+        const std::optional<QString> owner = reader.next();
+        if (!owner) {
+            tell(CannotMergeMessage());
+            return {};
+        }
+        return *owner;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ListBoxFileDrop.CheckFileAndGetUserName"), 3, std::current_exception());
+        UserDialogs::instance().Beep();
+        return {};
+    }
+}
+
+void ListBoxFileDrop::RemoveSelected() {
+    try {
+        QList<int> rows;
+        for (int i = 0; i < count(); ++i)
+            if (item(i)->isSelected())
+                rows << i;
+        {
+            // The rows going away are no selection change of the user's: the
+            // reports come once, after the removal.
+            const QScopedValueRollback<bool> removing(mRemoving, true);
+            for (qsizetype k = rows.size() - 1; k >= 0; --k) {
+                Files.removeAt(rows[k]);
+                delete takeItem(rows[k]);
+            }
+        }
+        CheckForSelection();
+        CheckIfOKToGo();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ListBoxFileDrop.RemoveSelected"), 3, std::current_exception());
+    }
+}
+
+void ListBoxFileDrop::CheckForSelection() {
+    if (count() == 0 || !ParentWin)
+        return;
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->isSelected()) {
+            ParentWin->SetIsSelected(true);
+            return;
+        }
+    }
+    ParentWin->SetIsSelected(false);
+}
+
+void ListBoxFileDrop::CheckIfOKToGo() {
+    if (ParentWin)
+        ParentWin->SetOkToGo(!Files.isEmpty());
+}
+
+bool ListBoxFileDrop::EditClear_Action() {
+    RemoveSelected();
+    return false;
+}
+
+void ListBoxFileDrop::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace)
+        RemoveSelected();
+    QListWidget::keyPressEvent(event);
+}
+
+void ListBoxFileDrop::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    CheckForSelection();
+}

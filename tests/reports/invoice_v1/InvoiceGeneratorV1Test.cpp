@@ -1,0 +1,774 @@
+// The report window's older invoice window: how it opens from the report,
+// its address and tax fields, templates, totals and the Make Invoice run
+// over a real session list with subtotal and blank rows.
+#include "tests/ui/main/SessionListFixture.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
+#include "model/client/Contact.h"
+#include "model/session/Expense.h"
+#include "platform/files/SafeFileWriter.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "reports/ReportWin.h"
+#include "reports/invoice_v1/InvoiceGeneratorV1.h"
+#include "settings/Preferences_o.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "windows/projects/AddressBookPopup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+struct ShellGuard {
+    explicit ShellGuard(DesktopShell* s) { DesktopShell::setInstance(s); }
+    ~ShellGuard() { DesktopShell::setInstance(nullptr); }
+};
+
+QString templatesFolder() {
+    return QDir(TestFiles::fixtures()).absoluteFilePath(QStringLiteral("../../resources/Invoice Templates"));
+}
+
+// Runs the deletions a closed window asked for.
+template <class T>
+bool deleted(const QPointer<T>& w) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w.isNull();
+}
+
+class InvoiceV1 : public SessionListFixture {
+protected:
+    void SetUp() override {
+        SessionListFixture::SetUp();
+        ASSERT_TRUE(out.isValid());
+        design = newProject(QStringLiteral("Design"));
+        design->SetJobNumber(QStringLiteral("D-1"));
+        build = newProject(QStringLiteral("Build"));
+        app->Prefs->InvoiceNumber = QStringLiteral("41");
+        app->Prefs->MsgInvoiceShowHowEdit = false;
+        tpl = out.filePath(QStringLiteral("tpl.txt"));
+        TestFiles::writeFile(tpl, "#[number] [projectname] [job] [total] [tax] [totalplustax] [taxrate]\n"
+                                  "[>][date]|[hours]|[amount]|[category]|[rate]|[notes]|[who][<]\nend");
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    }
+    void TearDown() override {
+        delete win.data();
+        SessionListFixture::TearDown();
+    }
+    // The list filled with details (and subtotals of these kinds).
+    void fill(std::vector<int64_t> kinds = {}) {
+        view().SetShowDetails(true);
+        view().ShowSubtotals = !kinds.empty();
+        view().ReportSubtotals = std::move(kinds);
+        view().SetSessionReloadNeeded(true);
+        list->SetStateFromUI(state->GetCurrentState());
+    }
+    InvoiceGeneratorV1& open(const QString& projectName = QStringLiteral("Design"), bool onlySelected = false,
+                             bool showSessions = true, bool showDone = true, ReportWin* report = nullptr) {
+        win = new InvoiceGeneratorV1;
+        win->Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
+        win->Constructor(onlySelected, showSessions, showDone, list.get(), projectName, report);
+        return *win;
+    }
+    QString saveAs(const QString& name) {
+        const QString path = out.filePath(name);
+        dialogs.files << FolderItem(path);
+        return path;
+    }
+    QString written(const QString& path) { return QString::fromUtf8(TestFiles::readFile(path)); }
+
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
+    RecordingDesktopShell shell;
+    ShellGuard shellGuard{&shell};
+    QTemporaryDir out;
+    QString tpl;
+    std::shared_ptr<Project> design, build;
+    QPointer<InvoiceGeneratorV1> win;
+};
+
+}  // namespace
+
+TEST_F(InvoiceV1, OpensFromWhatTheReportShows) {
+    sessionAt(design, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    sessionAt(design, 2026, 3, 11, 9, 1800, QStringLiteral("b"));
+    fill();
+    list->myProjects = {nullptr, build, design};
+    struct Row {
+        bool onlySelected, showSessions;
+        int showWhat;
+    } rows[] = {{false, true, 0}, {true, true, 1}, {true, false, 0}, {false, false, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.onlySelected << r.showSessions);
+        list->SelectRow(0, false);
+        open(QStringLiteral("Design"), r.onlySelected, r.showSessions);
+        EXPECT_EQ(win->ShowWhat->currentIndex(), r.showWhat);
+        EXPECT_EQ(win->ShowDetail->isChecked(), r.showSessions);
+        EXPECT_EQ(win->IncludingCat->isEnabled(), r.showSessions);
+        EXPECT_EQ(win->IncludingNotes->isEnabled(), r.showSessions);
+        EXPECT_TRUE(win->IncludingCat->isChecked()) << "their own state is kept";
+        EXPECT_TRUE(win->MultiProjects);
+        EXPECT_EQ(win->CurrentProject, design);
+        EXPECT_EQ(win->ClientPop->currentText(), "Design");
+        EXPECT_EQ(win->Invoice->text(), "41");
+        EXPECT_EQ(win->windowTitle(), "Quick Invoice Generator");
+        EXPECT_EQ(win->size(), QSize(833, 497));
+        delete win.data();
+    }
+
+    // A popup showing no project: the list's first project, with two notes.
+    QStringList msgs;
+    Debug::setMsgSink([&](const QString& text) { msgs << text; });
+    open(QStringLiteral("All Projects"));
+    Debug::setMsgSink({});
+    EXPECT_EQ(win->CurrentProject, build);
+    EXPECT_TRUE(msgs.contains("Invoice was not set with a project. Tried to set with All Projects"));
+    EXPECT_TRUE(msgs.contains("Reset project to  Build"));
+    delete win.data();
+
+    // No project at all: construction fails and no window is left.
+    list->myProjects = {nullptr};
+    QPointer<InvoiceGeneratorV1> failed = new InvoiceGeneratorV1;
+    EXPECT_THROW(failed->Constructor(false, true, true, list.get(), QStringLiteral("Multiple Projects..."), nullptr),
+                 OutOfBoundsException);
+    EXPECT_TRUE(deleted(failed));
+}
+
+TEST_F(InvoiceV1, HideHiddenKeepsTheReportBoxOppositeAndClosingStoresTheOptions) {
+    sessionAt(design, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    fill();
+    QPointer<ReportWin> report = new ReportWin(false, false);
+    auto* showHidden = report->findChild<QCheckBox*>(QStringLiteral("ShowHidden"));
+    if (!showHidden) {
+        // The report's second group of controls may not be there: the box
+        // the invoice window drives is found by its name.
+        showHidden = new QCheckBox(report);
+        showHidden->setObjectName(QStringLiteral("ShowHidden"));
+    }
+    for (const bool showDone : {true, false}) {
+        showHidden->setChecked(showDone);
+        open(QStringLiteral("Design"), false, true, showDone, report);
+        EXPECT_EQ(win->HideHidden->isChecked(), !showDone);
+        win->HideHidden->click();
+        EXPECT_EQ(showHidden->isChecked(), !win->HideHidden->isChecked());
+        win->HideHidden->click();
+        EXPECT_EQ(showHidden->isChecked(), showDone);
+        delete win.data();
+    }
+
+    // Closing by the button, the close box and Ctrl+W alike: the options
+    // and the fields are stored.
+    const std::function<void(InvoiceGeneratorV1&)> ways[] = {
+        [](InvoiceGeneratorV1& w) { w.PushButton2->click(); },
+        [](InvoiceGeneratorV1& w) { w.close(); },
+        [](InvoiceGeneratorV1& w) { QTest::keyClick(&w, Qt::Key_W, Qt::ControlModifier); },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(&way - ways);
+        app->Prefs->InvoiceMakeNote = true;
+        app->Prefs->InvoiceShowCats = true;
+        open(QStringLiteral("Design"), false, true, true, report);
+        win->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(win));
+        win->MakeNotes->setChecked(false);
+        win->IncludingCat->setChecked(false);
+        win->Invoice->setText(QStringLiteral("77"));
+        way(*win);
+        EXPECT_TRUE(deleted(win));
+        EXPECT_FALSE(app->Prefs->InvoiceMakeNote.load());
+        EXPECT_FALSE(app->Prefs->InvoiceShowCats.load());
+        EXPECT_EQ(app->Prefs->InvoiceNumber, "77");
+    }
+
+    // The report window goes first: its invoice window closes, saving.
+    open(QStringLiteral("Design"), false, true, true, report);
+    win->ClientName->setText(QStringLiteral("Acme"));
+    delete report.data();
+    EXPECT_TRUE(deleted(win));
+    EXPECT_EQ(design->Contact->NameOfCompany, "Acme");
+}
+
+TEST_F(InvoiceV1, AddressFieldsShowDefaultsInGreyAndSaveOnlyWhatWasTyped) {
+    fill();
+    app->Prefs->TaxRate1 = 0;
+    app->Prefs->TaxRate2 = 2.5;
+    open();
+    const QStringList defaults = {"Contact Person", "Company", "Address", "City", "State/Province/Region",
+                                  "Zip/Postal Code"};
+    const QList<QWidget*> fields = {win->ContactPerson, win->ClientName, win->Address,
+                                    win->City,          win->State,      win->ZipCode};
+    for (int i = 0; i < fields.size(); ++i) {
+        EXPECT_TRUE(win->ShowsDefaultText(fields[i])) << defaults[i].toStdString();
+        EXPECT_EQ(InvoiceGeneratorV1::TextColour(fields[i]), InvoiceGeneratorV1::Grey());
+    }
+    EXPECT_EQ(win->Address->toPlainText(), "Address");
+    EXPECT_EQ(win->TaxRate->text(), "0");
+    EXPECT_EQ(win->TaxRate2->text(), "2.5");
+    EXPECT_EQ(InvoiceGeneratorV1::TextColour(win->TaxRate), InvoiceGeneratorV1::Black());
+
+    // Focus into a grey field empties it; leaving it brings the default back.
+    QFocusEvent in(QEvent::FocusIn), outEvent(QEvent::FocusOut);
+    QCoreApplication::sendEvent(win->ClientName, &in);
+    EXPECT_EQ(win->ClientName->text(), "");
+    EXPECT_EQ(InvoiceGeneratorV1::TextColour(win->ClientName), InvoiceGeneratorV1::Black());
+    QCoreApplication::sendEvent(win->ClientName, &outEvent);
+    EXPECT_EQ(win->ClientName->text(), "Company");
+    EXPECT_EQ(InvoiceGeneratorV1::TextColour(win->ClientName), InvoiceGeneratorV1::Grey());
+    // A tax field showing "0" is emptied and not refilled until an address
+    // field loses the focus.
+    QCoreApplication::sendEvent(win->TaxRate, &in);
+    EXPECT_EQ(win->TaxRate->text(), "");
+    QCoreApplication::sendEvent(win->TaxRate, &outEvent);
+    EXPECT_EQ(win->TaxRate->text(), "");
+
+    // Typed "city" counts as the default; an emptied field saves as empty.
+    win->City->setText(QStringLiteral("city"));
+    win->ContactPerson->setText(QString());
+    win->ClientName->setText(QStringLiteral("Acme"));
+    win->TaxRate2->setText(QStringLiteral("abc"));
+    design->Contact->City = QStringLiteral("Old City");
+    recorded.clear();
+    win->SaveText();
+    flush();
+    EXPECT_EQ(design->Contact->City, "Old City");
+    EXPECT_EQ(design->Contact->NameOfPerson, "");
+    EXPECT_EQ(design->Contact->NameOfCompany, "Acme");
+    EXPECT_EQ(design->Contact->TaxRate, 0);
+    EXPECT_EQ(design->Contact->TaxRate2, 0) << "no number saves as 0";
+    EXPECT_EQ(recorded.posted.count(design->UID()), 1) << "a changed contact is the project's change";
+    recorded.clear();
+    win->SaveText();
+    flush();
+    EXPECT_EQ(recorded.posted.count(design->UID()), 0) << "an unchanged contact records nothing";
+
+    // Another project: A's fields went into A, B shows its own or defaults.
+    build->Contact->NameOfCompany = QStringLiteral("Builders Ltd");
+    build->Contact->TaxRate = 7.5;
+    win->ClientPop->Choose(QStringLiteral("Build"));
+    EXPECT_EQ(win->CurrentProject, build);
+    EXPECT_EQ(win->ClientName->text(), "Builders Ltd");
+    EXPECT_EQ(InvoiceGeneratorV1::TextColour(win->ClientName), InvoiceGeneratorV1::Black());
+    EXPECT_EQ(win->City->text(), "City");
+    EXPECT_EQ(win->TaxRate->text(), "7.5");
+
+    // A contact from the address book fills the six fields; empty ones get
+    // their defaults back.
+    class Card : public cAddressBookContact {
+    public:
+        QString GetFullName() const override { return QStringLiteral("Eve Stone"); }
+        QString GetCompany() const override { return QStringLiteral("Stone & Co"); }
+        QString GetCity() const override { return QStringLiteral("Leeds"); }
+    };
+    win->FillFromAddressBook->Choose(std::make_shared<Card>());
+    EXPECT_EQ(win->ContactPerson->text(), "Eve Stone");
+    EXPECT_EQ(win->ClientName->text(), "Stone & Co");
+    EXPECT_EQ(win->City->text(), "Leeds");
+    EXPECT_EQ(win->State->text(), "State/Province/Region");
+    EXPECT_EQ(win->TaxRate->text(), "7.5") << "tax fields untouched";
+}
+
+TEST_F(InvoiceV1, TaxRatesReadAndWriteInTheUsersLocale) {
+    fill();
+    for (const char* localeName : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(localeName);
+        QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
+        const QString typed = QLocale().decimalPoint() == QStringLiteral(",") ? "7,5" : "7.5";
+        design->Contact->TaxRate = -1;
+        open();
+        win->TaxRate->setText(typed);
+        win->close();
+        ASSERT_TRUE(deleted(win));
+        EXPECT_EQ(design->Contact->TaxRate, 7.5);
+        open();
+        EXPECT_EQ(win->TaxRate->text(), typed) << "survives open and close unchanged";
+        delete win.data();
+    }
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+}
+
+TEST_F(InvoiceV1, TemplatesAreFoundChosenEditedAndShown) {
+    fill();
+    open();
+    const QString pkg = out.filePath(QStringLiteral("Mine.RTFD"));
+    QDir().mkpath(pkg);
+    const QString plainFolder = out.filePath(QStringLiteral("folder"));
+    QDir().mkpath(plainFolder);
+    struct Row {
+        const char* what;
+        QString stored;
+        bool asks;
+    } rows[] = {{"present", tpl, false},
+                {"deleted", out.filePath(QStringLiteral("gone.rtf")), true},
+                {"an ordinary folder", plainFolder, true},
+                {"an RTFD package in capitals", pkg, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(r.stored);
+        dialogs.asked.clear();
+        dialogs.openRequests.clear();
+        dialogs.answers = {UserDialogs::Answer::Ok};
+        const FolderItem got = win->GetTemplateFile();
+        EXPECT_EQ(!dialogs.asked.isEmpty(), r.asks);
+        if (r.asks) {
+            EXPECT_TRUE(got.isNil()) << "the dialog answered nothing";
+            ASSERT_EQ(dialogs.openRequests.size(), 1);
+            if (QFileInfo(r.stored).isDir())
+                EXPECT_EQ(dialogs.openRequests[0].start.nativePath(), r.stored) << "starts inside the folder";
+        } else {
+            EXPECT_EQ(got.nativePath(), r.stored);
+        }
+    }
+
+    // Choose Template cancelled keeps the setting; Edit Template cancelled in
+    // the chooser stores none.
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(tpl);
+    dialogs.answers = {UserDialogs::Answer::Cancel};
+    win->bChooseTemplate_Action();
+    EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), tpl);
+    dialogs.answers = {UserDialogs::Answer::Ok};
+    win->BevelButton1_Action();
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), tpl);
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(out.filePath(QStringLiteral("gone.rtf")));
+    dialogs.answers = {UserDialogs::Answer::Ok, UserDialogs::Answer::Cancel};
+    win->BevelButton1_Action();
+    EXPECT_TRUE(app->Prefs->FilePathInvoiceTemplate.isNil());
+    EXPECT_EQ(shell.openedUrls.size(), 1);
+
+    // Show Templates with nothing stored beeps.
+    win->ShowTemplates_Action();
+    EXPECT_EQ(dialogs.beeps + shell.beeps, 1);
+    EXPECT_TRUE(shell.openedFolders.isEmpty());
+    EXPECT_TRUE(shell.revealedFiles.isEmpty());
+}
+
+TEST_F(InvoiceV1, DatesAndTotalFollowHideHiddenAndShowWhat) {
+    auto a = sessionAt(design, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    auto b = sessionAt(design, 2026, 3, 12, 9, 3600, QStringLiteral("b"));
+    for (const auto& s : {a, b})
+        s->SetRate(Currency::fromUnits(50));
+    b->SetTicked(true);
+    fill();
+    open(QStringLiteral("Design"), false, true, /*showDone*/ false);
+    const QString from10 = Utils::LongDateWorking(a->TheDate()) + " to";
+    EXPECT_EQ(win->WhenFrom->text(), from10);
+    EXPECT_EQ(win->WhenTo->text(), Utils::LongDateWorking(a->TheDate())) << "billed rows left out";
+    EXPECT_EQ(win->Total->text(), "$50.00");
+    win->HideHidden->setChecked(false);
+    EXPECT_EQ(win->WhenTo->text(), Utils::LongDateWorking(b->TheDate()));
+    EXPECT_EQ(win->Total->text(), "$100.00");
+    // The selection counts billed rows whatever the box says.
+    win->HideHidden->setChecked(true);
+    list->SelectRow(1, false);
+    win->ShowWhat->setCurrentIndex(1);
+    EXPECT_EQ(win->Total->text(), "$50.00");
+    EXPECT_EQ(win->WhenTo->text(), Utils::LongDateWorking(a->TheDate())) << "the dates still span the list";
+    EXPECT_EQ(win->GetTotalTime(), 3600);
+    delete win.data();
+
+    // An empty list: today twice and "$0".
+    SessionBox_o bare(headings());
+    bare.myProjects = {nullptr, build};
+    win = new InvoiceGeneratorV1;
+    win->Now = [] { return Date::fromLocalFields(2026, 3, 20, 9); };
+    win->Constructor(false, true, true, &bare, QStringLiteral("Build"), nullptr);
+    const QString today = Utils::LongDateWorking(Date::now());
+    EXPECT_EQ(win->WhenFrom->text(), today + " to");
+    EXPECT_EQ(win->WhenTo->text(), today);
+    EXPECT_EQ(win->Total->text(), "$0");
+    delete win.data();
+}
+
+namespace {
+
+class InvoiceV1Run : public InvoiceV1 {
+protected:
+    void SetUp() override {
+        InvoiceV1::SetUp();
+        s1 = sessionAt(design, 2026, 3, 10, 9, 5400, QStringLiteral("Sketches \"one\"\nand two"));
+        s1->SetRate(Currency::fromUnits(40));
+        s2 = sessionAt(design, 2026, 3, 10, 14, 45, QStringLiteral("short [rate] note [>]"));
+        s3 = sessionAt(design, 2026, 3, 11, 9, 7200, QStringLiteral("{x}b and }"));
+        s3->SetRate(Currency::fromUnits(10));
+        ex = design->AddExpense(Date::fromLocalFields(2026, 3, 11, 12), 0, QStringLiteral("Taxi"), nullptr,
+                                Currency::fromCents(1234), Currency(), QStringLiteral("E-1"), true, false, nullptr,
+                                false, QString(), true);
+    }
+    std::shared_ptr<Session> s1, s2, s3, ex;
+};
+
+}  // namespace
+
+TEST_F(InvoiceV1Run, MakesTheInvoiceNotesItAdvancesTheNumberAndMarksDone) {
+    fill({4});
+    list->myProjects = {nullptr, design};
+    open();
+    EXPECT_FALSE(win->MultiProjects);
+    const QString path = saveAs(QStringLiteral("inv.txt"));
+    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
+    // Subtotal and blank rows: an empty paragraph and a bold line of the
+    // list's own texts; values are never read as tags ("[rate]", "[>]");
+    // an expense of no duration has no hours; "[who]" is no tag here.
+    EXPECT_EQ(written(path),
+              "#41 Design D-1 $92.34 $0 $92.34 0%\n"
+              "\\\n \\b Wed Mar 11|2h|$32.34||||[who]\\b0 \\\n"
+              "3/11/26||$12.34|No Category||Taxi|[who]\\\n"
+              "3/11/26|2h|$20.00|No Category|$10.00|{x}b and }|[who]\\\n"
+              "\\\n \\b ||||||[who]\\b0 \\\n"
+              "\\\n \\b Today|1h 30m|$60.00||||[who]\\b0 \\\n"
+              "3/10/26|0m|$0|No Category||short [rate] note [>]|[who]\\\n"
+              "3/10/26|1h 30m|$60.00|No Category|$40.00|Sketches \"one\"\nand two|[who]\\\n\nend");
+    ASSERT_EQ(dialogs.saveRequests.size(), 1);
+    EXPECT_EQ(dialogs.saveRequests[0].name, "Invoice #41.txt");
+    EXPECT_EQ(dialogs.saveRequests[0].title, "Make Invoice");
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), path);
+    EXPECT_TRUE(design->Notes().startsWith("3/20/26 Invoice #41 ($92.34) made. Status: UNPAID\n"));
+    EXPECT_EQ(win->Invoice->text(), "42");
+    EXPECT_EQ(app->Prefs->InvoiceNumber, "42");
+    EXPECT_EQ(app->Prefs->FilePathInvoiceSave.nativePath(), out.path());
+    for (const auto& s : {s1, s2, s3, ex})
+        EXPECT_TRUE(s->Ticked()) << s->Comment().toStdString();
+    EXPECT_FALSE(win.isNull()) << "all visible rows: the window stays";
+}
+
+TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
+    fill();
+    list->myProjects = {nullptr, design};
+    TestFiles::writeFile(tpl, "[number]|[clientname]|[total]|[tax]|[tax2]|[totaltax]|[taxrate]|[taxrate2]|"
+                              "[totalplustax]|[expenses]|[timefees]");
+    app->Prefs->MsgInvoiceShowHowEdit = true;
+    struct Row {
+        const char* number;
+        const char* company;
+        const char* tax;
+        const char* tax2;
+        QString suggested, next, text;
+    } rows[] = {
+        {"41", "Company", "7.5%", "", "Invoice #41", "42",
+         "41|Company|$92.34|$6.93|$0|$6.93|7.5%|%|$99.27|$12.34|$80.00"},
+        {"41.5", "company", "%5", "3", "Invoice #41.5", "42.5",
+         "41.5|company|$92.34|$4.62|$2.77|$7.39|5%|3%|$99.73|$12.34|$80.00"},
+        {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "2",
+         "abc|Acme: West/East and a very long name|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
+        {"", "[total]", "0", "0", "Invoice # [total]", "2", "|[total]|$92.34|$0|$0|$0|0%|0%|$92.34|$12.34|$80.00"},
+    };
+    int tips = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.number);
+        open();
+        win->Invoice->setText(QString::fromUtf8(r.number));
+        win->ClientName->setText(QString::fromUtf8(r.company));
+        win->TaxRate->setText(QString::fromUtf8(r.tax));
+        win->TaxRate2->setText(QString::fromUtf8(r.tax2));
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        win->ShowDetail->setChecked(false);
+        dialogs.saveRequests.clear();
+        const QString path = saveAs(QStringLiteral("n.txt"));
+        ASSERT_TRUE(win->GenerateInvoice());
+        EXPECT_EQ(dialogs.saveRequests.last().name, r.suggested + ".txt");
+        EXPECT_EQ(win->Invoice->text(), r.next);
+        EXPECT_EQ(written(path), r.text) << written(path).toStdString();
+        EXPECT_FALSE(win->TaxRate->text().contains('%')) << "the first % goes";
+        tips += int(dialogs.asked.filter(QStringLiteral("TIP: Saving Your Company Name")).size());
+        dialogs.asked.clear();
+        delete win.data();
+    }
+    EXPECT_EQ(tips, 1) << "the tip comes once";
+
+    // 8.25% of 100.06 is 8.25 (rounded once); a tax-included expense adds
+    // to the total but not to what is taxed.
+    for (const auto& s : {s1, s2, s3, ex})
+        s->SetTicked(true);
+    auto a = sessionAt(design, 2026, 3, 12, 9, 3600, QStringLiteral("a"));
+    a->SetRate(Currency::fromCents(10006));
+    auto taxed = design->AddExpense(Date::fromLocalFields(2026, 3, 12, 12), 0, QStringLiteral("Meal"), nullptr,
+                                    Currency::fromUnits(10), Currency(), QStringLiteral("E-2"), true, false, nullptr,
+                                    false, QString(), true);
+    taxed->SetExpenseIncludesTax(true);
+    fill();
+    list->myProjects = {nullptr, design};
+    open(QStringLiteral("Design"), false, false, /*showDone*/ false);
+    win->TaxRate->setText(QStringLiteral("8.25"));
+    win->TaxRate2->setText(QStringLiteral("1"));
+    const QString path = saveAs(QStringLiteral("t.txt"));
+    ASSERT_TRUE(win->GenerateInvoice());
+    EXPECT_EQ(written(path), "2|Company|$110.06|$8.25|$1.00|$9.25|8.25%|1%|$119.31|$10.00|$100.06");
+    // The note names the total and the first tax only.
+    EXPECT_TRUE(design->Notes().startsWith("3/20/26 Invoice #2 ($118.31) made. Status: UNPAID\n"));
+}
+
+TEST_F(InvoiceV1Run, ACancelledSaveWritesNothingButKeepsTheChosenTemplate) {
+    fill();
+    list->myProjects = {nullptr, design};
+    app->Prefs->FilePathInvoiceTemplate = FolderItem();
+    open();
+    dialogs.answers = {UserDialogs::Answer::Ok};  // "Choose a template for your invoices..."
+    dialogs.files << FolderItem(tpl);             // the template; the save dialog then gets nothing
+    EXPECT_FALSE(win->GenerateInvoice());
+    EXPECT_EQ(app->Prefs->FilePathInvoiceTemplate.nativePath(), tpl);
+    EXPECT_EQ(win->Invoice->text(), "41");
+    EXPECT_EQ(app->Prefs->InvoiceNumber, "41");
+    EXPECT_TRUE(shell.openedUrls.isEmpty());
+    EXPECT_TRUE(design->Notes().isEmpty());
+    EXPECT_FALSE(s1->Ticked());
+}
+
+TEST_F(InvoiceV1Run, ProjectNamesAndJobsOfSeveralProjects) {
+    fill();
+    TestFiles::writeFile(tpl, "[projectname]|[job]|[projectnotes]");
+    design->SetNotes(QStringLiteral("Design notes"));
+    struct Row {
+        const char* job1;
+        const char* job2;
+        const char* text;
+    } rows[] = {{"", "J2", "Design, Build|J2|Design notes"}, {"J1", "", "Design, Build|J1, |Design notes"}};
+    for (const Row& r : rows) {
+        design->SetJobNumber(QString::fromUtf8(r.job1));
+        build->SetJobNumber(QString::fromUtf8(r.job2));
+        list->myProjects = {nullptr, design, build};
+        list->ProjectsVisible = {design, build};
+        open(QStringLiteral("Design"), false, false);
+        win->MakeNotes->setChecked(false);
+        win->MarkBilled->setChecked(false);
+        const QString path = saveAs(QStringLiteral("p.txt"));
+        ASSERT_TRUE(win->GenerateInvoice());
+        EXPECT_EQ(written(path), r.text);
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceV1Run, SelectedRowsAreMarkedDoneAndTheWindowCloses) {
+    fill();
+    list->myProjects = {nullptr, design};
+    open();
+    list->SelectRow(0, false);
+    win->ShowWhat->setCurrentIndex(1);
+    TestFiles::writeFile(tpl, "[>][notes][<]");
+    const QString path = saveAs(QStringLiteral("sel.txt"));
+    const auto first = list->GetSession(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(win->GenerateInvoice());
+    EXPECT_EQ(written(path), first->Comment() + "\\");
+    int ticked = 0;
+    for (const auto& s : {s1, s2, s3, ex})
+        ticked += s->Ticked() ? 1 : 0;
+    EXPECT_EQ(ticked, 1);
+    EXPECT_TRUE(first->Ticked());
+    EXPECT_TRUE(deleted(win)) << "the window closes after marking the selection";
+}
+
+TEST_F(InvoiceV1Run, DetailPageAndItemMarkers) {
+    fill();
+    list->myProjects = {nullptr, design};
+    struct Row {
+        const char* what;
+        QByteArray tmpl;
+        bool detail;
+        bool ok;
+        QString text;
+    } rows[] = {
+        {"no detail cuts at the page", "A [total]\\page [>][notes][<] B", false, true, "A $92.34}"},
+        {"no detail without a page", "A [>][notes][<] B", false, true, "A  B"},
+        {"a missing [<] without detail", "A [>][notes]", false, true, "A [>][notes]"},
+        {"a missing [<] with detail", "A [>][notes]", true, false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TestFiles::writeFile(tpl, r.tmpl);
+        open(QStringLiteral("Design"), false, r.detail);
+        win->MakeNotes->setChecked(false);
+        win->MarkBilled->setChecked(false);
+        dialogs.asked.clear();
+        const QString path = saveAs(QStringLiteral("d.txt"));
+        QFile::remove(path);
+        EXPECT_EQ(win->GenerateInvoice(), r.ok);
+        if (r.ok) {
+            EXPECT_EQ(written(path), r.text);
+        } else {
+            EXPECT_FALSE(QFile::exists(path));
+            ASSERT_EQ(dialogs.asked.size(), 1);
+            EXPECT_EQ(dialogs.asked[0], InvoiceTemplate::MissingMarkersMessageV1(app->VendorSite.Address));
+            EXPECT_TRUE(dialogs.asked[0].endsWith("generate a report without session and expense detail."));
+        }
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceV1Run, RtfValuesAreEscapedOnceAndNeverReadAsTags) {
+    fill();
+    list->myProjects = {nullptr, design};
+    // The kind comes from the file's name, not from a folder above it.
+    const QString folder = out.filePath(QStringLiteral("my.templates"));
+    QDir().mkpath(folder);
+    const QString rtf = folder + QStringLiteral("/inv.rtf");
+    TestFiles::writeFile(rtf, "{\\rtf1 [clientname] [total]\\par\n[>][notes]|[rate][<]\\par\n}");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(rtf);
+    open();
+    win->ClientName->setText(QStringLiteral("[total] {x}b"));
+    win->IncludingNotes->setChecked(true);
+    win->MakeNotes->setChecked(false);
+    win->MarkBilled->setChecked(false);
+    const QString path = saveAs(QStringLiteral("inv.rtf"));
+    ASSERT_TRUE(win->GenerateInvoice());
+    const QString text = written(path);
+    EXPECT_TRUE(text.startsWith("{\\rtf1 \\uc0 [total] \\{xb \\uc0 $92.34\\par\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\\uc0 \\{xb and|\\uc0 $10.00\\\n")) << "a typed } is dropped whole";
+    EXPECT_TRUE(text.contains("\\uc0 short [rate] note [>]|\\\n")) << text.toStdString();
+    EXPECT_EQ(text.count("$40.00"), 1) << "each row keeps its own rate";
+
+    // A template whose own name has no extension stops before any dialog.
+    const QString bare = folder + QStringLiteral("/Invoice");
+    TestFiles::writeFile(bare, "x");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(bare);
+    dialogs.saveRequests.clear();
+    EXPECT_FALSE(win->GenerateInvoice());
+    EXPECT_TRUE(dialogs.saveRequests.isEmpty());
+}
+
+TEST_F(InvoiceV1Run, AnRtfdPackageIsCopiedWithANewTextAndReplacedWhole) {
+    fill();
+    list->myProjects = {nullptr, design};
+    const QString pkg = templatesFolder() + QStringLiteral("/Logo.rtfd");
+    app->Prefs->FilePathInvoiceTemplate = FolderItem(pkg);
+    open();
+    win->MakeNotes->setChecked(false);
+    win->MarkBilled->setChecked(false);
+    const QString target = out.filePath(QStringLiteral("inv.rtfd"));
+    QDir().mkpath(target);
+    TestFiles::writeFile(target + QStringLiteral("/old.txt"), "old");
+    dialogs.files << FolderItem(target);
+    ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("/old.txt"))) << "the old package was replaced whole";
+    EXPECT_EQ(TestFiles::readFile(target + QStringLiteral("/logo.png")), TestFiles::readFile(pkg + "/logo.png"));
+    const QString text = written(target + QStringLiteral("/TXT.rtf"));
+    EXPECT_TRUE(text.contains("$92.34")) << text.toStdString();
+    EXPECT_FALSE(text.contains("[total]"));
+    ASSERT_EQ(shell.openedUrls.size(), 1);
+    EXPECT_EQ(shell.openedUrls[0].toLocalFile(), target) << "the package opens";
+    QStringList left = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, (QStringList{"inv.rtfd", "tpl.txt"})) << "no temporary package is left";
+}
+
+TEST_F(InvoiceV1Run, TheShippedTemplatesMatchTheirGoldenInvoices) {
+    fill({4});
+    list->myProjects = {nullptr, design};
+    design->Contact->NameOfCompany = QStringLiteral("Acme, Inc.");
+    design->Contact->City = QStringLiteral("Zürich");
+    design->Contact->TaxRate = 7.5;
+    const QString folder = templatesFolder();
+    struct Row {
+        const char* golden;
+        QString tmpl;
+        QString saveAs;
+        QString written;  // the file compared, inside the saved one for a package
+        bool detail;
+    } rows[] = {
+        {"standard-detail.rtf", folder + "/Standard.rtf", "a.rtf", "a.rtf", true},
+        {"standard-nodetail.rtf", folder + "/Standard.rtf", "b.rtf", "b.rtf", false},
+        {"plain-text.txt", folder + "/Plain Text.txt", "c.txt", "c.txt", true},
+        {"logo-TXT.rtf", folder + "/Logo.rtfd", "d.rtfd", "d.rtfd/TXT.rtf", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.golden);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(r.tmpl);
+        open(QStringLiteral("Design"), false, r.detail);
+        win->MarkBilled->setChecked(false);
+        win->MakeNotes->setChecked(false);
+        dialogs.files << FolderItem(out.filePath(r.saveAs));
+        ASSERT_TRUE(win->GenerateInvoice()) << dialogs.asked.join("|").toStdString();
+        const QByteArray got = TestFiles::readFile(out.filePath(r.written));
+        const QString path = TestFiles::fixtures(QStringLiteral("invoice_v1/") + QString::fromLatin1(r.golden));
+        if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
+            TestFiles::writeFile(path, got);
+        EXPECT_EQ(got, TestFiles::readFile(path));
+        delete win.data();
+    }
+    EXPECT_EQ(TestFiles::readFile(out.filePath("d.rtfd/logo.png")), TestFiles::readFile(folder + "/Logo.rtfd/logo.png"))
+        << "the picture member is copied byte for byte";
+}
+
+TEST_F(InvoiceV1Run, AFailedPackageWriteKeepsTheOldPackage) {
+    fill();
+    list->myProjects = {nullptr, design};
+    const QString folder = templatesFolder();
+    const QString target = out.filePath(QStringLiteral("inv.rtfd"));
+    QDir().mkpath(target);
+    TestFiles::writeFile(target + "/TXT.rtf", "the old invoice");
+    TestFiles::writeFile(target + "/logo.png", "old picture");
+    auto contents = [&] {
+        QStringList all;
+        for (const QString& name : QDir(target).entryList(QDir::Files | QDir::Hidden))
+            all << name + "=" + QString::fromLatin1(TestFiles::readFile(target + "/" + name).toHex());
+        return all;
+    };
+    const QStringList before = contents();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = nullptr;
+
+    struct Row {
+        const char* what;
+        QString tmpl;
+        std::function<void()> arrange, undo;
+        QString message;
+    } rows[] = {
+        {"a member of the copy fails", folder + "/Logo.rtfd",
+         [] { SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::WriteData); },
+         [] { SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None); },
+         "The invoice could not be saved with that filename to that location."},
+        {"a full disk: the template's files fit, the invoice does not", folder + "/Logo.rtfd",
+         [&] {
+             oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = saved;
+             small.rlim_cur = 700;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, oldHandler);
+         },
+         "There was a disk related problem saving your invoice."},
+        {"the old package cannot be moved", folder + "/Logo.rtfd",
+         [&] {
+             InvoiceGeneratorV1::SetRenamerForTests([&](const QString& from, const QString& to) {
+                 return from == target ? false : QDir().rename(from, to);
+             });
+         },
+         [] { InvoiceGeneratorV1::SetRenamerForTests({}); },
+         "Invoice already open.\n\nAnother app is using this invoice.  Please close the window showing the invoice "
+         "in that app and try again."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        app->Prefs->FilePathInvoiceTemplate = FolderItem(r.tmpl);
+        open(QStringLiteral("Design"), false, true);
+        win->MarkBilled->setChecked(false);
+        dialogs.asked.clear();
+        dialogs.files << FolderItem(target);
+        r.arrange();
+        EXPECT_FALSE(win->GenerateInvoice());
+        r.undo();
+        EXPECT_EQ(dialogs.asked, QStringList{r.message}) << dialogs.asked.join("/").toStdString();
+        EXPECT_EQ(contents(), before) << "the old package is as it was";
+        QStringList left = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"inv.rtfd", "tpl.txt"})) << "nothing half made is left: " << left.join(",").toStdString();
+        EXPECT_EQ(win->Invoice->text(), "41") << "no number is used up";
+        delete win.data();
+    }
+}
