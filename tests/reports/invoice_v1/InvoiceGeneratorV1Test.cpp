@@ -113,7 +113,7 @@ TEST_F(InvoiceV1, OpensFromWhatTheReportShows) {
     } rows[] = {{false, true, 0}, {true, true, 1}, {true, false, 0}, {false, false, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.onlySelected << r.showSessions);
-        list->SelectRow(0, false);
+        list->SelectRow(0, true);
         open(QStringLiteral("Design"), r.onlySelected, r.showSessions);
         EXPECT_EQ(win->ShowWhat->currentIndex(), r.showWhat);
         EXPECT_EQ(win->ShowDetail->isChecked(), r.showSessions);
@@ -372,7 +372,7 @@ TEST_F(InvoiceV1, DatesAndTotalFollowHideHiddenAndShowWhat) {
     EXPECT_EQ(win->Total->text(), "$100.00");
     // The selection counts billed rows whatever the box says.
     win->HideHidden->setChecked(true);
-    list->SelectRow(1, false);
+    list->SelectRow(1, true);
     win->ShowWhat->setCurrentIndex(1);
     EXPECT_EQ(win->Total->text(), "$50.00");
     EXPECT_EQ(win->WhenTo->text(), Utils::LongDateWorking(a->TheDate())) << "the dates still span the list";
@@ -556,7 +556,7 @@ TEST_F(InvoiceV1Run, SelectedRowsAreMarkedDoneAndTheWindowCloses) {
     fill();
     list->myProjects = {nullptr, design};
     open();
-    list->SelectRow(0, false);
+    list->SelectRow(0, true);
     win->ShowWhat->setCurrentIndex(1);
     TestFiles::writeFile(tpl, "[>][notes][<]");
     const QString path = saveAs(QStringLiteral("sel.txt"));
