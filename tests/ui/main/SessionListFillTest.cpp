@@ -316,7 +316,13 @@ TEST_F(SessionListFill, ASessionStoreThatRefusesThePlaceholders) {
     view().ShowZeroDurationSubtotals = true;
     list->SubtotalList = {3};
     list->UpdateSessions();
+    // The store without the tree's placeholders (the first build also made
+    // the "No Project" record, which stays).
+    list->DeleteAllRowsSafely();
+    const int64_t stored = app->SessionKeeper->GetSessionCount();
+    list->UpdateAllRows();
     ASSERT_TRUE(list->HaveSession(a1));
+    ASSERT_GT(app->SessionKeeper->GetSessionCount(), stored);
     const QString held = a1->GetUID();
     ASSERT_TRUE(held.startsWith(QStringLiteral("S-")));
 
@@ -331,6 +337,7 @@ TEST_F(SessionListFill, ASessionStoreThatRefusesThePlaceholders) {
     EXPECT_TRUE(list->SafetyLock.IsFree());
     EXPECT_EQ(list->OKToUpdate, 1);
     EXPECT_EQ(app->SessionKeeper->GetSession(held), a1) << "the held session stays";
+    EXPECT_EQ(app->SessionKeeper->GetSessionCount(), stored) << "no placeholder, earlier or refused, stays";
 
     list->UpdateAllRows();
     EXPECT_TRUE(list->HaveSession(a1));
