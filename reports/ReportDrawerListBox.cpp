@@ -261,23 +261,39 @@ void ReportDrawerListBox::rebuild() {
             checked.insert(topLevelItem(row)->text(0).toCaseFolded());
     Updater->RemoveDataAll();
     mFilling = true;
-    clear();
-    const QStringList names = StoreNames();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(names.size());
+    QStringList rows = StoreNames();
+    rows.removeAll(kDivider);
+    // A refresh of an unchanged store (the usual case) keeps the rows it has
+    // and sets their checks: making every row again costs far more.
+    bool same = rows.size() == topLevelItemCount();
+    for (int row = 0; same && row < rows.size(); ++row)
+        same = topLevelItem(row)->text(0) == rows[row];
     QList<int> toCheck;
-    for (const QString& name : names) {
-        if (name == kDivider)
-            continue;
-        auto* item = new QTreeWidgetItem(QStringList{name});
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        const bool wasChecked = checked.contains(name.toCaseFolded());
-        item->setCheckState(0, wasChecked ? Qt::Checked : Qt::Unchecked);
-        if (wasChecked)
-            toCheck << int(items.size());
-        items << item;
+    if (same) {
+        for (int row = 0; row < rows.size(); ++row) {
+            const bool wasChecked = !checked.isEmpty() && checked.contains(rows[row].toCaseFolded());
+            QTreeWidgetItem* item = topLevelItem(row);
+            const Qt::CheckState state = wasChecked ? Qt::Checked : Qt::Unchecked;
+            if (item->checkState(0) != state)
+                item->setCheckState(0, state);
+            if (wasChecked)
+                toCheck << row;
+        }
+    } else {
+        clear();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
+        for (const QString& name : rows) {
+            auto* item = new QTreeWidgetItem(QStringList{name});
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            const bool wasChecked = !checked.isEmpty() && checked.contains(name.toCaseFolded());
+            item->setCheckState(0, wasChecked ? Qt::Checked : Qt::Unchecked);
+            if (wasChecked)
+                toCheck << int(items.size());
+            items << item;
+        }
+        addTopLevelItems(items);
     }
-    addTopLevelItems(items);
     mFilling = false;
     // The checked rows' records go back into the emptied message, in row
     // order, each once (what a MyCellAction per checked row would leave),

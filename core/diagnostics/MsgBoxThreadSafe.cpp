@@ -62,6 +62,11 @@ void setPresenter(Presenter p) {
     presenter() = std::move(p);
 }
 
+bool HasWaitingMessages() {
+    QMutexLocker lock(&guard());
+    return !messages().isEmpty();
+}
+
 MsgTimer::MsgTimer() : QTimer(QCoreApplication::instance()) {
     setSingleShot(true);
     setInterval(1);

@@ -20,6 +20,9 @@ void MsgBoxThreadSafe(const QString& message);
 using Presenter = std::function<void(const QString& message)>;
 void setPresenter(Presenter presenter);
 
+// Whether messages wait to be shown (any thread).
+bool HasWaitingMessages();
+
 // The module's one timer, made on the main thread by the first request.
 class MsgTimer : public QTimer {
     Q_OBJECT

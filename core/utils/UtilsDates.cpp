@@ -328,21 +328,26 @@ namespace {
 // each of its many thousand rows, and most are alike: each text is kept (per
 // thread) for as long as the locale and its pattern stay the same.
 QString timeOfDayText(const QLocale& locale, qint64 secs, DateStyle timeStyle) {
-    const QString tp = timePattern(locale, timeStyle);
-    if (tp.isEmpty())
-        return QString();
     struct Memo {
-        QString locale;
+        bool valid = false;
+        QLocale locale;
+        DateStyle style = DateStyle::None;
         QString pattern;
         QHash<int, QString> texts;
     };
     thread_local Memo memo;
-    const QString name = locale.name();
-    if (memo.locale != name || memo.pattern != tp) {
+    // Locales compare without making their names; the pattern is asked for
+    // once per locale and style.
+    if (!memo.valid || memo.locale != locale || memo.style != timeStyle) {
         memo.texts.clear();
-        memo.locale = name;
-        memo.pattern = tp;
+        memo.locale = locale;
+        memo.style = timeStyle;
+        memo.pattern = timePattern(locale, timeStyle);
+        memo.valid = true;
     }
+    const QString& tp = memo.pattern;
+    if (tp.isEmpty())
+        return QString();
     const int ofDay = int(((secs % 86400) + 86400) % 86400);
     if (const auto it = memo.texts.constFind(ofDay); it != memo.texts.constEnd())
         return *it;

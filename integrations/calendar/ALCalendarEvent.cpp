@@ -34,6 +34,10 @@ bool ALCalendarEvent::GetIsRepeating() const {
     return false;
 }
 
+std::optional<ALCalendarEvent::StoredState> ALCalendarEvent::GetStoredState() const {
+    return std::nullopt;
+}
+
 void ALCalendarEvent::SetEndDate(const std::optional<Date>&) {}
 void ALCalendarEvent::SetIsAllDay(bool) {}
 void ALCalendarEvent::SetLocation(const QString&) {}

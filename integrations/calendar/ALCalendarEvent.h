@@ -27,6 +27,20 @@ public:
     // single event and for an occurrence that was changed on its own.
     bool isRepeating() const { return GetIsRepeating(); }
 
+    // Which stored event this object was read from, and in which state: two
+    // objects with equal states hold the same values, so a reader may keep
+    // what it took from the first. None when the store cannot tell, and for
+    // an object changed since it was read.
+    struct StoredState {
+        // Where the event is kept and under which name; with the first
+        // version number (an occurrence's start, say) the same for every
+        // object of this event.
+        QString place, item;
+        qint64 version[4] = {0, 0, 0, 0};
+        bool operator==(const StoredState&) const = default;
+    };
+    std::optional<StoredState> storedState() const { return GetStoredState(); }
+
 protected:
     ALCalendarEvent();
 
@@ -36,6 +50,7 @@ protected:
     virtual std::optional<Date> GetOccurrence() const;
     virtual std::optional<Date> GetStartDate() const;
     virtual bool GetIsRepeating() const;
+    virtual std::optional<StoredState> GetStoredState() const;
     virtual void SetEndDate(const std::optional<Date>& date);
     virtual void SetIsAllDay(bool value);
     virtual void SetLocation(const QString& location);

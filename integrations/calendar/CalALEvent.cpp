@@ -7,6 +7,7 @@
 #include "integrations/calendar/CalParser.h"
 #include "model/calendar/Cal.h"
 #include "model/session/Session.h"
+#include "model/stores/FoldedKey.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 
@@ -40,10 +41,12 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link,
         // One reading of the clock serves both the offset and a missing
         // modification date.
         const Date now = Date::now();
-        Date modified = event.modificationDate().value_or(now);
+        const std::optional<Date> own = event.modificationDate();
+        Date modified = own.value_or(now);
         modified.SetGMTOffset(now.GMTOffset());
         mValues.modificationDate = modified;
         mValues.uid = event.uid();
+        mSessionKey = FoldedKey(mValues.uid);
         mValues.summary = event.title();
         mValues.shortSummary = CalParser::GetTitleShort(mValues.summary);
         mValues.notes = event.notes();
@@ -65,9 +68,18 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link,
         EndDate = mValues.end;
         if (start && end)
             mValues.hash = Utils::EventHash(*start, *end, mValues.notes, mValues.summary, mValues.calendarTitle);
+        mWhole = own.has_value();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalALEvent.Constructor"), 3, &e);
     }
+}
+
+CalALEvent CalALEvent::BoundTo(std::shared_ptr<Cal> link, const std::optional<Date>& readAt) const {
+    CalALEvent copy(*this);
+    copy.mValues.calendar = std::move(link);
+    if (readAt && copy.CreationDate < *readAt)
+        copy.CreationDate = *readAt;
+    return copy;
 }
 
 void CalALEvent::Resolve() {

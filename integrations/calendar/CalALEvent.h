@@ -41,6 +41,14 @@ public:
     // last modification, in either direction.
     bool IsNewer(Session& session) const;
     QString CalendarUid() const { return mValues.calendarUid; }
+    // True when every value came from the event itself: nothing failed while
+    // reading it and it had its own modification date (none is "now").
+    bool IsWhole() const { return mWhole; }
+    // The uid as the session store's index keys it.
+    const QString& SessionKey() const { return mSessionKey; }
+    // A copy for the link that imports it (a read thread's snapshots may
+    // carry none), made no earlier than `readAt`.
+    CalALEvent BoundTo(std::shared_ptr<Cal> link, const std::optional<Date>& readAt) const;
 
     // The moment an event holds shown on the local wall clock, with the
     // offset in force at that moment: the time the calendar program shows.
@@ -53,4 +61,6 @@ public:
 
 private:
     CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link, const std::optional<KnownCalendar>& known);
+    bool mWhole = false;
+    QString mSessionKey;
 };

@@ -18,6 +18,7 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/cSessionKeeper.h"
+#include "platform/Clock.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
@@ -25,6 +26,8 @@
 #include "storage/datafile/File.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
 #include <QTimer>
 
 #include <cmath>
@@ -122,12 +125,39 @@ int CalMac::RecordCallsOffMainThread() {
 
 // ---- the read thread ----
 
+// A link's snapshots of its last read, by stored event. Each was made under
+// the same conditions: the calendar's identifier and title (the fingerprint
+// holds the title), the clock and its zone, and the offset now (the
+// modification date carries it). When any of these changed, every snapshot
+// is made again.
+struct CalReadMemo {
+    struct Conditions {
+        QString calendarUid, calendarTitle;
+        const Clock* clock = nullptr;
+        QByteArray zone;
+        int offsetNow = 0, offsetFrom = 0;
+        bool operator==(const Conditions&) const = default;
+    };
+    struct Entry {
+        ALCalendarEvent::StoredState state;
+        std::shared_ptr<const CalALEvent> snapshot;
+        quint64 read = 0;
+    };
+    // Held by one read at a time; a read that finds it taken makes all its
+    // snapshots and keeps none (it never waits, holding the calendar lock).
+    QMutex lock;
+    Conditions conditions;
+    QHash<QString, Entry> entries;
+    quint64 reads = 0;
+};
+
 BulkReadCalThread::BulkReadCalThread(const Date& from, const Date& to, const std::shared_ptr<CalMac>& link)
-    : FromDate(from), ToDate(to), mLink(link), mLinkForEvents(link) {
+    : FromDate(from), ToDate(to), mLink(link) {
     if (link) {
         if (const auto calendar = link->CalendarImportExport())
             mCalendarUid = calendar->uid();
         mKey = link->GetCalKey(false);
+        mMemo = link->mMemo;
     }
 }
 
@@ -143,8 +173,10 @@ void BulkReadCalThread::run() {
         }
         const auto store = ALCalendarKit::GetStore();
         const auto calendar = store ? store->CalendarWithUID(mCalendarUid) : nullptr;
+        const Date readAt = Date::now();
         const ALCalendarEventList raw = store ? store->Events(FromDate, ToDate, calendar) : nullptr;
-        auto batch = std::make_shared<std::vector<std::unique_ptr<CalALEvent>>>();
+        auto batch = std::make_shared<CalMac::ReadBatch>();
+        batch->readAt = readAt;
         // Every event of the query is of this one calendar: its title is read
         // once, not once per event.
         const CalALEvent::KnownCalendar known{calendar ? calendar->uid() : QString(),
@@ -152,37 +184,84 @@ void BulkReadCalThread::run() {
         // A query for the link's own calendar answers its events only: none
         // needs its calendar looked up again (each look-up asks the disk).
         const bool onlyKnown = calendar && calendar->uid().compare(mKey, Qt::CaseInsensitive) == 0;
+        // Snapshots of unchanged events are taken from the last read.
+        CalReadMemo* memo = onlyKnown && mMemo && mMemo->lock.tryLock() ? mMemo.get() : nullptr;
+        struct MemoHeld {
+            CalReadMemo* memo;
+            ~MemoHeld() {
+                if (memo)
+                    memo->lock.unlock();
+            }
+        } const memoHeld{memo};
+        bool whole = true;
         if (raw) {
+            batch->events.reserve(raw->size());
+            quint64 read = 0;
+            if (memo) {
+                const auto clock = Clock::current();
+                CalReadMemo::Conditions now{known.uid, known.title, clock.get(), qgetenv("TZ"),
+                                            clock->localOffsetSecondsAt(readAt.UnixSeconds()),
+                                            clock->localOffsetSecondsAt(FromDate.UnixSeconds())};
+                if (!(now == memo->conditions)) {
+                    memo->entries.clear();
+                    memo->conditions = std::move(now);
+                }
+                read = ++memo->reads;
+            }
             for (const auto& event : *raw) {
                 if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                     Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+                    whole = false;
                     break;
                 }
                 if (!event)
                     continue;
                 if (onlyKnown) {
-                    batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents, known));
+                    std::optional<ALCalendarEvent::StoredState> state;
+                    if (memo) {
+                        try {
+                            state = event->storedState();
+                        } catch (const std::exception&) {
+                        }
+                    }
+                    if (state) {
+                        const auto kept = memo->entries.find(state->item);
+                        if (kept != memo->entries.end() && kept->state == *state) {
+                            kept->read = read;
+                            batch->events.push_back(kept->snapshot);
+                            continue;
+                        }
+                    }
+                    auto made = std::make_shared<const CalALEvent>(*event, nullptr, known);
+                    if (state && made->IsWhole())
+                        memo->entries.insert(state->item, {*state, made, read});
+                    batch->events.push_back(std::move(made));
                     continue;
                 }
                 const auto eventCalendar = event->calendar();
                 if (!eventCalendar || eventCalendar->uid().compare(mKey, Qt::CaseInsensitive) != 0)
                     continue;
                 if (eventCalendar->uid() == known.uid)
-                    batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents, known));
+                    batch->events.push_back(std::make_shared<const CalALEvent>(*event, nullptr, known));
                 else
-                    batch->push_back(std::make_unique<CalALEvent>(*event, mLinkForEvents));
+                    batch->events.push_back(std::make_shared<const CalALEvent>(*event, nullptr));
+            }
+            // Events the read no longer answers leave the memo.
+            if (memo && whole && size_t(memo->entries.size()) > batch->events.size()) {
+                for (auto it = memo->entries.begin(); it != memo->entries.end();)
+                    it = it->read == read ? std::next(it) : memo->entries.erase(it);
             }
         }
-        mLinkForEvents.reset();
         // The records change on the main thread only: the whole batch goes
         // there at once, and this thread never waits for it.
-        if (!batch->empty()) {
+        if (!batch->events.empty()) {
             std::weak_ptr<CalMac> weak = mLink;
             if (const auto link = mLink.lock())
                 ++link->mImportsPosted;
-            MainThread::post([weak, batch] {
+            std::shared_ptr<const CalMac::ReadBatch> handed = std::move(batch);
+            MainThread::post([weak, handed] {
                 if (const auto link = weak.lock()) {
-                    link->ImportBatch(std::move(*batch));
+                    link->ImportBatch(handed);
                     --link->mImportsPosted;
                 }
             });
@@ -190,13 +269,12 @@ void BulkReadCalThread::run() {
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("BulkReadCalThread exception."), 3);
     }
-    mLinkForEvents.reset();
     IsRunning = false;
 }
 
 // ---- the link ----
 
-CalMac::CalMac(const QString& name, const QString& key) : Cal(name, key) {
+CalMac::CalMac(const QString& name, const QString& key) : Cal(name, key), mMemo(std::make_shared<CalReadMemo>()) {
     mIsValid = false;
     Init(name, key);
 }
@@ -419,39 +497,74 @@ bool CalMac::UpdateOneProjectAddSession(const std::shared_ptr<Project>& project,
 }
 
 void CalMac::ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events) {
+    auto batch = std::make_shared<ReadBatch>();
+    batch->events.reserve(events.size());
+    for (auto& event : events)
+        batch->events.push_back(std::move(event));
+    ImportBatch(std::shared_ptr<const ReadBatch>(std::move(batch)));
+}
+
+void CalMac::ImportBatch(const std::shared_ptr<const ReadBatch>& batch) {
     onMainThread("CalMac.ImportBatch");
-    if (ThreadKeeper::ShouldAbort() || events.empty())
+    if (ThreadKeeper::ShouldAbort() || !batch || batch->events.empty())
         return;
     App* app = App::instance();
-    const bool freeze = events.size() > 6;
+    const bool freeze = batch->events.size() > 6;
     if (freeze && app)
         app->Freeze = true;
     ++mImportsRunning;
-    importSlice(std::make_shared<std::vector<std::unique_ptr<CalALEvent>>>(std::move(events)), 0, freeze);
+    importSlice(batch, 0, freeze);
+}
+
+bool CalMac::AlreadyTaken(const CalALEvent& e) const {
+    if (e.IsRepeatingEvent() || !e.StartDate || !e.EndDate || *e.EndDate < *e.StartDate)
+        return false;
+    const int64_t d = e.GetDuration();
+    if (d != 0 && d % 86400 == 0)
+        return false;
+    const QString& hash = e.values().hash;
+    if (hash.isEmpty() || mRemovedEvents.contains(e.values().uid))
+        return false;
+    App* app = App::instance();
+    const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSessionbyCalKey(e.SessionKey()) : nullptr;
+    if (!s || s->Deleted() || s->CalEventHash != hash)
+        return false;
+    // Such a session's update compares fingerprints first and stops there;
+    // only a project gone or deleted would take the event elsewhere.
+    const auto project = s->myProject();
+    return project && !project->Deleted();
 }
 
 // A large batch (thousands of events) would hold the main thread for as long
 // as its import takes: it goes in slices of a few milliseconds, each queued
-// behind what waits on the event loop, under one freeze.
-void CalMac::importSlice(const std::shared_ptr<std::vector<std::unique_ptr<CalALEvent>>>& events, size_t from,
-                         bool freeze) {
+// behind what waits on the event loop, under one freeze. Events the sessions
+// already took as they stand cost a look-up each.
+void CalMac::importSlice(const std::shared_ptr<const ReadBatch>& batch, size_t from, bool freeze) {
     QElapsedTimer slice;
     slice.start();
+    const auto& events = batch->events;
     size_t i = from;
-    for (; i < events->size(); ++i) {
+    std::shared_ptr<Cal> self;
+    for (; i < events.size(); ++i) {
         if (ThreadKeeper::ShouldAbort()) {
-            i = events->size();
+            i = events.size();
             break;
         }
         if (i - from >= kImportSliceEvents && slice.elapsed() >= kImportSliceMs)
             break;
-        ExternalEventChange(*(*events)[i]);
+        const CalALEvent& snapshot = *events[i];
+        if (AlreadyTaken(snapshot))
+            continue;
+        if (!self)
+            self = shared_from_this();
+        CalALEvent event = snapshot.BoundTo(self, batch->readAt);
+        ExternalEventChange(event);
     }
-    if (i < events->size()) {
+    if (i < events.size()) {
         std::weak_ptr<CalMac> weak = shared_from_this();
-        MainThread::post([weak, events, i, freeze] {
+        MainThread::post([weak, batch, i, freeze] {
             if (const auto self = weak.lock()) {
-                self->importSlice(events, i, freeze);
+                self->importSlice(batch, i, freeze);
             } else if (App* app = App::instance(); freeze && app) {
                 app->Unfreeze(10);
             }

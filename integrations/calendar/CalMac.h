@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@ class Session;
 class cCalendarFinder;
 
 class CalMac;
+struct CalReadMemo;
 
 // Writes sessions to events of one calendar under the calendar lock, from
 // snapshots; each outcome goes back to the main thread, queued.
@@ -73,9 +75,9 @@ protected:
 
 private:
     std::weak_ptr<CalMac> mLink;
-    std::shared_ptr<Cal> mLinkForEvents;
     QString mCalendarUid;
     QString mKey;
+    std::shared_ptr<CalReadMemo> mMemo;
 };
 
 // The working calendar link: one calendar of the calendar store, found by its
@@ -138,6 +140,17 @@ public:
     // Main thread: the batch a read thread read. Dropped when the threads
     // are being stopped.
     void ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events);
+    // What a read hands to the main thread: its snapshots (shared with the
+    // link's memo, never changed) and the moment it read them.
+    struct ReadBatch {
+        std::vector<std::shared_ptr<const CalALEvent>> events;
+        std::optional<Date> readAt;
+    };
+    void ImportBatch(const std::shared_ptr<const ReadBatch>& batch);
+    // True when importing the event would change nothing: a session took it
+    // as it stands (same fingerprint) and nothing about the event itself
+    // asks for a message or a log line. Main thread.
+    bool AlreadyTaken(const CalALEvent& event) const;
 
     bool EventAdded(const std::shared_ptr<ALCalendarEvent>& event) override;
     bool EventChanged(const std::shared_ptr<ALCalendarEvent>& event) override;
@@ -193,8 +206,10 @@ private:
     // this many events (small batches go in one).
     static constexpr qint64 kImportSliceMs = 5;
     static constexpr size_t kImportSliceEvents = 8;
-    void importSlice(const std::shared_ptr<std::vector<std::unique_ptr<CalALEvent>>>& events, size_t from,
-                     bool freeze);
+    void importSlice(const std::shared_ptr<const ReadBatch>& batch, size_t from, bool freeze);
+    // The last read's snapshots, kept with the stored state they were made
+    // from: a read makes snapshots only of the events that changed.
+    std::shared_ptr<CalReadMemo> mMemo;
     // Events this link removed for deleted sessions (main thread).
     QSet<QString> mRemovedEvents;
     int mImportsRunning = 0;

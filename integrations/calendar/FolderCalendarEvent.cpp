@@ -7,6 +7,8 @@
 
 #include <libical/ical.h>
 
+#include <limits>
+
 using namespace FolderCalendarShared;
 
 namespace {
@@ -175,6 +177,19 @@ std::optional<Date> FolderCalendarEvent::GetOccurrence() const {
 std::optional<Date> FolderCalendarEvent::GetStartDate() const {
     const Kept& k = kept();
     return toDate(k.ruleInstance ? std::optional<qint64>(mOccurrence->start) : k.values->start);
+}
+
+std::optional<ALCalendarEvent::StoredState> FolderCalendarEvent::GetStoredState() const {
+    if (mFile.docOwned || mFile.fileName.isEmpty() || mCalendarUid != mFile.calendarUid)
+        return std::nullopt;
+    StoredState state;
+    state.place = mFile.calendarUid;
+    state.item = mFile.fileName;
+    state.version[0] = mOccurrence ? mOccurrence->occurrence : std::numeric_limits<qint64>::min();
+    state.version[1] = mFile.stamp.modifiedNs;
+    state.version[2] = mFile.stamp.size;
+    state.version[3] = qint64(mFile.stamp.inode);
+    return state;
 }
 
 bool FolderCalendarEvent::GetIsRepeating() const {

@@ -49,6 +49,8 @@ protected:
     std::optional<Date> GetOccurrence() const override;
     std::optional<Date> GetStartDate() const override;
     bool GetIsRepeating() const override;
+    // The file's stamp while this object holds the file as read.
+    std::optional<StoredState> GetStoredState() const override;
     void SetEndDate(const std::optional<Date>& date) override;
     void SetIsAllDay(bool value) override;
     void SetLocation(const QString& location) override;

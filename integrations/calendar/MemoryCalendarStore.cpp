@@ -107,8 +107,9 @@ private:
 
 class MemoryCalendarEvent : public ALCalendarEvent {
 public:
-    MemoryCalendarEvent(std::shared_ptr<MemoryCalendarStore> store, MemoryCalendarStore::EventValues values)
-        : mValues(std::move(values)) {
+    MemoryCalendarEvent(std::shared_ptr<MemoryCalendarStore> store, MemoryCalendarStore::EventValues values,
+                        std::optional<qint64> version = std::nullopt)
+        : mValues(std::move(values)), mVersion(version) {
         mStore = std::move(store);
     }
 
@@ -132,6 +133,7 @@ public:
         if (!values)
             throw NilObjectException(QStringLiteral("The calendar no longer holds the event"));
         mValues = *values;
+        mVersion.reset();
     }
 
 protected:
@@ -161,20 +163,24 @@ protected:
     }
     void SetCalendar(const std::shared_ptr<ALCalendar>& calendar) override {
         memory().hook(QStringLiteral("SetCalendar"));
+        mVersion.reset();
         if (!calendar)
             throw NilObjectException(QStringLiteral("No calendar to move the event to"));
         mValues.calendarUid = calendar->uid();
     }
     void SetNotes(const QString& notes) override {
         memory().hook(QStringLiteral("SetNotes"));
+        mVersion.reset();
         mValues.notes = notes;
     }
     void SetTitle(const QString& title) override {
         memory().hook(QStringLiteral("SetTitle"));
+        mVersion.reset();
         mValues.title = title;
     }
     void SetURL(const QString& url) override {
         memory().hook(QStringLiteral("SetURL"));
+        mVersion.reset();
         mValues.url = acceptedUrl(url);
     }
     std::optional<Date> GetEndDate() const override {
@@ -197,24 +203,36 @@ protected:
         memory().hook(QStringLiteral("GetStartDate"));
         return mValues.start;
     }
+    std::optional<StoredState> GetStoredState() const override {
+        if (!mVersion)
+            return std::nullopt;
+        StoredState state;
+        state.item = mValues.uid;
+        state.version[1] = *mVersion;
+        return state;
+    }
     bool GetIsRepeating() const override {
         memory().hook(QStringLiteral("GetIsRepeating"));
         return mValues.repeating;
     }
     void SetEndDate(const std::optional<Date>& date) override {
         memory().hook(QStringLiteral("SetEndDate"));
+        mVersion.reset();
         mValues.end = date;
     }
     void SetIsAllDay(bool value) override {
         memory().hook(QStringLiteral("SetIsAllDay"));
+        mVersion.reset();
         mValues.allDay = value;
     }
     void SetLocation(const QString& location) override {
         memory().hook(QStringLiteral("SetLocation"));
+        mVersion.reset();
         mValues.location = location;
     }
     void SetStartDate(const std::optional<Date>& date) override {
         memory().hook(QStringLiteral("SetStartDate"));
+        mVersion.reset();
         mValues.start = date;
     }
 
@@ -222,6 +240,8 @@ private:
     MemoryCalendarStore& memory() const { return static_cast<MemoryCalendarStore&>(*mStore); }
 
     MemoryCalendarStore::EventValues mValues;
+    // The stored event's version when this object was read unchanged.
+    std::optional<qint64> mVersion;
 };
 
 class MemoryCalendarTask : public ALCalendarTask {
@@ -374,6 +394,7 @@ void MemoryCalendarStore::RemoveCalendarDirectly(const QString& uid) {
 void MemoryCalendarStore::PutEvent(const EventValues& values) {
     QMutexLocker locker(&mLock);
     mEvents[values.uid] = values;
+    mEventVersions[values.uid] = ++mLastVersion;
 }
 
 void MemoryCalendarStore::PutTask(const TaskValues& values) {
@@ -537,25 +558,25 @@ std::shared_ptr<ALCalendarTask> MemoryCalendarStore::TaskWithUID(const QString& 
 
 ALCalendarEventList MemoryCalendarStore::Events(const Date& start, const Date& end,
                                                 const QStringList& calendarUids) {
-    std::vector<EventValues> found;
+    std::vector<std::pair<EventValues, qint64>> found;
     {
         QMutexLocker locker(&mLock);
         mEventQueries << calendarUids;
         for (const auto& [uid, values] : mEvents) {
             if ((calendarUids.isEmpty() || calendarUids.contains(values.calendarUid)) &&
                 overlaps(values, start, end))
-                found.push_back(values);
+                found.emplace_back(values, mEventVersions.at(uid));
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const EventValues& a, const EventValues& b) {
-        if (*a.start != *b.start)
-            return *a.start < *b.start;
-        return a.uid < b.uid;
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (*a.first.start != *b.first.start)
+            return *a.first.start < *b.first.start;
+        return a.first.uid < b.first.uid;
     });
     auto events = std::make_shared<std::vector<std::shared_ptr<ALCalendarEvent>>>();
     const auto self = std::static_pointer_cast<MemoryCalendarStore>(shared_from_this());
-    for (auto& values : found)
-        events->push_back(std::make_shared<MemoryCalendarEvent>(self, std::move(values)));
+    for (auto& [values, version] : found)
+        events->push_back(std::make_shared<MemoryCalendarEvent>(self, std::move(values), version));
     return events;
 }
 

@@ -108,6 +108,9 @@ private:
     mutable QMutex mLock;
     std::map<QString, CalendarValues> mCalendars;
     std::map<QString, EventValues> mEvents;
+    // Each stored event's version: a new one at every put or save.
+    std::map<QString, qint64> mEventVersions;
+    qint64 mLastVersion = 0;
     std::map<QString, TaskValues> mTasks;
     QString mRefusal;
     std::function<void(const QString&)> mFault;

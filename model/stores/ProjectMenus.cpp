@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
+#include <string_view>
 #include <vector>
 
 const QString ProjectKeeper_o::kDivider = QStringLiteral("---");
@@ -112,6 +114,33 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjects(
     return result;
 }
 
+namespace {
+
+// Appends the text with each character folded as a comparison ignoring case
+// folds it (code point by code point): two folded texts compare plainly, code
+// unit by code unit, as the texts compare ignoring case.
+void appendFolded(std::u16string& out, const QString& text) {
+    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i];
+        if (u < 0x80) {
+            out.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(c[i + 1])) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(u, c[i + 1]));
+            out.push_back(QChar::highSurrogate(folded));
+            out.push_back(QChar::lowSurrogate(folded));
+            ++i;
+            continue;
+        }
+        out.push_back(char16_t(QChar::toCaseFolded(char32_t(u))));
+    }
+}
+
+}  // namespace
+
 void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
     // The orders are read once into a small table and the table is sorted:
     // comparing through the records themselves reaches into memory spread
@@ -131,11 +160,37 @@ void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
     }
     if (sorted)
         return;
-    std::stable_sort(keys.begin(), keys.end(), [&projects](const Key& a, const Key& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return projects[a.index]->Name().compare(projects[b.index]->Name(), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
+    // Between equal orders, names ignoring case: each name is folded once
+    // into one buffer and the folded texts are compared plainly, instead of
+    // folding both names again at every comparison.
+    struct Named {
+        size_t index;
+        size_t from, length;
+    };
+    std::u16string folded;
+    std::vector<Named> named;
+    for (size_t from = 0; from < keys.size();) {
+        size_t to = from + 1;
+        while (to < keys.size() && keys[to].order == keys[from].order)
+            ++to;
+        if (to - from > 1) {
+            named.clear();
+            folded.clear();
+            for (size_t i = from; i < to; ++i) {
+                const size_t start = folded.size();
+                appendFolded(folded, projects[keys[i].index]->Name());
+                named.push_back({keys[i].index, start, folded.size() - start});
+            }
+            const std::u16string_view all(folded);
+            std::stable_sort(named.begin(), named.end(), [all](const Named& a, const Named& b) {
+                return all.substr(a.from, a.length) < all.substr(b.from, b.length);
+            });
+            for (size_t i = from; i < to; ++i)
+                keys[i].index = named[i - from].index;
+        }
+        from = to;
+    }
     ProjectList ordered;
     ordered.reserve(projects.size());
     for (const Key& k : keys)

@@ -88,9 +88,13 @@ std::shared_ptr<Session> cSessionKeeper::GetDeletedSession(const QString& uid) c
 }
 
 std::shared_ptr<Session> cSessionKeeper::GetSessionbyCalUID(const QString& calUID) const {
-    if (calUID.isEmpty())
+    return GetSessionbyCalKey(key(calUID));
+}
+
+std::shared_ptr<Session> cSessionKeeper::GetSessionbyCalKey(const QString& calKey) const {
+    if (calKey.isEmpty())
         return nullptr;
-    const auto it = mMapCalUidToUid.constFind(key(calUID));
+    const auto it = mMapCalUidToUid.constFind(calKey);
     if (it == mMapCalUidToUid.constEnd())
         return nullptr;
     if (auto live = GetSession(it.value()))

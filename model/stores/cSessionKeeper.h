@@ -61,6 +61,9 @@ public:
     std::shared_ptr<Session> GetDeletedSession(const QString& uid) const;
     // The session of a calendar event, live or erased during this run.
     std::shared_ptr<Session> GetSessionbyCalUID(const QString& calUID) const;
+    // The same for an identifier already made into the index's key
+    // (FoldedKey), as a calendar read prepares it off the main thread.
+    std::shared_ptr<Session> GetSessionbyCalKey(const QString& calKey) const;
     // Re-keys a session whose UID changed from previousUID. A session is
     // never dropped from the store: when another session already holds the
     // new UID nothing moves, the session gets previousUID back and stays

@@ -44,14 +44,15 @@ QString dateCell(Session& session) {
         qint64 day = 0;
         qint64 today = 0;
         bool relative = false;
-        QString locale;
+        QLocale locale;
         QString text;
     };
     thread_local Last last;
     const qint64 day = qint64(std::floor(session.TheDate().TotalSeconds() / 86400.0));
     const qint64 today = qint64(std::floor(Date::now().TotalSeconds() / 86400.0));
     const bool relative = Utils::PrefShowRelativeDates();
-    const QString locale = QLocale().name();
+    // Locales compare without making their names.
+    const QLocale locale;
     if (last.valid && last.day == day && last.today == today && last.relative == relative && last.locale == locale)
         return last.text;
     last = Last{true, day, today, relative, locale, session.GetDateString(true, true)};
@@ -117,11 +118,11 @@ QString RowData::DurationText(int64_t seconds, int mode) {
     if (mode < 1 || mode > 12)
         return formatter.FormatTime(seconds, mode);  // which logs the wrong mode
     struct Memo {
-        QString locale;
+        QLocale locale;
         QHash<qint64, QString> texts;
     };
     thread_local Memo memo;
-    const QString locale = QLocale().name();
+    const QLocale locale;
     if (memo.locale != locale || memo.texts.size() > 50000) {
         memo.texts.clear();
         memo.locale = locale;

@@ -95,7 +95,10 @@ public:
             rebuildSlots(slotsFor(size_t(count)));
     }
     // Gives back the room beyond the entries held.
-    void squeeze() { mEntries.shrink_to_fit(); }
+    void squeeze() {
+        mEntries.shrink_to_fit();
+        mHashes.shrink_to_fit();
+    }
     V value(const K& key) const {
         const size_t at = find(key);
         return at == kNone ? V() : mEntries[at].second;
@@ -123,6 +126,8 @@ public:
         mDead.reset();
         mSlots.clear();
         mSlots.shrink_to_fit();
+        mHashes.clear();
+        mHashes.shrink_to_fit();
     }
     qsizetype size() const { return qsizetype(mEntries.size() - (mDead ? mDead->count : 0)); }
     bool isEmpty() const { return size() == 0; }
@@ -160,24 +165,38 @@ private:
                     return i;
             return kNone;
         }
+        const uint32_t hash = hashOf(key);
         const size_t mask = mSlots.size() - 1;
-        for (size_t slot = size_t(qHash(key)) & mask;; slot = (slot + 1) & mask) {
-            const uint32_t number = mSlots[slot];
-            if (number == 0)
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const uint64_t held = mSlots[slot];
+            if (held == 0)
                 return kNone;
-            const size_t at = number - 1;
+            if (uint32_t(held >> 32) != hash)
+                continue;
+            const size_t at = size_t(uint32_t(held)) - 1;
             if (!isDead(at) && mEntries[at].first == key)
                 return at;
         }
     }
+    static uint32_t hashOf(const K& key) { return uint32_t(qHash(key)); }
     void place(size_t at) {
+        const uint32_t hash = mHashes[at];
         const size_t mask = mSlots.size() - 1;
-        size_t slot = size_t(qHash(mEntries[at].first)) & mask;
+        size_t slot = hash & mask;
         while (mSlots[slot] != 0)
             slot = (slot + 1) & mask;
-        mSlots[slot] = uint32_t(at + 1);
+        mSlots[slot] = (uint64_t(hash) << 32) | uint32_t(at + 1);
     }
+    // Each key's hash is kept beside it from the moment the entries need a
+    // table: growing the table hashes no key again, and a lookup compares
+    // keys only where the hashes agree.
     void rebuildSlots(size_t slots) {
+        if (mHashes.size() != mEntries.size()) {
+            mHashes.resize(mEntries.size());
+            for (size_t i = 0; i < mEntries.size(); ++i)
+                if (!isDead(i))
+                    mHashes[i] = hashOf(mEntries[i].first);
+        }
         mSlots.assign(slots, 0);
         for (size_t i = 0; i < mEntries.size(); ++i)
             if (!isDead(i))
@@ -188,10 +207,14 @@ private:
         if (mDead)
             mDead->flags.push_back(false);
         const size_t count = mEntries.size();
-        if (!mSlots.empty() && roomFor(count, mSlots.size()))
+        if (!mSlots.empty() && roomFor(count, mSlots.size())) {
+            mHashes.push_back(hashOf(key));
             place(count - 1);
-        else if (!mSlots.empty() || count >= kIndexFrom)
+        } else if (!mSlots.empty() || count >= kIndexFrom) {
+            if (!mSlots.empty())
+                mHashes.push_back(hashOf(key));
             rebuildSlots(slotsFor(count));
+        }
     }
     // Drops the dead entries, keeping the order of the rest.
     void closeUp() {
@@ -202,6 +225,7 @@ private:
                 live.push_back(std::move(mEntries[i]));
         mEntries = std::move(live);
         mDead.reset();
+        mHashes.clear();
         if (!mSlots.empty())
             rebuildSlots(slotsFor(mEntries.size()));
     }
@@ -212,7 +236,9 @@ private:
         size_t count = 0;
     };
     std::vector<Entry> mEntries;
-    std::vector<uint32_t> mSlots;  // entry number + 1; 0 free
+    // Per slot: the key's hash above, the entry number + 1 below; 0 free.
+    std::vector<uint64_t> mSlots;
+    std::vector<uint32_t> mHashes;  // per entry, while there is a table
     std::unique_ptr<Dead> mDead;
 };
 

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <atomic>
+
 namespace {
 
 using EventValues = MemoryCalendarStore::EventValues;
@@ -45,6 +47,8 @@ protected:
     }
     void TearDown() override {
         drain();
+        // Messages still queued would reach the next test's presenter.
+        EXPECT_TRUE(waitUntil([] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }, 5000));
         keeper->EraseAll();
         app->CalendarKeeper.reset();
         ModuleMsgBoxThreadSafe::setPresenter(nullptr);
@@ -589,6 +593,60 @@ TEST_F(CalendarSync, ReadRangesAndTheFreeze) {
         EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID(QString("F%1-0").arg(count)), nullptr);
         EXPECT_TRUE(waitUntil([&] { return !app->Freeze.load(); }, 2000));
     }
+}
+
+// A read makes snapshots only of the events that changed since the last one
+// (or of all of them once the clock's offset changed); every event is still
+// compared with its session.
+TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
+    bind(shed, true, false, true);
+    drain();
+    const auto work = link("Work");
+    EventValues v = event("R", "Garden Shed", todayAt(9), 3600);
+    v.modificationDate = todayAt(8);
+    store->PutEvent(v);
+    // Only events have notes: each snapshot reads them once.
+    std::atomic<int> notesReads{0};
+    store->SetHookFault([&](const QString& hook) {
+        if (hook == "GetNotes")
+            ++notesReads;
+    });
+    const auto read = [&] {
+        notesReads = 0;
+        work->ReadCalUpdateProjectsForced(Date::fromUnixSeconds(Date::now().UnixSeconds() - 10 * 86400.0, 0));
+        drain();
+        return notesReads.load();
+    };
+    EXPECT_EQ(read(), 1);
+    const auto s = app->SessionKeeper->GetSessionbyCalUID("R");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3600);
+
+    // Unchanged, and its session too: no new snapshot, nothing taken.
+    s->SetComment("kept here");
+    EXPECT_EQ(read(), 0);
+    EXPECT_EQ(s->Comment(), "kept here");
+
+    // Changed in the store: read again and taken.
+    advance(60);
+    v.end = Date::fromUnixSeconds(v.start->UnixSeconds() + 1800, 0);
+    v.modificationDate = todayAt(8, 30);
+    store->PutEvent(v);
+    EXPECT_EQ(read(), 1);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
+
+    // Unchanged in the store while the session's fingerprint no longer
+    // matches: the kept snapshot is taken again.
+    advance(60);
+    s->SetDurationNotIncludingRunningTimer(100);
+    s->CalEventHash = "another";
+    EXPECT_EQ(read(), 0);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
+
+    // The local offset changed: every snapshot is made again.
+    clock->setOffsetSeconds(3600);
+    EXPECT_EQ(read(), 1);
+    store->SetHookFault({});
 }
 
 TEST_F(CalendarSync, TimerReadSkippedWhileOneRuns) {

@@ -132,6 +132,35 @@ TEST_F(FolderCalendarObjects, Update) {
     EXPECT_EQ(store->TaskWithUID("task-1")->title(), "Paid");
 }
 
+// Objects read from the same file as it stands tell so; a rewritten file, an
+// object changed since it was read and another occurrence do not.
+TEST_F(FolderCalendarObjects, StoredStates) {
+    const auto state = [&](const char* uid, std::optional<Date> occurrence = std::nullopt) {
+        const auto event = store->EventWithUID(uid, occurrence);
+        return event ? event->storedState() : std::nullopt;
+    };
+    const auto first = state("utc-1");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(state("utc-1"), first);
+    EXPECT_NE(state("berlin-1"), first);
+    const auto week = state("weekly-1", utc(2026, 3, 23, 12));
+    ASSERT_TRUE(week.has_value());
+    EXPECT_NE(state("weekly-1", utc(2026, 3, 30, 12)), week) << "another occurrence";
+
+    writeFile(root + "/work/utc.ics", readFile(root + "/work/utc.ics").replace("Planning", "Planning 2"));
+    const auto rewritten = state("utc-1");
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_NE(rewritten, first);
+    EXPECT_EQ(rewritten->item, first->item);
+
+    const auto changed = store->EventWithUID("utc-1", std::nullopt);
+    changed->setTitle("Unsaved");
+    EXPECT_EQ(changed->storedState(), std::nullopt);
+    const auto moved = store->EventWithUID("utc-1", std::nullopt);
+    moved->setCalendar(store->CalendarWithUID("busy"));
+    EXPECT_EQ(moved->storedState(), std::nullopt);
+}
+
 TEST_F(FolderCalendarObjects, CalendarsAreMadeAndTitledAtSave) {
     const auto fresh = store->CreateCalendar();
     ASSERT_NE(fresh, nullptr);

@@ -5,6 +5,7 @@
 
 #include "tests/support/WaitUntil.h"
 
+#include <algorithm>
 #include <thread>
 
 class ProjectMenus : public RecordsFixture {
@@ -46,6 +47,30 @@ TEST_F(ProjectMenus, MenuOrderSortsByTheNumberThenTheName) {
               (QStringList{"neg", "b", "Alpha", "beta", "a", "x", "y"}));
     EXPECT_EQ(names(K::Regular), (QStringList{"neg", "b", "Alpha", "beta", "a", "x", "y"}))
         << "adding while a file is loaded rebuilt the menu in that order";
+}
+
+// Between equal orders the names compare as QString's comparison ignoring
+// case compares them, also beyond ASCII (folding that changes a text's
+// length, characters outside the basic plane, signs between the capitals
+// and the small letters); names equal but for case keep their order.
+TEST_F(ProjectMenus, EqualOrdersSortNamesAsACaseInsensitiveComparison) {
+    const QStringList given{QStringLiteral("zebra"), QStringLiteral("Zebra"), QStringLiteral("\u00c4rger"),
+                            QStringLiteral("\u00e4rger"), QStringLiteral("Stra\u00dfe"), QStringLiteral("STRASSE"),
+                            QStringLiteral("\u017ftar"), QStringLiteral("Star"), QStringLiteral("\U00010400x"),
+                            QStringLiteral("\U00010428a"), QStringLiteral("\u00b5"), QStringLiteral("\u039c"),
+                            QStringLiteral("[bracket"), QStringLiteral("_under"), QStringLiteral("a10"),
+                            QStringLiteral("A9"), QStringLiteral("\uffefz"), QString()};
+    ProjectKeeper_o::ProjectList projects;
+    for (const QString& name : given) {
+        auto p = std::make_shared<Project>(name, QString());
+        p->SetMenuOrder(7);
+        projects.push_back(p);
+    }
+    QStringList expected = given;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    ProjectKeeper_o::SortByMenuOrder(projects);
+    EXPECT_EQ(namesOf(projects), expected);
 }
 
 TEST_F(ProjectMenus, RegularArchivedFavouriteAndExtraLists) {

@@ -5,6 +5,7 @@
 #include "tests/ui/main/SessionListFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsUID.h"
 #include "ui/main/TimerKeeper.h"
 
 #include <QSignalSpy>
@@ -299,6 +300,52 @@ TEST_F(SessionListFill, CategoryPlaceholdersLeaveTheStoreWithTheirTree) {
     view().SearchText = QStringLiteral("a1");
     list->UpdateSessions();
     EXPECT_EQ(list->MasterSubTotal->SubTotalsBelowUs.size(), 1);
+}
+
+// A session store that refuses: the categories segment's placeholders are
+// given the UID of a session the store already holds, so the store turns
+// each of them away. The rebuild logs under its own context, the update
+// counter and the lock come back balanced, the held session stays, and the
+// list goes on: the next rebuild and a later change are followed.
+TEST_F(SessionListFill, ASessionStoreThatRefusesThePlaceholders) {
+    newCategory(QStringLiteral("Design"), Currency());
+    state->GetCurrentState()->SetSegmentedLabelState(4);
+    view().SetShowAllEmployees(true);
+    view().SetShowComplete(true);
+    view().SetDateByString(QStringLiteral("All Dates"));
+    view().ShowZeroDurationSubtotals = true;
+    list->SubtotalList = {3};
+    list->UpdateSessions();
+    // The store without the tree's placeholders (the first build also made
+    // the "No Project" record, which stays).
+    list->DeleteAllRowsSafely();
+    const int64_t stored = app->SessionKeeper->GetSessionCount();
+    list->UpdateAllRows();
+    ASSERT_TRUE(list->HaveSession(a1));
+    ASSERT_GT(app->SessionKeeper->GetSessionCount(), stored);
+    const QString held = a1->GetUID();
+    ASSERT_TRUE(held.startsWith(QStringLiteral("S-")));
+
+    Utils::detail::SetUuidSourceForTests([held] { return held.mid(2); });
+    const QString mark = Debug::WarningHistory();
+    list->UpdateAllRows();
+    Utils::detail::SetUuidSourceForTests({});
+    const QString warnings = Debug::WarningHistory().mid(mark.size());
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Session.Constructor couldn't add session to sessionkeeper")))
+        << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("SessionBox_o.CreateMasterSubtotal"))) << warnings.toStdString();
+    EXPECT_TRUE(list->SafetyLock.IsFree());
+    EXPECT_EQ(list->OKToUpdate, 1);
+    EXPECT_EQ(app->SessionKeeper->GetSession(held), a1) << "the held session stays";
+    EXPECT_EQ(app->SessionKeeper->GetSessionCount(), stored) << "no placeholder, earlier or refused, stays";
+
+    list->UpdateAllRows();
+    EXPECT_TRUE(list->HaveSession(a1));
+    EXPECT_TRUE(list->HaveSession(b1));
+    auto later = sessionAt(alpha, 2026, 3, 11, 9, 60, QStringLiteral("later"));
+    later->MyBroadcaster->ProcessQueue(true);
+    app->SessionBroadcaster->ProcessQueue(true);
+    EXPECT_TRUE(list->HaveSession(later)) << "a later session is followed";
 }
 
 TEST_F(SessionListFill, FavouritesShowTheRecentTimersAndTakeTheirSets) {
