@@ -523,6 +523,7 @@ TEST_F(ReportWinBehaviour, InvoicedReportedHidesAndShowsDoneSessions) {
     EXPECT_FALSE(box(uninvoiced, "ShowHidden")->isChecked());
     EXPECT_EQ(uninvoiced->ControlAs<QComboBox>("ProjectPop")->currentText(), "Design");
     EXPECT_TRUE(shown(uninvoiced).isEmpty()) << "Design's only session is done";
+    EXPECT_FALSE(uninvoiced->Control("NotShownRect")->isHidden()) << "the panel tells why the list is empty";
 }
 
 TEST_F(ReportWinBehaviour, ReportCommandsRebuildOnceAtTheEnd) {
