@@ -666,6 +666,8 @@ void ReportWin::OpenSwitches() {
     }
     fromPref("DaySub", &Preferences_o::ReportWinShowByDay);
     fromPref("SubProject", &Preferences_o::ReportWinShowByProject);
+    // The box may open as laid out, without a change that tells the list.
+    ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->ShowCompleteWithoutView = box("ShowHidden")->isChecked();
     ControlAs<Button>(QStringLiteral("pbInvoice"))
         ->Init(QStringLiteral("ReportsMakeInvoice"), QStringLiteral("ReportsMakeInvoiceOver"),
                QStringLiteral("ReportsMakeInvoiceDown"), QStringLiteral("Prepare an Invoice"), false, false, false,

@@ -367,6 +367,12 @@ void ReportWin::CheckBox_Action(const QString& name) {
         if (p)
             setPref(sessions ? p->ReportWinShowSessions : p->ReportWinShowExpenses, value, false);
     } else if (name == QLatin1String("ShowHidden")) {
+        // The report's list has no view state: it keeps done sessions shown
+        // or hidden by its own setting, and reloads once to follow it (not
+        // while the window is built or held by its creator).
+        list->ShowCompleteWithoutView = value;
+        list->SetUpdate(false, false, false);
+        list->SetUpdate(true, !ConstructionInProgress, false);
         if (p)
             p->ReportWinShowHidden = value;
     }

@@ -102,6 +102,20 @@ TEST_F(ReportAndInvoiceEndToEnd, ReportThenInvoiceThenTheNextRun) {
     EXPECT_GE(subtotalRows, 2) << "a month row and the grand total";
     EXPECT_NE(std::find(list->SubtotalList.begin(), list->SubtotalList.end(), 6), list->SubtotalList.end());
 
+    // Untick "Invoiced / Reported": the two done sessions go, and the total
+    // drops by their 30 and 40 minutes; ticked again they come back.
+    const int64_t allSeconds = list->GetTotalTime(true, false);
+    auto* hidden = report->ControlAs<QCheckBox>("ShowHidden");
+    ASSERT_TRUE(hidden->isChecked());
+    hidden->setChecked(false);
+    EXPECT_EQ(list->GetActiveSessions().size(), 9u) << "eight open sessions and the expense";
+    for (const auto& s : list->GetActiveSessions())
+        EXPECT_FALSE(s->GetTicked()) << s->Comment().toStdString();
+    EXPECT_EQ(list->GetTotalTime(true, false), allSeconds - 1800 - 2400);
+    hidden->setChecked(true);
+    EXPECT_EQ(list->GetActiveSessions().size(), 11u);
+    EXPECT_EQ(list->GetTotalTime(true, false), allSeconds);
+
     // Summary: month rows without the sessions under them (Month being
     // ticked, no grouping is added), and the chart follows the list.
     const int detailedRows = list->RowCount();

@@ -35,9 +35,15 @@ protected:
         win = new ReportWin(false, false);
         list = win->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
         ASSERT_NE(list, nullptr);
-        list->DeleteAllRowsSafely();
         for (int i = 0; i < 3; ++i)
-            list->AddRow({}, newSession(design, 600));
+            sessions.push_back(newSession(design, 600));
+        fillRows();
+    }
+    // Three rows of Design's sessions, put in by hand.
+    void fillRows() {
+        list->DeleteAllRowsSafely();
+        for (const auto& s : sessions)
+            list->AddRow({}, s);
     }
     void TearDown() override {
         for (const QString& name : {ReportWin::kExportReport, ReportWin::kExportReportBonus,
@@ -56,6 +62,7 @@ protected:
     }
 
     std::shared_ptr<Project> design;
+    std::vector<std::shared_ptr<Session>> sessions;
     QPointer<ReportWin> win;
     SessionBox_o* list = nullptr;
     QStringList made;
@@ -86,17 +93,20 @@ TEST_F(ReportCommands, ExportWindowGetsTheReportsList) {
 
 TEST_F(ReportCommands, OlderInvoiceWindowGetsWhatTheReportShows) {
     auto* projectPop = win->ControlAs<QComboBox>(QStringLiteral("ProjectPop"));
-    auto* sessions = win->ControlAs<QCheckBox>(QStringLiteral("ShowSessions"));
+    auto* sessionsBox = win->ControlAs<QCheckBox>(QStringLiteral("ShowSessions"));
     auto* hidden = win->ControlAs<QCheckBox>(QStringLiteral("ShowHidden"));
-    ASSERT_TRUE(projectPop && sessions && hidden);
+    ASSERT_TRUE(projectPop && sessionsBox && hidden);
     struct Case {
         int selected;
         bool sessions, hidden;
     };
     for (const Case c : {Case{1, true, true}, Case{2, true, false}, Case{3, false, true}}) {
-        select(c.selected);
-        sessions->setChecked(c.sessions);
+        // The switches first: Invoiced / Reported reloads the list, so the
+        // rows go back in before the selection.
+        sessionsBox->setChecked(c.sessions);
         hidden->setChecked(c.hidden);
+        fillRows();
+        select(c.selected);
         QWidget* w = win->mInvoice();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());

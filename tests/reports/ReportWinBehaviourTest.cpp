@@ -391,8 +391,11 @@ TEST_F(ReportWinBehaviour, ContentsSwitches) {
         {"ShowHidden to its own value", false, [&](ReportWin*) { pr().ReportWinShowHidden = false; },
          [](ReportWin* w) { w->SetShowHidden(true); }, 0,
          [&](ReportWin*, const LogCapture&) { EXPECT_FALSE(pr().ReportWinShowHidden.load()) << "nothing ran"; }},
-        {"ShowHidden while ignoring prefs", true, nullptr, [](ReportWin* w) { w->SetShowHidden(false); }, 0,
-         [&](ReportWin*, const LogCapture&) { EXPECT_FALSE(pr().ReportWinShowHidden.load()) << "written all the same"; }},
+        {"ShowHidden while ignoring prefs", true, nullptr, [](ReportWin* w) { w->SetShowHidden(false); }, 1,
+         [&](ReportWin* w, const LogCapture&) {
+             EXPECT_FALSE(pr().ReportWinShowHidden.load()) << "written all the same";
+             EXPECT_FALSE(listOf(w)->ShowCompleteWithoutView) << "the list follows";
+         }},
         {"subtotals off", false,
          [](ReportWin* w) {
              box(w, "SubProject")->setChecked(true);
@@ -470,6 +473,57 @@ TEST_F(ReportWinBehaviour, SwitchesOpenFromTheirPreferences) {
     // creator ends one count lower.
     ReportWin* held = open(true, false);
     EXPECT_EQ(listOf(held)->OKToUpdate, listOf(w)->OKToUpdate - 1);
+}
+
+TEST_F(ReportWinBehaviour, InvoicedReportedHidesAndShowsDoneSessions) {
+    // Design's hour is done; Build's half hour is not.
+    std::shared_ptr<Session> done;
+    for (const auto& s : design->GetAllSessions())
+        if (s && !s->Invisible())
+            done = s;
+    ASSERT_TRUE(done);
+    done->SetTicked(true);
+    flush();
+    auto shown = [](ReportWin* w) {
+        QStringList notes;
+        for (const auto& s : listOf(w)->GetActiveSessions())
+            notes << s->Comment();
+        notes.sort();
+        return notes;
+    };
+    ReportWin* w = open();
+    SessionBox_o* list = listOf(w);
+    auto* graph = w->ControlAs<Graph>("TheGraph");
+    ASSERT_TRUE(box(w, "ShowHidden")->isChecked());
+    EXPECT_EQ(shown(w), (QStringList{"more", "work"}));
+    EXPECT_EQ(list->GetTotalTime(true, false), 5400);
+
+    const int start = list->ResetCount();
+    box(w, "ShowHidden")->setChecked(false);
+    EXPECT_EQ(list->ResetCount() - start, 1) << "one reload";
+    EXPECT_EQ(shown(w), QStringList{"more"}) << "the done session leaves";
+    EXPECT_EQ(list->GetTotalTime(true, false), 1800) << "the totals follow";
+    EXPECT_EQ(graph->MySessions.size(), 1u) << "the chart follows";
+    EXPECT_FALSE(app->Prefs->ReportWinShowHidden.load());
+
+    box(w, "ShowHidden")->setChecked(true);
+    EXPECT_EQ(list->ResetCount() - start, 2);
+    EXPECT_EQ(shown(w), (QStringList{"more", "work"})) << "and comes back";
+    EXPECT_EQ(list->GetTotalTime(true, false), 5400);
+    EXPECT_EQ(graph->MySessions.size(), 2u);
+    EXPECT_TRUE(app->Prefs->ReportWinShowHidden.load());
+
+    // A window opening with the preference unticked hides them from the
+    // start, and so does the uninvoiced report, which unticks it while held.
+    app->Prefs->ReportWinShowHidden = false;
+    EXPECT_EQ(shown(open()), QStringList{"more"});
+    app->Prefs->ReportWinShowHidden = true;
+    ReportWin* uninvoiced = ReportWin::MakeUninvoicedReport();
+    windows << uninvoiced;
+    EXPECT_FALSE(box(uninvoiced, "ShowHidden")->isChecked());
+    EXPECT_EQ(uninvoiced->ControlAs<QComboBox>("ProjectPop")->currentText(), "Design");
+    EXPECT_TRUE(shown(uninvoiced).isEmpty()) << "Design's only session is done";
+    EXPECT_FALSE(uninvoiced->Control("NotShownRect")->isHidden()) << "the panel tells why the list is empty";
 }
 
 TEST_F(ReportWinBehaviour, ReportCommandsRebuildOnceAtTheEnd) {

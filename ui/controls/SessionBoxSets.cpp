@@ -31,12 +31,12 @@ bool SessionBox_o::isSessionValid(const std::shared_ptr<Session>& session) {
         }
         if (session->Deleted())
             return false;
-        // A list without a view state reads the view as done sessions shown,
-        // no search text and no segment, and all team members unless a
-        // team-member message chose some: it shows what its own sets and
-        // bounds admit.
+        // A list without a view state reads the view as no search text and
+        // no segment, all team members unless a team-member message chose
+        // some, and done sessions as its own setting says: it shows what its
+        // own sets and bounds admit.
         bool showAllEmployees = !NarrowedByTeamMembers;
-        bool showComplete = true;
+        bool showComplete = ShowCompleteWithoutView;
         static const QString noSearch;
         const QString* searchText = &noSearch;
         int64_t segment = 0;

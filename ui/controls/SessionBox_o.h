@@ -225,6 +225,9 @@ public:
     // follow the team-member messages: set once a message chose some, cleared
     // when one chose all.
     bool NarrowedByTeamMembers = false;
+    // Without a view state (the report window's list) done sessions show
+    // while this is set; the report's "Invoiced / Reported" box sets it.
+    bool ShowCompleteWithoutView = true;
 
     // ---- totals (every call reads the rows and the selection afresh) ----
     // Seconds of the shown or the selected items: the session rows walked

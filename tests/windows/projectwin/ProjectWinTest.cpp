@@ -3,6 +3,7 @@
 // broadcasts, keys and closing.
 #include "tests/windows/projectwin/ProjectWinFixture.h"
 
+#include "core/bus/cWaitAndUpdateMenus.h"
 #include "core/diagnostics/Debug.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CommentOldVersion1.h"
@@ -15,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSignalSpy>
 
 namespace {
 
@@ -340,6 +342,36 @@ TEST_F(ProjectWinTest, Broadcasts) {
     w->SetTitle(QStringLiteral("x"));
     EXPECT_FALSE(w->ReceiveBC(QVariant::fromValue(app->ProjectKeeper)));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Design 2 x")) << "a closing window ignores posts";
+}
+
+TEST_F(ProjectWinTest, WindowsClosingTogetherRefreshTheMenusOnceAfterAPause) {
+    // The headless records world has no countdown of its own; the real App
+    // makes this one at start.
+    app->WaitAndUpdateTimer = std::make_unique<cWaitAndUpdateMenus>();
+    QSignalSpy refreshed(app.get(), &App::menusAndDockUpdateRequested);
+    // The refresh only goes out while some window is shown.
+    ProjectWin* stays = open(design);
+    stays->show();
+    const std::vector<ProjectWin*> closing{open(design), open(support), open(support)};
+    LogCapture log;
+    // One after another without the event loop running in between, as when
+    // the file's windows close together; the menu's Close and a plain close.
+    closing[0]->Close_Action();
+    closing[1]->close();
+    closing[2]->Close_Action();
+    for (ProjectWin* w : closing)
+        EXPECT_TRUE(w->isClosing) << "each window went through its close";
+    EXPECT_FALSE(app->IsQuiting()) << "closing windows leaves the program running";
+    ASSERT_TRUE(app->WaitAndUpdateTimer->isActive()) << "the refresh is asked for";
+    EXPECT_TRUE(app->WaitAndUpdateTimer->isSingleShot());
+    EXPECT_EQ(app->WaitAndUpdateTimer->interval(), 200);
+    EXPECT_EQ(refreshed.count(), 0) << "nothing refreshed before the pause";
+
+    EXPECT_TRUE(waitUntil([&] { return refreshed.count() > 0; }));
+    EXPECT_FALSE(app->WaitAndUpdateTimer->isActive());
+    EXPECT_FALSE(waitUntil([&] { return refreshed.count() > 1; }, 500)) << "three closes, one refresh";
+    EXPECT_EQ(log.msgs().count(QStringLiteral("UpdateMenusAndDock after pause")), 1);
+    EXPECT_TRUE(stays->isVisible());
 }
 
 // Pictures of the window for a look by eye: set BELLWICK_SCREENSHOTS to a
