@@ -5,6 +5,7 @@
 
 #include "model/calendar/Cal.h"
 #include "model/project/Project.h"
+#include "model/session/Session.h"
 
 #include <QStringList>
 
@@ -32,8 +33,11 @@ public:
     void UpdateCalendarFromProject(const std::shared_ptr<Project>& p) override {
         calls << QStringLiteral("write all ") + p->Name();
     }
-    void UpdateCalendarFromSession(const std::shared_ptr<Session>&) override {
+    void UpdateCalendarFromSession(const std::shared_ptr<Session>& s) override {
         calls << QStringLiteral("write session");
+        // A deleted session's write takes its event out of the calendar.
+        if (s)
+            sessionWrites << qMakePair(s->UID, s->Deleted());
     }
     bool DeleteAll(const std::shared_ptr<Project>& p) override {
         calls << QStringLiteral("delete all ") + p->Name();
@@ -47,6 +51,7 @@ public:
     int count(const QString& call) const { return int(calls.count(call)); }
 
     QStringList calls;
+    QList<QPair<QString, bool>> sessionWrites;  // UID, deleted at the write
     bool deleteAllWorks = true;
 };
 

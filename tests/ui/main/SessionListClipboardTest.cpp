@@ -3,8 +3,13 @@
 // given (untrusted: split at single spaces and nothing more).
 #include "tests/ui/main/SessionListEditFixture.h"
 
+#include "model/stores/SyncDeviceKeeper.h"
+#include "storage/datafile/CurrentFile.h"
+#include "tests/model/RecordingCalendar.h"
+
 #include <QDrag>
 #include <QDropEvent>
+#include <QUuid>
 
 namespace {
 
@@ -101,8 +106,16 @@ TEST_F(SessionListClipboardTest, CopyPasteCutAndDuplicate) {
 }
 
 // A cut session pasted back is a change for the cloud again: its deletion
-// neither stays the last word for the cloud nor in the deleted-items list.
+// neither stays the last word for the cloud nor in the deleted-items list,
+// its calendar event is written again, and the saved file holds it as a
+// session, not as a deleted item.
 TEST_F(SessionListClipboardTest, CutThenPasteWithdrawsTheDeletion) {
+    // Beta writes its sessions to the calendar "Work" of a recording stand-in.
+    auto calendars = std::make_shared<RecordingCalendars>();
+    app->CalendarKeeper = calendars;
+    beta->SetCalendar(QStringLiteral("Work"), QString(), false, true, false, std::nullopt);
+    ASSERT_TRUE(beta->CalendarIsWriteable());
+    RecordingCal& work = *calendars->cal(QStringLiteral("Work"));
     QList<QPair<QString, bool>> changes;  // UID, deleted at delivery
     auto listener = std::make_shared<FunctionListener>([&](const QVariant& v) {
         if (auto r = v.value<SyncableDataPtr>())
@@ -118,6 +131,8 @@ TEST_F(SessionListClipboardTest, CutThenPasteWithdrawsTheDeletion) {
     ASSERT_FALSE(changes.isEmpty());
     EXPECT_EQ(changes.last(), qMakePair(uid, true));
     EXPECT_TRUE(app->DeletedItems->HaveUID(uid));
+    ASSERT_FALSE(work.sessionWrites.isEmpty());
+    EXPECT_EQ(work.sessionWrites.last(), qMakePair(uid, true)) << "the cut takes the event out";
 
     list->_EditPaste_Action();
     flush();
@@ -127,6 +142,30 @@ TEST_F(SessionListClipboardTest, CutThenPasteWithdrawsTheDeletion) {
     EXPECT_FALSE(b2->Deleted());
     EXPECT_GE(lineOf(*list, "b2"), 0);
     EXPECT_TRUE(beta->HaveSession(b2));
+    // The event is written again once the session's delayed write falls due.
+    EXPECT_TRUE(b2->CalendarChangesQueued);
+    clock->advanceMSecs(4000);
+    b2->CalendarWriteTimerFired();
+    EXPECT_EQ(work.sessionWrites.last(), qMakePair(uid, false)) << "the event is back";
+
+    // The saved file holds the session before its deleted-items block and
+    // no line of that block names it.
+    app->CurrentFile = std::make_shared<CurrentFile>();
+    app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    const QString path = TestHome::path() + QStringLiteral("/cut-paste-") +
+                         QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".bwd");
+    app->Prefs->FilePath = FolderItem(path);
+    ASSERT_TRUE(File::SaveFile());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    saved.close();
+    QFile::remove(path);
+    const qsizetype deletedBlock = text.indexOf(QStringLiteral("###Recently Deleted Items:"));
+    ASSERT_GE(deletedBlock, 0);
+    EXPECT_TRUE(text.left(deletedBlock).contains(uid));
+    EXPECT_FALSE(text.mid(deletedBlock).contains(uid));
+    app->CalendarKeeper.reset();
 }
 
 TEST_F(SessionListClipboardTest, UIDTextsAreSplitAtSingleSpacesOnly) {
