@@ -774,15 +774,7 @@ void ProjectWin::EnableMenuItems() {
         }
         start->setEnabled(true);
         item("FileExportReport")->setEnabled(true);
-        const int selected = SessionBox()->SelectedRowCount();
-        if (selected > 0) {
-            QAction* del = item("EditDelete");
-            QAction* dup = item("EditDuplicateSession");
-            del->setText(selected == 1 ? QStringLiteral("&Delete Session") : QStringLiteral("&Delete Sessions"));
-            dup->setText(selected == 1 ? QStringLiteral("D&uplicate Session") : QStringLiteral("D&uplicate Sessions"));
-            del->setEnabled(true);
-            dup->setEnabled(true);
-        }
+        SessionBox()->EnableMenuDelete();
     });
 }
 
@@ -876,6 +868,17 @@ bool ProjectWin::WindowZoom_Action() {
     Freeze = true;
     showMaximized();
     Freeze = false;
+    return true;
+}
+
+// The list's selection, whether or not the list has the focus.
+bool ProjectWin::EditDelete_Action() {
+    SessionBox()->mEditDelete(true);
+    return true;
+}
+
+bool ProjectWin::EditDuplicateSession_Action() {
+    SessionBox()->mDuplicateSession();
     return true;
 }
 

@@ -9,8 +9,11 @@
 #include "model/session/Session.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/Button.h"
+#include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/Highlight_o.h"
+#include "app/menubar/MenuBar1.h"
+#include "ui/controls/SessionBoxMessages.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/StartBut_o.h"
 #include "ui/main/ColumnList.h"
@@ -225,4 +228,44 @@ TEST_F(ProjectWinList, ResumeColumnClicksDriveTheWindow) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Design ") + suffix);
         EXPECT_EQ(w->StartBut()->Timing, step.state == Timing);
     }
+}
+
+// Delete and Duplicate from the window's menu act on the list's selection
+// even while the list does not have the focus.
+TEST_F(ProjectWinList, DeleteAndDuplicateActOnTheListsSelection) {
+    const auto a = newSession(design, 600, QStringLiteral("sketch"));
+    const auto b = newSession(design, 900, QStringLiteral("review"));
+    ProjectWin* w = open(design);
+    SessionBox_o* list = w->SessionBox();
+    QStringList asked;
+    bool confirm = false;
+    SessionBoxMessages::setPresenter([&](const SessionBoxMessages::Message& m) {
+        asked << m.text;
+        return confirm;
+    });
+    struct Reset {
+        ~Reset() { SessionBoxMessages::setPresenter({}); }
+    } reset;
+    auto selectOnly = [&](const std::shared_ptr<Session>& s) {
+        list->clearSelection();
+        list->selectionModel()->select(list->model()->index(rowOf(list, s), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        w->Comment_f()->setFocus();
+    };
+    const size_t before = design->GetAllSessions().size();
+    selectOnly(a);
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("EditDuplicateSession"), -1, w->Comment_f(), w));
+    flushAll();
+    EXPECT_EQ(design->GetAllSessions().size(), before + 1) << "a copy of the selected session";
+    EXPECT_EQ(shownNotes(list), (QStringList{"review", "sketch", "sketch"}));
+
+    selectOnly(b);
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("EditDelete"), -1, w->Comment_f(), w));
+    EXPECT_EQ(asked.size(), 1) << "asks first";
+    EXPECT_FALSE(b->Deleted()) << "declined";
+    confirm = true;
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("EditDelete"), -1, w->Comment_f(), w));
+    flushAll();
+    EXPECT_TRUE(b->Deleted());
+    EXPECT_FALSE(a->Deleted());
 }
