@@ -29,7 +29,6 @@
 #include "ui/controls/DateFieldHigh.h"
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Datefield.h"
-#include "ui/controls/Expense_Win.h"
 #include "ui/controls/SessionBox_o.h"
 
 #include <QApplication>
@@ -681,39 +680,15 @@ bool ReportWin::FileExportReport_Action() {
     return true;
 }
 
-namespace {
-// The project a new session or expense of the list is for: the default
-// project when the list holds it, else the list's first project.
-std::shared_ptr<Project> projectForNew(SessionBox_o* list) {
-    Preferences_o* p = prefs();
-    const auto fallback = p ? p->GetDefaultProject() : nullptr;
-    if (fallback && list->HaveProject(fallback))
-        return fallback;
-    for (size_t i = 1; i < list->myProjects.size(); ++i)
-        if (list->myProjects[i])
-            return list->myProjects[i];
-    if (list->ShowAllProjects)
-        return fallback;
-    return nullptr;
-}
-}  // namespace
-
+// The list makes them: for the default project when it shows it, else
+// for its first project; a list without projects beeps by itself.
 bool ReportWin::FileNewExpense_Action() {
-    const auto project = projectForNew(ControlAs<SessionBox_o>(QStringLiteral("SessionBox")));
-    if (!project) {
-        UserDialogs::instance().Beep();
-        return true;
-    }
-    auto* dialog = new Expense_Win(project, std::nullopt, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
+    ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->CreateNewExpense();
     return true;
 }
 
 bool ReportWin::FileNewSession_Action() {
-    // The list makes no new session of its own yet.
-    Debug::Msg(QStringLiteral("ReportWin.FileNewSession: the list makes no new session yet"));
-    UserDialogs::instance().Beep();
+    ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->CreateNewSession(nullptr, nullptr);
     return true;
 }
 

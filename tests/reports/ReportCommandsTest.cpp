@@ -8,10 +8,16 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
 #include "core/text/Globals.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "platform/desktop/UserDialogs.h"
 #include "reports/ReportWin.h"
+#include "storage/datafile/FileKeeper.h"
+#include "ui/controls/Expense_Win.h"
 #include "ui/controls/SessionBox_o.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -147,6 +153,75 @@ TEST_F(ReportCommands, MenuItemsWhileTheReportIsInFront) {
     EXPECT_TRUE(bar.Lookup("FileExportReport")->isEnabled());
     EXPECT_FALSE(bar.Lookup("FileNewSession")->isEnabled());
     EXPECT_FALSE(bar.Lookup("FileNewExpense")->isEnabled());
+}
+
+// File > New Session and New Expense while the report is in front: the
+// report's own list makes them, and a new session marks the file changed.
+TEST_F(ReportCommands, NewSessionAndNewExpenseGoThroughTheReportsList) {
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed(&dialogs);
+    auto expenseWindows = [] {
+        std::vector<Expense_Win*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<Expense_Win*>(w); e && !e->Refused())
+                out.push_back(e);
+        return out;
+    };
+    app->FileKeeper = FileKeeper::Create();
+    struct Drop {
+        App* app;
+        ~Drop() { app->FileKeeper.reset(); }
+    } drop{app.get()};
+    auto other = newProject("Support");
+    list->ProjectAdd(other, false);
+    list->ProjectAdd(design, false);
+    flush();
+    app->FileKeeper->Dirty = false;
+
+    const int beeps = dialogs.beeps;
+    const auto known = design->GetAllSessions();
+    ASSERT_TRUE(win->FileNewSession_Action());
+    flush();
+    std::shared_ptr<Session> made;
+    for (const auto& s : design->GetAllSessions())
+        if (std::find(known.begin(), known.end(), s) == known.end())
+            made = s;
+    ASSERT_TRUE(made) << "a new session of the default project";
+    EXPECT_TRUE(list->HaveSession(made)) << "in the report's list";
+    const int row = [&] {
+        for (int r = 0; r < list->ListCount(); ++r)
+            if (list->GetSession(r) == made)
+                return r;
+        return -1;
+    }();
+    EXPECT_GE(row, 0) << "with a row of its own";
+    EXPECT_EQ(made->myProject(), design) << "the default project, which the list shows";
+    EXPECT_EQ(made->DurationNotIncludingRunningTimer(), 0);
+    EXPECT_FALSE(made->IsTiming());
+    EXPECT_TRUE(app->FileKeeper->Dirty) << "the new session marks the file changed";
+    EXPECT_EQ(dialogs.beeps, beeps) << "no beep";
+    list->CloseCommentEditing();
+
+    // New Expense opens the expense window for the selected session's
+    // project, which is not the list's first.
+    ASSERT_GE(row, 0);
+    list->clearSelection();
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(win->FileNewExpense_Action());
+    auto windows = expenseWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->myProject, design);
+    delete windows[0];
+
+    // A list without projects makes neither; each beeps.
+    list->RemoveAllProjects(false);
+    const int count = app->SessionKeeper->GetSessionCount();
+    EXPECT_TRUE(win->FileNewSession_Action());
+    EXPECT_TRUE(win->FileNewExpense_Action());
+    EXPECT_EQ(dialogs.beeps, beeps + 2);
+    EXPECT_EQ(app->SessionKeeper->GetSessionCount(), count);
+    EXPECT_TRUE(expenseWindows().empty());
 }
 
 TEST_F(ReportCommands, CloseWindowClosesTheReportOnly) {

@@ -252,7 +252,7 @@ void ProjectWin::ShowHide() {
             Debug::Msg(QStringLiteral("GETTING SMALLER: Full window is:"));
             Debug::Msg(QStringLiteral("False"));
             Debug::Msg(QStringLiteral("ShowHIDE smaller"));
-            list->setVisible(false);
+            list->SetVisible(false);
             Dot()->setVisible(false);
             mEdges.insert(QStringLiteral("Comment_f"), QStringLiteral("LR"));
             notes->setGeometry(notes->x(), 52, notes->width(), 32);
@@ -290,7 +290,7 @@ void ProjectWin::ShowHide() {
             mEdges.insert(QStringLiteral("Comment_f"), QStringLiteral("LR"));
             notes->setGeometry(notes->x(), int(RegCommentY), notes->width(), int(RegCommentHeight));
             totals->move(totals->x(), totals->y() - 3);
-            list->setVisible(true);
+            list->SetVisible(true);
             repaint();
             for (const char* name : buttons)
                 widget(name)->setVisible(true);
@@ -657,16 +657,30 @@ void ProjectWin::UpdateHeader(bool hide) {
 }
 
 void ProjectWin::ButtonNewSession_ButtonPushed() {
-    logged("ProjectWin.ButtonNewSession.ButtonPushed", 3, [&] {
+    try {
         if (NotesDrawerOpen)
             pressNotesButton();
+        // The list beeps by itself when it shows no project; the tick
+        // still plays then.
+        SessionBox()->CreateNewSession(nullptr, nullptr);
         Sounds::PlayAddSessionSound(muted());
-    });
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ProjectWin.ButtonNewSession.ButtonPushed"), 3, std::current_exception());
+        beep();
+    }
 }
 
 void ProjectWin::ButtonNewExpense_ButtonPushed() {
-    if (NotesDrawerOpen)
-        pressNotesButton();
+    try {
+        if (NotesDrawerOpen)
+            pressNotesButton();
+        SessionBox()->CreateNewExpense();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("ProjectWin.ButtonNewExpense.ButtonPushed"), 3);
+        beep();
+    }
 }
 
 // ---------------------------------------------------------------- drawer
@@ -678,7 +692,8 @@ void ProjectWin::pressNotesButton() {
 void ProjectWin::ShowHideNotes() {
     try {
         if (!NotesDrawerOpen) {
-            SessionBox()->setVisible(false);
+            SessionBox()->HideHighlight();
+            SessionBox()->SetVisible(false);
             Dot()->setVisible(false);
             auto* notes = ProjectNotes();
             notes->SetProject(CurrentProject);
@@ -694,7 +709,7 @@ void ProjectWin::ShowHideNotes() {
             ProjectNotesHeader()->setVisible(false);
             NotesDrawerOpen = false;
             Comment_f()->setVisible(true);
-            SessionBox()->setVisible(true);
+            SessionBox()->SetVisible(true);
         }
     } catch (const std::exception& e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:ShowHideNotes"));
@@ -759,15 +774,7 @@ void ProjectWin::EnableMenuItems() {
         }
         start->setEnabled(true);
         item("FileExportReport")->setEnabled(true);
-        const int selected = SessionBox()->SelectedRowCount();
-        if (selected > 0) {
-            QAction* del = item("EditDelete");
-            QAction* dup = item("EditDuplicateSession");
-            del->setText(selected == 1 ? QStringLiteral("&Delete Session") : QStringLiteral("&Delete Sessions"));
-            dup->setText(selected == 1 ? QStringLiteral("D&uplicate Session") : QStringLiteral("D&uplicate Sessions"));
-            del->setEnabled(true);
-            dup->setEnabled(true);
-        }
+        SessionBox()->EnableMenuDelete();
     });
 }
 
@@ -861,6 +868,17 @@ bool ProjectWin::WindowZoom_Action() {
     Freeze = true;
     showMaximized();
     Freeze = false;
+    return true;
+}
+
+// The list's selection, whether or not the list has the focus.
+bool ProjectWin::EditDelete_Action() {
+    SessionBox()->mEditDelete(true);
+    return true;
+}
+
+bool ProjectWin::EditDuplicateSession_Action() {
+    SessionBox()->mDuplicateSession();
     return true;
 }
 

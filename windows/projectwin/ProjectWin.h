@@ -144,6 +144,8 @@ public:
     Q_INVOKABLE bool WindowMinimize_Action();
     Q_INVOKABLE bool WindowZoom_Action();
     Q_INVOKABLE bool FileNewSession_Action();
+    Q_INVOKABLE bool EditDelete_Action();
+    Q_INVOKABLE bool EditDuplicateSession_Action();
     Q_INVOKABLE bool FileNewExpense_Action();
 
     // ---- controls ----

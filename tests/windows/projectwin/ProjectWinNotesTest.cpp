@@ -8,6 +8,7 @@
 #include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"
 
+#include <QEnterEvent>
 #include <QLineEdit>
 
 namespace {
@@ -163,4 +164,47 @@ TEST_F(ProjectWinNotes, NameLabel) {
     EXPECT_EQ(label->TextColour(), QColor::fromRgb(ProjectDisplay::kHoverColour));
     label->MyMouseExit();
     EXPECT_EQ(label->TextColour(), QColor::fromRgb(ProjectDisplay::kNameColour));
+}
+
+// The pointer over the name of a window that is not in front changes
+// nothing, while the arrow beside it still colours the name; in the front
+// window the name itself reacts.
+TEST_F(ProjectWinNotes, HoverOnTheNameInABackWindow) {
+    ProjectWin* back = open(design);
+    ProjectWin* front = open(support);
+    QApplication::setActiveWindow(front);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == front; }));
+    const QColor name = QColor::fromRgb(ProjectDisplay::kNameColour);
+    const QColor hover = QColor::fromRgb(ProjectDisplay::kHoverColour);
+    auto enter = [](QWidget* widget) {
+        QEnterEvent event(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    auto leave = [](QWidget* widget) {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    struct Row {
+        const char* name;
+        ProjectWin* window;
+        const char* control;
+    };
+    const Row rows[] = {
+        {"the name in the back window", back, nullptr},
+        {"the arrow in the back window", back, "ProjectPopupArrows"},
+        {"the name in the front window", front, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProjectDisplay* label = row.window->lProjectDisplay();
+        QWidget* target = row.control ? qobject_cast<QWidget*>(row.window->Control(row.control)) : label;
+        ASSERT_NE(target, nullptr);
+        const bool reacts = row.control || row.window == front;
+        enter(target);
+        EXPECT_EQ(label->TextColour(), reacts ? hover : name);
+        label->MyMouseEnter();  // as if coloured before: a leave in a back window keeps it
+        leave(target);
+        EXPECT_EQ(label->TextColour(), reacts ? name : hover);
+        label->MyMouseExit();
+    }
 }
