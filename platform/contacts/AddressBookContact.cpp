@@ -124,10 +124,17 @@ cAddressBookContact::List& cAddressBookContact::PCContacts() {
     return list;
 }
 
-QString cAddressBookContactVCard::GetFullName() const {
-    const QString joined = (myCard.GivenName + QLatin1Char(' ') + myCard.FamilyName).trimmed();
-    return joined.isEmpty() ? myCard.FormattedName.trimmed() : joined;
+namespace {
+
+QString fullNameOf(const VCard& card) {
+    QString joined = (card.GivenName + QLatin1Char(' ') + card.FamilyName).trimmed();
+    return joined.isEmpty() ? card.FormattedName.trimmed() : joined;
 }
+
+}  // namespace
+
+cAddressBookContactVCard::cAddressBookContactVCard(VCard card)
+    : myCard(std::move(card)), myFullName(fullNameOf(myCard)) {}
 
 void GetContactsPCThread::Run() {
     Debug::Msg(QStringLiteral("Attempt to read Outlook contacts on wrong system"));
