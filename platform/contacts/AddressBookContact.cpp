@@ -85,13 +85,13 @@ cAddressBookContact::List cAddressBookContact::GetContacts() {
                     result.push_back(std::move(c));
             return result;
         }
-        for (VCard& card : VCardReader::ReadFolder(Folder())) {
+        VCardReader::ReadFolder(Folder(), [&result](VCard&& card) {
             if (!card.IsPersonRecord())
-                continue;
+                return;
             auto contact = std::make_shared<cAddressBookContactVCard>(std::move(card));
             if (!contact->GetDisplayName().isEmpty())
                 result.push_back(std::move(contact));
-        }
+        });
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("cAddressBookContact.GetContactsMac"), 3, std::current_exception());

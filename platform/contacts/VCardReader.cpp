@@ -186,50 +186,79 @@ QByteArray charsetOf(QByteArrayView params) {
     return cs.toByteArray().toUpper().replace('"', QByteArray()).trimmed();
 }
 
+bool isPlainAscii(const Line& l) {
+    if (isQuotedPrintable(l.params) || !isAscii(l.value))
+        return false;
+    const QByteArray charset = charsetOf(l.params);
+    return charset.isEmpty() || charset == "UTF-8";
+}
+
 QString decodedValue(const Line& l) {
     if (isQuotedPrintable(l.params))
         return decodeCharset(decodeQuotedPrintable(l.value), charsetOf(l.params));
     return decodeCharset(l.value, charsetOf(l.params));
 }
 
-QString unescaped(QStringView part, bool escaped) {
-    return escaped ? Unescape(part.toString()) : part.toString();
+QString toQString(QStringView text) {
+    return text.toString();
+}
+
+QString toQString(QLatin1String text) {
+    return QString(text);
+}
+
+// The part with its text escapes undone (\, \; \: \\ \n \N).
+template <typename View>
+QString unescaped(View part, bool escaped) {
+    if (!escaped)
+        return toQString(part);
+    QString out;
+    out.reserve(part.size());
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QChar c(part[i]);
+        if (c == u'\\' && i + 1 < part.size()) {
+            const QChar n(part[++i]);
+            out += n == u'n' || n == u'N' ? QChar(u'\n') : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // Hands the parts of a structured value up to the given index, unescaped,
 // to take(index, part): the parts end at the semicolons that are not
 // escaped. A value always has a part 0.
-template <typename Take>
-void forEachPart(QStringView value, int last, Take&& take) {
+template <typename View, typename Take>
+void forEachPart(View value, int last, Take&& take) {
     int index = 0;
     qsizetype start = 0;
     bool escaped = false;
     for (qsizetype i = 0; i <= value.size(); ++i) {
-        if (i == value.size() || value[i] == u';') {
+        const char16_t c = i < value.size() ? QChar(value[i]).unicode() : u';';
+        if (c == u';') {
             take(index, unescaped(value.sliced(start, i - start), escaped));
             if (++index > last)
                 return;
             start = i + 1;
             escaped = false;
-        } else if (value[i] == u'\\' && i + 1 < value.size()) {
+        } else if (c == u'\\' && i + 1 < value.size()) {
             escaped = true;
             ++i;
         }
     }
 }
 
-void apply(VCard& card, const Line& l) {
-    if (l.property == Property::ADR && card.HasAddress)
-        return;  // the first address wins
-    const QString value = decodedValue(l);
-    switch (l.property) {
+template <typename View>
+void applyValue(VCard& card, Property property, View value) {
+    switch (property) {
     case Property::N:
         card.FamilyName.clear();
         card.GivenName.clear();
         forEachPart(value, 1, [&](int i, QString part) { (i == 0 ? card.FamilyName : card.GivenName) = std::move(part); });
         break;
     case Property::FN:
-        card.FormattedName = Unescape(value);
+        card.FormattedName = unescaped(value, true);
         break;
     case Property::ORG:
         forEachPart(value, 0, [&](int, QString part) { card.Organization = std::move(part).trimmed(); });
@@ -245,11 +274,23 @@ void apply(VCard& card, const Line& l) {
         break;
     }
     case Property::KIND:
-        card.Kind = value.trimmed();
+        card.Kind = toQString(value).trimmed();
         break;
     default:
         break;
     }
+}
+
+void apply(VCard& card, const Line& l) {
+    if (l.property == Property::ADR && card.HasAddress)
+        return;  // the first address wins
+    // Plain ASCII, by far the most common value, is split where it lies;
+    // anything else is decoded whole first, as a charset's bytes may look
+    // like separators.
+    if (isPlainAscii(l))
+        applyValue(card, l.property, QLatin1String(l.value.data(), l.value.size()));
+    else
+        applyValue(card, l.property, QStringView(decodedValue(l)));
 }
 
 }  // namespace
@@ -276,15 +317,15 @@ QString Unescape(const QString& value) {
 
 QStringList SplitStructured(const QString& value) {
     QStringList parts;
-    forEachPart(value, std::numeric_limits<int>::max(), [&](int, QString part) { parts << std::move(part); });
+    forEachPart(QStringView(value), std::numeric_limits<int>::max(), [&](int, QString part) { parts << std::move(part); });
     return parts;
 }
 
 namespace {
 
-// Appends the cards of the text: a folder's cards go into one list without
-// being moved again for every file.
-void parseInto(const QByteArray& text, const QString& origin, std::vector<VCard>& cards) {
+// Hands each card of the text to take: a folder's cards go where the caller
+// keeps them without passing through lists of their own.
+void parseInto(const QByteArray& text, const QString& origin, const CardSink& take) {
     VCard card;
     bool inCard = false;
     bool warnedLong = false;
@@ -319,14 +360,14 @@ void parseInto(const QByteArray& text, const QString& origin, std::vector<VCard>
             if (equalsNoCase(l.value.trimmed(), "VCARD")) {
                 // A card without END ends where the next begins.
                 if (inCard)
-                    cards.push_back(std::move(card));
+                    take(std::move(card));
                 card = VCard();
                 inCard = true;
             }
             return;
         case Property::END:
             if (inCard && equalsNoCase(l.value.trimmed(), "VCARD")) {
-                cards.push_back(std::move(card));
+                take(std::move(card));
                 card = VCard();
                 inCard = false;
             }
@@ -387,10 +428,10 @@ void parseInto(const QByteArray& text, const QString& origin, std::vector<VCard>
     finishLogical();
     // A text cut short keeps the card it was in.
     if (inCard)
-        cards.push_back(std::move(card));
+        take(std::move(card));
 }
 
-void readFileInto(const QString& path, std::vector<VCard>& cards) {
+void readFileInto(const QString& path, const CardSink& take) {
     const QFileInfo info(path);
     // Links are followed: what counts is the file they reach. A device (a
     // link to /dev/zero) or a folder is no card file.
@@ -417,33 +458,41 @@ void readFileInto(const QString& path, std::vector<VCard>& cards) {
         Debug::Warning(QStringLiteral("VCardReader: file grew past the limit, skipped: ") + path, 3);
         return;
     }
-    parseInto(text, path, cards);
+    parseInto(text, path, take);
+}
+
+CardSink appendTo(std::vector<VCard>& cards) {
+    return [&cards](VCard&& card) { cards.push_back(std::move(card)); };
 }
 
 }  // namespace
 
 std::vector<VCard> Parse(const QByteArray& text, const QString& origin) {
     std::vector<VCard> cards;
-    parseInto(text, origin, cards);
+    parseInto(text, origin, appendTo(cards));
     return cards;
 }
 
 std::vector<VCard> ReadFile(const QString& path) {
     std::vector<VCard> cards;
-    readFileInto(path, cards);
+    readFileInto(path, appendTo(cards));
     return cards;
 }
 
 std::vector<VCard> ReadFolder(const QString& folder) {
     std::vector<VCard> all;
+    ReadFolder(folder, appendTo(all));
+    return all;
+}
+
+void ReadFolder(const QString& folder, const CardSink& take) {
     QDir dir(folder);
     if (!dir.exists())
-        return all;
+        return;
     const QStringList names = dir.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
                                             QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     for (const QString& name : names)
-        readFileInto(dir.filePath(name), all);
-    return all;
+        readFileInto(dir.filePath(name), take);
 }
 
 }  // namespace VCardReader
