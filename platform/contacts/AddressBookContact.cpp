@@ -85,13 +85,13 @@ cAddressBookContact::List cAddressBookContact::GetContacts() {
                     result.push_back(std::move(c));
             return result;
         }
-        for (VCard& card : VCardReader::ReadFolder(Folder())) {
+        VCardReader::ReadFolder(Folder(), [&result](VCard&& card) {
             if (!card.IsPersonRecord())
-                continue;
+                return;
             auto contact = std::make_shared<cAddressBookContactVCard>(std::move(card));
             if (!contact->GetDisplayName().isEmpty())
                 result.push_back(std::move(contact));
-        }
+        });
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("cAddressBookContact.GetContactsMac"), 3, std::current_exception());
@@ -124,10 +124,17 @@ cAddressBookContact::List& cAddressBookContact::PCContacts() {
     return list;
 }
 
-QString cAddressBookContactVCard::GetFullName() const {
-    const QString joined = (myCard.GivenName + QLatin1Char(' ') + myCard.FamilyName).trimmed();
-    return joined.isEmpty() ? myCard.FormattedName.trimmed() : joined;
+namespace {
+
+QString fullNameOf(const VCard& card) {
+    QString joined = (card.GivenName + QLatin1Char(' ') + card.FamilyName).trimmed();
+    return joined.isEmpty() ? card.FormattedName.trimmed() : joined;
 }
+
+}  // namespace
+
+cAddressBookContactVCard::cAddressBookContactVCard(VCard card)
+    : myCard(std::move(card)), myFullName(fullNameOf(myCard)) {}
 
 void GetContactsPCThread::Run() {
     Debug::Msg(QStringLiteral("Attempt to read Outlook contacts on wrong system"));

@@ -60,11 +60,11 @@ public:
 // A card of a vCard file.
 class cAddressBookContactVCard : public cAddressBookContact {
 public:
-    explicit cAddressBookContactVCard(VCard card) : myCard(std::move(card)) {}
+    explicit cAddressBookContactVCard(VCard card);
 
     // N's given and family names joined by a blank, trimmed; FN trimmed when
     // N gives nothing.
-    QString GetFullName() const override;
+    QString GetFullName() const override { return myFullName; }
     // The first component of ORG, trimmed.
     QString GetCompany() const override { return myCard.Organization.trimmed(); }
     // The first ADR's parts, as stored.
@@ -75,6 +75,10 @@ public:
     QString GetCountry() const override { return myCard.Country; }
 
     const VCard myCard;
+
+private:
+    // Made once: the menu asks every contact for its name several times.
+    const QString myFullName;
 };
 
 // A contact held in memory: the in-memory stand-in of the address book.

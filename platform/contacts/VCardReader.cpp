@@ -8,6 +8,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
 
 bool VCard::IsPersonRecord() const {
     const QString k = Kind.trimmed().toLower();
@@ -28,7 +31,7 @@ int hexDigit(char c) {
     return -1;
 }
 
-QByteArray decodeQuotedPrintable(const QByteArray& in) {
+QByteArray decodeQuotedPrintable(QByteArrayView in) {
     QByteArray out;
     out.reserve(in.size());
     for (qsizetype i = 0; i < in.size(); ++i) {
@@ -46,23 +49,102 @@ QByteArray decodeQuotedPrintable(const QByteArray& in) {
     return out;
 }
 
-QString decodeCharset(const QByteArray& bytes, const QByteArray& charset) {
-    if (charset.isEmpty() || charset.compare("UTF-8", Qt::CaseInsensitive) == 0)
+bool isAscii(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
+}
+
+QString decodeCharset(QByteArrayView bytes, const QByteArray& charset) {
+    if (charset.isEmpty() || charset.compare("UTF-8", Qt::CaseInsensitive) == 0) {
+        // Plain ASCII, by far the most common value, needs no UTF-8 decoder.
+        if (isAscii(bytes))
+            return QString::fromLatin1(bytes.data(), bytes.size());
         return QString::fromUtf8(bytes);  // invalid sequences become U+FFFD
+    }
     QStringDecoder decoder(charset.constData());
     if (!decoder.isValid())
         return QString::fromUtf8(bytes);
     return decoder.decode(bytes);
 }
 
+char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// Whether the bytes start with an upper-case ASCII word, letter case ignored.
+bool startsWithNoCase(QByteArrayView bytes, QByteArrayView upperWord) {
+    if (bytes.size() < upperWord.size())
+        return false;
+    for (qsizetype i = 0; i < upperWord.size(); ++i)
+        if (upperAscii(bytes[i]) != upperWord[i])
+            return false;
+    return true;
+}
+
+bool equalsNoCase(QByteArrayView bytes, QByteArrayView upperWord) {
+    return bytes.size() == upperWord.size() && startsWithNoCase(bytes, upperWord);
+}
+
+// Where an upper-case ASCII word lies in the bytes, letter case ignored; -1
+// when not.
+qsizetype indexOfNoCase(QByteArrayView haystack, QByteArrayView upperWord) {
+    for (qsizetype i = 0; i + upperWord.size() <= haystack.size(); ++i)
+        if (startsWithNoCase(haystack.sliced(i), upperWord))
+            return i;
+    return -1;
+}
+
+// The properties the program takes of a card; all others are skipped unread.
+enum class Property { Other, N, FN, ORG, ADR, KIND, BEGIN, END };
+
+Property propertyOf(QByteArrayView name) {
+    name = name.trimmed();
+    switch (name.size()) {
+    case 1:
+        return equalsNoCase(name, "N") ? Property::N : Property::Other;
+    case 2:
+        return equalsNoCase(name, "FN") ? Property::FN : Property::Other;
+    case 3:
+        if (equalsNoCase(name, "ORG"))
+            return Property::ORG;
+        if (equalsNoCase(name, "ADR"))
+            return Property::ADR;
+        return equalsNoCase(name, "END") ? Property::END : Property::Other;
+    case 4:
+        return equalsNoCase(name, "KIND") ? Property::KIND : Property::Other;
+    case 5:
+        return equalsNoCase(name, "BEGIN") ? Property::BEGIN : Property::Other;
+    case 24:
+        return equalsNoCase(name, "X-ADDRESSBOOKSERVER-KIND") ? Property::KIND : Property::Other;
+    default:
+        return Property::Other;
+    }
+}
+
+// A cheap look at the name before the line is split: most properties of a
+// card (TEL, EMAIL, NOTE, PHOTO...) are skipped unread.
+bool wantedName(QByteArrayView line) {
+    qsizetype end = 0;
+    while (end < line.size() && line[end] != ':' && line[end] != ';')
+        ++end;
+    qsizetype start = end;
+    while (start > 0 && line[start - 1] != '.')
+        --start;
+    if (end - start > 24)
+        return false;
+    return propertyOf(line.sliced(start, end - start)) != Property::Other;
+}
+
 struct Line {
-    QByteArray name;
-    QByteArray params;  // upper case, after the name
-    QByteArray value;
+    Property property = Property::Other;
+    QByteArrayView params;  // after the name
+    QByteArrayView value;
 };
 
-// Splits "group.NAME;params:value".
-bool splitLine(const QByteArray& line, Line& out) {
+// Splits "group.NAME;params:value" into views of the line.
+bool splitLine(QByteArrayView line, Line& out) {
     // The colon that ends the name and parameters lies outside quotes.
     bool quoted = false;
     qsizetype colon = -1;
@@ -77,87 +159,145 @@ bool splitLine(const QByteArray& line, Line& out) {
     }
     if (colon <= 0)
         return false;
-    const QByteArray head = line.left(colon);
+    const QByteArrayView head = line.first(colon);
     const qsizetype semi = head.indexOf(';');
-    QByteArray name = semi < 0 ? head : head.left(semi);
+    QByteArrayView name = semi < 0 ? head : head.first(semi);
     const qsizetype dot = name.lastIndexOf('.');
     if (dot >= 0)
-        name = name.mid(dot + 1);
-    out.name = name.trimmed().toUpper();
-    out.params = semi < 0 ? QByteArray() : head.mid(semi + 1).toUpper();
-    out.value = line.mid(colon + 1);
+        name = name.sliced(dot + 1);
+    out.property = propertyOf(name);
+    out.params = semi < 0 ? QByteArrayView() : head.sliced(semi + 1);
+    out.value = line.sliced(colon + 1);
     return true;
 }
 
-bool wanted(const QByteArray& name) {
-    return name == "N" || name == "FN" || name == "ORG" || name == "ADR" || name == "KIND" ||
-           name == "X-ADDRESSBOOKSERVER-KIND" || name == "BEGIN" || name == "END";
+bool isQuotedPrintable(QByteArrayView params) {
+    return indexOfNoCase(params, "QUOTED-PRINTABLE") >= 0;
 }
 
-// A cheap look at the name before the line is split: most properties of a
-// card (TEL, EMAIL, NOTE, PHOTO...) are skipped unread.
-bool wantedName(const QByteArray& line) {
-    qsizetype end = 0;
-    while (end < line.size() && line[end] != ':' && line[end] != ';')
-        ++end;
-    qsizetype start = end;
-    while (start > 0 && line[start - 1] != '.')
-        --start;
-    const QByteArrayView name(line.constData() + start, end - start);
-    if (name.size() > 24)
-        return false;
-    const QByteArray upper = name.trimmed().toByteArray().toUpper();
-    return wanted(upper);
-}
-
-bool isQuotedPrintable(const QByteArray& params) {
-    return params.contains("QUOTED-PRINTABLE");
-}
-
-QByteArray charsetOf(const QByteArray& params) {
-    const qsizetype at = params.indexOf("CHARSET=");
+QByteArray charsetOf(QByteArrayView params) {
+    const qsizetype at = indexOfNoCase(params, "CHARSET=");
     if (at < 0)
         return {};
-    QByteArray cs = params.mid(at + 8);
+    QByteArrayView cs = params.sliced(at + 8);
     const qsizetype end = cs.indexOf(';');
     if (end >= 0)
-        cs = cs.left(end);
-    return cs.replace('"', QByteArray()).trimmed();
+        cs = cs.first(end);
+    return cs.toByteArray().toUpper().replace('"', QByteArray()).trimmed();
+}
+
+bool isPlainAscii(const Line& l) {
+    if (isQuotedPrintable(l.params) || !isAscii(l.value))
+        return false;
+    const QByteArray charset = charsetOf(l.params);
+    return charset.isEmpty() || charset == "UTF-8";
 }
 
 QString decodedValue(const Line& l) {
-    const QByteArray raw = isQuotedPrintable(l.params) ? decodeQuotedPrintable(l.value) : l.value;
-    return decodeCharset(raw, charsetOf(l.params));
+    if (isQuotedPrintable(l.params))
+        return decodeCharset(decodeQuotedPrintable(l.value), charsetOf(l.params));
+    return decodeCharset(l.value, charsetOf(l.params));
+}
+
+QString toQString(QStringView text) {
+    return text.toString();
+}
+
+QString toQString(QLatin1String text) {
+    return QString(text);
+}
+
+// The part with its text escapes undone (\, \; \: \\ \n \N).
+template <typename View>
+QString unescaped(View part, bool escaped) {
+    if (!escaped)
+        return toQString(part);
+    QString out;
+    out.reserve(part.size());
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const QChar c(part[i]);
+        if (c == u'\\' && i + 1 < part.size()) {
+            const QChar n(part[++i]);
+            out += n == u'n' || n == u'N' ? QChar(u'\n') : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Hands the parts of a structured value up to the given index, unescaped,
+// to take(index, part): the parts end at the semicolons that are not
+// escaped. A value always has a part 0.
+template <typename View, typename Take>
+void forEachPart(View value, int last, Take&& take) {
+    int index = 0;
+    qsizetype start = 0;
+    bool escaped = false;
+    for (qsizetype i = 0; i <= value.size(); ++i) {
+        const char16_t c = i < value.size() ? QChar(value[i]).unicode() : u';';
+        if (c == u';') {
+            take(index, unescaped(value.sliced(start, i - start), escaped));
+            if (++index > last)
+                return;
+            start = i + 1;
+            escaped = false;
+        } else if (c == u'\\' && i + 1 < value.size()) {
+            escaped = true;
+            ++i;
+        }
+    }
+}
+
+template <typename View>
+void applyValue(VCard& card, Property property, View value) {
+    switch (property) {
+    case Property::N:
+        card.FamilyName.clear();
+        card.GivenName.clear();
+        forEachPart(value, 1, [&](int i, QString part) { (i == 0 ? card.FamilyName : card.GivenName) = std::move(part); });
+        break;
+    case Property::FN:
+        card.FormattedName = unescaped(value, true);
+        break;
+    case Property::ORG:
+        forEachPart(value, 0, [&](int, QString part) { card.Organization = std::move(part).trimmed(); });
+        break;
+    case Property::ADR: {
+        card.HasAddress = true;
+        QString* fields[] = {nullptr, nullptr, &card.Street, &card.Locality, &card.Region, &card.PostalCode,
+                             &card.Country};
+        forEachPart(value, 6, [&](int i, QString part) {
+            if (fields[i])
+                *fields[i] = std::move(part);
+        });
+        break;
+    }
+    case Property::KIND:
+        card.Kind = toQString(value).trimmed();
+        break;
+    default:
+        break;
+    }
 }
 
 void apply(VCard& card, const Line& l) {
-    const QString value = decodedValue(l);
-    if (l.name == "N") {
-        const QStringList parts = SplitStructured(value);
-        card.FamilyName = parts.value(0);
-        card.GivenName = parts.value(1);
-    } else if (l.name == "FN") {
-        card.FormattedName = Unescape(value);
-    } else if (l.name == "ORG") {
-        card.Organization = SplitStructured(value).value(0).trimmed();
-    } else if (l.name == "ADR") {
-        if (card.HasAddress)
-            return;  // the first address wins
-        const QStringList parts = SplitStructured(value);
-        card.HasAddress = true;
-        card.Street = parts.value(2);
-        card.Locality = parts.value(3);
-        card.Region = parts.value(4);
-        card.PostalCode = parts.value(5);
-        card.Country = parts.value(6);
-    } else if (l.name == "KIND" || l.name == "X-ADDRESSBOOKSERVER-KIND") {
-        card.Kind = value.trimmed();
-    }
+    if (l.property == Property::ADR && card.HasAddress)
+        return;  // the first address wins
+    // Plain ASCII, by far the most common value, is split where it lies;
+    // anything else is decoded whole first, as a charset's bytes may look
+    // like separators.
+    if (isPlainAscii(l))
+        applyValue(card, l.property, QLatin1String(l.value.data(), l.value.size()));
+    else
+        applyValue(card, l.property, QStringView(decodedValue(l)));
 }
 
 }  // namespace
 
 QString Unescape(const QString& value) {
+    if (!value.contains(QLatin1Char('\\')))
+        return value;
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -177,65 +317,76 @@ QString Unescape(const QString& value) {
 
 QStringList SplitStructured(const QString& value) {
     QStringList parts;
-    QString current;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
-            current += c;
-            current += value[++i];
-        } else if (c == QLatin1Char(';')) {
-            parts << Unescape(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    parts << Unescape(current);
+    forEachPart(QStringView(value), std::numeric_limits<int>::max(), [&](int, QString part) { parts << std::move(part); });
     return parts;
 }
 
-std::vector<VCard> Parse(const QByteArray& text, const QString& origin) {
-    std::vector<VCard> cards;
+namespace {
+
+// Hands each card of the text to take: a folder's cards go where the caller
+// keeps them without passing through lists of their own.
+void parseInto(const QByteArray& text, const QString& origin, const CardSink& take) {
     VCard card;
     bool inCard = false;
     bool warnedLong = false;
-    QByteArray logical;
+    // The logical line is a view of the text while it is one physical line;
+    // only a folded one is joined, in a buffer kept for the whole text.
+    QByteArrayView logical;
+    std::string joined;
+    bool isJoined = false;
     bool logicalQP = false;
 
+    auto joinedView = [&] { return QByteArrayView(joined.data(), qsizetype(joined.size())); };
+    auto startJoining = [&] {
+        if (!isJoined) {
+            joined.assign(logical.data(), size_t(logical.size()));
+            isJoined = true;
+        }
+    };
     auto finishLogical = [&] {
-        if (logical.isEmpty())
+        const QByteArrayView line = logical;
+        logical = QByteArrayView();
+        isJoined = false;
+        logicalQP = false;
+        if (line.isEmpty() || !wantedName(line))
             return;
         Line l;
-        if (wantedName(logical) && splitLine(logical, l) && wanted(l.name)) {
-            if (l.name == "BEGIN") {
-                if (l.value.trimmed().compare("VCARD", Qt::CaseInsensitive) == 0) {
-                    // A card without END ends where the next begins.
-                    if (inCard)
-                        cards.push_back(card);
-                    card = VCard();
-                    inCard = true;
-                }
-            } else if (l.name == "END") {
-                if (inCard && l.value.trimmed().compare("VCARD", Qt::CaseInsensitive) == 0) {
-                    cards.push_back(card);
-                    inCard = false;
-                }
-            } else if (inCard) {
-                apply(card, l);
+        if (!splitLine(line, l))
+            return;
+        switch (l.property) {
+        case Property::Other:
+            return;
+        case Property::BEGIN:
+            if (equalsNoCase(l.value.trimmed(), "VCARD")) {
+                // A card without END ends where the next begins.
+                if (inCard)
+                    take(std::move(card));
+                card = VCard();
+                inCard = true;
             }
+            return;
+        case Property::END:
+            if (inCard && equalsNoCase(l.value.trimmed(), "VCARD")) {
+                take(std::move(card));
+                card = VCard();
+                inCard = false;
+            }
+            return;
+        default:
+            if (inCard)
+                apply(card, l);
+            return;
         }
-        logical.clear();
-        logicalQP = false;
     };
 
+    const char* const data = text.constData();
     qsizetype pos = 0;
     const qsizetype size = text.size();
     while (pos < size) {
-        qsizetype end = text.indexOf('\n', pos);
-        if (end < 0)
-            end = size;
+        const void* newline = std::memchr(data + pos, '\n', size_t(size - pos));
+        const qsizetype end = newline ? static_cast<const char*>(newline) - data : size;
         qsizetype lineEnd = end;
-        if (lineEnd > pos && text[lineEnd - 1] == '\r')
+        if (lineEnd > pos && data[lineEnd - 1] == '\r')
             --lineEnd;
         const qsizetype length = lineEnd - pos;
         if (length > kMaxLineBytes) {
@@ -246,52 +397,56 @@ std::vector<VCard> Parse(const QByteArray& text, const QString& origin) {
             pos = end + 1;
             continue;
         }
-        const QByteArray physical = QByteArray::fromRawData(text.constData() + pos, length);
+        const QByteArrayView physical(data + pos, length);
         pos = end + 1;
         if (!physical.isEmpty() && (physical[0] == ' ' || physical[0] == '\t') && !logical.isEmpty()) {
-            logical.append(physical.constData() + 1, physical.size() - 1);
+            startJoining();
+            joined.append(physical.data() + 1, size_t(physical.size() - 1));
+            logical = joinedView();
         } else if (logicalQP && logical.endsWith('=')) {
             // A quoted-printable soft break: the value goes on here.
-            logical.chop(1);
-            logical.append(physical);
+            startJoining();
+            joined.pop_back();
+            joined.append(physical.data(), size_t(physical.size()));
+            logical = joinedView();
         } else {
             finishLogical();
-            logical = QByteArray(physical.constData(), physical.size());
-            const qsizetype colon = logical.indexOf(':');
-            logicalQP = colon > 0 && isQuotedPrintable(logical.left(colon).toUpper());
+            logical = physical;
+            const qsizetype colon = physical.indexOf(':');
+            logicalQP = colon > 0 && isQuotedPrintable(physical.first(colon));
         }
         if (logical.size() > kMaxLineBytes) {
             if (!warnedLong) {
                 Debug::Warning(QStringLiteral("VCardReader: folded line too long in %1").arg(origin), 3);
                 warnedLong = true;
             }
-            logical.clear();
+            logical = QByteArrayView();
+            isJoined = false;
             logicalQP = false;
         }
     }
     finishLogical();
     // A text cut short keeps the card it was in.
     if (inCard)
-        cards.push_back(card);
-    return cards;
+        take(std::move(card));
 }
 
-std::vector<VCard> ReadFile(const QString& path) {
+void readFileInto(const QString& path, const CardSink& take) {
     const QFileInfo info(path);
     // Links are followed: what counts is the file they reach. A device (a
     // link to /dev/zero) or a folder is no card file.
     if (!info.isFile()) {
         Debug::Warning(QStringLiteral("VCardReader: not a regular file: ") + path, 3);
-        return {};
+        return;
     }
     if (info.size() > kMaxFileBytes) {
         Debug::Warning(QStringLiteral("VCardReader: file of %1 bytes skipped: %2").arg(info.size()).arg(path), 3);
-        return {};
+        return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Debug::Warning(QStringLiteral("VCardReader: cannot read ") + path, 3);
-        return {};
+        return;
     }
     // Read no more than the limit even if the file grew meanwhile. The
     // buffer is sized by the file: a read of the limit itself would clear
@@ -301,23 +456,43 @@ std::vector<VCard> ReadFile(const QString& path) {
         text += file.read(kMaxFileBytes + 1 - text.size());
     if (text.size() > kMaxFileBytes) {
         Debug::Warning(QStringLiteral("VCardReader: file grew past the limit, skipped: ") + path, 3);
-        return {};
+        return;
     }
-    return Parse(text, path);
+    parseInto(text, path, take);
+}
+
+CardSink appendTo(std::vector<VCard>& cards) {
+    return [&cards](VCard&& card) { cards.push_back(std::move(card)); };
+}
+
+}  // namespace
+
+std::vector<VCard> Parse(const QByteArray& text, const QString& origin) {
+    std::vector<VCard> cards;
+    parseInto(text, origin, appendTo(cards));
+    return cards;
+}
+
+std::vector<VCard> ReadFile(const QString& path) {
+    std::vector<VCard> cards;
+    readFileInto(path, appendTo(cards));
+    return cards;
 }
 
 std::vector<VCard> ReadFolder(const QString& folder) {
     std::vector<VCard> all;
+    ReadFolder(folder, appendTo(all));
+    return all;
+}
+
+void ReadFolder(const QString& folder, const CardSink& take) {
     QDir dir(folder);
     if (!dir.exists())
-        return all;
+        return;
     const QStringList names = dir.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.vcard")},
                                             QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        std::vector<VCard> cards = ReadFile(dir.filePath(name));
-        all.insert(all.end(), std::make_move_iterator(cards.begin()), std::make_move_iterator(cards.end()));
-    }
-    return all;
+    for (const QString& name : names)
+        readFileInto(dir.filePath(name), take);
 }
 
 }  // namespace VCardReader

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // What the program takes of one vCard: the N field's given and family names,
@@ -39,6 +40,10 @@ std::vector<VCard> ReadFile(const QString& path);
 // The cards of every *.vcf and *.vcard file of the folder (not its
 // subfolders), files in name order.
 std::vector<VCard> ReadFolder(const QString& folder);
+// The same cards handed one by one to take, in the same order, without a
+// list of them all.
+using CardSink = std::function<void(VCard&&)>;
+void ReadFolder(const QString& folder, const CardSink& take);
 
 // Undoes the text escapes (\, \; \: \\ \n \N).
 QString Unescape(const QString& value);

@@ -74,6 +74,33 @@ TEST(ContactReaders, FixtureCards) {
     }
 }
 
+// Text the fixtures do not show: names in any case and with a group, a fold
+// by tab, escaped separators in structured parts, a later N
+// replacing an earlier one whole, and a quoted colon in the parameters.
+TEST(ContactReaders, ParsesNamesFoldsAndEscapes) {
+    struct Case {
+        QByteArray text;
+        QString family, given, org, street, country;
+    };
+    const Case cases[] = {
+        {"begin:vcard\nitem1.n:Lee;Ann\nitem2.Org:  A\\;B ;Dept\nEND:vcard\n", "Lee", "Ann", "A;B", "", ""},
+        {"BEGIN:VCARD\r\nN:Lee;An\r\n\tn;;;\r\nADR;TYPE=\"a:b\":;;1\\;2 Road;Town;;;UK\\\r\nEND:VCARD\r\n", "Lee", "Ann",
+         "", "1;2 Road", "UK\\"},
+        {"BEGIN:VCARD\nN:First;Only\nN:Second\nadr;encoding=quoted-printable:;;A=\nB;;;;X\nEND:VCARD\n", "Second", "",
+         "", "AB", "X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto cards = VCardReader::Parse(c.text);
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].FamilyName, c.family);
+        EXPECT_EQ(cards[0].GivenName, c.given);
+        EXPECT_EQ(cards[0].Organization, c.org);
+        EXPECT_EQ(cards[0].Street, c.street);
+        EXPECT_EQ(cards[0].Country, c.country);
+    }
+}
+
 class ContactFolder : public ::testing::Test {
 protected:
     void TearDown() override {
