@@ -226,18 +226,24 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
 
         // The selection read once rather than asked row by row.
         std::vector<char> selected(size_t(rows), 0);
+        qsizetype selectedCount = 0;
         for (const auto& [first, last] : SelectedRanges())
-            for (int row = std::max(first, 0); row <= last && row < rows; ++row)
+            for (int row = std::max(first, 0); row <= last && row < rows; ++row) {
                 selected[size_t(row)] = 1;
+                ++selectedCount;
+            }
 
         QString text;
         LineWriter out(text, separator);
         bool wrote = false;
         int64_t seconds = 0;
         Currency money;
+        int sessionLines = 0;
+        qsizetype taken = 0;
         for (int row = 0; row < rows; ++row) {
             if (!selected[size_t(row)] && Cell(row, int(c.Selected)) != hSelected)
                 continue;
+            ++taken;
             if (!wrote) {
                 wrote = true;
                 // Once there is a first line, the header above it; a text
@@ -314,6 +320,11 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             out.field(category->Name());
             out.note(s->Comment());
             out.end();
+            // Room for the selected rows still to come at the length of the
+            // lines so far, so that a long text is not copied again and
+            // again as it grows.
+            if (++sessionLines == 256 && selectedCount > taken)
+                text.reserve(text.size() + (text.size() / taken + 1) * (selectedCount - taken) * 9 / 8);
         }
         if (!wrote)
             return QString();
