@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 template <class W>
@@ -60,12 +62,20 @@ bool& ExportReportBonus::CustomTabTall() {
     return tall;
 }
 
+// Mac Roman's first 128 codes are ASCII: a text of those alone (most
+// reports) needs no conversion table, only a change of width.
 QByteArray ExportReportBonus::MacRoman(const QString& text) {
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return text.toLatin1();
     // A character Mac Roman lacks becomes "?".
     return InvoiceTemplate::EncodeMacRoman(text);
 }
 
 QString ExportReportBonus::FromMacRoman(const QByteArray& bytes) {
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (uchar(c) & 0x80) == 0; });
+    if (ascii)
+        return QString::fromLatin1(bytes);
     return InvoiceTemplate::DecodeMacRoman(bytes);
 }
 

@@ -15,20 +15,21 @@
 #include "ui/main/ColumnList.h"
 #include "ui/main/RowSubtotal.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 const QString kEol = QStringLiteral("\n");
 
-// With the comma as separator a field holding a comma, a double quote or a
-// line break would spread over columns: it is quoted, its quotes doubled.
-// Tab-separated text is written as it stands.
-QString field(const QString& text, const QString& separator) {
-    if (separator != QLatin1String(","))
-        return text;
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+bool needsQuotes(QStringView text) {
+    for (const QChar c : text)
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
+            return true;
+    return false;
 }
 
 // "MM/DD/YYYY".
@@ -39,27 +40,154 @@ QString usDate(const Date& d) {
         .arg(d.Year());
 }
 
-// The date and time fields of a session line for the date code.
-QStringList dateFields(const Date& start, const Date& end, int64_t dateCode, bool combine) {
-    switch (dateCode) {
-    case 0:
-        if (combine)
-            return {start.SQLDateTime(), end.SQLDateTime()};
-        return {start.SQLDate(), Utils::ShortTimeWorking(start), Utils::ShortTimeWorking(end)};
-    case 1:
-        if (combine)
-            return {Utils::ShortDateWorking(start) + QLatin1Char(' ') + Utils::ShortTimeWorking(start),
-                    Utils::ShortDateWorking(end) + QLatin1Char(' ') + Utils::ShortTimeWorking(end)};
-        return {Utils::ShortDateWorking(start), Utils::ShortTimeWorking(start), Utils::ShortTimeWorking(end)};
-    case 2:
-        if (combine)
-            return {usDate(start) + QLatin1Char(' ') + Utils::ShortTimeWorking(start),
-                    usDate(end) + QLatin1Char(' ') + Utils::ShortTimeWorking(end)};
-        return {usDate(start), Utils::ShortTimeWorking(start), Utils::ShortTimeWorking(end)};
-    default:
-        return {};
+// Writes the lines of one text straight into it, field after field. With the
+// comma as separator a field holding a comma, a double quote or a line break
+// would spread over columns: it is quoted, its quotes doubled. Tab-separated
+// text is written as it stands.
+class LineWriter {
+public:
+    LineWriter(QString& text, const QString& separator)
+        : mText(text), mSeparator(separator), mComma(separator == QLatin1String(",")) {}
+
+    void field(QStringView value) {
+        next();
+        if (!mComma || !needsQuotes(value)) {
+            mText += value;
+            return;
+        }
+        mText += u'"';
+        for (const QChar c : value) {
+            if (c == u'"')
+                mText += u'"';
+            mText += c;
+        }
+        mText += u'"';
     }
-}
+    // Two parts joined by one space, as one field.
+    void field(QStringView first, QStringView second) {
+        if (mComma && (needsQuotes(first) || needsQuotes(second))) {
+            QString joined = first.toString();
+            joined += u' ';
+            joined += second;
+            field(joined);
+            return;
+        }
+        next();
+        mText += first;
+        mText += u' ';
+        mText += second;
+    }
+    // Fields left empty.
+    void empty(int count) {
+        for (int i = 0; i < count; ++i)
+            next();
+    }
+    // A note stands in double quotes whatever the separator; its own double
+    // quotes become single ones.
+    void note(QStringView comment) {
+        next();
+        mText += u'"';
+        const qsizetype from = mText.size();
+        mText += comment;
+        QChar* out = mText.data() + from;
+        for (qsizetype i = 0; i < comment.size(); ++i)
+            if (out[i] == u'"')
+                out[i] = u'\'';
+        mText += u'"';
+    }
+    void end() {
+        mText += kEol;
+        mFirst = true;
+    }
+
+private:
+    void next() {
+        if (!mFirst)
+            mText += mSeparator;
+        mFirst = false;
+    }
+    QString& mText;
+    const QString& mSeparator;
+    const bool mComma;
+    bool mFirst = true;
+};
+
+// The texts of one call's dates, times, durations and amounts. A long list
+// holds few distinct days, times of day and amounts; each is formatted once
+// (the locale and the preferences cannot change while the text is built).
+class Texts {
+public:
+    Texts(const Number& format, int64_t durationCode, bool moneySymbol)
+        : mFormat(format), mDurationCode(durationCode), mMoneySymbol(moneySymbol) {}
+
+    // The date part of a session line for the date code: 0 "YYYY-MM-DD",
+    // 1 the short date, 2 "MM/DD/YYYY". A day's text depends on its whole
+    // seconds' day alone.
+    const QString& date(const Date& d, int64_t dateCode) {
+        qint64 day = 0;
+        if (!wholeSeconds(d, day))
+            return mScratch = formatDate(d, dateCode);
+        day = day >= 0 ? day / 86400 : -((-day + 86399) / 86400);
+        auto& memo = mDates[dateCode == 0 ? 0 : dateCode == 1 ? 1 : 2];
+        auto it = memo.find(day);
+        if (it == memo.end())
+            it = memo.insert(day, formatDate(d, dateCode));
+        return *it;
+    }
+    // The short time of day, keyed by its whole seconds' time of day.
+    const QString& time(const Date& d) {
+        qint64 secs = 0;
+        if (!wholeSeconds(d, secs))
+            return mScratch = Utils::ShortTimeWorking(d);
+        const int ofDay = int(((secs % 86400) + 86400) % 86400);
+        auto it = mTimes.find(ofDay);
+        if (it == mTimes.end())
+            it = mTimes.insert(ofDay, Utils::ShortTimeWorking(d));
+        return *it;
+    }
+    const QString& duration(qint64 seconds) {
+        auto it = mDurations.find(seconds);
+        if (it == mDurations.end())
+            it = mDurations.insert(seconds, mFormat.FormatTime(seconds, mDurationCode));
+        return *it;
+    }
+    const QString& money(Currency amount) {
+        auto it = mAmounts.find(amount.raw());
+        if (it == mAmounts.end())
+            it = mAmounts.insert(amount.raw(), mFormat.FormatMoney(amount, mMoneySymbol, true));
+        return *it;
+    }
+
+private:
+    // The whole seconds the date formatter reads, when the value is an
+    // ordinary one (anything else goes to the formatter unmemoised).
+    static bool wholeSeconds(const Date& d, qint64& secs) {
+        const double total = d.TotalSeconds();
+        if (!(std::abs(total) < Date::kMaxAbsTotalSeconds))
+            return false;
+        secs = qint64(std::floor(total));
+        return true;
+    }
+    static QString formatDate(const Date& d, int64_t dateCode) {
+        switch (dateCode) {
+        case 0:
+            return d.SQLDate();
+        case 1:
+            return Utils::ShortDateWorking(d);
+        default:
+            return usDate(d);
+        }
+    }
+
+    const Number& mFormat;
+    const int64_t mDurationCode;
+    const bool mMoneySymbol;
+    QHash<qint64, QString> mDates[3];
+    QHash<int, QString> mTimes;
+    QHash<qint64, QString> mDurations;
+    QHash<qint64, QString> mAmounts;
+    QString mScratch;
+};
 
 }  // namespace
 
@@ -93,34 +221,65 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
         const ::ColumnList& c = *ColumnList;
         const Number& format = Number::Shared();
         const int filler = combine ? 4 : 5;
-        const auto line = [&](QStringList fields) {
-            if (identifier)
-                fields.prepend(QString());
-            return fields.join(separator) + kEol;
-        };
-        const auto fillerFields = [&](int count) { return QStringList(count, QString()); };
+        const int rows = ListCount();
+        Texts texts(format, durationCode, moneySymbol);
+
+        // The selection read once rather than asked row by row.
+        std::vector<char> selected(size_t(rows), 0);
+        qsizetype selectedCount = 0;
+        for (const auto& [first, last] : SelectedRanges())
+            for (int row = std::max(first, 0); row <= last && row < rows; ++row) {
+                selected[size_t(row)] = 1;
+                ++selectedCount;
+            }
 
         QString text;
+        LineWriter out(text, separator);
         bool wrote = false;
         int64_t seconds = 0;
         Currency money;
-        for (int row = 0; row < ListCount(); ++row) {
-            if (!IsRowSelected(row) && Cell(row, int(c.Selected)) != hSelected)
+        int sessionLines = 0;
+        qsizetype taken = 0;
+        for (int row = 0; row < rows; ++row) {
+            if (!selected[size_t(row)] && Cell(row, int(c.Selected)) != hSelected)
                 continue;
-            wrote = true;
-            if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row))) {
+            ++taken;
+            if (!wrote) {
+                wrote = true;
+                // Once there is a first line, the header above it; a text
+                // of a hundred thousand lines is never moved to make room.
+                if (header) {
+                    const QString range = (low ? Utils::ShortDateWorking(*low) : QString()) +
+                                          QStringLiteral(" to ") +
+                                          (high ? Utils::ShortDateWorking(*high) : QString());
+                    QString name;
+                    if (GetTotalProjects() > 1) {
+                        name = QStringLiteral("Multiple Projects");
+                    } else {
+                        const auto project = myProjects.at(1);
+                        if (!project)
+                            throw NilObjectException(QStringLiteral("no project"));
+                        name = project->Name();
+                    }
+                    out.field(QString(name + QStringLiteral(": ") + range));
+                    out.end();
+                }
+            }
+            const auto tag = RowTag(row);
+            if (auto* subtotal = dynamic_cast<RowSubtotal*>(tag.get())) {
                 if (subtotal->Level() == 1)
                     text += kEol;
                 // The amount the row's money cell shows, from the row's own
                 // total rather than read back from the shown text.
                 const Currency amount = subtotal->GetTotalMoney(true, true, false, true);
-                QStringList fields{field(Cell(row, int(c.Project)), separator)};
-                fields << fillerFields(filler);
-                fields << field(GetSubTotal(row, QStringLiteral("HOURS"), separator, durationCode).trimmed(),
-                                separator);
-                fields << field(format.FormatMoney(amount, moneySymbol, true), separator);
-                fields << fillerFields(2);
-                text += line(fields);
+                if (identifier)
+                    out.empty(1);
+                out.field(Cell(row, int(c.Project)));
+                out.empty(filler);
+                out.field(GetSubTotal(row, QStringLiteral("HOURS"), separator, durationCode).trimmed());
+                out.field(texts.money(amount));
+                out.empty(2);
+                out.end();
                 continue;
             }
             const auto s = GetSession(row);
@@ -129,51 +288,57 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                 continue;
             }
             seconds += s->GetTimeRounded();
-            money += s->GetMoney(true, true);
+            const Currency amount = s->GetMoney(true, true);
+            money += amount;
             const auto project = s->myProject();
             const auto member = s->Employee();
             const auto category = s->TheCategory();
             if (!project || !member || !category)
                 throw NilObjectException(QStringLiteral("session without project, team member or category"));
-            QStringList fields;
             if (identifier)
-                fields << field(s->GetUID(), separator);
-            fields << field(project->JobNumber(), separator) << field(project->Name(), separator)
-                   << field(member->GetName(), separator);
-            for (const QString& d : dateFields(s->TheDate(), s->EndTime(), dateCode, combine))
-                fields << field(d, separator);
-            fields << field(format.FormatTime(s->GetTimeDisplay(), durationCode), separator);
-            fields << field(format.FormatMoney(s->GetMoney(true, true), moneySymbol, true), separator);
-            fields << field(category->Name(), separator);
-            fields << QLatin1Char('"') + QString(s->Comment()).replace(QLatin1Char('"'), QLatin1Char('\'')) +
-                          QLatin1Char('"');
-            text += fields.join(separator) + kEol;
+                out.field(s->GetUID());
+            out.field(project->JobNumber());
+            out.field(project->Name());
+            out.field(member->GetName());
+            const Date start = s->TheDate();
+            const Date end = s->EndTime();
+            if (dateCode == 0 && combine) {
+                out.field(start.SQLDateTime());
+                out.field(end.SQLDateTime());
+            } else if (dateCode >= 0 && dateCode <= 2) {
+                if (combine) {
+                    out.field(texts.date(start, dateCode), texts.time(start));
+                    out.field(texts.date(end, dateCode), texts.time(end));
+                } else {
+                    out.field(texts.date(start, dateCode));
+                    out.field(texts.time(start));
+                    out.field(texts.time(end));
+                }
+            }
+            out.field(texts.duration(s->GetTimeDisplay()));
+            out.field(texts.money(amount));
+            out.field(category->Name());
+            out.note(s->Comment());
+            out.end();
+            // Room for the selected rows still to come at the length of the
+            // lines so far, so that a long text is not copied again and
+            // again as it grows.
+            if (++sessionLines == 256 && selectedCount > taken)
+                text.reserve(text.size() + (text.size() / taken + 1) * (selectedCount - taken) * 9 / 8);
         }
         if (!wrote)
             return QString();
-        if (header) {
-            const QString range = (low ? Utils::ShortDateWorking(*low) : QString()) + QStringLiteral(" to ") +
-                                  (high ? Utils::ShortDateWorking(*high) : QString());
-            QString name;
-            if (GetTotalProjects() > 1) {
-                name = QStringLiteral("Multiple Projects");
-            } else {
-                const auto project = myProjects.at(1);
-                if (!project)
-                    throw NilObjectException(QStringLiteral("no project"));
-                name = project->Name();
-            }
-            text.prepend(field(name + QStringLiteral(": ") + range, separator) + kEol);
-        }
         // The text is built here and never holds a grand-total line yet, so
         // the user's own words at its end cannot stand in for one.
         if (total) {
-            QStringList fields{QStringLiteral("Grand Total")};
-            fields << fillerFields(filler);
-            fields << field(format.FormatTime(seconds, durationCode), separator);
-            fields << field(format.FormatMoney(money, moneySymbol, true), separator);
-            fields << fillerFields(2);
-            text += line(fields);
+            if (identifier)
+                out.empty(1);
+            out.field(QStringLiteral("Grand Total"));
+            out.empty(filler);
+            out.field(format.FormatTime(seconds, durationCode));
+            out.field(format.FormatMoney(money, moneySymbol, true));
+            out.empty(2);
+            out.end();
         }
         return text;
     } catch (...) {
