@@ -102,8 +102,11 @@ void ProjectPopup::MenuAction(const QVariant& tag, Entry entry) {
             MenuCommands::EditProject(nullptr, project);
             return;
         }
-        if (!mySessions)
+        if (!mySessions) {
+            if (auto* window = dynamic_cast<ProjectMenuResponder*>(myProjectWindow.data()))
+                window->SetCurrentProject(project);
             return;
+        }
         InBatch(static_cast<int>(mySessions->size()), [&] {
             for (const auto& session : *mySessions)
                 if (session)

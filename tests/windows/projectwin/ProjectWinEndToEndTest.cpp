@@ -1,21 +1,58 @@
 // The version-1 project window in the real program, headless: a version-10
 // data file opens it; the user times, pauses, stops and starts again with
-// the start button, switches projects, writes notes, saves; a second read
-// of the saved file opens no project window and holds what was done.
+// the start button, switches projects in the name label's popup, writes
+// notes, saves; a second program run on the saved file opens no project
+// window and holds what was done.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
 #include "storage/datafile/ImportStyle.h"
 #include "ui/main/StartBut_o.h"
+#include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"
 #include "windows/projectwin/ProjectWin.h"
 #include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace {
+
+// Picks the row with the text in the next popup menu that opens, as the
+// user would with the keyboard; notes whether the row was there.
+struct PopupChooser {
+    QString text;
+    bool opened = false;
+    bool found = false;
+
+    explicit PopupChooser(const QString& row) : text(row) {
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            opened = true;
+            for (QAction* a : menu->actions())
+                if (a->text() == text) {
+                    found = true;
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+        });
+        timer->start();
+    }
+    bool waitClosed() {
+        return waitUntil([this] { return opened && !QApplication::activePopupWidget(); });
+    }
+};
 
 class ProjectWinEndToEnd : public LifeCycleFixture {
 protected:
@@ -75,8 +112,15 @@ TEST_F(ProjectWinEndToEnd, TimingSwitchingNotesAndSaving) {
     EXPECT_NE(second, first);
     EXPECT_TRUE(second->IsTiming()) << "a second session times";
 
-    // The name label's popup hands the chosen project to the window.
-    w->SetCurrentProject(support);
+    // Choosing "Support" in the name label's popup hands it to the window.
+    {
+        PopupChooser chooser(QStringLiteral("Support"));
+        ProjectDisplay* label = w->lProjectDisplay();
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        ASSERT_TRUE(chooser.waitClosed()) << "the name label opens its popup";
+        EXPECT_TRUE(chooser.found) << "the popup lists Support";
+    }
+    EXPECT_EQ(w->CurrentProject, support);
     EXPECT_TRUE(second->isStopped());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Support "));
 
@@ -97,12 +141,26 @@ TEST_F(ProjectWinEndToEnd, TimingSwitchingNotesAndSaving) {
     ASSERT_GE(at, 0);
     EXPECT_EQ(lines.value(at + 1), QStringLiteral("0"));
 
-    // A second read of the saved file.
+    // The next program run: a new program over the same home opens the
+    // saved file.
     for (ProjectWin* p : projectWindows())
         delete p;
+    File::CloseWithoutSaving(false);
     app->SessionKeeper->EraseAll();
     app->ProjectKeeper->EraseAll();
-    ASSERT_TRUE(File::ReadFile(dataPath(), ImportStyle::Open(), false)) << fileMessages.join('\n').toStdString();
+    app->CatKeeper->EraseAll();
+    app.reset();
+    app = std::make_unique<App>();
+    app->Prefs = std::make_shared<Preferences_o>();
+    app->Prefs->UserName = QStringLiteral("Ann Smith");
+    app->Prefs->UserInitials = QStringLiteral("AS");
+    app->Init(App::Options{false});
+    app->Prefs->FilePath = FolderItem(dataPath());
+    app->Prefs->BackupPath = backupPath().toUtf8();
+    app->Prefs->BackupToSaveFolder = false;
+    File::FileLoaded = false;
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded) << fileMessages.join('\n').toStdString();
     EXPECT_TRUE(projectWindows().isEmpty()) << "a current file opens no project window";
     auto designAgain = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
     auto supportAgain = app->ProjectKeeper->FindProject(QStringLiteral("Support"));
