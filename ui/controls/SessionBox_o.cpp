@@ -35,6 +35,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 
 SessionBox_o::SessionBox_o(const QStringList& headings, QWidget* parent)
@@ -350,7 +351,11 @@ bool SessionBox_o::HasBorder() const {
 }
 
 void SessionBox_o::SelectRow(int row) {
-    setCurrentIndex(model()->index(row, 0));
+    // Not the view's setCurrentIndex: it reads the keys held down, and the
+    // Ctrl of a menu shortcut (New Session's) would toggle the row off again.
+    if (QItemSelectionModel* selection = selectionModel())
+        selection->setCurrentIndex(model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QScrollBar* SessionBox_o::TheScrollBar() const {

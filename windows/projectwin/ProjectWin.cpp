@@ -171,6 +171,9 @@ void ProjectWin::Init2of2() {
     Utils::KeepWindowOnScreen(this, false);
     SessionBox()->FixColumnBounds(true);
     SessionBox()->SetSubtotal(true, QStringLiteral("details"));
+    // The project was set before the detail rows were switched on: rebuild,
+    // or the list would show only its total row and no session, old or new.
+    SessionBox()->UpdateAllRows();
     // Three points above the notes field for any field top of 3 or more.
     QWidget* dot = Dot();
     dot->move(dot->x(), int(Comment_f()->y() - 2.5));

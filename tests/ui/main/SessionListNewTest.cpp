@@ -5,6 +5,8 @@
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 
+#include <QTest>
+
 namespace {
 
 class SessionListNewTest : public SessionListEditFixture {
@@ -71,6 +73,25 @@ TEST_F(SessionListNewTest, ANewSessionGoesToTheDefaultOrTheFirstProjectAndIsSele
         }
         list->CloseCommentEditing();
     }
+}
+
+// New Session's shortcut holds Ctrl down while the list makes the
+// session: the new row stays the one selected all the same.
+TEST_F(SessionListNewTest, ANewSessionStaysSelectedWhileItsShortcutKeysAreHeld) {
+    select({"Beta", "b2"});
+    QTest::keyPress(list.get(), Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::ControlModifier);
+    const auto s = list->CreateNewSession(alpha, nullptr);
+    QTest::keyRelease(list.get(), Qt::Key_Control);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier) << "nothing left held for later tests";
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(list->HaveSession(s));
+    const std::vector<int> rows = list->SelectedRows();
+    ASSERT_EQ(rows.size(), 1u) << "only the new row";
+    EXPECT_EQ(list->GetSession(rows[0]), s);
+    ASSERT_TRUE(list->CommentEditingTextArea);
+    EXPECT_EQ(list->CommentEditingTextArea->Row, rows[0]);
+    list->CloseCommentEditing();
 }
 
 TEST_F(SessionListNewTest, ANewExpenseTakesTheSelectedSessionsProjectAndDate) {

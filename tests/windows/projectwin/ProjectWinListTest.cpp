@@ -269,3 +269,25 @@ TEST_F(ProjectWinList, DeleteAndDuplicateActOnTheListsSelection) {
     EXPECT_TRUE(b->Deleted());
     EXPECT_FALSE(a->Deleted());
 }
+
+// A window opened when nothing else is pending rebuilds its list with the
+// detail rows it switches on: the project's session and a new one get rows.
+TEST_F(ProjectWinList, AWindowOpenedWithNothingPendingShowsItsSessionsAndANewOne) {
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    const auto s = newSession(support, 600, QStringLiteral("ticket"));
+    flushAll();
+    ProjectWin* w = open(support);
+    SessionBox_o* list = w->SessionBox();
+    EXPECT_EQ(shownNotes(list), QStringList{"ticket"});
+    auto* button = w->ControlAs<Button>(QStringLiteral("ButtonNewSession"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    flushAll();
+    const std::vector<int> selected = list->SelectedRows();
+    ASSERT_EQ(selected.size(), 1u) << "the new session has a row, selected";
+    const auto made = list->GetSession(selected[0]);
+    ASSERT_TRUE(made);
+    EXPECT_NE(made, s);
+    EXPECT_EQ(made->myProject(), support);
+    EXPECT_GE(rowOf(list, s), 0);
+    list->CloseCommentEditing();
+}
