@@ -38,6 +38,7 @@
 #include "ui/main/RowSubtotal.h"
 
 #include "BenchApp.h"
+#include "SessionListSample.h"
 
 #include <QApplication>
 #include <QFile>
@@ -84,36 +85,12 @@ struct Result {
 Result runOnce(int n) {
     using clock = std::chrono::steady_clock;
     auto app = makeApp();
-    std::vector<std::shared_ptr<Project>> projects;
-    for (int p = 0; p < 200; ++p) {
-        auto project = std::make_shared<Project>(QStringLiteral("Project %1").arg(p), QString());
-        app->ProjectKeeper->AddNewProject(project, true, true);
-        projects.push_back(project);
-    }
-    std::vector<std::shared_ptr<Session>> sessions;
-    sessions.reserve(size_t(n));
-    const Date first = Date::fromLocalFields(2025, 1, 1, 9);
-    for (int i = 0; i < n; ++i) {
-        Date start = first;
-        start.SetTotalSeconds(first.TotalSeconds() + double(i % 730) * 86400 + double(i % 7) * 600);
-        sessions.push_back(projects[size_t(i * 7919 % 200)]->AddSession(
-            start, 60 * (1 + i % 240), QString(), nullptr, Currency(), Currency(), QString(), false, false,
-            nullptr, false, QString(), true, false));
-    }
+    auto sample = makeSessionListSample(*app, n);
+    auto& sessions = sample.sessions;
     Result r;
 
     // One linear pass over the same sessions.
-    const auto l0 = clock::now();
-    QHash<QString, std::pair<int64_t, Currency>> sums;
-    for (const auto& s : sessions) {
-        const QString key = Utils::DayOfTheYear(s->TheDate(), true, true) + QLatin1Char('\t') + s->myProject()->Name();
-        auto& sum = sums[key];
-        sum.first += s->GetTimeDisplay();
-        sum.second += s->GetMoney(true, true);
-    }
-    const auto l1 = clock::now();
-    benchmark::DoNotOptimize(sums.size());
-    r.linear = std::chrono::duration<double>(l1 - l0).count();
+    r.linear = linearPassSeconds(sessions);
 
     UIState state;
     state.GetCurrentState()->SetSegmentedLabelState(1);

@@ -29,6 +29,7 @@
 #include "ui/controls/ViewData.h"
 
 #include "BenchApp.h"
+#include "SessionListSample.h"
 
 #include <QApplication>
 #include <QHash>
@@ -59,34 +60,12 @@ struct Result {
 Result runOnce(int n, bool live) {
     auto app = makeBenchApp(BenchStores::Plain);
     app->TimeFormatter = std::make_shared<Number>();
-    std::vector<std::shared_ptr<Project>> projects;
-    for (int p = 0; p < 200; ++p) {
-        auto project = std::make_shared<Project>(QStringLiteral("Project %1").arg(p), QString());
-        app->ProjectKeeper->AddNewProject(project, true, true);
-        projects.push_back(project);
-    }
-    std::vector<std::shared_ptr<Session>> sessions;
-    sessions.reserve(size_t(n));
-    const Date first = Date::fromLocalFields(2025, 1, 1, 9);
-    for (int i = 0; i < n; ++i) {
-        Date start = first;
-        start.SetTotalSeconds(first.TotalSeconds() + double(i % 730) * 86400 + double(i % 7) * 600);
-        sessions.push_back(projects[size_t(i * 7919 % 200)]->AddSession(
-            start, 60 * (1 + i % 240), QString(), nullptr, Currency(), Currency(), QString(), false, false,
-            nullptr, false, QString(), true, false));
-    }
+    auto sample = makeSessionListSample(*app, n);
+    auto& projects = sample.projects;
+    auto& sessions = sample.sessions;
     Result r;
 
-    const auto l0 = Clock::now();
-    QHash<QString, std::pair<int64_t, Currency>> sums;
-    for (const auto& s : sessions) {
-        const QString key = Utils::DayOfTheYear(s->TheDate(), true, true) + QLatin1Char('\t') + s->myProject()->Name();
-        auto& sum = sums[key];
-        sum.first += s->GetTimeDisplay();
-        sum.second += s->GetMoney(true, true);
-    }
-    r.linear = seconds(l0, Clock::now());
-    benchmark::DoNotOptimize(sums.size());
+    r.linear = linearPassSeconds(sessions);
 
     // The Timesheet view: all dates, by day then project, sessions shown.
     UIState state;

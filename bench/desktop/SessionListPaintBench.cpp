@@ -34,6 +34,7 @@
 #include "ui/main/DisplayTotalV2.h"
 
 #include "BenchApp.h"
+#include "SessionListSample.h"
 #include "BenchRun.h"
 
 #include <QApplication>
@@ -74,22 +75,8 @@ struct Figures {
 Figures runAt(int n, bool everything) {
     auto app = makeBenchApp(BenchStores::Plain);
     app->TimeFormatter = std::make_shared<Number>();
-    std::vector<std::shared_ptr<Project>> projects;
-    for (int p = 0; p < 200; ++p) {
-        auto project = std::make_shared<Project>(QStringLiteral("Project %1").arg(p), QString());
-        app->ProjectKeeper->AddNewProject(project, true, true);
-        projects.push_back(project);
-    }
-    std::vector<std::shared_ptr<Session>> sessions;
-    sessions.reserve(size_t(n));
-    const Date first = Date::fromLocalFields(2025, 1, 1, 9);
-    for (int i = 0; i < n; ++i) {
-        Date start = first;
-        start.SetTotalSeconds(first.TotalSeconds() + double(i % 730) * 86400 + double(i % 7) * 600);
-        sessions.push_back(projects[size_t(i * 7919 % 200)]->AddSession(
-            start, 60 * (1 + i % 240), QStringLiteral("notes %1").arg(i % 50), nullptr, Currency(), Currency(),
-            QString(), false, false, nullptr, false, QString(), true, false));
-    }
+    auto sample = makeSessionListSample(*app, n, [](int i) { return QStringLiteral("notes %1").arg(i % 50); });
+    auto& sessions = sample.sessions;
 
     UIState state;
     state.GetCurrentState()->SetSegmentedLabelState(1);
