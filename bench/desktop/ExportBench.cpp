@@ -23,6 +23,7 @@
 #include <QComboBox>
 
 #include "BenchApp.h"
+#include "ProcMemory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,22 +36,6 @@
 #include <vector>
 
 namespace {
-
-long statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 struct Figures {
     double run = 0, bare = 0, memRatio = 0;

@@ -38,6 +38,7 @@
 #include "ui/main/RowSubtotal.h"
 
 #include "BenchApp.h"
+#include "ProcMemory.h"
 #include "SessionListSample.h"
 
 #include <QApplication>
@@ -55,24 +56,6 @@ std::unique_ptr<App> makeApp() {
     auto app = makeBenchApp(BenchStores::Plain);
     app->TimeFormatter = std::make_shared<Number>();
     return app;
-}
-
-// A field of /proc/self/status in kB.
-long statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// Starts the peak-memory figure afresh at the current use.
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
 }
 
 struct Result {

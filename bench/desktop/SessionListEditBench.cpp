@@ -23,6 +23,7 @@
 #include "ui/controls/ViewData.h"
 
 #include "BenchApp.h"
+#include "BenchRun.h"
 #include "SessionListSample.h"
 
 #include <QApplication>
@@ -149,8 +150,5 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     File::FileLoaded = true;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
