@@ -434,6 +434,106 @@ fail:
     SG_ERR_IGNORE(dvk_schema__nullfree(pCtx, &psk));
 }
 
+// Copies the package's column dumps: the values of columns that come in full
+// (a column added in place, say) for rows the other records do not carry. A
+// dump is a marker row "column-dump: <column>" in the marker table; the
+// values stand in the package's "p$u$" rows with no row id, keyed by the
+// primary key.
+void dvk__copy_column_dumps(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                            sqlite3* psdb, const dvk_sqlite_functions* psql_pkg, sqlite3* psdb_pkg, dvk_schema* psk,
+                            const char* psz_tbl_id, const char* psz_name, const char* N, const char* X,
+                            SG_vhash* pvh_copied, const char* psz_marker_col, const char* psz_marker_prefix)
+{
+    sg_dbi_stmt pk = {psql_pkg, psdb_pkg, NULL};
+    sg_dbi_stmt st = {psql, psdb, NULL};
+    SG_varray* pva_dumps = NULL;
+    SG_string* pstr_sel = NULL;
+    SG_string* pstr_upd = NULL;
+    SG_uint32 count = 0;
+    SG_bool b_row = SG_FALSE;
+
+    SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva_dumps));
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
+                                 "SELECT substr(%s,14) FROM \"%s%s\" WHERE substr(%s,1,13)='column-dump: '", psz_marker_col,
+                                 psz_marker_prefix, X, psz_marker_col));
+    for (;;)
+    {
+        const char* psz_col = NULL;
+        SG_bool b_copied = SG_FALSE;
+        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &pk, &b_row));
+        if (!b_row)
+            break;
+        psz_col = psql_pkg->column_text(pk.pStmt, 0);
+        // The name becomes part of statements: it must be a column both have.
+        SG_ERR_CHECK(SG_vhash__has(pCtx, pvh_copied, psz_col ? psz_col : "", &b_copied));
+        if (!b_copied)
+            SG_ERR_THROW_FMT(SG_ERR_INVALIDARG, "invalid package: column dump of \"%s\", not a column of table \"%s\"",
+                             psz_col ? psz_col : "", psz_name);
+        SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva_dumps, psz_col));
+    }
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &pk));
+    SG_ERR_CHECK(SG_varray__count(pCtx, pva_dumps, &count));
+    if (count)
+    {
+        SG_uint32 n_pk = 0;
+        dvk_sync_details__log(pCtx, pDetails, "Copying data from new columns.");
+        SG_ERR_CHECK(SG_string__alloc__sz(pCtx, &pstr_sel, "SELECT "));
+        SG_ERR_CHECK(SG_string__alloc__format(pCtx, &pstr_upd, "UPDATE main.\"%s\" SET ", N));
+        for (SG_uint32 i = 0; i < count; i++)
+        {
+            const char* psz_col = NULL;
+            SG_ERR_CHECK(SG_varray__get__sz(pCtx, pva_dumps, i, &psz_col));
+            if (i)
+            {
+                SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_sel, ", "));
+                SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, ", "));
+            }
+            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_sel, psz_col));
+            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_upd, psz_col));
+            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, "=?"));
+        }
+        SG_ERR_CHECK(dvk_schema__count_pk_cols(pCtx, psk, psz_tbl_id, &n_pk));
+        for (SG_uint32 i = 0; i < n_pk; i++)
+        {
+            const char* psz_id = NULL;
+            const char* psz_col = NULL;
+            SG_ERR_CHECK(dvk_schema__get_nth_pk_col(pCtx, psk, psz_tbl_id, i, &psz_id, &psz_col));
+            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_sel, ", "));
+            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_sel, psz_col));
+            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, i ? " AND " : " WHERE "));
+            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_upd, psz_col));
+            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, "=?"));
+        }
+        SG_ERR_CHECK(SG_string__append__format(pCtx, pstr_sel, " FROM \"p$u$%s\" WHERE z_rid IS NULL", X));
+        SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk, "%s", SG_string__sz(pstr_sel)));
+        SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "%s", SG_string__sz(pstr_upd)));
+        for (;;)
+        {
+            int rc;
+            SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &pk, &b_row));
+            if (!b_row)
+                break;
+            SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st));
+            rc = psql->stmt_to_stmt(pk.pStmt, 0, st.pStmt, 0, -1);
+            if (rc != SQLITE_OK)
+            {
+                sg_dbi__raise(pCtx, psql, psdb, rc, __FILE__, __LINE__);
+                SG_ERR_CHECK_CURRENT;
+            }
+            SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st));
+            if (psql->changes(psdb) != 1)
+                SG_ERR_THROW_FMT(SG_ERR_ASSERT, "Verification failure: changes=%d", (int)psql->changes(psdb));
+        }
+    }
+
+fail:
+    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &pk));
+    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
+    SG_VARRAY_NULLFREE(pCtx, pva_dumps);
+    SG_STRING_NULLFREE(pCtx, pstr_sel);
+    SG_STRING_NULLFREE(pCtx, pstr_upd);
+}
+
 void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
                                    sqlite3* psdb, dvk_schema* psk, SG_int32 format,
                                    const dvk_sqlite_functions* psql_pkg, sqlite3* psdb_pkg, const char* psz_tbl_id)
@@ -445,11 +545,8 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     SG_vhash* pvh_pkg_cols = NULL;
     SG_vhash* pvh_copied = NULL;
     SG_string* pstr_cols = NULL;
-    SG_string* pstr_sel = NULL;
-    SG_string* pstr_upd = NULL;
     SG_string* pstr_pk_q = NULL;
     SG_string* pstr_nulls = NULL;
-    SG_varray* pva_dumps = NULL;
     const char* psz_name = NULL;
     const char* K1_id = NULL;
     const char* K1_name = NULL;
@@ -722,78 +819,8 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     }
 
     // Columns that come in full.
-    SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva_dumps));
-    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT substr(z_rid,14) FROM \"p$u$%s\" WHERE substr(z_rid,1,13)='column-dump: '", X));
-    for (;;)
-    {
-        const char* psz_col = NULL;
-        SG_bool b_copied = SG_FALSE;
-        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &pk, &b_row));
-        if (!b_row)
-            break;
-        psz_col = psql_pkg->column_text(pk.pStmt, 0);
-        // The name becomes part of statements: it must be a column both have.
-        SG_ERR_CHECK(SG_vhash__has(pCtx, pvh_copied, psz_col ? psz_col : "", &b_copied));
-        if (!b_copied)
-            SG_ERR_THROW_FMT(SG_ERR_INVALIDARG, "invalid package: column dump of \"%s\", not a column of table \"%s\"",
-                             psz_col ? psz_col : "", psz_name);
-        SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva_dumps, psz_col));
-    }
-    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &pk));
-    SG_ERR_CHECK(SG_varray__count(pCtx, pva_dumps, &count));
-    if (count)
-    {
-        SG_uint32 n_pk = 0;
-        dvk_sync_details__log(pCtx, pDetails, "Copying data from new columns.");
-        SG_ERR_CHECK(SG_string__alloc__sz(pCtx, &pstr_sel, "SELECT "));
-        SG_ERR_CHECK(SG_string__alloc__format(pCtx, &pstr_upd, "UPDATE main.\"%s\" SET ", N));
-        for (SG_uint32 i = 0; i < count; i++)
-        {
-            const char* psz_col = NULL;
-            SG_ERR_CHECK(SG_varray__get__sz(pCtx, pva_dumps, i, &psz_col));
-            if (i)
-            {
-                SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_sel, ", "));
-                SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, ", "));
-            }
-            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_sel, psz_col));
-            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_upd, psz_col));
-            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, "=?"));
-        }
-        SG_ERR_CHECK(dvk_schema__count_pk_cols(pCtx, psk, psz_tbl_id, &n_pk));
-        for (SG_uint32 i = 0; i < n_pk; i++)
-        {
-            const char* psz_id = NULL;
-            const char* psz_col = NULL;
-            SG_ERR_CHECK(dvk_schema__get_nth_pk_col(pCtx, psk, psz_tbl_id, i, &psz_id, &psz_col));
-            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_sel, ", "));
-            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_sel, psz_col));
-            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, i ? " AND " : " WHERE "));
-            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_upd, psz_col));
-            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, "=?"));
-        }
-        SG_ERR_CHECK(SG_string__append__format(pCtx, pstr_sel, " FROM \"p$u$%s\" WHERE z_rid IS NULL", X));
-        SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk, "%s", SG_string__sz(pstr_sel)));
-        SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "%s", SG_string__sz(pstr_upd)));
-        for (;;)
-        {
-            int rc;
-            SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &pk, &b_row));
-            if (!b_row)
-                break;
-            SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st));
-            rc = psql->stmt_to_stmt(pk.pStmt, 0, st.pStmt, 0, -1);
-            if (rc != SQLITE_OK)
-            {
-                sg_dbi__raise(pCtx, psql, psdb, rc, __FILE__, __LINE__);
-                SG_ERR_CHECK_CURRENT;
-            }
-            SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st));
-            if (psql->changes(psdb) != 1)
-                SG_ERR_THROW_FMT(SG_ERR_ASSERT, "Verification failure: changes=%d", (int)psql->changes(psdb));
-        }
-    }
+    SG_ERR_CHECK(dvk__copy_column_dumps(pCtx, pDetails, psql, psdb, psql_pkg, psdb_pkg, psk, psz_tbl_id, psz_name, N, X,
+                                        pvh_copied, "z_rid", "p$u$"));
 
     if (b_discard)
         SG_ERR_CHECK(_set_tblid_discard(pCtx, psk, pDetails, psz_tbl_id, SG_FALSE));
@@ -806,10 +833,7 @@ fail:
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st3));
     SG_VHASH_NULLFREE(pCtx, pvh_pkg_cols);
     SG_VHASH_NULLFREE(pCtx, pvh_copied);
-    SG_VARRAY_NULLFREE(pCtx, pva_dumps);
     SG_STRING_NULLFREE(pCtx, pstr_cols);
-    SG_STRING_NULLFREE(pCtx, pstr_sel);
-    SG_STRING_NULLFREE(pCtx, pstr_upd);
     SG_STRING_NULLFREE(pCtx, pstr_pk_q);
     SG_STRING_NULLFREE(pCtx, pstr_nulls);
     SG_NULLFREE(pCtx, X);

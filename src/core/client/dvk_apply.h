@@ -41,6 +41,14 @@ void my__update_records(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_
                         sqlite3* psdb, const dvk_sqlite_functions* psql_pkg, sqlite3* psdb_pkg,
                         SG_vhash* pvh_header, SG_int32 format);
 
+// Copies a table's column dumps (columns that come in full) from the package
+// into main."N". The dump names are marker rows "column-dump: <column>" in
+// column psz_marker_col of "<psz_marker_prefix>X"; each must be in pvh_copied.
+void dvk__copy_column_dumps(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                            sqlite3* psdb, const dvk_sqlite_functions* psql_pkg, sqlite3* psdb_pkg, dvk_schema* psk,
+                            const char* psz_tbl_id, const char* psz_name, const char* N, const char* X,
+                            SG_vhash* pvh_copied, const char* psz_marker_col, const char* psz_marker_prefix);
+
 // One table's part of a package.
 void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
                                    sqlite3* psdb, dvk_schema* psk, SG_int32 format,

@@ -65,10 +65,7 @@ void my__copy_legacy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pD
     sg_dbi_stmt st2 = {psql, psdb, NULL};
     SG_vhash* pvh_cols = NULL;
     SG_vhash* pvh_copied = NULL;
-    SG_varray* pva_dumps = NULL;
     SG_string* pstr_cols = NULL;
-    SG_string* pstr_sel = NULL;
-    SG_string* pstr_upd = NULL;
     const char* psz_name = NULL;
     char* X = NULL;
     char* N = NULL;
@@ -209,74 +206,8 @@ void my__copy_legacy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pD
     }
 
     // Columns that come in full.
-    SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva_dumps));
-    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT substr(rid,14) FROM \"p$rd$%s\" WHERE substr(rid,1,13)='column-dump: '", X));
-    for (;;)
-    {
-        const char* psz_col = NULL;
-        SG_bool b_copied = SG_FALSE;
-        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &pk, &b_row));
-        if (!b_row)
-            break;
-        psz_col = psql_pkg->column_text(pk.pStmt, 0);
-        SG_ERR_CHECK(SG_vhash__has(pCtx, pvh_copied, psz_col ? psz_col : "", &b_copied));
-        if (!b_copied)
-            SG_ERR_THROW_FMT(SG_ERR_INVALIDARG, "invalid package: column dump of \"%s\", not a column of table \"%s\"",
-                             psz_col ? psz_col : "", psz_name);
-        SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva_dumps, psz_col));
-    }
-    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &pk));
-    SG_ERR_CHECK(SG_varray__count(pCtx, pva_dumps, &count));
-    if (count)
-    {
-        SG_uint32 n_pk = 0;
-        dvk_sync_details__log(pCtx, pDetails, "Copying data from new columns.");
-        SG_ERR_CHECK(SG_string__alloc__sz(pCtx, &pstr_sel, "SELECT "));
-        SG_ERR_CHECK(SG_string__alloc__format(pCtx, &pstr_upd, "UPDATE main.\"%s\" SET ", N));
-        for (SG_uint32 i = 0; i < count; i++)
-        {
-            const char* psz_col = NULL;
-            SG_ERR_CHECK(SG_varray__get__sz(pCtx, pva_dumps, i, &psz_col));
-            if (i)
-            {
-                SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_sel, ", "));
-                SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, ", "));
-            }
-            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_sel, psz_col));
-            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_upd, psz_col));
-            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, "=?"));
-        }
-        SG_ERR_CHECK(dvk_schema__count_pk_cols(pCtx, psk, psz_tbl_id, &n_pk));
-        for (SG_uint32 i = 0; i < n_pk; i++)
-        {
-            const char* psz_id = NULL;
-            const char* psz_col = NULL;
-            SG_ERR_CHECK(dvk_schema__get_nth_pk_col(pCtx, psk, psz_tbl_id, i, &psz_id, &psz_col));
-            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_sel, ", "));
-            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_sel, psz_col));
-            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, i ? " AND " : " WHERE "));
-            SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_upd, psz_col));
-            SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_upd, "=?"));
-        }
-        SG_ERR_CHECK(SG_string__append__format(pCtx, pstr_sel, " FROM \"p$u$%s\" WHERE z_rid IS NULL", X));
-        SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk, "%s", SG_string__sz(pstr_sel)));
-        SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "%s", SG_string__sz(pstr_upd)));
-        for (;;)
-        {
-            int rc;
-            SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &pk, &b_row));
-            if (!b_row)
-                break;
-            SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st));
-            rc = psql->stmt_to_stmt(pk.pStmt, 0, st.pStmt, 0, -1);
-            if (rc != SQLITE_OK)
-                SG_ERR_CHECK(sg_dbi__raise(pCtx, psql, psdb, rc, __FILE__, __LINE__));
-            SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st));
-            if (psql->changes(psdb) != 1)
-                SG_ERR_THROW_FMT(SG_ERR_ASSERT, "Verification failure: changes=%d", (int)psql->changes(psdb));
-        }
-    }
+    SG_ERR_CHECK(dvk__copy_column_dumps(pCtx, pDetails, psql, psdb, psql_pkg, psdb_pkg, psk, psz_tbl_id, psz_name, N, X,
+                                        pvh_copied, "rid", "p$rd$"));
     if (b_discard)
         SG_ERR_CHECK(_set_tblid_discard(pCtx, psk, pDetails, psz_tbl_id, SG_FALSE));
     dvk_sync_details__log(pCtx, pDetails, "Done importing changes to table \"%s\".", psz_name);
@@ -287,10 +218,7 @@ fail:
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st2));
     SG_VHASH_NULLFREE(pCtx, pvh_cols);
     SG_VHASH_NULLFREE(pCtx, pvh_copied);
-    SG_VARRAY_NULLFREE(pCtx, pva_dumps);
     SG_STRING_NULLFREE(pCtx, pstr_cols);
-    SG_STRING_NULLFREE(pCtx, pstr_sel);
-    SG_STRING_NULLFREE(pCtx, pstr_upd);
     SG_NULLFREE(pCtx, X);
     SG_NULLFREE(pCtx, N);
 }
