@@ -822,37 +822,52 @@ bool InvoiceGenerator::GenerateInvoice() {
 }
 
 namespace {
-// Whether the copy holds every file of the package, each of the same size.
-bool sameFiles(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+InvoiceWindow::Renamer& renamer() {
+    static InvoiceWindow::Renamer r;
+    return r;
+}
+
+bool renamePath(const QString& from, const QString& to) {
+    if (renamer())
+        return renamer()(from, to);
+    return QDir().rename(from, to);
+}
+
+// Every file of the package, by its path inside it, with its size.
+QMap<QString, qint64> packageFiles(const QString& root) {
+    QMap<QString, qint64> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString file = it.next();
-        const QFileInfo copied(to + QLatin1Char('/') + QDir(from).relativeFilePath(file));
-        if (!copied.isFile() || copied.size() != QFileInfo(file).size())
-            return false;
+        const QFileInfo info = it.nextFileInfo();
+        out.insert(QDir(root).relativeFilePath(info.filePath()), info.size());
     }
-    return true;
+    return out;
 }
 }  // namespace
 
-bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
+void InvoiceWindow::SetRenamerForTests(Renamer r) {
+    renamer() = std::move(r);
+}
+
+bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
+    auto message = [](const QString& m) { UserDialogs::instance().Message(m); };
     // The new package is made beside the target and swapped in only once it
     // is complete, so a failure leaves any old invoice as it was.
     const FolderItem folder = chosen.parent();
     const QString tempName = QStringLiteral(".") + chosen.name() + QStringLiteral(".new");
     const FolderItem temp = folder.child(tempName);
     Utils::DeleteFileorFolder(temp, true);
-    const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, false);
-    if (copy.isNil() || !copy.exists() || !sameFiles(tmpl.nativePath(), copy.nativePath())) {
-        // A member the copy skipped would leave the invoice without it.
+    const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, true);
+    // A member that failed to copy (a full disk, say) leaves the copy short:
+    // it never replaces an old invoice.
+    if (copy.isNil() || !copy.exists() || packageFiles(copy.nativePath()) != packageFiles(tmpl.nativePath())) {
         if (!copy.isNil())
             Utils::DeleteFileorFolder(copy, true);
         message(QStringLiteral("The invoice could not be saved with that filename to that location."));
         return false;
     }
     const QString member = copy.child(QStringLiteral("TXT.rtf")).nativePath();
-    QString why;
-    if (!SafeFileWriter::Write(member, InvoiceTemplate::EncodeMacRoman(text.trimmed()), &why)) {
+    if (!SafeFileWriter::Write(member, InvoiceTemplate::EncodeMacRoman(text.trimmed()))) {
         Utils::DeleteFileorFolder(copy, true);
         message(QStringLiteral("There was a disk related problem saving your invoice."));
         return false;
@@ -860,17 +875,17 @@ bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chose
     if (chosen.exists()) {
         const FolderItem old = folder.child(QStringLiteral(".") + chosen.name() + QStringLiteral(".old"));
         Utils::DeleteFileorFolder(old, true);
-        if (!QDir().rename(chosen.nativePath(), old.nativePath())) {
+        if (!renamePath(chosen.nativePath(), old.nativePath())) {
+            const int error = errno;
             Utils::DeleteFileorFolder(copy, true);
             message(QStringLiteral("Invoice already open.\n\nAnother app is using this invoice.  Please close the "
                                    "window showing the invoice in that app and try again."));
-            Debug::Warning(QStringLiteral("Could not delete folder to make invoice. Error: ") +
-                               QString::number(errno),
+            Debug::Warning(QStringLiteral("Could not delete folder to make invoice. Error: ") + QString::number(error),
                            2);
             return false;
         }
-        if (!QDir().rename(copy.nativePath(), chosen.nativePath())) {
-            QDir().rename(old.nativePath(), chosen.nativePath());
+        if (!renamePath(copy.nativePath(), chosen.nativePath())) {
+            renamePath(old.nativePath(), chosen.nativePath());
             Utils::DeleteFileorFolder(copy, true);
             message(QStringLiteral("There was a disk related problem saving your invoice."));
             return false;
@@ -878,7 +893,7 @@ bool InvoiceGenerator::writeRtfd(const FolderItem& tmpl, const FolderItem& chose
         Utils::DeleteFileorFolder(old, true);
         return true;
     }
-    if (!QDir().rename(copy.nativePath(), chosen.nativePath())) {
+    if (!renamePath(copy.nativePath(), chosen.nativePath())) {
         Utils::DeleteFileorFolder(copy, true);
         message(QStringLiteral("The invoice could not be saved with that filename to that location."));
         return false;
@@ -1005,7 +1020,7 @@ bool InvoiceGenerator::run() {
 
     FolderItem opened = chosen;
     if (rtfd) {
-        if (!writeRtfd(tmpl, chosen, filled.text))
+        if (!WriteRtfdPackage(tmpl, chosen, filled.text))
             return false;
     } else {
         const QString out = filled.text.trimmed();

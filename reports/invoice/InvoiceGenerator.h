@@ -32,6 +32,18 @@ public:
     explicit InvoiceWindow(QWidget* parent = nullptr) : BWWindow(parent) {}
     virtual void SetAllProjects() {}
     virtual void SetCurrentProject(const std::shared_ptr<Project>&) {}
+
+    // Moves a package aside or into place (tests make it fail, as an
+    // invoice open in another application does).
+    using Renamer = std::function<bool(const QString& from, const QString& to)>;
+    static void SetRenamerForTests(Renamer renamer);
+
+protected:
+    // Saves an RTFD invoice at chosen: a copy of the template package whose
+    // text member holds text, made beside the target and swapped in whole.
+    // A failure tells the user, leaves any old invoice as it was and
+    // returns false.
+    static bool WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
 };
 
 // "Make an Invoice": turns what a session list shows into an invoice filled
@@ -154,7 +166,6 @@ private:
     void DontIncludeComplete_Action();
     void leaveUIState();
     bool run();
-    bool writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
     void message(const QString& text);
     QString hintOf(const QWidget* field) const;
     QString textOf(const QWidget* field) const;

@@ -118,33 +118,7 @@ W* place(W* w, const char* name, int x, int y, int width, int height) {
     return w;
 }
 
-InvoiceGeneratorV1::Renamer& renamer() {
-    static InvoiceGeneratorV1::Renamer r;
-    return r;
-}
-
-bool renamePath(const QString& from, const QString& to) {
-    if (renamer())
-        return renamer()(from, to);
-    return QDir().rename(from, to);
-}
-
-// Every file of the package, by its path inside it, with its size.
-QMap<QString, qint64> packageFiles(const QString& root) {
-    QMap<QString, qint64> out;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info = it.nextFileInfo();
-        out.insert(QDir(root).relativeFilePath(info.filePath()), info.size());
-    }
-    return out;
-}
-
 }  // namespace
-
-void InvoiceGeneratorV1::SetRenamerForTests(Renamer r) {
-    renamer() = std::move(r);
-}
 
 InvoiceGeneratorV1::InvoiceGeneratorV1(QWidget* parent) : InvoiceWindow(parent), Now([] { return Date::now(); }) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -850,57 +824,6 @@ bool InvoiceGeneratorV1::GenerateInvoice() {
     }
 }
 
-bool InvoiceGeneratorV1::writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
-    // The new package is made beside the target and swapped in only once it
-    // is complete, so a failure leaves any old invoice as it was.
-    const FolderItem folder = chosen.parent();
-    const QString tempName = QStringLiteral(".") + chosen.name() + QStringLiteral(".new");
-    const FolderItem temp = folder.child(tempName);
-    Utils::DeleteFileorFolder(temp, true);
-    const FolderItem copy = Utils::CopyFileorFolder(tmpl, folder, tempName, true);
-    // A member that failed to copy (a full disk, say) leaves the copy short:
-    // it never replaces an old invoice.
-    if (copy.isNil() || !copy.exists() || packageFiles(copy.nativePath()) != packageFiles(tmpl.nativePath())) {
-        if (!copy.isNil())
-            Utils::DeleteFileorFolder(copy, true);
-        message(QStringLiteral("The invoice could not be saved with that filename to that location."));
-        return false;
-    }
-    const QString member = copy.child(QStringLiteral("TXT.rtf")).nativePath();
-    if (!SafeFileWriter::Write(member, InvoiceTemplate::EncodeMacRoman(text.trimmed()))) {
-        Utils::DeleteFileorFolder(copy, true);
-        message(QStringLiteral("There was a disk related problem saving your invoice."));
-        return false;
-    }
-    if (chosen.exists()) {
-        const FolderItem old = folder.child(QStringLiteral(".") + chosen.name() + QStringLiteral(".old"));
-        Utils::DeleteFileorFolder(old, true);
-        if (!renamePath(chosen.nativePath(), old.nativePath())) {
-            const int error = errno;
-            Utils::DeleteFileorFolder(copy, true);
-            message(QStringLiteral("Invoice already open.\n\nAnother app is using this invoice.  Please close the "
-                                   "window showing the invoice in that app and try again."));
-            Debug::Warning(QStringLiteral("Could not delete folder to make invoice. Error: ") + QString::number(error),
-                           2);
-            return false;
-        }
-        if (!renamePath(copy.nativePath(), chosen.nativePath())) {
-            renamePath(old.nativePath(), chosen.nativePath());
-            Utils::DeleteFileorFolder(copy, true);
-            message(QStringLiteral("There was a disk related problem saving your invoice."));
-            return false;
-        }
-        Utils::DeleteFileorFolder(old, true);
-        return true;
-    }
-    if (!renamePath(copy.nativePath(), chosen.nativePath())) {
-        Utils::DeleteFileorFolder(copy, true);
-        message(QStringLiteral("The invoice could not be saved with that filename to that location."));
-        return false;
-    }
-    return true;
-}
-
 bool InvoiceGeneratorV1::run() {
     const int mode = durationMode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
@@ -1017,7 +940,7 @@ bool InvoiceGeneratorV1::run() {
 
     FolderItem opened = chosen;
     if (rtfd) {
-        if (!writeRtfd(tmpl, chosen, filled.text))
+        if (!WriteRtfdPackage(tmpl, chosen, filled.text))
             return false;
     } else {
         const QString out = filled.text.trimmed();

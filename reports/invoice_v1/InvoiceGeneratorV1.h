@@ -85,11 +85,6 @@ public:
 
     Q_INVOKABLE bool Close_Action();
 
-    // Moves a package aside or into place (tests make it fail, as an
-    // invoice open in another application does).
-    using Renamer = std::function<bool(const QString& from, const QString& to)>;
-    static void SetRenamerForTests(Renamer renamer);
-
     static QString EditTemplateText();
     static QString UnreadableTemplateText();
     static QString TipText();
@@ -148,6 +143,5 @@ private:
     void HideHidden_Action();
     bool run();
     std::vector<InvoiceTemplate::Row> rows(int timeMode);
-    bool writeRtfd(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
     bool mClosed = false;
 };
