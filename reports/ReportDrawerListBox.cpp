@@ -44,7 +44,8 @@ ReportDrawerListBox::ReportDrawerListBox(QWidget* parent) : QTreeWidget(parent) 
         });
     connect(this, &QTreeWidget::itemChanged, this, &ReportDrawerListBox::itemCheckChanged);
     // Whatever changes the rows, other than a check turned, makes the list
-    // read its rows again at the next refresh.
+    // read its rows again at the next refresh. (A change of a row's data is
+    // noted earlier too, as the item's change arrives: see itemCheckChanged.)
     QAbstractItemModel* rows = model();
     auto rowsChanged = [this] { ++mRowChanges; };
     connect(rows, &QAbstractItemModel::rowsInserted, this, rowsChanged);
@@ -251,7 +252,12 @@ void ReportDrawerListBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void ReportDrawerListBox::itemCheckChanged(QTreeWidgetItem* item, int column) {
-    if (mFilling || !item)
+    if (!item)
+        return;
+    // First of all: what the list remembers of its rows must be right before
+    // anything the change sets off (a click's Update) reads it.
+    noteRowChange(item);
+    if (mFilling)
         return;
     MyCellAction(rowOf(item), column, true);
 }
@@ -278,8 +284,10 @@ void ReportDrawerListBox::cellAction(int row, int column, bool post) {
     (void)column;
 }
 
-void ReportDrawerListBox::rememberRows(const QStringList& names, const QStringList& folded) {
+void ReportDrawerListBox::rememberRows(const QStringList& names, const QStringList& folded,
+                                       std::vector<Qt::CheckState> checks) {
     mRowNames = names;
+    mRowChecks = std::move(checks);
     mRowGroup.resize(names.size());
     QHash<QString, int> first;
     first.reserve(names.size());
@@ -292,6 +300,16 @@ void ReportDrawerListBox::rememberRows(const QStringList& names, const QStringLi
     mRowsMadeAt = mRowChanges;
 }
 
+void ReportDrawerListBox::noteRowChange(const QTreeWidgetItem* item) {
+    if (!rowsRemembered())
+        return;
+    const int row = rowOf(item);
+    if (row < 0 || row >= mRowNames.size() || item->text(0) != mRowNames[row])
+        ++mRowChanges;
+    else
+        mRowChecks[size_t(row)] = item->checkState(0);
+}
+
 void ReportDrawerListBox::rebuild() {
     const int count = topLevelItemCount();
     if (!rowsRemembered()) {
@@ -299,22 +317,23 @@ void ReportDrawerListBox::rebuild() {
         // for an unlisted record, say): they are read once.
         QStringList names;
         QStringList folded;
+        std::vector<Qt::CheckState> checks;
         names.reserve(count);
         folded.reserve(count);
+        checks.reserve(size_t(count));
         for (int row = 0; row < count; ++row) {
             names << topLevelItem(row)->text(0);
             folded << names.back().toCaseFolded();
+            checks.push_back(topLevelItem(row)->checkState(0));
         }
-        rememberRows(names, folded);
+        rememberRows(names, folded, std::move(checks));
     }
     // A check is kept by name, letter case ignored: a row is checked again
     // when any row of its name (ignoring case) was checked.
-    std::vector<Qt::CheckState> states(size_t(count), Qt::Unchecked);
     std::vector<char> groupChecked(size_t(count), 0);
     bool anyChecked = false;
     for (int row = 0; row < count; ++row) {
-        states[size_t(row)] = topLevelItem(row)->checkState(0);
-        if (states[size_t(row)] == Qt::Checked) {
+        if (mRowChecks[size_t(row)] == Qt::Checked) {
             groupChecked[size_t(mRowGroup[row])] = 1;
             anyChecked = true;
         }
@@ -330,7 +349,7 @@ void ReportDrawerListBox::rebuild() {
         for (int row = 0; row < count; ++row) {
             const bool wasChecked = groupChecked[size_t(mRowGroup[row])] != 0;
             const Qt::CheckState state = wasChecked ? Qt::Checked : Qt::Unchecked;
-            if (states[size_t(row)] != state)
+            if (mRowChecks[size_t(row)] != state)
                 topLevelItem(row)->setCheckState(0, state);
             if (wasChecked)
                 toCheck << row;
@@ -342,6 +361,8 @@ void ReportDrawerListBox::rebuild() {
                 checked.insert(mRowNames[row].toCaseFolded());
         QStringList folded;
         folded.reserve(rows.size());
+        std::vector<Qt::CheckState> checks;
+        checks.reserve(size_t(rows.size()));
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.size());
         for (const QString& name : rows) {
@@ -349,14 +370,15 @@ void ReportDrawerListBox::rebuild() {
             auto* item = new QTreeWidgetItem(QStringList{name});
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             const bool wasChecked = anyChecked && checked.contains(folded.back());
-            item->setCheckState(0, wasChecked ? Qt::Checked : Qt::Unchecked);
+            checks.push_back(wasChecked ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(0, checks.back());
             if (wasChecked)
                 toCheck << int(items.size());
             items << item;
         }
         clear();
         addTopLevelItems(items);
-        rememberRows(rows, folded);
+        rememberRows(rows, folded, std::move(checks));
     }
     mFilling = false;
     // The checked rows' records go back into the emptied message, in row
@@ -409,7 +431,15 @@ QStringList ReportDrawerListBoxProjects::StoreNames() const {
         a->ProjectKeeper->GetMenu(menu);
         a->ProjectKeeper->GetExtrasMenu(extras);
     }
-    return menu.mid(1) + extras.mid(1);
+    // Each list starts with a placeholder. Moved, not copied: a copy of a
+    // name reaches into the memory of its record.
+    if (!menu.isEmpty())
+        menu.removeFirst();
+    if (!extras.isEmpty()) {
+        extras.removeFirst();
+        menu.append(std::move(extras));
+    }
+    return menu;
 }
 
 // ---- categories
