@@ -361,13 +361,17 @@ TEST_F(ReportSelectors, DrawerRefreshKeepsChecksByNameIgnoringCaseAndFollowsTheS
         QStringList rows;
         QStringList checks;
         QStringList message;
+        // The change itself sets the rows right: the checked row's record is
+        // gone, as on a click.
+        bool followsAtOnce = false;
     };
     const QStringList rows{"Build", "Design", "design"};
     const QStringList twins{"Design", "design"};
     const Row table[] = {
         {"unchanged store", "design", [](ReportDrawerListBox&) {}, rows, twins, {"Design"}},
         {"a row's text changed by code", "Build",
-         [](ReportDrawerListBox& list) { list.topLevelItem(0)->setText(0, QStringLiteral("Scribbled")); }, rows, {}, {}},
+         [](ReportDrawerListBox& list) { list.topLevelItem(0)->setText(0, QStringLiteral("Scribbled")); }, rows, {}, {},
+         true},
         {"a row taken out by code", "Build", [](ReportDrawerListBox& list) { delete list.takeTopLevelItem(0); }, rows,
          {}, {}},
         {"a project added", "Design", [this](ReportDrawerListBox&) { newProject("Zed"); }, rows + QStringList{"Zed"},
@@ -381,6 +385,10 @@ TEST_F(ReportSelectors, DrawerRefreshKeepsChecksByNameIgnoringCaseAndFollowsTheS
         ASSERT_GE(rowNames(list).indexOf(row.tick), 0) << row.name;
         list.CellClick(rowNames(list).indexOf(row.tick), 0);
         row.change(list);
+        if (row.followsAtOnce) {
+            EXPECT_EQ(rowNames(list), row.rows) << row.name;
+            EXPECT_EQ(checked(list), row.checks) << row.name;
+        }
         list.Update();
         EXPECT_EQ(rowNames(list), row.rows) << row.name;
         EXPECT_EQ(checked(list), row.checks) << row.name;
