@@ -188,6 +188,7 @@ void ProjectsMenu_o::Update() {
                 qDeleteAll(rows);
             mMadeMenu = items ? menu : QStringList();
             mMadeMultiple = ShowMultiple && items;
+            ++mMadeCount;
         }
         AddExtras();
         AddHeaders();
@@ -200,7 +201,7 @@ void ProjectsMenu_o::Update() {
     }
 }
 
-int ProjectsMenu_o::findRow(const QString& text) const {
+int ProjectsMenu_o::findRow(const QString& text) {
     const int rows = count();
     if (!rowsRemembered()) {
         for (int i = 0; i < rows; ++i)
@@ -208,18 +209,32 @@ int ProjectsMenu_o::findRow(const QString& text) const {
                 return i;
         return -1;
     }
+    // The rows Update made before the extras: "Multiple Projects..." and its
+    // separator, then the store's menu.
     const int head = mMadeMultiple ? 2 : 0;
-    const int projectsEnd = std::min<int>(rows, head + int(std::max<qsizetype>(mMadeMenu.size() - 1, 0)));
-    for (int i = 0; i < rows; ++i) {
-        if (i >= head && i < projectsEnd) {
-            // A divider's row is a separator, whose text is empty.
-            const QString& name = mMadeMenu[i - head + 1];
-            if (sameText(name == kDivider ? QString() : name, text))
-                return i;
-        } else if (sameText(itemText(i), text)) {
-            return i;
+    const int madeEnd = std::min<int>(rows, head + int(std::max<qsizetype>(mMadeMenu.size() - 1, 0)));
+    int found = -1;
+    if (mFound.made == mMadeCount && mFound.text == text) {
+        found = mFound.row;
+    } else {
+        for (int i = 0; i < madeEnd && found < 0; ++i) {
+            if (i < head) {
+                if (sameText(itemText(i), text))
+                    found = i;
+            } else {
+                // A divider's row is a separator, whose text is empty.
+                const QString& name = mMadeMenu[i - head + 1];
+                if (sameText(name == kDivider ? QString() : name, text))
+                    found = i;
+            }
         }
+        mFound = {text, found, mMadeCount};
     }
+    if (found >= 0)
+        return found;
+    for (int i = madeEnd; i < rows; ++i)
+        if (sameText(itemText(i), text))
+            return i;
     return -1;
 }
 

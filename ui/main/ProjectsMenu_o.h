@@ -99,7 +99,7 @@ private:
     void indexChanged(int index);
     void activatedRow(int index);
     // The first row whose text matches (letter case ignored), or -1.
-    int findRow(const QString& text) const;
+    int findRow(const QString& text);
     // Counts the changes of the rows made since the popup last built them.
     void watchRows();
     bool rowsRemembered() const { return mRowsMadeAt == mRowChanges && mWatched == model(); }
@@ -126,4 +126,13 @@ private:
     quint64 mRowsMadeAt = ~quint64(0);
     const QAbstractItemModel* mWatched = nullptr;
     QList<QMetaObject::Connection> mWatches;
+    // Counts the times Update made the rows before the extras anew; with
+    // it, the first of those rows that matched a text (or -1), so showing
+    // the same text again after a rebuild that kept them looks nothing up.
+    quint64 mMadeCount = 0;
+    struct Found {
+        QString text;
+        int row = -1;
+        quint64 made = 0;
+    } mFound;
 };
