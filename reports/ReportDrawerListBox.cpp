@@ -43,9 +43,28 @@ ReportDrawerListBox::ReportDrawerListBox(QWidget* parent) : QTreeWidget(parent) 
                 self->ReceiveBCDelete(value);
         });
     connect(this, &QTreeWidget::itemChanged, this, &ReportDrawerListBox::itemCheckChanged);
+    // Whatever changes the rows, other than a check turned, makes the list
+    // read its rows again at the next refresh. (A change of a row's data is
+    // noted earlier too, as the item's change arrives: see itemCheckChanged.)
+    QAbstractItemModel* rows = model();
+    auto rowsChanged = [this] { ++mRowChanges; };
+    connect(rows, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, rowsChanged);
+    connect(rows, &QAbstractItemModel::columnsInserted, this, rowsChanged);
+    connect(rows, &QAbstractItemModel::columnsRemoved, this, rowsChanged);
+    connect(rows, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.size() != 1 || roles.front() != Qt::CheckStateRole)
+                    ++mRowChanges;
+            });
 }
 
 ReportDrawerListBox::~ReportDrawerListBox() {
+    // The rows go with the base classes: nothing of this class may hear it.
+    model()->disconnect(this);
     if (Broadcaster)
         Broadcaster->DeRegister(mListener.get());
 }
@@ -214,6 +233,12 @@ QString ReportDrawerListBox::RowName(int row) const {
     return item ? item->text(0) : QString();
 }
 
+int ReportDrawerListBox::rowOf(const QTreeWidgetItem* item) const {
+    // The model finds the row from where it last saw the item, where
+    // indexOfTopLevelItem searches every row.
+    return indexFromItem(item).row();
+}
+
 void ReportDrawerListBox::mousePressEvent(QMouseEvent* event) {
     QTreeWidgetItem* item = itemAt(event->position().toPoint());
     if (!item || event->button() != Qt::LeftButton) {
@@ -222,14 +247,19 @@ void ReportDrawerListBox::mousePressEvent(QMouseEvent* event) {
     }
     setCurrentItem(item);
     // The list turns the check over itself, wherever the cell is clicked.
-    CellClick(indexOfTopLevelItem(item), 0);
+    CellClick(rowOf(item), 0);
     event->accept();
 }
 
 void ReportDrawerListBox::itemCheckChanged(QTreeWidgetItem* item, int column) {
-    if (mFilling || !item)
+    if (!item)
         return;
-    MyCellAction(indexOfTopLevelItem(item), column, true);
+    // First of all: what the list remembers of its rows must be right before
+    // anything the change sets off (a click's Update) reads it.
+    noteRowChange(item);
+    if (mFilling)
+        return;
+    MyCellAction(rowOf(item), column, true);
 }
 
 void ReportDrawerListBox::cellAction(int row, int column, bool post) {
@@ -254,45 +284,101 @@ void ReportDrawerListBox::cellAction(int row, int column, bool post) {
     (void)column;
 }
 
+void ReportDrawerListBox::rememberRows(const QStringList& names, const QStringList& folded,
+                                       std::vector<Qt::CheckState> checks) {
+    mRowNames = names;
+    mRowChecks = std::move(checks);
+    mRowGroup.resize(names.size());
+    QHash<QString, int> first;
+    first.reserve(names.size());
+    for (qsizetype row = 0; row < names.size(); ++row) {
+        int& group = first[folded[row]];
+        if (group == 0)
+            group = int(row) + 1;
+        mRowGroup[row] = group - 1;
+    }
+    mRowsMadeAt = mRowChanges;
+}
+
+void ReportDrawerListBox::noteRowChange(const QTreeWidgetItem* item) {
+    if (!rowsRemembered())
+        return;
+    const int row = rowOf(item);
+    if (row < 0 || row >= mRowNames.size() || item->text(0) != mRowNames[row])
+        ++mRowChanges;
+    else
+        mRowChecks[size_t(row)] = item->checkState(0);
+}
+
 void ReportDrawerListBox::rebuild() {
-    QSet<QString> checked;
-    for (int row = 0; row < topLevelItemCount(); ++row)
-        if (topLevelItem(row)->checkState(0) == Qt::Checked)
-            checked.insert(topLevelItem(row)->text(0).toCaseFolded());
+    const int count = topLevelItemCount();
+    if (!rowsRemembered()) {
+        // The rows were changed since the list last made them (a row added
+        // for an unlisted record, say): they are read once.
+        QStringList names;
+        QStringList folded;
+        std::vector<Qt::CheckState> checks;
+        names.reserve(count);
+        folded.reserve(count);
+        checks.reserve(size_t(count));
+        for (int row = 0; row < count; ++row) {
+            names << topLevelItem(row)->text(0);
+            folded << names.back().toCaseFolded();
+            checks.push_back(topLevelItem(row)->checkState(0));
+        }
+        rememberRows(names, folded, std::move(checks));
+    }
+    // A check is kept by name, letter case ignored: a row is checked again
+    // when any row of its name (ignoring case) was checked.
+    std::vector<char> groupChecked(size_t(count), 0);
+    bool anyChecked = false;
+    for (int row = 0; row < count; ++row) {
+        if (mRowChecks[size_t(row)] == Qt::Checked) {
+            groupChecked[size_t(mRowGroup[row])] = 1;
+            anyChecked = true;
+        }
+    }
     Updater->RemoveDataAll();
     mFilling = true;
     QStringList rows = StoreNames();
     rows.removeAll(kDivider);
-    // A refresh of an unchanged store (the usual case) keeps the rows it has
-    // and sets their checks: making every row again costs far more.
-    bool same = rows.size() == topLevelItemCount();
-    for (int row = 0; same && row < rows.size(); ++row)
-        same = topLevelItem(row)->text(0) == rows[row];
     QList<int> toCheck;
-    if (same) {
-        for (int row = 0; row < rows.size(); ++row) {
-            const bool wasChecked = !checked.isEmpty() && checked.contains(rows[row].toCaseFolded());
-            QTreeWidgetItem* item = topLevelItem(row);
+    if (rows == mRowNames) {
+        // A refresh of an unchanged store (the usual case) keeps the rows it
+        // has and sets their checks: making every row again costs far more.
+        for (int row = 0; row < count; ++row) {
+            const bool wasChecked = groupChecked[size_t(mRowGroup[row])] != 0;
             const Qt::CheckState state = wasChecked ? Qt::Checked : Qt::Unchecked;
-            if (item->checkState(0) != state)
-                item->setCheckState(0, state);
+            if (mRowChecks[size_t(row)] != state)
+                topLevelItem(row)->setCheckState(0, state);
             if (wasChecked)
                 toCheck << row;
         }
     } else {
-        clear();
+        QSet<QString> checked;
+        for (int row = 0; row < count; ++row)
+            if (groupChecked[size_t(mRowGroup[row])] && mRowGroup[row] == row)
+                checked.insert(mRowNames[row].toCaseFolded());
+        QStringList folded;
+        folded.reserve(rows.size());
+        std::vector<Qt::CheckState> checks;
+        checks.reserve(size_t(rows.size()));
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.size());
         for (const QString& name : rows) {
+            folded << name.toCaseFolded();
             auto* item = new QTreeWidgetItem(QStringList{name});
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            const bool wasChecked = !checked.isEmpty() && checked.contains(name.toCaseFolded());
-            item->setCheckState(0, wasChecked ? Qt::Checked : Qt::Unchecked);
+            const bool wasChecked = anyChecked && checked.contains(folded.back());
+            checks.push_back(wasChecked ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(0, checks.back());
             if (wasChecked)
                 toCheck << int(items.size());
             items << item;
         }
+        clear();
         addTopLevelItems(items);
+        rememberRows(rows, folded, std::move(checks));
     }
     mFilling = false;
     // The checked rows' records go back into the emptied message, in row
@@ -300,8 +386,9 @@ void ReportDrawerListBox::rebuild() {
     // without a search of the message per row. A row of the store that names
     // no record stays out.
     QSet<const void*> held;
+    held.reserve(toCheck.size());
     for (int row : toCheck) {
-        const auto record = FindRecord(RowName(row));
+        const auto record = FindRecord(mRowNames[row]);
         if (record && !held.contains(record.get())) {
             held.insert(record.get());
             Updater->DataList->push_back(record);
@@ -344,7 +431,15 @@ QStringList ReportDrawerListBoxProjects::StoreNames() const {
         a->ProjectKeeper->GetMenu(menu);
         a->ProjectKeeper->GetExtrasMenu(extras);
     }
-    return menu.mid(1) + extras.mid(1);
+    // Each list starts with a placeholder. Moved, not copied: a copy of a
+    // name reaches into the memory of its record.
+    if (!menu.isEmpty())
+        menu.removeFirst();
+    if (!extras.isEmpty()) {
+        extras.removeFirst();
+        menu.append(std::move(extras));
+    }
+    return menu;
 }
 
 // ---- categories

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <vector>
 
 class Broadcaster;
 class FunctionListener;
@@ -74,6 +75,24 @@ protected:
     // While true, check changes are the list's own.
     bool mFilling = false;
     std::shared_ptr<FunctionListener> mListener;
+
+private:
+    // The row names as the rows were last made, their checks, and for each
+    // row the first row whose name is the same ignoring case: a refresh of an
+    // unchanged store compares the store's names with these and carries the
+    // checks over by row, without reading the rows or folding any name.
+    // They hold while mRowsMadeAt equals mRowChanges, which counts every
+    // change of the rows other than a change of a check.
+    void rememberRows(const QStringList& names, const QStringList& folded, std::vector<Qt::CheckState> checks);
+    // A row's data changed: its check is noted, or any other change counted.
+    void noteRowChange(const QTreeWidgetItem* item);
+    bool rowsRemembered() const { return mRowsMadeAt == mRowChanges && mRowNames.size() == topLevelItemCount(); }
+    int rowOf(const QTreeWidgetItem* item) const;
+    QStringList mRowNames;
+    std::vector<Qt::CheckState> mRowChecks;
+    QList<int> mRowGroup;
+    quint64 mRowChanges = 0;
+    quint64 mRowsMadeAt = ~quint64(0);
 };
 
 // The project drawer's list: the active projects in menu order, then the

@@ -197,7 +197,8 @@ std::vector<ClientKeeper::ProjectList> ClientKeeper::GetProjectsByClient(const C
     first.reserve(clients.size());
     for (size_t i = 0; i < clients.size(); ++i)
         first.emplace(clients[i].get(), i);
-    for (const auto& p : store->HeldProjects()) {
+    // Walked in menu order, each client's projects come out sorted.
+    for (const auto& p : store->HeldProjectsInMenuOrder()) {
         const auto it = first.find(p->ClientPointer());
         if (it == first.end() || p->Deleted())
             continue;
@@ -206,9 +207,7 @@ std::vector<ClientKeeper::ProjectList> ClientKeeper::GetProjectsByClient(const C
     }
     for (size_t i = 0; i < clients.size(); ++i) {
         const size_t f = first.at(clients[i].get());
-        if (f == i)
-            ProjectKeeper_o::SortByMenuOrder(result[i]);
-        else
+        if (f != i)
             result[i] = result[f];
     }
     return result;
@@ -237,6 +236,8 @@ ClientKeeper::ProjectList ClientKeeper::GetProjectsFromClients(const ClientList&
         const auto without = GetProjectsWithoutAClient();
         result.insert(result.end(), without.begin(), without.end());
     }
+    // Every held project ranked: the sort below compares small numbers.
+    store->HeldProjectsInMenuOrder();
     ProjectKeeper_o::SortByMenuOrder(result);
     return result;
 }

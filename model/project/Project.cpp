@@ -19,6 +19,24 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
+namespace {
+std::atomic<uint64_t> sMenuOrderGeneration{1};
+}  // namespace
+
+uint64_t Project::MenuOrderGeneration() {
+    return sMenuOrderGeneration.load(std::memory_order_relaxed);
+}
+
+void Project::MenuOrderChanged() {
+    sMenuOrderGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t Project::ClaimMenuOrderGeneration(uint64_t seen) {
+    return sMenuOrderGeneration.compare_exchange_strong(seen, seen + 1, std::memory_order_relaxed) ? seen + 1 : 0;
+}
+
 Project::Project() {
     Sessions.assign(1, nullptr);
     FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
@@ -360,6 +378,7 @@ void Project::SetMenuOrder(int64_t value) {
     if (value == mMenuOrder)
         return;
     mMenuOrder = value;
+    MenuOrderChanged();
     ClearCache();
     if (value < 99999 && !mArchived) {
         App* app = App::instance();
@@ -375,6 +394,7 @@ void Project::SetName(const QString& value) {
     if (!mName.isEmpty())
         ClearCache();
     mName = value;
+    MenuOrderChanged();
     keysChanged();
     if (!Freeze)
         changed();

@@ -279,6 +279,27 @@ public:
     SyncableKind SyncKind() const override { return SyncableKind::Project; }
     QString SyncName() const override { return mName; }
 
+    // ---- place in the menu order ----
+    // Moved on by every change that can move a project in the menu order: a
+    // project's name or menu order, and a store taking projects in or out. A
+    // rank stamped with an older value is stale.
+    static uint64_t MenuOrderGeneration();
+    static void MenuOrderChanged();
+    // Moves the generation on from seen to a new one for a ranking pass and
+    // answers it; 0 when the generation is no longer seen (something changed
+    // while the pass was sorting).
+    static uint64_t ClaimMenuOrderGeneration(uint64_t seen);
+    // The project's rank from the last ranking pass (ProjectKeeper_o): the
+    // projects ranked in one pass compare by menu order, then by name
+    // ignoring case, as their ranks compare (equal keys, equal ranks), as
+    // long as the generation is still the pass's own.
+    bool HasMenuRank(uint64_t generation) const { return mMenuRankGeneration == generation; }
+    uint64_t MenuRank() const { return mMenuRank; }
+    void SetMenuRank(uint64_t generation, uint64_t rank) const {
+        mMenuRankGeneration = generation;
+        mMenuRank = rank;
+    }
+
     // ---- plain fields ----
     bool AllowedToSeeMoney = true;
     bool AllowedToSeeOthers = true;
@@ -350,4 +371,7 @@ private:
     QString mName;
     QString mNotes;
     QString mUID;
+    // 0 is never a generation: a new project has no rank.
+    mutable uint64_t mMenuRankGeneration = 0;
+    mutable uint64_t mMenuRank = 0;
 };

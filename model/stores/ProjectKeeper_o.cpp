@@ -95,10 +95,12 @@ void ProjectKeeper_o::AddNewProject(const std::shared_ptr<Project>& project, boo
     if (const auto other = mByUID.value(uidKey(uid)); other && other != project) {
         unindex(other.get());
         std::erase(mProjects, other);
+        Project::MenuOrderChanged();
     }
     if (!mJoined.contains(project.get())) {
         mProjects.push_back(project);
         index(project);
+        Project::MenuOrderChanged();
     }
     mByUID.insert(uidKey(uid), project);
     if (project->GetUboundSessions() < 1)
@@ -188,6 +190,7 @@ bool ProjectKeeper_o::Delete(const std::shared_ptr<Project>& project,
         } else {
             std::erase(mProjects, project);
             unindex(project.get());
+            Project::MenuOrderChanged();
         }
         if (mByUID.value(uidKey(project->UID())) == project)
             mByUID.remove(uidKey(project->UID()));
@@ -213,6 +216,8 @@ void ProjectKeeper_o::EraseAll() {
     for (const auto& p : mProjects)
         p->Kill();
     mProjects.clear();
+    mMenuOrdered.clear();
+    Project::MenuOrderChanged();
     mByUID.clear();
     mByName.clear();
     mByJobNumber.clear();

@@ -146,6 +146,12 @@ public:
     // Every project held, deleted ones included, in the store's order: for
     // scans that pick a few and should not copy the whole list per query.
     const ProjectList& HeldProjects() const { return mProjects; }
+    // Every project held, deleted ones included, in menu order (SortByMenuOrder
+    // of the store's order). Kept until a project's name or menu order changes
+    // or the store takes projects in or out; making it ranks every held
+    // project, so SortByMenuOrder of held projects then sorts small numbers
+    // and reads no names. Like HeldProjects, valid until the store changes.
+    const ProjectList& HeldProjectsInMenuOrder() const;
     ProjectList GetRegularProjectsSortedByMenuOrder() const;
     ProjectList GetArchivedProjects() const;
     ProjectList GetArchivedProjectsSortedByMenuOrder() const;
@@ -158,7 +164,9 @@ public:
     // Regular projects with a running or paused timer.
     ProjectList GetTimingandPausedProjects() const;
     // Sorts by MenuOrder as a number, then by name without regard to letter
-    // case; equal keys keep their order.
+    // case; equal keys keep their order. Projects all ranked by the store's
+    // last HeldProjectsInMenuOrder (nothing changed since) sort by their
+    // ranks; any other list by the keys themselves.
     static void SortByMenuOrder(ProjectList& projects);
 
     // ---- name lists (position 0 of every list is an empty placeholder) ----
@@ -283,6 +291,12 @@ private:
     // A project of that name not yet tied to an entry of the list.
     QString tieFor(const NameList& names, const QString& name) const;
     bool isExtra(const Project& project) const;
+    // The held projects in menu order that pass the test.
+    template <class Keep>
+    ProjectList inMenuOrder(Keep keep) const;
+    // Whether the extras list has entries: a walk over every project asks
+    // once (the list changes on the main thread only, as the projects do).
+    bool hasExtras() const;
     // Runs a change of the name lists now on the main thread; from another
     // thread hands it over and answers false.
     bool onMainThread(std::function<void(ProjectKeeper_o&)> change);
@@ -297,6 +311,9 @@ private:
     QHash<const Project*, quint64> mJoined;
     QHash<const Project*, std::pair<QString, QString>> mIndexedKeys;
     quint64 mNextJoin = 0;
+    // HeldProjectsInMenuOrder and the generation it was ranked at (0: none).
+    mutable ProjectList mMenuOrdered;
+    mutable uint64_t mMenuOrderedGeneration = 0;
     // Merged project's UID (folded) to its successor's UID.
     QHash<QString, QString> mReplacedProjects;
 

@@ -139,9 +139,22 @@ void appendFolded(std::u16string& out, const QString& text) {
     }
 }
 
-}  // namespace
+using ProjectList = ProjectKeeper_o::ProjectList;
 
-void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
+// Puts the projects in the order of the keys' indexes.
+template <class Key>
+void reorder(ProjectList& projects, const std::vector<Key>& keys) {
+    ProjectList ordered;
+    ordered.reserve(projects.size());
+    for (const Key& k : keys)
+        ordered.push_back(std::move(projects[k.index]));
+    projects = std::move(ordered);
+}
+
+// Sorts by menu order, then by name ignoring case; equal keys keep their
+// order. With ranks, gives each position of the new order a number that
+// grows with the key and is shared by equal keys.
+void sortByKeys(ProjectList& projects, std::vector<uint64_t>* ranks) {
     // The orders are read once into a small table and the table is sorted:
     // comparing through the records themselves reaches into memory spread
     // over the whole store at every step, which costs far more than the
@@ -149,6 +162,7 @@ void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
     struct Key {
         int64_t order;
         size_t index;
+        bool sameAsPrevious = false;
     };
     std::vector<Key> keys;
     keys.reserve(projects.size());
@@ -158,9 +172,8 @@ void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
         if (i > 0 && keys[i].order <= keys[i - 1].order)
             sorted = false;
     }
-    if (sorted)
-        return;
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
+    if (!sorted)
+        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
     // Between equal orders, names ignoring case: each name is folded once
     // into one buffer and the folded texts are compared plainly, instead of
     // folding both names again at every comparison.
@@ -170,7 +183,7 @@ void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
     };
     std::u16string folded;
     std::vector<Named> named;
-    for (size_t from = 0; from < keys.size();) {
+    for (size_t from = 0; from < keys.size() && !sorted;) {
         size_t to = from + 1;
         while (to < keys.size() && keys[to].order == keys[from].order)
             ++to;
@@ -183,25 +196,100 @@ void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
                 named.push_back({keys[i].index, start, folded.size() - start});
             }
             const std::u16string_view all(folded);
-            std::stable_sort(named.begin(), named.end(), [all](const Named& a, const Named& b) {
-                return all.substr(a.from, a.length) < all.substr(b.from, b.length);
-            });
-            for (size_t i = from; i < to; ++i)
+            const auto text = [all](const Named& n) { return all.substr(n.from, n.length); };
+            std::stable_sort(named.begin(), named.end(),
+                             [&text](const Named& a, const Named& b) { return text(a) < text(b); });
+            for (size_t i = from; i < to; ++i) {
                 keys[i].index = named[i - from].index;
+                keys[i].sameAsPrevious = i > from && text(named[i - from]) == text(named[i - from - 1]);
+            }
         }
         from = to;
     }
-    ProjectList ordered;
-    ordered.reserve(projects.size());
-    for (const Key& k : keys)
-        ordered.push_back(std::move(projects[k.index]));
-    projects = std::move(ordered);
+    if (ranks) {
+        ranks->resize(keys.size());
+        uint64_t rank = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (i > 0 && !keys[i].sameAsPrevious)
+                ++rank;
+            (*ranks)[i] = rank;
+        }
+    }
+    if (!sorted)
+        reorder(projects, keys);
+}
+
+}  // namespace
+
+void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
+    if (projects.size() < 2)
+        return;
+    // Ranked together and nothing changed since: the ranks stand for the
+    // keys, and a sort of small numbers reads no names.
+    struct Ranked {
+        uint64_t rank;
+        size_t index;
+    };
+    const uint64_t generation = Project::MenuOrderGeneration();
+    std::vector<Ranked> keys;
+    keys.reserve(projects.size());
+    bool sorted = true;
+    for (size_t i = 0; i < projects.size(); ++i) {
+        const Project& p = *projects[i];
+        if (!p.HasMenuRank(generation)) {
+            sortByKeys(projects, nullptr);
+            return;
+        }
+        keys.push_back({p.MenuRank(), i});
+        if (i > 0 && keys[i].rank < keys[i - 1].rank)
+            sorted = false;
+    }
+    if (sorted)
+        return;
+    // The index breaks ties: equal keys keep their order.
+    std::sort(keys.begin(), keys.end(), [](const Ranked& a, const Ranked& b) {
+        return a.rank < b.rank || (a.rank == b.rank && a.index < b.index);
+    });
+    reorder(projects, keys);
+}
+
+const ProjectKeeper_o::ProjectList& ProjectKeeper_o::HeldProjectsInMenuOrder() const {
+    const uint64_t seen = Project::MenuOrderGeneration();
+    if (mMenuOrderedGeneration == seen)
+        return mMenuOrdered;
+    ProjectList ordered = mProjects;
+    std::vector<uint64_t> ranks;
+    sortByKeys(ordered, &ranks);
+    // A generation of its own, so ranks of another store's pass are never
+    // taken for comparable ones; none when something changed meanwhile.
+    const uint64_t generation = Project::ClaimMenuOrderGeneration(seen);
+    if (generation != 0)
+        for (size_t i = 0; i < ordered.size(); ++i)
+            ordered[i]->SetMenuRank(generation, ranks[i]);
+    mMenuOrdered = std::move(ordered);
+    mMenuOrderedGeneration = generation;
+    return mMenuOrdered;
+}
+
+bool ProjectKeeper_o::hasExtras() const {
+    QMutexLocker lock(&mMenuLock);
+    return !mExtrasMenu.empty();
+}
+
+template <class Keep>
+ProjectKeeper_o::ProjectList ProjectKeeper_o::inMenuOrder(Keep keep) const {
+    ProjectList result;
+    for (const auto& p : HeldProjectsInMenuOrder())
+        if (keep(*p))
+            result.push_back(p);
+    return result;
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjectsSortedByMenuOrder() const {
-    auto result = GetRegularProjects();
-    SortByMenuOrder(result);
-    return result;
+    const bool extras = hasExtras();
+    return inMenuOrder([this, extras](const Project& p) {
+        return !p.Deleted() && !p.Archived() && (!extras || !isExtra(p));
+    });
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjects() const {
@@ -214,19 +302,14 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjects() const {
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjectsSortedByMenuOrder() const {
-    auto result = GetArchivedProjects();
-    SortByMenuOrder(result);
-    return result;
+    return inMenuOrder([](const Project& p) { return !p.Deleted() && p.Archived(); });
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetFavoriteProjects() const {
-    ProjectList result;
-    for (const auto& p : GetRegularProjects()) {
-        if (p->MenuFavorite())
-            result.push_back(p);
-    }
-    SortByMenuOrder(result);
-    return result;
+    const bool extras = hasExtras();
+    return inMenuOrder([this, extras](const Project& p) {
+        return p.MenuFavorite() && !p.Deleted() && !p.Archived() && (!extras || !isExtra(p));
+    });
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetProjectsSortedByLastModified() const {

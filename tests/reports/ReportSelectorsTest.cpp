@@ -12,6 +12,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 // What the session list heard: the message object and what it said then.
@@ -345,6 +347,58 @@ TEST_F(ReportSelectors, DrawerListOwnChoicesRenamesAndTwins) {
     list.CellClick(drawing, 0);
     EXPECT_TRUE(list.IsChecked(drawing));
     EXPECT_EQ(names(*list.Updater), QStringList{"Built"});
+}
+
+TEST_F(ReportSelectors, DrawerRefreshKeepsChecksByNameIgnoringCaseAndFollowsTheStore) {
+    // "design" is a second record whose name differs from "Design" only in
+    // letter case: a check on either row is kept on both. Each row ticks one
+    // row, changes something, and refreshes.
+    auto lower = newProject("design");
+    struct Row {
+        const char* name;
+        const char* tick;
+        std::function<void(ReportDrawerListBox&)> change;
+        QStringList rows;
+        QStringList checks;
+        QStringList message;
+        // The change itself sets the rows right: the checked row's record is
+        // gone, as on a click.
+        bool followsAtOnce = false;
+    };
+    const QStringList rows{"Build", "Design", "design"};
+    const QStringList twins{"Design", "design"};
+    const Row table[] = {
+        {"unchanged store", "design", [](ReportDrawerListBox&) {}, rows, twins, {"Design"}},
+        {"a row's text changed by code", "Build",
+         [](ReportDrawerListBox& list) { list.topLevelItem(0)->setText(0, QStringLiteral("Scribbled")); }, rows, {}, {},
+         true},
+        {"a row taken out by code", "Build", [](ReportDrawerListBox& list) { delete list.takeTopLevelItem(0); }, rows,
+         {}, {}},
+        {"a project added", "Design", [this](ReportDrawerListBox&) { newProject("Zed"); }, rows + QStringList{"Zed"},
+         twins, {"Design"}},
+    };
+    for (const Row& row : table) {
+        ReportDrawerListBoxProjects list;
+        list.Event_Open();
+        list.SetBroadcaster(bus);
+        list.Update();
+        ASSERT_GE(rowNames(list).indexOf(row.tick), 0) << row.name;
+        list.CellClick(rowNames(list).indexOf(row.tick), 0);
+        row.change(list);
+        if (row.followsAtOnce) {
+            EXPECT_EQ(rowNames(list), row.rows) << row.name;
+            EXPECT_EQ(checked(list), row.checks) << row.name;
+        }
+        list.Update();
+        EXPECT_EQ(rowNames(list), row.rows) << row.name;
+        EXPECT_EQ(checked(list), row.checks) << row.name;
+        EXPECT_EQ(names(*list.Updater), row.message) << row.name << ": one record per name, the store's first";
+        list.Update();
+        EXPECT_EQ(checked(list), row.checks) << row.name << ", refreshed again";
+        EXPECT_EQ(names(*list.Updater), row.message) << row.name << ", refreshed again";
+        bus->EraseAll();
+    }
+    (void)lower;
 }
 
 TEST_F(ReportSelectors, ARefreshAfterADrawerWasOpenedKeepsTheReportsRows) {

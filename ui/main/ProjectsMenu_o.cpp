@@ -56,6 +56,9 @@ ProjectsMenu_o::~ProjectsMenu_o() {
         Event_Close();
     }
     *mSelf = nullptr;
+    // The rows go with the base classes: nothing of this class may hear it.
+    for (const auto& watch : mWatches)
+        disconnect(watch);
 }
 
 void ProjectsMenu_o::indexChanged(int index) {
@@ -123,38 +126,116 @@ void ProjectsMenu_o::SetSession(const std::shared_ptr<Session>& session) {
     }
 }
 
+void ProjectsMenu_o::watchRows() {
+    if (mWatched == model())
+        return;
+    for (const auto& watch : mWatches)
+        disconnect(watch);
+    mWatches.clear();
+    ++mRowChanges;
+    mWatched = model();
+    if (!mWatched)
+        return;
+    auto rowsChanged = [this] { ++mRowChanges; };
+    mWatches << connect(mWatched, &QAbstractItemModel::rowsInserted, this, rowsChanged)
+             << connect(mWatched, &QAbstractItemModel::rowsRemoved, this, rowsChanged)
+             << connect(mWatched, &QAbstractItemModel::rowsMoved, this, rowsChanged)
+             << connect(mWatched, &QAbstractItemModel::dataChanged, this, rowsChanged)
+             << connect(mWatched, &QAbstractItemModel::modelReset, this, rowsChanged)
+             << connect(mWatched, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+}
+
 void ProjectsMenu_o::Update() {
     try {
         QStringList menu;
         if (ProjectKeeper_o* store = projectStore())
             store->GetMenu(menu);
+        watchRows();
         // Set before the rows go: emptying the popup changes its selection.
         DontChange = true;
-        clear();
-        // The project rows go in as one insertion.
-        QList<QStandardItem*> rows;
-        rows.reserve(menu.size() + 2);
-        auto separator = [] {
-            auto* item = new QStandardItem;
-            // What the combo box's own separators carry.
-            item->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
-            item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-            return item;
-        };
-        if (ShowMultiple) {
-            rows << new QStandardItem(kMultiple) << separator();
+        const int head = ShowMultiple ? 2 : 0;
+        const int projectRows = int(std::max<qsizetype>(menu.size() - 1, 0));
+        if (rowsRemembered() && mMadeMultiple == ShowMultiple && menu == mMadeMenu) {
+            // The store's menu is as the rows were made from (the usual
+            // case): the project rows stay, and the rows after them are made
+            // again. The selection starts where a popup made anew starts.
+            const int kept = head + projectRows;
+            if (count() > kept)
+                model()->removeRows(kept, count() - kept, rootModelIndex());
+            if (count() > 0)
+                setCurrentIndex(0);
+        } else {
+            clear();
+            // The project rows go in as one insertion.
+            QList<QStandardItem*> rows;
+            rows.reserve(menu.size() + 2);
+            auto separator = [] {
+                auto* item = new QStandardItem;
+                // What the combo box's own separators carry.
+                item->setData(QStringLiteral("separator"), Qt::AccessibleDescriptionRole);
+                item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+                return item;
+            };
+            if (ShowMultiple) {
+                rows << new QStandardItem(kMultiple) << separator();
+            }
+            for (qsizetype i = 1; i < menu.size(); ++i)
+                rows << (menu[i] == kDivider ? separator() : new QStandardItem(menu[i]));
+            auto* items = qobject_cast<QStandardItemModel*>(model());
+            if (items)
+                items->invisibleRootItem()->appendRows(rows);
+            else
+                qDeleteAll(rows);
+            mMadeMenu = items ? menu : QStringList();
+            mMadeMultiple = ShowMultiple && items;
+            ++mMadeCount;
         }
-        for (qsizetype i = 1; i < menu.size(); ++i)
-            rows << (menu[i] == kDivider ? separator() : new QStandardItem(menu[i]));
-        if (auto* items = qobject_cast<QStandardItemModel*>(model()))
-            items->invisibleRootItem()->appendRows(rows);
         AddExtras();
         AddHeaders();
+        // Rows of a model of another kind are not the ones remembered.
+        mRowsMadeAt = qobject_cast<QStandardItemModel*>(model()) ? mRowChanges : ~quint64(0);
         SetShowExisting();
         DontChange = false;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectsMenu_o.Update"), 3, &e);
     }
+}
+
+int ProjectsMenu_o::findRow(const QString& text) {
+    const int rows = count();
+    if (!rowsRemembered()) {
+        for (int i = 0; i < rows; ++i)
+            if (sameText(itemText(i), text))
+                return i;
+        return -1;
+    }
+    // The rows Update made before the extras: "Multiple Projects..." and its
+    // separator, then the store's menu.
+    const int head = mMadeMultiple ? 2 : 0;
+    const int madeEnd = std::min<int>(rows, head + int(std::max<qsizetype>(mMadeMenu.size() - 1, 0)));
+    int found = -1;
+    if (mFound.made == mMadeCount && mFound.text == text) {
+        found = mFound.row;
+    } else {
+        for (int i = 0; i < madeEnd && found < 0; ++i) {
+            if (i < head) {
+                if (sameText(itemText(i), text))
+                    found = i;
+            } else {
+                // A divider's row is a separator, whose text is empty.
+                const QString& name = mMadeMenu[i - head + 1];
+                if (sameText(name == kDivider ? QString() : name, text))
+                    found = i;
+            }
+        }
+        mFound = {text, found, mMadeCount};
+    }
+    if (found >= 0)
+        return found;
+    for (int i = madeEnd; i < rows; ++i)
+        if (sameText(itemText(i), text))
+            return i;
+    return -1;
 }
 
 void ProjectsMenu_o::AddExtras() {
@@ -211,13 +292,7 @@ bool ProjectsMenu_o::SetPopupToThis(const QString& text) {
         return false;
     try {
         DontChange = true;
-        int match = -1;
-        for (int i = 0; i < count(); ++i) {
-            if (sameText(itemText(i), text)) {
-                match = i;
-                break;
-            }
-        }
+        const int match = findRow(text);
         // The walk ends on the match, else on the last row.
         setCurrentIndex(match >= 0 ? match : count() - 1);
         DontChange = false;
@@ -351,10 +426,7 @@ void ProjectsMenu_o::Event_Close() {
 }
 
 bool ProjectsMenu_o::Choose(const QString& text) {
-    int row = -1;
-    for (int i = 0; i < count() && row < 0; ++i)
-        if (sameText(itemText(i), text))
-            row = i;
+    const int row = findRow(text);
     if (row < 0)
         return false;
     const bool wasGuarded = DontChange;

@@ -98,6 +98,11 @@ protected:
 private:
     void indexChanged(int index);
     void activatedRow(int index);
+    // The first row whose text matches (letter case ignored), or -1.
+    int findRow(const QString& text);
+    // Counts the changes of the rows made since the popup last built them.
+    void watchRows();
+    bool rowsRemembered() const { return mRowsMadeAt == mRowChanges && mWatched == model(); }
 
     ProjectMenuResponder* mResponder = nullptr;
     std::shared_ptr<Session> mSession;
@@ -108,4 +113,26 @@ private:
     bool mChangeHandled = false;
     std::shared_ptr<FunctionListener> mListener;
     std::shared_ptr<ProjectsMenu_o*> mSelf;
+    // The rows as Update last made them: "Multiple Projects..." and its
+    // separator when mMadeMultiple, a row for each entry of the store's menu
+    // mMadeMenu after its first (a separator for a divider), then the rows of
+    // AddExtras and AddHeaders. They hold while mRowsMadeAt equals
+    // mRowChanges, which counts every change of the rows: a rebuild over an
+    // unchanged menu keeps the project rows instead of making them again, and
+    // looking a text up reads the menu instead of every row's data.
+    QStringList mMadeMenu;
+    bool mMadeMultiple = false;
+    quint64 mRowChanges = 0;
+    quint64 mRowsMadeAt = ~quint64(0);
+    const QAbstractItemModel* mWatched = nullptr;
+    QList<QMetaObject::Connection> mWatches;
+    // Counts the times Update made the rows before the extras anew; with
+    // it, the first of those rows that matched a text (or -1), so showing
+    // the same text again after a rebuild that kept them looks nothing up.
+    quint64 mMadeCount = 0;
+    struct Found {
+        QString text;
+        int row = -1;
+        quint64 made = 0;
+    } mFound;
 };

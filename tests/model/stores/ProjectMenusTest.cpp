@@ -6,6 +6,8 @@
 #include "tests/support/WaitUntil.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <thread>
 
 class ProjectMenus : public RecordsFixture {
@@ -71,6 +73,104 @@ TEST_F(ProjectMenus, EqualOrdersSortNamesAsACaseInsensitiveComparison) {
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     ProjectKeeper_o::SortByMenuOrder(projects);
     EXPECT_EQ(namesOf(projects), expected);
+}
+
+// The store keeps its menu order between calls and ranks its projects so
+// that subsets sort by small numbers: every change that can move a project
+// or change who is listed must show in the next answer. After each change
+// (the answers of the step before made the kept order current) the store's
+// sorted lists, a rank sort of a subset and the per-client lists are
+// compared with a sort done here of what the store holds.
+TEST_F(ProjectMenus, TheKeptMenuOrderFollowsEveryChangeThatCanMoveAProject) {
+    using L = ProjectKeeper_o::ProjectList;
+    auto& clients = *app->ClientKeeper;
+    const auto acme = clients.CreateClient(QStringLiteral("Acme"));
+    const auto bolt = clients.CreateClient(QStringLiteral("Bolt"));
+    // Equal orders, names equal but for case and one name twice: ties too.
+    const std::pair<const char*, int64_t> made[] = {{"delta", 5}, {"Alpha", 5}, {"alpha", 5}, {"charlie", 2},
+                                                    {"Bravo", 9}, {"echo", 5},  {"echo", 5}};
+    std::map<QString, std::shared_ptr<Project>> by;
+    int n = 0;
+    for (const auto& [name, order] : made) {
+        auto p = addProject(name, order);
+        p->SetClient(n++ % 2 ? bolt : acme);
+        by[QString::fromLatin1(name)] = p;
+    }
+    const auto sorted = [](L list) {
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+            if (a->MenuOrder() != b->MenuOrder())
+                return a->MenuOrder() < b->MenuOrder();
+            return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
+        });
+        return list;
+    };
+    const auto where = [](const L& list, const std::function<bool(const Project&)>& keep) {
+        L out;
+        for (const auto& p : list)
+            if (keep(*p))
+                out.push_back(p);
+        return out;
+    };
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const L regular = store().GetRegularProjects();
+        const L expected = sorted(regular);
+        EXPECT_EQ(store().GetRegularProjectsSortedByMenuOrder(), expected) << namesOf(expected).join(',').toStdString();
+        EXPECT_EQ(store().GetArchivedProjectsSortedByMenuOrder(), sorted(store().GetArchivedProjects()));
+        EXPECT_EQ(store().GetFavoriteProjects(),
+                  sorted(where(regular, [](const Project& p) { return p.MenuFavorite(); })));
+        // Backwards, so equal keys must keep the order given, not the store's.
+        L subset(regular.rbegin(), regular.rend());
+        L bySort = subset;
+        ProjectKeeper_o::SortByMenuOrder(bySort);
+        EXPECT_EQ(bySort, sorted(subset));
+        const auto groups = clients.GetProjectsByClient({bolt, acme}, false);
+        ASSERT_EQ(groups.size(), 2u);
+        EXPECT_EQ(groups[0], sorted(where(regular, [&](const Project& p) { return p.Client() == bolt; })));
+        EXPECT_EQ(groups[1], sorted(where(regular, [&](const Project& p) { return p.Client() == acme; })));
+        // The clients' projects not archived (extras included), sorted as one list.
+        EXPECT_EQ(clients.GetProjectsFromClients({acme, bolt}, true, false),
+                  sorted(where(store().GetAllProjects(), [](const Project& p) { return !p.Archived(); })));
+    };
+    const auto beta = std::make_shared<Project>(QStringLiteral("beta"), QString());
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"as made", [] {}},
+        {"renamed by its setter", [&] { by["delta"]->SetName(QStringLiteral("Aardvark")); }},
+        {"renamed by the store", [&] { store().RenameProject(by["echo"], QStringLiteral("zulu")); }},
+        {"renamed while frozen", [&] {
+             by["alpha"]->Freeze = true;
+             by["alpha"]->SetName(QStringLiteral("Zed"));
+             by["alpha"]->Freeze = false;
+         }},
+        {"menu order changed", [&] { by["Bravo"]->SetMenuOrder(1); }},
+        {"a sync row's name", [&] { by["Alpha"]->SyncImportReadElement(QStringLiteral("name"), QStringLiteral("zz")); }},
+        {"a sync row's menu order", [&] { by["charlie"]->SyncImportReadElement(QStringLiteral("view_order"), 7); }},
+        // Made with their names and the default order: nothing but the
+        // store's own change can tell the kept order.
+        {"a new project", [&] {
+             beta->SetClient(acme);
+             store().AddNewProject(beta, false, false);
+         }},
+        {"replaced by a project of its UID", [&] {
+             auto twin = std::make_shared<Project>(QStringLiteral("Aaa"), by["Bravo"]->UID());
+             twin->SetClient(bolt);
+             store().AddNewProject(twin, false, false);
+         }},
+        {"deleted", [&] { store().Delete(by["Alpha"]); }},
+        {"archived", [&] { beta->SetArchived(true); }},
+        {"marked deleted", [&] { by["delta"]->SetDeleted(true); }},
+        {"listed as an extra", [&] {
+             store().RemoveProjectFromMenus(by["charlie"]);
+             ASSERT_TRUE(store().MenuAddExtra(QStringLiteral("charlie")));
+         }},
+        {"not a favourite", [&] { by["alpha"]->SetMenuFavorite(false); }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        check(step);
+    }
+    EXPECT_EQ(namesOf(store().GetRegularProjectsSortedByMenuOrder()),
+              (QStringList{"echo", "Zed", "zulu", "Aaa"}));
 }
 
 TEST_F(ProjectMenus, RegularArchivedFavouriteAndExtraLists) {

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 namespace {
 
 struct RecordingResponder : ProjectMenuResponder {
@@ -112,6 +114,53 @@ TEST_F(ProjectsMenu, SelectingByCodeAndTheSameNameInOtherCase) {
 
     popup.setCurrentIndex(popup.findText("Build"));
     EXPECT_EQ(responder.told, QStringList{"Build"}) << "a selection by code with DontChange clear is a choice";
+}
+
+TEST_F(ProjectsMenu, AnUpdateLeavesTheRowsAndTheSelectionOfAPopupMadeAnew) {
+    // Each row changes something about a built popup and updates it; the
+    // result must be what a new popup in the same state shows.
+    struct Row {
+        const char* name;
+        std::function<void(ProjectsMenu_o&)> change;
+    };
+    const Row table[] = {
+        {"unchanged store", [](ProjectsMenu_o&) {}},
+        {"a row's text changed by code", [](ProjectsMenu_o& p) { p.setItemText(0, QStringLiteral("Scribbled")); }},
+        // (Guarded: the shift of the selected row would count as a choice.)
+        {"a row taken out by code",
+         [](ProjectsMenu_o& p) {
+             p.DontChange = true;
+             p.removeItem(2);
+             p.DontChange = false;
+         }},
+        {"Show Multiple turned on", [](ProjectsMenu_o& p) { p.ShowMultiple = true; }},
+        {"a project added", [this](ProjectsMenu_o&) { newProject("Added"); }},
+        {"nothing selected and no default project",
+         [this](ProjectsMenu_o& p) {
+             p.CurrentSelection.clear();
+             app->Prefs.reset();
+         }},
+    };
+    const auto prefs = app->Prefs;
+    for (const Row& row : table) {
+        ProjectsMenu_o popup;
+        popup.Init(&responder, true, QStringLiteral("Test"));
+        ASSERT_EQ(popup.Text(), "Test") << row.name;
+        row.change(popup);
+        popup.Update();
+        popup.Update();
+        ProjectsMenu_o fresh;
+        fresh.ShowMultiple = popup.ShowMultiple;
+        // (A name given to Init would clear Show Multiple.)
+        fresh.Init(&responder, true, popup.ShowMultiple ? QString() : popup.CurrentSelection);
+        EXPECT_EQ(rows(popup), rows(fresh)) << row.name;
+        EXPECT_EQ(popup.currentIndex(), fresh.currentIndex()) << row.name;
+        EXPECT_EQ(popup.CurrentSelection, fresh.CurrentSelection) << row.name;
+        EXPECT_TRUE(popup.SetPopupToThis(QStringLiteral("design"))) << row.name;
+        EXPECT_EQ(popup.Text(), "Design") << row.name;
+        EXPECT_TRUE(responder.told.isEmpty()) << row.name << ": " << responder.told.join(',').toStdString();
+        app->Prefs = prefs;
+    }
 }
 
 TEST_F(ProjectsMenu, WithEveryCandidateArchivedItEndsOnTheLastRow) {
