@@ -1,11 +1,18 @@
 // Exporting 100,000 and 200,000 sessions (Export All, the colon format,
-// grouped by day and project) through the export windows' save, measured in
-// the same run against writing the same bytes through the same safe writer.
-// Targets: "ratio" (export / bare write at 100,000) at most 5; "growth"
-// (export at 200,000 / at 100,000) at most 2.3; "mem_x_file" (peak memory
-// the export added / file size) at most 3. The same for the presets
-// window's Mac Roman file ("bonus_") and for the clipboard's text alone
-// ("text_", against the same bare write). Run it in a Release build:
+// grouped by day and project) through the export windows' save, measured
+// against writing the same bytes through the same safe writer. Targets:
+// "ratio" (export / bare write at 100,000) at most 5; "growth" (export at
+// 200,000 / at 100,000) at most 2.3; "mem_x_file" (peak memory the export
+// added / file size) at most 3. The same for the presets window's Mac Roman
+// file ("bonus_") and for the clipboard's text alone ("text_", against the
+// same bare write). Each line ends "ok" or "OVER TARGET".
+//
+// The bare write of a file this size takes a few hundredths of a second and
+// swings by half from one write to the next with the disk's other traffic,
+// so one pair of timings says more about the disk than about the export.
+// Each export is followed at once by the bare write of its bytes, six
+// rounds for each size in two turns, and each figure is the best of its
+// rounds. Run it in a Release build:
 // build-bench/bench/bench_ExportBench
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -23,6 +30,7 @@
 #include <QComboBox>
 
 #include "BenchApp.h"
+#include "BenchRun.h"
 #include "ProcMemory.h"
 
 #include <QApplication>
@@ -30,17 +38,15 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
-#include <functional>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
-
-struct Figures {
-    double run = 0, bare = 0, memRatio = 0;
-    qint64 bytes = 0;
-};
 
 struct Fixture {
     std::unique_ptr<App> app;
@@ -93,72 +99,110 @@ struct Fixture {
     }
 };
 
-// One export of the kind: "file" (the export window), "bonus" (the presets
-// window) or "text" (the clipboard's text only).
-Figures runOnce(int n, const QString& kind) {
-    using clock = std::chrono::steady_clock;
-    Fixture fx(n);
+enum class Kind { File, Bonus, Text };
+constexpr Kind kKinds[] = {Kind::File, Kind::Bonus, Kind::Text};
+// Two turns of three rounds for each size.
+constexpr int kTurns = 2;
+constexpr int kRoundsPerTurn = 3;
+
+// The best of the rounds for one kind and size: the export and the bare
+// write of its bytes, each timed on its own; the worst memory figure.
+struct Best {
+    double run = 1e300, bare = 1e300, memRatio = 0;
+    qint64 bytes = 0;
+};
+
+// One list with both export windows on it, set to the colon format; each
+// export is followed at once by a bare write of the same bytes, so that both
+// meet the same disk and the same load.
+struct Exports {
+    explicit Exports(int n) : fx(n) {
+        file.Constructor(fx.list.get());
+        file.pmFormat->setCurrentIndex(1);
+        bonus.Constructor(fx.list.get());
+        bonus.FormatPop->setCurrentIndex(1);
+    }
+    void round(Best (&best)[3]) {
+        using clock = std::chrono::steady_clock;
+        for (const Kind kind : kKinds) {
+            Best& b = best[int(kind)];
+            const QString path = dir.filePath(QStringLiteral("report.txt"));
+            const QString barePath = dir.filePath(QStringLiteral("bare.txt"));
+            dialogs.files << FolderItem(path);
+            // What earlier rounds freed goes back to the system first, or an
+            // export filling it again would show no growth at all.
+            malloc_trim(0);
+            const long before = statusKb("VmRSS:");
+            resetPeak();
+            const auto t0 = clock::now();
+            QString text;
+            if (kind == Kind::Text)
+                text = file.GetData();
+            else if (kind == Kind::File)
+                file.SaveFile();
+            else
+                bonus.SaveFile();
+            const double run = std::chrono::duration<double>(clock::now() - t0).count();
+            const long peak = statusKb("VmHWM:");
+            const QByteArray bytes = kind == Kind::Text ? ExportReport::FileBytes(text) : [&] {
+                QFile in(path);
+                return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+            }();
+            text.clear();
+            const auto b0 = clock::now();
+            SafeFileWriter::Write(barePath, bytes);
+            const double bare = std::chrono::duration<double>(clock::now() - b0).count();
+            QFile::remove(path);
+            QFile::remove(barePath);
+            b.run = std::min(b.run, run);
+            b.bare = std::min(b.bare, bare);
+            b.bytes = bytes.size();
+            if (b.bytes)
+                b.memRatio = std::max(b.memRatio, double(peak - before) * 1024.0 / double(b.bytes));
+        }
+    }
+    Fixture fx;
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("report.txt"));
     ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed(&dialogs);
-    ExportReport* w = kind == QLatin1String("bonus") ? new ExportReportBonus : new ExportReport;
-    w->Constructor(fx.list.get());
-    // The colon format.
-    if (auto* bonus = qobject_cast<ExportReportBonus*>(w))
-        bonus->FormatPop->setCurrentIndex(1);
-    else
-        w->pmFormat->setCurrentIndex(1);
-    dialogs.files << FolderItem(path);
+    ScopedUserDialogs installed{&dialogs};
+    ExportReport file;
+    ExportReportBonus bonus;
+};
 
-    Figures f;
-    const long before = statusKb("VmRSS:");
-    resetPeak();
-    const auto t0 = clock::now();
-    QString text;
-    if (kind == QLatin1String("text"))
-        text = w->GetData();
-    else
-        w->SaveFile();
-    const auto t1 = clock::now();
-    const long peak = statusKb("VmHWM:");
-    f.run = std::chrono::duration<double>(t1 - t0).count();
-    const QByteArray bytes = kind == QLatin1String("text") ? ExportReport::FileBytes(text) : [&] {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }();
-    f.bytes = bytes.size();
-    f.memRatio = f.bytes ? double(peak - before) * 1024.0 / double(f.bytes) : 0;
-    const auto b0 = clock::now();
-    SafeFileWriter::Write(dir.filePath(QStringLiteral("bare.txt")), bytes);
-    f.bare = std::chrono::duration<double>(clock::now() - b0).count();
-    delete w;
-    return f;
-}
-
-void report(benchmark::State& state, const char* prefix, const Figures& at100k, const Figures& at200k) {
+bool report(benchmark::State& state, const char* prefix, const Best& at100k, const Best& at200k) {
     const std::string p(prefix);
+    const double ratio = at100k.run / at100k.bare;
+    const double growth = at200k.run / at100k.run;
     state.counters[p + "export_100k_s"] = at100k.run;
     state.counters[p + "bare_100k_s"] = at100k.bare;
-    state.counters[p + "ratio"] = at100k.run / at100k.bare;
-    state.counters[p + "growth"] = at200k.run / at100k.run;
+    state.counters[p + "ratio"] = ratio;
+    state.counters[p + "growth"] = growth;
     state.counters[p + "mem_x_file"] = at100k.memRatio;
     state.counters[p + "file_100k_MB"] = double(at100k.bytes) / 1e6;
+    const bool met = ratio <= 5 && growth <= 2.3 && at100k.memRatio <= 3;
+    std::printf("%-6s export %.3f s  bare %.3f s  ratio %.2f (<= 5)  growth %.2f (<= 2.3)  memory %.2fx file (<= 3)  "
+                "%.1f MB  %s\n",
+                prefix[0] ? std::string(p.begin(), p.end() - 1).c_str() : "file", at100k.run, at100k.bare, ratio,
+                growth, at100k.memRatio, double(at100k.bytes) / 1e6, met ? "ok" : "OVER TARGET");
+    return met;
 }
 
 void BM_Export(benchmark::State& state) {
-    Figures file1, file2, bonus1, bonus2, text1, text2;
+    Best at100k[3], at200k[3];
     for (auto _ : state) {
-        file1 = runOnce(100000, QStringLiteral("file"));
-        file2 = runOnce(200000, QStringLiteral("file"));
-        bonus1 = runOnce(100000, QStringLiteral("bonus"));
-        bonus2 = runOnce(200000, QStringLiteral("bonus"));
-        text1 = runOnce(100000, QStringLiteral("text"));
-        text2 = runOnce(200000, QStringLiteral("text"));
+        // The sizes take turns, each list built once a turn and exported
+        // in rounds; the best of all rounds stands for each figure.
+        for (int turn = 0; turn < kTurns; ++turn)
+            for (const int n : {100000, 200000}) {
+                Exports exports(n);
+                for (int r = 0; r < kRoundsPerTurn; ++r)
+                    exports.round(n == 100000 ? at100k : at200k);
+            }
     }
-    report(state, "", file1, file2);
-    report(state, "bonus_", bonus1, bonus2);
-    report(state, "text_", text1, text2);
+    bool met = report(state, "", at100k[0], at200k[0]);
+    met = report(state, "bonus_", at100k[1], at200k[1]) && met;
+    met = report(state, "text_", at100k[2], at200k[2]) && met;
+    state.SetLabel(met ? "ok" : "OVER TARGET");
 }
 
 BENCHMARK(BM_Export)->Iterations(1)->Unit(benchmark::kSecond);
@@ -169,8 +213,5 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     File::FileLoaded = true;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -96,16 +96,20 @@ QByteArray ExportReport::FileBytes(const QString& text) {
 namespace {
 
 // The file's bytes without a second copy of a large export: on a
-// little-endian machine the text's own UTF-16 is what the file holds.
-bool writeReport(const QString& path, const QString& text, QString* error) {
+// little-endian machine the text's own UTF-16 is what the file holds, once
+// the byte-order mark stands before it and the line end after it. The text
+// moves up by one place inside its own buffer, which has room to spare
+// when it was built by appending.
+bool writeReport(const QString& path, QString text, QString* error) {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    QString all;
-    all.reserve(text.size() + 2);
-    all += QChar(0xFEFF);
-    all += text;
-    all += QLatin1Char('\n');
+    const qsizetype length = text.size();
+    text.resize(length + 2);
+    QChar* chars = text.data();
+    std::memmove(chars + 1, chars, size_t(length) * sizeof(QChar));
+    chars[0] = QChar(0xFEFF);
+    chars[length + 1] = QLatin1Char('\n');
     const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(all.utf16()), all.size() * qsizetype(sizeof(char16_t)));
+        QByteArray::fromRawData(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
     return ExportReport::WriteFile(path, bytes, error);
 #else
     return ExportReport::WriteFile(path, ExportReport::FileBytes(text), error);
@@ -259,7 +263,7 @@ FolderItem ExportReport::SaveFile() {
     ThreadKeeper::FileActivityScope lock;
     UserDialogs& dialogs = UserDialogs::instance();
     try {
-        const QString text = GetData();
+        QString text = GetData();
         if (text.isEmpty()) {
             dialogs.Message(QStringLiteral("There was no data to export."));
             return {};
@@ -283,7 +287,7 @@ FolderItem ExportReport::SaveFile() {
         // The old report of that name is replaced only by the complete new
         // one: a failed write leaves it as it was.
         QString why;
-        if (!writeReport(chosen.nativePath(), text, &why)) {
+        if (!writeReport(chosen.nativePath(), std::move(text), &why)) {
             tellWriteFailure(why, true);
             return {};
         }

@@ -111,6 +111,7 @@ public:
 
     // The Mac Roman bytes of the export text, and the text they stand for.
     static QByteArray MacRoman(const QString& text);
+    static QByteArray MacRoman(QString&& text);
     static QString FromMacRoman(const QByteArray& bytes);
 
     // The preset buttons' clicks.

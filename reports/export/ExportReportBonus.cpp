@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,16 +66,21 @@ bool& ExportReportBonus::CustomTabTall() {
 // Mac Roman's first 128 codes are ASCII: a text of those alone (most
 // reports) needs no conversion table, only a change of width.
 QByteArray ExportReportBonus::MacRoman(const QString& text) {
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii)
+    if (QtPrivate::isAscii(text))
         return text.toLatin1();
     // A character Mac Roman lacks becomes "?".
     return InvoiceTemplate::EncodeMacRoman(text);
 }
 
+QByteArray ExportReportBonus::MacRoman(QString&& text) {
+    // An export's ASCII text becomes its bytes inside its own buffer.
+    if (QtPrivate::isAscii(text))
+        return std::move(text).toLatin1();
+    return MacRoman(std::as_const(text));
+}
+
 QString ExportReportBonus::FromMacRoman(const QByteArray& bytes) {
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (uchar(c) & 0x80) == 0; });
-    if (ascii)
+    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
         return QString::fromLatin1(bytes);
     return InvoiceTemplate::DecodeMacRoman(bytes);
 }
@@ -309,6 +315,9 @@ QString ExportReportBonus::GetData() {
                                                      dateStyle(DateFormatPop->currentIndex()),
                                                      CombineDateTimeCheckBox->isChecked(), false);
         // What the file will hold, so that the clipboard shows the same.
+        // ASCII text reads the same in Mac Roman: it stands as it is.
+        if (QtPrivate::isAscii(text))
+            return text;
         return FromMacRoman(MacRoman(text));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -331,7 +340,7 @@ FolderItem ExportReportBonus::SaveFile() {
     ThreadKeeper::FileActivityScope lock;
     UserDialogs& dialogs = UserDialogs::instance();
     try {
-        const QString text = GetData();
+        QString text = GetData();
         if (text.isEmpty()) {
             dialogs.Message(QStringLiteral("There was no data to export."));
             return {};
@@ -355,7 +364,8 @@ FolderItem ExportReportBonus::SaveFile() {
             chosen = FolderItem(chosen.nativePath() + extension);
         Debug::Msg(QStringLiteral("Writing to ") + chosen.nativePath());
         QString why;
-        if (!WriteFile(chosen.nativePath(), MacRoman(text + QLatin1Char('\n')), &why)) {
+        text += QLatin1Char('\n');
+        if (!WriteFile(chosen.nativePath(), MacRoman(std::move(text)), &why)) {
             tellWriteFailure(why, false);
             return {};
         }

@@ -70,6 +70,7 @@ private:
                     continue;
                 }
                 mBuffer.remove(0, skip);
+                mScanned = 0;
                 return out;
             }
             if (mAtEof) {
@@ -85,28 +86,45 @@ private:
                 return std::nullopt;
         }
     }
-    qsizetype nextBreak() const {
-        for (qsizetype i = 0; i < mBuffer.size(); ++i)
-            if (mBuffer.at(i) == '\n' || mBuffer.at(i) == '\r')
+    // The first line break in the buffer; what was searched before is not
+    // searched again.
+    qsizetype nextBreak() {
+        const char* bytes = mBuffer.constData();
+        for (qsizetype i = mScanned; i < mBuffer.size(); ++i)
+            if (bytes[i] == '\n' || bytes[i] == '\r')
                 return i;
+        mScanned = mBuffer.size();
         return -1;
     }
     bool fill() {
         const qint64 room = ListBoxFileDrop::kHeaderReadLimit - mRead;
         if (room <= 0)
             return false;
-        const QByteArray block = mFile.read(std::min<qint64>(room, 64 * 1024));
-        if (block.isEmpty()) {
+        // Read straight into the buffer, made once with room for all a check
+        // may read (lines taken off its front leave their room unused): a
+        // buffer grown block by block would hold its old and its new copy at
+        // once, twice the limit.
+        if (!mReserved) {
+            mBuffer.reserve(ListBoxFileDrop::kHeaderReadLimit);
+            mReserved = true;
+        }
+        const qint64 want = std::min<qint64>(room, 64 * 1024);
+        const qsizetype had = mBuffer.size();
+        mBuffer.resize(had + qsizetype(want));
+        const qint64 got = mFile.read(mBuffer.data() + had, want);
+        mBuffer.resize(had + qsizetype(std::max<qint64>(got, 0)));
+        if (got <= 0) {
             mAtEof = true;
             return true;
         }
-        mRead += block.size();
-        mBuffer += block;
+        mRead += got;
         return true;
     }
 
     QFile& mFile;
     QByteArray mBuffer;
+    qsizetype mScanned = 0;
+    bool mReserved = false;
     qint64 mRead = 0;
     bool mAtEof = false;
     bool mEnd = false;

@@ -11,14 +11,18 @@
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/ListboxModel.h"
 #include "ui/controls/Number.h"
 #include "ui/main/ColumnList.h"
+#include "ui/main/RowData.h"
+#include "ui/main/RowDataEmpty.h"
 #include "ui/main/RowSubtotal.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -151,6 +155,13 @@ public:
             it = mDurations.insert(seconds, mFormat.FormatTime(seconds, mDurationCode));
         return *it;
     }
+    // A subtotal row's duration as its cell would show it, trimmed.
+    const QString& subtotalDuration(qint64 seconds) {
+        auto it = mSubtotalDurations.find(seconds);
+        if (it == mSubtotalDurations.end())
+            it = mSubtotalDurations.insert(seconds, mFormat.FormatTime(seconds, mDurationCode).trimmed());
+        return *it;
+    }
     const QString& money(Currency amount) {
         auto it = mAmounts.find(amount.raw());
         if (it == mAmounts.end())
@@ -185,6 +196,7 @@ private:
     QHash<qint64, QString> mDates[3];
     QHash<int, QString> mTimes;
     QHash<qint64, QString> mDurations;
+    QHash<qint64, QString> mSubtotalDurations;
     QHash<qint64, QString> mAmounts;
     QString mScratch;
 };
@@ -195,8 +207,6 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                                         const QString& separatorGiven, int64_t dateCode, bool combine,
                                         bool identifier) {
     try {
-        const std::optional<Date> low = GetLowDate(!HideTicked);
-        const std::optional<Date> high = GetHighDate(!HideTicked);
         const QString separator = separatorGiven.isEmpty() ? QStringLiteral("\t") : separatorGiven;
         if (ListCount() == 0)
             return QString();
@@ -240,15 +250,35 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
         Currency money;
         int sessionLines = 0;
         qsizetype taken = 0;
-        for (int row = 0; row < rows; ++row) {
+        // A list names a few team members; each name is read once.
+        const cEmployee* lastMember = nullptr;
+        QString memberName;
+        // A subtotal row's duration as GetSubTotal gives it, each distinct
+        // one formatted once.
+        const auto subtotalHours = [&](int row) -> QString {
+            if (durationCode == -1 || int(c.Duration) < 0 || int(c.Duration) >= ColumnCount())
+                return GetSubTotal(row, QStringLiteral("HOURS"), separator, durationCode).trimmed();
+            try {
+                return texts.subtotalDuration(CellTag(row, int(c.Duration)).toLongLong());
+            } catch (...) {
+                rethrowIfEnding(std::current_exception());
+                Debug::WarningFor(QStringLiteral("SessionBox_o.GetSubTotal"), 3, std::current_exception());
+                return QString();
+            }
+        };
+        // The rows in order, each row object as the line holds it: no
+        // look-up of the line by its number for every row.
+        Model()->forEachTag(0, rows - 1, [&](int row, RowParent* tag) {
             if (!selected[size_t(row)] && Cell(row, int(c.Selected)) != hSelected)
-                continue;
+                return true;
             ++taken;
             if (!wrote) {
                 wrote = true;
                 // Once there is a first line, the header above it; a text
                 // of a hundred thousand lines is never moved to make room.
                 if (header) {
+                    const std::optional<Date> low = GetLowDate(!HideTicked);
+                    const std::optional<Date> high = GetHighDate(!HideTicked);
                     const QString range = (low ? Utils::ShortDateWorking(*low) : QString()) +
                                           QStringLiteral(" to ") +
                                           (high ? Utils::ShortDateWorking(*high) : QString());
@@ -265,8 +295,28 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                     out.end();
                 }
             }
-            const auto tag = RowTag(row);
-            if (auto* subtotal = dynamic_cast<RowSubtotal*>(tag.get())) {
+            if (!tag) {
+                Debug::Warning(QString::number(row) + QStringLiteral(" row had no RowData"), 3);
+                text += kEol;
+                return true;
+            }
+            // A subtotal row and a blank line have no session of their own.
+            // A session row's session is read where the row holds it,
+            // without a count taken on it for every row.
+            std::shared_ptr<Session> held;
+            Session* s = nullptr;
+            if (auto* rowData = dynamic_cast<RowData*>(tag); rowData && typeid(*tag) != typeid(RowDataEmpty)) {
+                s = rowData->Session.get();
+            } else {
+                held = tag->GetSession();
+                s = held.get();
+            }
+            if (!s) {
+                auto* subtotal = dynamic_cast<RowSubtotal*>(tag);
+                if (!subtotal) {
+                    text += kEol;
+                    return true;
+                }
                 if (subtotal->Level() == 1)
                     text += kEol;
                 // The amount the row's money cell shows, from the row's own
@@ -276,16 +326,11 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                     out.empty(1);
                 out.field(Cell(row, int(c.Project)));
                 out.empty(filler);
-                out.field(GetSubTotal(row, QStringLiteral("HOURS"), separator, durationCode).trimmed());
+                out.field(subtotalHours(row));
                 out.field(texts.money(amount));
                 out.empty(2);
                 out.end();
-                continue;
-            }
-            const auto s = GetSession(row);
-            if (!s) {
-                text += kEol;
-                continue;
+                return true;
             }
             seconds += s->GetTimeRounded();
             const Currency amount = s->GetMoney(true, true);
@@ -295,11 +340,15 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             const auto category = s->TheCategory();
             if (!project || !member || !category)
                 throw NilObjectException(QStringLiteral("session without project, team member or category"));
+            if (member.get() != lastMember) {
+                lastMember = member.get();
+                memberName = member->GetName();
+            }
             if (identifier)
                 out.field(s->GetUID());
             out.field(project->JobNumber());
             out.field(project->Name());
-            out.field(member->GetName());
+            out.field(memberName);
             const Date start = s->TheDate();
             const Date end = s->EndTime();
             if (dateCode == 0 && combine) {
@@ -325,7 +374,8 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             // again as it grows.
             if (++sessionLines == 256 && selectedCount > taken)
                 text.reserve(text.size() + (text.size() / taken + 1) * (selectedCount - taken) * 9 / 8);
-        }
+            return true;
+        });
         if (!wrote)
             return QString();
         // The text is built here and never holds a grand-total line yet, so

@@ -129,6 +129,37 @@ TEST_F(ExportFixture, PresetFilesAreMacRomanAndTheCommaFormQuotes) {
     EXPECT_TRUE(QApplication::clipboard()->text().contains(",\"1.234,50\",")) << clipboardBytes().toStdString();
 }
 
+// Text without a character beyond ASCII reads the same in Mac Roman: the
+// presets window writes and copies it without converting it back and forth.
+// Its session lines are those of the whole list's export.
+TEST_F(ExportFixture, AnAsciiPresetExportIsTheListsTextByteForByte) {
+    select({lineOf(QStringLiteral("Smith work")), lineOf(QString())});
+    auto& w = open<ExportReportBonus>();
+    w.ExportSelected->setChecked(true);
+    w.BevelText->click();
+    w.PushButton3->click();
+    const QByteArray clip = clipboardBytes();
+    const QString path = saveAs(QStringLiteral("ascii"));
+    dialogs.answers = {UserDialogs::Answer::No};
+    w.PushButton1->click();
+    const QByteArray bytes = TestFiles::readFile(path + QStringLiteral(".txt"));
+    EXPECT_EQ(bytes, clip + "\n") << "the file holds the clipboard's text and one more line end";
+    const QList<QByteArray> whole =
+        TestFiles::readFile(TestFiles::fixtures(QStringLiteral("export/bonus-text.txt"))).split('\n');
+    QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_GE(lines.size(), 4) << bytes.toStdString();
+    EXPECT_TRUE(lines.first().startsWith("Multiple Projects: ")) << lines.first().toStdString();
+    lines.removeFirst();
+    int sessionLines = 0;
+    for (const QByteArray& line : lines) {
+        if (line.isEmpty() || line.startsWith("Grand Total"))
+            continue;
+        ++sessionLines;
+        EXPECT_TRUE(whole.contains(line)) << line.toStdString();
+    }
+    EXPECT_EQ(sessionLines, 2);
+}
+
 TEST_F(ExportFixture, TheWindowOpensOnTheSelectionAndWritesEachOptionAtOnce) {
     for (const auto& [selected, selectedChosen] : {std::pair{0, false}, {1, false}, {2, true}}) {
         QList<int> lines;

@@ -102,6 +102,14 @@ TEST_F(Merge, TheHeaderCheckListsOwnersAndRefusesWithTheReason) {
                                             "of:\nBen Lund\n###more",
          "Ben Lund", ""},
         {"CR LF lines", "crlf.bwd", "24\r\nBellwickDataFile\r\nCai\r\n", "Cai", ""},
+        // The file is read in blocks of 64 KiB up to 1 MiB: a line end split
+        // between two blocks, and an owner ending at the limit or just past it.
+        {"a CR LF split between two reads", "split.bwd",
+         "###" + QByteArray(65535 - 3, 'x') + "\r\n24\nBellwickDataFile\nDee\n", "Dee", ""},
+        {"an owner ending at 1 MiB", "edge.bwd",
+         "###" + QByteArray(1048576 - 24 - 4, 'x') + "\n24\nBellwickDataFile\nEve\n", "Eve", ""},
+        {"an owner ending past 1 MiB", "past.bwd",
+         "###" + QByteArray(1048576 - 24 - 3, 'x') + "\n24\nBellwickDataFile\nEve\n", "", cannot},
         {"ends after its marker", "d.bwd", "24\nBellwickDataFile", "NIL", ""},
         {"only comments after the marker", "e.bwd", "24\nBellwickDataFile\n###x\n###y", "", ""},
         {"an empty owner", "f.bwd", "24\nBellwickDataFile\n[EMPTY_LINE]\n", "", ""},
