@@ -32,21 +32,24 @@ int64_t Session::GetTimeRounded() {
     App* app = App::instance();
     static const Preferences_o defaults;
     const Preferences_o& prefs = (app && app->Prefs) ? *app->Prefs : defaults;
-    const QString mode = prefs.Rounding.toLower();
+    // Read at every duration of every row: compared in place, not lowered
+    // into a new string each time.
+    const QString& mode = prefs.Rounding;
+    const auto is = [&mode](QLatin1String word) { return mode.compare(word, Qt::CaseInsensitive) == 0; };
     const int64_t increment = prefs.RoundIncr;
     const int64_t minimum = prefs.RoundIncrMinimum;
-    if (mode != QLatin1String("none") && u < minimum * 60)
+    if (!is(QLatin1String("none")) && u < minimum * 60)
         return minimum * 60;
     const double t = double(increment) * 60.0;
     if (t <= 0)
         return u;  // no usable increment: nothing to round to
     const double q = double(u) / t;
     double rounded;
-    if (mode == QLatin1String("up"))
+    if (is(QLatin1String("up")))
         rounded = std::ceil(q) * t;
-    else if (mode == QLatin1String("down"))
+    else if (is(QLatin1String("down")))
         rounded = std::floor(q) * t;
-    else if (mode == QLatin1String("nearest"))
+    else if (is(QLatin1String("nearest")))
         rounded = std::floor(q + 0.5) * t;
     else
         return u;
