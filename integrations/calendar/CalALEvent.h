@@ -46,6 +46,16 @@ public:
     bool IsWhole() const { return mWhole; }
     // The uid as the session store's index keys it.
     const QString& SessionKey() const { return mSessionKey; }
+    // The session the store's look-up found for this event, and the store's
+    // look-up generation then (cSessionKeeper::LookupGeneration): a read that
+    // hands the same snapshot again finds it without a look-up while the
+    // generation stands. Read and written on the main thread only; the
+    // thread that made the snapshot never touches it.
+    struct FoundSession {
+        quint64 generation = 0;
+        std::weak_ptr<Session> session;
+    };
+    FoundSession& Found() const { return mFound; }
     // A copy for the link that imports it (a read thread's snapshots may
     // carry none), made no earlier than `readAt`.
     CalALEvent BoundTo(std::shared_ptr<Cal> link, const std::optional<Date>& readAt) const;
@@ -63,4 +73,5 @@ private:
     CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link, const std::optional<KnownCalendar>& known);
     bool mWhole = false;
     QString mSessionKey;
+    mutable FoundSession mFound;
 };

@@ -525,8 +525,19 @@ bool CalMac::AlreadyTaken(const CalALEvent& e) const {
     const QString& hash = e.values().hash;
     if (hash.isEmpty() || mRemovedEvents.contains(e.values().uid))
         return false;
-    App* app = App::instance();
-    const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSessionbyCalKey(e.SessionKey()) : nullptr;
+    // The session found for this very snapshot at an earlier read is still
+    // the one the store would find while its look-ups answer as they did.
+    CalALEvent::FoundSession& found = e.Found();
+    const quint64 generation = cSessionKeeper::LookupGeneration();
+    std::shared_ptr<Session> s;
+    if (found.generation == generation)
+        s = found.session.lock();
+    if (!s) {
+        App* app = App::instance();
+        s = app && app->SessionKeeper ? app->SessionKeeper->GetSessionbyCalKey(e.SessionKey()) : nullptr;
+        found.generation = s ? generation : 0;
+        found.session = s;
+    }
     if (!s || s->Deleted() || s->CalEventHash != hash)
         return false;
     // Such a session's update compares fingerprints first and stops there;

@@ -635,6 +635,9 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     EXPECT_EQ(read(), 1);
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
 
+    // A session of its own that takes the event further down.
+    const auto other = newSession(shed, 100);
+
     // Unchanged in the store while the session's fingerprint no longer
     // matches: the kept snapshot is taken again.
     advance(60);
@@ -642,6 +645,16 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     s->CalEventHash = "another";
     EXPECT_EQ(read(), 0);
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
+
+    // Another session takes the event's uid: the kept snapshot no longer
+    // goes by the session the last read found for it, but to the one the
+    // store finds now.
+    advance(60);
+    other->SetiCalUID("R");
+    ASSERT_EQ(app->SessionKeeper->GetSessionbyCalUID("R"), other);
+    EXPECT_EQ(read(), 0);
+    EXPECT_EQ(other->DurationNotIncludingRunningTimer(), 1800);
+    EXPECT_EQ(other->CalEventHash, s->CalEventHash);
 
     // The local offset changed: every snapshot is made again.
     clock->setOffsetSeconds(3600);
