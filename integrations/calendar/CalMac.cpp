@@ -30,6 +30,7 @@
 #include <QMutex>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -149,6 +150,15 @@ struct CalReadMemo {
     Conditions conditions;
     QHash<QString, Entry> entries;
     quint64 reads = 0;
+    // The last whole read's events in the query's order, each with the
+    // state it was read in; empty when one of them could not be kept. When
+    // the store tells the same states in the same order, the read is these
+    // snapshots again.
+    struct Kept {
+        ALCalendarEvent::StoredState state;
+        std::shared_ptr<const CalALEvent> snapshot;
+    };
+    std::vector<Kept> order;
 };
 
 BulkReadCalThread::BulkReadCalThread(const Date& from, const Date& to, const std::shared_ptr<CalMac>& link)
@@ -174,7 +184,6 @@ void BulkReadCalThread::run() {
         const auto store = ALCalendarKit::GetStore();
         const auto calendar = store ? store->CalendarWithUID(mCalendarUid) : nullptr;
         const Date readAt = Date::now();
-        const ALCalendarEventList raw = store ? store->Events(FromDate, ToDate, calendar) : nullptr;
         auto batch = std::make_shared<CalMac::ReadBatch>();
         batch->readAt = readAt;
         // Every event of the query is of this one calendar: its title is read
@@ -185,7 +194,7 @@ void BulkReadCalThread::run() {
         // needs its calendar looked up again (each look-up asks the disk).
         const bool onlyKnown = calendar && calendar->uid().compare(mKey, Qt::CaseInsensitive) == 0;
         // Snapshots of unchanged events are taken from the last read.
-        CalReadMemo* memo = onlyKnown && mMemo && mMemo->lock.tryLock() ? mMemo.get() : nullptr;
+        CalReadMemo* memo = store && onlyKnown && mMemo && mMemo->lock.tryLock() ? mMemo.get() : nullptr;
         struct MemoHeld {
             CalReadMemo* memo;
             ~MemoHeld() {
@@ -193,21 +202,46 @@ void BulkReadCalThread::run() {
                     memo->lock.unlock();
             }
         } const memoHeld{memo};
+        quint64 read = 0;
+        if (memo) {
+            const auto clock = Clock::current();
+            CalReadMemo::Conditions now{known.uid, known.title, clock.get(), qgetenv("TZ"),
+                                        clock->localOffsetSecondsAt(readAt.UnixSeconds()),
+                                        clock->localOffsetSecondsAt(FromDate.UnixSeconds())};
+            if (!(now == memo->conditions)) {
+                memo->entries.clear();
+                memo->order.clear();
+                memo->conditions = std::move(now);
+            }
+            read = ++memo->reads;
+        }
+        // Nothing changed since the last read, as the store tells from the
+        // events' stored states alone: that read's snapshots again, in the
+        // query's order, without making a single event.
+        bool unchanged = false;
+        if (memo && !memo->order.empty()) {
+            const auto states = store->EventStates(FromDate, ToDate, calendar);
+            unchanged = states && states->size() == memo->order.size() &&
+                        std::equal(states->begin(), states->end(), memo->order.begin(),
+                                   [](const auto& state, const auto& kept) { return state == kept.state; });
+            if (unchanged) {
+                batch->events.reserve(memo->order.size());
+                for (const auto& kept : memo->order)
+                    batch->events.push_back(kept.snapshot);
+                if (ThreadKeeper::ShouldAbort()) {
+                    Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+                    batch->events.clear();
+                }
+            }
+        }
+        const ALCalendarEventList raw = !unchanged && store ? store->Events(FromDate, ToDate, calendar) : nullptr;
         bool whole = true;
         if (raw) {
             batch->events.reserve(raw->size());
-            quint64 read = 0;
-            if (memo) {
-                const auto clock = Clock::current();
-                CalReadMemo::Conditions now{known.uid, known.title, clock.get(), qgetenv("TZ"),
-                                            clock->localOffsetSecondsAt(readAt.UnixSeconds()),
-                                            clock->localOffsetSecondsAt(FromDate.UnixSeconds())};
-                if (!(now == memo->conditions)) {
-                    memo->entries.clear();
-                    memo->conditions = std::move(now);
-                }
-                read = ++memo->reads;
-            }
+            std::vector<CalReadMemo::Kept> order;
+            bool orderKept = memo != nullptr;
+            if (memo)
+                order.reserve(raw->size());
             for (const auto& event : *raw) {
                 if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                     Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
@@ -229,12 +263,19 @@ void BulkReadCalThread::run() {
                         if (kept != memo->entries.end() && kept->state == *state) {
                             kept->read = read;
                             batch->events.push_back(kept->snapshot);
+                            if (orderKept)
+                                order.push_back({*state, kept->snapshot});
                             continue;
                         }
                     }
                     auto made = std::make_shared<const CalALEvent>(*event, nullptr, known);
-                    if (state && made->IsWhole())
+                    if (state && made->IsWhole()) {
                         memo->entries.insert(state->item, {*state, made, read});
+                        if (orderKept)
+                            order.push_back({*state, made});
+                    } else {
+                        orderKept = false;
+                    }
                     batch->events.push_back(std::move(made));
                     continue;
                 }
@@ -246,10 +287,16 @@ void BulkReadCalThread::run() {
                 else
                     batch->events.push_back(std::make_shared<const CalALEvent>(*event, nullptr));
             }
-            // Events the read no longer answers leave the memo.
-            if (memo && whole && size_t(memo->entries.size()) > batch->events.size()) {
-                for (auto it = memo->entries.begin(); it != memo->entries.end();)
-                    it = it->read == read ? std::next(it) : memo->entries.erase(it);
+            if (memo) {
+                // Events the read no longer answers leave the memo.
+                if (whole && size_t(memo->entries.size()) > batch->events.size()) {
+                    for (auto it = memo->entries.begin(); it != memo->entries.end();)
+                        it = it->read == read ? std::next(it) : memo->entries.erase(it);
+                }
+                if (whole && orderKept)
+                    memo->order = std::move(order);
+                else
+                    memo->order.clear();
             }
         }
         // The records change on the main thread only: the whole batch goes

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <dirent.h>
@@ -463,6 +464,56 @@ ALCalendarEventList FolderCalendarStore::Events(const Date& start, const Date& e
     for (auto& f : found)
         events->push_back(std::move(f.event));
     return events;
+}
+
+std::optional<ALCalendarStore::StoredStateList> FolderCalendarStore::EventStates(
+    const Date& start, const Date& end, const std::shared_ptr<ALCalendar>& calendarObject) {
+    if (!calendarObject || calendarObject->store().get() != this)
+        return std::nullopt;
+    const QString calendar = calendarObject->uid();
+    // The same selection, states and order as Events gives its objects
+    // (FolderCalendarEvent::GetStoredState): a file's state is its stamp,
+    // with an occurrence's original start for an occurrence.
+    struct Found {
+        qint64 start;
+        QString uid;
+        ALCalendarEvent::StoredState state;
+    };
+    std::vector<Found> found;
+    const qint64 from = static_cast<qint64>(std::floor(start.UnixSeconds()));
+    const qint64 to = static_cast<qint64>(std::floor(end.UnixSeconds()));
+    {
+        QMutexLocker locker(&mLock);
+        refreshIndex(calendar, nullptr);
+        const auto index = mIndex.find(calendar);
+        if (index == mIndex.end())
+            return std::nullopt;
+        for (const auto& [name, entry] : index->second) {
+            if (entry.kind != ICalendarDocument::Kind::Event || entry.first > to || entry.last < from)
+                continue;
+            const auto& expanded = entry.expanded;
+            if (!entry.doc || !expanded || expanded->from != from || expanded->to != to)
+                return std::nullopt;
+            for (const auto& instance : expanded->instances) {
+                Found f{instance.start, entry.uid, {}};
+                f.state.place = calendar;
+                f.state.item = name;
+                f.state.version[0] = instance.occurrence ? *instance.occurrence : std::numeric_limits<qint64>::min();
+                f.state.version[1] = entry.stamp.modifiedNs;
+                f.state.version[2] = entry.stamp.size;
+                f.state.version[3] = qint64(entry.stamp.inode);
+                found.push_back(std::move(f));
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.start != b.start ? a.start < b.start : a.uid < b.uid;
+    });
+    StoredStateList states;
+    states.reserve(found.size());
+    for (auto& f : found)
+        states.push_back(std::move(f.state));
+    return states;
 }
 
 bool FolderCalendarStore::locate(const QString& uid, ICalendarDocument::Kind kind, QString* calendarUid,

@@ -622,10 +622,16 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3600);
 
-    // Unchanged, and its session too: no new snapshot, nothing taken.
+    // Unchanged, and its session too: no new snapshot, nothing taken; the
+    // store's stored states alone tell so, without an event query.
     s->SetComment("kept here");
+    const auto queries = [&] { return store->EventQueries().size(); };
+    const auto before = queries();
+    const int stateQueries = store->EventStateQueries();
     EXPECT_EQ(read(), 0);
     EXPECT_EQ(s->Comment(), "kept here");
+    EXPECT_EQ(queries(), before);
+    EXPECT_EQ(store->EventStateQueries(), stateQueries + 1);
 
     // Changed in the store: read again and taken.
     advance(60);
@@ -633,6 +639,7 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     v.modificationDate = todayAt(8, 30);
     store->PutEvent(v);
     EXPECT_EQ(read(), 1);
+    EXPECT_EQ(queries(), before + 1);
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
 
     // A session of its own that takes the event further down.
@@ -659,6 +666,12 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     // The local offset changed: every snapshot is made again.
     clock->setOffsetSeconds(3600);
     EXPECT_EQ(read(), 1);
+
+    // An event added beside the unchanged one is read and taken.
+    advance(60);
+    store->PutEvent(event("R2", "Garden Shed", todayAt(11), 600));
+    EXPECT_EQ(read(), 1);
+    EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID("R2"), nullptr);
     store->SetHookFault({});
 }
 

@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 using FolderCalendarObjects = CalendarFolderTest;
@@ -159,6 +161,38 @@ TEST_F(FolderCalendarObjects, StoredStates) {
     const auto moved = store->EventWithUID("utc-1", std::nullopt);
     moved->setCalendar(store->CalendarWithUID("busy"));
     EXPECT_EQ(moved->storedState(), std::nullopt);
+}
+
+// A range's stored states told without making its events: once a query of
+// that range read them, the states of the events it gives, in its order
+// (occurrences of a repeating event each with its own); none before, for
+// another range, once a file changed, and for another store's calendar.
+TEST_F(FolderCalendarObjects, EventStatesAnswerWhatTheQueryGives) {
+    const auto work = store->CalendarWithUID("work");
+    const Date from = utc(2026, 2, 1), to = utc(2026, 4, 30);
+    const auto statesOf = [](const ALCalendarEventList& events) {
+        ALCalendarStore::StoredStateList states;
+        for (const auto& event : *events)
+            states.push_back(event->storedState().value());
+        return states;
+    };
+    EXPECT_EQ(store->EventStates(from, to, work), std::nullopt) << "the range was never read";
+    auto events = store->Events(from, to, work);
+    ASSERT_GT(events->size(), 4u);
+    const int weekly = int(std::count_if(events->begin(), events->end(),
+                                         [](const auto& e) { return e->uid() == "weekly-1"; }));
+    EXPECT_GT(weekly, 1) << "occurrences of a repeating event among them";
+    EXPECT_EQ(store->EventStates(from, to, work), statesOf(events));
+    EXPECT_EQ(store->EventStates(from, utc(2026, 4, 29), work), std::nullopt) << "another range";
+
+    writeFile(root + "/work/utc.ics", readFile(root + "/work/utc.ics").replace("Planning", "Planning 2"));
+    EXPECT_EQ(store->EventStates(from, to, work), std::nullopt) << "a file changed since";
+    events = store->Events(from, to, work);
+    EXPECT_EQ(store->EventStates(from, to, work), statesOf(events));
+
+    EXPECT_EQ(store->EventStates(from, to, nullptr), std::nullopt);
+    const auto other = FolderCalendarStore::Open(root);
+    EXPECT_EQ(store->EventStates(from, to, other->CalendarWithUID("work")), std::nullopt);
 }
 
 TEST_F(FolderCalendarObjects, CalendarsAreMadeAndTitledAtSave) {
