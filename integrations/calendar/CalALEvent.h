@@ -46,14 +46,18 @@ public:
     bool IsWhole() const { return mWhole; }
     // The uid as the session store's index keys it.
     const QString& SessionKey() const { return mSessionKey; }
-    // The session the store's look-up found for this event, and the store's
-    // look-up generation then (cSessionKeeper::LookupGeneration): a read that
-    // hands the same snapshot again finds it without a look-up while the
-    // generation stands. Read and written on the main thread only; the
-    // thread that made the snapshot never touches it.
+    // The session the store's look-up found for this event, in which store,
+    // and the stores' look-up generation then
+    // (cSessionKeeper::LookupGeneration): a read that hands the same snapshot
+    // again finds it without a look-up while that store is the application's
+    // and the generation stands. The store holds the session all that time
+    // (every change to what it holds moves the generation), so the session
+    // is not held here. Read and written on the main thread only; the thread
+    // that made the snapshot never touches it.
     struct FoundSession {
         quint64 generation = 0;
-        std::weak_ptr<Session> session;
+        const void* store = nullptr;
+        Session* session = nullptr;
     };
     FoundSession& Found() const { return mFound; }
     // A copy for the link that imports it (a read thread's snapshots may

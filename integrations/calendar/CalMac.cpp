@@ -574,17 +574,15 @@ bool CalMac::AlreadyTaken(const CalALEvent& e) const {
         return false;
     // The session found for this very snapshot at an earlier read is still
     // the one the store would find while its look-ups answer as they did.
+    App* app = App::instance();
+    cSessionKeeper* keeper = app ? app->SessionKeeper.get() : nullptr;
+    if (!keeper)
+        return false;
     CalALEvent::FoundSession& found = e.Found();
     const quint64 generation = cSessionKeeper::LookupGeneration();
-    std::shared_ptr<Session> s;
-    if (found.generation == generation)
-        s = found.session.lock();
-    if (!s) {
-        App* app = App::instance();
-        s = app && app->SessionKeeper ? app->SessionKeeper->GetSessionbyCalKey(e.SessionKey()) : nullptr;
-        found.generation = s ? generation : 0;
-        found.session = s;
-    }
+    if (found.generation != generation || found.store != keeper)
+        found = {generation, keeper, keeper->GetSessionbyCalKey(e.SessionKey()).get()};
+    Session* s = found.session;
     if (!s || s->Deleted() || s->CalEventHash != hash)
         return false;
     // Such a session's update compares fingerprints first and stops there;

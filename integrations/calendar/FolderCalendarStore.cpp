@@ -506,13 +506,19 @@ std::optional<ALCalendarStore::StoredStateList> FolderCalendarStore::EventStates
             }
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    // Sorted by place, not moved about: a range holds thousands.
+    std::vector<quint32> order(found.size());
+    for (quint32 i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&found](quint32 i, quint32 j) {
+        const Found& a = found[i];
+        const Found& b = found[j];
         return a.start != b.start ? a.start < b.start : a.uid < b.uid;
     });
     StoredStateList states;
     states.reserve(found.size());
-    for (auto& f : found)
-        states.push_back(std::move(f.state));
+    for (const quint32 i : order)
+        states.push_back(std::move(found[i].state));
     return states;
 }
 
