@@ -44,6 +44,11 @@ public:
     // True when every value came from the event itself: nothing failed while
     // reading it and it had its own modification date (none is "now").
     bool IsWhole() const { return mWhole; }
+    // A timed, single event of the same day or a few (neither repeating nor
+    // lasting whole days, not ending before it starts) with a fingerprint:
+    // the only kind a session can have taken as it stands. Decided when the
+    // snapshot is made.
+    bool IsPlainTimed() const { return mPlainTimed; }
     // The uid as the session store's index keys it.
     const QString& SessionKey() const { return mSessionKey; }
     // The session the store's look-up found for this event, in which store,
@@ -77,5 +82,7 @@ private:
     CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link, const std::optional<KnownCalendar>& known);
     bool mWhole = false;
     QString mSessionKey;
+    // Together: what the main thread reads of a snapshot a session took.
+    bool mPlainTimed = false;
     mutable FoundSession mFound;
 };

@@ -564,14 +564,9 @@ void CalMac::ImportBatch(const std::shared_ptr<const ReadBatch>& batch) {
 }
 
 bool CalMac::AlreadyTaken(const CalALEvent& e) const {
-    if (e.IsRepeatingEvent() || !e.StartDate || !e.EndDate || *e.EndDate < *e.StartDate)
-        return false;
-    const int64_t d = e.GetDuration();
-    if (d != 0 && d % 86400 == 0)
+    if (!e.IsPlainTimed() || mRemovedEvents.contains(e.values().uid))
         return false;
     const QString& hash = e.values().hash;
-    if (hash.isEmpty() || mRemovedEvents.contains(e.values().uid))
-        return false;
     // The session found for this very snapshot at an earlier read is still
     // the one the store would find while its look-ups answer as they did.
     App* app = App::instance();
