@@ -150,15 +150,16 @@ struct CalReadMemo {
     Conditions conditions;
     QHash<QString, Entry> entries;
     quint64 reads = 0;
-    // The last whole read's events in the query's order, each with the
-    // state it was read in; empty when one of them could not be kept. When
-    // the store tells the same states in the same order, the read is these
-    // snapshots again.
-    struct Kept {
-        ALCalendarEvent::StoredState state;
-        std::shared_ptr<const CalALEvent> snapshot;
-    };
-    std::vector<Kept> order;
+    // The last whole read's snapshots in the query's order, and the state
+    // each was read in; none when one of them could not be kept. When the
+    // store tells the same states in the same order, the read hands the
+    // same snapshots again.
+    std::vector<ALCalendarEvent::StoredState> orderStates;
+    std::shared_ptr<const CalMac::Snapshots> orderSnapshots;
+    void forgetOrder() {
+        orderStates.clear();
+        orderSnapshots.reset();
+    }
 };
 
 BulkReadCalThread::BulkReadCalThread(const Date& from, const Date& to, const std::shared_ptr<CalMac>& link)
@@ -210,7 +211,7 @@ void BulkReadCalThread::run() {
                                         clock->localOffsetSecondsAt(FromDate.UnixSeconds())};
             if (!(now == memo->conditions)) {
                 memo->entries.clear();
-                memo->order.clear();
+                memo->forgetOrder();
                 memo->conditions = std::move(now);
             }
             read = ++memo->reads;
@@ -219,26 +220,22 @@ void BulkReadCalThread::run() {
         // events' stored states alone: that read's snapshots again, in the
         // query's order, without making a single event.
         bool unchanged = false;
-        if (memo && !memo->order.empty()) {
+        if (memo && memo->orderSnapshots) {
             const auto states = store->EventStates(FromDate, ToDate, calendar);
-            unchanged = states && states->size() == memo->order.size() &&
-                        std::equal(states->begin(), states->end(), memo->order.begin(),
-                                   [](const auto& state, const auto& kept) { return state == kept.state; });
+            unchanged = states && *states == memo->orderStates;
             if (unchanged) {
-                batch->events.reserve(memo->order.size());
-                for (const auto& kept : memo->order)
-                    batch->events.push_back(kept.snapshot);
-                if (ThreadKeeper::ShouldAbort()) {
+                if (ThreadKeeper::ShouldAbort())
                     Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
-                    batch->events.clear();
-                }
+                else
+                    batch->events = memo->orderSnapshots;
             }
         }
         const ALCalendarEventList raw = !unchanged && store ? store->Events(FromDate, ToDate, calendar) : nullptr;
         bool whole = true;
         if (raw) {
-            batch->events.reserve(raw->size());
-            std::vector<CalReadMemo::Kept> order;
+            auto snapshots = std::make_shared<CalMac::Snapshots>();
+            snapshots->reserve(raw->size());
+            std::vector<ALCalendarEvent::StoredState> order;
             bool orderKept = memo != nullptr;
             if (memo)
                 order.reserve(raw->size());
@@ -262,9 +259,9 @@ void BulkReadCalThread::run() {
                         const auto kept = memo->entries.find(state->item);
                         if (kept != memo->entries.end() && kept->state == *state) {
                             kept->read = read;
-                            batch->events.push_back(kept->snapshot);
+                            snapshots->push_back(kept->snapshot);
                             if (orderKept)
-                                order.push_back({*state, kept->snapshot});
+                                order.push_back(*state);
                             continue;
                         }
                     }
@@ -272,36 +269,39 @@ void BulkReadCalThread::run() {
                     if (state && made->IsWhole()) {
                         memo->entries.insert(state->item, {*state, made, read});
                         if (orderKept)
-                            order.push_back({*state, made});
+                            order.push_back(*state);
                     } else {
                         orderKept = false;
                     }
-                    batch->events.push_back(std::move(made));
+                    snapshots->push_back(std::move(made));
                     continue;
                 }
                 const auto eventCalendar = event->calendar();
                 if (!eventCalendar || eventCalendar->uid().compare(mKey, Qt::CaseInsensitive) != 0)
                     continue;
                 if (eventCalendar->uid() == known.uid)
-                    batch->events.push_back(std::make_shared<const CalALEvent>(*event, nullptr, known));
+                    snapshots->push_back(std::make_shared<const CalALEvent>(*event, nullptr, known));
                 else
-                    batch->events.push_back(std::make_shared<const CalALEvent>(*event, nullptr));
+                    snapshots->push_back(std::make_shared<const CalALEvent>(*event, nullptr));
             }
             if (memo) {
                 // Events the read no longer answers leave the memo.
-                if (whole && size_t(memo->entries.size()) > batch->events.size()) {
+                if (whole && size_t(memo->entries.size()) > snapshots->size()) {
                     for (auto it = memo->entries.begin(); it != memo->entries.end();)
                         it = it->read == read ? std::next(it) : memo->entries.erase(it);
                 }
-                if (whole && orderKept)
-                    memo->order = std::move(order);
-                else
-                    memo->order.clear();
+                if (whole && orderKept) {
+                    memo->orderStates = std::move(order);
+                    memo->orderSnapshots = snapshots;
+                } else {
+                    memo->forgetOrder();
+                }
             }
+            batch->events = std::move(snapshots);
         }
         // The records change on the main thread only: the whole batch goes
         // there at once, and this thread never waits for it.
-        if (!batch->events.empty()) {
+        if (batch->events && !batch->events->empty()) {
             std::weak_ptr<CalMac> weak = mLink;
             if (const auto link = mLink.lock())
                 ++link->mImportsPosted;
@@ -544,19 +544,21 @@ bool CalMac::UpdateOneProjectAddSession(const std::shared_ptr<Project>& project,
 }
 
 void CalMac::ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events) {
-    auto batch = std::make_shared<ReadBatch>();
-    batch->events.reserve(events.size());
+    auto snapshots = std::make_shared<Snapshots>();
+    snapshots->reserve(events.size());
     for (auto& event : events)
-        batch->events.push_back(std::move(event));
+        snapshots->push_back(std::move(event));
+    auto batch = std::make_shared<ReadBatch>();
+    batch->events = std::move(snapshots);
     ImportBatch(std::shared_ptr<const ReadBatch>(std::move(batch)));
 }
 
 void CalMac::ImportBatch(const std::shared_ptr<const ReadBatch>& batch) {
     onMainThread("CalMac.ImportBatch");
-    if (ThreadKeeper::ShouldAbort() || !batch || batch->events.empty())
+    if (ThreadKeeper::ShouldAbort() || !batch || !batch->events || batch->events->empty())
         return;
     App* app = App::instance();
-    const bool freeze = batch->events.size() > 6;
+    const bool freeze = batch->events->size() > 6;
     if (freeze && app)
         app->Freeze = true;
     ++mImportsRunning;
@@ -593,7 +595,7 @@ bool CalMac::AlreadyTaken(const CalALEvent& e) const {
 void CalMac::importSlice(const std::shared_ptr<const ReadBatch>& batch, size_t from, bool freeze) {
     QElapsedTimer slice;
     slice.start();
-    const auto& events = batch->events;
+    const auto& events = *batch->events;
     size_t i = from;
     std::shared_ptr<Cal> self;
     for (; i < events.size(); ++i) {

@@ -482,6 +482,19 @@ std::optional<ALCalendarStore::StoredStateList> FolderCalendarStore::EventStates
     std::vector<Found> found;
     const qint64 from = static_cast<qint64>(std::floor(start.UnixSeconds()));
     const qint64 to = static_cast<qint64>(std::floor(end.UnixSeconds()));
+    const auto add = [&](const QString& name, const IndexEntry& entry, const ICalendarDocument::Instance& instance) {
+        Found f{instance.start, entry.uid, {}};
+        f.state.place = calendar;
+        f.state.item = name;
+        f.state.version[0] = instance.occurrence ? *instance.occurrence : std::numeric_limits<qint64>::min();
+        f.state.version[1] = entry.stamp.modifiedNs;
+        f.state.version[2] = entry.stamp.size;
+        f.state.version[3] = qint64(entry.stamp.inode);
+        found.push_back(std::move(f));
+    };
+    // Items whose instances in this range are not known yet: expanded as
+    // Events expands them, outside the store's lock.
+    std::vector<std::pair<QString, IndexEntry>> toExpand;
     {
         QMutexLocker locker(&mLock);
         refreshIndex(calendar, nullptr);
@@ -491,20 +504,29 @@ std::optional<ALCalendarStore::StoredStateList> FolderCalendarStore::EventStates
         for (const auto& [name, entry] : index->second) {
             if (entry.kind != ICalendarDocument::Kind::Event || entry.first > to || entry.last < from)
                 continue;
-            const auto& expanded = entry.expanded;
-            if (!entry.doc || !expanded || expanded->from != from || expanded->to != to)
+            // A file not read since it changed: only a query can tell.
+            if (!entry.doc)
                 return std::nullopt;
-            for (const auto& instance : expanded->instances) {
-                Found f{instance.start, entry.uid, {}};
-                f.state.place = calendar;
-                f.state.item = name;
-                f.state.version[0] = instance.occurrence ? *instance.occurrence : std::numeric_limits<qint64>::min();
-                f.state.version[1] = entry.stamp.modifiedNs;
-                f.state.version[2] = entry.stamp.size;
-                f.state.version[3] = qint64(entry.stamp.inode);
-                found.push_back(std::move(f));
+            const auto& expanded = entry.expanded;
+            if (expanded && expanded->from == from && expanded->to == to) {
+                for (const auto& instance : expanded->instances)
+                    add(name, entry, instance);
+            } else if (expanded && !entry.repeating && expanded->instances.size() == 1 &&
+                       !expanded->instances.front().occurrence) {
+                // A single event has the same one instance in every range:
+                // in this one when it overlaps it (as Instances decides).
+                const auto& instance = expanded->instances.front();
+                if (instance.start <= to && instance.end >= from)
+                    add(name, entry, instance);
+            } else {
+                toExpand.emplace_back(name, entry);
             }
         }
+    }
+    for (const auto& [name, entry] : toExpand) {
+        const DocumentGuard guard(entry.doc);
+        for (const auto& instance : entry.doc->Instances(from, to, kMaxOccurrencesPerEvent))
+            add(name, entry, instance);
     }
     // Sorted by place, not moved about: a range holds thousands.
     std::vector<quint32> order(found.size());
