@@ -2,9 +2,10 @@
 // measured in the same iteration on the same store:
 // - BM_RecentChangesRead/N: the recent-changes read of a link whose reading
 //   project already holds a session for each of N unchanged events in the
-//   92-day window (the read thread, its query and snapshots, the queued
-//   hand-off and the hash checks on the main thread), beside the store's own
-//   Events query for the same range. "read_vs_query" is the read over the
+//   92-day window (the read thread, with the store's stored states of the
+//   range or its event query and the snapshots, the queued hand-off and the
+//   hash checks on the main thread), beside the store's own Events query for
+//   the same range. "read_vs_query" is the read over the
 //   query (target: at most 1.5); "read_vs_fields" the read over the query
 //   plus reading each event's uid, title, notes, dates and flags, as any
 //   user of the events must; "files_written" must stay 0.

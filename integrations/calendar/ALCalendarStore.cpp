@@ -121,6 +121,11 @@ ALCalendarEventList ALCalendarStore::Events(const Date& start, const Date& end,
     return events;
 }
 
+std::optional<ALCalendarStore::StoredStateList> ALCalendarStore::EventStates(const Date&, const Date&,
+                                                                             const std::shared_ptr<ALCalendar>&) {
+    return std::nullopt;
+}
+
 ALCalendarEventList ALCalendarStore::EventsCached(const Date& start, const Date& end,
                                                   const std::shared_ptr<ALCalendar>& calendar) {
     EventsCache& cache = eventsCache();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "integrations/calendar/ALCalendar.h"
+#include "integrations/calendar/ALCalendarEvent.h"
 #include "platform/Date.h"
 
 #include <QMutex>
@@ -56,6 +57,14 @@ public:
     // "Nil calendar in AlCalendarStore.Events" (level 3) and answers none.
     ALCalendarEventList Events(const Date& start, const Date& end,
                                const std::shared_ptr<ALCalendar>& calendar);
+    // What Events would answer for the same range and calendar, told by the
+    // stored state of each event alone (ALCalendarEvent::storedState), in
+    // the same order, without making the events: a reader that kept what it
+    // took from those states needs nothing more. None when the store cannot
+    // tell that cheaply. Base: none.
+    using StoredStateList = std::vector<ALCalendarEvent::StoredState>;
+    virtual std::optional<StoredStateList> EventStates(const Date& start, const Date& end,
+                                                       const std::shared_ptr<ALCalendar>& calendar);
     // Events, answered from memory while the calendar is the one of the last
     // call (by identifier) and that query is at most 60 s old, whatever the
     // range. The cache is shared by every store; the list handed out is the

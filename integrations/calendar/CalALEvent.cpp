@@ -72,6 +72,9 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link,
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalALEvent.Constructor"), 3, &e);
     }
+    const int64_t d = GetDuration();
+    mPlainTimed = !mValues.repeating && StartDate && EndDate && !(*EndDate < *StartDate) &&
+                  !(d != 0 && d % 86400 == 0) && !mValues.hash.isEmpty();
 }
 
 CalALEvent CalALEvent::BoundTo(std::shared_ptr<Cal> link, const std::optional<Date>& readAt) const {

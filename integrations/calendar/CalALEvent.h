@@ -44,8 +44,27 @@ public:
     // True when every value came from the event itself: nothing failed while
     // reading it and it had its own modification date (none is "now").
     bool IsWhole() const { return mWhole; }
+    // A timed, single event of the same day or a few (neither repeating nor
+    // lasting whole days, not ending before it starts) with a fingerprint:
+    // the only kind a session can have taken as it stands. Decided when the
+    // snapshot is made.
+    bool IsPlainTimed() const { return mPlainTimed; }
     // The uid as the session store's index keys it.
     const QString& SessionKey() const { return mSessionKey; }
+    // The session the store's look-up found for this event, in which store,
+    // and the stores' look-up generation then
+    // (cSessionKeeper::LookupGeneration): a read that hands the same snapshot
+    // again finds it without a look-up while that store is the application's
+    // and the generation stands. The store holds the session all that time
+    // (every change to what it holds moves the generation), so the session
+    // is not held here. Read and written on the main thread only; the thread
+    // that made the snapshot never touches it.
+    struct FoundSession {
+        quint64 generation = 0;
+        const void* store = nullptr;
+        Session* session = nullptr;
+    };
+    FoundSession& Found() const { return mFound; }
     // A copy for the link that imports it (a read thread's snapshots may
     // carry none), made no earlier than `readAt`.
     CalALEvent BoundTo(std::shared_ptr<Cal> link, const std::optional<Date>& readAt) const;
@@ -63,4 +82,7 @@ private:
     CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link, const std::optional<KnownCalendar>& known);
     bool mWhole = false;
     QString mSessionKey;
+    // Together: what the main thread reads of a snapshot a session took.
+    bool mPlainTimed = false;
+    mutable FoundSession mFound;
 };

@@ -30,6 +30,7 @@
 #include <QMutex>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -149,6 +150,16 @@ struct CalReadMemo {
     Conditions conditions;
     QHash<QString, Entry> entries;
     quint64 reads = 0;
+    // The last whole read's snapshots in the query's order, and the state
+    // each was read in; none when one of them could not be kept. When the
+    // store tells the same states in the same order, the read hands the
+    // same snapshots again.
+    std::vector<ALCalendarEvent::StoredState> orderStates;
+    std::shared_ptr<const CalMac::Snapshots> orderSnapshots;
+    void forgetOrder() {
+        orderStates.clear();
+        orderSnapshots.reset();
+    }
 };
 
 BulkReadCalThread::BulkReadCalThread(const Date& from, const Date& to, const std::shared_ptr<CalMac>& link)
@@ -174,7 +185,6 @@ void BulkReadCalThread::run() {
         const auto store = ALCalendarKit::GetStore();
         const auto calendar = store ? store->CalendarWithUID(mCalendarUid) : nullptr;
         const Date readAt = Date::now();
-        const ALCalendarEventList raw = store ? store->Events(FromDate, ToDate, calendar) : nullptr;
         auto batch = std::make_shared<CalMac::ReadBatch>();
         batch->readAt = readAt;
         // Every event of the query is of this one calendar: its title is read
@@ -185,7 +195,7 @@ void BulkReadCalThread::run() {
         // needs its calendar looked up again (each look-up asks the disk).
         const bool onlyKnown = calendar && calendar->uid().compare(mKey, Qt::CaseInsensitive) == 0;
         // Snapshots of unchanged events are taken from the last read.
-        CalReadMemo* memo = onlyKnown && mMemo && mMemo->lock.tryLock() ? mMemo.get() : nullptr;
+        CalReadMemo* memo = store && onlyKnown && mMemo && mMemo->lock.tryLock() ? mMemo.get() : nullptr;
         struct MemoHeld {
             CalReadMemo* memo;
             ~MemoHeld() {
@@ -193,21 +203,42 @@ void BulkReadCalThread::run() {
                     memo->lock.unlock();
             }
         } const memoHeld{memo};
+        quint64 read = 0;
+        if (memo) {
+            const auto clock = Clock::current();
+            CalReadMemo::Conditions now{known.uid, known.title, clock.get(), qgetenv("TZ"),
+                                        clock->localOffsetSecondsAt(readAt.UnixSeconds()),
+                                        clock->localOffsetSecondsAt(FromDate.UnixSeconds())};
+            if (!(now == memo->conditions)) {
+                memo->entries.clear();
+                memo->forgetOrder();
+                memo->conditions = std::move(now);
+            }
+            read = ++memo->reads;
+        }
+        // Nothing changed since the last read, as the store tells from the
+        // events' stored states alone: that read's snapshots again, in the
+        // query's order, without making a single event.
+        bool unchanged = false;
+        if (memo && memo->orderSnapshots) {
+            const auto states = store->EventStates(FromDate, ToDate, calendar);
+            unchanged = states && *states == memo->orderStates;
+            if (unchanged) {
+                if (ThreadKeeper::ShouldAbort())
+                    Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
+                else
+                    batch->events = memo->orderSnapshots;
+            }
+        }
+        const ALCalendarEventList raw = !unchanged && store ? store->Events(FromDate, ToDate, calendar) : nullptr;
         bool whole = true;
         if (raw) {
-            batch->events.reserve(raw->size());
-            quint64 read = 0;
-            if (memo) {
-                const auto clock = Clock::current();
-                CalReadMemo::Conditions now{known.uid, known.title, clock.get(), qgetenv("TZ"),
-                                            clock->localOffsetSecondsAt(readAt.UnixSeconds()),
-                                            clock->localOffsetSecondsAt(FromDate.UnixSeconds())};
-                if (!(now == memo->conditions)) {
-                    memo->entries.clear();
-                    memo->conditions = std::move(now);
-                }
-                read = ++memo->reads;
-            }
+            auto snapshots = std::make_shared<CalMac::Snapshots>();
+            snapshots->reserve(raw->size());
+            std::vector<ALCalendarEvent::StoredState> order;
+            bool orderKept = memo != nullptr;
+            if (memo)
+                order.reserve(raw->size());
             for (const auto& event : *raw) {
                 if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                     Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
@@ -228,33 +259,49 @@ void BulkReadCalThread::run() {
                         const auto kept = memo->entries.find(state->item);
                         if (kept != memo->entries.end() && kept->state == *state) {
                             kept->read = read;
-                            batch->events.push_back(kept->snapshot);
+                            snapshots->push_back(kept->snapshot);
+                            if (orderKept)
+                                order.push_back(*state);
                             continue;
                         }
                     }
                     auto made = std::make_shared<const CalALEvent>(*event, nullptr, known);
-                    if (state && made->IsWhole())
+                    if (state && made->IsWhole()) {
                         memo->entries.insert(state->item, {*state, made, read});
-                    batch->events.push_back(std::move(made));
+                        if (orderKept)
+                            order.push_back(*state);
+                    } else {
+                        orderKept = false;
+                    }
+                    snapshots->push_back(std::move(made));
                     continue;
                 }
                 const auto eventCalendar = event->calendar();
                 if (!eventCalendar || eventCalendar->uid().compare(mKey, Qt::CaseInsensitive) != 0)
                     continue;
                 if (eventCalendar->uid() == known.uid)
-                    batch->events.push_back(std::make_shared<const CalALEvent>(*event, nullptr, known));
+                    snapshots->push_back(std::make_shared<const CalALEvent>(*event, nullptr, known));
                 else
-                    batch->events.push_back(std::make_shared<const CalALEvent>(*event, nullptr));
+                    snapshots->push_back(std::make_shared<const CalALEvent>(*event, nullptr));
             }
-            // Events the read no longer answers leave the memo.
-            if (memo && whole && size_t(memo->entries.size()) > batch->events.size()) {
-                for (auto it = memo->entries.begin(); it != memo->entries.end();)
-                    it = it->read == read ? std::next(it) : memo->entries.erase(it);
+            if (memo) {
+                // Events the read no longer answers leave the memo.
+                if (whole && size_t(memo->entries.size()) > snapshots->size()) {
+                    for (auto it = memo->entries.begin(); it != memo->entries.end();)
+                        it = it->read == read ? std::next(it) : memo->entries.erase(it);
+                }
+                if (whole && orderKept) {
+                    memo->orderStates = std::move(order);
+                    memo->orderSnapshots = snapshots;
+                } else {
+                    memo->forgetOrder();
+                }
             }
+            batch->events = std::move(snapshots);
         }
         // The records change on the main thread only: the whole batch goes
         // there at once, and this thread never waits for it.
-        if (!batch->events.empty()) {
+        if (batch->events && !batch->events->empty()) {
             std::weak_ptr<CalMac> weak = mLink;
             if (const auto link = mLink.lock())
                 ++link->mImportsPosted;
@@ -497,19 +544,21 @@ bool CalMac::UpdateOneProjectAddSession(const std::shared_ptr<Project>& project,
 }
 
 void CalMac::ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events) {
-    auto batch = std::make_shared<ReadBatch>();
-    batch->events.reserve(events.size());
+    auto snapshots = std::make_shared<Snapshots>();
+    snapshots->reserve(events.size());
     for (auto& event : events)
-        batch->events.push_back(std::move(event));
+        snapshots->push_back(std::move(event));
+    auto batch = std::make_shared<ReadBatch>();
+    batch->events = std::move(snapshots);
     ImportBatch(std::shared_ptr<const ReadBatch>(std::move(batch)));
 }
 
 void CalMac::ImportBatch(const std::shared_ptr<const ReadBatch>& batch) {
     onMainThread("CalMac.ImportBatch");
-    if (ThreadKeeper::ShouldAbort() || !batch || batch->events.empty())
+    if (ThreadKeeper::ShouldAbort() || !batch || !batch->events || batch->events->empty())
         return;
     App* app = App::instance();
-    const bool freeze = batch->events.size() > 6;
+    const bool freeze = batch->events->size() > 6;
     if (freeze && app)
         app->Freeze = true;
     ++mImportsRunning;
@@ -517,16 +566,20 @@ void CalMac::ImportBatch(const std::shared_ptr<const ReadBatch>& batch) {
 }
 
 bool CalMac::AlreadyTaken(const CalALEvent& e) const {
-    if (e.IsRepeatingEvent() || !e.StartDate || !e.EndDate || *e.EndDate < *e.StartDate)
-        return false;
-    const int64_t d = e.GetDuration();
-    if (d != 0 && d % 86400 == 0)
+    if (!e.IsPlainTimed() || mRemovedEvents.contains(e.values().uid))
         return false;
     const QString& hash = e.values().hash;
-    if (hash.isEmpty() || mRemovedEvents.contains(e.values().uid))
-        return false;
+    // The session found for this very snapshot at an earlier read is still
+    // the one the store would find while its look-ups answer as they did.
     App* app = App::instance();
-    const auto s = app && app->SessionKeeper ? app->SessionKeeper->GetSessionbyCalKey(e.SessionKey()) : nullptr;
+    cSessionKeeper* keeper = app ? app->SessionKeeper.get() : nullptr;
+    if (!keeper)
+        return false;
+    CalALEvent::FoundSession& found = e.Found();
+    const quint64 generation = cSessionKeeper::LookupGeneration();
+    if (found.generation != generation || found.store != keeper)
+        found = {generation, keeper, keeper->GetSessionbyCalKey(e.SessionKey()).get()};
+    Session* s = found.session;
     if (!s || s->Deleted() || s->CalEventHash != hash)
         return false;
     // Such a session's update compares fingerprints first and stops there;
@@ -542,7 +595,7 @@ bool CalMac::AlreadyTaken(const CalALEvent& e) const {
 void CalMac::importSlice(const std::shared_ptr<const ReadBatch>& batch, size_t from, bool freeze) {
     QElapsedTimer slice;
     slice.start();
-    const auto& events = batch->events;
+    const auto& events = *batch->events;
     size_t i = from;
     std::shared_ptr<Cal> self;
     for (; i < events.size(); ++i) {

@@ -140,10 +140,12 @@ public:
     // Main thread: the batch a read thread read. Dropped when the threads
     // are being stopped.
     void ImportBatch(std::vector<std::unique_ptr<CalALEvent>> events);
-    // What a read hands to the main thread: its snapshots (shared with the
-    // link's memo, never changed) and the moment it read them.
+    // What a read hands to the main thread: its snapshots and the moment it
+    // read them. The list and its snapshots are never changed once handed
+    // over: a later read of an unchanged calendar hands the same list again.
+    using Snapshots = std::vector<std::shared_ptr<const CalALEvent>>;
     struct ReadBatch {
-        std::vector<std::shared_ptr<const CalALEvent>> events;
+        std::shared_ptr<const Snapshots> events;
         std::optional<Date> readAt;
     };
     void ImportBatch(const std::shared_ptr<const ReadBatch>& batch);

@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <dirent.h>
@@ -463,6 +464,84 @@ ALCalendarEventList FolderCalendarStore::Events(const Date& start, const Date& e
     for (auto& f : found)
         events->push_back(std::move(f.event));
     return events;
+}
+
+std::optional<ALCalendarStore::StoredStateList> FolderCalendarStore::EventStates(
+    const Date& start, const Date& end, const std::shared_ptr<ALCalendar>& calendarObject) {
+    if (!calendarObject || calendarObject->store().get() != this)
+        return std::nullopt;
+    const QString calendar = calendarObject->uid();
+    // The same selection, states and order as Events gives its objects
+    // (FolderCalendarEvent::GetStoredState): a file's state is its stamp,
+    // with an occurrence's original start for an occurrence.
+    struct Found {
+        qint64 start;
+        QString uid;
+        ALCalendarEvent::StoredState state;
+    };
+    std::vector<Found> found;
+    const qint64 from = static_cast<qint64>(std::floor(start.UnixSeconds()));
+    const qint64 to = static_cast<qint64>(std::floor(end.UnixSeconds()));
+    const auto add = [&](const QString& name, const IndexEntry& entry, const ICalendarDocument::Instance& instance) {
+        Found f{instance.start, entry.uid, {}};
+        f.state.place = calendar;
+        f.state.item = name;
+        f.state.version[0] = instance.occurrence ? *instance.occurrence : std::numeric_limits<qint64>::min();
+        f.state.version[1] = entry.stamp.modifiedNs;
+        f.state.version[2] = entry.stamp.size;
+        f.state.version[3] = qint64(entry.stamp.inode);
+        found.push_back(std::move(f));
+    };
+    // Items whose instances in this range are not known yet: expanded as
+    // Events expands them, outside the store's lock.
+    std::vector<std::pair<QString, IndexEntry>> toExpand;
+    {
+        QMutexLocker locker(&mLock);
+        refreshIndex(calendar, nullptr);
+        const auto index = mIndex.find(calendar);
+        if (index == mIndex.end())
+            return std::nullopt;
+        for (const auto& [name, entry] : index->second) {
+            if (entry.kind != ICalendarDocument::Kind::Event || entry.first > to || entry.last < from)
+                continue;
+            // A file not read since it changed: only a query can tell.
+            if (!entry.doc)
+                return std::nullopt;
+            const auto& expanded = entry.expanded;
+            if (expanded && expanded->from == from && expanded->to == to) {
+                for (const auto& instance : expanded->instances)
+                    add(name, entry, instance);
+            } else if (expanded && !entry.repeating && expanded->instances.size() == 1 &&
+                       !expanded->instances.front().occurrence) {
+                // A single event has the same one instance in every range:
+                // in this one when it overlaps it (as Instances decides).
+                const auto& instance = expanded->instances.front();
+                if (instance.start <= to && instance.end >= from)
+                    add(name, entry, instance);
+            } else {
+                toExpand.emplace_back(name, entry);
+            }
+        }
+    }
+    for (const auto& [name, entry] : toExpand) {
+        const DocumentGuard guard(entry.doc);
+        for (const auto& instance : entry.doc->Instances(from, to, kMaxOccurrencesPerEvent))
+            add(name, entry, instance);
+    }
+    // Sorted by place, not moved about: a range holds thousands.
+    std::vector<quint32> order(found.size());
+    for (quint32 i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&found](quint32 i, quint32 j) {
+        const Found& a = found[i];
+        const Found& b = found[j];
+        return a.start != b.start ? a.start < b.start : a.uid < b.uid;
+    });
+    StoredStateList states;
+    states.reserve(found.size());
+    for (const quint32 i : order)
+        states.push_back(std::move(found[i].state));
+    return states;
 }
 
 bool FolderCalendarStore::locate(const QString& uid, ICalendarDocument::Kind kind, QString* calendarUid,

@@ -75,6 +75,12 @@ public:
     // overlapping [start, end].
     ALCalendarEventList Events(const Date& start, const Date& end, const QStringList& calendarUids);
     ALCalendarTaskList Tasks(const QStringList& calendarUids);
+    // Answered while every event file of the range was read by an earlier
+    // query and has not changed since (as the folder tells now); none
+    // otherwise, and for a calendar of another store. Repeating events are
+    // expanded again for a range of their own.
+    std::optional<StoredStateList> EventStates(const Date& start, const Date& end,
+                                               const std::shared_ptr<ALCalendar>& calendar) override;
 
     // ---- for this store's calendars, events and tasks ----
     QString calendarPath(const QString& calendarUid) const;

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -578,6 +579,41 @@ ALCalendarEventList MemoryCalendarStore::Events(const Date& start, const Date& e
     for (auto& [values, version] : found)
         events->push_back(std::make_shared<MemoryCalendarEvent>(self, std::move(values), version));
     return events;
+}
+
+std::optional<ALCalendarStore::StoredStateList> MemoryCalendarStore::EventStates(
+    const Date& start, const Date& end, const std::shared_ptr<ALCalendar>& calendar) {
+    if (!calendar || calendar->store().get() != this)
+        return std::nullopt;
+    const QString calendarUid = calendar->uid();
+    // Chosen and ordered as Events chooses and orders its events.
+    std::vector<std::tuple<Date, QString, qint64>> found;
+    {
+        QMutexLocker locker(&mLock);
+        ++mEventStateQueries;
+        for (const auto& [uid, values] : mEvents) {
+            if (values.calendarUid == calendarUid && overlaps(values, start, end))
+                found.emplace_back(*values.start, values.uid, mEventVersions.at(uid));
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (std::get<0>(a) != std::get<0>(b))
+            return std::get<0>(a) < std::get<0>(b);
+        return std::get<1>(a) < std::get<1>(b);
+    });
+    StoredStateList states;
+    for (const auto& [eventStart, uid, version] : found) {
+        ALCalendarEvent::StoredState state;
+        state.item = uid;
+        state.version[1] = version;
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+int MemoryCalendarStore::EventStateQueries() const {
+    QMutexLocker locker(&mLock);
+    return mEventStateQueries;
 }
 
 ALCalendarTaskList MemoryCalendarStore::Tasks(const QStringList& calendarUids) {

@@ -80,6 +80,11 @@ public:
     // ordered by start, then identifier.
     ALCalendarEventList Events(const Date& start, const Date& end, const QStringList& calendarUids);
     using ALCalendarStore::Events;
+    // Always answered (a calendar of this store): each event's version.
+    // Counted apart from the event queries (EventStateQueries).
+    std::optional<StoredStateList> EventStates(const Date& start, const Date& end,
+                                               const std::shared_ptr<ALCalendar>& calendar) override;
+    int EventStateQueries() const;
     ALCalendarTaskList Tasks(const QStringList& calendarUids);
     ALCalendarTaskList Tasks() override;
 
@@ -117,4 +122,5 @@ private:
     int mStartWatchingCalls = 0;
     int mEventWithUIDCalls = 0;
     QList<QStringList> mEventQueries;
+    int mEventStateQueries = 0;
 };

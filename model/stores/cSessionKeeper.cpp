@@ -45,6 +45,7 @@ bool cSessionKeeper::AddSession(const std::shared_ptr<Session>& session) {
         Debug::Warning(QStringLiteral("cSessionKeeper.AddSession was given no session"), 3);
         return false;
     }
+    lookupsChanged();
     const QString uid = session->GetUID();
     const QString k = key(uid);
     if (auto* deleted = deletedItems())
@@ -105,6 +106,7 @@ std::shared_ptr<Session> cSessionKeeper::GetSessionbyCalKey(const QString& calKe
 bool cSessionKeeper::ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID) {
     if (!session || previousUID.isEmpty())
         return false;
+    lookupsChanged();
     const QString previous = key(previousUID);
     const auto stored = mSessions.value(previous);
     if (stored && stored != session) {
@@ -133,6 +135,7 @@ void cSessionKeeper::ChangeCalUID(const std::shared_ptr<Session>& session,
                                   const QString& previousCalUID) {
     if (!session)
         return;
+    lookupsChanged();
     if (!previousCalUID.isEmpty() && !mMapCalUidToUid.remove(key(previousCalUID)))
         Debug::Msg(QStringLiteral("cSessionKeeper.ChangeCalUIDKey not in the dictionary"));
     if (!session->iCalUID().isEmpty())
@@ -140,6 +143,7 @@ void cSessionKeeper::ChangeCalUID(const std::shared_ptr<Session>& session,
 }
 
 bool cSessionKeeper::EraseSession(const QString& uid) {
+    lookupsChanged();
     const QString k = key(uid);
     if (mRecentlyDeleted.contains(k)) {
         Debug::Msg(QStringLiteral("cSessionKeeper.EraseSession has already deleted this session. ") +
@@ -166,6 +170,7 @@ bool cSessionKeeper::EraseSession(const QString& uid) {
 bool cSessionKeeper::ForgetSession(const std::shared_ptr<Session>& session) {
     if (!session)
         return false;
+    lookupsChanged();
     const QString k = key(session->GetUID());
     if (mSessions.value(k) != session)
         return false;
@@ -174,6 +179,7 @@ bool cSessionKeeper::ForgetSession(const std::shared_ptr<Session>& session) {
 }
 
 void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
+    lookupsChanged();
     try {
         if (!session)
             throw NilObjectException(QStringLiteral("cSessionKeeper.UnEraseSession"));
@@ -193,6 +199,7 @@ void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
 }
 
 void cSessionKeeper::EraseAll() {
+    lookupsChanged();
     const auto all = mSessions.values() + mRecentlyDeleted.values();
     for (const auto& s : all) {
         if (s)

@@ -64,6 +64,12 @@ public:
     // The same for an identifier already made into the index's key
     // (FoldedKey), as a calendar read prepares it off the main thread.
     std::shared_ptr<Session> GetSessionbyCalKey(const QString& calKey) const;
+    // A number that moves on whenever a look-up of any store may answer
+    // differently: every change to a store's sessions, its erased sessions or
+    // its calendar index moves it, and so do a store's making and its end.
+    // While it stands still, a session found by a look-up is still the one
+    // the look-up finds (its own fields may change meanwhile). Main thread.
+    static quint64 LookupGeneration() { return sLookupGeneration; }
     // Re-keys a session whose UID changed from previousUID. A session is
     // never dropped from the store: when another session already holds the
     // new UID nothing moves, the session gets previousUID back and stays
@@ -174,6 +180,20 @@ private:
                       const QString& previousCalTarget);
 
     static QString key(const QString& uid);
+
+    inline static quint64 sLookupGeneration = 1;
+    // Every function that changes the maps below calls this first.
+    static void lookupsChanged() { ++sLookupGeneration; }
+    // A store made or ended changes what look-ups answer as well.
+    struct LookupEpoch {
+        LookupEpoch() { lookupsChanged(); }
+        LookupEpoch(const LookupEpoch&) { lookupsChanged(); }
+        LookupEpoch& operator=(const LookupEpoch&) {
+            lookupsChanged();
+            return *this;
+        }
+        ~LookupEpoch() { lookupsChanged(); }
+    } mLookupEpoch;
 
     QHash<QString, std::shared_ptr<Session>> mSessions;
     QHash<QString, std::shared_ptr<Session>> mRecentlyDeleted;

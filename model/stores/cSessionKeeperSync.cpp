@@ -135,6 +135,7 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
 
 void cSessionKeeper::discardBuilt(const std::shared_ptr<Session>& session, const QString& calUID,
                                   const QString& previousCalTarget) {
+    lookupsChanged();
     try {
         if (const auto project = session->myProject())
             project->RemoveSession(session);

@@ -622,10 +622,16 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3600);
 
-    // Unchanged, and its session too: no new snapshot, nothing taken.
+    // Unchanged, and its session too: no new snapshot, nothing taken; the
+    // store's stored states alone tell so, without an event query.
     s->SetComment("kept here");
+    const auto queries = [&] { return store->EventQueries().size(); };
+    const auto before = queries();
+    const int stateQueries = store->EventStateQueries();
     EXPECT_EQ(read(), 0);
     EXPECT_EQ(s->Comment(), "kept here");
+    EXPECT_EQ(queries(), before);
+    EXPECT_EQ(store->EventStateQueries(), stateQueries + 1);
 
     // Changed in the store: read again and taken.
     advance(60);
@@ -633,7 +639,11 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     v.modificationDate = todayAt(8, 30);
     store->PutEvent(v);
     EXPECT_EQ(read(), 1);
+    EXPECT_EQ(queries(), before + 1);
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
+
+    // A session of its own that takes the event further down.
+    const auto other = newSession(shed, 100);
 
     // Unchanged in the store while the session's fingerprint no longer
     // matches: the kept snapshot is taken again.
@@ -643,9 +653,25 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     EXPECT_EQ(read(), 0);
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
 
+    // Another session takes the event's uid: the kept snapshot no longer
+    // goes by the session the last read found for it, but to the one the
+    // store finds now.
+    advance(60);
+    other->SetiCalUID("R");
+    ASSERT_EQ(app->SessionKeeper->GetSessionbyCalUID("R"), other);
+    EXPECT_EQ(read(), 0);
+    EXPECT_EQ(other->DurationNotIncludingRunningTimer(), 1800);
+    EXPECT_EQ(other->CalEventHash, s->CalEventHash);
+
     // The local offset changed: every snapshot is made again.
     clock->setOffsetSeconds(3600);
     EXPECT_EQ(read(), 1);
+
+    // An event added beside the unchanged one is read and taken.
+    advance(60);
+    store->PutEvent(event("R2", "Garden Shed", todayAt(11), 600));
+    EXPECT_EQ(read(), 1);
+    EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID("R2"), nullptr);
     store->SetHookFault({});
 }
 

@@ -10,6 +10,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 using FolderCalendarObjects = CalendarFolderTest;
@@ -159,6 +161,59 @@ TEST_F(FolderCalendarObjects, StoredStates) {
     const auto moved = store->EventWithUID("utc-1", std::nullopt);
     moved->setCalendar(store->CalendarWithUID("busy"));
     EXPECT_EQ(moved->storedState(), std::nullopt);
+}
+
+// A range's stored states told without making its events: once a query read
+// the range's files, the states of the events a query of any range within
+// them gives, in its order (occurrences of a repeating event each with its
+// own, a single event in or out by a second at either end); none before,
+// once a file changed, and for another store's calendar.
+TEST_F(FolderCalendarObjects, EventStatesAnswerWhatTheQueryGives) {
+    const auto work = store->CalendarWithUID("work");
+    const Date from = utc(2026, 2, 1), to = utc(2026, 4, 30);
+    const auto statesOf = [](const ALCalendarEventList& events) {
+        ALCalendarStore::StoredStateList states;
+        for (const auto& event : *events)
+            states.push_back(event->storedState().value());
+        return states;
+    };
+    EXPECT_EQ(store->EventStates(from, to, work), std::nullopt) << "the files were never read";
+    auto events = store->Events(from, to, work);
+    ASSERT_GT(events->size(), 4u);
+    const int weekly = int(std::count_if(events->begin(), events->end(),
+                                         [](const auto& e) { return e->uid() == "weekly-1"; }));
+    EXPECT_GT(weekly, 1) << "occurrences of a repeating event among them";
+    EXPECT_EQ(store->EventStates(from, to, work), statesOf(events));
+
+    // utc-1 is 09:00-10:00 on 2 March; weekly-1 repeats at 12:00 from then.
+    const struct {
+        const char* name;
+        Date from, to;
+        size_t events;
+    } ranges[] = {
+        {"a second narrower", utc(2026, 2, 1, 0, 0, 1), utc(2026, 4, 29, 23, 59, 59), events->size()},
+        {"ending at utc-1's start", utc(2026, 2, 1), utc(2026, 3, 2, 9), 1},
+        {"starting a second after utc-1's end", utc(2026, 3, 2, 10, 0, 1), utc(2026, 3, 2, 12), 1},
+        {"a few weeks of weekly-1", utc(2026, 3, 10), utc(2026, 3, 24, 12), 0},
+    };
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(range.name);
+        // Asked before the range's own query, which expands it afresh.
+        const auto states = store->EventStates(range.from, range.to, work);
+        const auto queried = store->Events(range.from, range.to, work);
+        EXPECT_EQ(states, statesOf(queried));
+        if (range.events)
+            EXPECT_EQ(queried->size(), range.events);
+    }
+
+    writeFile(root + "/work/utc.ics", readFile(root + "/work/utc.ics").replace("Planning", "Planning 2"));
+    EXPECT_EQ(store->EventStates(from, to, work), std::nullopt) << "a file changed since";
+    events = store->Events(from, to, work);
+    EXPECT_EQ(store->EventStates(from, to, work), statesOf(events));
+
+    EXPECT_EQ(store->EventStates(from, to, nullptr), std::nullopt);
+    const auto other = FolderCalendarStore::Open(root);
+    EXPECT_EQ(store->EventStates(from, to, other->CalendarWithUID("work")), std::nullopt);
 }
 
 TEST_F(FolderCalendarObjects, CalendarsAreMadeAndTitledAtSave) {

@@ -261,3 +261,71 @@ TEST_F(SessionStore, FindingASessionRowWithoutASyncDatabase) {
     EXPECT_EQ(store().FindSession(s->TheDate(), nullptr, nullptr, Currency(), "", QString()), "")
         << "no sync controller";
 }
+
+// A caller may keep a session it looked up for as long as the store's look-up
+// generation stands: every step that changes any look-up's answer must move
+// it. Each step runs through the public paths and is checked against the
+// answers of every look-up for the UIDs and calendar UIDs in play.
+TEST_F(SessionStore, EveryChangeToALookupMovesTheGeneration) {
+    auto p = newProject(QStringLiteral("Acme"));
+    auto a = newSession(p, 60, QStringLiteral("a"));
+    auto b = newSession(p, 60, QStringLiteral("b"));
+    const QString uidA = a->UID;
+    std::shared_ptr<Session> copyA;
+    const QStringList uids = {uidA, b->UID, QStringLiteral("S-RENAMED")};
+    const QStringList calendarUids = {QStringLiteral("EVENT-1"), QStringLiteral("EVENT-2")};
+    using Answers = std::vector<Session*>;
+    const auto answers = [&] {
+        Answers out;
+        for (const QString& uid : uids) {
+            out.push_back(store().GetSession(uid).get());
+            out.push_back(store().GetDeletedSession(uid).get());
+        }
+        for (const QString& cal : calendarUids)
+            out.push_back(store().GetSessionbyCalKey(cal).get());
+        return out;
+    };
+    struct Step {
+        const char* step;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"a takes an event", [&] { a->SetiCalUID("EVENT-1"); }},
+        {"b takes another", [&] { b->SetiCalUID("EVENT-2"); }},
+        {"b takes a's event", [&] { b->SetiCalUID("EVENT-1"); }},
+        {"a deleted", [&] { a->Delete(true, nullptr, true, false); }},
+        {"a restored", [&] { a->UnDelete(); }},
+        {"a newer copy of a replaces it",
+         [&] {
+             advance(60);
+             copyA = copyOf(uidA);
+             copyA->SetLastModified(Date::now());
+             store().AddSession(copyA);
+         }},
+        {"the copy re-keyed",
+         [&] {
+             copyA->UID = "S-RENAMED";
+             store().ChangeID(copyA, uidA);
+         }},
+        {"the copy forgotten", [&] { store().ForgetSession(copyA); }},
+        {"erased by UID", [&] { store().EraseSession(b->UID); }},
+        {"everything erased", [&] { store().EraseAll(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.step);
+        const Answers before = answers();
+        const quint64 generation = cSessionKeeper::LookupGeneration();
+        step.run();
+        flush();
+        ASSERT_NE(answers(), before) << "each step changes some look-up";
+        EXPECT_NE(cSessionKeeper::LookupGeneration(), generation);
+    }
+
+    // A store made in place of another answers differently as well.
+    const quint64 generation = cSessionKeeper::LookupGeneration();
+    auto held = app->SessionKeeper;
+    app->SessionKeeper = std::make_shared<cSessionKeeper>();
+    EXPECT_NE(cSessionKeeper::LookupGeneration(), generation);
+    app->SessionKeeper = held;
+    copyA->Kill();  // forgotten, so no longer the store's to end
+}
