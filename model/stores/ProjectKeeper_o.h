@@ -152,6 +152,13 @@ public:
     // project, so SortByMenuOrder of held projects then sorts small numbers
     // and reads no names. Like HeldProjects, valid until the store changes.
     const ProjectList& HeldProjectsInMenuOrder() const;
+    // The same list held by the caller: it stays as it is for as long as the
+    // caller keeps it, whatever the store does meanwhile, and costs no
+    // reference count per project (for fills of thousands of rows).
+    std::shared_ptr<const ProjectList> HeldProjectsInMenuOrderKept() const;
+    // Whether the extras list has entries. A walk over every project asks
+    // once: without extras, IsRegular is not deleted and not archived.
+    bool HasExtras() const;
     ProjectList GetRegularProjectsSortedByMenuOrder() const;
     ProjectList GetArchivedProjects() const;
     ProjectList GetArchivedProjectsSortedByMenuOrder() const;
@@ -294,9 +301,6 @@ private:
     // The held projects in menu order that pass the test.
     template <class Keep>
     ProjectList inMenuOrder(Keep keep) const;
-    // Whether the extras list has entries: a walk over every project asks
-    // once (the list changes on the main thread only, as the projects do).
-    bool hasExtras() const;
     // Runs a change of the name lists now on the main thread; from another
     // thread hands it over and answers false.
     bool onMainThread(std::function<void(ProjectKeeper_o&)> change);
@@ -312,7 +316,7 @@ private:
     QHash<const Project*, std::pair<QString, QString>> mIndexedKeys;
     quint64 mNextJoin = 0;
     // HeldProjectsInMenuOrder and the generation it was ranked at (0: none).
-    mutable ProjectList mMenuOrdered;
+    mutable std::shared_ptr<const ProjectList> mMenuOrdered;
     mutable uint64_t mMenuOrderedGeneration = 0;
     // Merged project's UID (folded) to its successor's UID.
     QHash<QString, QString> mReplacedProjects;

@@ -254,24 +254,29 @@ void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
 }
 
 const ProjectKeeper_o::ProjectList& ProjectKeeper_o::HeldProjectsInMenuOrder() const {
+    return *HeldProjectsInMenuOrderKept();
+}
+
+std::shared_ptr<const ProjectKeeper_o::ProjectList> ProjectKeeper_o::HeldProjectsInMenuOrderKept() const {
     const uint64_t seen = Project::MenuOrderGeneration();
-    if (mMenuOrderedGeneration == seen)
+    if (mMenuOrdered && mMenuOrderedGeneration == seen)
         return mMenuOrdered;
-    ProjectList ordered = mProjects;
+    // A new list each time, never changed in place: callers may keep one.
+    auto ordered = std::make_shared<ProjectList>(mProjects);
     std::vector<uint64_t> ranks;
-    sortByKeys(ordered, &ranks);
+    sortByKeys(*ordered, &ranks);
     // A generation of its own, so ranks of another store's pass are never
     // taken for comparable ones; none when something changed meanwhile.
     const uint64_t generation = Project::ClaimMenuOrderGeneration(seen);
     if (generation != 0)
-        for (size_t i = 0; i < ordered.size(); ++i)
-            ordered[i]->SetMenuRank(generation, ranks[i]);
+        for (size_t i = 0; i < ordered->size(); ++i)
+            (*ordered)[i]->SetMenuRank(generation, ranks[i]);
     mMenuOrdered = std::move(ordered);
     mMenuOrderedGeneration = generation;
     return mMenuOrdered;
 }
 
-bool ProjectKeeper_o::hasExtras() const {
+bool ProjectKeeper_o::HasExtras() const {
     QMutexLocker lock(&mMenuLock);
     return !mExtrasMenu.empty();
 }
@@ -286,7 +291,7 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::inMenuOrder(Keep keep) const {
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjectsSortedByMenuOrder() const {
-    const bool extras = hasExtras();
+    const bool extras = HasExtras();
     return inMenuOrder([this, extras](const Project& p) {
         return !p.Deleted() && !p.Archived() && (!extras || !isExtra(p));
     });
@@ -306,7 +311,7 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjectsSortedByMenuOrd
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetFavoriteProjects() const {
-    const bool extras = hasExtras();
+    const bool extras = HasExtras();
     return inMenuOrder([this, extras](const Project& p) {
         return p.MenuFavorite() && !p.Deleted() && !p.Archived() && (!extras || !isExtra(p));
     });
