@@ -229,6 +229,7 @@ void Project::SetArchived(bool value) {
     if (value == mArchived)
         return;
     mArchived = value;
+    MenuOrderChanged();
     if (!File::FileLoaded)
         return;
     ClearCache();
@@ -293,6 +294,8 @@ void Project::SetDefaultCategory(const std::shared_ptr<Category>& category) {
 }
 
 void Project::SetDeleted(bool value) {
+    if (value != mDeleted)
+        MenuOrderChanged();
     mDeleted = value;
     ClearCache();
     changed();
@@ -302,6 +305,7 @@ void Project::SetdividerFollows(bool value) {
     if (value == mdividerFollows)
         return;
     mdividerFollows = value;
+    MenuOrderChanged();
     ClearCache();
     changed();
 }
@@ -356,6 +360,7 @@ void Project::SetIconColor(uint32_t value) {
     if (value == mIconColor)
         return;
     mIconColor = value;
+    MenuOrderChanged();
     changed();
 }
 

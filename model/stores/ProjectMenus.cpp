@@ -104,8 +104,9 @@ bool ProjectKeeper_o::IsRegular(const Project& project) const {
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjects(
     const std::optional<Date>& since) const {
     ProjectList result;
+    const bool extras = HasExtras();
     for (const auto& p : mProjects) {
-        if (!IsRegular(*p))
+        if (p->Deleted() || p->Archived() || (extras && isExtra(*p)))
             continue;
         if (since && p->LastModified < *since)
             continue;
@@ -254,24 +255,29 @@ void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
 }
 
 const ProjectKeeper_o::ProjectList& ProjectKeeper_o::HeldProjectsInMenuOrder() const {
-    return *HeldProjectsInMenuOrderKept();
+    return HeldProjectsInMenuOrderKept()->projects;
 }
 
-std::shared_ptr<const ProjectKeeper_o::ProjectList> ProjectKeeper_o::HeldProjectsInMenuOrderKept() const {
+std::shared_ptr<const ProjectKeeper_o::KeptMenuOrder> ProjectKeeper_o::HeldProjectsInMenuOrderKept() const {
     const uint64_t seen = Project::MenuOrderGeneration();
     if (mMenuOrdered && mMenuOrderedGeneration == seen)
         return mMenuOrdered;
     // A new list each time, never changed in place: callers may keep one.
-    auto ordered = std::make_shared<ProjectList>(mProjects);
+    auto kept = std::make_shared<KeptMenuOrder>();
+    ProjectList& ordered = kept->projects;
+    ordered = mProjects;
     std::vector<uint64_t> ranks;
-    sortByKeys(*ordered, &ranks);
+    sortByKeys(ordered, &ranks);
+    kept->rows.reserve(ordered.size());
+    for (const auto& p : ordered)
+        kept->rows.push_back({p, p->Name(), p->IconColor(), p->Deleted(), p->Archived(), p->dividerFollows()});
     // A generation of its own, so ranks of another store's pass are never
     // taken for comparable ones; none when something changed meanwhile.
     const uint64_t generation = Project::ClaimMenuOrderGeneration(seen);
     if (generation != 0)
-        for (size_t i = 0; i < ordered->size(); ++i)
-            (*ordered)[i]->SetMenuRank(generation, ranks[i]);
-    mMenuOrdered = std::move(ordered);
+        for (size_t i = 0; i < ordered.size(); ++i)
+            ordered[i]->SetMenuRank(generation, ranks[i]);
+    mMenuOrdered = std::move(kept);
     mMenuOrderedGeneration = generation;
     return mMenuOrdered;
 }

@@ -664,8 +664,8 @@ void ViewData::AddRemoveArchivedProjects(bool add) {
             if (present.contains(p.get()))
                 continue;
             if (!mShowAllClients) {
-                const auto client = p->Client();
-                if (!client || !clients.contains(client.get()))
+                const Client* client = p->ClientPointer();
+                if (!client || !clients.contains(client))
                     continue;
             }
             // As AddProject's append: a view showing all projects stays so.

@@ -796,7 +796,7 @@ void BottomMenus::SetProject(ccCustomPopup* popup) {
         // All clients: the store's own list in menu order, kept for the fill
         // and read in place (a copy would take and drop a reference on every
         // project); else the projects of the chosen clients.
-        std::shared_ptr<const ViewData::ProjectList> all;
+        std::shared_ptr<const ProjectKeeper_o::KeptMenuOrder> all;
         ViewData::ProjectList ofClients;
         if (v.ShowAllClients())
             all = store.HeldProjectsInMenuOrderKept();
@@ -816,20 +816,26 @@ void BottomMenus::SetProject(ccCustomPopup* popup) {
         // Projects share a few palette colours: one icon drawn per colour.
         QHash<uint32_t, QPixmap> icons;
         const bool onRetina = retina();
-        std::shared_ptr<Project> only;
+        QString only;
         size_t listed = 0;
-        for (const auto& p : all ? *all : ofClients) {
-            if (!p || p->Deleted())
-                continue;
-            if (all && (p->Archived() || (extras && !store.IsRegular(*p))))
-                continue;
-            auto icon = icons.constFind(p->IconColor());
+        const auto addRow = [&](const std::shared_ptr<Project>& p, const QString& name, uint32_t colour,
+                                bool dividerFollows) {
+            auto icon = icons.constFind(colour);
             if (icon == icons.cend())
-                icon = icons.insert(p->IconColor(),
-                                    PictureFactory::GetProjectIcon(UIStyles::Colour(p->IconColor()), onRetina));
-            popup->AddRecordMenuItem(p->Name(), *icon, p->dividerFollows(), p, chosenSet.contains(p));
+                icon = icons.insert(colour, PictureFactory::GetProjectIcon(UIStyles::Colour(colour), onRetina));
+            popup->AddRecordMenuItem(name, *icon, dividerFollows, p, chosenSet.contains(p));
             if (++listed == 1)
-                only = p;
+                only = name;
+        };
+        if (all) {
+            // What the store read of each project when it made the list.
+            for (const auto& r : all->rows)
+                if (!r.deleted && !r.archived && (!extras || store.IsRegular(*r.project)))
+                    addRow(r.project, r.name, r.iconColor, r.dividerFollows);
+        } else {
+            for (const auto& p : ofClients)
+                if (p && !p->Deleted())
+                    addRow(p, p->Name(), p->IconColor(), p->dividerFollows());
         }
         // The last project's row ends the projects with a divider.
         if (listed > 0)
@@ -839,7 +845,7 @@ void BottomMenus::SetProject(ccCustomPopup* popup) {
                            false);
         popup->ReleaseSpareRows();
         if (listed == 1)
-            popup->SetCurrentSelection(only->Name());
+            popup->SetCurrentSelection(only);
         else
             popup->Update();
     } catch (...) {
