@@ -207,14 +207,15 @@ std::vector<ClientKeeper::ProjectList> ClientKeeper::GetProjectsByClient(const C
     first.reserve(clients.size());
     for (size_t i = 0; i < clients.size(); ++i)
         first.emplace(clients[i].get(), i);
-    // Walked in menu order, each client's projects come out sorted.
-    const auto regular = regularTest(*store);
-    for (const auto& p : store->HeldProjectsInMenuOrder()) {
-        const auto it = first.find(p->ClientPointer());
-        if (it == first.end() || p->Deleted())
+    // Walked in menu order, each client's projects come out sorted; the
+    // store's rows tell client and marks without reaching into each project.
+    const bool extras = store->HasExtras();
+    for (const auto& r : store->HeldProjectsInMenuOrderKept()->rows) {
+        const auto it = first.find(r.client);
+        if (it == first.end() || r.deleted)
             continue;
-        if (includeArchived || regular(*p))
-            result[it->second].push_back(p);
+        if (includeArchived || (!r.archived && (!extras || store->IsRegular(*r.project))))
+            result[it->second].push_back(r.project);
     }
     for (size_t i = 0; i < clients.size(); ++i) {
         const size_t f = first.at(clients[i].get());

@@ -193,6 +193,7 @@ void Project::DeleteMe(bool updateForCloud) {
     Sessions.clear();
     SessionsTiming.clear();
     mClient.reset();
+    MenuOrderChanged();
     mDefaultCategory.reset();
     Contact.reset();
     App* app = App::instance();
@@ -207,6 +208,7 @@ void Project::Kill() {
         binding->RemoveProject(shared_from_this());
     CalendarBound = false;
     mClient.reset();
+    MenuOrderChanged();
     mDefaultCategory.reset();
     Sessions.clear();
     SessionsTiming.clear();
@@ -265,6 +267,7 @@ void Project::SetClient(const std::shared_ptr<::Client>& client) {
     if (client == mClient)
         return;
     mClient = client;
+    MenuOrderChanged();
     if (client) {
         if (client->Contact)
             Contact = client->Contact;

@@ -300,8 +300,8 @@ public:
     // ---- place in the menu order ----
     // Moved on by every change that can move a project in the menu order or
     // change what menus show of it: a project's name, menu order, colour,
-    // divider, archived or deleted mark, and a store taking projects in or
-    // out. A rank stamped with an older value is stale.
+    // divider, archived or deleted mark or client, and a store taking
+    // projects in or out. A rank stamped with an older value is stale.
     static uint64_t MenuOrderGeneration();
     static void MenuOrderChanged();
     // Moves the generation on from seen to a new one for a ranking pass and

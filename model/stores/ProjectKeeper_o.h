@@ -14,6 +14,7 @@
 #include <vector>
 
 class Broadcaster;
+class Client;
 class DataToFromSync;
 class DiskIO;
 struct ImportStyle;
@@ -158,6 +159,7 @@ public:
     // every project.
     struct MenuRow {
         std::shared_ptr<Project> project;
+        const Client* client = nullptr;
         QString name;
         uint32_t iconColor = 0;
         bool deleted = false;

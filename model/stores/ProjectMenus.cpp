@@ -270,7 +270,8 @@ std::shared_ptr<const ProjectKeeper_o::KeptMenuOrder> ProjectKeeper_o::HeldProje
     sortByKeys(ordered, &ranks);
     kept->rows.reserve(ordered.size());
     for (const auto& p : ordered)
-        kept->rows.push_back({p, p->Name(), p->IconColor(), p->Deleted(), p->Archived(), p->dividerFollows()});
+        kept->rows.push_back(
+            {p, p->ClientPointer(), p->Name(), p->IconColor(), p->Deleted(), p->Archived(), p->dividerFollows()});
     // A generation of its own, so ranks of another store's pass are never
     // taken for comparable ones; none when something changed meanwhile.
     const uint64_t generation = Project::ClaimMenuOrderGeneration(seen);
@@ -290,16 +291,16 @@ bool ProjectKeeper_o::HasExtras() const {
 template <class Keep>
 ProjectKeeper_o::ProjectList ProjectKeeper_o::inMenuOrder(Keep keep) const {
     ProjectList result;
-    for (const auto& p : HeldProjectsInMenuOrder())
-        if (keep(*p))
-            result.push_back(p);
+    for (const MenuRow& r : HeldProjectsInMenuOrderKept()->rows)
+        if (keep(r))
+            result.push_back(r.project);
     return result;
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjectsSortedByMenuOrder() const {
     const bool extras = HasExtras();
-    return inMenuOrder([this, extras](const Project& p) {
-        return !p.Deleted() && !p.Archived() && (!extras || !isExtra(p));
+    return inMenuOrder([this, extras](const MenuRow& r) {
+        return !r.deleted && !r.archived && (!extras || !isExtra(*r.project));
     });
 }
 
@@ -313,13 +314,13 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjects() const {
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjectsSortedByMenuOrder() const {
-    return inMenuOrder([](const Project& p) { return !p.Deleted() && p.Archived(); });
+    return inMenuOrder([](const MenuRow& r) { return !r.deleted && r.archived; });
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetFavoriteProjects() const {
     const bool extras = HasExtras();
-    return inMenuOrder([this, extras](const Project& p) {
-        return p.MenuFavorite() && !p.Deleted() && !p.Archived() && (!extras || !isExtra(p));
+    return inMenuOrder([this, extras](const MenuRow& r) {
+        return !r.deleted && !r.archived && r.project->MenuFavorite() && (!extras || !isExtra(*r.project));
     });
 }
 

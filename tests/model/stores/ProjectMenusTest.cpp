@@ -131,7 +131,8 @@ TEST_F(ProjectMenus, TheKeptMenuOrderFollowsEveryChangeThatCanMoveAProject) {
             const auto& r = kept->rows[i];
             const Project& p = *kept->projects[i];
             EXPECT_EQ(r.project, kept->projects[i]);
-            EXPECT_TRUE(r.name == p.Name() && r.iconColor == p.IconColor() && r.deleted == p.Deleted() &&
+            EXPECT_TRUE(r.name == p.Name() && r.client == p.ClientPointer() && r.iconColor == p.IconColor() &&
+                        r.deleted == p.Deleted() &&
                         r.archived == p.Archived() && r.dividerFollows == p.dividerFollows())
                 << p.Name().toStdString();
         }
@@ -176,6 +177,7 @@ TEST_F(ProjectMenus, TheKeptMenuOrderFollowsEveryChangeThatCanMoveAProject) {
          }},
         {"not a favourite", [&] { by["alpha"]->SetMenuFavorite(false); }},
         {"another colour", [&] { by["alpha"]->SetIconColor(0x123456); }},
+        {"another client", [&] { by["alpha"]->SetClient(by["alpha"]->Client() == acme ? bolt : acme); }},
         {"a divider after it", [&] { by["alpha"]->SetdividerFollows(true); }},
         {"archived no more", [&] { beta->SetArchived(false); }},
     };
