@@ -26,6 +26,15 @@ DeletedItemsKeeper* deletedItems() {
     return app ? app->DeletedItems.get() : nullptr;
 }
 
+// The store's IsRegular for a walk over every project: the extras list is
+// asked about once, not under its lock for each project.
+auto regularTest(const ProjectKeeper_o& store) {
+    const bool extras = store.HasExtras();
+    return [&store, extras](const Project& p) {
+        return !p.Deleted() && !p.Archived() && (!extras || store.IsRegular(p));
+    };
+}
+
 ProjectKeeper_o* projectStore() {
     App* app = App::instance();
     return app ? app->ProjectKeeper.get() : nullptr;
@@ -171,10 +180,11 @@ ClientKeeper::ProjectList ClientKeeper::GetProjectsFromClient(const std::shared_
     // Read in place: the store's lists are copies, and views ask once per
     // client of their filter.
     const Client* wanted = client.get();
+    const auto regular = regularTest(*store);
     for (const auto& p : store->HeldProjects()) {
         if (p->ClientPointer() != wanted || p->Deleted())
             continue;
-        if (includeArchived || store->IsRegular(*p))
+        if (includeArchived || regular(*p))
             result.push_back(p);
     }
     if (newestFirst)
@@ -197,13 +207,15 @@ std::vector<ClientKeeper::ProjectList> ClientKeeper::GetProjectsByClient(const C
     first.reserve(clients.size());
     for (size_t i = 0; i < clients.size(); ++i)
         first.emplace(clients[i].get(), i);
-    // Walked in menu order, each client's projects come out sorted.
-    for (const auto& p : store->HeldProjectsInMenuOrder()) {
-        const auto it = first.find(p->ClientPointer());
-        if (it == first.end() || p->Deleted())
+    // Walked in menu order, each client's projects come out sorted; the
+    // store's rows tell client and marks without reaching into each project.
+    const bool extras = store->HasExtras();
+    for (const auto& r : store->HeldProjectsInMenuOrderKept()->rows) {
+        const auto it = first.find(r.client);
+        if (it == first.end() || r.deleted)
             continue;
-        if (includeArchived || store->IsRegular(*p))
-            result[it->second].push_back(p);
+        if (includeArchived || (!r.archived && (!extras || store->IsRegular(*r.project))))
+            result[it->second].push_back(r.project);
     }
     for (size_t i = 0; i < clients.size(); ++i) {
         const size_t f = first.at(clients[i].get());
@@ -245,8 +257,9 @@ ClientKeeper::ProjectList ClientKeeper::GetProjectsFromClients(const ClientList&
 ClientKeeper::ProjectList ClientKeeper::GetProjectsWithoutAClient() const {
     ProjectList result;
     if (auto* store = projectStore()) {
+        const auto regular = regularTest(*store);
         for (const auto& p : store->HeldProjects()) {
-            if (!p->ClientPointer() && store->IsRegular(*p))
+            if (!p->ClientPointer() && regular(*p))
                 result.push_back(p);
         }
     }

@@ -193,6 +193,7 @@ void Project::DeleteMe(bool updateForCloud) {
     Sessions.clear();
     SessionsTiming.clear();
     mClient.reset();
+    MenuOrderChanged();
     mDefaultCategory.reset();
     Contact.reset();
     App* app = App::instance();
@@ -207,6 +208,7 @@ void Project::Kill() {
         binding->RemoveProject(shared_from_this());
     CalendarBound = false;
     mClient.reset();
+    MenuOrderChanged();
     mDefaultCategory.reset();
     Sessions.clear();
     SessionsTiming.clear();
@@ -229,6 +231,7 @@ void Project::SetArchived(bool value) {
     if (value == mArchived)
         return;
     mArchived = value;
+    MenuOrderChanged();
     if (!File::FileLoaded)
         return;
     ClearCache();
@@ -264,6 +267,7 @@ void Project::SetClient(const std::shared_ptr<::Client>& client) {
     if (client == mClient)
         return;
     mClient = client;
+    MenuOrderChanged();
     if (client) {
         if (client->Contact)
             Contact = client->Contact;
@@ -293,6 +297,8 @@ void Project::SetDefaultCategory(const std::shared_ptr<Category>& category) {
 }
 
 void Project::SetDeleted(bool value) {
+    if (value != mDeleted)
+        MenuOrderChanged();
     mDeleted = value;
     ClearCache();
     changed();
@@ -302,6 +308,7 @@ void Project::SetdividerFollows(bool value) {
     if (value == mdividerFollows)
         return;
     mdividerFollows = value;
+    MenuOrderChanged();
     ClearCache();
     changed();
 }
@@ -356,6 +363,7 @@ void Project::SetIconColor(uint32_t value) {
     if (value == mIconColor)
         return;
     mIconColor = value;
+    MenuOrderChanged();
     changed();
 }
 

@@ -40,6 +40,24 @@ struct Contact;
 // and, for what menus and lists show, announce it to the project store.
 // While Freeze is set they only store. Main thread only.
 class Project : public SyncableData, public std::enable_shared_from_this<Project> {
+    // What lists and menus read of every project, first: with the reference
+    // counts that std::make_shared puts just before the object, a walk over
+    // thousands of projects reaches one or two cache lines per project
+    // instead of lines spread over the whole record.
+    bool mDeleted = false;
+    bool mArchived = false;
+    bool mdividerFollows = false;
+    bool mMenuFavorite = true;
+    bool mIsPaused = false;
+    bool misTiming = false;
+    uint32_t mIconColor = 0;
+    int64_t mMenuOrder = 99999;
+    // 0 is never a generation: a new project has no rank.
+    mutable uint64_t mMenuRankGeneration = 0;
+    mutable uint64_t mMenuRank = 0;
+    QString mName;
+    std::shared_ptr<::Client> mClient;
+
 public:
     // A project with the defaults and no name.
     Project();
@@ -280,9 +298,10 @@ public:
     QString SyncName() const override { return mName; }
 
     // ---- place in the menu order ----
-    // Moved on by every change that can move a project in the menu order: a
-    // project's name or menu order, and a store taking projects in or out. A
-    // rank stamped with an older value is stale.
+    // Moved on by every change that can move a project in the menu order or
+    // change what menus show of it: a project's name, menu order, colour,
+    // divider, archived or deleted mark or client, and a store taking
+    // projects in or out. A rank stamped with an older value is stale.
     static uint64_t MenuOrderGeneration();
     static void MenuOrderChanged();
     // Moves the generation on from seen to a new one for a ranking pass and
@@ -348,30 +367,17 @@ private:
     void keysChanged();
 
     std::shared_ptr<Cal> mCalendar;
-    bool mArchived = false;
     double mBudgetedHours = 0;
     Currency mBudgetedMoney;
-    std::shared_ptr<::Client> mClient;
     std::shared_ptr<Category> mDefaultCategory;
     QString CategoryGUIDForExport;
-    bool mDeleted = false;
-    bool mdividerFollows = false;
     int64_t mGroup_id = 0;
     Currency mHourlyRate;
     QString miCalName;
     bool miCalRead = false;
     bool miCalReadAll = false;
     bool miCalWrite = false;
-    uint32_t mIconColor = 0;
-    bool mIsPaused = false;
-    bool misTiming = false;
     QString mJobNumber;
-    bool mMenuFavorite = true;
-    int64_t mMenuOrder = 99999;
-    QString mName;
     QString mNotes;
     QString mUID;
-    // 0 is never a generation: a new project has no rank.
-    mutable uint64_t mMenuRankGeneration = 0;
-    mutable uint64_t mMenuRank = 0;
 };

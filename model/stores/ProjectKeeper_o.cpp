@@ -216,7 +216,7 @@ void ProjectKeeper_o::EraseAll() {
     for (const auto& p : mProjects)
         p->Kill();
     mProjects.clear();
-    mMenuOrdered.clear();
+    mMenuOrdered.reset();
     Project::MenuOrderChanged();
     mByUID.clear();
     mByName.clear();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Broadcaster;
+class Client;
 class DataToFromSync;
 class DiskIO;
 struct ImportStyle;
@@ -147,11 +148,35 @@ public:
     // scans that pick a few and should not copy the whole list per query.
     const ProjectList& HeldProjects() const { return mProjects; }
     // Every project held, deleted ones included, in menu order (SortByMenuOrder
-    // of the store's order). Kept until a project's name or menu order changes
-    // or the store takes projects in or out; making it ranks every held
+    // of the store's order). Kept until the generation moves on
+    // (Project::MenuOrderGeneration); making it ranks every held
     // project, so SortByMenuOrder of held projects then sorts small numbers
     // and reads no names. Like HeldProjects, valid until the store changes.
     const ProjectList& HeldProjectsInMenuOrder() const;
+    // One project of the kept menu order with what menus show of it, read
+    // when the list was made (any change to these makes a new list): a fill
+    // of thousands of rows reads them in one block instead of reaching into
+    // every project.
+    struct MenuRow {
+        std::shared_ptr<Project> project;
+        const Client* client = nullptr;
+        QString name;
+        uint32_t iconColor = 0;
+        bool deleted = false;
+        bool archived = false;
+        bool dividerFollows = false;
+    };
+    struct KeptMenuOrder {
+        ProjectList projects;
+        std::vector<MenuRow> rows;  // the same projects, in the same order
+    };
+    // The kept list held by the caller: it stays as it is for as long as the
+    // caller keeps it, whatever the store does meanwhile, and costs no
+    // reference count per project.
+    std::shared_ptr<const KeptMenuOrder> HeldProjectsInMenuOrderKept() const;
+    // Whether the extras list has entries. A walk over every project asks
+    // once: without extras, IsRegular is not deleted and not archived.
+    bool HasExtras() const;
     ProjectList GetRegularProjectsSortedByMenuOrder() const;
     ProjectList GetArchivedProjects() const;
     ProjectList GetArchivedProjectsSortedByMenuOrder() const;
@@ -294,9 +319,6 @@ private:
     // The held projects in menu order that pass the test.
     template <class Keep>
     ProjectList inMenuOrder(Keep keep) const;
-    // Whether the extras list has entries: a walk over every project asks
-    // once (the list changes on the main thread only, as the projects do).
-    bool hasExtras() const;
     // Runs a change of the name lists now on the main thread; from another
     // thread hands it over and answers false.
     bool onMainThread(std::function<void(ProjectKeeper_o&)> change);
@@ -312,7 +334,7 @@ private:
     QHash<const Project*, std::pair<QString, QString>> mIndexedKeys;
     quint64 mNextJoin = 0;
     // HeldProjectsInMenuOrder and the generation it was ranked at (0: none).
-    mutable ProjectList mMenuOrdered;
+    mutable std::shared_ptr<const KeptMenuOrder> mMenuOrdered;
     mutable uint64_t mMenuOrderedGeneration = 0;
     // Merged project's UID (folded) to its successor's UID.
     QHash<QString, QString> mReplacedProjects;

@@ -104,8 +104,9 @@ bool ProjectKeeper_o::IsRegular(const Project& project) const {
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjects(
     const std::optional<Date>& since) const {
     ProjectList result;
+    const bool extras = HasExtras();
     for (const auto& p : mProjects) {
-        if (!IsRegular(*p))
+        if (p->Deleted() || p->Archived() || (extras && isExtra(*p)))
             continue;
         if (since && p->LastModified < *since)
             continue;
@@ -254,24 +255,35 @@ void ProjectKeeper_o::SortByMenuOrder(ProjectList& projects) {
 }
 
 const ProjectKeeper_o::ProjectList& ProjectKeeper_o::HeldProjectsInMenuOrder() const {
+    return HeldProjectsInMenuOrderKept()->projects;
+}
+
+std::shared_ptr<const ProjectKeeper_o::KeptMenuOrder> ProjectKeeper_o::HeldProjectsInMenuOrderKept() const {
     const uint64_t seen = Project::MenuOrderGeneration();
-    if (mMenuOrderedGeneration == seen)
+    if (mMenuOrdered && mMenuOrderedGeneration == seen)
         return mMenuOrdered;
-    ProjectList ordered = mProjects;
+    // A new list each time, never changed in place: callers may keep one.
+    auto kept = std::make_shared<KeptMenuOrder>();
+    ProjectList& ordered = kept->projects;
+    ordered = mProjects;
     std::vector<uint64_t> ranks;
     sortByKeys(ordered, &ranks);
+    kept->rows.reserve(ordered.size());
+    for (const auto& p : ordered)
+        kept->rows.push_back(
+            {p, p->ClientPointer(), p->Name(), p->IconColor(), p->Deleted(), p->Archived(), p->dividerFollows()});
     // A generation of its own, so ranks of another store's pass are never
     // taken for comparable ones; none when something changed meanwhile.
     const uint64_t generation = Project::ClaimMenuOrderGeneration(seen);
     if (generation != 0)
         for (size_t i = 0; i < ordered.size(); ++i)
             ordered[i]->SetMenuRank(generation, ranks[i]);
-    mMenuOrdered = std::move(ordered);
+    mMenuOrdered = std::move(kept);
     mMenuOrderedGeneration = generation;
     return mMenuOrdered;
 }
 
-bool ProjectKeeper_o::hasExtras() const {
+bool ProjectKeeper_o::HasExtras() const {
     QMutexLocker lock(&mMenuLock);
     return !mExtrasMenu.empty();
 }
@@ -279,16 +291,16 @@ bool ProjectKeeper_o::hasExtras() const {
 template <class Keep>
 ProjectKeeper_o::ProjectList ProjectKeeper_o::inMenuOrder(Keep keep) const {
     ProjectList result;
-    for (const auto& p : HeldProjectsInMenuOrder())
-        if (keep(*p))
-            result.push_back(p);
+    for (const MenuRow& r : HeldProjectsInMenuOrderKept()->rows)
+        if (keep(r))
+            result.push_back(r.project);
     return result;
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjectsSortedByMenuOrder() const {
-    const bool extras = hasExtras();
-    return inMenuOrder([this, extras](const Project& p) {
-        return !p.Deleted() && !p.Archived() && (!extras || !isExtra(p));
+    const bool extras = HasExtras();
+    return inMenuOrder([this, extras](const MenuRow& r) {
+        return !r.deleted && !r.archived && (!extras || !isExtra(*r.project));
     });
 }
 
@@ -302,13 +314,13 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjects() const {
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetArchivedProjectsSortedByMenuOrder() const {
-    return inMenuOrder([](const Project& p) { return !p.Deleted() && p.Archived(); });
+    return inMenuOrder([](const MenuRow& r) { return !r.deleted && r.archived; });
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetFavoriteProjects() const {
-    const bool extras = hasExtras();
-    return inMenuOrder([this, extras](const Project& p) {
-        return p.MenuFavorite() && !p.Deleted() && !p.Archived() && (!extras || !isExtra(p));
+    const bool extras = HasExtras();
+    return inMenuOrder([this, extras](const MenuRow& r) {
+        return !r.deleted && !r.archived && r.project->MenuFavorite() && (!extras || !isExtra(*r.project));
     });
 }
 

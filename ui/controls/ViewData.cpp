@@ -15,7 +15,9 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/ModeState.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -34,10 +36,77 @@ bool prefHideInvoiced() {
     return a && a->Prefs ? a->Prefs->ProjectWinHideInvoicedSessions.load() : false;
 }
 
+// A set of record addresses for one call's membership tests: one flat table
+// probed in place, so building it costs no allocation per record (a node set
+// allocates and frees one node per record, which dominates on large stores).
 template <class T>
-std::unordered_set<const T*> pointerSet(const std::vector<std::shared_ptr<T>>& list) {
-    std::unordered_set<const T*> set;
-    set.reserve(list.size());
+class PointerSet {
+public:
+    explicit PointerSet(size_t expected = 0) { rehash(expected); }
+    bool contains(const T* p) const {
+        if (!p)
+            return mHasNull;
+        for (size_t i = slot(p);; i = (i + 1) & mMask) {
+            if (mSlots[i] == p)
+                return true;
+            if (!mSlots[i])
+                return false;
+        }
+    }
+    // True when the address was not in the set yet.
+    bool insert(const T* p) {
+        if (!p) {
+            const bool added = !mHasNull;
+            mHasNull = true;
+            return added;
+        }
+        if ((mCount + 1) * 2 > mSlots.size())
+            rehash(mCount + 1);
+        for (size_t i = slot(p);; i = (i + 1) & mMask) {
+            if (mSlots[i] == p)
+                return false;
+            if (!mSlots[i]) {
+                mSlots[i] = p;
+                ++mCount;
+                return true;
+            }
+        }
+    }
+    void reserve(size_t count) {
+        if (count * 2 > mSlots.size())
+            rehash(count);
+    }
+
+private:
+    // Multiplicative hashing: the top bits of the product spread addresses
+    // that differ only in their low bits.
+    size_t slot(const T* p) const {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull) >> mShift);
+    }
+    // At most half full, so probes stay short.
+    void rehash(size_t count) {
+        size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity *= 2;
+        std::vector<const T*> old(capacity, nullptr);
+        old.swap(mSlots);
+        mMask = capacity - 1;
+        mShift = 64 - std::countr_zero(capacity);
+        mCount = 0;
+        for (const T* p : old)
+            if (p)
+                insert(p);
+    }
+    std::vector<const T*> mSlots;
+    size_t mMask = 0;
+    int mShift = 64;
+    size_t mCount = 0;
+    bool mHasNull = false;
+};
+
+template <class T>
+PointerSet<T> pointerSet(const std::vector<std::shared_ptr<T>>& list, size_t room = 0) {
+    PointerSet<T> set(std::max(list.size(), room));
     for (const auto& r : list)
         set.insert(r.get());
     return set;
@@ -543,7 +612,7 @@ void ViewData::SetProjects(const ProjectList& list, bool append, bool keepAsGive
                 Debug::Warning(QStringLiteral("ViewData.SetProjects nil project"), 3);
                 continue;
             }
-            if (present.insert(p.get()).second)
+            if (present.insert(p.get()))
                 mProjects.push_back(p);
         }
     } catch (...) {
@@ -583,9 +652,8 @@ void ViewData::AddRemoveArchivedProjects(bool add) {
         // One set for the whole walk: the per-project add keeps its rules
         // (client filter, show-all) without a search of the list each time.
         const auto archived = a->ProjectKeeper->GetArchivedProjects();
-        auto present = pointerSet(mProjects);
-        present.reserve(mProjects.size() + archived.size());
-        std::unordered_set<const Client*> clients;
+        auto present = pointerSet(mProjects, mProjects.size() + archived.size());
+        PointerSet<Client> clients;
         if (!mShowAllClients)
             clients = pointerSet(mClients);
         for (const auto& p : archived) {
@@ -593,11 +661,11 @@ void ViewData::AddRemoveArchivedProjects(bool add) {
                 Debug::Warning(QStringLiteral("ViewData.AddRemoveArchivedProjects Nil project"), 3);
                 continue;
             }
-            if (present.count(p.get()))
+            if (present.contains(p.get()))
                 continue;
             if (!mShowAllClients) {
-                const auto client = p->Client();
-                if (!client || !clients.count(client.get()))
+                const Client* client = p->ClientPointer();
+                if (!client || !clients.contains(client))
                     continue;
             }
             // As AddProject's append: a view showing all projects stays so.
@@ -628,7 +696,7 @@ void ViewData::RefreshProjectsFromClients() {
             for (const auto& group : a->ClientKeeper->GetProjectsByClient(mClients, mShowArchived)) {
                 for (const auto& p : group) {
                     derived.push_back(p);
-                    if (!current.count(p.get()))
+                    if (!current.contains(p.get()))
                         changed = true;
                 }
             }
@@ -638,17 +706,17 @@ void ViewData::RefreshProjectsFromClients() {
             }
         }
         const ProjectList& now = GetProjects();
-        const auto derivedSet = pointerSet(derived);
         if (!changed) {
+            const auto derivedSet = pointerSet(derived);
             const auto nowSet = pointerSet(now);
             for (const auto& p : now)
-                if (!derivedSet.count(p.get())) {
+                if (!derivedSet.contains(p.get())) {
                     changed = true;
                     break;
                 }
             if (!changed)
                 for (const auto& p : derived)
-                    if (!nowSet.count(p.get())) {
+                    if (!nowSet.contains(p.get())) {
                         changed = true;
                         break;
                     }

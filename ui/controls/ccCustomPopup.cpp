@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -86,17 +88,56 @@ void ccCustomPopup::AddMenuItem(const QString& displayText, const QPixmap& icon,
                                 const QVariant& tag, bool selected) {
     if (AddMenuItemFault)
         AddMenuItemFault(displayText);
-    auto item = std::make_shared<PopupMenuItem>();
-    item->DisplayText = displayText;
-    item->Icon = icon;
-    item->DividerFollows = dividerFollows;
+    Item item = takeSpareRow();
+    if (!item)
+        item = std::make_shared<PopupMenuItem>();
     item->Tag = tag;
-    item->Selected = selected;
-    PopUpValues.append(item);
+    fillRow(*item, displayText, icon, dividerFollows, selected);
+    PopUpValues.append(std::move(item));
 }
 
-void ccCustomPopup::ClearMenuValues() {
+void ccCustomPopup::fillRow(PopupMenuItem& row, const QString& displayText, const QPixmap& icon,
+                            bool dividerFollows, bool selected) {
+    // The same text shared already: no reference taken and dropped again.
+    if (!row.DisplayText.isSharedWith(displayText) || row.DisplayText.constData() != displayText.constData() ||
+        row.DisplayText.size() != displayText.size())
+        row.DisplayText = displayText;
+    row.Icon = icon;
+    row.DividerFollows = dividerFollows;
+    row.Selected = selected;
+    if (!row.Guid.isNull())
+        row.Guid = QString();
+}
+
+ccCustomPopup::Item ccCustomPopup::takeSpareRow() {
+    const auto at = size_t(PopUpValues.size());
+    if (at >= mSpareRows.size())
+        return nullptr;
+    Item row = std::move(mSpareRows[at]);
+    if (row && row.use_count() == 1 && typeid(*row) == typeid(PopupMenuItem))
+        return row;
+    return nullptr;
+}
+
+void ccCustomPopup::ClearMenuValues(bool keepForReuse) {
+    mSpareRows.clear();
+    if (keepForReuse) {
+        // Taken out one by one so each count tells whether anything else
+        // holds the row; a list shared with another holder is copied.
+        mSpareRows.reserve(size_t(PopUpValues.size()));
+        if (PopUpValues.isDetached())
+            for (Item& row : PopUpValues)
+                mSpareRows.push_back(std::move(row));
+        else
+            for (const Item& row : std::as_const(PopUpValues))
+                mSpareRows.push_back(row);
+    }
     PopUpValues.clear();
+}
+
+void ccCustomPopup::ReleaseSpareRows() {
+    mSpareRows.clear();
+    mSpareRows.shrink_to_fit();
 }
 
 // ---- value and display ----

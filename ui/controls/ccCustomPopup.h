@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QPainter;
@@ -40,7 +41,32 @@ public:
     // Tests: runs before each row is added; an error thrown there is what a
     // filler meets when a record fails to give its row.
     std::function<void(const QString& displayText)> AddMenuItemFault;
-    void ClearMenuValues();
+    // Empties the rows. With keepForReuse the rows that nothing else holds
+    // stay as spares: the row added next at a spare's position takes it over
+    // and is filled entirely, as a new row would be, instead of being made
+    // anew; with AddRecordMenuItem a spare that already shows the same record
+    // keeps its tag, so a refill of an unchanged list neither allocates nor
+    // touches the records' reference counts. A filler that keeps rows calls
+    // ReleaseSpareRows when done, so rows it did not reach let go at once.
+    void ClearMenuValues(bool keepForReuse = false);
+    void ReleaseSpareRows();
+    // AddMenuItem with the record (a std::shared_ptr) as the tag.
+    template <class T>
+    void AddRecordMenuItem(const QString& displayText, const QPixmap& icon, bool dividerFollows,
+                           const std::shared_ptr<T>& record, bool selected) {
+        if (AddMenuItemFault)
+            AddMenuItemFault(displayText);
+        Item row = takeSpareRow();
+        if (!row) {
+            row = std::make_shared<PopupMenuItem>();
+            row->Tag = QVariant::fromValue(record);
+        } else if (row->Tag.metaType() != QMetaType::fromType<std::shared_ptr<T>>() ||
+                   *static_cast<const std::shared_ptr<T>*>(row->Tag.constData()) != record) {
+            row->Tag = QVariant::fromValue(record);
+        }
+        fillRow(*row, displayText, icon, dividerFollows, selected);
+        PopUpValues.append(std::move(row));
+    }
 
     // Value and display
     virtual void Update();
@@ -132,6 +158,14 @@ protected:
 
 private:
     void CreateShowPopupNonModal(const QString& text);
+    // The spare at the position of the next row, when there is one to take
+    // over (a plain PopupMenuItem nothing else holds); the spare at that
+    // position is let go either way.
+    Item takeSpareRow();
+    // Everything but the tag, as a new row has it.
+    static void fillRow(PopupMenuItem& row, const QString& displayText, const QPixmap& icon,
+                        bool dividerFollows, bool selected);
+    std::vector<Item> mSpareRows;
 
     bool CursorVisible = false;
     QString mCueText;

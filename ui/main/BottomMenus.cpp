@@ -34,6 +34,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,25 @@ std::shared_ptr<T> recordOf(const QVariant& tag) {
         return nullptr;
     return tag.value<std::shared_ptr<T>>();
 }
+
+// The records of a choice by address, sorted once: a fill of thousands of
+// rows asks for each row without walking the whole choice each time.
+template <typename T>
+class ChosenSet {
+public:
+    explicit ChosenSet(const std::vector<std::shared_ptr<T>>& chosen) {
+        mAddresses.reserve(chosen.size());
+        for (const auto& r : chosen)
+            mAddresses.push_back(r.get());
+        std::sort(mAddresses.begin(), mAddresses.end(), std::less<const T*>());
+    }
+    bool contains(const std::shared_ptr<T>& record) const {
+        return std::binary_search(mAddresses.begin(), mAddresses.end(), record.get(), std::less<const T*>());
+    }
+
+private:
+    std::vector<const T*> mAddresses;
+};
 
 template <typename T>
 bool contains(const std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& record) {
@@ -763,16 +784,27 @@ void BottomMenus::SetClient(ccCustomPopup* popup) {
 
 void BottomMenus::SetProject(ccCustomPopup* popup) {
     ProjectPopup = popup;
-    popup->ClearMenuValues();
+    // Thousands of rows: the rows of the last filling are taken over in
+    // place, and a row showing the same project keeps its tag.
+    popup->ClearMenuValues(true);
     popup->SetCueText(QStringLiteral("All Projects"));
     popup->MultipleSelection = true;
     try {
         ViewData& v = view();
         App& app = theApp();
-        const ViewData::ProjectList listed =
-            v.ShowAllClients() ? app.ProjectKeeper->GetRegularProjectsSortedByMenuOrder()
-                               : app.ClientKeeper->GetProjectsFromClients(v.GetClients(), v.ShowNoClient(), false);
+        ProjectKeeper_o& store = *app.ProjectKeeper;
+        // All clients: the store's own list in menu order, kept for the fill
+        // and read in place (a copy would take and drop a reference on every
+        // project); else the projects of the chosen clients.
+        std::shared_ptr<const ProjectKeeper_o::KeptMenuOrder> all;
+        ViewData::ProjectList ofClients;
+        if (v.ShowAllClients())
+            all = store.HeldProjectsInMenuOrderKept();
+        else
+            ofClients = app.ClientKeeper->GetProjectsFromClients(v.GetClients(), v.ShowNoClient(), false);
+        const bool extras = all && store.HasExtras();
         const ViewData::ProjectList chosen = v.ShowAllProjects() ? ViewData::ProjectList{} : v.GetProjects();
+        const ChosenSet<Project> chosenSet(chosen);
         const QPixmap grey = PictureFactory::GetProjectIcon(UIStyles::GetTextColorDarkGrey(), retina());
         if (!chosen.empty() || v.ShowArchived())
             popup->AddMenuItem(QStringLiteral("Clear"), picture(QStringLiteral("close_small")), false,
@@ -784,26 +816,40 @@ void BottomMenus::SetProject(ccCustomPopup* popup) {
         // Projects share a few palette colours: one icon drawn per colour.
         QHash<uint32_t, QPixmap> icons;
         const bool onRetina = retina();
-        for (size_t i = 0; i < listed.size(); ++i) {
-            const auto& p = listed[i];
-            if (!p || p->Deleted())
-                continue;
-            auto icon = icons.constFind(p->IconColor());
+        QString only;
+        size_t listed = 0;
+        const auto addRow = [&](const std::shared_ptr<Project>& p, const QString& name, uint32_t colour,
+                                bool dividerFollows) {
+            auto icon = icons.constFind(colour);
             if (icon == icons.cend())
-                icon = icons.insert(p->IconColor(),
-                                    PictureFactory::GetProjectIcon(UIStyles::Colour(p->IconColor()), onRetina));
-            popup->AddMenuItem(p->Name(), *icon,
-                               i + 1 == listed.size() || p->dividerFollows(), QVariant::fromValue(p),
-                               contains(chosen, p));
+                icon = icons.insert(colour, PictureFactory::GetProjectIcon(UIStyles::Colour(colour), onRetina));
+            popup->AddRecordMenuItem(name, *icon, dividerFollows, p, chosenSet.contains(p));
+            if (++listed == 1)
+                only = name;
+        };
+        if (all) {
+            // What the store read of each project when it made the list.
+            for (const auto& r : all->rows)
+                if (!r.deleted && !r.archived && (!extras || store.IsRegular(*r.project)))
+                    addRow(r.project, r.name, r.iconColor, r.dividerFollows);
+        } else {
+            for (const auto& p : ofClients)
+                if (p && !p->Deleted())
+                    addRow(p, p->Name(), p->IconColor(), p->dividerFollows());
         }
+        // The last project's row ends the projects with a divider.
+        if (listed > 0)
+            popup->PopUpValues.last()->DividerFollows = true;
         popup->AddMenuItem(QStringLiteral("New Project..."), grey, false, QStringLiteral("ACTION: New Project"), false);
         popup->AddMenuItem(QStringLiteral("Edit Projects..."), grey, false, QStringLiteral("ACTION: Edit Projects"),
                            false);
-        if (listed.size() == 1 && listed.front())
-            popup->SetCurrentSelection(listed.front()->Name());
+        popup->ReleaseSpareRows();
+        if (listed == 1)
+            popup->SetCurrentSelection(only);
         else
             popup->Update();
     } catch (...) {
+        popup->ReleaseSpareRows();
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("BottomMenus.SetProject"), 3, std::current_exception());
     }

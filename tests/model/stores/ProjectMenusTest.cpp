@@ -124,6 +124,18 @@ TEST_F(ProjectMenus, TheKeptMenuOrderFollowsEveryChangeThatCanMoveAProject) {
         L bySort = subset;
         ProjectKeeper_o::SortByMenuOrder(bySort);
         EXPECT_EQ(bySort, sorted(subset));
+        // The kept list's rows read now what the projects say now.
+        const auto kept = store().HeldProjectsInMenuOrderKept();
+        ASSERT_EQ(kept->rows.size(), kept->projects.size());
+        for (size_t i = 0; i < kept->rows.size(); ++i) {
+            const auto& r = kept->rows[i];
+            const Project& p = *kept->projects[i];
+            EXPECT_EQ(r.project, kept->projects[i]);
+            EXPECT_TRUE(r.name == p.Name() && r.client == p.ClientPointer() && r.iconColor == p.IconColor() &&
+                        r.deleted == p.Deleted() &&
+                        r.archived == p.Archived() && r.dividerFollows == p.dividerFollows())
+                << p.Name().toStdString();
+        }
         const auto groups = clients.GetProjectsByClient({bolt, acme}, false);
         ASSERT_EQ(groups.size(), 2u);
         EXPECT_EQ(groups[0], sorted(where(regular, [&](const Project& p) { return p.Client() == bolt; })));
@@ -164,13 +176,17 @@ TEST_F(ProjectMenus, TheKeptMenuOrderFollowsEveryChangeThatCanMoveAProject) {
              ASSERT_TRUE(store().MenuAddExtra(QStringLiteral("charlie")));
          }},
         {"not a favourite", [&] { by["alpha"]->SetMenuFavorite(false); }},
+        {"another colour", [&] { by["alpha"]->SetIconColor(0x123456); }},
+        {"another client", [&] { by["alpha"]->SetClient(by["alpha"]->Client() == acme ? bolt : acme); }},
+        {"a divider after it", [&] { by["alpha"]->SetdividerFollows(true); }},
+        {"archived no more", [&] { beta->SetArchived(false); }},
     };
     for (const auto& [step, change] : steps) {
         change();
         check(step);
     }
     EXPECT_EQ(namesOf(store().GetRegularProjectsSortedByMenuOrder()),
-              (QStringList{"echo", "Zed", "zulu", "Aaa"}));
+              (QStringList{"echo", "Zed", "zulu", "Aaa", "beta"}));
 }
 
 TEST_F(ProjectMenus, RegularArchivedFavouriteAndExtraLists) {

@@ -52,6 +52,86 @@ TEST_F(PopupValueTest, AddMenuItemKeepsArgumentOrderAndAppends) {
     EXPECT_TRUE(team->Selected);
 }
 
+// A refill that keeps the old rows must give rows exactly as new ones would
+// be, never change a row that someone else still holds, and let go of the
+// records of the rows it did not reach.
+TEST_F(PopupValueTest, RowsKeptForARefillAreFilledAsNewOnesAndLetGo) {
+    struct Record {
+        int id;
+    };
+    using Rec = std::shared_ptr<Record>;
+    const Rec a = std::make_shared<Record>(Record{1}), b = std::make_shared<Record>(Record{2}),
+              c = std::make_shared<Record>(Record{3});
+    PopupHost host;
+    ccCustomPopup& p = *host.popup;
+    QPixmap red(4, 4), blue(4, 4);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    p.AddRecordMenuItem(QStringLiteral("A"), red, true, a, true);
+    p.AddRecordMenuItem(QStringLiteral("B"), red, false, b, false);
+    p.AddMenuItem(QStringLiteral("Edit..."), red, false, QStringLiteral("ACTION: Edit"), false);
+    p.AddRecordMenuItem(QStringLiteral("C"), red, false, c, false);
+    p.PopUpValues[0]->Guid = QStringLiteral("g");
+    const auto held = p.PopUpValues[1];  // e.g. the list window's current row
+    const PopupMenuItem heldBefore = *held;
+    const std::weak_ptr<PopupMenuItem> first = p.PopUpValues[0], third = p.PopUpValues[2];
+
+    p.ClearMenuValues(true);
+    EXPECT_TRUE(p.PopUpValues.isEmpty());
+    p.AddRecordMenuItem(QStringLiteral("A"), blue, false, a, false);  // same record, all else new
+    p.AddRecordMenuItem(QStringLiteral("C"), blue, true, c, true);    // another record at a held row
+    p.AddRecordMenuItem(QStringLiteral("B"), blue, false, b, false);  // a record where a text tag was
+    p.ReleaseSpareRows();
+
+    struct Want {
+        const char* text;
+        Rec record;
+        bool divider, selected;
+    };
+    const Want want[] = {{"A", a, false, false}, {"C", c, true, true}, {"B", b, false, false}};
+    ASSERT_EQ(p.PopUpValues.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const PopupMenuItem& row = *p.PopUpValues[i];
+        EXPECT_EQ(row.DisplayText, QString::fromLatin1(want[i].text));
+        EXPECT_EQ(row.Tag.value<Rec>(), want[i].record);
+        EXPECT_EQ(row.Icon.cacheKey(), blue.cacheKey());
+        EXPECT_EQ(row.DividerFollows, want[i].divider);
+        EXPECT_EQ(row.Selected, want[i].selected);
+        EXPECT_TRUE(row.Guid.isEmpty());
+    }
+    // The rows nobody else held were taken over (the point of keeping them);
+    // the held row was not: it still shows what it showed.
+    EXPECT_EQ(first.lock(), p.PopUpValues[0]);
+    EXPECT_EQ(third.lock(), p.PopUpValues[2]);
+    EXPECT_NE(p.PopUpValues[1], held);
+    EXPECT_EQ(held->DisplayText, heldBefore.DisplayText);
+    EXPECT_EQ(held->Tag.value<Rec>(), b);
+    EXPECT_EQ(held->Selected, heldBefore.Selected);
+}
+
+TEST_F(PopupValueTest, RowsKeptForARefillLetGoOfRecordsNotReached) {
+    struct Record {
+        int id;
+    };
+    const auto a = std::make_shared<Record>(Record{1});
+    const auto b = std::make_shared<Record>(Record{2});
+    PopupHost host;
+    ccCustomPopup& p = *host.popup;
+    p.AddRecordMenuItem(QStringLiteral("A"), QPixmap(), false, a, false);
+    p.AddRecordMenuItem(QStringLiteral("B"), QPixmap(), false, b, false);
+    ASSERT_EQ(b.use_count(), 2);
+    p.ClearMenuValues(true);
+    p.AddRecordMenuItem(QStringLiteral("A"), QPixmap(), false, a, false);
+    EXPECT_EQ(b.use_count(), 2) << "kept as a spare until the fill is done";
+    p.ReleaseSpareRows();
+    EXPECT_EQ(b.use_count(), 1);
+    EXPECT_EQ(a.use_count(), 2);
+    // A plain clearing keeps nothing.
+    p.ClearMenuValues();
+    EXPECT_EQ(a.use_count(), 1);
+}
+
 TEST_F(PopupValueTest, OpeningPlacesTheFieldAndShowsTheCueText) {
     PopupHost host;
     QLineEdit* f = host.popup->tfEntryField;
