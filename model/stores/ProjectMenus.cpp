@@ -355,9 +355,16 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetTimingandPausedProjects() const
 
 void ProjectKeeper_o::GetMenu(QStringList& names) const {
     cutToPlaceholder(names);
-    for (const auto& p : GetRegularProjectsSortedByMenuOrder()) {
-        names.append(p->Name());
-        if (p->dividerFollows())
+    // The regular projects of the kept menu order, read from its rows: a
+    // menu of thousands of projects reaches into none of them.
+    const bool extras = HasExtras();
+    const auto kept = HeldProjectsInMenuOrderKept();
+    names.reserve(names.size() + qsizetype(kept->rows.size()));
+    for (const MenuRow& r : kept->rows) {
+        if (r.deleted || r.archived || (extras && isExtra(*r.project)))
+            continue;
+        names.append(r.name);
+        if (r.dividerFollows)
             names.append(kDivider);
     }
 }

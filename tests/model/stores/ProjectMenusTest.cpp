@@ -136,6 +136,16 @@ TEST_F(ProjectMenus, TheKeptMenuOrderFollowsEveryChangeThatCanMoveAProject) {
                         r.archived == p.Archived() && r.dividerFollows == p.dividerFollows())
                 << p.Name().toStdString();
         }
+        // The menu reads the kept rows: the sorted regular projects' names,
+        // each divider after its project.
+        QStringList menu{QStringLiteral("placeholder")}, wanted{QStringLiteral("placeholder")};
+        store().GetMenu(menu);
+        for (const auto& p : expected) {
+            wanted << p->Name();
+            if (p->dividerFollows())
+                wanted << ProjectKeeper_o::kDivider;
+        }
+        EXPECT_EQ(menu, wanted);
         const auto groups = clients.GetProjectsByClient({bolt, acme}, false);
         ASSERT_EQ(groups.size(), 2u);
         EXPECT_EQ(groups[0], sorted(where(regular, [&](const Project& p) { return p.Client() == bolt; })));
