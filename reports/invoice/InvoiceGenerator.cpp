@@ -849,6 +849,19 @@ void InvoiceWindow::SetRenamerForTests(Renamer r) {
     renamer() = std::move(r);
 }
 
+bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool macRoman,
+                                 const QString& text) {
+    if (rtfd)
+        return WriteRtfdPackage(tmpl, chosen, text);
+    const QString out = text.trimmed();
+    const QByteArray data = macRoman ? InvoiceTemplate::EncodeMacRoman(out) : out.toUtf8();
+    if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
+        UserDialogs::instance().Message(QStringLiteral("There was a disk related problem saving your invoice."));
+        return false;
+    }
+    return true;
+}
+
 bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen, const QString& text) {
     auto message = [](const QString& m) { UserDialogs::instance().Message(m); };
     // The new package is made beside the target and swapped in only once it
@@ -1019,17 +1032,8 @@ bool InvoiceGenerator::run() {
     }
 
     FolderItem opened = chosen;
-    if (rtfd) {
-        if (!WriteRtfdPackage(tmpl, chosen, filled.text))
-            return false;
-    } else {
-        const QString out = filled.text.trimmed();
-        const QByteArray data = writeRoman ? InvoiceTemplate::EncodeMacRoman(out) : out.toUtf8();
-        if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
-            message(QStringLiteral("There was a disk related problem saving your invoice."));
-            return false;
-        }
-    }
+    if (!WriteInvoice(tmpl, chosen, rtfd, writeRoman, filled.text))
+        return false;
 
     if (p && p->MsgInvoiceShowHowEdit.load()) {
         message(QStringLiteral("TIP: Saving Your Company Name and Address\n\nYou don't have to enter your company "

@@ -39,6 +39,11 @@ public:
     static void SetRenamerForTests(Renamer renamer);
 
 protected:
+    // Saves a filled invoice at chosen: as an RTFD package made from the
+    // template package, else as one file (Mac Roman or UTF-8). An empty text
+    // or a failed write tells the user and returns false.
+    static bool WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool macRoman,
+                             const QString& text);
     // Saves an RTFD invoice at chosen: a copy of the template package whose
     // text member holds text, made beside the target and swapped in whole.
     // A failure tells the user, leaves any old invoice as it was and

@@ -939,17 +939,8 @@ bool InvoiceGeneratorV1::run() {
     }
 
     FolderItem opened = chosen;
-    if (rtfd) {
-        if (!WriteRtfdPackage(tmpl, chosen, filled.text))
-            return false;
-    } else {
-        const QString out = filled.text.trimmed();
-        const QByteArray data = writeRoman ? InvoiceTemplate::EncodeMacRoman(out) : out.toUtf8();
-        if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
-            message(QStringLiteral("There was a disk related problem saving your invoice."));
-            return false;
-        }
-    }
+    if (!WriteInvoice(tmpl, chosen, rtfd, writeRoman, filled.text))
+        return false;
 
     if (p && p->MsgInvoiceShowHowEdit.load()) {
         message(TipText());
