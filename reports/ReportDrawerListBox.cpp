@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 const QString kDivider = QStringLiteral("---");
 
@@ -288,14 +290,14 @@ void ReportDrawerListBox::rememberRows(const QStringList& names, const QStringLi
                                        std::vector<Qt::CheckState> checks) {
     mRowNames = names;
     mRowChecks = std::move(checks);
-    mRowGroup.resize(names.size());
+    mRowGroup.resize(size_t(names.size()));
     QHash<QString, int> first;
     first.reserve(names.size());
     for (qsizetype row = 0; row < names.size(); ++row) {
         int& group = first[folded[row]];
         if (group == 0)
             group = int(row) + 1;
-        mRowGroup[row] = group - 1;
+        mRowGroup[size_t(row)] = group - 1;
     }
     mRowsMadeAt = mRowChanges;
 }
@@ -312,6 +314,11 @@ void ReportDrawerListBox::noteRowChange(const QTreeWidgetItem* item) {
 
 void ReportDrawerListBox::rebuild() {
     const int count = topLevelItemCount();
+    // Rows untouched since the last refresh made them from a store whose
+    // mark still stands: the store's names are the rows', and the records
+    // found for them are still the ones it would give.
+    const uint64_t mark = StoreMark();
+    const bool storeUnchanged = mark != 0 && mark == mRowsMark && rowsRemembered();
     if (!rowsRemembered()) {
         // The rows were changed since the list last made them (a row added
         // for an unlisted record, say): they are read once.
@@ -334,30 +341,33 @@ void ReportDrawerListBox::rebuild() {
     bool anyChecked = false;
     for (int row = 0; row < count; ++row) {
         if (mRowChecks[size_t(row)] == Qt::Checked) {
-            groupChecked[size_t(mRowGroup[row])] = 1;
+            groupChecked[size_t(mRowGroup[size_t(row)])] = 1;
             anyChecked = true;
         }
     }
-    Updater->RemoveDataAll();
     mFilling = true;
-    QStringList rows = StoreNames();
-    rows.removeAll(kDivider);
-    QList<int> toCheck;
-    if (rows == mRowNames) {
+    QStringList rows;
+    if (!storeUnchanged) {
+        rows = StoreNames();
+        rows.removeAll(kDivider);
+    }
+    std::vector<int> toCheck;
+    toCheck.reserve(size_t(count));
+    if (storeUnchanged || rows == mRowNames) {
         // A refresh of an unchanged store (the usual case) keeps the rows it
         // has and sets their checks: making every row again costs far more.
         for (int row = 0; row < count; ++row) {
-            const bool wasChecked = groupChecked[size_t(mRowGroup[row])] != 0;
+            const bool wasChecked = groupChecked[size_t(mRowGroup[size_t(row)])] != 0;
             const Qt::CheckState state = wasChecked ? Qt::Checked : Qt::Unchecked;
             if (mRowChecks[size_t(row)] != state)
                 topLevelItem(row)->setCheckState(0, state);
             if (wasChecked)
-                toCheck << row;
+                toCheck.push_back(row);
         }
     } else {
         QSet<QString> checked;
         for (int row = 0; row < count; ++row)
-            if (groupChecked[size_t(mRowGroup[row])] && mRowGroup[row] == row)
+            if (groupChecked[size_t(mRowGroup[size_t(row)])] && mRowGroup[size_t(row)] == row)
                 checked.insert(mRowNames[row].toCaseFolded());
         QStringList folded;
         folded.reserve(rows.size());
@@ -373,7 +383,7 @@ void ReportDrawerListBox::rebuild() {
             checks.push_back(wasChecked ? Qt::Checked : Qt::Unchecked);
             item->setCheckState(0, checks.back());
             if (wasChecked)
-                toCheck << int(items.size());
+                toCheck.push_back(int(items.size()));
             items << item;
         }
         clear();
@@ -381,19 +391,61 @@ void ReportDrawerListBox::rebuild() {
         rememberRows(rows, folded, std::move(checks));
     }
     mFilling = false;
-    // The checked rows' records go back into the emptied message, in row
-    // order, each once (what a MyCellAction per checked row would leave),
-    // without a search of the message per row. A row of the store that names
-    // no record stays out.
-    QSet<const void*> held;
-    held.reserve(toCheck.size());
+    if (!storeUnchanged) {
+        // Taken after the store's names were read: reading them makes the
+        // store's mark current.
+        mRowsMark = StoreMark();
+        mRowRecords.assign(size_t(mRowNames.size()), nullptr);
+        mRowRecordId.assign(size_t(mRowNames.size()), kNotLookedUp);
+        mRecordIds.clear();
+    }
+    // The checked rows' records in row order, each once (what a MyCellAction
+    // per checked row would leave). A row of the store that names no record
+    // stays out.
+    std::vector<char> held(size_t(count), 0);
+    std::vector<const NamedDataPtr*> wanted;
+    wanted.reserve(toCheck.size());
     for (int row : toCheck) {
-        const auto record = FindRecord(mRowNames[row]);
-        if (record && !held.contains(record.get())) {
-            held.insert(record.get());
-            Updater->DataList->push_back(record);
+        const int id = recordIdOf(row);
+        if (id >= 0 && !held[size_t(id)]) {
+            held[size_t(id)] = 1;
+            wanted.push_back(&mRowRecords[size_t(row)]);
         }
     }
+    // The message is refilled only when it holds anything else: it is
+    // shared, and another holder may have changed it since.
+    NamedDataList& message = *Updater->DataList;
+    const bool same = Updater->Action == Updater::kItems && message.size() == wanted.size() &&
+                      std::equal(message.begin(), message.end(), wanted.begin(),
+                                 [](const NamedDataPtr& in, const NamedDataPtr* want) { return in == *want; });
+    if (!same) {
+        Updater->RemoveDataAll();
+        message.reserve(wanted.size());
+        for (const NamedDataPtr* record : wanted)
+            message.push_back(*record);
+    }
+}
+
+int ReportDrawerListBox::recordIdOf(int row) {
+    int& id = mRowRecordId[size_t(row)];
+    if (id == kNotLookedUp) {
+        NamedDataPtr& record = mRowRecords[size_t(row)];
+        record = FindRecord(mRowNames[row]);
+        // Rows of one record share its number, the rows' count at most.
+        if (!record) {
+            id = kNoRecord;
+        } else {
+            auto it = mRecordIds.constFind(record.get());
+            if (it == mRecordIds.constEnd())
+                it = mRecordIds.insert(record.get(), int(mRecordIds.size()));
+            id = *it;
+        }
+    }
+    return id;
+}
+
+uint64_t ReportDrawerListBox::StoreMark() const {
+    return 0;
 }
 
 // ---- projects
@@ -422,6 +474,11 @@ void ReportDrawerListBoxProjects::Update() {
 NamedDataPtr ReportDrawerListBoxProjects::FindRecord(const QString& name) const {
     App* a = app();
     return a && a->ProjectKeeper ? a->ProjectKeeper->FindProject(name, false) : nullptr;
+}
+
+uint64_t ReportDrawerListBoxProjects::StoreMark() const {
+    App* a = app();
+    return a && a->ProjectKeeper ? a->ProjectKeeper->MenuMark() : 0;
 }
 
 QStringList ReportDrawerListBoxProjects::StoreNames() const {

@@ -3,8 +3,10 @@
 #include "core/bus/BroadcastListener.h"
 #include "ui/main/Updater.h"
 
+#include <QHash>
 #include <QTreeWidget>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,9 +17,10 @@ class FunctionListener;
 // check box and the record's name in the one column "Name". Ticking or
 // unticking a row changes the list's selection message and posts it on the
 // report window's bus; selection messages of its kind posted there set the
-// checks. A row keeps no reference to its record: the record is looked up by
-// the row's name whenever the row is ticked or unticked. The base stands
-// for the three kinds and does nothing itself. Main thread only.
+// checks. A row's record is looked up by the row's name whenever the row is
+// ticked or unticked; a refresh keeps what it found only while the store's
+// mark says nothing changed there. The base stands for the three kinds and
+// does nothing itself. Main thread only.
 class ReportDrawerListBox : public QTreeWidget {
     Q_OBJECT
 public:
@@ -70,6 +73,11 @@ protected:
     // store has none) and the row names of the store, in order.
     virtual NamedDataPtr FindRecord(const QString& name) const;
     virtual QStringList StoreNames() const;
+    // A mark of the store that stays the same while StoreNames and
+    // FindRecord answer as they did (see ProjectKeeper_o::MenuMark); 0 when
+    // the store keeps none, and the rows and records are then read at every
+    // refresh.
+    virtual uint64_t StoreMark() const;
     void cellAction(int row, int column, bool post);
     void rebuild();
     // While true, check changes are the list's own.
@@ -88,11 +96,23 @@ private:
     void noteRowChange(const QTreeWidgetItem* item);
     bool rowsRemembered() const { return mRowsMadeAt == mRowChanges && mRowNames.size() == topLevelItemCount(); }
     int rowOf(const QTreeWidgetItem* item) const;
+    // The number of the remembered row's record among the records the rows
+    // found (kNoRecord: none), looked up once while the rows and the store's
+    // mark stand; the record is then in mRowRecords.
+    int recordIdOf(int row);
     QStringList mRowNames;
     std::vector<Qt::CheckState> mRowChecks;
-    QList<int> mRowGroup;
+    std::vector<int> mRowGroup;
     quint64 mRowChanges = 0;
     quint64 mRowsMadeAt = ~quint64(0);
+    // The store's mark when the rows were last compared with its names (0:
+    // none), and what the rows' names found there, filled as rows are read.
+    static constexpr int kNotLookedUp = -2;
+    static constexpr int kNoRecord = -1;
+    uint64_t mRowsMark = 0;
+    NamedDataList mRowRecords;
+    std::vector<int> mRowRecordId;
+    QHash<const SyncableData*, int> mRecordIds;
 };
 
 // The project drawer's list: the active projects in menu order, then the
@@ -108,6 +128,7 @@ public:
 protected:
     NamedDataPtr FindRecord(const QString& name) const override;
     QStringList StoreNames() const override;
+    uint64_t StoreMark() const override;
 };
 
 // The category drawer's list: every category, archived ones included.

@@ -1,11 +1,12 @@
 // The record selectors over large project stores: a drawer list's refresh
-// (Update with half the rows checked: the rows rebuilt from the store, the
-// checks kept by name and the message refilled) and the project popup's
-// rebuild, each at 10,000 and 20,000 projects, beside appending the same rows
-// to a bare QTreeWidget (check-box rows) and a bare QComboBox in the same
-// run. Targets: 20,000 over 10,000 at most 2.3 for each (no per-row scan of
-// the checked names or of the message), and each within 4x of its bare
-// appends. Best of several runs. Run it in a Release build:
+// (Update with half the rows checked: the rows made to follow the store, the
+// checks kept by name and the message made to hold the checked rows'
+// records) and the project popup's rebuild, each over a store unchanged
+// since the last refresh, at 10,000 and 20,000 projects, beside appending
+// the same rows to a bare QTreeWidget (check-box rows) and a bare QComboBox
+// in the same run. Targets: 20,000 over 10,000 at most 2.3 for each (no
+// per-row scan of the checked names or of the message), and each within 4x
+// of its bare appends. Best of several runs. Run it in a Release build:
 // build-bench/bench/bench_RecordSelectorsBench
 #include "BenchApp.h"
 #include "core/App.h"
@@ -51,14 +52,20 @@ struct World {
     QStringList names;
 };
 
-double best(const std::function<void()>& prepare, const std::function<void()>& step, int runs = 5) {
+// The best of at least five runs; a step of well under a millisecond runs
+// until it has been timed for a tenth of a second (at most 200 runs), since
+// five runs that short say more about the scheduler than about the step.
+double best(const std::function<void()>& prepare, const std::function<void()>& step) {
     double bestMs = 1e300;
-    for (int r = 0; r < runs; ++r) {
+    double timedMs = 0;
+    for (int r = 0; r < 5 || (timedMs < 100 && r < 200); ++r) {
         prepare();
         const auto t0 = Clock::now();
         step();
         const auto t1 = Clock::now();
-        bestMs = std::min(bestMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        bestMs = std::min(bestMs, ms);
+        timedMs += ms;
     }
     return bestMs;
 }

@@ -174,6 +174,12 @@ public:
     // caller keeps it, whatever the store does meanwhile, and costs no
     // reference count per project.
     std::shared_ptr<const KeptMenuOrder> HeldProjectsInMenuOrderKept() const;
+    // A mark of what GetMenu, GetExtrasMenu and FindProject answer: while the
+    // store's mark is the one a caller took, they answer as they did then,
+    // so the caller may keep what it made of them. 0 (no mark) until the
+    // kept menu order is current, and while the extras list has entries,
+    // whose matching reads what no mark follows.
+    uint64_t MenuMark() const;
     // Whether the extras list has entries. A walk over every project asks
     // once: without extras, IsRegular is not deleted and not archived.
     bool HasExtras() const;

@@ -283,6 +283,15 @@ std::shared_ptr<const ProjectKeeper_o::KeptMenuOrder> ProjectKeeper_o::HeldProje
     return mMenuOrdered;
 }
 
+uint64_t ProjectKeeper_o::MenuMark() const {
+    // Every change that can move a project, rename it, delete it or move it
+    // in or out of the store moves the generation on; the generation the
+    // kept order was made at stands for all of them.
+    if (HasExtras())
+        return 0;
+    return mMenuOrdered && mMenuOrderedGeneration == Project::MenuOrderGeneration() ? mMenuOrderedGeneration : 0;
+}
+
 bool ProjectKeeper_o::HasExtras() const {
     QMutexLocker lock(&mMenuLock);
     return !mExtrasMenu.empty();

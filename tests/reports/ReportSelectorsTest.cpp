@@ -10,8 +10,10 @@
 #include "reports/ReportDrawerListBox.h"
 #include "ui/main/Updater.h"
 
+#include <QSet>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -399,6 +401,76 @@ TEST_F(ReportSelectors, DrawerRefreshKeepsChecksByNameIgnoringCaseAndFollowsTheS
         bus->EraseAll();
     }
     (void)lower;
+}
+
+TEST_F(ReportSelectors, ADrawerKeptOpenFollowsEveryStoreChangeAcrossRefreshes) {
+    // One list lives through every step, as a drawer does. After each step
+    // its rows must be the store's names, a check must stay on the rows of
+    // the names checked before, and the message must hold the records the
+    // store finds for the checked rows, each once and in row order. An
+    // archived "Zeta" made before the active "zeta" is what the store finds
+    // for the row "zeta" until it is deleted, which leaves the menu as it is.
+    auto archivedZeta = newProject("Zeta");
+    archivedZeta->SetArchived(true);
+    auto zeta = newProject("zeta");
+    ReportDrawerListBoxProjects list;
+    list.Event_Open();
+    list.SetBroadcaster(bus);
+    for (const char* tick : {"Design", "zeta"})
+        list.CellClick(rowNames(list).indexOf(tick), 0);
+    bus->EraseAll();
+    ASSERT_EQ(list.Updater->DataList->at(1), archivedZeta);
+
+    auto storeNames = [this] {
+        QStringList menu;
+        QStringList extras;
+        app->ProjectKeeper->GetMenu(menu);
+        app->ProjectKeeper->GetExtrasMenu(extras);
+        QStringList out = menu.mid(1) + extras.mid(1);
+        out.removeAll(QStringLiteral("---"));
+        return out;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"the shared message emptied by another holder", [&] { list.Updater->RemoveDataAll(); }},
+        {"the message asking for all", [&] { list.Updater->Action = Updater::kAll; }},
+        {"the archived namesake deleted", [&] { archivedZeta->SetDeleted(true); }},
+        {"a checked project's colour changed", [&] { design->SetIconColor(0x445566); }},
+        {"a checked project renamed", [&] { ASSERT_TRUE(app->ProjectKeeper->RenameProject(zeta, "Zulu")); }},
+        {"a project added", [&] { newProject("Alpha"); }},
+        {"an extras entry added", [&] { app->ProjectKeeper->MenuAddExtra(QStringLiteral("Lunch")); }},
+        {"a checked project deleted", [&] { design->SetDeleted(true); }},
+    };
+    for (const Step& step : steps) {
+        QSet<QString> wasChecked;
+        for (const QString& name : checked(list))
+            wasChecked.insert(name.toCaseFolded());
+        step.change();
+        for (int pass = 0; pass < 2; ++pass) {
+            list.Update();
+            const QStringList rows = storeNames();
+            ASSERT_EQ(rowNames(list), rows) << step.name;
+            QStringList expectChecked;
+            NamedDataList expectMessage;
+            for (const QString& row : rows) {
+                if (!wasChecked.contains(row.toCaseFolded()))
+                    continue;
+                expectChecked << row;
+                const NamedDataPtr record = app->ProjectKeeper->FindProject(row, false);
+                if (record && std::find(expectMessage.begin(), expectMessage.end(), record) == expectMessage.end())
+                    expectMessage.push_back(record);
+            }
+            EXPECT_EQ(checked(list), expectChecked) << step.name << ", pass " << pass;
+            EXPECT_EQ(list.Updater->Action, Updater::kItems) << step.name;
+            EXPECT_TRUE(*list.Updater->DataList == expectMessage)
+                << step.name << ", pass " << pass << ": " << names(*list.Updater).join(',').toStdString();
+        }
+        bus->EraseAll();
+    }
 }
 
 TEST_F(ReportSelectors, ARefreshAfterADrawerWasOpenedKeepsTheReportsRows) {

@@ -147,19 +147,26 @@ void ProjectsMenu_o::watchRows() {
 
 void ProjectsMenu_o::Update() {
     try {
-        QStringList menu;
-        if (ProjectKeeper_o* store = projectStore())
-            store->GetMenu(menu);
+        ProjectKeeper_o* store = projectStore();
         watchRows();
+        // The store's menu is as the rows were made from (the usual case)
+        // when its mark still stands, or else when its names are the same.
+        const bool rowsKept = rowsRemembered() && mMadeMultiple == ShowMultiple;
+        const uint64_t mark = store ? store->MenuMark() : 0;
+        bool sameMenu = rowsKept && mark != 0 && mark == mMadeMark;
+        QStringList menu;
+        if (!sameMenu) {
+            if (store)
+                store->GetMenu(menu);
+            sameMenu = rowsKept && menu == mMadeMenu;
+        }
         // Set before the rows go: emptying the popup changes its selection.
         DontChange = true;
         const int head = ShowMultiple ? 2 : 0;
-        const int projectRows = int(std::max<qsizetype>(menu.size() - 1, 0));
-        if (rowsRemembered() && mMadeMultiple == ShowMultiple && menu == mMadeMenu) {
-            // The store's menu is as the rows were made from (the usual
-            // case): the project rows stay, and the rows after them are made
-            // again. The selection starts where a popup made anew starts.
-            const int kept = head + projectRows;
+        if (sameMenu) {
+            // The project rows stay, and the rows after them are made again.
+            // The selection starts where a popup made anew starts.
+            const int kept = head + int(std::max<qsizetype>(mMadeMenu.size() - 1, 0));
             if (count() > kept)
                 model()->removeRows(kept, count() - kept, rootModelIndex());
             if (count() > 0)
@@ -190,6 +197,9 @@ void ProjectsMenu_o::Update() {
             mMadeMultiple = ShowMultiple && items;
             ++mMadeCount;
         }
+        // Taken after the menu was read: reading it makes the store's mark
+        // current. Rows in a model of another kind are not the menu's.
+        mMadeMark = store && qobject_cast<QStandardItemModel*>(model()) ? store->MenuMark() : 0;
         AddExtras();
         AddHeaders();
         // Rows of a model of another kind are not the ones remembered.

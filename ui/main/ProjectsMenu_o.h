@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class Project;
@@ -122,6 +123,9 @@ private:
     // looking a text up reads the menu instead of every row's data.
     QStringList mMadeMenu;
     bool mMadeMultiple = false;
+    // The store's mark (ProjectKeeper_o::MenuMark) when mMadeMenu was read
+    // or last found the same: while it stands, the menu is not read again.
+    uint64_t mMadeMark = 0;
     quint64 mRowChanges = 0;
     quint64 mRowsMadeAt = ~quint64(0);
     const QAbstractItemModel* mWatched = nullptr;

@@ -140,6 +140,15 @@ TEST_F(ProjectsMenu, AnUpdateLeavesTheRowsAndTheSelectionOfAPopupMadeAnew) {
              p.CurrentSelection.clear();
              app->Prefs.reset();
          }},
+        // Changes of the store after the popup was made (each stays for the
+        // rows after it).
+        {"a project renamed",
+         [this](ProjectsMenu_o&) { ASSERT_TRUE(app->ProjectKeeper->RenameProject(build, QStringLiteral("Builder"))); }},
+        {"a project's divider turned on", [this](ProjectsMenu_o&) { design->SetdividerFollows(true); }},
+        {"a project archived", [this](ProjectsMenu_o&) { build->SetArchived(true); }},
+        // (A project on the extras list leaves the regular rows.)
+        {"a project put on the extras list",
+         [this](ProjectsMenu_o&) { ASSERT_TRUE(app->ProjectKeeper->MenuAddExtra(QStringLiteral("Added"))); }},
     };
     const auto prefs = app->Prefs;
     for (const Row& row : table) {
