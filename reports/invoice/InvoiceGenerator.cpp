@@ -51,10 +51,6 @@ int timeCode(int choice) {
 }
 
 // The fields as plain widgets, in the order given.
-QList<QWidget*> fieldsOf(std::initializer_list<QWidget*> fields) {
-    return QList<QWidget*>(fields);
-}
-
 std::shared_ptr<Preferences_o> prefs() {
     App* app = App::instance();
     return app ? app->Prefs : nullptr;
@@ -177,7 +173,9 @@ InvoiceGenerator::InvoiceGenerator(QWidget* parent) : InvoiceWindow(parent), Now
         MarkBilled->setChecked(p->InvoiceMarkBilled.load());
         pmFormat->setCurrentIndex(int(std::clamp<int64_t>(p->InvoiceDefaultDurationFormat.load(), 0, 2)));
     }
-    for (QWidget* f : fieldsOf({ContactPerson, ClientName, Address, City, State, ZipCode, TaxRate, TaxRate2, lDue}))
+    QList<QWidget*> focusWatched = AddressAndTaxFields();
+    focusWatched << lDue;
+    for (QWidget* f : focusWatched)
         f->installEventFilter(this);
     connect(pmFormat, &QComboBox::currentIndexChanged, this, [](int i) {
         if (auto p = prefs())
@@ -230,30 +228,9 @@ QString InvoiceGenerator::hintOf(const QWidget* field) const {
     return QString();
 }
 
-QString InvoiceGenerator::textOf(const QWidget* field) const {
-    if (auto* line = qobject_cast<const QLineEdit*>(field))
-        return line->text();
-    if (auto* area = qobject_cast<const QPlainTextEdit*>(field))
-        return area->toPlainText();
-    return QString();
-}
-
-void InvoiceGenerator::setTextOf(QWidget* field, const QString& text) {
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        line->setText(text);
-    else if (auto* area = qobject_cast<QPlainTextEdit*>(field))
-        area->setPlainText(text);
-}
-
-void InvoiceGenerator::colour(QWidget* field, const QColor& c) {
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Text, c);
-    field->setPalette(pal);
-}
-
 bool InvoiceGenerator::ShowsHint(const QWidget* field) const {
     const QString hint = hintOf(field);
-    return !hint.isEmpty() && textOf(field).compare(hint, Qt::CaseInsensitive) == 0;
+    return !hint.isEmpty() && FieldText(field).compare(hint, Qt::CaseInsensitive) == 0;
 }
 
 QString InvoiceGenerator::RateFieldText(double rate) {
@@ -267,16 +244,16 @@ double InvoiceGenerator::RateFieldValue(const QString& text) {
 }
 
 void InvoiceGenerator::SetAllToBlack() {
-    for (QWidget* f : fieldsOf({ClientName, City, State, Address, TaxRate, TaxRate2, ZipCode, ContactPerson}))
-        colour(f, Qt::black);
+    for (QWidget* f : AddressAndTaxFields())
+        SetFieldColour(f, Qt::black);
 }
 
 void InvoiceGenerator::SetEditFieldColors() {
     try {
         SetAllToBlack();
-        for (QWidget* f : fieldsOf({ClientName, ContactPerson, City, State, Address, ZipCode}))
+        for (QWidget* f : AddressFields())
             if (ShowsHint(f))
-                colour(f, HintColour());
+                SetFieldColour(f, HintColour());
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetEditFieldColors"), 3, std::current_exception());
@@ -286,28 +263,23 @@ void InvoiceGenerator::SetEditFieldColors() {
 void InvoiceGenerator::SetDefaultText() {
     try {
         SetAllToBlack();
-        for (QWidget* f : fieldsOf({ClientName, ContactPerson, City, State, Address, ZipCode}))
-            if (textOf(f).isEmpty())
-                setTextOf(f, hintOf(f));
+        for (QWidget* f : AddressFields())
+            if (FieldText(f).isEmpty())
+                SetFieldText(f, hintOf(f));
         const auto p = prefs();
         if (TaxRate->text().isEmpty()) {
             TaxRate->setText(RateFieldText(p ? p->TaxRate1.load() : 0));
-            colour(TaxRate, Qt::black);
+            SetFieldColour(TaxRate, Qt::black);
         }
         if (TaxRate2->text().isEmpty()) {
             TaxRate2->setText(RateFieldText(p ? p->TaxRate2.load() : 0));
-            colour(TaxRate2, Qt::black);
+            SetFieldColour(TaxRate2, Qt::black);
         }
         SetEditFieldColors();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetDefaultText"), 3, std::current_exception());
     }
-}
-
-void InvoiceGenerator::ClearAddressFields() {
-    for (QWidget* f : fieldsOf({ClientName, ContactPerson, City, State, Address, TaxRate, TaxRate2, ZipCode}))
-        setTextOf(f, QString());
 }
 
 void InvoiceGenerator::SetFieldsFromProject() {
@@ -319,7 +291,7 @@ void InvoiceGenerator::SetFieldsFromProject() {
             throw NilObjectException(QStringLiteral("the project has no contact"));
         auto copy = [this](QWidget* f, const QString& value) {
             if (!value.isEmpty())
-                setTextOf(f, value);
+                SetFieldText(f, value);
         };
         copy(ContactPerson, contact->NameOfPerson);
         copy(ClientName, contact->NameOfCompany);
@@ -335,23 +307,6 @@ void InvoiceGenerator::SetFieldsFromProject() {
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetFieldsFromProject"), 3, std::current_exception());
-    }
-}
-
-void InvoiceGenerator::SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact) {
-    try {
-        if (!contact)
-            return;
-        ContactPerson->setText(contact->GetFullName());
-        ClientName->setText(contact->GetCompany());
-        Address->setPlainText(contact->GetStreet());
-        City->setText(contact->GetCity());
-        State->setText(contact->GetState());
-        ZipCode->setText(contact->GetPostal());
-        SetEditFieldColors();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("InvoiceGenerator.SetFieldsFromContact"), 3, std::current_exception());
     }
 }
 
@@ -372,7 +327,7 @@ void InvoiceGenerator::SaveText() {
         auto store = [&](QWidget* f, QString& value) {
             if (ShowsHint(f))
                 return;
-            value = textOf(f);  // as typed; a change even when equal
+            value = FieldText(f);  // as typed; a change even when equal
             changed = true;
         };
         store(ContactPerson, contact->NameOfPerson);
@@ -408,8 +363,8 @@ bool InvoiceGenerator::eventFilter(QObject* watched, QEvent* event) {
     auto* field = qobject_cast<QWidget*>(watched);
     if (field && event->type() == QEvent::FocusIn) {
         if (ShowsHint(field)) {
-            setTextOf(field, QString());
-            colour(field, Qt::black);
+            SetFieldText(field, QString());
+            SetFieldColour(field, Qt::black);
         }
     } else if (field && event->type() == QEvent::FocusOut) {
         if (field == ContactPerson || field == ClientName || field == Address || field == City || field == State ||
@@ -844,6 +799,58 @@ QMap<QString, qint64> packageFiles(const QString& root) {
     return out;
 }
 }  // namespace
+
+QList<QWidget*> InvoiceWindow::AddressFields() const {
+    return {ClientName, ContactPerson, City, State, Address, ZipCode};
+}
+
+QList<QWidget*> InvoiceWindow::AddressAndTaxFields() const {
+    return AddressFields() << TaxRate << TaxRate2;
+}
+
+QString InvoiceWindow::FieldText(const QWidget* field) {
+    if (auto* line = qobject_cast<const QLineEdit*>(field))
+        return line->text();
+    if (auto* area = qobject_cast<const QPlainTextEdit*>(field))
+        return area->toPlainText();
+    return QString();
+}
+
+void InvoiceWindow::SetFieldText(QWidget* field, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->setText(text);
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(field))
+        area->setPlainText(text);
+}
+
+void InvoiceWindow::SetFieldColour(QWidget* field, const QColor& colour) {
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Text, colour);
+    field->setPalette(pal);
+}
+
+void InvoiceWindow::ClearAddressFields() {
+    for (QWidget* f : AddressAndTaxFields())
+        SetFieldText(f, QString());
+}
+
+void InvoiceWindow::SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact) {
+    try {
+        if (!contact)
+            return;
+        ContactPerson->setText(contact->GetFullName());
+        ClientName->setText(contact->GetCompany());
+        Address->setPlainText(contact->GetStreet());
+        City->setText(contact->GetCity());
+        State->setText(contact->GetState());
+        ZipCode->setText(contact->GetPostal());
+        SetEditFieldColors();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QString::fromLatin1(metaObject()->className()) + QStringLiteral(".SetFieldsFromContact"), 3,
+                          std::current_exception());
+    }
+}
 
 void InvoiceWindow::SetRenamerForTests(Renamer r) {
     renamer() = std::move(r);

@@ -33,12 +33,41 @@ public:
     virtual void SetAllProjects() {}
     virtual void SetCurrentProject(const std::shared_ptr<Project>&) {}
 
+    // ---- the billing address and tax block, alike in both windows ----
+    // Empties the address and tax fields.
+    void ClearAddressFields();
+    // From an address-book entry, then the window's field colours; none
+    // does nothing.
+    void SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact);
+    // The hint colour where a field shows its hint.
+    virtual void SetEditFieldColors() {}
+
+    // The block's controls (named as the windows' control tables name them).
+    QLineEdit* ContactPerson = nullptr;
+    QLineEdit* ClientName = nullptr;
+    QPlainTextEdit* Address = nullptr;
+    QLineEdit* City = nullptr;
+    QLineEdit* State = nullptr;
+    QLineEdit* ZipCode = nullptr;
+    QLineEdit* TaxRate = nullptr;
+    QLineEdit* TaxRate2 = nullptr;
+    AddressBookPopup* FillFromAddressBook = nullptr;
+
     // Moves a package aside or into place (tests make it fail, as an
     // invoice open in another application does).
     using Renamer = std::function<bool(const QString& from, const QString& to)>;
     static void SetRenamerForTests(Renamer renamer);
 
 protected:
+    // The six address fields: company, contact person, city, state, address
+    // and postcode; with the two tax fields after them.
+    QList<QWidget*> AddressFields() const;
+    QList<QWidget*> AddressAndTaxFields() const;
+    // A line's or the address area's text, set and coloured alike.
+    static QString FieldText(const QWidget* field);
+    static void SetFieldText(QWidget* field, const QString& text);
+    static void SetFieldColour(QWidget* field, const QColor& colour);
+
     // Saves a filled invoice at chosen: as an RTFD package made from the
     // template package, else as one file (Mac Roman or UTF-8). An empty text
     // or a failed write tells the user and returns false.
@@ -88,13 +117,10 @@ public:
     // tax fields, then the hint colour where a field shows its hint.
     void SetDefaultText();
     void SetAllToBlack();
-    void SetEditFieldColors();
-    void ClearAddressFields();
+    void SetEditFieldColors() override;
     // From the current project's billing contact (a rate of -1 leaves the
     // field as it is).
     void SetFieldsFromProject();
-    // From an address-book entry; none does nothing.
-    void SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact);
     // Into the current project's contact, and the rates into the
     // preferences. Nothing without a project or a contact.
     void SaveText();
@@ -126,14 +152,6 @@ public:
 
     // Controls (named as the window's control table names them).
     QComboBox* ClientPop = nullptr;
-    QLineEdit* ContactPerson = nullptr;
-    QLineEdit* ClientName = nullptr;
-    QPlainTextEdit* Address = nullptr;
-    QLineEdit* City = nullptr;
-    QLineEdit* State = nullptr;
-    QLineEdit* ZipCode = nullptr;
-    QLineEdit* TaxRate = nullptr;
-    QLineEdit* TaxRate2 = nullptr;
     QLabel* WhenFrom = nullptr;
     QLabel* WhenTo = nullptr;
     QLabel* Total = nullptr;
@@ -151,7 +169,6 @@ public:
     QPushButton* bChooseTemplate = nullptr;
     QPushButton* ShowTemplates = nullptr;
     QLabel* Label12 = nullptr;
-    AddressBookPopup* FillFromAddressBook = nullptr;
 
     // The template buttons: "Edit Template", "Choose Template", "Show Templates".
     void BevelButton1_Action();
@@ -173,9 +190,6 @@ private:
     bool run();
     void message(const QString& text);
     QString hintOf(const QWidget* field) const;
-    QString textOf(const QWidget* field) const;
-    void setTextOf(QWidget* field, const QString& text);
-    void colour(QWidget* field, const QColor& c);
 
     std::shared_ptr<FunctionListener> mListener;
 };

@@ -186,7 +186,7 @@ void InvoiceGeneratorV1::buildControls() {
         if (*f.tip)
             w->setToolTip(QString::fromUtf8(f.tip));
         // Made empty, in the grey of the layout.
-        setColour(w, QColor(126, 126, 126));
+        SetFieldColour(w, QColor(126, 126, 126));
         w->installEventFilter(this);
     }
     ContactPerson = findChild<QLineEdit*>(QStringLiteral("ContactPerson"));
@@ -203,7 +203,7 @@ void InvoiceGeneratorV1::buildControls() {
     TaxRate = place(new QLineEdit(this), "TaxRate", 290, 354, 46, 22);
     TaxRate2 = place(new QLineEdit(this), "TaxRate2", 290, 386, 46, 22);
     for (QLineEdit* f : {TaxRate, TaxRate2}) {
-        setColour(f, QColor(128, 128, 128));
+        SetFieldColour(f, QColor(128, 128, 128));
         f->installEventFilter(this);
     }
 
@@ -361,15 +361,15 @@ bool InvoiceGeneratorV1::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && event->type() == QEvent::FocusIn) {
         if (w == TaxRate || w == TaxRate2) {
-            if (fieldText(w) == QStringLiteral("0")) {
-                setColour(w, Black());
-                setFieldText(w, QString());
+            if (FieldText(w) == QStringLiteral("0")) {
+                SetFieldColour(w, Black());
+                SetFieldText(w, QString());
             }
-        } else if (addressFields().contains(w) && ShowsDefaultText(w)) {
-            setColour(w, Black());
-            setFieldText(w, QString());
+        } else if (AddressFields().contains(w) && ShowsDefaultText(w)) {
+            SetFieldColour(w, Black());
+            SetFieldText(w, QString());
         }
-    } else if (w && event->type() == QEvent::FocusOut && addressFields().contains(w)) {
+    } else if (w && event->type() == QEvent::FocusOut && AddressFields().contains(w)) {
         SetDefaultText();
     } else if (w == Canvas3 && event->type() == QEvent::MouseButtonPress) {
         HelpInvoicing::Show();
@@ -384,10 +384,6 @@ void InvoiceGeneratorV1::HideHidden_Action() {
 
 // ---------------------------------------------------------------- fields
 
-QList<QWidget*> InvoiceGeneratorV1::addressFields() const {
-    return {ClientName, ContactPerson, City, State, Address, ZipCode};
-}
-
 QColor InvoiceGeneratorV1::Black() {
     return QColor::fromHsvF(0, 0, 0);
 }
@@ -400,27 +396,6 @@ QColor InvoiceGeneratorV1::TextColour(QWidget* field) {
     return field ? field->palette().color(QPalette::Text) : QColor();
 }
 
-void InvoiceGeneratorV1::setColour(QWidget* field, const QColor& colour) {
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::Text, colour);
-    field->setPalette(pal);
-}
-
-QString InvoiceGeneratorV1::fieldText(QWidget* field) const {
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        return line->text();
-    if (auto* area = qobject_cast<QPlainTextEdit*>(field))
-        return area->toPlainText();
-    return {};
-}
-
-void InvoiceGeneratorV1::setFieldText(QWidget* field, const QString& text) {
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        line->setText(text);
-    else if (auto* area = qobject_cast<QPlainTextEdit*>(field))
-        area->setPlainText(text);
-}
-
 QString InvoiceGeneratorV1::DefaultTextOf(const QString& fieldName) {
     for (const auto& row : kDefaultTexts)
         if (row[0] == fieldName)
@@ -430,39 +405,28 @@ QString InvoiceGeneratorV1::DefaultTextOf(const QString& fieldName) {
 
 bool InvoiceGeneratorV1::ShowsDefaultText(QWidget* field) const {
     const QString def = field ? DefaultTextOf(field->objectName()) : QString();
-    return !def.isEmpty() && fieldText(field).compare(def, Qt::CaseInsensitive) == 0;
+    return !def.isEmpty() && FieldText(field).compare(def, Qt::CaseInsensitive) == 0;
 }
 
 void InvoiceGeneratorV1::SetAllToBlack() {
-    for (QWidget* w : {static_cast<QWidget*>(ClientName), static_cast<QWidget*>(City),
-                       static_cast<QWidget*>(State), static_cast<QWidget*>(Address),
-                       static_cast<QWidget*>(TaxRate), static_cast<QWidget*>(TaxRate2),
-                       static_cast<QWidget*>(ZipCode), static_cast<QWidget*>(ContactPerson)})
-        setColour(w, Black());
-}
-
-void InvoiceGeneratorV1::ClearAddressFields() {
-    for (QWidget* w : {static_cast<QWidget*>(ClientName), static_cast<QWidget*>(ContactPerson),
-                       static_cast<QWidget*>(City), static_cast<QWidget*>(State),
-                       static_cast<QWidget*>(Address), static_cast<QWidget*>(TaxRate),
-                       static_cast<QWidget*>(TaxRate2), static_cast<QWidget*>(ZipCode)})
-        setFieldText(w, QString());
+    for (QWidget* w : AddressAndTaxFields())
+        SetFieldColour(w, Black());
 }
 
 void InvoiceGeneratorV1::SetDefaultText() {
     try {
         SetAllToBlack();
-        for (QWidget* w : addressFields())
-            if (fieldText(w).isEmpty())
-                setFieldText(w, DefaultTextOf(w->objectName()));
+        for (QWidget* w : AddressFields())
+            if (FieldText(w).isEmpty())
+                SetFieldText(w, DefaultTextOf(w->objectName()));
         auto p = prefs();
         if (TaxRate->text().isEmpty()) {
             TaxRate->setText(rateText(p ? p->TaxRate1.load() : 0));
-            setColour(TaxRate, Black());
+            SetFieldColour(TaxRate, Black());
         }
         if (TaxRate2->text().isEmpty()) {
             TaxRate2->setText(rateText(p ? p->TaxRate2.load() : 0));
-            setColour(TaxRate2, Black());
+            SetFieldColour(TaxRate2, Black());
         }
         SetEditFieldColors();
     } catch (...) {
@@ -474,9 +438,9 @@ void InvoiceGeneratorV1::SetDefaultText() {
 void InvoiceGeneratorV1::SetEditFieldColors() {
     try {
         SetAllToBlack();
-        for (QWidget* w : addressFields())
+        for (QWidget* w : AddressFields())
             if (ShowsDefaultText(w))
-                setColour(w, Grey());
+                SetFieldColour(w, Grey());
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SetEditFieldColors"), 3, std::current_exception());
@@ -497,7 +461,7 @@ void InvoiceGeneratorV1::SetFieldsFromProject() {
                                                              {&c.State, State}};
         for (const auto& [value, field] : texts)
             if (!value->isEmpty())
-                setFieldText(field, *value);
+                SetFieldText(field, *value);
         if (c.TaxRate != -1)
             TaxRate->setText(rateText(c.TaxRate));
         if (c.TaxRate2 != -1)
@@ -508,23 +472,6 @@ void InvoiceGeneratorV1::SetFieldsFromProject() {
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SetFieldsFromProject"), 3, std::current_exception());
-    }
-}
-
-void InvoiceGeneratorV1::SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact) {
-    try {
-        if (!contact)
-            return;
-        ContactPerson->setText(contact->GetFullName());
-        ClientName->setText(contact->GetCompany());
-        Address->setPlainText(contact->GetStreet());
-        City->setText(contact->GetCity());
-        State->setText(contact->GetState());
-        ZipCode->setText(contact->GetPostal());
-        SetEditFieldColors();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.SetFieldsFromContact"), 3, std::current_exception());
     }
 }
 
@@ -559,7 +506,7 @@ void InvoiceGeneratorV1::SaveText() {
                                                        {&c.State, State},               {&c.Zip, ZipCode}};
         for (const auto& [value, field] : texts)
             if (!ShowsDefaultText(field))
-                *value = fieldText(field);
+                *value = FieldText(field);
         auto p = prefs();
         if (p)
             p->InvoiceNumber = Invoice->text();

@@ -51,11 +51,9 @@ public:
     // ---- address and tax fields ----
     void SaveText();
     void SetDefaultText();
-    void SetEditFieldColors();
+    void SetEditFieldColors() override;
     void SetAllToBlack();
-    void ClearAddressFields();
     void SetFieldsFromProject();
-    void SetFieldsFromContact(const std::shared_ptr<cAddressBookContact>& contact);
     // Whether the field shows its default text (letter case ignored).
     bool ShowsDefaultText(QWidget* field) const;
     static QString DefaultTextOf(const QString& fieldName);
@@ -101,15 +99,6 @@ public:
 
     // Controls, named as the window's control table names them.
     ProjectsMenu_o* ClientPop = nullptr;
-    QLineEdit* ContactPerson = nullptr;
-    QLineEdit* ClientName = nullptr;
-    QPlainTextEdit* Address = nullptr;
-    QLineEdit* City = nullptr;
-    QLineEdit* State = nullptr;
-    QLineEdit* ZipCode = nullptr;
-    AddressBookPopup* FillFromAddressBook = nullptr;
-    QLineEdit* TaxRate = nullptr;
-    QLineEdit* TaxRate2 = nullptr;
     QLabel* WhenFrom = nullptr;
     QLabel* WhenTo = nullptr;
     QLabel* Total = nullptr;
@@ -136,10 +125,6 @@ protected:
 
 private:
     void buildControls();
-    void setColour(QWidget* field, const QColor& colour);
-    QString fieldText(QWidget* field) const;
-    void setFieldText(QWidget* field, const QString& text);
-    QList<QWidget*> addressFields() const;
     void HideHidden_Action();
     bool run();
     std::vector<InvoiceTemplate::Row> rows(int timeMode);
