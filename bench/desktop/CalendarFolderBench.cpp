@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
 
+#include "BenchRun.h"
+
 #include <chrono>
 #include <limits>
 
@@ -59,12 +61,6 @@ Folder& folder() {
     return f;
 }
 
-double seconds(const std::function<void()>& work) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // The anchor: read and parse every file with libical, nothing else.
 void parseEveryFile() {
     const QString path = folder().root + "/work/";
@@ -87,11 +83,11 @@ void BM_MonthQueryAgainstParse(benchmark::State& state) {
     size_t found = 0;
     int variant = 0;
     for (auto _ : state) {
-        parse = std::min(parse, seconds(parseEveryFile));
+        parse = std::min(parse, secondsOf(parseEveryFile));
         const auto store = FolderCalendarStore::Open(folder().root);
-        first = std::min(first, seconds([&] { found = store->Events(kMarch, kApril, QStringList{"work"})->size(); }));
+        first = std::min(first, secondsOf([&] { found = store->Events(kMarch, kApril, QStringList{"work"})->size(); }));
         SafeFileWriter::Write(folder().root + "/work/item-70.ics", eventFile(70, ++variant));
-        afterChange = std::min(afterChange, seconds([&] { store->Events(kMarch, kApril, QStringList{"work"}); }));
+        afterChange = std::min(afterChange, secondsOf([&] { store->Events(kMarch, kApril, QStringList{"work"}); }));
     }
     state.counters["events_in_month"] = double(found);
     state.counters["parse_ms"] = parse * 1e3;
@@ -111,7 +107,7 @@ void BM_CappedRule(benchmark::State& state) {
     double best = std::numeric_limits<double>::max();
     for (auto _ : state) {
         const auto store = FolderCalendarStore::Open(dir.path());
-        best = std::min(best, seconds([&] { store->Events(kMarch, kApril, QStringList{"busy"}); }));
+        best = std::min(best, secondsOf([&] { store->Events(kMarch, kApril, QStringList{"busy"}); }));
     }
     state.counters["capped_rule_ms"] = best * 1e3;
 }

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <chrono>
 #include <limits>
 #include <map>
@@ -50,12 +52,6 @@ struct Folder {
     QTemporaryDir dir;
 };
 
-double seconds(const std::function<void()>& work) {
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // The anchor: read every file and split it into lines, nothing else.
 size_t readAndSplit(const QString& path) {
     size_t lines = 0;
@@ -81,9 +77,9 @@ void BM_ContactsMenu(benchmark::State& state) {
     const double none = std::numeric_limits<double>::max();
     double split = none, menu = none, read = none;
     for (auto _ : state) {
-        split = std::min(split, seconds([&] { benchmark::DoNotOptimize(readAndSplit(folder.dir.path())); }));
-        read = std::min(read, seconds([&] { benchmark::DoNotOptimize(cAddressBookContact::GetContacts()); }));
-        menu = std::min(menu, seconds([&] { popup.Show(); }));
+        split = std::min(split, secondsOf([&] { benchmark::DoNotOptimize(readAndSplit(folder.dir.path())); }));
+        read = std::min(read, secondsOf([&] { benchmark::DoNotOptimize(cAddressBookContact::GetContacts()); }));
+        menu = std::min(menu, secondsOf([&] { popup.Show(); }));
     }
     menuTimes()[cards] = menu;
     state.counters["rows"] = popup.count();

@@ -99,10 +99,7 @@ Result runOnce(int n) {
     r.lines = list.ListCount();
     r.bytesPerRow = double(peak - before) * 1024.0 / double(n);
     list.DeleteAllRowsSafely();
-    for (const auto& s : sessions)
-        s->Kill();
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
+    releaseSessionListSample(*app, sessions);
     return r;
 }
 

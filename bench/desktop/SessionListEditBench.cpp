@@ -38,10 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
-
 struct Result {
     double fill = 0;
     double cutPaste = 0;
@@ -91,7 +87,7 @@ Result runOnce(int n) {
     auto all = makeList(projects);
     const auto f0 = Clock::now();
     all->UpdateSessions();
-    r.fill = seconds(f0, Clock::now());
+    r.fill = secondsBetween(f0, Clock::now());
 
     // Two projects: 1,000 of the sessions.
     auto two = makeList({projects[0], projects[1]});
@@ -102,7 +98,7 @@ Result runOnce(int n) {
     deliver(*app, sessions);
     two->_EditPaste_Action();
     deliver(*app, sessions);
-    r.cutPaste = seconds(c0, Clock::now());
+    r.cutPaste = secondsBetween(c0, Clock::now());
     r.moved = int(two->mySessions.size());
 
     // 1,000 session rows of the big list, deleted.
@@ -117,15 +113,12 @@ Result runOnce(int n) {
     const auto d0 = Clock::now();
     all->mEditDelete(false);
     deliver(*app, sessions);
-    r.deleteRows = seconds(d0, Clock::now());
+    r.deleteRows = secondsBetween(d0, Clock::now());
     r.deleted = int(rows.size());
 
     all->Event_Close();
     two->Event_Close();
-    for (const auto& s : sessions)
-        s->Kill();
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
+    releaseSessionListSample(*app, sessions);
     return r;
 }
 

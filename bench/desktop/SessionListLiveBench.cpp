@@ -45,10 +45,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
-
 struct Result {
     double linear = 0;
     double fill = 0;
@@ -99,8 +95,8 @@ Result runOnce(int n, bool live) {
     list.SetUpdate(true, false, false);
     list.UpdateAllRows();
     const auto f2 = Clock::now();
-    r.fill = seconds(f0, f2);
-    r.gather = seconds(f0, f1);
+    r.fill = secondsBetween(f0, f2);
+    r.gather = secondsBetween(f0, f1);
     r.lines = list.ListCount();
 
     if (live) {
@@ -113,7 +109,7 @@ Result runOnce(int n, bool live) {
             s->SetProject(to, false);
             s->MyBroadcaster->ProcessQueue(true);
             app->SessionBroadcaster->ProcessQueue(true);
-            changes.push_back(seconds(c0, Clock::now()));
+            changes.push_back(secondsBetween(c0, Clock::now()));
         }
         std::sort(changes.begin(), changes.end());
         r.changeMedian = changes[changes.size() / 2];
@@ -132,16 +128,13 @@ Result runOnce(int n, bool live) {
             s->MyBroadcaster->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
         app->Unfreeze(0);
-        r.bulkDelete = seconds(d0, Clock::now());
+        r.bulkDelete = secondsBetween(d0, Clock::now());
         if (list.HaveSession(doomed.front()))
             std::fprintf(stderr, "SessionListLiveBench: a deleted session stayed in the list\n");
     }
 
     list.Event_Close();
-    for (const auto& s : sessions)
-        s->Kill();
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
+    releaseSessionListSample(*app, sessions);
     return r;
 }
 

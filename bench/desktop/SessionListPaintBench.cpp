@@ -165,10 +165,7 @@ Figures runAt(int n, bool everything) {
     f.selectAll = medianMs(selectAll);
 
     list->DeleteAllRowsSafely();
-    for (const auto& s : sessions)
-        s->Kill();
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
+    releaseSessionListSample(*app, sessions);
     return f;
 }
 

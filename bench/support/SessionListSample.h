@@ -5,6 +5,7 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +44,15 @@ SessionListSample makeSessionListSample(App& app, int n, Notes notesOf = [](int)
             nullptr, false, QString(), true, false));
     }
     return sample;
+}
+
+// Takes the sample's sessions and every project out of the stores again, so
+// that the next size starts from empty stores.
+inline void releaseSessionListSample(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
+    for (const auto& s : sessions)
+        s->Kill();
+    app.SessionKeeper->EraseAll();
+    app.ProjectKeeper->EraseAll();
 }
 
 // What a list's fill is measured against: one linear pass over the same
