@@ -174,6 +174,18 @@ public:
     // "No Project" / "No Category".
     std::shared_ptr<ProjectAvailableCategory> GetProjectAvailableCategory();
 
+    // Asks the processor for a session's memory ahead of its use, in walks
+    // over many sessions that lie scattered in memory; reads nothing itself
+    // (a prefetch is no access).
+    static void Prefetch(const Session* s) {
+        if (!s)
+            return;
+        const char* block = reinterpret_cast<const char*>(s);
+        for (size_t at = 0; at < sizeof(Session); at += 64)
+            __builtin_prefetch(block + at);
+        __builtin_prefetch(block + sizeof(Session) - 1);
+    }
+
     // ---- properties ----
     const Date& TheDate() const { return mTheDate; }
     void SetTheDate(const std::optional<Date>& date);
