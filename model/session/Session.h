@@ -201,6 +201,12 @@ public:
     std::shared_ptr<Category> CategoryField() const { return mTheCategory; }
     void SetTheCategory(const std::shared_ptr<Category>& category);
     std::shared_ptr<cEmployee> Employee() const { return mEmployee; }
+    // The project, team member and stored category as held, without a
+    // count taken on each (an atomic operation that also holds back the
+    // reads after it), for walks that read many sessions.
+    const std::shared_ptr<Project>& ProjectHeld() const { return mmyProject; }
+    const std::shared_ptr<cEmployee>& EmployeeHeld() const { return mEmployee; }
+    const std::shared_ptr<Category>& CategoryHeld() const { return mTheCategory; }
     void SetEmployeeField(const std::shared_ptr<cEmployee>& member);
     bool Ticked() const { return mTicked; }
     void SetTicked(bool ticked);

@@ -190,9 +190,12 @@ private:
     int mColumns = 0;
     size_t mCount = 0;
     // The line found last: a row writes its cells one by one, each asking
-    // for the same line. Forgotten whenever lines move.
+    // for the same line. Forgotten whenever lines move. Its place in its
+    // block serves a walk down the rows: a row a little further on in the
+    // same block is found there without a search.
     mutable int mCachedRow = -1;
     mutable Line* mCachedLine = nullptr;
+    mutable size_t mCachedOffset = 0;
     void forgetCachedLine() const {
         mCachedRow = -1;
         mCachedLine = nullptr;

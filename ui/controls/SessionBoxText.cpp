@@ -159,8 +159,12 @@ public:
 
 private:
     void next() {
-        if (!mFirst)
-            mText.append(mSeparator);
+        if (!mFirst) {
+            if (mSeparator.size() == 1)
+                mText.append(mSeparator.front().unicode());
+            else
+                mText.append(mSeparator);
+        }
         mFirst = false;
     }
     TextBuffer& mText;
@@ -500,13 +504,15 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             seconds += s->GetTimeRounded();
             const Currency amount = amounts.of(*s);
             money += amount;
-            const auto project = s->myProject();
-            const auto member = s->Employee();
-            const auto category = s->TheCategory();
+            const Project* project = s->ProjectHeld().get();
+            const cEmployee* member = s->EmployeeHeld().get();
+            // A session without a category of its own reads the store's
+            // "No Category" (and keeps it) as its category.
+            const Category* category = s->CategoryHeld() ? s->CategoryHeld().get() : s->TheCategory().get();
             if (!project || !member || !category)
                 throw NilObjectException(QStringLiteral("session without project, team member or category"));
-            if (member.get() != lastMember) {
-                lastMember = member.get();
+            if (member != lastMember) {
+                lastMember = member;
                 memberName = member->GetName();
             }
             if (identifier)
