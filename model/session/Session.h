@@ -174,16 +174,22 @@ public:
     // "No Project" / "No Category".
     std::shared_ptr<ProjectAvailableCategory> GetProjectAvailableCategory();
 
-    // Asks the processor for a session's memory ahead of its use, in walks
-    // over many sessions that lie scattered in memory; reads nothing itself
-    // (a prefetch is no access).
+    // Asks the processor for the parts of a session that its money, its
+    // times and its line in a list read, ahead of their use in walks over
+    // many sessions that lie scattered in memory. Reads nothing itself (a
+    // prefetch is no access).
     static void Prefetch(const Session* s) {
         if (!s)
             return;
-        const char* block = reinterpret_cast<const char*>(s);
-        for (size_t at = 0; at < sizeof(Session); at += 64)
-            __builtin_prefetch(block + at);
-        __builtin_prefetch(block + sizeof(Session) - 1);
+        __builtin_prefetch(s);
+        __builtin_prefetch(&s->UID);
+        __builtin_prefetch(&s->Timing);
+        __builtin_prefetch(&s->ActiveTimerStartTime);
+        __builtin_prefetch(&s->mTheDate);
+        __builtin_prefetch(&s->mEmployee);
+        __builtin_prefetch(&s->mDurationNotIncludingRunningTimer);
+        __builtin_prefetch(&s->mRate);
+        __builtin_prefetch(&s->mInvisible);
     }
 
     // ---- properties ----

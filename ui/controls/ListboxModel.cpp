@@ -414,6 +414,12 @@ QString ListboxModel::text(int row, int column) const {
     return text ? *text : QString();
 }
 
+QStringView ListboxModel::textView(int row, int column) const {
+    checkColumn(column);
+    const QString* text = lineAt(row)->findText(column);
+    return text ? QStringView(*text) : QStringView();
+}
+
 void ListboxModel::setText(int row, int column, const QString& text) {
     checkColumn(column);
     Line* line = lineAt(row);

@@ -87,6 +87,9 @@ public:
     }
 
     QString text(int row, int column) const;
+    // The same text as the line holds it, without a copy (nor the count a
+    // copy takes): good until the cell or the lines change.
+    QStringView textView(int row, int column) const;
     void setText(int row, int column, const QString& text);
     QVariant cellTag(int row, int column) const;
     void setCellTag(int row, int column, const QVariant& tag);

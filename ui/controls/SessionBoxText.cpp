@@ -100,7 +100,10 @@ private:
 class LineWriter {
 public:
     LineWriter(TextBuffer& text, const QString& separator)
-        : mText(text), mSeparator(separator), mComma(separator == QLatin1String(",")) {}
+        : mText(text),
+          mSeparator(separator),
+          mOneCharacter(separator.size() == 1 ? separator.front().unicode() : 0),
+          mComma(separator == QLatin1String(",")) {}
 
     void field(QStringView value) {
         next();
@@ -160,8 +163,8 @@ public:
 private:
     void next() {
         if (!mFirst) {
-            if (mSeparator.size() == 1)
-                mText.append(mSeparator.front().unicode());
+            if (mOneCharacter)
+                mText.append(mOneCharacter);
             else
                 mText.append(mSeparator);
         }
@@ -169,15 +172,16 @@ private:
     }
     TextBuffer& mText;
     const QString& mSeparator;
+    const char16_t mOneCharacter;  // the separator when it is one character
     const bool mComma;
     bool mFirst = true;
 };
 
-// The texts made for one call, each kept under its key in one of a fixed
-// number of places chosen by the key: a key meeting another in its place
-// makes its text again. A long list holds few distinct days, times of day
-// and amounts, and rows of one day or project follow each other, so that
-// nearly every look-up finds its text with one comparison.
+// The texts made for one call, each kept under its key in one of two
+// places chosen by the key: a key finding both taken by others makes its
+// text again. A long list holds few distinct days, times of day and
+// amounts, and rows of one day or project follow each other, so that nearly
+// every look-up finds its text at once.
 template <class Key>
 class TextMemo {
 public:
@@ -185,17 +189,24 @@ public:
     const QString& get(Key key, Make&& make) {
         if (mSlots.empty())
             mSlots.resize(kSlots);
-        Slot& slot = mSlots[size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
-        if (!slot.used || slot.key != key) {
-            slot.text = make();
-            slot.key = key;
-            slot.used = true;
-        }
-        return slot.text;
+        const size_t at = size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+        Slot& first = mSlots[at];
+        if (first.used && first.key == key)
+            return first.text;
+        Slot& second = mSlots[at ^ 1];
+        if (second.used && second.key == key)
+            return second.text;
+        // The newest text goes first; the one it displaces moves second.
+        if (first.used)
+            std::swap(first, second);
+        first.text = make();
+        first.key = key;
+        first.used = true;
+        return first.text;
     }
 
 private:
-    static constexpr int kBits = 10;
+    static constexpr int kBits = 11;
     static constexpr size_t kSlots = size_t(1) << kBits;
     struct Slot {
         Key key{};
@@ -429,6 +440,9 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                 return QString();
             }
         };
+        // A subtotal row's name as its cell shows it (none from a column the
+        // list lacks), read where the line holds it.
+        const bool projectColumn = int(c.Project) >= 0 && int(c.Project) < ColumnCount();
         RowKinds kinds;
         // The session a row object holds, for the walk ahead of the rows:
         // a session row's, without a call or a count taken on it.
@@ -440,7 +454,7 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
         const std::function<Currency(Session&)> moneyOf = [&amounts](Session& s) { return amounts.of(s); };
         // The rows, their objects and their sessions lie scattered in
         // memory; the processor is asked for each a few rows ahead.
-        constexpr size_t kTagsAhead = 16, kSessionsAhead = 8, kNotesAhead = 4;
+        constexpr size_t kTagsAhead = 16, kSubtotalsAhead = 12, kSessionsAhead = 8, kNotesAhead = 4;
         const size_t count = taken.size();
         for (size_t i = 0; i < count; ++i) {
             if (i + kTagsAhead < count && taken[i + kTagsAhead].tag) {
@@ -448,6 +462,14 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                 __builtin_prefetch(object);
                 __builtin_prefetch(object + 64);
                 __builtin_prefetch(object + sizeof(RowData) - 1);
+            }
+            if (i + kSubtotalsAhead < count) {
+                RowParent* ahead = taken[i + kSubtotalsAhead].tag;
+                if (ahead && kinds.of(ahead) == RowKinds::Subtotal) {
+                    const char* object = reinterpret_cast<const char*>(ahead);
+                    for (size_t at = 0; at < sizeof(RowSubtotal); at += 64)
+                        __builtin_prefetch(object + at);
+                }
             }
             if (i + kSessionsAhead < count)
                 Session::Prefetch(sessionAhead(taken[i + kSessionsAhead].tag));
@@ -493,7 +515,7 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                 const Currency amount = subtotal->GetTotalMoney(true, true, false, true, moneyOf);
                 if (identifier)
                     out.empty(1);
-                out.field(Cell(row, int(c.Project)));
+                out.field(projectColumn ? Model()->textView(row, int(c.Project)) : QStringView());
                 out.empty(filler);
                 out.field(subtotalHours(row));
                 out.field(texts.money(amount));
