@@ -174,6 +174,24 @@ public:
     // "No Project" / "No Category".
     std::shared_ptr<ProjectAvailableCategory> GetProjectAvailableCategory();
 
+    // Asks the processor for the parts of a session that its money, its
+    // times and its line in a list read, ahead of their use in walks over
+    // many sessions that lie scattered in memory. Reads nothing itself (a
+    // prefetch is no access).
+    static void Prefetch(const Session* s) {
+        if (!s)
+            return;
+        __builtin_prefetch(s);
+        __builtin_prefetch(&s->UID);
+        __builtin_prefetch(&s->Timing);
+        __builtin_prefetch(&s->ActiveTimerStartTime);
+        __builtin_prefetch(&s->mTheDate);
+        __builtin_prefetch(&s->mEmployee);
+        __builtin_prefetch(&s->mDurationNotIncludingRunningTimer);
+        __builtin_prefetch(&s->mRate);
+        __builtin_prefetch(&s->mInvisible);
+    }
+
     // ---- properties ----
     const Date& TheDate() const { return mTheDate; }
     void SetTheDate(const std::optional<Date>& date);
@@ -189,6 +207,12 @@ public:
     std::shared_ptr<Category> CategoryField() const { return mTheCategory; }
     void SetTheCategory(const std::shared_ptr<Category>& category);
     std::shared_ptr<cEmployee> Employee() const { return mEmployee; }
+    // The project, team member and stored category as held, without a
+    // count taken on each (an atomic operation that also holds back the
+    // reads after it), for walks that read many sessions.
+    const std::shared_ptr<Project>& ProjectHeld() const { return mmyProject; }
+    const std::shared_ptr<cEmployee>& EmployeeHeld() const { return mEmployee; }
+    const std::shared_ptr<Category>& CategoryHeld() const { return mTheCategory; }
     void SetEmployeeField(const std::shared_ptr<cEmployee>& member);
     bool Ticked() const { return mTicked; }
     void SetTicked(bool ticked);

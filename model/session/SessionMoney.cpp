@@ -33,9 +33,12 @@ int64_t Session::GetTimeRounded() {
     static const Preferences_o defaults;
     const Preferences_o& prefs = (app && app->Prefs) ? *app->Prefs : defaults;
     // Read at every duration of every row: compared in place, not lowered
-    // into a new string each time.
+    // into a new string each time, and only with the word of its length
+    // (the comparison folds each character to one character).
     const QString& mode = prefs.Rounding;
-    const auto is = [&mode](QLatin1String word) { return mode.compare(word, Qt::CaseInsensitive) == 0; };
+    const auto is = [&mode](QLatin1String word) {
+        return mode.size() == word.size() && mode.compare(word, Qt::CaseInsensitive) == 0;
+    };
     const int64_t increment = prefs.RoundIncr;
     const int64_t minimum = prefs.RoundIncrMinimum;
     if (!is(QLatin1String("none")) && u < minimum * 60)

@@ -153,5 +153,8 @@ private:
     void setAdvancedShown(bool shown);
     void layoutBottom();
     void applySettings(int date, bool combine, int separator, int duration, bool header, bool total);
+    // GetData's text, with whether it is ASCII alone (then it is the list's
+    // text as it stands and its file bytes are its characters).
+    QString fileText(bool* ascii);
     int mLastTab = 0;
 };

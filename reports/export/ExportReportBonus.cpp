@@ -303,6 +303,12 @@ void ExportReportBonus::TabPanel1_Change(int index) {
 }
 
 QString ExportReportBonus::GetData() {
+    bool ascii = false;
+    return fileText(&ascii);
+}
+
+QString ExportReportBonus::fileText(bool* ascii) {
+    *ascii = false;
     try {
         SessionBox_o* list = MySessionBox;
         if (!list)
@@ -316,7 +322,8 @@ QString ExportReportBonus::GetData() {
                                                      CombineDateTimeCheckBox->isChecked(), false);
         // What the file will hold, so that the clipboard shows the same.
         // ASCII text reads the same in Mac Roman: it stands as it is.
-        if (QtPrivate::isAscii(text))
+        *ascii = QtPrivate::isAscii(text);
+        if (*ascii)
             return text;
         return FromMacRoman(MacRoman(text));
     } catch (...) {
@@ -340,7 +347,8 @@ FolderItem ExportReportBonus::SaveFile() {
     ThreadKeeper::FileActivityScope lock;
     UserDialogs& dialogs = UserDialogs::instance();
     try {
-        QString text = GetData();
+        bool ascii = false;
+        QString text = fileText(&ascii);
         if (text.isEmpty()) {
             dialogs.Message(QStringLiteral("There was no data to export."));
             return {};
@@ -365,7 +373,10 @@ FolderItem ExportReportBonus::SaveFile() {
         Debug::Msg(QStringLiteral("Writing to ") + chosen.nativePath());
         QString why;
         text += QLatin1Char('\n');
-        if (!WriteFile(chosen.nativePath(), MacRoman(std::move(text)), &why)) {
+        // ASCII text becomes its bytes inside its own buffer, without being
+        // read through once more.
+        const QByteArray bytes = ascii ? std::move(text).toLatin1() : MacRoman(std::move(text));
+        if (!WriteFile(chosen.nativePath(), bytes, &why)) {
             tellWriteFailure(why, false);
             return {};
         }

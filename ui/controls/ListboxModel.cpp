@@ -238,9 +238,20 @@ ListboxModel::Line* ListboxModel::lineAt(int row) const {
         throw OutOfBoundsException(QStringLiteral("Listbox row %1 out of bounds").arg(row));
     if (row == mCachedRow)
         return mCachedLine;
+    if (mCachedLine && row > mCachedRow) {
+        const std::vector<Line*>& lines = mCachedLine->block->lines;
+        const size_t at = mCachedOffset + size_t(row - mCachedRow);
+        if (at < lines.size()) {
+            mCachedLine = lines[at];
+            mCachedOffset = at;
+            mCachedRow = row;
+            return mCachedLine;
+        }
+    }
     int offset = 0;
     const size_t b = findBlock(row, &offset);
     mCachedLine = mBlocks[b]->lines[size_t(offset)];
+    mCachedOffset = size_t(offset);
     mCachedRow = row;
     return mCachedLine;
 }
@@ -401,6 +412,12 @@ QString ListboxModel::text(int row, int column) const {
     checkColumn(column);
     const QString* text = lineAt(row)->findText(column);
     return text ? *text : QString();
+}
+
+QStringView ListboxModel::textView(int row, int column) const {
+    checkColumn(column);
+    const QString* text = lineAt(row)->findText(column);
+    return text ? QStringView(*text) : QStringView();
 }
 
 void ListboxModel::setText(int row, int column, const QString& text) {

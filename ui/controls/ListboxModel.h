@@ -87,6 +87,9 @@ public:
     }
 
     QString text(int row, int column) const;
+    // The same text as the line holds it, without a copy (nor the count a
+    // copy takes): good until the cell or the lines change.
+    QStringView textView(int row, int column) const;
     void setText(int row, int column, const QString& text);
     QVariant cellTag(int row, int column) const;
     void setCellTag(int row, int column, const QVariant& tag);
@@ -190,9 +193,12 @@ private:
     int mColumns = 0;
     size_t mCount = 0;
     // The line found last: a row writes its cells one by one, each asking
-    // for the same line. Forgotten whenever lines move.
+    // for the same line. Forgotten whenever lines move. Its place in its
+    // block serves a walk down the rows: a row a little further on in the
+    // same block is found there without a search.
     mutable int mCachedRow = -1;
     mutable Line* mCachedLine = nullptr;
+    mutable size_t mCachedOffset = 0;
     void forgetCachedLine() const {
         mCachedRow = -1;
         mCachedLine = nullptr;

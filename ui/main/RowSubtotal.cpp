@@ -757,9 +757,26 @@ int64_t RowSubtotal::GetTotalTime(bool countTicked) {
 
 Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded,
                                     bool countTicked) {
+    return GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, countTicked,
+                         [](Session& s) { return s.GetMoney(true, true); });
+}
+
+Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded, bool countTicked,
+                                    const std::function<Currency(Session&)>& moneyOf) {
     try {
         Currency total;
-        for (const auto& [uid, s] : Sessions.entries()) {
+        // A day's or a project's sessions lie scattered in memory: the
+        // processor is asked for those a few places ahead while one is read.
+        constexpr int kAhead = 6;
+        const auto entries = Sessions.entries();
+        auto ahead = entries.begin();
+        for (int i = 0; i < kAhead && ahead != entries.end(); ++i, ++ahead)
+            Session::Prefetch(ahead->second.get());
+        for (const auto& [uid, s] : entries) {
+            if (ahead != entries.end()) {
+                Session::Prefetch(ahead->second.get());
+                ++ahead;
+            }
             if (!s)
                 continue;
             if (!countTicked && s->GetTicked())
@@ -770,7 +787,7 @@ Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leave
                 continue;
             if (leaveOutTaxIncluded && s->ExpenseIncludesTax())
                 continue;
-            total += s->GetMoney(true, true);
+            total += moneyOf(*s);
         }
         return total;
     } catch (...) {

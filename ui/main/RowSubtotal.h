@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -332,6 +333,10 @@ public:
     int64_t GetTotalTime(bool countTicked);
     Currency GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded,
                            bool countTicked);
+    // The same total with each session's money as moneyOf gives it, for a
+    // caller that keeps the amounts it has read (see GetSelectedAsText).
+    Currency GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded, bool countTicked,
+                           const std::function<Currency(::Session&)>& moneyOf);
     std::shared_ptr<::Session> GetTimingSession() const;
     std::shared_ptr<::Session> GetTopmostSession() const;
     void UpdateTimingStatus();

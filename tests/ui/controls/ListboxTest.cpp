@@ -42,6 +42,9 @@ TEST(ListboxTest, LineIndexFollowsRandomInsertsRemovalsAndMoves) {
                 ASSERT_EQ(list.Cell(int(i), 0), QString::number(expected[i]->id));
                 ASSERT_EQ(list.RowOf(expected[i].get()), int(i));
             }
+            // Read on with gaps, within blocks and across them.
+            for (size_t i = 0; i < expected.size(); i += 7)
+                ASSERT_EQ(list.Model()->textView(int(i), 0), QString::number(expected[i]->id)) << i;
         } else {
             const size_t i = random() % expected.size();
             ASSERT_EQ(list.RowOf(expected[i].get()), int(i));

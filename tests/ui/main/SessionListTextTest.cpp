@@ -6,6 +6,11 @@
 
 #include "tests/support/TestFiles.h"
 
+#include "core/utils/UtilsDates.h"
+#include "ui/controls/Number.h"
+
+#include <map>
+
 namespace {
 
 class SessionListTextTest : public SessionListEditFixture {
@@ -141,6 +146,35 @@ TEST_F(SessionListTextTest, SumsAndSubtotalAmountsStayExact) {
         if (!s->Invisible() && list->HaveSession(s))
             all += s->GetMoney(true, true);
     EXPECT_EQ(lines.last().split('\t')[7], Number::Shared().FormatMoney(all, false, true));
+}
+
+TEST_F(SessionListTextTest, EachLineReadsItsOwnDurationAndAmountAmongMoreThanAThousandDistinctOnes) {
+    // So many distinct durations, amounts and end times that the texts kept
+    // while a long list is written push each other out: each line still
+    // carries its own.
+    std::map<QString, std::shared_ptr<Session>> byUid;
+    for (int i = 0; i < 1200; ++i) {
+        const QByteArray uid = "S-M" + QByteArray::number(i);
+        byUid[QString::fromLatin1(uid)] =
+            add(alpha, 2025, 1 + i % 12, 1 + i % 28, 9, 60 * (i + 1) + i % 60, uid.constData(), "many");
+    }
+    deliver();
+    list->UpdateSessions();
+    list->mSelectAll();
+    int checked = 0;
+    for (const QString& line : text(false, false, false, 4, "", 1, false, true).split('\n')) {
+        const QStringList fields = line.split('\t');
+        const auto it = byUid.find(fields[0]);
+        if (it == byUid.end())
+            continue;
+        const auto& s = it->second;
+        ASSERT_EQ(fields.size(), 11) << line.toStdString();
+        EXPECT_EQ(fields[6], Utils::ShortTimeWorking(s->EndTime())) << line.toStdString();
+        EXPECT_EQ(fields[7], Number::Shared().FormatTime(s->GetTimeDisplay(), 4)) << line.toStdString();
+        EXPECT_EQ(fields[8], Number::Shared().FormatMoney(s->GetMoney(true, true), false, true)) << line.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1200);
 }
 
 TEST_F(SessionListTextTest, AStoredDurationFormatOutsideTheThreeLeavesDurationsEmpty) {
