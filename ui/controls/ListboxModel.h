@@ -26,7 +26,8 @@ class RowParent;
 // While announcing is off (the list is being built), the model tells the
 // view nothing line by line; turning it on again ends with one model reset.
 // Outside of that, an insert or a removal is announced as such, and a cell
-// write as a change of that cell. Main thread.
+// write as a change of that cell. Main thread; lines reached through a
+// LineView may be read on other threads while nothing changes the model.
 class ListboxModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -64,11 +65,36 @@ public:
     // The first (upper) line whose row tag is this very object; -1 for none.
     int lineOf(const RowParent* tag) const;
 
-    // Calls f(row, tag) for the lines first to last in order, walking the
+private:
+    struct Line;
+
+public:
+    // A line as a walk reads it in place: its row tag, texts and cell tags.
+    // It reads no row number and so does not go through the look-up of the
+    // row-numbered accessors and the line they keep: walks on other threads
+    // may read lines this way while nothing changes the model.
+    class LineView {
+    public:
+        RowParent* tag() const;
+        // The cell's text; empty for a cell never written.
+        QStringView text(int column) const;
+        QVariant cellTag(int column) const;
+        // Asks the processor for the line record, then for its texts, ahead
+        // of reading them (the second once the record has arrived).
+        void prefetch() const { __builtin_prefetch(mLine); }
+        void prefetchTexts() const;
+
+    private:
+        friend class ListboxModel;
+        explicit LineView(const Line* line) : mLine(line) {}
+        const Line* mLine;
+    };
+
+    // Calls f(row, line) for the lines first to last in order, walking the
     // blocks straight through (no lookup per line); stops early when f
-    // returns false. The tag is the line's row tag, or null.
+    // returns false.
     template <class F>
-    void forEachTag(int first, int last, F&& f) const {
+    void forEachLine(int first, int last, F&& f) const {
         if (first < 0)
             first = 0;
         if (last >= int(mCount))
@@ -81,9 +107,14 @@ public:
         for (; b < mBlocks.size() && row <= last; ++b, offset = 0) {
             const std::vector<Line*>& lines = mBlocks[b]->lines;
             for (size_t i = size_t(offset); i < lines.size() && row <= last; ++i, ++row)
-                if (!f(row, lines[i]->tag.get()))
+                if (!f(row, LineView(lines[i])))
                     return;
         }
+    }
+    // The same with the line's row tag (or null) alone.
+    template <class F>
+    void forEachTag(int first, int last, F&& f) const {
+        forEachLine(first, last, [&f](int row, LineView line) { return f(row, line.tag()); });
     }
 
     QString text(int row, int column) const;
@@ -215,3 +246,23 @@ private:
     std::vector<int> mColumnType;
     bool mAnnouncing = true;
 };
+
+inline RowParent* ListboxModel::LineView::tag() const {
+    return mLine->tag.get();
+}
+
+inline QStringView ListboxModel::LineView::text(int column) const {
+    const QString* text = mLine->findText(column);
+    return text ? QStringView(*text) : QStringView();
+}
+
+inline QVariant ListboxModel::LineView::cellTag(int column) const {
+    const int at = mLine->findExtra(column);
+    return at < 0 ? QVariant() : mLine->extras[at];
+}
+
+inline void ListboxModel::LineView::prefetchTexts() const {
+    __builtin_prefetch(mLine->texts);
+    __builtin_prefetch(mLine->extras);
+}
+

@@ -187,17 +187,60 @@ std::optional<Date> SessionBox_o::GetLowDate(bool tickedCount) {
     }
 }
 
+std::pair<std::optional<Date>, std::optional<Date>> SessionBox_o::GetDateRange(bool tickedCount) {
+    const bool lowFromSessions = !LowDate || LowDate->TotalSeconds() < 1;
+    const bool highFromSessions = !HighDate || HighDate->Year() >= 2500;
+    if (!lowFromSessions || !highFromSessions)
+        return {GetLowDate(tickedCount), GetHighDate(tickedCount)};
+    try {
+        Date low, high;
+        sessionBounds(tickedCount, &low, &high);
+        return {low, high};
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("SessionBox_o.GetDateRange"), 3, std::current_exception());
+        return {};
+    }
+}
+
+void SessionBox_o::sessionBounds(bool tickedCount, Date* low, Date* high) {
+    ::SafetyLock::Hold hold(SafetyLock);
+    // Sessions in the future leave the earliest at now; with no session the
+    // latest is now as well.
+    const Date now = Date::now();
+    Date earliest = now;
+    Date latest = now;
+    latest.SetYear(1940);
+    // The sessions lie scattered in memory: the processor is asked for the
+    // ones a few places ahead while one is read.
+    constexpr size_t kAhead = 8;
+    const auto first = mySessions.begin();
+    const size_t count = size_t(mySessions.end() - first);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            if (const Session* ahead = first[ptrdiff_t(i + kAhead)].get()) {
+                __builtin_prefetch(&ahead->TheDate());
+                __builtin_prefetch(ahead);
+            }
+        const Session* s = first[ptrdiff_t(i)].get();
+        if (!s || s->Invisible() || (!tickedCount && s->GetTicked()))
+            continue;
+        const Date& date = s->TheDate();
+        if (low && date < earliest)
+            earliest = date;
+        if (high && date > latest)
+            latest = date;
+    }
+    if (low)
+        *low = earliest;
+    if (high)
+        *high = latest.Year() == 1940 ? now : latest;
+}
+
 std::optional<Date> SessionBox_o::GetSessionLowDate(bool tickedCount) {
     try {
-        ::SafetyLock::Hold hold(SafetyLock);
-        // Sessions in the future leave the earliest at now.
-        Date low = Date::now();
-        for (const auto& s : mySessions) {
-            if (!s || s->Invisible() || (!tickedCount && s->GetTicked()))
-                continue;
-            if (s->TheDate() < low)
-                low = s->TheDate();
-        }
+        Date low;
+        sessionBounds(tickedCount, &low, nullptr);
         return low;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -208,18 +251,8 @@ std::optional<Date> SessionBox_o::GetSessionLowDate(bool tickedCount) {
 
 std::optional<Date> SessionBox_o::GetSessionHighDate(bool tickedCount) {
     try {
-        ::SafetyLock::Hold hold(SafetyLock);
-        Date high = Date::now();
-        high.SetYear(1940);
-        for (const auto& s : mySessions) {
-            if (!s || s->Invisible() || (!tickedCount && s->GetTicked()))
-                continue;
-            if (s->TheDate() > high)
-                high = s->TheDate();
-        }
-        // No session: the current moment.
-        if (high.Year() == 1940)
-            return Date::now();
+        Date high;
+        sessionBounds(tickedCount, nullptr, &high);
         return high;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -19,11 +19,16 @@
 #include "ui/main/RowSubtotal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <thread>
 #include <typeinfo>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -42,13 +47,62 @@ QString usDate(const Date& d) {
         .arg(d.Year());
 }
 
-// The characters of one text, written through a pointer into the string's
-// own buffer: a line of a long export is a dozen short pieces, and each
-// piece costs a copy and a bounds check, nothing more. The string holds
-// room past the written part until finish() cuts it to what was written.
+// A part of a long text, written by a thread of its own, in pages mapped
+// for it alone and given back to the system as soon as the part is copied
+// into the whole text. Kept by the allocator instead, the memory a thread
+// freed would stay with that thread's arena, and the whole text and all
+// its parts would be held at once.
+class PagedText {
+public:
+    PagedText() = default;
+    PagedText(const PagedText&) = delete;
+    PagedText& operator=(const PagedText&) = delete;
+    ~PagedText() { release(); }
+
+    QStringView view() const { return QStringView(mData, mSize); }
+    // Room for at least this many characters, the first `written` of them
+    // kept; throws std::bad_alloc. (Pages mapped afresh and copied rather
+    // than moved by mremap, which thread checkers do not follow.)
+    char16_t* resize(qsizetype characters, qsizetype written) {
+        const size_t bytes = (size_t(characters) * sizeof(char16_t) + kPage - 1) / kPage * kPage;
+        if (bytes <= mBytes)
+            return mData;
+        void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            throw std::bad_alloc();
+        if (mData) {
+            std::memcpy(pages, mData, size_t(written) * sizeof(char16_t));
+            munmap(mData, mBytes);
+        }
+        mData = static_cast<char16_t*>(pages);
+        mBytes = bytes;
+        return mData;
+    }
+    void setSize(qsizetype characters) { mSize = characters; }
+    void release() {
+        if (mData)
+            munmap(mData, mBytes);
+        mData = nullptr;
+        mBytes = 0;
+        mSize = 0;
+    }
+
+private:
+    static constexpr size_t kPage = 4096;
+    char16_t* mData = nullptr;
+    size_t mBytes = 0;
+    qsizetype mSize = 0;
+};
+
+// The characters of one text, written through a pointer into its own
+// buffer (a string's, or a part's pages): a line of a long export is a
+// dozen short pieces, and each piece costs a copy and a bounds check,
+// nothing more. The buffer holds room past the written part until
+// finish() cuts it to what was written.
 class TextBuffer {
 public:
-    explicit TextBuffer(QString& text) : mText(text) { grow(1024); }
+    explicit TextBuffer(QString& text) : mText(&text) { grow(1024); }
+    explicit TextBuffer(PagedText& part) : mPart(&part) { grow(1024); }
     TextBuffer(const TextBuffer&) = delete;
     TextBuffer& operator=(const TextBuffer&) = delete;
 
@@ -73,21 +127,31 @@ public:
     // A piece already made room for.
     char16_t* at() { return mAt; }
     void advance(qsizetype n) { mAt += n; }
-    void finish() { mText.resize(size()); }
+    void finish() {
+        if (mText)
+            mText->resize(size());
+        else
+            mPart->setSize(size());
+    }
 
 private:
     void grow(qsizetype more) {
         const qsizetype used = size();
         const qsizetype capacity = std::max<qsizetype>((mEnd - mBegin) * 2, used + more);
-        // Grown by resize: a large buffer moves as one block (never the
-        // written part character by character), and the part not yet
-        // written is never touched.
-        mText.resize(capacity);
-        mBegin = reinterpret_cast<char16_t*>(mText.data());
+        if (mText) {
+            // Grown by resize: a large buffer moves as one block (never the
+            // written part character by character), and the part not yet
+            // written is never touched.
+            mText->resize(capacity);
+            mBegin = reinterpret_cast<char16_t*>(mText->data());
+        } else {
+            mBegin = mPart->resize(capacity, used);
+        }
         mAt = mBegin + used;
         mEnd = mBegin + capacity;
     }
-    QString& mText;
+    QString* mText = nullptr;
+    PagedText* mPart = nullptr;
     char16_t* mBegin = nullptr;
     char16_t* mAt = nullptr;
     char16_t* mEnd = nullptr;
@@ -340,7 +404,296 @@ private:
     std::vector<Slot> mSlots;
 };
 
+// A row only the calling thread may read, met by a thread writing a part of
+// the rows: a line without its row object or with a row object of another
+// kind (asked for its session), a session without its category (reading it
+// records the store's "No Category") or without its identifier (reading it
+// makes one). The calling thread then writes all rows itself.
+struct CallingThreadOnly {};
+
+// A taken row: its number, its line and the row object the line holds.
+struct Taken {
+    int row;
+    ListboxModel::LineView line;
+    RowParent* tag;
+};
+
+// What every row's line reads and nothing changes while the text is built.
+struct RowsSetup {
+    const QString& separator;
+    const Number& format;
+    int64_t durationCode;
+    int64_t dateCode;
+    bool moneySymbol;
+    bool combine;
+    bool identifier;
+    int filler;          // empty fields between a subtotal's name and its duration
+    int projectColumn;   // where a subtotal's name stands; -1 when the list has none
+    int durationColumn;  // where a subtotal's seconds are; -1: asked of the list
+};
+
+// The session lines' duration and money, for the grand-total line.
+struct Sums {
+    int64_t seconds = 0;
+    Currency money;
+    Sums& operator+=(const Sums& other) {
+        seconds += other.seconds;
+        money += other.money;
+        return *this;
+    }
+};
+
+// Writes taken rows as lines. One for each thread writing: it keeps the
+// texts it formatted, the money it read and the kinds of rows it met, from
+// one part of the rows to the next.
+class RowsWriter {
+public:
+    // Off the calling thread a row only that thread may read throws
+    // CallingThreadOnly; on it, such a row is read as it stands.
+    RowsWriter(const RowsSetup& setup, SessionBox_o* list, bool offThread)
+        : mSetup(setup),
+          mList(list),
+          mOffThread(offThread),
+          mTexts(setup.format, setup.durationCode, setup.moneySymbol),
+          mMoneyOf([this](Session& s) { return mAmounts.of(s); }) {}
+
+    void write(const Taken* rows, size_t count, TextBuffer& buffer, Sums& sums) {
+        LineWriter out(buffer, mSetup.separator);
+        int sessionLines = 0;
+        // The rows, their lines, objects and sessions lie scattered in
+        // memory; the processor is asked for each a few rows ahead.
+        constexpr size_t kLinesAhead = 20, kTagsAhead = 16, kSubtotalsAhead = 12, kSessionsAhead = 8,
+                         kNotesAhead = 4;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kLinesAhead < count)
+                rows[i + kLinesAhead].line.prefetch();
+            if (i + kTagsAhead < count && rows[i + kTagsAhead].tag) {
+                const char* object = reinterpret_cast<const char*>(rows[i + kTagsAhead].tag);
+                __builtin_prefetch(object);
+                __builtin_prefetch(object + 64);
+                __builtin_prefetch(object + sizeof(RowData) - 1);
+            }
+            if (i + kSubtotalsAhead < count) {
+                const Taken& ahead = rows[i + kSubtotalsAhead];
+                if (ahead.tag && mKinds.of(ahead.tag) == RowKinds::Subtotal) {
+                    const char* object = reinterpret_cast<const char*>(ahead.tag);
+                    for (size_t at = 0; at < sizeof(RowSubtotal); at += 64)
+                        __builtin_prefetch(object + at);
+                    ahead.line.prefetchTexts();
+                }
+            }
+            if (i + kSessionsAhead < count)
+                Session::Prefetch(sessionAhead(rows[i + kSessionsAhead].tag));
+            if (i + kNotesAhead < count)
+                if (const Session* ahead = sessionAhead(rows[i + kNotesAhead].tag))
+                    __builtin_prefetch(ahead->Comment().constData());
+            const Taken& taken = rows[i];
+            RowParent* tag = taken.tag;
+            if (!tag) {
+                if (mOffThread)
+                    throw CallingThreadOnly();
+                Debug::Warning(QString::number(taken.row) + QStringLiteral(" row had no RowData"), 3);
+                out.blank();
+                continue;
+            }
+            // A subtotal row and a blank line have no session of their own.
+            // A session row's session is read where the row holds it,
+            // without a count taken on it for every row.
+            std::shared_ptr<Session> held;
+            Session* s = nullptr;
+            RowSubtotal* subtotal = nullptr;
+            switch (mKinds.of(tag)) {
+            case RowKinds::SessionRow:
+                s = static_cast<RowData*>(tag)->Session.get();
+                break;
+            case RowKinds::Subtotal:
+                subtotal = static_cast<RowSubtotal*>(tag);
+                break;
+            case RowKinds::Blank:
+                break;
+            case RowKinds::Other:
+                if (mOffThread)
+                    throw CallingThreadOnly();
+                held = tag->GetSession();
+                s = held.get();
+                break;
+            }
+            if (!s) {
+                if (!subtotal) {
+                    out.blank();
+                    continue;
+                }
+                if (subtotal->Level() == 1)
+                    out.blank();
+                // The amount the row's money cell shows, from the row's own
+                // total rather than read back from the shown text.
+                const Currency amount = subtotal->GetTotalMoney(true, true, false, true, mMoneyOf);
+                if (mSetup.identifier)
+                    out.empty(1);
+                out.field(mSetup.projectColumn >= 0 ? taken.line.text(mSetup.projectColumn) : QStringView());
+                out.empty(mSetup.filler);
+                out.field(subtotalHours(taken));
+                out.field(mTexts.money(amount));
+                out.empty(2);
+                out.end();
+                continue;
+            }
+            if (mOffThread && (!s->CategoryHeld() || (mSetup.identifier && s->UID.isEmpty())))
+                throw CallingThreadOnly();
+            sums.seconds += s->GetTimeRounded();
+            const Currency amount = mAmounts.of(*s);
+            sums.money += amount;
+            const Project* project = s->ProjectHeld().get();
+            const cEmployee* member = s->EmployeeHeld().get();
+            // A session without a category of its own reads the store's
+            // "No Category" (and keeps it) as its category.
+            const Category* category = s->CategoryHeld() ? s->CategoryHeld().get() : s->TheCategory().get();
+            if (!project || !member || !category)
+                throw NilObjectException(QStringLiteral("session without project, team member or category"));
+            // A list names a few team members; each name is read once.
+            if (member != mLastMember) {
+                mLastMember = member;
+                mMemberName = member->GetName();
+            }
+            if (mSetup.identifier)
+                out.field(s->GetUID());
+            out.field(project->JobNumber());
+            out.field(project->Name());
+            out.field(mMemberName);
+            const Date start = s->TheDate();
+            const Date end = s->EndTime();
+            const int64_t dateCode = mSetup.dateCode;
+            if (dateCode == 0 && mSetup.combine) {
+                out.field(start.SQLDateTime());
+                out.field(end.SQLDateTime());
+            } else if (dateCode >= 0 && dateCode <= 2) {
+                if (mSetup.combine) {
+                    out.field(mTexts.date(start, dateCode), mTexts.time(start));
+                    out.field(mTexts.date(end, dateCode), mTexts.time(end));
+                } else {
+                    out.field(mTexts.date(start, dateCode));
+                    out.field(mTexts.time(start));
+                    out.field(mTexts.time(end));
+                }
+            }
+            out.field(mTexts.duration(s->GetTimeDisplay()));
+            out.field(mTexts.money(amount));
+            out.field(category->Name());
+            out.note(s->Comment());
+            out.end();
+            // Room for the rows still to come at the length of the lines so
+            // far, so that a long text is not copied again and again as it
+            // grows.
+            if (++sessionLines == 256 && count > i + 1)
+                buffer.reserve((buffer.size() / qsizetype(i + 1) + 1) * qsizetype(count - i - 1) * 9 / 8);
+        }
+    }
+
+private:
+    // The session a row object holds, for the walk ahead of the rows: a
+    // session row's, without a call or a count taken on it.
+    const Session* sessionAhead(RowParent* tag) {
+        return tag && mKinds.of(tag) == RowKinds::SessionRow ? static_cast<RowData*>(tag)->Session.get() : nullptr;
+    }
+    // A subtotal row's duration as GetSubTotal gives it, each distinct one
+    // formatted once.
+    QString subtotalHours(const Taken& taken) {
+        if (mSetup.durationColumn < 0)
+            return mList->GetSubTotal(taken.row, QStringLiteral("HOURS"), mSetup.separator, mSetup.durationCode)
+                .trimmed();
+        try {
+            return mTexts.subtotalDuration(taken.line.cellTag(mSetup.durationColumn).toLongLong());
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("SessionBox_o.GetSubTotal"), 3, std::current_exception());
+            return QString();
+        }
+    }
+
+    const RowsSetup& mSetup;
+    SessionBox_o* const mList;
+    const bool mOffThread;
+    Texts mTexts;
+    RowKinds mKinds;
+    MoneyMemo mAmounts;
+    const std::function<Currency(Session&)> mMoneyOf;
+    const cEmployee* mLastMember = nullptr;
+    QString mMemberName;
+};
+
+// A long list's rows are written by several threads at once: each takes the
+// next part of the rows, writes it into a text of its own, and the parts
+// are joined in order. Reading a list's rows, sessions and stores changes
+// nothing in them, except the rows that throw CallingThreadOnly; the
+// calling thread waits for the others, so nothing else changes them
+// meanwhile. Lists shorter than this are written at once.
+constexpr size_t kRowsForThreads = 4096;
+
+// The number of parts written; 0 when no part was written because of a row
+// only the calling thread may read, or a failure: the caller then writes
+// every row itself (and logs what it meets, as ever).
+size_t writeOnThreads(const std::vector<Taken>& taken, const RowsSetup& setup, unsigned threadsAtMost,
+                      TextBuffer& buffer, Sums& sums) {
+    const size_t count = taken.size();
+    const unsigned threads =
+        std::min(threadsAtMost ? threadsAtMost : std::max(std::thread::hardware_concurrency(), 1u), 8u);
+    if (count < kRowsForThreads || threads < 2)
+        return 0;
+    // Several parts for each thread, so that a thread slowed by other work
+    // on the machine leaves its share to the others.
+    const size_t parts = size_t(threads) * 4;
+    const size_t partRows = (count + parts - 1) / parts;
+    std::vector<PagedText> texts(parts);
+    std::vector<Sums> partSums(parts);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        try {
+            RowsWriter writer(setup, nullptr, true);
+            for (size_t part = next++; part < parts && !failed; part = next++) {
+                const size_t from = part * partRows;
+                if (from >= count)
+                    break;
+                TextBuffer out(texts[part]);
+                writer.write(taken.data() + from, std::min(partRows, count - from), out, partSums[part]);
+                out.finish();
+            }
+        } catch (...) {
+            failed = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    try {
+        for (unsigned i = 1; i < threads; ++i)
+            helpers.emplace_back(work);
+    } catch (...) {
+        // The threads started do their share, this one the rest; none is
+        // left running past this function.
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failed)
+        return 0;
+    qsizetype length = 0;
+    for (const PagedText& text : texts)
+        length += text.view().size();
+    // With room for the grand-total line, which would otherwise move the
+    // whole text to a buffer twice its size.
+    buffer.reserve(length + 1024);
+    for (size_t part = 0; part < parts; ++part) {
+        buffer.append(texts[part].view());
+        texts[part].release();  // each part given back once copied
+        sums += partSums[part];
+    }
+    return parts;
+}
+
 }  // namespace
+
+unsigned SessionBox_o::TextThreads = 0;
+unsigned SessionBox_o::LastTextParts = 0;
 
 QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
                                         const QString& separatorGiven, int64_t dateCode, bool combine,
@@ -369,9 +722,7 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             throw NilObjectException(QStringLiteral("no column list"));
         const ::ColumnList& c = *ColumnList;
         const Number& format = Number::Shared();
-        const int filler = combine ? 4 : 5;
         const int rows = ListCount();
-        Texts texts(format, durationCode, moneySymbol);
 
         // The selection read once rather than asked row by row.
         std::vector<char> selected(size_t(rows), 0);
@@ -382,18 +733,15 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                 ++selectedCount;
             }
 
-        // The rows taken, in order, each with the row object its line holds:
-        // no look-up of a line by its number for every row. A tight walk,
-        // so that the processor reaches many scattered lines at once.
-        struct Taken {
-            int row;
-            RowParent* tag;
-        };
+        // The rows taken, in order, each with its line and the row object
+        // the line holds: no look-up of a line by its number for every row.
+        // A tight walk, so that the processor reaches many scattered lines
+        // at once.
         std::vector<Taken> taken;
         taken.reserve(size_t(selectedCount));
-        Model()->forEachTag(0, rows - 1, [&](int row, RowParent* tag) {
+        Model()->forEachLine(0, rows - 1, [&](int row, ListboxModel::LineView line) {
             if (selected[size_t(row)] || Cell(row, int(c.Selected)) == hSelected)
-                taken.push_back({row, tag});
+                taken.push_back({row, line, line.tag()});
             return true;
         });
         if (taken.empty())
@@ -401,11 +749,9 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
 
         QString text;
         TextBuffer buffer(text);
-        LineWriter out(buffer, separator);
         // Once there is a first line, the header above it.
         if (header) {
-            const std::optional<Date> low = GetLowDate(!HideTicked);
-            const std::optional<Date> high = GetHighDate(!HideTicked);
+            const auto [low, high] = GetDateRange(!HideTicked);
             const QString range = (low ? Utils::ShortDateWorking(*low) : QString()) + QStringLiteral(" to ") +
                                   (high ? Utils::ShortDateWorking(*high) : QString());
             QString name;
@@ -417,166 +763,46 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                     throw NilObjectException(QStringLiteral("no project"));
                 name = project->Name();
             }
+            LineWriter out(buffer, separator);
             out.field(QString(name + QStringLiteral(": ") + range));
             out.end();
         }
 
-        int64_t seconds = 0;
-        Currency money;
-        int sessionLines = 0;
-        // A list names a few team members; each name is read once.
-        const cEmployee* lastMember = nullptr;
-        QString memberName;
-        // A subtotal row's duration as GetSubTotal gives it, each distinct
-        // one formatted once.
-        const auto subtotalHours = [&](int row) -> QString {
-            if (durationCode == -1 || int(c.Duration) < 0 || int(c.Duration) >= ColumnCount())
-                return GetSubTotal(row, QStringLiteral("HOURS"), separator, durationCode).trimmed();
-            try {
-                return texts.subtotalDuration(CellTag(row, int(c.Duration)).toLongLong());
-            } catch (...) {
-                rethrowIfEnding(std::current_exception());
-                Debug::WarningFor(QStringLiteral("SessionBox_o.GetSubTotal"), 3, std::current_exception());
-                return QString();
-            }
-        };
-        // A subtotal row's name as its cell shows it (none from a column the
-        // list lacks), read where the line holds it.
-        const bool projectColumn = int(c.Project) >= 0 && int(c.Project) < ColumnCount();
-        RowKinds kinds;
-        // The session a row object holds, for the walk ahead of the rows:
-        // a session row's, without a call or a count taken on it.
-        const auto sessionAhead = [&kinds](RowParent* tag) -> const Session* {
-            return tag && kinds.of(tag) == RowKinds::SessionRow ? static_cast<RowData*>(tag)->Session.get()
-                                                                 : nullptr;
-        };
-        MoneyMemo amounts;
-        const std::function<Currency(Session&)> moneyOf = [&amounts](Session& s) { return amounts.of(s); };
-        // The rows, their objects and their sessions lie scattered in
-        // memory; the processor is asked for each a few rows ahead.
-        constexpr size_t kTagsAhead = 16, kSubtotalsAhead = 12, kSessionsAhead = 8, kNotesAhead = 4;
-        const size_t count = taken.size();
-        for (size_t i = 0; i < count; ++i) {
-            if (i + kTagsAhead < count && taken[i + kTagsAhead].tag) {
-                const char* object = reinterpret_cast<const char*>(taken[i + kTagsAhead].tag);
-                __builtin_prefetch(object);
-                __builtin_prefetch(object + 64);
-                __builtin_prefetch(object + sizeof(RowData) - 1);
-            }
-            if (i + kSubtotalsAhead < count) {
-                RowParent* ahead = taken[i + kSubtotalsAhead].tag;
-                if (ahead && kinds.of(ahead) == RowKinds::Subtotal) {
-                    const char* object = reinterpret_cast<const char*>(ahead);
-                    for (size_t at = 0; at < sizeof(RowSubtotal); at += 64)
-                        __builtin_prefetch(object + at);
-                }
-            }
-            if (i + kSessionsAhead < count)
-                Session::Prefetch(sessionAhead(taken[i + kSessionsAhead].tag));
-            if (i + kNotesAhead < count)
-                if (const Session* ahead = sessionAhead(taken[i + kNotesAhead].tag))
-                    __builtin_prefetch(ahead->Comment().utf16());
-            const int row = taken[i].row;
-            RowParent* tag = taken[i].tag;
-            if (!tag) {
-                Debug::Warning(QString::number(row) + QStringLiteral(" row had no RowData"), 3);
-                out.blank();
-                continue;
-            }
-            // A subtotal row and a blank line have no session of their own.
-            // A session row's session is read where the row holds it,
-            // without a count taken on it for every row.
-            std::shared_ptr<Session> held;
-            Session* s = nullptr;
-            RowSubtotal* subtotal = nullptr;
-            switch (kinds.of(tag)) {
-            case RowKinds::SessionRow:
-                s = static_cast<RowData*>(tag)->Session.get();
-                break;
-            case RowKinds::Subtotal:
-                subtotal = static_cast<RowSubtotal*>(tag);
-                break;
-            case RowKinds::Blank:
-                break;
-            case RowKinds::Other:
-                held = tag->GetSession();
-                s = held.get();
-                break;
-            }
-            if (!s) {
-                if (!subtotal) {
-                    out.blank();
-                    continue;
-                }
-                if (subtotal->Level() == 1)
-                    out.blank();
-                // The amount the row's money cell shows, from the row's own
-                // total rather than read back from the shown text.
-                const Currency amount = subtotal->GetTotalMoney(true, true, false, true, moneyOf);
-                if (identifier)
-                    out.empty(1);
-                out.field(projectColumn ? Model()->textView(row, int(c.Project)) : QStringView());
-                out.empty(filler);
-                out.field(subtotalHours(row));
-                out.field(texts.money(amount));
-                out.empty(2);
-                out.end();
-                continue;
-            }
-            seconds += s->GetTimeRounded();
-            const Currency amount = amounts.of(*s);
-            money += amount;
-            const Project* project = s->ProjectHeld().get();
-            const cEmployee* member = s->EmployeeHeld().get();
-            // A session without a category of its own reads the store's
-            // "No Category" (and keeps it) as its category.
-            const Category* category = s->CategoryHeld() ? s->CategoryHeld().get() : s->TheCategory().get();
-            if (!project || !member || !category)
-                throw NilObjectException(QStringLiteral("session without project, team member or category"));
-            if (member != lastMember) {
-                lastMember = member;
-                memberName = member->GetName();
-            }
-            if (identifier)
-                out.field(s->GetUID());
-            out.field(project->JobNumber());
-            out.field(project->Name());
-            out.field(memberName);
-            const Date start = s->TheDate();
-            const Date end = s->EndTime();
-            if (dateCode == 0 && combine) {
-                out.field(start.SQLDateTime());
-                out.field(end.SQLDateTime());
-            } else if (dateCode >= 0 && dateCode <= 2) {
-                if (combine) {
-                    out.field(texts.date(start, dateCode), texts.time(start));
-                    out.field(texts.date(end, dateCode), texts.time(end));
-                } else {
-                    out.field(texts.date(start, dateCode));
-                    out.field(texts.time(start));
-                    out.field(texts.time(end));
-                }
-            }
-            out.field(texts.duration(s->GetTimeDisplay()));
-            out.field(texts.money(amount));
-            out.field(category->Name());
-            out.note(s->Comment());
-            out.end();
-            // Room for the rows still to come at the length of the lines so
-            // far, so that a long text is not copied again and again as it
-            // grows.
-            if (++sessionLines == 256 && count > i + 1)
-                buffer.reserve((buffer.size() / qsizetype(i + 1) + 1) * qsizetype(count - i - 1) * 9 / 8);
+        const auto inList = [this](int column) { return column >= 0 && column < ColumnCount() ? column : -1; };
+        // A subtotal row's duration from the seconds its duration cell
+        // keeps, unless the list has no such cell or the mode is the
+        // list's own: then as the list gives it.
+        const RowsSetup setup{separator,
+                              format,
+                              durationCode,
+                              dateCode,
+                              moneySymbol,
+                              combine,
+                              identifier,
+                              combine ? 4 : 5,
+                              inList(int(c.Project)),
+                              durationCode == -1 ? -1 : inList(int(c.Duration))};
+        Sums sums;
+        // Off this thread the rows read the preferences the program has
+        // (never the defaults made at a first reading) and never ask the
+        // list for a subtotal's duration.
+        const bool threadsMay = app && app->Prefs && setup.durationColumn >= 0;
+        LastTextParts = threadsMay ? unsigned(writeOnThreads(taken, setup, TextThreads, buffer, sums)) : 0;
+        if (LastTextParts == 0) {
+            RowsWriter writer(setup, this, false);
+            writer.write(taken.data(), taken.size(), buffer, sums);
+            LastTextParts = 1;
         }
         // The text is built here and never holds a grand-total line yet, so
         // the user's own words at its end cannot stand in for one.
         if (total) {
+            LineWriter out(buffer, separator);
             if (identifier)
                 out.empty(1);
             out.field(QStringLiteral("Grand Total"));
-            out.empty(filler);
-            out.field(format.FormatTime(seconds, durationCode));
-            out.field(format.FormatMoney(money, moneySymbol, true));
+            out.empty(setup.filler);
+            out.field(format.FormatTime(sums.seconds, durationCode));
+            out.field(format.FormatMoney(sums.money, moneySymbol, true));
             out.empty(2);
             out.end();
         }

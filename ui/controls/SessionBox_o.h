@@ -153,6 +153,8 @@ public:
     std::optional<Date> GetHighDate(bool tickedCount);
     std::optional<Date> GetSessionLowDate(bool tickedCount);
     std::optional<Date> GetSessionHighDate(bool tickedCount);
+    // GetLowDate and GetHighDate together, the sessions read once.
+    std::pair<std::optional<Date>, std::optional<Date>> GetDateRange(bool tickedCount);
 
     // ---- project, category and team-member sets ----
     void AddAllProjects();
@@ -541,9 +543,16 @@ public:
     static int BudgetMouseOverRow;
 
     // The taken rows as delimited text ("\n" line ends); empty when nothing
-    // is taken or on failure.
+    // is taken or on failure. A long list's rows are written by several
+    // threads at once, in parts joined in order.
     QString GetSelectedAsText(bool header, bool total, bool moneySymbol, int64_t durationCode,
                               const QString& separator, int64_t dateCode, bool combine, bool identifier);
+    // The threads that write a long list's text: at most this many (0: as
+    // many as the machine runs at once, up to 8; 1: the calling thread
+    // alone). And the parts the last text's rows were written in: 1 when
+    // the calling thread wrote them all.
+    static unsigned TextThreads;
+    static unsigned LastTextParts;
 
     ::SafetyLock SafetyLock;
 
@@ -660,6 +669,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The earliest and the latest start among the list's visible sessions
+    // (ticked ones when asked), into whichever of the two is given, in one
+    // walk.
+    void sessionBounds(bool tickedCount, Date* low, Date* high);
     // The sessions of the selected session rows, top to bottom (the Edit
     // commands' reading of the selection).
     std::vector<std::shared_ptr<Session>> selectedSessionsForCommands();

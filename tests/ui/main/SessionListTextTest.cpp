@@ -1,7 +1,8 @@
 // The taken rows of a session list as delimited text, for every argument set
 // its callers pass, against a golden file; sums that stay exact; the comma
-// form quoting what would spread over columns; and the grand total that the
-// user's own words cannot suppress.
+// form quoting what would spread over columns; the grand total that the
+// user's own words cannot suppress; and a long list's text, written by
+// several threads, read as written by one.
 #include "tests/ui/main/SessionListEditFixture.h"
 
 #include "tests/support/TestFiles.h"
@@ -196,6 +197,108 @@ TEST_F(SessionListTextTest, AMarkedRowCountsAsTaken) {
     const QStringList lines = text(false, false, false, 4, "", 1, false, false).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith("\"b2\""));
+}
+
+// A list long enough for its text to be written by several threads: days
+// and projects as subtotals, a team member and notes changing from row to
+// row, notes with commas, quotes and line breaks.
+class LongSessionListTextTest : public SessionListTextTest {
+public:
+    static constexpr int kSessions = 4500;
+    void SetUp() override {
+        SessionListTextTest::SetUp();
+        const auto other = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Other Member"),
+                                                                        QStringLiteral("OM"));
+        // The list reloads once, after all sessions are there.
+        list->SetUpdate(false, false, false);
+        for (int i = 0; i < kSessions; ++i) {
+            const QByteArray uid = "S-L" + QByteArray::number(i);
+            const QString notes = i % 3 == 0   ? QStringLiteral("plain %1").arg(i)
+                                  : i % 3 == 1 ? QStringLiteral("with, \"quotes\" %1").arg(i)
+                                               : QStringLiteral("two\nlines %1").arg(i);
+            auto s = add(i % 2 ? alpha : beta, 2025, 1 + i % 12, 1 + i % 28, 8 + i % 9, 60 * (1 + i % 500) + i % 7,
+                         uid.constData(), notes);
+            if (i % 5 == 0)
+                s->SetEmployee(other);
+        }
+        deliver();
+        list->SetUpdate(true, false, false);
+        list->SubtotalList = {2, 1};
+        list->UpdateSessions();
+        list->mSelectAll();
+    }
+    void TearDown() override {
+        SessionBox_o::TextThreads = 0;
+        SessionListTextTest::TearDown();
+    }
+    QString written(unsigned threads, bool header, bool total, bool symbol, int64_t code, const QString& sep,
+                    int64_t date, bool combine, bool id) {
+        SessionBox_o::TextThreads = threads;
+        return text(header, total, symbol, code, sep, date, combine, id);
+    }
+};
+
+TEST_F(LongSessionListTextTest, SeveralThreadsWriteTheTextByteForByteAsOneDoes) {
+    ASSERT_GT(list->ListCount(), kSessions);
+    struct Case {
+        bool header, total, symbol;
+        int64_t code;
+        const char* separator;
+        int64_t date;
+        bool combine, identifier;
+    };
+    const Case cases[] = {
+        {true, true, true, 4, "", 1, false, false},
+        {true, true, false, 10, ",", 0, true, true},
+        {false, true, false, 11, ",", 2, true, false},
+        {true, false, true, 4, "\t", 2, false, true},
+        {true, true, false, -1, "; ", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        const QString separator = QString::fromLatin1(c.separator);
+        const QString one =
+            written(1, c.header, c.total, c.symbol, c.code, separator, c.date, c.combine, c.identifier);
+        EXPECT_EQ(SessionBox_o::LastTextParts, 1u);
+        // Every session has its line, and the grand total, when asked,
+        // stands last.
+        EXPECT_EQ(one.count(QStringLiteral("\"plain ")), kSessions / 3) << c.code;
+        if (c.total)
+            EXPECT_TRUE(one.section('\n', -2, -2).contains(QStringLiteral("Grand Total"))) << c.code;
+        for (const unsigned threads : {3u, 8u}) {
+            const QString many =
+                written(threads, c.header, c.total, c.symbol, c.code, separator, c.date, c.combine, c.identifier);
+            EXPECT_GT(SessionBox_o::LastTextParts, 1u) << threads;
+            EXPECT_EQ(many.size(), one.size()) << c.code << " " << threads;
+            EXPECT_TRUE(many == one) << c.code << " " << threads;
+        }
+    }
+}
+
+TEST_F(LongSessionListTextTest, ARowOnlyTheCallingThreadReadsLeavesTheWholeTextToIt) {
+    // A session whose category was never read: reading it records the
+    // store's "No Category", a change only the calling thread may make.
+    a1->Freeze = true;
+    a1->SetTheCategory(nullptr);
+    a1->Freeze = false;
+    ASSERT_EQ(a1->CategoryField(), nullptr);
+    const QString first = written(8, true, true, false, 4, QString(), 1, false, false);
+    EXPECT_EQ(SessionBox_o::LastTextParts, 1u);
+    const auto none = app->CatKeeper->GetNoCategory();
+    EXPECT_EQ(a1->CategoryField(), none);
+    EXPECT_TRUE(first.contains(QLatin1Char('\t') + none->Name() + QStringLiteral("\t\"a1\"\n")));
+    // With the category kept, the threads write the same text.
+    EXPECT_TRUE(written(8, true, true, false, 4, QString(), 1, false, false) == first);
+    EXPECT_GT(SessionBox_o::LastTextParts, 1u);
+
+    // A session without its identifier is given one when the identifiers
+    // are written.
+    a2->UID.clear();
+    const QString withIds = written(8, false, false, false, 4, QString(), 1, false, true);
+    EXPECT_EQ(SessionBox_o::LastTextParts, 1u);
+    ASSERT_FALSE(a2->UID.isEmpty());
+    EXPECT_TRUE(withIds.contains(QLatin1Char('\n') + a2->UID + QLatin1Char('\t')));
+    EXPECT_TRUE(written(8, false, false, false, 4, QString(), 1, false, true) == withIds);
+    EXPECT_GT(SessionBox_o::LastTextParts, 1u);
 }
 
 }  // namespace
