@@ -169,7 +169,7 @@ void SessionBox_o::SetLowDate(std::optional<Date> date, bool reload) {
 
 std::optional<Date> SessionBox_o::GetHighDate(bool tickedCount) {
     try {
-        if (!HighDate || HighDate->Year() >= 2500)
+        if (highDateFromSessions())
             return GetSessionHighDate(tickedCount);
         return HighDate;
     } catch (const std::exception& e) {
@@ -179,7 +179,7 @@ std::optional<Date> SessionBox_o::GetHighDate(bool tickedCount) {
 
 std::optional<Date> SessionBox_o::GetLowDate(bool tickedCount) {
     try {
-        if (!LowDate || LowDate->TotalSeconds() < 1)
+        if (lowDateFromSessions())
             return GetSessionLowDate(tickedCount);
         return LowDate;
     } catch (const std::exception& e) {
@@ -188,9 +188,7 @@ std::optional<Date> SessionBox_o::GetLowDate(bool tickedCount) {
 }
 
 std::pair<std::optional<Date>, std::optional<Date>> SessionBox_o::GetDateRange(bool tickedCount) {
-    const bool lowFromSessions = !LowDate || LowDate->TotalSeconds() < 1;
-    const bool highFromSessions = !HighDate || HighDate->Year() >= 2500;
-    if (!lowFromSessions || !highFromSessions)
+    if (!lowDateFromSessions() || !highDateFromSessions())
         return {GetLowDate(tickedCount), GetHighDate(tickedCount)};
     try {
         Date low, high;

@@ -669,6 +669,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Whether a date bound is read from the sessions: the list has none, or
+    // one that stands for no bound.
+    bool lowDateFromSessions() const { return !LowDate || LowDate->TotalSeconds() < 1; }
+    bool highDateFromSessions() const { return !HighDate || HighDate->Year() >= 2500; }
     // The earliest and the latest start among the list's visible sessions
     // (ticked ones when asked), into whichever of the two is given, in one
     // walk.
