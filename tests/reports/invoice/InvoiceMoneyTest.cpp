@@ -338,23 +338,23 @@ TEST_F(InvoiceMoney, TotalTimeIsTheRoundedTimeOfItsLines) {
         const char* name;
         bool details;
         std::vector<int64_t> kinds;
-        bool selectAll;
+        int selected;  // lines selected from the top; all visible items unless two or more
     };
     const Shape shapes[] = {
-        {"session lines", true, {}, false},
-        {"summary by category", false, {3}, false},
-        {"every session line selected", true, {}, true},
+        {"session lines", true, {}, 0},
+        {"session lines, one of them selected", true, {}, 1},
+        {"summary by category", false, {3}, 0},
+        {"every session line selected", true, {}, 6},
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
         fill(s.details, s.kinds);
-        if (s.selectAll) {
-            std::vector<int> all;
-            for (int row = 0; row < list->ListCount(); ++row)
-                all.push_back(row);
-            select(all);
-        }
+        std::vector<int> lines;
+        for (int row = 0; row < s.selected; ++row)
+            lines.push_back(row);
+        select(lines);
         InvoiceGenerator& w = open();
+        ASSERT_EQ(w.ShowWhat->currentIndex(), s.selected > 1 ? 1 : 0);
         w.MarkBilled->setChecked(false);
         const QString text = make("[totaltime]|[>][hours],[<]");
         EXPECT_EQ(text.section(QLatin1Char('|'), 0, 0), "1h 30m") << text.toStdString();
