@@ -838,22 +838,16 @@ void InvoiceWindow::SetRenamerForTests(Renamer r) {
     renamer() = std::move(r);
 }
 
-std::vector<std::shared_ptr<Session>> InvoiceWindow::SessionsOfRows(SessionBox_o* list, bool selectedOnly) {
+std::vector<std::shared_ptr<Session>> InvoiceWindow::SessionsOfSelectedRows(SessionBox_o* list) {
     std::vector<std::shared_ptr<Session>> out;
     if (!list)
         return out;
-    std::vector<int> rows;
-    if (selectedOnly)
-        rows = list->SelectedRows();
-    else
-        for (int row = 0; row < list->RowCount(); ++row)
-            rows.push_back(row);
     std::unordered_set<const Session*> seen;
     const auto take = [&](const std::shared_ptr<Session>& s) {
         if (s && seen.insert(s.get()).second)
             out.push_back(s);
     };
-    for (const int row : rows) {
+    for (const int row : list->SelectedRows()) {
         const auto tag = list->RowTag(row);
         if (std::dynamic_pointer_cast<RowDataEmpty>(tag))
             continue;
@@ -869,7 +863,7 @@ std::vector<std::shared_ptr<Session>> InvoiceWindow::SessionsOfRows(SessionBox_o
 
 Currency InvoiceWindow::SelectionMoney(SessionBox_o* list, bool timeMoney, bool expenses, bool leaveOutTaxIncluded) {
     Currency sum;
-    for (const auto& s : SessionsOfRows(list, true)) {
+    for (const auto& s : SessionsOfSelectedRows(list)) {
         if (!(s->IsExpense() ? expenses : timeMoney) || (leaveOutTaxIncluded && s->ExpenseIncludesTax()))
             continue;
         sum += s->GetMoney(true, true);
@@ -879,7 +873,7 @@ Currency InvoiceWindow::SelectionMoney(SessionBox_o* list, bool timeMoney, bool 
 
 int64_t InvoiceWindow::SelectionTime(SessionBox_o* list) {
     int64_t sum = 0;
-    for (const auto& s : SessionsOfRows(list, true))
+    for (const auto& s : SessionsOfSelectedRows(list))
         sum += s->GetTimeDisplay();
     return sum;
 }

@@ -55,11 +55,11 @@ public:
     AddressBookPopup* FillFromAddressBook = nullptr;
 
     // ---- what an invoice bills, alike in both windows ----
-    // The sessions of the list's rows (the selected rows only when asked),
-    // each once, top to bottom: a subtotal row brings every session it
-    // counts, a blank row none. They are what the invoice bills and what
-    // its done marks land on.
-    static std::vector<std::shared_ptr<Session>> SessionsOfRows(SessionBox_o* list, bool selectedOnly);
+    // The sessions of the list's selected rows, each once, top to bottom: a
+    // subtotal row brings every session it counts, a blank row none. They
+    // are what an invoice of the selection bills, and what the list's
+    // SetTicked marks done after it.
+    static std::vector<std::shared_ptr<Session>> SessionsOfSelectedRows(SessionBox_o* list);
     // Money (time sessions, expenses, leaving out expenses whose amount
     // includes tax, as the three flags ask) and displayed time of the
     // selected rows, each session once, done ones included. A selected

@@ -47,7 +47,7 @@ QString itemValue(const Row& row, int tag, const QString& ext) {
     case 5: return Encode(row.initials, ext);
     case 6: return Encode(row.amount, ext);
     case 7: return Encode(row.category, ext);
-    // A note's line breaks stay inside its item line; a "\\par" the user
+    // A note's line breaks stay inside its item line; a "\par" the user
     // typed stays text.
     case 8: return encodeBreaking(row.notes, ext, QLatin1String("\\line"));
     default: return Encode(row.rate, ext);
