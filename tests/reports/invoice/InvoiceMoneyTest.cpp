@@ -205,6 +205,7 @@ TEST_F(InvoiceMoney, EveryTotalTaxAndDoneMarkOverListShapesExpensesAndTaxes) {
             w.TaxRate2->setText(m.taxes == 2 ? QStringLiteral("5") : QStringLiteral("0"));
             EXPECT_EQ(w.Total->text(), money(m.total)) << "the window's total";
             const QString notesBefore = website->Notes();
+            clearRecorders();
 
             const QString text = make("[total]|[timefees]|[expenses]|[tax]|[tax2]|[totalplustax]|[totaltime]\n"
                                       "[>][<]");
@@ -215,9 +216,12 @@ TEST_F(InvoiceMoney, EveryTotalTaxAndDoneMarkOverListShapesExpensesAndTaxes) {
             EXPECT_EQ(website->Notes(), QStringLiteral("3/2/26 Invoice #7 (") + money(m.totalPlusTax) +
                                             QStringLiteral(") made. Status: UNPAID\n") + notesBefore)
                 << "the note names what the invoice asks for";
+            flush();
             for (const auto& s : all) {
                 const bool wanted = std::find(billed.begin(), billed.end(), s) != billed.end();
                 EXPECT_EQ(s->Ticked(), wanted) << "done mark of " << s->Comment().toStdString();
+                EXPECT_EQ(onBus.posted.count(s->UID), wanted ? 1 : 0)
+                    << "changes announced for " << s->Comment().toStdString();
             }
             delete win.data();
             if (spent)
