@@ -361,8 +361,14 @@ void ReportWin::CheckBox_Action(const QString& name) {
             return;
         }
     if (name == QLatin1String("ShowSessions") || name == QLatin1String("ShowExpenses")) {
+        // The list admits sessions and expenses by these flags when it
+        // reloads: it reloads at once (not while the window is built or held
+        // by its creator), so the list, its totals and what is exported or
+        // invoiced from it follow the box.
         const bool sessions = name == QLatin1String("ShowSessions");
+        list->SetUpdate(false, false, false);
         list->SetSubtotal(value, sessions ? QStringLiteral("sessions") : QStringLiteral("expenses"));
+        list->SetUpdate(true, !ConstructionInProgress, false);
         if (p)
             setPref(sessions ? p->ReportWinShowSessions : p->ReportWinShowExpenses, value, false);
     } else if (name == QLatin1String("ShowHidden")) {
@@ -392,6 +398,11 @@ void ReportWin::SetShowDetailed(bool detailed) {
 }
 
 void ReportWin::bSummary_Action() {
+    // The list is held through the steps and rebuilt once after them, so it
+    // shows the summary at once (SetShowDetailed alone only sets the flag
+    // its next rebuild reads).
+    auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    list->SetUpdate(false, false, false);
     bool any = false;
     for (const char* name : {"DaySub", "WeekSub", "MonthSub", "SubProject", "SubCat", "SubEmployee"})
         any = any || box(name)->isChecked();
@@ -403,10 +414,14 @@ void ReportWin::bSummary_Action() {
             box("SubCat")->setChecked(true);
     }
     SetShowDetailed(false);
+    list->SetUpdate(true, !ConstructionInProgress, false);
 }
 
 void ReportWin::bDetailed_Action() {
+    auto* list = ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    list->SetUpdate(false, false, false);
     SetShowDetailed(true);
+    list->SetUpdate(true, !ConstructionInProgress, false);
 }
 
 void ReportWin::scSummaryDetails_Action(int index) {

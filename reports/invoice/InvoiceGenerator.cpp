@@ -23,6 +23,9 @@
 #include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/ColumnList.h"
+#include "ui/main/RowDataEmpty.h"
+#include "ui/main/RowSubtotal.h"
+#include "settings/xml/xmlUtils.h"
 #include "platform/contacts/AddressBookContact.h"
 #include "windows/projects/AddressBookPopup.h"
 
@@ -41,6 +44,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -289,7 +293,7 @@ void InvoiceGenerator::SetFieldsFromProject() {
         const auto contact = CurrentProject->Contact;
         if (!contact)
             throw NilObjectException(QStringLiteral("the project has no contact"));
-        auto copy = [this](QWidget* f, const QString& value) {
+        auto copy = [](QWidget* f, const QString& value) {
             if (!value.isEmpty())
                 SetFieldText(f, value);
         };
@@ -518,39 +522,23 @@ bool rowSelected(SessionBox_o* list, int row) {
 }
 }  // namespace
 
-Currency InvoiceGenerator::GetTotalMoney(bool timeMoney, bool expenses, bool) {
-    // Expenses carry no tax-included mark yet, so none is left out.
-    Currency sum;
+Currency InvoiceGenerator::GetTotalMoney(bool timeMoney, bool expenses, bool leaveOutTaxIncluded) {
     if (!MySessionBox)
-        return sum;
-    const bool selectedOnly = ShowWhat->currentIndex() == 1;
-    const bool includeDone = !DontIncludeComplete->isChecked() || selectedOnly;
-    for (int row = 0; row < MySessionBox->RowCount(); ++row) {
-        if (selectedOnly && !rowSelected(MySessionBox, row))
-            continue;
-        const auto s = MySessionBox->GetSession(row);
-        if (!s || MySessionBox->IsRowASubtotal(row) || (!includeDone && s->Ticked()))
-            continue;
-        if (s->IsExpense() ? expenses : timeMoney)
-            sum += s->GetMoney(true, true);
-    }
-    return sum;
+        return Currency();
+    if (ShowWhat->currentIndex() == 1)
+        return SelectionMoney(MySessionBox, timeMoney, expenses, leaveOutTaxIncluded);
+    // The list's own total covers the sessions behind its subtotal rows too,
+    // so a summary invoice bills what its lines show.
+    return MySessionBox->GetTotalMoney(!DontIncludeComplete->isChecked(), timeMoney, expenses, leaveOutTaxIncluded);
 }
 
 int64_t InvoiceGenerator::GetTotalTime() {
     try {
-        int64_t sum = 0;
         if (!MySessionBox)
             return 0;
-        const bool selectedOnly = ShowWhat->currentIndex() == 1;
-        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
-            if (selectedOnly && !rowSelected(MySessionBox, row))
-                continue;
-            const auto s = MySessionBox->GetSession(row);
-            if (s && !MySessionBox->IsRowASubtotal(row) && !s->IsExpense())
-                sum += s->GetTimeRounded();
-        }
-        return sum;
+        if (ShowWhat->currentIndex() == 1)
+            return SelectionTime(MySessionBox);
+        return MySessionBox->GetTotalTime(true, false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.GetTotalTime"), 3, std::current_exception());
@@ -559,20 +547,13 @@ int64_t InvoiceGenerator::GetTotalTime() {
 }
 
 void InvoiceGenerator::SetDatesandTotal() {
-    bool any = false;
     if (MySessionBox) {
-        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
-            const auto s = MySessionBox->GetSession(row);
-            if (!s || MySessionBox->IsRowASubtotal(row) || (DontIncludeComplete->isChecked() && s->Ticked()))
-                continue;
-            if (!any || s->TheDate() < LowDate)
-                LowDate = s->TheDate();
-            if (!any || HighDate < s->TheDate())
-                HighDate = s->TheDate();
-            any = true;
-        }
-    }
-    if (any) {
+        // The period is the list's date range; only a list without a limit
+        // takes its earliest and latest session.
+        const auto [low, high] = MySessionBox->GetDateRange(!DontIncludeComplete->isChecked());
+        const Date now = Now ? Now() : Date::now();
+        LowDate = low.value_or(now);
+        HighDate = high.value_or(now);
         WhenFrom->setText(Utils::LongDateWorking(LowDate) + QStringLiteral(" to"));
         WhenTo->setText(Utils::LongDateWorking(HighDate));
     }
@@ -591,7 +572,9 @@ QList<std::shared_ptr<Project>> InvoiceGenerator::GatheredProjects() {
     for (int row = 0; row < MySessionBox->RowCount(); ++row) {
         if (ShowWhat->currentIndex() == 1 && !rowSelected(MySessionBox, row))
             continue;
-        const auto s = MySessionBox->GetSession(row);
+        // A subtotal row stands for its projects by its topmost session.
+        const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(MySessionBox->RowTag(row));
+        const auto s = subtotal ? subtotal->GetTopmostSession() : MySessionBox->GetSession(row);
         if (s && s->myProject() && !out.contains(s->myProject()))
             out << s->myProject();
     }
@@ -613,7 +596,7 @@ QString InvoiceGenerator::DefaultFileName(const QList<std::shared_ptr<Project>>&
     }
     QString prefix;
     const QString company = ClientName->text();
-    if (company != QStringLiteral("Company") && !company.isEmpty())
+    if (!company.isEmpty() && !ShowsHint(ClientName))
         prefix = company.left(25) + QLatin1Char(' ');
     QString name = prefix + namePart + QStringLiteral(" Invoice #") + Invoice->text();
     // ":" and "/" cannot stand in a file name here.
@@ -632,13 +615,12 @@ std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
         r.selected = rowSelected(MySessionBox, row);
         const auto s = MySessionBox->GetSession(row);
         if (MySessionBox->IsRowASubtotal(row)) {
-            // The list's own labels of the row, as it shows them.
+            // The list's own label and amount of the row, and its total time
+            // in the invoice's time format, as the session lines have it.
             r.kind = InvoiceTemplate::RowKind::Subtotal;
-            if (MySessionBox->ColumnList) {
-                r.date = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Date));
-                r.hours = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Duration));
-                r.amount = MySessionBox->Cell(row, int(MySessionBox->ColumnList->Money));
-            }
+            r.date = MySessionBox->GetSubTotal(row, QStringLiteral("DATE"), QString(), -1);
+            r.hours = MySessionBox->GetSubTotal(row, QStringLiteral("HOURS"), QStringLiteral(","), code);
+            r.amount = MySessionBox->GetSubTotal(row, QStringLiteral("AMOUNT"), QString(), -1);
         } else if (!s) {
             r.kind = InvoiceTemplate::RowKind::Blank;
         } else {
@@ -856,6 +838,46 @@ void InvoiceWindow::SetRenamerForTests(Renamer r) {
     renamer() = std::move(r);
 }
 
+std::vector<std::shared_ptr<Session>> InvoiceWindow::SessionsOfSelectedRows(SessionBox_o* list) {
+    std::vector<std::shared_ptr<Session>> out;
+    if (!list)
+        return out;
+    std::unordered_set<const Session*> seen;
+    const auto take = [&](const std::shared_ptr<Session>& s) {
+        if (s && seen.insert(s.get()).second)
+            out.push_back(s);
+    };
+    for (const int row : list->SelectedRows()) {
+        const auto tag = list->RowTag(row);
+        if (std::dynamic_pointer_cast<RowDataEmpty>(tag))
+            continue;
+        if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(tag)) {
+            for (const auto& s : subtotal->GetSessions())
+                take(s);
+        } else {
+            take(list->GetSession(row));
+        }
+    }
+    return out;
+}
+
+Currency InvoiceWindow::SelectionMoney(SessionBox_o* list, bool timeMoney, bool expenses, bool leaveOutTaxIncluded) {
+    Currency sum;
+    for (const auto& s : SessionsOfSelectedRows(list)) {
+        if (!(s->IsExpense() ? expenses : timeMoney) || (leaveOutTaxIncluded && s->ExpenseIncludesTax()))
+            continue;
+        sum += s->GetMoney(true, true);
+    }
+    return sum;
+}
+
+int64_t InvoiceWindow::SelectionTime(SessionBox_o* list) {
+    int64_t sum = 0;
+    for (const auto& s : SessionsOfSelectedRows(list))
+        sum += s->GetTimeDisplay();
+    return sum;
+}
+
 bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool macRoman,
                                  const QString& text) {
     if (rtfd)
@@ -1053,15 +1075,18 @@ bool InvoiceGenerator::run() {
     DesktopShell::instance().openUrl(QUrl::fromLocalFile(opened.nativePath()));
 
     if (MakeNotes->isChecked() && !MultiProjects && CurrentProject) {
+        // The note names what the invoice asks for: the same amount as
+        // "[totalplustax]", both taxes in it.
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
-                             QStringLiteral(" (") + money(filled.tax + filled.total) +
+                             QStringLiteral(" (") + money(filled.tax + filled.total + filled.tax2) +
                              QStringLiteral(") made. Status: UNPAID\n");
         CurrentProject->SetNotes(note + CurrentProject->Notes());
     }
 
-    bool numberOk = false;
-    const double number = Invoice->text().trimmed().toDouble(&numberOk);
-    const qint64 whole = numberOk && std::isfinite(number) ? qint64(std::trunc(number)) : 0;
+    // The number the text starts with ("7abc" is invoice 7); a text that
+    // starts with none, or with 0, stays as it is.
+    const double number = xmlUtils::LeadingNumber(Invoice->text());
+    const qint64 whole = std::abs(number) < 9e15 ? qint64(std::trunc(number)) : 0;
     if (whole != 0) {
         Invoice->setText(QString::number(whole + 1));
         if (p)
@@ -1069,16 +1094,10 @@ bool InvoiceGenerator::run() {
     }
 
     if (MarkBilled->isChecked() && MySessionBox) {
+        // Every session of the invoiced rows, those behind subtotal rows
+        // included, so a summary invoice cannot bill the same hours twice.
         const bool selectedOnly = ShowWhat->currentIndex() == 1;
-        std::vector<std::shared_ptr<Session>> done;
-        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
-            if (selectedOnly && !rowSelected(MySessionBox, row))
-                continue;
-            if (const auto s = MySessionBox->GetSession(row); s && !MySessionBox->IsRowASubtotal(row))
-                done.push_back(s);
-        }
-        for (const auto& s : done)
-            s->SetTickedAndRepost(true);
+        MySessionBox->SetTicked(selectedOnly, true);
         if (selectedOnly)
             close();
     }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AddressBookPopup;
 class FunctionListener;
@@ -52,6 +53,21 @@ public:
     QLineEdit* TaxRate = nullptr;
     QLineEdit* TaxRate2 = nullptr;
     AddressBookPopup* FillFromAddressBook = nullptr;
+
+    // ---- what an invoice bills, alike in both windows ----
+    // The sessions of the list's selected rows, each once, top to bottom: a
+    // subtotal row brings every session it counts, a blank row none. They
+    // are what an invoice of the selection bills, and what the list's
+    // SetTicked marks done after it.
+    static std::vector<std::shared_ptr<Session>> SessionsOfSelectedRows(SessionBox_o* list);
+    // Money (time sessions, expenses, leaving out expenses whose amount
+    // includes tax, as the three flags ask) and displayed time of the
+    // selected rows, each session once, done ones included. A selected
+    // subtotal row counts with its whole total also beside selected session
+    // rows, where the list's own selection total would count only the
+    // session rows and so bill less than the item lines show. No list: 0.
+    static Currency SelectionMoney(SessionBox_o* list, bool timeMoney, bool expenses, bool leaveOutTaxIncluded);
+    static int64_t SelectionTime(SessionBox_o* list);
 
     // Moves a package aside or into place (tests make it fail, as an
     // invoice open in another application does).

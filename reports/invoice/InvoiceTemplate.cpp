@@ -26,6 +26,9 @@ QString held(QString value) {
     return value;
 }
 
+// Encode with the control word that a line break of the text becomes.
+QString encodeBreaking(const QString& text, const QString& extension, QLatin1String lineBreak);
+
 constexpr std::array<const char*, 10> kItemTags = {"[date]", "[starttime]", "[endtime]", "[hours]", "[who]",
                                                    "[initials]", "[amount]", "[category]", "[notes]", "[rate]"};
 
@@ -44,11 +47,9 @@ QString itemValue(const Row& row, int tag, const QString& ext) {
     case 5: return Encode(row.initials, ext);
     case 6: return Encode(row.amount, ext);
     case 7: return Encode(row.category, ext);
-    case 8: {
-        QString notes = Encode(row.notes, ext);
-        notes.replace(QLatin1String("\\par"), QLatin1String("\\line"));
-        return notes;
-    }
+    // A note's line breaks stay inside its item line; a "\par" the user
+    // typed stays text.
+    case 8: return encodeBreaking(row.notes, ext, QLatin1String("\\line"));
     default: return Encode(row.rate, ext);
     }
 }
@@ -56,8 +57,8 @@ QString itemValue(const Row& row, int tag, const QString& ext) {
 // The text from the block on, kept as segments so that a row's line and its
 // values cost the length of that line, not of the whole text: head (before
 // the first "[>]"), the lines made so far, the block itself and the tail.
-// Values cannot add tags, so the first remaining occurrence of a tag only
-// ever moves forward through head, lines and tail.
+// Values cannot add tags (they are held), so every tag left in a line is one
+// the block's pattern put there.
 class Filler {
 public:
     Filler(QString head, QString block, QString inner, QString tail)
@@ -85,38 +86,21 @@ public:
         mLines.push_back(std::move(line));
     }
 
-    void replaceFirst(size_t tag, const QString& value) {
+    // The value of one tag for the row whose line was added last: it fills
+    // that line, so each line shows its own row, whatever the template holds
+    // around the block. The first row also fills the tag's first occurrence
+    // outside the block (before it, or after it when the block has no such
+    // tag), as a template naming an item tag above its items has always
+    // shown; later rows leave the text around the block alone.
+    void fill(size_t tag, const QString& value) {
         const QLatin1String name(kItemTags[tag]);
-        Cursor& c = mCursor[tag];
-        for (;;) {
-            QString* segment = nullptr;
-            if (c.stage == 0)
-                segment = &mHead;
-            else if (c.stage == 1) {
-                if (c.line >= mLines.size()) {
-                    if (mInnerHas[tag])
-                        return;  // every line holds the tag: the next line will
-                    c.stage = 2;
-                    c.offset = 0;
-                    continue;
-                }
-                segment = &mLines[c.line];
-            } else
-                segment = &mTail;
-            const qsizetype at = segment->indexOf(name, c.offset, Qt::CaseInsensitive);
-            if (at >= 0) {
-                segment->replace(at, name.size(), value);
-                c.offset = at + value.size();
-                return;
-            }
-            if (c.stage == 2)
-                return;
-            if (c.stage == 0)
-                c.stage = 1;
-            else
-                ++c.line;
-            c.offset = 0;
+        if (!mOutsideFilled[tag]) {
+            mOutsideFilled[tag] = true;
+            if (!replaceOnce(mHead, name, value) && !mInnerHas[tag])
+                replaceOnce(mTail, name, value);
         }
+        if (mInnerHas[tag] && !mLines.empty())
+            mLines.back().replace(name, value, Qt::CaseInsensitive);
     }
 
     QString joined(bool keepBlock) const {
@@ -135,15 +119,18 @@ public:
     }
 
 private:
-    struct Cursor {
-        int stage = 0;  // 0 head, 1 lines, 2 tail
-        size_t line = 0;
-        qsizetype offset = 0;
-    };
+    static bool replaceOnce(QString& text, QLatin1String name, const QString& value) {
+        const qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            return false;
+        text.replace(at, name.size(), value);
+        return true;
+    }
+
     QString mHead, mBlock, mInner, mTail;
     std::vector<QString> mLines;
     std::array<bool, kItemTags.size()> mInnerHas{};
-    std::array<Cursor, kItemTags.size()> mCursor{};
+    std::array<bool, kItemTags.size()> mOutsideFilled{};
 };
 
 const QRegularExpression& blockPattern() {
@@ -156,6 +143,12 @@ const QRegularExpression& blockPattern() {
 }  // namespace
 
 QString Encode(const QString& text, const QString& extension) {
+    return encodeBreaking(text, extension, QLatin1String("\\par"));
+}
+
+namespace {
+
+QString encodeBreaking(const QString& text, const QString& extension, QLatin1String lineBreak) {
     if (text.isEmpty() || extension.compare(QLatin1String(".rtf"), Qt::CaseInsensitive) != 0)
         return text;
     QString out = QStringLiteral("\\uc0 ");
@@ -163,14 +156,12 @@ QString Encode(const QString& text, const QString& extension) {
     bool needSpace = false;
     for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        // A typed "}" never reaches the invoice: it is dropped whole rather
-        // than leaving its escaping backslash behind as a control word.
-        if (u == u'}')
-            continue;
         if (u == u'\r' || u == u'\n') {
-            out += QLatin1String("\\par");
+            out += lineBreak;
             needSpace = true;
-        } else if (u == u'\\' || u == u'{') {
+        } else if (u == u'\\' || u == u'{' || u == u'}') {
+            // Escaped as RTF escapes them, so a typed brace shows as typed and
+            // never opens or closes a group of the template.
             out += QLatin1Char('\\');
             out += ch;
             needSpace = false;
@@ -187,6 +178,8 @@ QString Encode(const QString& text, const QString& extension) {
     }
     return out.trimmed();
 }
+
+}  // namespace
 
 void FixParagraphReturns(QString& text) {
     const qsizetype at = text.indexOf(QLatin1Char('\n'));
@@ -385,7 +378,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
                         filler.addLine(false);
                     for (size_t t = 0; t < kItemTags.size(); ++t)
                         if (t != 4 && t != 5)  // no "[who]", "[initials]" here
-                            filler.replaceFirst(t, held(itemValue(row, int(t), ext)));
+                            filler.fill(t, held(itemValue(row, int(t), ext)));
                     continue;
                 }
                 if (row.kind == RowKind::Blank) {
@@ -394,7 +387,7 @@ Result Fill(const QString& templateText, const Inputs& in) {
                 }
                 filler.addLine(row.kind == RowKind::Subtotal);
                 for (size_t t = 0; t < kItemTags.size(); ++t)
-                    filler.replaceFirst(t, held(itemValue(row, int(t), ext)));
+                    filler.fill(t, held(itemValue(row, int(t), ext)));
             }
             text = filler.joined(true);
         }

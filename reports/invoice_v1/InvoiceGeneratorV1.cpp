@@ -17,11 +17,11 @@
 #include "platform/desktop/UserDialogs.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
+#include "settings/xml/xmlUtils.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/ProjectsMenu_o.h"
-#include "ui/main/RowSubtotal.h"
 #include "windows/projects/AddressBookPopup.h"
 
 #include <QCheckBox>
@@ -536,14 +536,16 @@ Currency InvoiceGeneratorV1::GetTotalMoney(bool timeFees, bool expenses, bool le
         return Currency();
     if (ShowWhat->currentIndex() == 0)
         return MySessionBox->GetTotalMoney(!HideHidden->isChecked(), timeFees, expenses, leaveOutTaxIncluded);
-    return MySessionBox->GetSelectionTotalMoney(timeFees, expenses, leaveOutTaxIncluded);
+    return SelectionMoney(MySessionBox, timeFees, expenses, leaveOutTaxIncluded);
 }
 
 int64_t InvoiceGeneratorV1::GetTotalTime() {
     try {
         if (!MySessionBox)
             return 0;
-        return MySessionBox->GetTotalTime(true, ShowWhat->currentIndex() != 0);
+        if (ShowWhat->currentIndex() != 0)
+            return SelectionTime(MySessionBox);
+        return MySessionBox->GetTotalTime(true, false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGeneratorV1.GetTotalTime"), 3, std::current_exception());
@@ -690,10 +692,8 @@ void InvoiceGeneratorV1::FixParagraphReturns(QString& text) {
 }
 
 QString InvoiceGeneratorV1::NextInvoiceNumber(const QString& current) {
-    bool ok = false;
-    double number = current.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        number = 0;
+    // The number the text starts with: "7abc" is invoice 7.
+    double number = xmlUtils::LeadingNumber(current);
     if (number == 0)
         number = 1;
     // Written without an exponent, with no more decimals than it needs.
@@ -897,7 +897,7 @@ bool InvoiceGeneratorV1::run() {
 
     if (MakeNotes->isChecked()) {
         const QString note = Utils::ShortDateWorking(today) + QStringLiteral(" Invoice #") + Invoice->text() +
-                             QStringLiteral(" (") + money(filled.tax + filled.total) +
+                             QStringLiteral(" (") + money(filled.tax + filled.total + filled.tax2) +
                              QStringLiteral(") made. Status: UNPAID\n");
         CurrentProject->SetNotes(note + CurrentProject->Notes());
     }
@@ -908,24 +908,10 @@ bool InvoiceGeneratorV1::run() {
     Invoice->setText(next);
 
     if (MarkBilled->isChecked() && MySessionBox) {
-        const bool selectedOnly = ShowWhat->currentIndex() == 1;
         // The sessions of the rows: a subtotal row gives all of its own,
         // blank rows none; invisible sessions are never marked.
-        std::vector<std::shared_ptr<Session>> done;
-        for (int row = 0; row < MySessionBox->RowCount(); ++row) {
-            if (selectedOnly && !MySessionBox->IsRowSelected(row))
-                continue;
-            if (const auto s = MySessionBox->GetSession(row)) {
-                done.push_back(s);
-            } else if (MySessionBox->IsRowASubtotal(row)) {
-                if (const auto sub = std::dynamic_pointer_cast<RowSubtotal>(MySessionBox->RowTag(row)))
-                    for (const auto& each : sub->GetSessions())
-                        done.push_back(each);
-            }
-        }
-        for (const auto& s : done)
-            if (s && !s->Invisible())
-                s->SetTicked(true);
+        const bool selectedOnly = ShowWhat->currentIndex() == 1;
+        MySessionBox->SetTicked(selectedOnly, true);
         if (selectedOnly)
             close();
     }

@@ -67,8 +67,9 @@ public:
     static void FixParagraphReturns(QString& text);
     // The default file name (without extension).
     QString DefaultFileName() const;
-    // The next invoice number after this text ("41" -> "42", "12.5" ->
-    // "13.5", "abc" and "" -> "2"), never with an exponent.
+    // The next invoice number after the number the text starts with ("41"
+    // -> "42", "12.5" -> "13.5", "7abc" -> "8", "abc" and "" -> "2"), never
+    // with an exponent.
     static QString NextInvoiceNumber(const QString& current);
 
     // ---- templates and totals ----

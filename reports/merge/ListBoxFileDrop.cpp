@@ -32,15 +32,18 @@ public:
 
     // The next value as the data file reader gives it: comment lines skipped,
     // "[EMPTY_LINE]" as "", line ends decoded; "NIL" past the last line and ""
-    // when only comment lines were left. Nothing when the limit came first.
+    // when only comment lines were left (PastEnd tells both from a value that
+    // reads so). Nothing when the limit came first.
     std::optional<QString> next() {
         bool skippedComments = false;
         for (;;) {
             const std::optional<QByteArray> raw = line();
             if (!raw)
                 return std::nullopt;
-            if (mEnd)
+            if (mEnd) {
+                mPastEnd = true;
                 return skippedComments ? QString() : DiskIO::kPastEnd;
+            }
             const QString text = DiskIO::DecodeText(*raw, 0);
             if (text.startsWith(QLatin1String("###"))) {
                 skippedComments = true;
@@ -51,6 +54,8 @@ public:
             return mLineEndings::Decode(text, true);
         }
     }
+
+    bool PastEnd() const { return mPastEnd; }
 
 private:
     // One raw line (LF, CR LF or a lone CR ends it); mEnd set at the end of
@@ -128,6 +133,7 @@ private:
     qint64 mRead = 0;
     bool mAtEof = false;
     bool mEnd = false;
+    bool mPastEnd = false;
 };
 
 bool isTextExport(const FolderItem& file) {
@@ -176,6 +182,13 @@ QString ListBoxFileDrop::CloudSyncMessage() {
         "Cannot import another person while cloud sync is enabled.\n\nYou can't import other people if you are "
         "cloud syncing. To have other's share time with you, make or edit a project and choose the Add Team "
         "Members option.");
+}
+
+QString ListBoxFileDrop::NoOwnerMessage(const QString& fileName) {
+    return QStringLiteral("\"") + fileName +
+           QStringLiteral("\" cannot be merged.\n\nThe file holds no name of the person whose data it is: it may have "
+                          "been cut short while it was copied or sent.\n\nPlease ask the sender to send you the file "
+                          "again.");
 }
 
 QString ListBoxFileDrop::ReadProblemMessage() {
@@ -293,6 +306,13 @@ QString ListBoxFileDrop::CheckFileAndGetUserName(const FolderItem& file) {
         const std::optional<QString> owner = reader.next();
         if (!owner) {
             tell(CannotMergeMessage());
+            return {};
+        }
+        // A file that ends after its marker, or has only comments or an
+        // empty line where the owner's name stands, names no one: it is
+        // refused aloud, never listed under the reader's end mark.
+        if (reader.PastEnd() || owner->isEmpty()) {
+            tell(NoOwnerMessage(file.name()));
             return {};
         }
         return *owner;

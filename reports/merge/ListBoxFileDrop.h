@@ -50,6 +50,9 @@ public:
     static QString OldVersionMessage();
     static QString NotOursMessage();
     static QString CloudSyncMessage();
+    // A data file that ends, or holds only comments or an empty line, where
+    // its owner's name should stand; it names the file.
+    static QString NoOwnerMessage(const QString& fileName);
     static QString ReadProblemMessage();
 
 Q_SIGNALS:

@@ -17,6 +17,7 @@
 #include "reports/chart/Graph.h"
 #include "reports/chart/GraphClone.h"
 #include "reports/chart/GraphLargeWin.h"
+#include "reports/invoice_v1/InvoiceGeneratorV1.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/Datefield.h"
 #include "ui/controls/SessionBox_o.h"
@@ -77,6 +78,14 @@ protected:
             if (line.contains(text))
                 return true;
         return false;
+    }
+    // The lines that show a session.
+    static int sessionLines(ReportWin* w) {
+        SessionBox_o* l = listOf(w);
+        int n = 0;
+        for (int row = 0; row < l->ListCount(); ++row)
+            n += l->RowSession(row) ? 1 : 0;
+        return n;
     }
     static int count(const std::vector<int>& kinds, int kind) { return int(std::count(kinds.begin(), kinds.end(), kind)); }
 
@@ -374,6 +383,18 @@ TEST_F(ReportWinBehaviour, ContentsSwitches) {
              EXPECT_EQ(w->ControlAs<Graph>("TheGraph")->ShowWhat, 1) << "the chart switches to categories";
              EXPECT_FALSE(w->ControlAs<Graph>("TheGraph")->LockShowWhat);
          }},
+        {"details, then summary with a subtotal ticked", false, [](ReportWin* w) { box(w, "SubProject")->setChecked(true); },
+         [](ReportWin* w) {
+             w->ControlAs<ReportSegments>("scSummaryDetails")->Click(1);
+             EXPECT_TRUE(listOf(w)->SubTotalShowDetails);
+             EXPECT_EQ(sessionLines(w), 2) << "the session lines show at once";
+             w->ControlAs<ReportSegments>("scSummaryDetails")->Click(0);
+         },
+         2,
+         [&](ReportWin* w, const LogCapture&) {
+             EXPECT_FALSE(listOf(w)->SubTotalShowDetails);
+             EXPECT_EQ(sessionLines(w), 0) << "and leave at once";
+         }},
         {"segment 2", false, nullptr, [](ReportWin* w) { w->scSummaryDetails_Action(2); }, 0,
          [&](ReportWin* w, const LogCapture& log) {
              EXPECT_TRUE(logged(log, "ReportWin.scSummaryDetails.Action ??"));
@@ -410,13 +431,13 @@ TEST_F(ReportWinBehaviour, ContentsSwitches) {
              EXPECT_EQ(w->ControlAs<Graph>("TheGraph")->ShowWhat, 0) << "back to projects";
              EXPECT_FALSE(pr().ReportWinShowByProject.load());
          }},
-        {"sessions and expenses ask no rebuild", false, nullptr,
+        {"sessions and expenses rebuild at once, details do not", false, nullptr,
          [](ReportWin* w) {
              box(w, "ShowSessions")->setChecked(false);
              box(w, "ShowExpenses")->setChecked(false);
              w->SetShowDetailed(false);
          },
-         0,
+         2,
          [&](ReportWin* w, const LogCapture&) {
              EXPECT_TRUE(listOf(w)->HideSessions);
              EXPECT_TRUE(listOf(w)->HideExpenses);
@@ -524,6 +545,47 @@ TEST_F(ReportWinBehaviour, InvoicedReportedHidesAndShowsDoneSessions) {
     EXPECT_EQ(uninvoiced->ControlAs<QComboBox>("ProjectPop")->currentText(), "Design");
     EXPECT_TRUE(shown(uninvoiced).isEmpty()) << "Design's only session is done";
     EXPECT_FALSE(uninvoiced->Control("NotShownRect")->isHidden()) << "the panel tells why the list is empty";
+}
+
+TEST_F(ReportWinBehaviour, SessionsAndExpensesSwitchesReloadTheListAtOnce) {
+    design->AddExpense(Date::now(), 0, QStringLiteral("taxi"), nullptr, Currency::fromCents(1234), Currency(),
+                       QStringLiteral("E-1"), true, false, nullptr, false, QString(), true);
+    flush();
+    ReportWin* w = open();
+    SessionBox_o* list = listOf(w);
+    auto shown = [&] {
+        QStringList notes;
+        for (const auto& s : list->GetActiveSessions())
+            notes << s->Comment();
+        notes.sort();
+        return notes;
+    };
+    // The older invoice made from the report reads the same list.
+    InvoiceGeneratorV1 invoice;
+    invoice.Constructor(false, true, true, list, QStringLiteral("Design"), w);
+    struct Step {
+        const char* box;
+        bool value;
+        QStringList listed;
+        int64_t seconds;
+        int64_t cents;
+    };
+    const Step steps[] = {
+        {"ShowExpenses", false, {"more", "work"}, 5400, 0},
+        {"ShowSessions", false, {}, 0, 0},
+        {"ShowExpenses", true, {"taxi"}, 0, 1234},
+        {"ShowSessions", true, {"more", "taxi", "work"}, 5400, 1234},
+    };
+    ASSERT_EQ(shown(), (QStringList{"more", "taxi", "work"}));
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.box << " " << s.value);
+        const int start = list->ResetCount();
+        box(w, s.box)->setChecked(s.value);
+        EXPECT_EQ(list->ResetCount() - start, 1) << "one reload";
+        EXPECT_EQ(shown(), s.listed);
+        EXPECT_EQ(list->GetTotalTime(true, false), s.seconds);
+        EXPECT_EQ(invoice.GetTotalMoney(true, true, false), Currency::fromCents(s.cents));
+    }
 }
 
 TEST_F(ReportWinBehaviour, ReportCommandsRebuildOnceAtTheEnd) {

@@ -81,6 +81,22 @@ protected:
         QLocale::setDefault(QLocale::c());
         RecordsFixture::TearDown();
     }
+    // The list as a window builds it, a row tree under its master row, with
+    // these subtotal kinds and session lines.
+    void buildList(std::vector<int> kinds, bool details) {
+        delete list;
+        QStringList headings;
+        for (int i = 0; i < 13; ++i)
+            headings << QStringLiteral("c%1").arg(i);
+        list = new SessionBox_o(headings);
+        list->SetUpdate(true, false, false);
+        list->CatsHaveAll = true;
+        list->ShowAllProjects = true;
+        list->SubtotalList = std::move(kinds);
+        list->SubTotalShowDetails = details;
+        list->SetSessions({s1, s2});
+        list->CreateMasterSubtotal();
+    }
     InvoiceGenerator& open() {
         win = new InvoiceGenerator;
         win->Now = [] { return Date::fromTotalSeconds(3825000000.0, 0); };
@@ -157,6 +173,8 @@ TEST_F(InvoiceRun, NextInvoiceNumber) {
     w.MarkBilled->setChecked(false);
     const std::pair<const char*, const char*> cases[] = {
         {"0042", "43"}, {"12.9", "13"}, {"-3", "-2"}, {"INV-7", "INV-7"}, {"", ""},
+        // A text that starts with a number advances by it.
+        {"7abc", "8"}, {" 41/B", "42"}, {"0abc", "0abc"},
     };
     int n = 0;
     for (const auto& [typed, next] : cases) {
@@ -201,6 +219,7 @@ TEST_F(InvoiceRun, DefaultFileNames) {
     };
     const Case cases[] = {
         {"hint: no prefix", QStringLiteral("Company"), false, {a}, [&] {}, QStringLiteral("A Invoice #7")},
+        {"hint in another letter case", QStringLiteral("cOMPANY"), false, {a}, [&] {}, QStringLiteral("A Invoice #7")},
         {"40-character company: first 25", QString(40, QLatin1Char('x')), false, {a}, [&] {},
          QString(25, QLatin1Char('x')) + QStringLiteral(" A Invoice #7")},
         {"one project with a client keeps its name", QString(), false, {a}, [&] { a->SetClient(acme); },
@@ -228,6 +247,7 @@ TEST_F(InvoiceRun, DefaultFileNames) {
 
 TEST_F(InvoiceRun, StandardTemplateGoldenForEveryDetailChoice) {
     ShellGuard g(&shell);
+    buildList({2}, true);
     app->Prefs->FilePathInvoiceTemplate = FolderItem(templatesFolder() + QStringLiteral("/Standard.rtf"));
     for (int details = 0; details < 4; ++details) {
         InvoiceGenerator& w = open();

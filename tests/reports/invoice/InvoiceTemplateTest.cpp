@@ -82,9 +82,12 @@ TEST(InvoiceEncode, EscapesAsPlainRichText) {
         {"line break then letter", QStringLiteral("a\nb\r\nc"), QStringLiteral(".rtf"),
          QStringLiteral("\\uc0 a\\par b\\par\\par c")},
         {"open brace and backslash", QStringLiteral("{x\\y"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 \\{x\\\\y")},
-        {"typed } dropped whole, no control word", QStringLiteral("Smith}b Ltd"), QStringLiteral(".rtf"),
-         QStringLiteral("\\uc0 Smithb Ltd")},
-        {"} before par", QStringLiteral("x}par"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 xpar")},
+        // Braces as typed: escaped, never dropped or left to open a group.
+        {"braces of a company", QStringLiteral("Acme {West}"), QStringLiteral(".rtf"),
+         QStringLiteral("\\uc0 Acme \\{West\\}")},
+        {"a typed } before letters is no control word", QStringLiteral("Smith}b Ltd"), QStringLiteral(".rtf"),
+         QStringLiteral("\\uc0 Smith\\}b Ltd")},
+        {"} before par", QStringLiteral("x}par"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 x\\}par")},
         {"Hangul", QStringLiteral("한"), QStringLiteral(".rtf"), QStringLiteral("\\uc0 \\u-10916")},
         {"outside the BMP as two surrogates", QStringLiteral("😀!"), QStringLiteral(".rtf"),
          QStringLiteral("\\uc0 \\u-10179\\u-8704 !")},
@@ -126,9 +129,17 @@ TEST(InvoiceFill, TemplateCases) {
          QStringLiteral(".txt"),
          {subtotal(QStringLiteral("March")), blank(), session(QStringLiteral("d1"), QString(), QString())},
          QStringLiteral("\\b March||3h|$30.00|\\b0 \\\n\\\nd1|Ann|1h 30m|$15.00|\\\n"), nullptr},
-        {"item tag before the block shifts values", QStringLiteral("[date] ") + block, QStringLiteral(".txt"),
+        // An item tag around the block takes the first row's value; each line
+        // keeps its own row's, however often the block names the tag.
+        {"item tag also above the block", QStringLiteral("Date: [date] ") + block, QStringLiteral(".txt"),
          {session(QStringLiteral("d1"), QStringLiteral("a")), session(QStringLiteral("d2"), QStringLiteral("b"))},
-         QStringLiteral("d1 d2 a $10.00\\\n[date] b $10.00\\\n"), nullptr},
+         QStringLiteral("Date: d1 d1 a $10.00\\\nd2 b $10.00\\\n"), nullptr},
+        {"item tag twice in the block", QStringLiteral("[>][date]/[DATE];[amount][<]"), QStringLiteral(".txt"),
+         {session(QStringLiteral("d1"), QString()), session(QStringLiteral("d2"), QString())},
+         QStringLiteral("d1/d1;$15.00\\\nd2/d2;$15.00\\\n"), nullptr},
+        {"item tag after a block without it", QStringLiteral("[>][notes][<] last: [date]"), QStringLiteral(".txt"),
+         {session(QStringLiteral("d1"), QStringLiteral("a")), session(QStringLiteral("d2"), QStringLiteral("b"))},
+         QStringLiteral("a\\\nb\\\n last: d1"), nullptr},
         {"two projects: names listed, project notes kept", QStringLiteral("[projectname] [projectnotes] [>][<]"),
          QStringLiteral(".txt"), {}, QStringLiteral("A, B [projectnotes] "),
          [](Inputs& in) {
@@ -141,9 +152,9 @@ TEST(InvoiceFill, TemplateCases) {
          {session(QStringLiteral("d1"), QStringLiteral("[rate] [>]")), session(QStringLiteral("d2"), QString())},
          QStringLiteral("[total] $0 d1 [rate] [>] $10.00\\\nd2  $10.00\\\n"),
          [](Inputs& in) { in.clientName = QStringLiteral("[total]"); }},
-        {"rich-text notes: lines joined by \\line", QStringLiteral("[>][notes][<]"), QStringLiteral(".rtf"),
-         {session(QStringLiteral("d"), QStringLiteral("one\ntwo}"))}, QStringLiteral("\\uc0 one\\line two\\\n"),
-         nullptr},
+        {"rich-text notes: lines joined by \\line, a typed \\par and } kept", QStringLiteral("[>][notes][<]"),
+         QStringLiteral(".rtf"), {session(QStringLiteral("d"), QStringLiteral("one\ntwo} \\par"))},
+         QStringLiteral("\\uc0 one\\line two\\} \\\\par\\\n"), nullptr},
         {"totals only cuts the item page", QStringLiteral("{\\rtf1 [total]\\PAGE [>][date][<]}"),
          QStringLiteral(".rtf"), {session(QStringLiteral("d1"), QString())}, QStringLiteral("{\\rtf1 \\uc0 $0}"),
          [](Inputs& in) { in.details = 3; }},
@@ -212,6 +223,8 @@ TEST(InvoiceTax, RoundedOnceToCents) {
         {"7.5", "10", "0.75"},      {"7.5", "0.1", "0.01"},   {"8.25", "100.06", "8.25"},
         {"8.875", "1.07", "0.09"},  {"19.6", "1.76", "0.34"}, {"0", "99", "0"},
         {"7.5", "-0.1", "-0.01"},
+        // An exact half cent goes away from zero.
+        {"5", "0.1", "0.01"},       {"5", "-0.1", "-0.01"},   {"50", "0.01", "0.01"},
     };
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     for (const Case& c : cases) {

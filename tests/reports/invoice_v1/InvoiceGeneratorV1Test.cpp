@@ -462,6 +462,8 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
          "41|Company|$92.34|$6.93|$0|$6.93|7.5%|%|$99.27|$12.34|$80.00"},
         {"41.5", "company", "%5", "3", "Invoice #41.5", "42.5",
          "41.5|company|$92.34|$4.62|$2.77|$7.39|5%|3%|$99.73|$12.34|$80.00"},
+        {"7abc", "Company", "", "", "Invoice #7abc", "8",
+         "7abc|Company|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"abc", "Acme: West/East and a very long name", "", "", "Invoice #abc Acme- West-East and a ver", "2",
          "abc|Acme: West/East and a very long name|$92.34|$0|$0|$0|%|%|$92.34|$12.34|$80.00"},
         {"", "[total]", "0", "0", "Invoice # [total]", "2", "|[total]|$92.34|$0|$0|$0|0%|0%|$92.34|$12.34|$80.00"},
@@ -508,8 +510,68 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
     const QString path = saveAs(QStringLiteral("t.txt"));
     ASSERT_TRUE(win->GenerateInvoice());
     EXPECT_EQ(written(path), "2|Company|$110.06|$8.25|$1.00|$9.25|8.25%|1%|$119.31|$10.00|$100.06");
-    // The note names the total and the first tax only.
-    EXPECT_TRUE(design->Notes().startsWith("3/20/26 Invoice #2 ($118.31) made. Status: UNPAID\n"));
+    // The note names what the invoice asks for, as "[totalplustax]" does.
+    EXPECT_TRUE(design->Notes().startsWith("3/20/26 Invoice #2 ($119.31) made. Status: UNPAID\n"))
+        << design->Notes().toStdString();
+}
+
+TEST_F(InvoiceV1Run, SelectedRowsBillEachOfTheirSessionsOnce) {
+    // Day rows: 11 March (s3 2h $20.00, the $12.34 expense) and 10 March
+    // (s1 1h 30m $60.00, s2 45 s $0).
+    fill({4});
+    list->myProjects = {nullptr, design};
+    auto rowOf = [&](const std::shared_ptr<Session>& s) {
+        for (int row = 0; row < list->ListCount(); ++row)
+            if (list->RowSession(row) == s)
+                return row;
+        return -1;
+    };
+    // The day row above a session's line.
+    auto dayOf = [&](const std::shared_ptr<Session>& s) {
+        int row = rowOf(s);
+        while (row > 0 && !list->IsRowASubtotal(row))
+            --row;
+        return row;
+    };
+    struct Row {
+        const char* what;
+        std::function<std::vector<int>()> rows;
+        int64_t cents;
+        int64_t seconds;
+        std::vector<std::shared_ptr<Session>> done;
+    };
+    const Row rows[] = {
+        {"a day row and a session under the other day", [&] { return std::vector<int>{dayOf(s3), rowOf(s1)}; }, 9234,
+         12600, {s1, s3, ex}},
+        {"a day row and a session under it", [&] { return std::vector<int>{dayOf(s1), rowOf(s1)}; }, 6000, 5400,
+         {s1, s2}},
+        {"both day rows", [&] { return std::vector<int>{dayOf(s1), dayOf(s3)}; }, 9234, 12600, {s1, s2, s3, ex}},
+    };
+    TestFiles::writeFile(tpl, "[total] [totaltime][>][<]");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const auto& s : {s1, s2, s3, ex})
+            s->SetTicked(false);
+        open();
+        list->clearSelection();
+        for (const int row : r.rows())
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        win->ShowWhat->setCurrentIndex(1);
+        win->MakeNotes->setChecked(false);
+        EXPECT_EQ(win->GetTotalMoney(true, true, false), Currency::fromCents(r.cents));
+        EXPECT_EQ(win->GetTotalTime(), r.seconds);
+        const QString path = saveAs(QStringLiteral("sel.txt"));
+        ASSERT_TRUE(win->GenerateInvoice());
+        EXPECT_EQ(written(path).section("\\", 0, 0),
+                  app->TimeFormatter->FormatMoney(Currency::fromCents(r.cents), true, true) + " " +
+                      app->TimeFormatter->FormatTime(r.seconds, 6));
+        for (const auto& s : {s1, s2, s3, ex}) {
+            const bool billed = std::find(r.done.begin(), r.done.end(), s) != r.done.end();
+            EXPECT_EQ(s->Ticked(), billed) << s->Comment().toStdString();
+        }
+        delete win.data();
+    }
 }
 
 TEST_F(InvoiceV1Run, ACancelledSaveWritesNothingButKeepsTheChosenTemplate) {
@@ -626,8 +688,8 @@ TEST_F(InvoiceV1Run, RtfValuesAreEscapedOnceAndNeverReadAsTags) {
     const QString path = saveAs(QStringLiteral("inv.rtf"));
     ASSERT_TRUE(win->GenerateInvoice());
     const QString text = written(path);
-    EXPECT_TRUE(text.startsWith("{\\rtf1 \\uc0 [total] \\{xb \\uc0 $92.34\\par\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\\uc0 \\{xb and|\\uc0 $10.00\\\n")) << "a typed } is dropped whole";
+    EXPECT_TRUE(text.startsWith("{\\rtf1 \\uc0 [total] \\{x\\}b \\uc0 $92.34\\par\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\\uc0 \\{x\\}b and \\}|\\uc0 $10.00\\\n")) << "typed braces stay as typed";
     EXPECT_TRUE(text.contains("\\uc0 short [rate] note [>]|\\\n")) << text.toStdString();
     EXPECT_EQ(text.count("$40.00"), 1) << "each row keeps its own rate";
 
