@@ -72,8 +72,8 @@ TEST_F(FolderCalendarWrite, AChangedEventKeepsWhatOtherProgramsWrote) {
     const QByteArray after = readFile(root + "/work/utc.ics");
     EXPECT_EQ(changedLines(before, after),
               (QStringList{"-DTSTAMP:20260201T080000Z", "-LAST-MODIFIED:20260210T080000Z", "-SUMMARY:Planning",
-                           "+SUMMARY:Planning (moved)", "+DTSTAMP:20260301T000000Z",
-                           "+LAST-MODIFIED:20260301T000000Z"}))
+                           "+DTSTAMP:20260301T000000Z", "+LAST-MODIFIED:20260301T000000Z",
+                           "+SUMMARY:Planning (moved)"}))
         << after.toStdString();
     EXPECT_TRUE(after.contains("X-OTHER-APP:keep me"));
     EXPECT_TRUE(after.contains("BEGIN:VALARM"));
