@@ -250,6 +250,10 @@ void FolderCalendarEvent::SetEndDate(const std::optional<Date>& date) {
     icalproperty* duration = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
     const auto start = ICalendarDocument::Moment(c, ICAL_DTSTART_PROPERTY);
     const auto end = toMoment(date);
+    // The same moment again changes nothing: the line stays as it was written.
+    if (end && ICalendarDocument::End(c) == end &&
+        (icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY) || duration))
+        return;
     if (duration && !icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY) && start && end && *end >= *start &&
         !ICalendarDocument::IsAllDay(c)) {
         icalproperty_set_duration(duration, icaldurationtype_from_int(int(*end - *start)));
@@ -261,6 +265,8 @@ void FolderCalendarEvent::SetEndDate(const std::optional<Date>& date) {
 void FolderCalendarEvent::SetStartDate(const std::optional<Date>& date) {
     icalcomponent* c = writableComponent();
     const auto guard = mFile.guard();
+    if (toMoment(date) && ICalendarDocument::Moment(c, ICAL_DTSTART_PROPERTY) == toMoment(date))
+        return;
     ICalendarDocument::SetMoment(c, ICAL_DTSTART_PROPERTY, toMoment(date), ICalendarDocument::IsAllDay(c));
 }
 

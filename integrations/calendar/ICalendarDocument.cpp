@@ -593,7 +593,10 @@ void ICalendarDocument::SetMoment(icalcomponent* c, int propertyKind, const std:
         t = localDate(*moment);
     } else if (zone && !tzid.isEmpty() && !icaltime_is_utc(form) && !form.is_date) {
         // The event's own zone, under the TZID it was written with.
+        // The wall-clock fields of that zone, written as they are: the
+        // TZID parameter (the file's own text) says which zone they are in.
         t = icaltime_from_timet_with_zone(static_cast<time_t>(*moment), 0, const_cast<icaltimezone*>(zone));
+        t.zone = nullptr;
         zoned = true;
     } else if (floating) {
         t = timeLike(form, *moment);
