@@ -710,8 +710,9 @@ void CalMac::StartWatchCalendarForEvents(const std::optional<Date>& from) {
 }
 
 void CalMac::StopWatchCalendarforEvents() {
-    if (!mIsValid)
-        return;
+    // Also for a link that lost its calendar since it started watching: the
+    // store's observer list and the timer would otherwise keep it (and the
+    // store it holds) alive.
     try {
         if (mWatching && mStore)
             mStore->RemoveEventObserver(std::static_pointer_cast<ALCalendarEventObserver>(shared_from_this()));
@@ -1020,7 +1021,7 @@ void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) 
             return;
         // A deletion the calendar cannot take now is carried out once it
         // is back.
-        const bool deleted = session->Deleted() && !session->iCalUID().isEmpty();
+        const bool deleted = session->Deleted() && !session->iCalUID().isEmpty() && !session->CalEventHash.isEmpty();
         if (!mIsValid) {
             if (deleted)
                 KeepDeletedEvent(session->iCalUID(), true);
@@ -1055,7 +1056,7 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
     if (!session || session->iCalUID().isEmpty())
         return;
     if (!mIsValid) {
-        if (session->Deleted())
+        if (session->Deleted() && !session->CalEventHash.isEmpty())
             KeepDeletedEvent(session->iCalUID(), true);
         return;
     }
@@ -1082,7 +1083,7 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
                 mRemovedEvents.insert(key);
                 mDeletedEvents.remove(key);
             }
-        } else if (session->Deleted()) {
+        } else if (session->Deleted() && !session->CalEventHash.isEmpty()) {
             KeepDeletedEvent(key, true);
         }
     } catch (const std::exception&) {
@@ -1181,7 +1182,10 @@ void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std:
 
 void CalMac::SessionDeleted(const std::shared_ptr<Session>& session) {
     onMainThread("CalMac.SessionDeleted");
-    if (session && !session->iCalUID().isEmpty() && !mDeletedEvents.contains(session->iCalUID()))
+    // Only an event the session took once: an identifier of its own making
+    // (an older file's "CAL-...") names none.
+    if (session && !session->iCalUID().isEmpty() && !session->CalEventHash.isEmpty() &&
+        !mDeletedEvents.contains(session->iCalUID()))
         mDeletedEvents.insert(session->iCalUID(), false);
 }
 

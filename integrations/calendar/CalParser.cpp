@@ -222,9 +222,12 @@ QString CategoryNamed(const QString& text, const QStringList& names) {
 
 bool DiffersFromEvent(const SessionText& session, const QString& title, const QString& notes,
                       const QStringList& categoryNames) {
+    // Either reading of the notes may hold: the event's notes as an import
+    // gives them to the session, or as this write would leave them.
     const QString imported =
         MakeCommentForImport(GetTitleShort(title), notes, session.projectName, session.jobNumber);
-    if (session.comment.compare(imported, Qt::CaseInsensitive) != 0)
+    if (session.comment.compare(imported, Qt::CaseInsensitive) != 0 &&
+        MakeCommentForExport(session, title).compare(notes, Qt::CaseInsensitive) != 0)
         return true;
     const QString named = CategoryNamed(title + QLatin1Char(' ') + notes, categoryNames);
     const QString own = hasCategory(session) ? session.categoryName : QString();
