@@ -15,6 +15,7 @@ packages=(
   qt6-image-formats-plugins
   xvfb xauth dbus-daemon x11-utils xdotool libxss-dev
   python3 openssl
+  python3-icalendar khal
 )
 if [ "${1:-}" = bench ]; then
   packages+=(timewarrior ktimetracker)

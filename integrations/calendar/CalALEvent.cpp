@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 
+#include <QDateTime>
+
 #include <cmath>
 
 Date CalALEvent::ToLocalClock(const Date& moment) {
@@ -25,6 +27,30 @@ Date CalALEvent::ToEventMoment(const Date& local) {
     if (local.UnixSeconds() < 0)
         return local;
     return ToLocalClock(Date::fromUnixSeconds(double(Utils::GetUnixTimeFromDate(local)), 0.0));
+}
+
+namespace {
+const QString kOccurrenceMark = QStringLiteral(";RECURRENCE-ID=");
+const QString kOccurrenceFormat = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
+}  // namespace
+
+QString CalALEvent::LinkKey(const QString& uid, const std::optional<Date>& occurrence) {
+    if (!occurrence)
+        return uid;
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(qint64(std::floor(occurrence->UnixSeconds())), Qt::UTC);
+    return uid + kOccurrenceMark + utc.toString(kOccurrenceFormat);
+}
+
+CalALEvent::Link CalALEvent::SplitLinkKey(const QString& key) {
+    const qsizetype at = key.lastIndexOf(kOccurrenceMark);
+    if (at > 0) {
+        const QDateTime utc = QDateTime::fromString(key.mid(at + kOccurrenceMark.size()), kOccurrenceFormat);
+        if (utc.isValid()) {
+            const QDateTime asUtc(utc.date(), utc.time(), Qt::UTC);
+            return {key.left(at), Date::fromUnixSeconds(double(asUtc.toSecsSinceEpoch()), 0)};
+        }
+    }
+    return {key, std::nullopt};
 }
 
 CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link)
@@ -45,12 +71,13 @@ CalALEvent::CalALEvent(const ALCalendarEvent& event, std::shared_ptr<Cal> link,
         Date modified = own.value_or(now);
         modified.SetGMTOffset(now.GMTOffset());
         mValues.modificationDate = modified;
-        mValues.uid = event.uid();
+        mValues.repeating = event.isRepeating();
+        // An occurrence changed on its own is a session of its own.
+        mValues.uid = mValues.repeating ? event.uid() : LinkKey(event.uid(), event.occurrence());
         mSessionKey = FoldedKey(mValues.uid);
         mValues.summary = event.title();
         mValues.shortSummary = CalParser::GetTitleShort(mValues.summary);
         mValues.notes = event.notes();
-        mValues.repeating = event.isRepeating();
         if (known) {
             mValues.calendarUid = known->uid;
             mValues.calendarTitle = known->title;

@@ -69,6 +69,18 @@ public:
     // carry none), made no earlier than `readAt`.
     CalALEvent BoundTo(std::shared_ptr<Cal> link, const std::optional<Date>& readAt) const;
 
+    // What a session keeps as its event's UID (iCalUID): the event's UID;
+    // for an occurrence of a series changed on its own, the series' UID,
+    // ";RECURRENCE-ID=" and the occurrence's original start in UTC
+    // ("20260316T120000Z"), so that each such occurrence is a session of its
+    // own and is written and deleted alone.
+    static QString LinkKey(const QString& uid, const std::optional<Date>& occurrence);
+    struct Link {
+        QString uid;
+        std::optional<Date> occurrence;
+    };
+    static Link SplitLinkKey(const QString& key);
+
     // The moment an event holds shown on the local wall clock, with the
     // offset in force at that moment: the time the calendar program shows.
     static Date ToLocalClock(const Date& moment);

@@ -14,6 +14,8 @@
 #include "core/utils/UtilsUID.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/cCalendarFinder.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -405,6 +407,7 @@ void CalMac::ConvertOldKey() {
 void CalMac::NewFileLoaded() {
     if (safeMode())
         return;
+    CarryOutPendingDeletes();
     Date start = Date::now();
     bool reading = false;
     for (size_t i = 0; i < ReadingProjects().size(); ++i) {
@@ -468,6 +471,11 @@ bool CalMac::ExternalEventChange(CalALEvent& e) {
         if (mRemovedEvents.contains(e.GetUID())) {
             Debug::Msg(QStringLiteral("Event ") + e.GetUID() +
                        QStringLiteral(" of a deleted session is gone from the calendar; not imported."));
+            return true;
+        }
+        if (mDeletedEvents.contains(e.GetUID())) {
+            Debug::Msg(QStringLiteral("Event ") + e.GetUID() +
+                       QStringLiteral(" belongs to a session the user deleted; not imported."));
             return true;
         }
         const int64_t d = e.GetDuration();
@@ -566,7 +574,7 @@ void CalMac::ImportBatch(const std::shared_ptr<const ReadBatch>& batch) {
 }
 
 bool CalMac::AlreadyTaken(const CalALEvent& e) const {
-    if (!e.IsPlainTimed() || mRemovedEvents.contains(e.values().uid))
+    if (!e.IsPlainTimed() || mRemovedEvents.contains(e.values().uid) || mDeletedEvents.contains(e.values().uid))
         return false;
     const QString& hash = e.values().hash;
     // The session found for this very snapshot at an earlier read is still
@@ -702,8 +710,9 @@ void CalMac::StartWatchCalendarForEvents(const std::optional<Date>& from) {
 }
 
 void CalMac::StopWatchCalendarforEvents() {
-    if (!mIsValid)
-        return;
+    // Also for a link that lost its calendar since it started watching: the
+    // store's observer list and the timer would otherwise keep it (and the
+    // store it holds) alive.
     try {
         if (mWatching && mStore)
             mStore->RemoveEventObserver(std::static_pointer_cast<ALCalendarEventObserver>(shared_from_this()));
@@ -738,6 +747,7 @@ void CalMac::ReadCalUpdateProjectsForRecentChanges() {
         Debug::Msg(QStringLiteral("Previous thread not yet finished. Aborting calendar read."));
         return;
     }
+    CarryOutPendingDeletes();
     try {
         const Date now = Date::now();
         Date from = now;
@@ -769,8 +779,14 @@ void CalMac::ReadCalUpdateProjects(Date& from, const Date& to) {
 struct BulkWriteCalThread::Item {
     QString sessionUid;
     QString iCalUID;
+    // The session took an event's fingerprint once (wrote or imported it):
+    // its iCalUID names a real event. A session read from an older file
+    // gets an iCalUID of its own making ("CAL-...") that names none.
+    bool linked = false;
+    quint64 queuedAt = 0;
     Date start, end;
     CalParser::SessionText text;
+    std::shared_ptr<const QStringList> categoryNames;
 };
 
 namespace {
@@ -779,6 +795,7 @@ std::shared_ptr<BulkWriteCalThread::Item> snapshot(Session& session) {
     auto item = std::make_shared<BulkWriteCalThread::Item>();
     item->sessionUid = session.GetUID();
     item->iCalUID = session.iCalUID();
+    item->linked = !session.CalEventHash.isEmpty();
     item->start = session.TheDate();
     item->end = session.EndTime();
     item->text = CalParser::Snapshot(session);
@@ -827,19 +844,21 @@ void BulkWriteCalThread::run() {
                     break;
                 // Deleted while its write waited: writing it now would bring
                 // it back at the next read.
-                if (link->DeletedSinceQueued(item->sessionUid))
+                if (link->DeletedSinceQueued(item->sessionUid, item->queuedAt))
                     continue;
                 std::shared_ptr<ALCalendarEvent> event;
+                // An occurrence of a series is addressed on its own.
+                const CalALEvent::Link target = CalALEvent::SplitLinkKey(item->iCalUID);
                 if (!item->iCalUID.isEmpty()) {
                     try {
-                        event = store->EventWithUID(item->iCalUID, std::nullopt);
+                        event = store->EventWithUID(target.uid, target.occurrence);
                     } catch (const std::exception&) {
                         event.reset();
                     }
                 }
                 bool created = false;
                 if (!event) {
-                    if (!item->iCalUID.isEmpty()) {
+                    if (!item->iCalUID.isEmpty() && item->linked) {
                         Debug::Warning(QStringLiteral("Session ") + item->sessionUid +
                                            QStringLiteral(" had Apple Calendar id ") + item->iCalUID +
                                            QStringLiteral(".  We wanted to create a calendar event but this "
@@ -864,20 +883,32 @@ void BulkWriteCalThread::run() {
                                                   "calendar we don't write to"));
                         continue;
                     }
-                    const QString merged = CalParser::MergeTitle(item->text, event->title());
+                    if (event->isRepeating() && !target.occurrence) {
+                        // A session never stands for a whole series: its
+                        // times written to the series would move them all.
+                        Debug::Msg(QStringLiteral("Did not update calendar event because it repeats: ") +
+                                   item->iCalUID);
+                        continue;
+                    }
                     // Whole seconds of the moments, the session's as it
                     // would be written.
                     const auto sameMoment = [](const Date& session, const std::optional<Date>& stored) {
                         return stored && std::floor(CalALEvent::ToEventMoment(session).UnixSeconds()) ==
                                               std::floor(stored->UnixSeconds());
                     };
+                    // Compared as the session took the event: an imported
+                    // session's notes against the title and notes they
+                    // were made from. An event the session says nothing
+                    // new about is never written, so the user's own events
+                    // stay as their programs wrote them.
+                    static const QStringList kNoNames;
                     const bool differs =
                         !sameMoment(item->start, event->startDate()) || !sameMoment(item->end, event->endDate()) ||
-                        item->text.comment.compare(event->notes(), Qt::CaseInsensitive) != 0 ||
-                        event->title().compare(merged, Qt::CaseInsensitive) != 0;
+                        CalParser::DiffersFromEvent(item->text, event->title(), event->notes(),
+                                                    item->categoryNames ? *item->categoryNames : kNoNames);
                     if (!differs)
                         continue;
-                    event->setTitle(merged);
+                    event->setTitle(CalParser::MergeTitle(item->text, event->title()));
                 }
                 const Date start = CalALEvent::ToEventMoment(item->start);
                 const Date end = CalALEvent::ToEventMoment(item->end);
@@ -886,11 +917,12 @@ void BulkWriteCalThread::run() {
                 event->setNotes(CalParser::MakeCommentForExport(item->text, event->title()));
                 CalMac::WriteOutcome outcome;
                 outcome.sessionUid = item->sessionUid;
+                outcome.queuedAt = item->queuedAt;
                 outcome.start = start;
                 outcome.end = end;
                 outcome.created = created;
                 outcome.saved = event->Save();
-                outcome.eventUid = event->uid();
+                outcome.eventUid = CalALEvent::LinkKey(event->uid(), event->occurrence());
                 if (outcome.saved)
                     outcome.hash = Utils::GetEventHash(*event);
                 std::weak_ptr<CalMac> weak = link;
@@ -917,7 +949,8 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     onMainThread("CalMac.ApplyWriteOutcome");
     App* app = App::instance();
     const auto session = app && app->SessionKeeper ? app->SessionKeeper->GetSession(outcome.sessionUid) : nullptr;
-    if (!session || session->Deleted() || session->Invisible() || DeletedSinceQueued(outcome.sessionUid)) {
+    if (!session || session->Deleted() || session->Invisible() ||
+        DeletedSinceQueued(outcome.sessionUid, outcome.queuedAt)) {
         // The session went (or became a hidden placeholder) while its event
         // was being made: the event goes too, and the session takes no link.
         if (outcome.created && outcome.saved && mStore) {
@@ -937,21 +970,35 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     session->ExportToCalendarSuccess(outcome.hash, outcome.eventUid);
 }
 
-bool CalMac::DeletedSinceQueued(const QString& sessionUid) const {
+bool CalMac::DeletedSinceQueued(const QString& sessionUid, quint64 queuedAt) const {
     QMutexLocker hold(&mDeletedLock);
-    return mDeletedSessions.contains(sessionUid);
+    const auto deleted = mDeletedSessions.constFind(sessionUid);
+    return deleted != mDeletedSessions.constEnd() && *deleted >= queuedAt;
 }
 
 void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {
     onMainThread("CalMac.UpdateCalendarFromSession");
     std::vector<std::shared_ptr<BulkWriteCalThread::Item>> items;
+    // The category names, for the write thread to read the events' text as
+    // an import would, without touching the category store.
+    auto names = std::make_shared<QStringList>();
+    if (App* app = App::instance(); app && app->CatKeeper) {
+        for (const auto& category : app->CatKeeper->GetAll(true)) {
+            if (category)
+                names->append(category->Name());
+        }
+    }
+    const quint64 queuedAt = ++mQueueSerial;
     for (const auto& session : sessions) {
         // A placeholder (the project's empty session, the main window's
         // unsaved entry, a recent timer) never becomes an event.
         if (!session || session->Deleted() || session->Invisible() || !OKtoWriteSession(*session))
             continue;
         try {
-            items.push_back(snapshot(*session));
+            auto item = snapshot(*session);
+            item->queuedAt = queuedAt;
+            item->categoryNames = names;
+            items.push_back(std::move(item));
         } catch (const std::exception& e) {
             Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
         }
@@ -970,11 +1017,21 @@ void CalMac::UpdateCalendarFromProject(const std::shared_ptr<Project>& project) 
 
 void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) {
     try {
-        if (quitting() || !mIsValid || !session || session->Invisible())
+        if (quitting() || !session || session->Invisible())
             return;
+        // A deletion the calendar cannot take now is carried out once it
+        // is back.
+        const bool deleted = session->Deleted() && !session->iCalUID().isEmpty() && !session->CalEventHash.isEmpty();
+        if (!mIsValid) {
+            if (deleted)
+                KeepDeletedEvent(session->iCalUID(), true);
+            return;
+        }
         if (!mStore->CalendarWithUID(GetCalKey(false))) {
             mIsValid = false;
             Debug::Warning(QStringLiteral("Could not find calendar ") + GetCalName(), 2);
+            if (deleted)
+                KeepDeletedEvent(session->iCalUID(), true);
             return;
         }
         if (!OKtoWriteSession(*session))
@@ -982,11 +1039,12 @@ void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) 
         if (session->Deleted()) {
             {
                 QMutexLocker hold(&mDeletedLock);
-                mDeletedSessions.insert(session->GetUID());
+                mDeletedSessions.insert(session->GetUID(), mQueueSerial.load());
             }
             UpdateCalendarDeleteSession(session);
             return;
         }
+        CarryOutPendingDeletes();
         startWrite({session});
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSession"), 3, &e);
@@ -995,21 +1053,39 @@ void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) 
 
 void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session) {
     onMainThread("CalMac.UpdateCalendarDeleteSession");
-    if (!mIsValid || !session || session->iCalUID().isEmpty())
+    if (!session || session->iCalUID().isEmpty())
         return;
+    if (!mIsValid) {
+        if (session->Deleted() && !session->CalEventHash.isEmpty())
+            KeepDeletedEvent(session->iCalUID(), true);
+        return;
+    }
     try {
-        const auto event = mStore->EventWithUID(session->iCalUID(), std::nullopt);
+        const QString key = session->iCalUID();
+        const CalALEvent::Link target = CalALEvent::SplitLinkKey(key);
+        const auto event = mStore->EventWithUID(target.uid, target.occurrence);
         if (!event) {
             Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession couldn't find event"), 2);
+            mDeletedEvents.remove(key);
+            return;
+        }
+        if (event->isRepeating() && !target.occurrence) {
+            Debug::Msg(QStringLiteral("Did not delete calendar event because it repeats: ") + key);
             return;
         }
         const auto project = session->myProject();
         Debug::Msg(QStringLiteral("Deleting session from calendar ") + GetCalName() + QStringLiteral(" in project ") +
                    (project ? project->Name() : QString()) + QStringLiteral(" with comment ") + session->Comment());
-        // A refused deletion leaves the event in the calendar: the next read
-        // finds it there and, its session being deleted, takes it as new.
-        if (event->Delete() && session->Deleted())
-            mRemovedEvents.insert(session->iCalUID());
+        // A refused deletion leaves the event in the calendar: it is kept
+        // as one to remove, and no read takes it as new meanwhile.
+        if (event->Delete()) {
+            if (session->Deleted()) {
+                mRemovedEvents.insert(key);
+                mDeletedEvents.remove(key);
+            }
+        } else if (session->Deleted() && !session->CalEventHash.isEmpty()) {
+            KeepDeletedEvent(key, true);
+        }
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("CalMac.UpdateCalendarDeleteSession failed with exception"), 3);
         throw;
@@ -1099,5 +1175,70 @@ void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std:
         startRegistered(thread, QThread::InheritPriority);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalMac.UpdateCalendarChangeCalendars"), 3, &e);
+    }
+}
+
+// ---- events of deleted sessions ----
+
+void CalMac::SessionDeleted(const std::shared_ptr<Session>& session) {
+    onMainThread("CalMac.SessionDeleted");
+    // Only an event the session took once: an identifier of its own making
+    // (an older file's "CAL-...") names none.
+    if (session && !session->iCalUID().isEmpty() && !session->CalEventHash.isEmpty() &&
+        !mDeletedEvents.contains(session->iCalUID()))
+        mDeletedEvents.insert(session->iCalUID(), false);
+}
+
+void CalMac::KeepDeletedEvent(const QString& eventKey, bool pending) {
+    if (eventKey.isEmpty())
+        return;
+    bool& kept = mDeletedEvents[eventKey];
+    kept = kept || pending;
+}
+
+std::vector<CalMac::DeletedEvent> CalMac::DeletedEvents() const {
+    std::vector<DeletedEvent> events;
+    for (auto it = mDeletedEvents.cbegin(); it != mDeletedEvents.cend(); ++it)
+        events.push_back({it.key(), it.value()});
+    std::sort(events.begin(), events.end(), [](const DeletedEvent& a, const DeletedEvent& b) { return a.key < b.key; });
+    return events;
+}
+
+bool CalMac::IsDeletedEvent(const QString& eventKey) const {
+    return mDeletedEvents.contains(eventKey);
+}
+
+void CalMac::CarryOutPendingDeletes() {
+    onMainThread("CalMac.CarryOutPendingDeletes");
+    if (!mIsValid || !mStore || quitting())
+        return;
+    const QString bound = mCalendar ? mCalendar->uid() : QString();
+    for (const DeletedEvent& kept : DeletedEvents()) {
+        if (!kept.pending)
+            continue;
+        try {
+            const CalALEvent::Link target = CalALEvent::SplitLinkKey(kept.key);
+            const auto event = mStore->EventWithUID(target.uid, target.occurrence);
+            if (!event) {
+                // Gone already: nothing is left to skip or to remove.
+                mDeletedEvents.remove(kept.key);
+                continue;
+            }
+            const auto calendar = event->calendar();
+            if (!calendar || calendar->uid() != bound || (event->isRepeating() && !target.occurrence)) {
+                // Moved to a calendar this link does not write, or a whole
+                // series: left there, and still never imported.
+                mDeletedEvents[kept.key] = false;
+                continue;
+            }
+            Debug::Msg(QStringLiteral("Deleting the event of a session deleted earlier from calendar ") +
+                       GetCalName() + QStringLiteral(": ") + kept.key);
+            if (event->Delete()) {
+                mDeletedEvents.remove(kept.key);
+                mRemovedEvents.insert(kept.key);
+            }
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("CalMac.CarryOutPendingDeletes"), 3, &e);
+        }
     }
 }

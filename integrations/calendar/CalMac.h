@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QMutex>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 
@@ -164,13 +165,35 @@ public:
     // The outcome of one session's write, on the main thread.
     struct WriteOutcome {
         QString sessionUid, eventUid, hash;
+        quint64 queuedAt = 0;
         Date start, end;
         bool saved = false;
         bool created = false;
     };
     void ApplyWriteOutcome(const WriteOutcome& outcome);
-    // Whether the session was deleted since its write was queued (any thread).
-    bool DeletedSinceQueued(const QString& sessionUid) const;
+    // Whether the session was deleted since its write was queued, at the
+    // serial QueueSerial gave then (any thread). A write queued after the
+    // deletion (a record that took over the deleted one's UID) is not.
+    bool DeletedSinceQueued(const QString& sessionUid, quint64 queuedAt) const;
+    quint64 QueueSerial() const { return mQueueSerial.load(); }
+
+    // ---- events of deleted sessions ----
+    // A deletion the user made stays made: the event of a deleted session
+    // (its link key) is skipped by every read of this calendar, also when
+    // the event stays in a calendar Bellwick does not write. `pending`: its
+    // removal from the calendar is still to be done (the calendar was away,
+    // or refused it). Kept with the data file. Main thread.
+    void KeepDeletedEvent(const QString& eventKey, bool pending);
+    struct DeletedEvent {
+        QString key;
+        bool pending = false;
+    };
+    std::vector<DeletedEvent> DeletedEvents() const;
+    bool IsDeletedEvent(const QString& eventKey) const;
+    // Removes the events whose removal is pending, while the calendar can
+    // be written; those gone already are forgotten.
+    void CarryOutPendingDeletes();
+    void SessionDeleted(const std::shared_ptr<Session>& session) override;
     std::shared_ptr<ALCalendarStore> Store() const { return mStore; }
     // The threads started and not yet finished (tests).
     int WritesRunning() const { return mWritesRunning.load(); }
@@ -217,7 +240,9 @@ private:
     int mImportsRunning = 0;
     std::atomic<int> mImportsPosted{0};
     mutable QMutex mDeletedLock;
-    QSet<QString> mDeletedSessions;
+    QHash<QString, quint64> mDeletedSessions;  // session UID → queue serial at its deletion
+    std::atomic<quint64> mQueueSerial{0};
+    QHash<QString, bool> mDeletedEvents;       // link key → removal pending
     std::atomic<int> mWritesRunning{0};
     friend class BulkWriteCalThread;
     friend class BulkReadCalThread;

@@ -79,6 +79,10 @@ SessionText Snapshot(Session& session) {
             text.expenseAmountText = FormatMoney(money);
     }
     text.madeInBW = session.MadeinBW();
+    text.isExpense = session.IsExpense();
+    if (text.isExpense)
+        text.expenseAmount = session.GetMoney(true, true);
+    text.moneySymbol = moneySymbol();
     return text;
 }
 
@@ -160,22 +164,19 @@ QString MakeCommentForExport(const SessionText& session, const QString& title) {
     return comment.trimmed();
 }
 
-std::shared_ptr<Category> GetCategory(const QString& text) {
-    const App* app = App::instance();
-    if (!app || !app->CatKeeper)
-        return nullptr;
+namespace {
+// The candidates of a text in the order they are tried: "[Name]" first,
+// then "#Name"; `take` answers true to stop at one.
+template <typename Take>
+void walkCategoryCandidates(const QString& text, Take take) {
     const QString searched = text + QLatin1Char('\n');
-    const auto find = [&](const QString& candidate) -> std::shared_ptr<Category> {
-        Debug::Msg(QStringLiteral("Read event with category(?) of ") + candidate);
-        return app->CatKeeper->FindCategory(candidate, false);
-    };
     static const QRegularExpression brackets(QStringLiteral("\\[(.*?)\\]"), kOptions);
     for (auto it = brackets.globalMatch(searched); it.hasNext();) {
         const QString candidate = it.next().captured(1);
         if (candidate.isEmpty())
             break;
-        if (auto category = find(candidate))
-            return category;
+        if (take(candidate))
+            return;
     }
     static const QRegularExpression hash(QStringLiteral("\\s#(.*?)\\s"), kOptions);
     bool first = true;
@@ -186,18 +187,67 @@ std::shared_ptr<Category> GetCategory(const QString& text) {
         first = false;
         if (candidate.isEmpty())
             break;
-        if (auto category = find(candidate))
-            return category;
+        if (take(candidate))
+            return;
     }
-    return nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Category> GetCategory(const QString& text) {
+    const App* app = App::instance();
+    if (!app || !app->CatKeeper)
+        return nullptr;
+    std::shared_ptr<Category> found;
+    walkCategoryCandidates(text, [&](const QString& candidate) {
+        Debug::Msg(QStringLiteral("Read event with category(?) of ") + candidate);
+        found = app->CatKeeper->FindCategory(candidate, false);
+        return found != nullptr;
+    });
+    return found;
+}
+
+QString CategoryNamed(const QString& text, const QStringList& names) {
+    QString found;
+    walkCategoryCandidates(text, [&](const QString& candidate) {
+        for (const QString& name : names) {
+            if (name.compare(candidate, Qt::CaseInsensitive) == 0) {
+                found = name;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+bool DiffersFromEvent(const SessionText& session, const QString& title, const QString& notes,
+                      const QStringList& categoryNames) {
+    // Either reading of the notes may hold: the event's notes as an import
+    // gives them to the session, or as this write would leave them.
+    const QString imported =
+        MakeCommentForImport(GetTitleShort(title), notes, session.projectName, session.jobNumber);
+    if (session.comment.compare(imported, Qt::CaseInsensitive) != 0 &&
+        MakeCommentForExport(session, title).compare(notes, Qt::CaseInsensitive) != 0)
+        return true;
+    const QString named = CategoryNamed(title + QLatin1Char(' ') + notes, categoryNames);
+    const QString own = hasCategory(session) ? session.categoryName : QString();
+    // An event that names no category says nothing about one, unless its
+    // title is this program's own, which names the category it has.
+    if ((!named.isEmpty() || session.madeInBW) && named.compare(own, Qt::CaseInsensitive) != 0)
+        return true;
+    return session.isExpense && GetExpense(title, session.moneySymbol) != session.expenseAmount;
 }
 
 Currency GetExpense(const QString& title) {
+    return GetExpense(title, moneySymbol());
+}
+
+Currency GetExpense(const QString& title, const QString& moneySymbolText) {
     try {
         QString text = title;
         static const QRegularExpression brackets(QStringLiteral("\\[(.*?)\\]"), kOptions);
         text.remove(brackets);
-        QString symbol = moneySymbol();
+        QString symbol = moneySymbolText;
         if (symbol == QLatin1String("$"))
             symbol.clear();
         // The symbol is user text: each character stands for itself in the

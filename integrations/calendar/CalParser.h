@@ -4,6 +4,7 @@
 #include "model/money/Currency.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ struct SessionText {
     QString categoryName;      // "No category" for none
     QString expenseAmountText;  // formatted with symbol and cents; empty unless an expense of non-zero amount
     bool madeInBW = true;
+    bool isExpense = false;
+    Currency expenseAmount;
+    QString moneySymbol;  // the preference, as the title's amount is read with it
 };
 
 // The snapshot of a session (main thread).
@@ -54,8 +58,20 @@ QString MakeCommentForExport(const SessionText& session, const QString& title);
 // The first category named in the text, "[Name]" before "#Name"; none when
 // none (main thread: reads the category store).
 std::shared_ptr<Category> GetCategory(const QString& text);
+// The same search over a list of category names, on any thread: the name
+// as listed, "" when the text names none of them.
+QString CategoryNamed(const QString& text, const QStringList& names);
 // An amount written in the title with a currency sign before or after it;
-// 0 when none. The money symbol is taken literally.
+// 0 when none. The money symbol is taken literally (the preference's, or
+// the one given).
 Currency GetExpense(const QString& title);
+Currency GetExpense(const QString& title, const QString& moneySymbol);
+// Whether the session says something its event does not, read as an import
+// reads the event: its notes against the notes the event's title and notes
+// give, its category against the one the event's text names (when it names
+// one, or the title is this program's), an expense's amount against the
+// title's. `categoryNames` are the category store's names.
+bool DiffersFromEvent(const SessionText& session, const QString& title, const QString& notes,
+                      const QStringList& categoryNames);
 
 }  // namespace CalParser

@@ -198,3 +198,60 @@ void CalendarKeeper::EraseRegistry() {
     if (CalendarKeeper* keeper = registry())
         keeper->EraseAll();
 }
+
+bool CalendarKeeper::WriteDeletedEventsBlock(DiskIO& io) {
+    CalendarKeeper* keeper = registry();
+    if (!keeper)
+        return true;
+    try {
+        qint64 count = 0;
+        for (const auto& link : keeper->mCalendars)
+            count += link ? qint64(link->DeletedEvents().size()) : 0;
+        if (count == 0)
+            return true;
+        io.Append(QStringLiteral("###Calendar events of deleted sessions:"), false);
+        io.Append(count, false);
+        for (const auto& link : keeper->mCalendars) {
+            if (!link)
+                continue;
+            for (const CalMac::DeletedEvent& kept : link->DeletedEvents()) {
+                io.Append(link->GetCalName(), true);
+                io.Append(link->GetCalKey(false), true);
+                io.Append(kept.key, true);
+                io.Append(kept.pending, false);
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("CalKeeper: WriteDeletedEvents"), 3, &e);
+        return false;
+    }
+}
+
+bool CalendarKeeper::ReadDeletedEventsBlock(DiskIO& io) {
+    try {
+        const QString first = io.Get(false);
+        if (io.PastEnd() || first.trimmed().isEmpty())
+            return true;
+        const int64_t count = DataFileValues::toInteger(first);
+        if (count < 0 || count > 999999)
+            return false;
+        CalendarKeeper* keeper = registry();
+        for (int64_t i = 0; i < count; ++i) {
+            const QString name = DataFileValues::text(io);
+            const QString key = DataFileValues::text(io);
+            const QString event = DataFileValues::text(io);
+            const bool pending = DataFileValues::boolean(io);
+            if (!keeper || name.isEmpty())
+                continue;
+            auto link = keeper->GetiCal(name);
+            if (!link)
+                link = keeper->MakeCalendar(name, key);
+            link->KeepDeletedEvent(event, pending);
+        }
+        return true;
+    } catch (const std::exception&) {
+        Debug::Warning(QStringLiteral("Calendar Keeper failed to read the events of deleted sessions"), 3);
+        return false;
+    }
+}

@@ -53,6 +53,15 @@ public:
     static bool WriteBlock(DiskIO& io);
     static bool ReadBlock(DiskIO& io, double version);
     static void EraseRegistry();
+    // The events of deleted sessions each link keeps (CalMac::KeepDeletedEvent),
+    // written at the end of the data file, where files of earlier versions
+    // end their reading: "###Calendar events of deleted sessions:", the
+    // count, then for each the calendar's name and key, the event's link key
+    // and whether its removal is pending. Nothing is written while no link
+    // keeps one. Reading a file without the block reads nothing; a link
+    // named in it is made when none has that name.
+    static bool WriteDeletedEventsBlock(DiskIO& io);
+    static bool ReadDeletedEventsBlock(DiskIO& io);
 
 private:
     std::vector<std::shared_ptr<CalMac>> mCalendars;

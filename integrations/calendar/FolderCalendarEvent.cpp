@@ -3,6 +3,7 @@
 #include "integrations/calendar/FolderCalendar.h"
 #include "integrations/calendar/FolderCalendarShared.h"
 #include "integrations/calendar/FolderCalendarStore.h"
+#include "integrations/calendar/ICalendarText.h"
 #include "platform/RuntimeException.h"
 
 #include <libical/ical.h>
@@ -68,23 +69,69 @@ icalcomponent* FolderCalendarEvent::writableComponent() {
 bool FolderCalendarEvent::Save() {
     icalcomponent* c = writableComponent();
     const qint64 stamp = now();
-    ICalendarDocument::SetMoment(c, ICAL_DTSTAMP_PROPERTY, stamp);
-    ICalendarDocument::SetMoment(c, ICAL_LASTMODIFIED_PROPERTY, stamp);
+    {
+        const auto guard = mFile.guard();
+        // A new time is a revision other calendar programs must see
+        // (RFC 5545): its SEQUENCE goes up by one. The time it is compared
+        // with is the one read: the occurrence's own, or the item's.
+        std::optional<qint64> wasStart, wasEnd;
+        const ICalendarDocument* read = mFile.original ? mFile.original.get() : nullptr;
+        icalcomponent* before = nullptr;
+        if (read)
+            before = mOccurrence ? read->overrideFor(mOccurrence->occurrence) : read->master();
+        if (before) {
+            wasStart = ICalendarDocument::Moment(before, ICAL_DTSTART_PROPERTY);
+            wasEnd = ICalendarDocument::End(before);
+        } else if (mOccurrence) {
+            wasStart = mOccurrence->start;
+            wasEnd = mOccurrence->end;
+        }
+        if ((read || mOccurrence) && (ICalendarDocument::Moment(c, ICAL_DTSTART_PROPERTY) != wasStart ||
+                                      ICalendarDocument::End(c) != wasEnd))
+            raiseSequence(c);
+        ICalendarDocument::SetMoment(c, ICAL_DTSTAMP_PROPERTY, stamp);
+        ICalendarDocument::SetMoment(c, ICAL_LASTMODIFIED_PROPERTY, stamp);
+    }
     return mFile.Write(folderStore(), kClass, mCalendarUid);
+}
+
+void FolderCalendarEvent::raiseSequence(icalcomponent* c) {
+    icalproperty* p = icalcomponent_get_first_property(c, ICAL_SEQUENCE_PROPERTY);
+    if (!p) {
+        icalcomponent_add_property(c, icalproperty_new_sequence(1));
+        return;
+    }
+    icalproperty_set_sequence(p, icalproperty_get_sequence(p) + 1);
 }
 
 bool FolderCalendarEvent::Delete() {
     FolderCalendarItemFile attempt = mFile;
     bool rewrite = false;
-    bool repeats = false;
+    bool occurrenceOfSeries = false;
     {
         const auto guard = mFile.guard();
-        repeats = mFile.doc->repeats();
+        occurrenceOfSeries = mOccurrence && (mFile.doc->repeats() || mFile.doc->overrideFor(mOccurrence->occurrence));
     }
-    if (mOccurrence && repeats) {
+    if (occurrenceOfSeries) {
+        // One occurrence goes: the series stays with an EXDATE, a changed
+        // series for every other calendar program.
         attempt.docOwned = false;
-        attempt.writable().ExcludeOccurrence(mOccurrence->occurrence);
+        ICalendarDocument& doc = attempt.writable();
+        const auto guard = attempt.guard();
+        doc.ExcludeOccurrence(mOccurrence->occurrence);
+        raiseSequence(doc.master());
+        const qint64 stamp = now();
+        ICalendarDocument::SetMoment(doc.master(), ICAL_DTSTAMP_PROPERTY, stamp);
+        ICalendarDocument::SetMoment(doc.master(), ICAL_LASTMODIFIED_PROPERTY, stamp);
         rewrite = true;
+    } else {
+        // The event goes; the items of other UIDs sharing its file stay.
+        const auto guard = mFile.guard();
+        if (ICalendarText::OtherItems(*mFile.doc, mFile.doc->uid()) > 0) {
+            attempt.docOwned = false;
+            attempt.writable().RemoveItem();
+            rewrite = true;
+        }
     }
     if (!attempt.Remove(folderStore(), kClass, rewrite))
         return false;
@@ -199,12 +246,27 @@ bool FolderCalendarEvent::GetIsRepeating() const {
 void FolderCalendarEvent::SetEndDate(const std::optional<Date>& date) {
     icalcomponent* c = writableComponent();
     const auto guard = mFile.guard();
-    ICalendarDocument::SetMoment(c, ICAL_DTEND_PROPERTY, toMoment(date), ICalendarDocument::IsAllDay(c));
+    // An event that gives its length rather than its end keeps doing so.
+    icalproperty* duration = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
+    const auto start = ICalendarDocument::Moment(c, ICAL_DTSTART_PROPERTY);
+    const auto end = toMoment(date);
+    // The same moment again changes nothing: the line stays as it was written.
+    if (end && ICalendarDocument::End(c) == end &&
+        (icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY) || duration))
+        return;
+    if (duration && !icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY) && start && end && *end >= *start &&
+        !ICalendarDocument::IsAllDay(c)) {
+        icalproperty_set_duration(duration, icaldurationtype_from_int(int(*end - *start)));
+        return;
+    }
+    ICalendarDocument::SetMoment(c, ICAL_DTEND_PROPERTY, end, ICalendarDocument::IsAllDay(c));
 }
 
 void FolderCalendarEvent::SetStartDate(const std::optional<Date>& date) {
     icalcomponent* c = writableComponent();
     const auto guard = mFile.guard();
+    if (toMoment(date) && ICalendarDocument::Moment(c, ICAL_DTSTART_PROPERTY) == toMoment(date))
+        return;
     ICalendarDocument::SetMoment(c, ICAL_DTSTART_PROPERTY, toMoment(date), ICalendarDocument::IsAllDay(c));
 }
 

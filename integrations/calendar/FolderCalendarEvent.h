@@ -23,8 +23,9 @@ public:
                                                      FolderCalendarItemFile file,
                                                      std::optional<Occurrence> occurrence);
 
-    // Span 0: an occurrence of a repeating event gets an EXDATE; anything
-    // else loses its file.
+    // An occurrence of a repeating event gets an EXDATE (its changed copy,
+    // if any, goes); anything else loses its file, or only its own lines
+    // where the file holds items of other UIDs too.
     bool Delete() override;
     bool Save() override;
     // Reads the file again, finding the event by UID and occurrence; an
@@ -63,6 +64,7 @@ private:
     icalcomponent* component() const;
     icalcomponent* writableComponent();
     bool isRuleInstance() const;
+    static void raiseSequence(icalcomponent* c);
     // What the getters read, kept from the file as read (or as last
     // changed): taken at the first read, again after a change. The values of
     // a document shared by a query's events are read once for all of them.

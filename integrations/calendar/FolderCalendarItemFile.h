@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Holds a document's lock (and the document) for as long as it lives.
 class DocumentGuard {
@@ -28,6 +29,8 @@ struct FolderCalendarItemFile {
     FolderCalendarStore::FileStamp stamp;
     std::shared_ptr<ICalendarDocument> doc;
     bool docOwned = false;
+    // The document as read, kept once `doc` is a changed copy of it.
+    std::shared_ptr<const ICalendarDocument> original;
 
     // The document, copied first when it is shared.
     ICalendarDocument& writable();
@@ -36,12 +39,25 @@ struct FolderCalendarItemFile {
 
     // Writes the document to its file (a new item: a new file named after
     // its UID in `targetCalendar`; a moved item: there, then the old file
-    // goes). A file that changed since it was read is left alone. Failures
-    // are logged as "<className>.Save CALENDAR WRITE FAIL <reason>" (level
-    // 3) and answer false.
+    // goes). An item read from a file changes that file's text only where
+    // the document changed (ICalendarText), so other programs' lines stay as
+    // they wrote them; a change another program made since the read to the
+    // item this write touches leaves the file alone, one made elsewhere in
+    // the file is kept. What is written must read back as an item the store
+    // takes. Failures are logged as "<className>.Save CALENDAR WRITE FAIL
+    // <reason>" (level 3) and answer false.
     bool Write(FolderCalendarStore& store, const QString& className, const QString& targetCalendar);
-    // Removes the file (only while it is the file that was read), or writes
-    // the document when `rewrite` (a removed occurrence). Failures are logged
-    // as "<className>.Delete CALENDAR WRITE FAIL <reason>" and answer false.
+    // Removes the file (only while it is the file that was read), or, when
+    // `rewrite` (a removed occurrence, or an item sharing its file with
+    // others), writes the document's change into the file as Write does.
+    // Failures are logged as "<className>.Delete CALENDAR WRITE FAIL
+    // <reason>" and answer false.
     bool Remove(FolderCalendarStore& store, const QString& className, bool rewrite);
+
+private:
+    // The text of the changed document over the file at `path` now; none
+    // (logged for `operation`) when it cannot be made.
+    std::optional<QByteArray> rewritten(const QString& path, const QString& className, const char* operation,
+                                        FolderCalendarStore::FileStamp* seen);
+    void written(const QString& path, const QByteArray& text);
 };

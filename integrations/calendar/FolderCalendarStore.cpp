@@ -6,6 +6,7 @@
 #include "integrations/calendar/FolderCalendarShared.h"
 #include "integrations/calendar/FolderCalendarTask.h"
 #include "integrations/calendar/FolderCalendarWatcher.h"
+#include "integrations/calendar/ICalendarText.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 
@@ -248,6 +249,13 @@ void FolderCalendarStore::indexFile(CalendarIndex& index, const QString& folder,
         fresh.first = doc->firstMoment();
         fresh.last = doc->lastMoment();
         fresh.repeating = doc->repeats();
+        // Told once per file and modification, like a skipped file: the
+        // others are left as they are on every write and delete.
+        if (const int others = ICalendarText::OtherItems(*doc, fresh.uid); others > 0)
+            Debug::Msg(QStringLiteral("ALLeopardCalendarStore.ReadFile ") + path +
+                       QStringLiteral(" holds %1 more events or tasks; only %2 is read, the others are left as they are")
+                           .arg(others)
+                           .arg(fresh.uid));
         const bool wanted = fresh.kind != ICalendarDocument::Kind::Event ||
                             (fresh.first <= keep.to && fresh.last >= keep.from);
         if (parsed && fresh.stamp == stamp && wanted)

@@ -170,6 +170,8 @@ ICalendarDocument::ICalendarDocument(icalcomponent* root, icalcomponent* master,
     : mRoot(root), mMaster(master), mKind(kind) {}
 
 ICalendarDocument::~ICalendarDocument() {
+    if (mDetached)
+        icalcomponent_free(mDetached);
     icalcomponent_free(mRoot);
 }
 
@@ -211,6 +213,7 @@ std::shared_ptr<ICalendarDocument> ICalendarDocument::Parse(const QByteArray& te
         return fail("it holds no event or task");
     }
     auto doc = std::shared_ptr<ICalendarDocument>(new ICalendarDocument(root, master ? master : firstItem, kind));
+    doc->mSource = text;
     if (doc->uid().isEmpty())
         return fail("its item has no UID");
     if (kind == Kind::Event && !icalcomponent_get_first_property(doc->mMaster, ICAL_DTSTART_PROPERTY))
@@ -239,7 +242,9 @@ std::shared_ptr<ICalendarDocument> ICalendarDocument::Clone() const {
     icalcomponent* master = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT);
     for (int i = 0; i < position && master; ++i)
         master = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT);
-    return std::shared_ptr<ICalendarDocument>(new ICalendarDocument(root, master, mKind));
+    auto copy = std::shared_ptr<ICalendarDocument>(new ICalendarDocument(root, master, mKind));
+    copy->mSource = mSource;
+    return copy;
 }
 
 QByteArray ICalendarDocument::Serialize() const {
@@ -482,6 +487,32 @@ void ICalendarDocument::ExcludeOccurrence(qint64 occurrence) {
                                                         allDay ? localDate(occurrence) : utcTime(occurrence)));
 }
 
+int ICalendarDocument::RemoveItem() {
+    const QString own = uid();
+    std::vector<icalcomponent*> mine;
+    int others = 0;
+    for (icalcomponent* c = icalcomponent_get_first_component(mRoot, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(mRoot, ICAL_ANY_COMPONENT)) {
+        if (!isItem(c))
+            continue;
+        if (Text(c, ICAL_UID_PROPERTY) == own)
+            mine.push_back(c);
+        else
+            ++others;
+    }
+    // The master goes with the rest: the document keeps pointing at a
+    // component of its own until it is dropped.
+    for (icalcomponent* c : mine) {
+        if (c == mMaster)
+            continue;
+        icalcomponent_remove_component(mRoot, c);
+        icalcomponent_free(c);
+    }
+    icalcomponent_remove_component(mRoot, mMaster);
+    mDetached = mMaster;
+    return others;
+}
+
 QString ICalendarDocument::Text(icalcomponent* c, int propertyKind) {
     icalproperty* p = c ? icalcomponent_get_first_property(c, static_cast<icalproperty_kind>(propertyKind)) : nullptr;
     if (!p)
@@ -537,13 +568,48 @@ std::optional<qint64> ICalendarDocument::Moment(icalcomponent* c, int propertyKi
 void ICalendarDocument::SetMoment(icalcomponent* c, int propertyKind, const std::optional<qint64>& moment,
                                   bool asDate) {
     const auto kind = static_cast<icalproperty_kind>(propertyKind);
+    // The form the value is written in: the property's own, else (for an
+    // end) the start's. Stamps are UTC whatever the file holds.
+    const bool stamp = kind == ICAL_DTSTAMP_PROPERTY || kind == ICAL_LASTMODIFIED_PROPERTY ||
+                       kind == ICAL_COMPLETED_PROPERTY;
+    icalproperty* like = stamp ? nullptr : icalcomponent_get_first_property(c, kind);
+    if (!like && kind == ICAL_DTEND_PROPERTY)
+        like = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    const icaltimetype form = like ? zonedTime(c, like) : icaltime_null_time();
+    QByteArray tzid;
+    if (icalparameter* param = like ? icalproperty_get_first_parameter(like, ICAL_TZID_PARAMETER) : nullptr)
+        tzid = icalparameter_get_tzid(param);
+    const icaltimezone* zone = form.zone;
+    const bool floating = like && !icaltime_is_null_time(form) && !form.is_date && !icaltime_is_utc(form) &&
+                          !zone && tzid.isEmpty();
     removeAll(c, kind);
     if (kind == ICAL_DTEND_PROPERTY)
         removeAll(c, ICAL_DURATION_PROPERTY);
     if (!moment)
         return;
-    if (icalproperty* p = newTimeProperty(kind, asDate ? localDate(*moment) : utcTime(*moment)))
-        icalcomponent_add_property(c, p);
+    icaltimetype t = utcTime(*moment);
+    bool zoned = false;
+    if (asDate) {
+        t = localDate(*moment);
+    } else if (zone && !tzid.isEmpty() && !icaltime_is_utc(form) && !form.is_date) {
+        // The event's own zone, under the TZID it was written with.
+        // The wall-clock fields of that zone, written as they are: the
+        // TZID parameter (the file's own text) says which zone they are in.
+        t = icaltime_from_timet_with_zone(static_cast<time_t>(*moment), 0, const_cast<icaltimezone*>(zone));
+        t.zone = nullptr;
+        zoned = true;
+    } else if (floating) {
+        t = timeLike(form, *moment);
+    }
+    icalproperty* p = newTimeProperty(kind, t);
+    if (!p)
+        return;
+    if (zoned) {
+        while (icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+            icalproperty_remove_parameter_by_ref(p, param);
+        icalproperty_add_parameter(p, icalparameter_new_tzid(tzid.constData()));
+    }
+    icalcomponent_add_property(c, p);
 }
 
 std::optional<qint64> ICalendarDocument::End(icalcomponent* c) {

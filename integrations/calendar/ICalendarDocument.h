@@ -54,6 +54,10 @@ public:
     std::shared_ptr<ICalendarDocument> Clone() const;
     QRecursiveMutex& lock() const { return mLock; }
     QByteArray Serialize() const;
+    // The text the document was read from (empty for a new one): a write
+    // changes that text where the document changed, and nowhere else.
+    const QByteArray& source() const { return mSource; }
+    void setSource(const QByteArray& text) { mSource = text; }
 
     Kind kind() const { return mKind; }
     QString uid() const;
@@ -85,6 +89,9 @@ public:
     // Removes one occurrence: drops its changed component and adds an
     // EXDATE to the master.
     void ExcludeOccurrence(qint64 occurrence);
+    // Removes the item (the series and its changed occurrences); answers how
+    // many items of other UIDs the file still holds.
+    int RemoveItem();
 
     // What the getters of an item read from one component, taken in one go.
     struct Values {
@@ -107,8 +114,10 @@ public:
     // A date-valued property as a moment; none when absent. `isDate` tells
     // whether it was a DATE (all-day) value.
     static std::optional<qint64> Moment(icalcomponent* c, int propertyKind, bool* isDate = nullptr);
-    // Writes the moment in UTC (or as a local DATE when asDate); none removes
-    // the property. DTEND replaces a DURATION.
+    // Writes the moment as a local DATE when asDate, else in the form the
+    // property had (its TZID's zone, floating local time, or UTC; a new DTEND
+    // takes the form of DTSTART); none removes the property. DTEND replaces
+    // a DURATION.
     static void SetMoment(icalcomponent* c, int propertyKind, const std::optional<qint64>& moment,
                           bool asDate = false);
     // DTEND, else DTSTART + DURATION, else DTSTART (+ one day for a DATE).
@@ -128,4 +137,8 @@ private:
     Kind mKind;
     mutable QRecursiveMutex mLock;
     mutable std::shared_ptr<const Values> mMasterValues;
+    QByteArray mSource;
+    // The master once RemoveItem took it out of the file: still read by the
+    // object that removed it.
+    icalcomponent* mDetached = nullptr;
 };

@@ -29,9 +29,11 @@ std::optional<cCalendarFinder::CalendarDictionary> cCalendarFinder::GetAllCalend
         for (const auto& calendar : *list) {
             if (!calendar)
                 continue;
-            // Events only: a calendar that also takes tasks is left out, and
-            // one that declares nothing takes events.
-            if (calendar->takesTasks())
+            // Calendars that take events, tasks too or not: many hold both
+            // (a CalDAV collection with its to-dos), and calendar sync
+            // reads and writes their events only. A list of tasks alone is
+            // left out; one that declares nothing takes events.
+            if (calendar->takesTasks() && !calendar->takesEvents())
                 continue;
             QString title = calendar->title();
             if (title == QLatin1String("DEFAULT_CALENDAR_NAME"))

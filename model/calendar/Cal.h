@@ -65,6 +65,9 @@ public:
     // Moves the project's events to the calendar with that store identifier.
     virtual void UpdateCalendarChangeCalendars(const QString& calendarId,
                                                const std::shared_ptr<Project>& project) = 0;
+    // A session linked to an event of this calendar was deleted: its event
+    // must not come back as a new session. Base: nothing.
+    virtual void SessionDeleted(const std::shared_ptr<Session>&) {}
 
 protected:
     // No reading project is left.

@@ -36,21 +36,20 @@ QString CalEvent::GetHash() const {
 namespace CalParser {
 
 QString MakeCommentForImport(const Session& session, const CalEvent& event) {
-    const QString title = event.values().shortSummary.trimmed();
-    const QString notes = event.GetComment();
+    const auto project = session.myProject();
+    return MakeCommentForImport(event.values().shortSummary, event.GetComment(),
+                                project ? project->Name() : QString(), project ? project->JobNumber() : QString());
+}
+
+QString MakeCommentForImport(const QString& shortTitle, const QString& notes, const QString& name,
+                             const QString& job) {
+    const QString title = shortTitle.trimmed();
     if (title.isEmpty())
         return notes;
-    if (const auto project = session.myProject()) {
-        const QString name = project->Name();
-        const QString job = project->JobNumber();
-        const auto same = [&title](const QString& s) {
-            return !s.isEmpty() && title.compare(s, Qt::CaseInsensitive) == 0;
-        };
-        if (same(name) || same(job) || same(QLatin1Char('[') + job + QLatin1Char(']')) ||
-            (!name.isEmpty() &&
-             title.startsWith(name + QStringLiteral(" - "), Qt::CaseInsensitive)))
-            return notes;
-    }
+    const auto same = [&title](const QString& s) { return !s.isEmpty() && title.compare(s, Qt::CaseInsensitive) == 0; };
+    if (same(name) || same(job) || same(QLatin1Char('[') + job + QLatin1Char(']')) ||
+        (!name.isEmpty() && title.startsWith(name + QStringLiteral(" - "), Qt::CaseInsensitive)))
+        return notes;
     if (notes.contains(title, Qt::CaseInsensitive))
         return notes;
     return notes.isEmpty() ? title : title + QStringLiteral(": ") + notes;

@@ -70,5 +70,9 @@ namespace CalParser {
 // that title is the project's name or job number (bare or in brackets),
 // begins with the project's name and " - ", or is already in the notes.
 QString MakeCommentForImport(const Session& session, const CalEvent& event);
+// The same from the event's short title and notes and the project's name and
+// job number.
+QString MakeCommentForImport(const QString& shortTitle, const QString& notes, const QString& projectName,
+                             const QString& jobNumber);
 
 }  // namespace CalParser

@@ -230,6 +230,10 @@ public:
                      const std::optional<Date>& lastRead);
     // Hands the session to the bound calendar when the project writes to one.
     void UpdateCalendarWithSession(const std::shared_ptr<Session>& session);
+    // A session of the project was deleted: a calendar link that reads or
+    // writes its event remembers it, so that the event never comes back as
+    // a new session.
+    void CalendarSessionDeleted(const std::shared_ptr<Session>& session);
     // Clears the read and write flags (stamping) and drops the binding; the
     // name, read-all flag, key and last-read moment stay.
     void RemoveCalendar();

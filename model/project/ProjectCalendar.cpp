@@ -123,6 +123,15 @@ void Project::UpdateCalendarWithSession(const std::shared_ptr<Session>& session)
     }
 }
 
+void Project::CalendarSessionDeleted(const std::shared_ptr<Session>& session) {
+    try {
+        if (CalendarBound && mCalendar && session && !session->iCalUID().isEmpty())
+            mCalendar->SessionDeleted(session);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Project.CalendarSessionDeleted"), 3, &e);
+    }
+}
+
 void Project::WriteAlltoICal() {
     try {
         if (miCalWrite && mCalendar)

@@ -269,6 +269,10 @@ void Session::Delete(bool updateCalendar, const BroadcastListener* sender, bool 
                    (mInvisible ? QStringLiteral("True") : QStringLiteral("False")));
         StopTiming(true, false);
         stopUpdateTimer();
+        // Before the calendar hears of it: the link's memory of the event
+        // is what its removal (now or once the calendar is back) works on.
+        if (!mInvisible && mmyProject)
+            mmyProject->CalendarSessionDeleted(self);
         if (updateCalendar && !mInvisible) {
             ++Sequence;
             if (mmyProject)

@@ -174,6 +174,9 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             io.Append(QStringLiteral("########"), false);
             io.Append(QStringLiteral("###Number of Changes Awaiting Cloud Sync"), false);
             io.Append(0, false);
+            // Past where earlier versions stop reading.
+            if (!CalendarKeeper::WriteDeletedEventsBlock(io))
+                return false;
             io.Append(QStringLiteral("########"), false);
 
             const QString path = target;
@@ -309,6 +312,10 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
     if (!app->DeletedItems->Read(io, int(version), style))
         return {};
     io.GetRequired(false);
+    // Optional: a file without it (or of an earlier version) ends here. A
+    // damaged block loses only what it holds.
+    if (!CalendarKeeper::ReadDeletedEventsBlock(io))
+        Debug::Warning(QStringLiteral("The calendar events of deleted sessions failed to read"), 3);
     return {true, {}};
 }
 ReadOutcome readGuarded(DiskIO& io, double version, const ImportStyle& style, bool takeOver) {

@@ -35,26 +35,28 @@ protected:
     ciCalPopup* popup = new ciCalPopup(&window);
 };
 
-TEST_F(CalendarChooserTest, FinderListsEventOnlyCalendarsAndFindsKeysByTitle) {
+TEST_F(CalendarChooserTest, FinderListsEventCalendarsAndFindsKeysByTitle) {
     put("a", "Work");
     put("b", "Home", /*tasksToo=*/true);
     put("c", "DEFAULT_CALENDAR_NAME");
     put("d", "work");
     store->PutCalendar("e", "Nothing declared");
     store->SetCalendarTakes("e", false, false);
+    store->PutCalendar("f", "Chores");
+    store->SetCalendarTakes("f", false, true);
 
     cCalendarFinder finder;
     const auto all = finder.GetAllCalendarsMacPC();
     ASSERT_TRUE(all);
     const cCalendarFinder::CalendarDictionary expected{
-        {"a", "Work"}, {"c", "Calendar"}, {"d", "work"}, {"e", "Nothing declared"}};
+        {"a", "Work"}, {"b", "Home"}, {"c", "Calendar"}, {"d", "work"}, {"e", "Nothing declared"}};
     EXPECT_EQ(*all, expected);
 
     struct Row {
         const char* title;
         const char* key;
-    } rows[] = {{"Calendar", "c"}, {"WORK", "d"} /* the later of two */, {"Home", ""} /* takes tasks */,
-                {"Nothing declared", "e"}, {"Missing", ""}};
+    } rows[] = {{"Calendar", "c"}, {"WORK", "d"} /* the later of two */, {"Home", "b"} /* events and tasks */,
+                {"Nothing declared", "e"}, {"Chores", ""} /* tasks alone */, {"Missing", ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
         EXPECT_EQ(finder.GetCalendarKey(row.title), row.key);

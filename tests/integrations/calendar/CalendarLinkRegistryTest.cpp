@@ -427,7 +427,9 @@ TEST_F(CalendarSync, EventKinds) {
     occurrence.occurrence = todayAt(6);  // a changed occurrence: not repeating
     CalALEvent o = wrap(occurrence);
     EXPECT_TRUE(work->ExternalEventChange(o));
-    EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID("R2"), nullptr);
+    // Linked to that occurrence alone, not to its series.
+    EXPECT_EQ(app->SessionKeeper->GetSessionbyCalUID("R2"), nullptr);
+    EXPECT_NE(app->SessionKeeper->GetSessionbyCalUID(CalALEvent::LinkKey("R2", todayAt(6))), nullptr);
 }
 
 TEST_F(CalendarSync, EachMessageOnceAndItsFlagCleared) {
@@ -490,13 +492,13 @@ TEST_F(CalendarSync, KnownEvents) {
     EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1200);
     shed->SetArchived(false);
 
-    // Deleted session: the event is new again.
+    // Deleted session: its event stays deleted, changed or not.
     s->Delete(false, nullptr, false, false);
+    EXPECT_TRUE(work->IsDeletedEvent("K"));
     CalALEvent reborn = wrap(event("K", "Garden Shed", todayAt(9), 900));
     EXPECT_TRUE(work->ExternalEventChange(reborn));
-    const auto fresh = app->SessionKeeper->GetSessionbyCalUID("K");
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh, s);
+    const auto found = app->SessionKeeper->GetSessionbyCalUID("K");
+    EXPECT_TRUE(!found || found == s) << "a deleted session came back as a new one";
 }
 
 TEST_F(CalendarSync, WhichProjectTakesANewEvent) {

@@ -236,6 +236,8 @@ TEST_F(CalendarWrite, AReadTakenBeforeADeletionDoesNotBringItBack) {
     for (const auto& r : reader->GetAllSessions())
         EXPECT_TRUE(r->Invisible()) << "imported: " << r->Comment().toStdString();
 
+    // A refused deletion: the event stays for now, still never imported,
+    // and goes at the next chance.
     auto refused = snapshot(keptUid);
     store->RefuseWrites("read-only");
     kept->Delete(true, nullptr, false, false);
@@ -243,9 +245,12 @@ TEST_F(CalendarWrite, AReadTakenBeforeADeletionDoesNotBringItBack) {
     ASSERT_TRUE(store->StoredEvent(keptUid));
     work->ImportBatch(std::move(refused));
     const auto back = app->SessionKeeper->GetSessionbyCalUID(keptUid);
-    ASSERT_NE(back, nullptr);
-    EXPECT_FALSE(back->Deleted());
-    EXPECT_EQ(back->myProject(), reader);
+    EXPECT_TRUE(!back || back->Deleted()) << "the deleted session came back";
+    ASSERT_EQ(work->DeletedEvents().size(), 1u);
+    EXPECT_TRUE(work->DeletedEvents()[0].pending);
+    work->CarryOutPendingDeletes();
+    EXPECT_FALSE(store->StoredEvent(keptUid));
+    EXPECT_TRUE(work->DeletedEvents().empty());
 }
 
 TEST_F(CalendarWrite, PlaceholdersNeverBecomeEvents) {

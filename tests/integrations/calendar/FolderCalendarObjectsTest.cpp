@@ -62,7 +62,7 @@ TEST_F(FolderCalendarObjects, FactoriesAndIdentity) {
     // An item whose calendar folder went away has no calendar.
     QDir(root + "/busy").removeRecursively();
     const auto tick = FolderCalendarEvent::Make(store, FolderCalendarItemFile{"busy", "x.ics", {},
-                                                                              ICalendarDocument::Create(ICalendarDocument::Kind::Event, "t"), true},
+                                                                              ICalendarDocument::Create(ICalendarDocument::Kind::Event, "t"), true, {}},
                                                 std::nullopt);
     EXPECT_EQ(tick->calendar(), nullptr);
 }

@@ -72,8 +72,8 @@ TEST_F(FolderCalendarWrite, AChangedEventKeepsWhatOtherProgramsWrote) {
     const QByteArray after = readFile(root + "/work/utc.ics");
     EXPECT_EQ(changedLines(before, after),
               (QStringList{"-DTSTAMP:20260201T080000Z", "-LAST-MODIFIED:20260210T080000Z", "-SUMMARY:Planning",
-                           "+SUMMARY:Planning (moved)", "+DTSTAMP:20260301T000000Z",
-                           "+LAST-MODIFIED:20260301T000000Z"}))
+                           "+DTSTAMP:20260301T000000Z", "+LAST-MODIFIED:20260301T000000Z",
+                           "+SUMMARY:Planning (moved)"}))
         << after.toStdString();
     EXPECT_TRUE(after.contains("X-OTHER-APP:keep me"));
     EXPECT_TRUE(after.contains("BEGIN:VALARM"));
@@ -110,6 +110,62 @@ TEST_F(FolderCalendarWrite, OccurrencesOfARepeatingEvent) {
     ASSERT_TRUE(store->EventWithUID("utc-1", std::nullopt)->Delete());
     EXPECT_FALSE(QFile::exists(root + "/work/utc.ics"));
     EXPECT_EQ(store->EventWithUID("utc-1", std::nullopt), nullptr);
+}
+
+TEST_F(FolderCalendarWrite, TwoOccurrencesSavedOneAfterTheOtherBothStay) {
+    // Read by one query, saved one after the other: the second is no change
+    // of another program's, and each occurrence keeps its own.
+    const auto work = store->CalendarWithUID("work");
+    const auto lunches = [&](const Date& from, const Date& to) {
+        std::vector<std::shared_ptr<ALCalendarEvent>> found;
+        const auto all = work->Events(from, to);
+        for (const auto& e : *all)
+            if (e->uid() == "weekly-1")
+                found.push_back(e);
+        return found;
+    };
+    const auto events = lunches(utc(2026, 3, 23), utc(2026, 4, 7));
+    ASSERT_EQ(events.size(), 3u);
+    events[0]->setNotes("first");
+    events[2]->setNotes("third");
+    ASSERT_TRUE(events[0]->Save());
+    ASSERT_TRUE(events[2]->Save());
+    const auto after = lunches(utc(2026, 3, 23), utc(2026, 4, 7));
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0]->notes(), "first");
+    EXPECT_EQ(after[1]->notes(), "");
+    EXPECT_EQ(after[2]->notes(), "third");
+    EXPECT_EQ(store->EventWithUID("weekly-1", std::nullopt)->notes(), "") << "the series keeps its own notes";
+
+    // The same occurrence changed by another program meanwhile: refused.
+    const auto stale = lunches(utc(2026, 3, 23), utc(2026, 3, 24)).at(0);
+    const auto theirs = lunches(utc(2026, 3, 23), utc(2026, 3, 24)).at(0);
+    theirs->setNotes("theirs");
+    ASSERT_TRUE(theirs->Save());
+    stale->setNotes("ours");
+    forgetWarnings();
+    EXPECT_FALSE(stale->Save());
+    EXPECT_TRUE(newWarnings().contains("was changed by another program")) << newWarnings().toStdString();
+    EXPECT_EQ(lunches(utc(2026, 3, 23), utc(2026, 3, 24)).at(0)->notes(), "theirs");
+}
+
+TEST_F(FolderCalendarWrite, ASaveThatWouldNotReadBackIsRefused) {
+    const QByteArray before = readFile(root + "/work/utc.ics");
+    const auto event = store->EventWithUID("utc-1", std::nullopt);
+    event->setStartDate(std::nullopt);
+    event->setEndDate(std::nullopt);
+    forgetWarnings();
+    EXPECT_FALSE(event->Save());
+    EXPECT_TRUE(newWarnings().startsWith("EVENT: ALLeopardCalendarEvent.Save CALENDAR WRITE FAIL "));
+    EXPECT_TRUE(newWarnings().contains("its event has no start")) << newWarnings().toStdString();
+    EXPECT_EQ(readFile(root + "/work/utc.ics"), before);
+
+    const auto fresh = store->CalendarWithUID("work")->CreateEvent();
+    fresh->setTitle("No time at all");
+    forgetWarnings();
+    EXPECT_FALSE(fresh->Save());
+    EXPECT_TRUE(newWarnings().contains("its event has no start")) << newWarnings().toStdString();
+    EXPECT_FALSE(QFile::exists(root + "/work/" + fresh->uid() + ".ics"));
 }
 
 TEST_F(FolderCalendarWrite, IdentifiersNeverBecomePaths) {
