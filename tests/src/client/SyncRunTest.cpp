@@ -317,7 +317,7 @@ TEST_F(SyncRun, ProgramReportsSuccessAndEachFailure)
         std::vector<std::string> argv(n, "x");
         RunResult res = runProgram(argv, "");
         EXPECT_EQ(res.status, 1) << n;
-        EXPECT_EQ(res.out.rfind("Incorrect Usage!!!\n", 0), 0u) << n;
+        EXPECT_EQ(res.out, "Incorrect Usage!!!\n") << n;
     }
 }
 
