@@ -685,6 +685,42 @@ TEST_F(SyncRun, SyncDetailsOptionLogsTheRun)
 
 namespace {
 
+// A package's tables are applied children first: a table that refers to
+// another before the table it refers to, as the sync's log shows. (Deletions
+// cascade through triggers that are quiet while the engine writes, and every
+// key is checked at the commit, so here the order shows in the log alone; a
+// package in which a project moves to another client and its old client goes
+// must still arrive whole.)
+TEST_F(SyncRun, PackageTablesAreAppliedChildrenFirst)
+{
+    auto logged = [&](const std::string& path) {
+        SG_uint32 id = 0;
+        char* d = nullptr;
+        EXPECT_EQ(dravik_sync3(path.c_str(), nullptr, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), nullptr,
+                               nullptr, "{\"sync_details\": {\"log\": true}}", &id, &d),
+                  0)
+            << (d ? d : "");
+        dravik_free(d);
+        return Plain(path).text("SELECT group_concat(substr(message, 28), ' ') FROM (SELECT message FROM "
+                                "t$sync_details_log WHERE syncid = " + std::to_string(id) +
+                                " AND message LIKE 'Importing changes to table %' ORDER BY logid)");
+    };
+    ASSERT_EQ(sync(a), 0) << details;
+    ASSERT_EQ(sync(b), 0) << details;
+    Plain(b).exec("INSERT INTO clients (id, name, rate) VALUES (2, 'Bolt', 3);"
+                  "INSERT INTO projects (id, client) VALUES (1, 2);"
+                  "INSERT INTO sessions (proj, seq) VALUES (1, 1)");
+    ASSERT_EQ(sync(b), 0) << details;
+    EXPECT_EQ(logged(a), "\"sessions\". \"projects\". \"clients\".");
+
+    Plain(b).exec("UPDATE projects SET client = 1 WHERE id = 1; DELETE FROM clients WHERE id = 2");
+    ASSERT_EQ(sync(b), 0) << details;
+    EXPECT_EQ(logged(a), "\"projects\". \"clients\".");
+    EXPECT_EQ(Plain(a).text("SELECT group_concat(id || ':' || client) FROM projects"), "1:1");
+    EXPECT_EQ(Plain(a).text("SELECT group_concat(proj || ':' || seq) FROM sessions"), "1:1");
+    expectNothingLost("after the move");
+}
+
 // A quarantine sync of a database of the older sync format is refused and
 // leaves it as it was (its quarantine packages cannot be pushed).
 TEST_F(SyncRun, OlderFormatQuarantineSyncIsRefusedUntouched)
