@@ -797,7 +797,15 @@ std::string unreadableViews(Plain& p)
 // sync-details option off and on, and ends with a further server change that
 // renames another table: SQLite checks a rename against every view and
 // trigger of the database, so an object left naming something gone fails it.
-TEST_F(SyncRun, DesktopObjectsOutliveEveryServerSchemaChange)
+class SchemaChanges : public SyncRun {
+protected:
+    void runTable(const char* options);
+};
+
+TEST_F(SchemaChanges, DesktopObjectsOutliveEachChange) { runTable("{}"); }
+TEST_F(SchemaChanges, DesktopObjectsOutliveEachChangeWithSyncDetails) { runTable("{\"sync_details\": {\"log\": true}}"); }
+
+void SchemaChanges::runTable(const char* options)
 {
     const std::string rate = R"("c3": {"name": "rate", "type": {"name": "sint32"}})";
     // The schema with the client table's name and columns after "name" (none:
@@ -854,8 +862,8 @@ TEST_F(SyncRun, DesktopObjectsOutliveEveryServerSchemaChange)
     int round = 0;
     // A case that fails stops there and the table goes on with the next.
     for (const Change& change : changes) {
-        for (const char* options : {"{}", "{\"sync_details\": {\"log\": true}}"}) [&] {
-            SCOPED_TRACE(std::string(change.name) + ", options " + options);
+        [&] {
+            SCOPED_TRACE(change.name);
             const std::string dbfile = "shapes" + std::to_string(round++);
             const std::string path = dir.file(dbfile + ".db");
             admin("/admin/create?db=" + dbfile,
