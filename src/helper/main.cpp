@@ -103,9 +103,6 @@ int main(int argc, char** argv)
 {
     if (argc != 5) {
         say("Incorrect Usage!!!");
-        std::fprintf(stderr, "usage: %s <database> <dbfile> <server url> <user>  (password on standard input)\n",
-                     (argc > 0 && argv[0]) ? argv[0] : "BellwickSync");
-        std::fflush(stderr);
         return 1;
     }
     std::string password;

@@ -496,8 +496,12 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                 if (kindIs("Session")) {
                     auto session = std::dynamic_pointer_cast<Session>(row->OriginalObject);
                     if (session) {
-                        ok(WriteToLocalDB_ProjectAvailableCategories(session->myProject(),
-                                                                     session->TheCategory()));
+                        // Only a written session links its project and category:
+                        // a deleted one would bring back a link its team removed,
+                        // and tell the team about it.
+                        if (!row->Deleted)
+                            ok(WriteToLocalDB_ProjectAvailableCategories(session->myProject(),
+                                                                         session->TheCategory()));
                         if (session->IsTiming())
                             Debug::Msg(QStringLiteral("Cancelled uploading to team AWS because "
                                                       "active session is timing"));

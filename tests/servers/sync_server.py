@@ -266,17 +266,26 @@ def assign_identities(con, schema, gen):
     columns are: a client numbers its new rows on its own, so two copies
     that each add a row between syncs give them the same number. A row of
     this generation whose number is missing or held by another live row takes
-    the next free one, which reaches the client with the push's reply."""
+    the next free one, which reaches the client with the push's reply.
+
+    The column is indexed, as a host's identity key is, and the rows that may
+    need a number are found in one statement: a push of many rows costs a
+    lookup per row, not a scan of the table per row. A row found that way is
+    checked again when its turn comes (in row order), since an earlier one may
+    have moved away from the number they shared; a number handed out is above
+    all others, so it never makes another row need one."""
     for tid in schema["tbls"]:
         col = identity_col(schema, tid)
         if col is None:
             continue
         table = qi("r$" + tid)
-        for rid, value in con.execute("SELECT z_rid, %s FROM %s WHERE z_gen=? AND z_deleted=0 ORDER BY rowid"
-                                      % (qi(col), table), (gen,)).fetchall():
-            if value is not None and not con.execute(
-                    "SELECT 1 FROM %s WHERE %s=? AND z_rid<>? AND z_deleted=0 LIMIT 1" % (table, qi(col)),
-                    (value, rid)).fetchone():
+        con.execute("CREATE INDEX IF NOT EXISTS %s ON %s (%s)" % (qi("i$%s$%s" % (tid, col)), table, qi(col)))
+        taken = "SELECT 1 FROM %s o WHERE o.%s=%%s AND o.z_rid<>%%s AND o.z_deleted=0" % (table, qi(col))
+        for rid, in con.execute("SELECT z_rid FROM %s r WHERE z_gen=? AND z_deleted=0 AND (%s IS NULL OR EXISTS (%s))"
+                                " ORDER BY rowid" % (table, qi(col), taken % ("r." + qi(col), "r.z_rid")),
+                                (gen,)).fetchall():
+            if con.execute("SELECT 1 FROM %s r WHERE z_rid=? AND %s IS NOT NULL AND NOT EXISTS (%s)"
+                           % (table, qi(col), taken % ("r." + qi(col), "r.z_rid")), (rid,)).fetchone():
                 continue
             con.execute("UPDATE %s SET %s=(SELECT COALESCE(MAX(%s), 0) + 1 FROM %s) WHERE z_rid=?"
                         % (table, qi(col), qi(col), table), (rid,))

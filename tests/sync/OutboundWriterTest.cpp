@@ -187,6 +187,41 @@ TEST_F(OutboundWriter, ProjectsLinksAndTeamNotice) {
     EXPECT_FALSE(notices().empty());
 }
 
+// A written session links its project and category (telling the project's
+// team) and tells the members who see others' work; a deleted one only tells
+// them, and never brings back a link the team removed.
+TEST_F(OutboundWriter, SessionLinksOnlyWhenWritten) {
+    auto cat = newCategory("Design", Currency());
+    auto project = newProject("Shared work");
+    project->SetGroup_id(9);
+    auto session = newSession(project, 600, "work", cat);
+    const QString link = project->UID() + "|" + cat->UID();
+    struct Case {
+        const char* name;
+        bool deleted;
+        QStringList links;
+        std::vector<int64_t> notices;
+    } cases[] = {
+        {"written", false, {link}, {501, 502, 501}},
+        {"deleted after the team removed the link", true, {}, {501}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peek->exec("DELETE FROM PROJECT_AVAILABLE_CATEGORIES");
+        dravik->TakeEmployeesToNotify();
+        if (c.deleted)
+            app->DeletedItems->AddItem(session->GetUID());
+        auto row = session->SyncExport();
+        ASSERT_NE(row, nullptr);
+        row->Deleted = c.deleted;
+        EXPECT_TRUE(dravik->WriteToLocalDB(fake(row)));
+        EXPECT_EQ(count("SELECT count(*) FROM session"), c.deleted ? 0 : 1);
+        EXPECT_EQ(peek->rows("SELECT project_guid || '|' || category_guid FROM PROJECT_AVAILABLE_CATEGORIES"),
+                  c.links);
+        EXPECT_EQ(dravik->TakeEmployeesToNotify(), c.notices);
+    }
+}
+
 TEST_F(OutboundWriter, CategoryClientEmployeeLinkAndOtherKinds) {
     auto cat = newCategory("Design", Currency());
     peek->exec("INSERT INTO PROJECT_AVAILABLE_CATEGORIES VALUES ('P1', '" + cat->UID() + "'), ('P2', '" +

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "client/dvk_result_codes.h"
@@ -43,9 +44,11 @@ struct transfer_state {
     SG_bool b_progress_failed;  // the progress report left an error (a cancel) in the context
     SG_int64 content_length;
     SG_int64 err_code;
-    SG_bool b_have_reported;
     SG_bool b_headers_done;
-    SG_uint64 last[4];
+    SG_uint64 len_upload;
+    SG_uint64 ul_sent;       // body bytes sent, as last reported
+    SG_uint64 dl_received;   // reply body bytes received, as last reported
+    SG_int64 last_moved_ms;  // when a byte last went out or came in
 };
 
 bool is_cancelled(dvk_http_request* pReq)
@@ -53,21 +56,20 @@ bool is_cancelled(dvk_http_request* pReq)
     return __atomic_load_n(&pReq->b_cancelled, __ATOMIC_ACQUIRE) != 0;
 }
 
-// Reports one progress step by the download and upload numbers; repeats of the
-// same numbers are not passed on. A cancel seen here ends the transfer.
+SG_int64 now_ms()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (SG_int64)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Reports one progress step by the download and upload numbers. A cancel seen
+// here ends the transfer.
 void report_progress(transfer_state* pst, SG_uint64 dltotal, SG_uint64 dlnow, SG_uint64 ultotal, SG_uint64 ulnow)
 {
     SG_context* pCtx = pst->pCtx;
     if (is_cancelled(pst->pReq) || pst->b_progress_failed)
         return;
-    if (pst->b_have_reported && pst->last[0] == dltotal && pst->last[1] == dlnow && pst->last[2] == ultotal
-        && pst->last[3] == ulnow)
-        return;
-    pst->b_have_reported = SG_TRUE;
-    pst->last[0] = dltotal;
-    pst->last[1] = dlnow;
-    pst->last[2] = ultotal;
-    pst->last[3] = ulnow;
 
     SG_uint32 kind = SG_PROGRESS_UPLOADING;
     SG_uint64 v1 = ulnow, v2 = ultotal;
@@ -89,12 +91,25 @@ void report_progress(transfer_state* pst, SG_uint64 dltotal, SG_uint64 dlnow, SG
     }
 }
 
-int xferinfo_cb(void* p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow)
+// libcurl calls this often, with the same numbers while nothing moves and
+// before it knows the upload's size: only bytes that moved since the last
+// call make a step, the body's bytes sent (of its known size) until the
+// reply's headers come, then the reply's bytes received.
+int xferinfo_cb(void* p, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
     transfer_state* pst = (transfer_state*)p;
     if (is_cancelled(pst->pReq) || pst->b_progress_failed)
         return 1;
-    report_progress(pst, (SG_uint64)dltotal, (SG_uint64)dlnow, (SG_uint64)ultotal, (SG_uint64)ulnow);
+    if ((SG_uint64)ulnow > pst->ul_sent) {
+        pst->ul_sent = (SG_uint64)ulnow;
+        pst->last_moved_ms = now_ms();
+        if (!pst->b_headers_done)
+            report_progress(pst, 0, 0, pst->len_upload, pst->ul_sent);
+    }
+    if (pst->b_headers_done && (SG_uint64)dlnow > pst->dl_received) {
+        pst->dl_received = (SG_uint64)dlnow;
+        report_progress(pst, (SG_uint64)(pst->content_length > 0 ? pst->content_length : 0), pst->dl_received, 0, 0);
+    }
     return pst->b_progress_failed ? 1 : 0;
 }
 
@@ -102,6 +117,7 @@ size_t write_cb(char* ptr, size_t size, size_t nmemb, void* p)
 {
     transfer_state* pst = (transfer_state*)p;
     size_t len = size * nmemb;
+    pst->last_moved_ms = now_ms();
     if (pst->reply_bytes + len > pst->max_reply_bytes) {
         pst->b_over_limit = SG_TRUE;
         return 0;
@@ -155,6 +171,7 @@ size_t header_cb(char* buffer, size_t size, size_t nitems, void* p)
     transfer_state* pst = (transfer_state*)p;
     size_t len = size * nitems;
     char value[64];
+    pst->last_moved_ms = now_ms();
     if (len >= 5 && strncmp(buffer, "HTTP/", 5) == 0) {
         // A new status line (after a 100-continue, say) starts the headers afresh.
         pst->content_length = 0;
@@ -234,6 +251,8 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
     SG_bool b_registered = SG_FALSE;
     SG_bool b_added = SG_FALSE;
     SG_uint64 len_upload = 0;
+    SG_int64 stall_limit_s = 0;
+    SG_int64 reply_wait_s = 0;
     long status = 0;
     char errbuf[CURL_ERROR_SIZE];
     CURLcode rc = CURLE_OK;
@@ -255,6 +274,8 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
     st.pReq = &req;
     st.max_reply_bytes = (pLimits && pLimits->max_reply_bytes) ? pLimits->max_reply_bytes
                                                                 : DVK_HTTP_DEFAULT_MAX_REPLY_BYTES;
+    stall_limit_s = (pLimits && pLimits->stall_limit_s) ? pLimits->stall_limit_s : DVK_HTTP_DEFAULT_STALL_LIMIT_S;
+    reply_wait_s = (pLimits && pLimits->reply_wait_s) ? pLimits->reply_wait_s : DVK_HTTP_DEFAULT_REPLY_WAIT_S;
 
     if (psz_path_upload) {
         struct stat sb;
@@ -301,10 +322,11 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
     curl_easy_setopt(pEasy, CURLOPT_CONNECTTIMEOUT,
                      (long)((pLimits && pLimits->connect_timeout_s) ? pLimits->connect_timeout_s
                                                                     : DVK_HTTP_DEFAULT_CONNECT_TIMEOUT_S));
-    curl_easy_setopt(pEasy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(pEasy, CURLOPT_LOW_SPEED_TIME,
-                     (long)((pLimits && pLimits->stall_limit_s) ? pLimits->stall_limit_s
-                                                                : DVK_HTTP_DEFAULT_STALL_LIMIT_S));
+    // The stall limits are kept by the loop below: libcurl's own low-speed
+    // limit would also end the wait for a server that is still at work.
+    curl_easy_setopt(pEasy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(pEasy, CURLOPT_TCP_KEEPIDLE, 60L);
+    curl_easy_setopt(pEasy, CURLOPT_TCP_KEEPINTVL, 60L);
     curl_easy_setopt(pEasy, CURLOPT_WRITEFUNCTION, write_cb);
     curl_easy_setopt(pEasy, CURLOPT_WRITEDATA, &st);
     curl_easy_setopt(pEasy, CURLOPT_HEADERFUNCTION, header_cb);
@@ -324,6 +346,7 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
     set_request_handle(pCtx, &req);
     b_registered = SG_TRUE;
 
+    st.len_upload = len_upload;
     report_progress(&st, 0, 0, len_upload, 0);
     if (st.b_progress_failed)
         SG_ERR_CHECK_CURRENT;
@@ -332,6 +355,7 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
         SG_ERR_THROW2(SG_ERR_UNSPECIFIED, "Cannot start a network transfer.");
     b_added = SG_TRUE;
 
+    st.last_moved_ms = now_ms();
     for (;;) {
         int running = 0;
         if (is_cancelled(&req))
@@ -340,6 +364,16 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
             SG_ERR_THROW2(SG_ERR_UNSPECIFIED, "The network transfer failed.");
         if (!running)
             break;
+        {
+            // Once the whole request is out, nothing moves until the server
+            // has done its work and answers.
+            const bool b_waiting = !st.b_headers_done && st.ul_sent >= len_upload;
+            const SG_int64 limit_s = b_waiting ? reply_wait_s : stall_limit_s;
+            if (now_ms() - st.last_moved_ms >= limit_s * 1000)
+                SG_ERR_THROW_FMT(DVK_ERR_NETWORK_FAILED, "Session Data Task error (%d): %s %lld s", (int)CURLE_OPERATION_TIMEDOUT,
+                                 b_waiting ? "No reply to the whole request within" : "Nothing sent or received for",
+                                 (long long)limit_s);
+        }
         if (curl_multi_poll(req.pMulti, NULL, 0, 1000, NULL) != CURLM_OK)
             SG_ERR_THROW2(SG_ERR_UNSPECIFIED, "The network transfer failed.");
     }
@@ -362,13 +396,15 @@ void sg_e__http__transfer(SG_context* pCtx, const char* psz_uri, const char* psz
                          (unsigned long long)st.max_reply_bytes);
     if (rc != CURLE_OK) {
         SG_error err = is_network_failure(rc) ? DVK_ERR_NETWORK_FAILED : SG_ERR_UNSPECIFIED;
-        SG_ERR_THROW_FMT(err, "Network transfer error (%d): %s", (int)rc, errbuf[0] ? errbuf : curl_easy_strerror(rc));
+        SG_ERR_THROW_FMT(err, "Session Data Task error (%d): %s", (int)rc, errbuf[0] ? errbuf : curl_easy_strerror(rc));
     }
 
     // A connection that closes inside the headers is no reply, whatever
     // libcurl made of the part it saw.
     if (!st.b_headers_done)
-        SG_ERR_THROW2(DVK_ERR_NETWORK_FAILED, "The connection closed before the reply's headers were complete.");
+        SG_ERR_THROW_FMT(DVK_ERR_NETWORK_FAILED,
+                         "Session Data Task error (%d): The connection closed before the reply's headers were complete.",
+                         (int)CURLE_GOT_NOTHING);
 
     curl_easy_getinfo(pEasy, CURLINFO_RESPONSE_CODE, &status);
     if (st.pReply) {

@@ -41,6 +41,58 @@ bool ids_differ(const char* a, const char* b)
     return SG_stricmp__null(a, b) != 0;
 }
 
+void view_names(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_varray** ppva)
+{
+    SG_varray* pva = NULL;
+    sg_dbi_stmt st = {psql, psdb, NULL};
+    SG_bool b_row = SG_FALSE;
+
+    SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva));
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "SELECT name FROM main.sqlite_master WHERE type = 'view'"));
+    for (;;)
+    {
+        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &st, &b_row));
+        if (!b_row)
+            break;
+        SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva, psql->column_text(st.pStmt, 0)));
+    }
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
+    *ppva = pva;
+    pva = NULL;
+fail:
+    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
+    SG_VARRAY_NULLFREE(pCtx, pva);
+}
+
+// Whether SQLite can read the view: everything it names is there. Preparing
+// a statement over it is enough; nothing is read.
+void view_works(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_view,
+                SG_bool* pb)
+{
+    SG_string* pstr = NULL;
+    sqlite3_stmt* pStmt = NULL;
+
+    *pb = SG_FALSE;
+    SG_ERR_CHECK(SG_string__alloc__sz(pCtx, &pstr, "SELECT * FROM main."));
+    SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr, psz_view));
+    SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr, " LIMIT 0"));
+    *pb = psql->prepare_v2(psdb, SG_string__sz(pstr), &pStmt) == SQLITE_OK ? SG_TRUE : SG_FALSE;
+    psql->finalize(pStmt);
+fail:
+    SG_STRING_NULLFREE(pCtx, pstr);
+}
+
+void drop_view(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql, sqlite3* psdb,
+               const char* psz_view)
+{
+    char* V = NULL;
+    dvk_sync_details__log(pCtx, pDetails, "View \"%s\" reads what is gone: dropping it.", psz_view);
+    SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_view, &V));
+    SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DROP VIEW main.\"%s\"", V));
+fail:
+    SG_NULLFREE(pCtx, V);
+}
+
 void drop_synced_table(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_tbl_id,
                        const char* psz_name)
 {
@@ -55,6 +107,67 @@ void drop_synced_table(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlit
 fail:
     SG_NULLFREE(pCtx, X);
     SG_NULLFREE(pCtx, N);
+}
+
+// The views of the main database that SQLite can read now, as name -> null.
+// A view of the engine's own (the sync-details view of a table) that can no
+// longer be read is dropped here: a database left with one by an earlier sync
+// could not rename any table again.
+void working_views(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql, sqlite3* psdb,
+                   SG_vhash** ppvh)
+{
+    SG_vhash* pvh = NULL;
+    SG_varray* pva = NULL;
+    SG_uint32 count = 0;
+
+    SG_ERR_CHECK(SG_vhash__alloc(pCtx, &pvh));
+    SG_ERR_CHECK(view_names(pCtx, psql, psdb, &pva));
+    SG_ERR_CHECK(SG_varray__count(pCtx, pva, &count));
+    for (SG_uint32 i = 0; i < count; i++)
+    {
+        const char* psz = NULL;
+        SG_bool b_works = SG_FALSE;
+        SG_ERR_CHECK(SG_varray__get__sz(pCtx, pva, i, &psz));
+        SG_ERR_CHECK(view_works(pCtx, psql, psdb, psz, &b_works));
+        if (b_works)
+            SG_ERR_CHECK(SG_vhash__update__null(pCtx, pvh, psz));
+        else if (SG_sz__starts_with(psz, "dravik_sync_"))
+            SG_ERR_CHECK(drop_view(pCtx, pDetails, psql, psdb, psz));
+    }
+    *ppvh = pvh;
+    pvh = NULL;
+fail:
+    SG_VHASH_NULLFREE(pCtx, pvh);
+    SG_VARRAY_NULLFREE(pCtx, pva);
+}
+
+// A view that worked before the schema update and no longer does read what
+// the server removed (a table, or a column of a rebuilt table): it goes with
+// it, as the table's indexes and triggers do. Left in place, it would make
+// every later rename of any table fail, in this sync and in every one after.
+void drop_views_that_stopped_working(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                                     sqlite3* psdb, SG_vhash* pvh_working)
+{
+    SG_varray* pva = NULL;
+    SG_uint32 count = 0;
+
+    SG_ERR_CHECK(view_names(pCtx, psql, psdb, &pva));
+    SG_ERR_CHECK(SG_varray__count(pCtx, pva, &count));
+    for (SG_uint32 i = 0; i < count; i++)
+    {
+        const char* psz = NULL;
+        SG_bool b_worked = SG_FALSE;
+        SG_bool b_works = SG_FALSE;
+        SG_ERR_CHECK(SG_varray__get__sz(pCtx, pva, i, &psz));
+        SG_ERR_CHECK(SG_vhash__has(pCtx, pvh_working, psz, &b_worked));
+        if (!b_worked)
+            continue;
+        SG_ERR_CHECK(view_works(pCtx, psql, psdb, psz, &b_works));
+        if (!b_works)
+            SG_ERR_CHECK(drop_view(pCtx, pDetails, psql, psdb, psz));
+    }
+fail:
+    SG_VARRAY_NULLFREE(pCtx, pva);
 }
 
 // Sorts a common table into the rename set, the new-column set or the rebuild
@@ -259,6 +372,7 @@ void my__update_schema(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_s
     SG_vhash* pvh_rebuild = NULL;
     SG_vhash* pvh_indexes = NULL;
     SG_vhash* pvh_names = NULL;
+    SG_vhash* pvh_views = NULL;
     SG_nullhash* pnh_refs = NULL;
     sg_dbi_stmt st = {psql, psdb, NULL};
     SG_uint32 count = 0;
@@ -271,6 +385,7 @@ void my__update_schema(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_s
     SG_NULLARGCHECK(ppvh_indexes);
     *ppvh_rebuild = NULL;
     *ppvh_indexes = NULL;
+    SG_ERR_CHECK(working_views(pCtx, pDetails, psql, psdb, &pvh_views));
     SG_ERR_CHECK(drop_all_dravik_triggers(pCtx, pDetails, psql, psdb));
     SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva_create));
     SG_ERR_CHECK(SG_vhash__alloc(pCtx, &pvh_rename));
@@ -289,15 +404,13 @@ void my__update_schema(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_s
     else if (psk_old)
         SG_ERR_CHECK(dvk_schema__list_tbls(pCtx, psk_old, &pva_common));
 
-    // Re-created tables: gone with their history; the package brings their rows.
+    // Re-created tables are made anew with the added ones (and dropped below,
+    // once the renames that need a whole database are done).
     count = pva_recreated ? SG_varray__count__no_pCtx(pva_recreated) : 0;
     for (SG_uint32 i = 0; i < count; i++)
     {
         const char* psz_id = NULL;
-        const char* psz_name = NULL;
         SG_ERR_CHECK(SG_varray__get__sz(pCtx, pva_recreated, i, &psz_id));
-        SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_old, psz_id, &psz_name));
-        SG_ERR_CHECK(drop_synced_table(pCtx, psql, psdb, psz_id, psz_name));
         SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva_create, psz_id));
     }
 
@@ -357,26 +470,54 @@ void my__update_schema(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_s
         }
     }
     SG_ERR_CHECK(SG_vhash__count(pCtx, pvh_rebuild, &count_rebuild));
-    if (count_rebuild)
-        SG_ERR_CHECK(rebuild_tables__collect_indexes(pCtx, psql, psdb, psk_old, pvh_rebuild, &pvh_indexes));
 
-    // Renamed tables wait under temporary names, so names can be swapped.
+    // Renamed tables wait under temporary names, so names can be swapped; a
+    // rebuilt table whose name changes waits the same way and is rebuilt
+    // there. These renames reach every view and trigger that names the table,
+    // which is why they are done while the database is whole, before anything
+    // is dropped or moved aside.
     SG_ERR_CHECK(SG_vhash__count(pCtx, pvh_rename, &count));
-    for (SG_uint32 i = 0; i < count; i++)
+    for (SG_uint32 i = 0; i < count + count_rebuild; i++)
     {
         const char* psz_id = NULL;
         const char* psz_name = NULL;
-        SG_ERR_CHECK(SG_vhash__get_nth_pair(pCtx, pvh_rename, i, &psz_id, NULL));
+        const char* psz_new_name = NULL;
+        if (i < count)
+            SG_ERR_CHECK(SG_vhash__get_nth_pair(pCtx, pvh_rename, i, &psz_id, NULL));
+        else
+            SG_ERR_CHECK(SG_vhash__get_nth_pair(pCtx, pvh_rebuild, i - count, &psz_id, NULL));
         SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_old, psz_id, &psz_name));
+        SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_new, psz_id, &psz_new_name));
+        if (i >= count && strcmp(psz_name, psz_new_name) == 0)
+            continue;
         SG_ERR_CHECK(dvk_tid(pCtx, psql, psdb, buf, sizeof(buf)));
         SG_ERR_CHECK(SG_vhash__add__string__sz(pCtx, pvh_temp, psz_id, buf));
+        SG_ERR_CHECK(dvk_sync_details__follow_rename(pCtx, pDetails, psql, psdb, psz_name, buf, SG_FALSE));
         SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_name, &N));
         SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "ALTER TABLE main.\"%s\" RENAME TO \"%s\"", N, buf));
         SG_NULLFREE(pCtx, N);
     }
     if (count_rebuild)
-        SG_ERR_CHECK(rebuild_tables__stage1_aside(pCtx, psql, psdb, psk_old, pvh_rebuild, &pvh_names));
+    {
+        SG_ERR_CHECK(rebuild_tables__collect_indexes(pCtx, psql, psdb, psk_old, psk_new, pvh_rebuild, pvh_temp,
+                                                     &pvh_indexes));
+        SG_ERR_CHECK(rebuild_tables__stage1_aside(pCtx, psql, psdb, psk_old, pvh_rebuild, pvh_temp, &pvh_names));
+    }
 
+    // Re-created tables: gone with their history; the package brings their rows.
+    count = pva_recreated ? SG_varray__count__no_pCtx(pva_recreated) : 0;
+    for (SG_uint32 i = 0; i < count; i++)
+    {
+        const char* psz_id = NULL;
+        const char* psz_name = NULL;
+        SG_ERR_CHECK(SG_varray__get__sz(pCtx, pva_recreated, i, &psz_id));
+        SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_old, psz_id, &psz_name));
+        SG_ERR_CHECK(drop_synced_table(pCtx, psql, psdb, psz_id, psz_name));
+    }
+
+    // A removed table goes with everything that belongs to it: the stored
+    // changes and view of the sync-details option too, whether or not this
+    // sync asked for details.
     count = pva_removed ? SG_varray__count__no_pCtx(pva_removed) : 0;
     for (SG_uint32 i = 0; i < count; i++)
     {
@@ -385,14 +526,12 @@ void my__update_schema(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_s
         SG_ERR_CHECK(SG_varray__get__sz(pCtx, pva_removed, i, &psz_id));
         SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_old, psz_id, &psz_name));
         SG_ERR_CHECK(drop_synced_table(pCtx, psql, psdb, psz_id, psz_name));
-        if (pDetails)
-        {
-            if (pDetails->pvh_capture_tables)
-                SG_ERR_CHECK(SG_vhash__remove_if_present(pCtx, pDetails->pvh_capture_tables, psz_name, NULL));
-            SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_name, &N));
-            SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DROP TABLE IF EXISTS \"z$zs_%s\"", N));
-            SG_NULLFREE(pCtx, N);
-        }
+        if (pDetails && pDetails->pvh_capture_tables)
+            SG_ERR_CHECK(SG_vhash__remove_if_present(pCtx, pDetails->pvh_capture_tables, psz_name, NULL));
+        SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_name, &N));
+        SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DROP VIEW IF EXISTS main.\"dravik_sync_%s\"", N));
+        SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DROP TABLE IF EXISTS main.\"z$zs_%s\"", N));
+        SG_NULLFREE(pCtx, N);
     }
 
     count = SG_varray__count__no_pCtx(pva_create);
@@ -406,17 +545,19 @@ void my__update_schema(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_s
 
     if (count_rebuild)
         SG_ERR_CHECK(rebuild_tables__stage1_finish(pCtx, pDetails, psql, psdb, psk_old, psk_new, pvh_rebuild, pvh_names));
+    SG_ERR_CHECK(drop_views_that_stopped_working(pCtx, pDetails, psql, psdb, pvh_views));
 
-    SG_ERR_CHECK(SG_vhash__count(pCtx, pvh_rename, &count));
+    SG_ERR_CHECK(SG_vhash__count(pCtx, pvh_temp, &count));
     for (SG_uint32 i = 0; i < count; i++)
     {
         const char* psz_id = NULL;
         const char* psz_name = NULL;
         const char* T = NULL;
-        SG_ERR_CHECK(SG_vhash__get_nth_pair__sz(pCtx, pvh_rename, i, &psz_id, &psz_name));
-        SG_ERR_CHECK(SG_vhash__get__sz(pCtx, pvh_temp, psz_id, &T));
+        SG_ERR_CHECK(SG_vhash__get_nth_pair__sz(pCtx, pvh_temp, i, &psz_id, &T));
+        SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_new, psz_id, &psz_name));
         SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_name, &N));
         SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "ALTER TABLE main.\"%s\" RENAME TO \"%s\"", T, N));
+        SG_ERR_CHECK(dvk_sync_details__follow_rename(pCtx, pDetails, psql, psdb, T, psz_name, SG_TRUE));
         SG_NULLFREE(pCtx, N);
     }
 
@@ -498,6 +639,7 @@ fail:
     SG_VHASH_NULLFREE(pCtx, pvh_rebuild);
     SG_VHASH_NULLFREE(pCtx, pvh_indexes);
     SG_VHASH_NULLFREE(pCtx, pvh_names);
+    SG_VHASH_NULLFREE(pCtx, pvh_views);
     SG_NULLHASH_NULLFREE(pCtx, pnh_refs);
     SG_NULLFREE(pCtx, X);
     SG_NULLFREE(pCtx, N);

@@ -15,9 +15,13 @@ typedef struct _SG_vhash SG_vhash;
 // psk_old is the stored schema (null when none); psz_new_schema the server's
 // schema JSON, or null for the upgrade of a database (with b_upgrade, tables
 // whose foreign keys have delete actions are rebuilt). Stores the new text as
-// the current schema. Hands back the rebuild set and the saved indexes (each
-// null when empty) for stage 2 after the records; on return every trigger is
-// gone. Runs inside the caller's transaction.
+// the current schema. Hands back the rebuild set and the desktop's saved
+// indexes and triggers of rebuilt tables (each null when empty) for stage 2
+// after the records; on return the engine's triggers are gone. What else the
+// desktop keeps in the database follows its tables: views and triggers name a
+// renamed table by its new name, and a view that reads what the server removed
+// (a table, or a column) goes with it, as does the sync-details option's part
+// of a removed table. Runs inside the caller's transaction.
 void my__update_schema(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
                        sqlite3* psdb, dvk_schema* psk_old, const char* psz_new_schema, SG_bool b_upgrade,
                        SG_vhash** ppvh_rebuild, SG_vhash** ppvh_indexes);

@@ -86,7 +86,116 @@ fail:
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &stmt));
 }
 
+// "CREATE VIEW dravik_sync_<N>" over z$zs_<N> joined to N on the key
+// columns (the join "0" when there are none); names escaped for quotes.
+void create_view(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_name,
+                 const char* P, SG_string* pstr_join, SG_uint32 count_new)
+{
+    SG_string* pstr = NULL;
+    SG_ERR_CHECK(SG_string__alloc__format(pCtx, &pstr,
+                                          "CREATE VIEW \"dravik_sync_%s\" AS SELECT z$st.*, z$tt.* from \"%s\" z$st "
+                                          "LEFT OUTER JOIN \"%s\" z$tt ON %s",
+                                          psz_name, P, psz_name, count_new ? SG_string__sz(pstr_join) : "0"));
+    SG_ERR_CHECK(exec_string(pCtx, psql, psdb, pstr));
+fail:
+    SG_STRING_NULLFREE(pCtx, pstr);
+}
+
+// Appends to the join of the view one "z$st"."new_k" = "z$tt"."k" per key
+// column of a new_ name.
+void append_join(SG_context* pCtx, SG_string* pstr_join, const char* psz_col, SG_uint32* pcount_new)
+{
+    if ((*pcount_new)++)
+        SG_ERR_CHECK_RETURN(SG_string__append__sz(pCtx, pstr_join, " AND "));
+    SG_ERR_CHECK_RETURN(SG_string__append__sz(pCtx, pstr_join, "\"z$st\"."));
+    SG_ERR_CHECK_RETURN(dvk_sql__append_ident(pCtx, pstr_join, psz_col));
+    SG_ERR_CHECK_RETURN(SG_string__append__sz(pCtx, pstr_join, " = \"z$tt\"."));
+    SG_ERR_CHECK_RETURN(dvk_sql__append_ident(pCtx, pstr_join, psz_col + 4));
+}
+
+// Moves one entry of a record's map to another key.
+void move_entry(SG_context* pCtx, SG_vhash* pvh, const char* psz_from, const char* psz_to, bool b_bool)
+{
+    SG_bool b_has = SG_FALSE;
+    if (!pvh)
+        return;
+    SG_ERR_CHECK_RETURN(SG_vhash__has(pCtx, pvh, psz_from, &b_has));
+    if (!b_has)
+        return;
+    if (b_bool)
+    {
+        SG_bool b = SG_FALSE;
+        SG_ERR_CHECK_RETURN(SG_vhash__get__bool(pCtx, pvh, psz_from, &b));
+        SG_ERR_CHECK_RETURN(SG_vhash__update__bool(pCtx, pvh, psz_to, b));
+    }
+    else
+    {
+        const char* psz = NULL;
+        SG_ERR_CHECK_RETURN(SG_vhash__get__sz(pCtx, pvh, psz_from, &psz));
+        SG_ERR_CHECK_RETURN(SG_vhash__update__string__sz(pCtx, pvh, psz_to, psz));
+    }
+    SG_ERR_CHECK_RETURN(SG_vhash__remove(pCtx, pvh, psz_from));
+}
+
 } // namespace
+
+void dvk_sync_details__follow_rename(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                                     sqlite3* psdb, const char* psz_from, const char* psz_to, SG_bool b_make_view)
+{
+    SG_string* pstr_P = NULL;
+    SG_string* pstr_join = NULL;
+    sg_dbi_stmt stmt = {psql, psdb, NULL};
+    char* F = NULL;
+    char* T = NULL;
+    char* P = NULL;
+    SG_bool b_stored = SG_FALSE;
+    SG_bool b_row = SG_FALSE;
+    SG_uint32 count_new = 0;
+
+    if (pDetails)
+    {
+        SG_ERR_CHECK(move_entry(pCtx, pDetails->pvh_capture_tables, psz_from, psz_to, false));
+        SG_ERR_CHECK(move_entry(pCtx, pDetails->pvh_capture_views, psz_from, psz_to, false));
+        SG_ERR_CHECK(move_entry(pCtx, pDetails->pvh_discard, psz_from, psz_to, true));
+    }
+    SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_from, &F));
+    SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_to, &T));
+    SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DROP VIEW IF EXISTS main.\"dravik_sync_%s\"", F));
+    SG_ERR_CHECK(SG_string__alloc__format(pCtx, &pstr_P, "z$zs_%s", psz_from));
+    SG_ERR_CHECK(SG_dbi__table_exists_in(pCtx, psql, psdb, "sqlite_master", SG_string__sz(pstr_P), &b_stored));
+    if (!b_stored)
+        goto fail;
+    SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DROP TABLE IF EXISTS main.\"z$zs_%s\"", T));
+    SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "ALTER TABLE main.\"z$zs_%s\" RENAME TO \"z$zs_%s\"", F, T));
+    if (!b_make_view)
+        goto fail;
+
+    SG_STRING_NULLFREE(pCtx, pstr_P);
+    SG_ERR_CHECK(SG_string__alloc__format(pCtx, &pstr_P, "z$zs_%s", psz_to));
+    SG_ERR_CHECK(dvk_sql__ident(pCtx, SG_string__sz(pstr_P), &P));
+    SG_ERR_CHECK(SG_string__alloc(pCtx, &pstr_join));
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &stmt, "PRAGMA main.table_info(\"%s\")", P));
+    for (;;)
+    {
+        const char* psz_col = NULL;
+        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &stmt, &b_row));
+        if (!b_row)
+            break;
+        psz_col = psql->column_text(stmt.pStmt, 1);
+        if (psz_col && SG_sz__starts_with(psz_col, "new_"))
+            SG_ERR_CHECK(append_join(pCtx, pstr_join, psz_col, &count_new));
+    }
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &stmt));
+    SG_ERR_CHECK(create_view(pCtx, psql, psdb, T, P, pstr_join, count_new));
+
+fail:
+    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &stmt));
+    SG_STRING_NULLFREE(pCtx, pstr_P);
+    SG_STRING_NULLFREE(pCtx, pstr_join);
+    SG_NULLFREE(pCtx, F);
+    SG_NULLFREE(pCtx, T);
+    SG_NULLFREE(pCtx, P);
+}
 
 void dvk_sync_details__setup(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_bool b_log,
                              dvk_sync_details** ppDetails, SG_uint32* psync_id)
@@ -211,7 +320,6 @@ void cleanup_sync_details(SG_context* pCtx, const dvk_sqlite_functions* psql, sq
     SG_string* pstr_old = NULL;
     SG_string* pstr_new = NULL;
     SG_string* pstr_join = NULL;
-    SG_string* pstr = NULL;
     sg_dbi_stmt stmt = {psql, psdb, NULL};
     char* P = NULL;
     char* psz_name = NULL;
@@ -261,16 +369,9 @@ void cleanup_sync_details(SG_context* pCtx, const dvk_sqlite_functions* psql, sq
             if (SG_sz__starts_with(psz_col, "new_"))
             {
                 if (count_new)
-                {
                     SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_new, ", "));
-                    SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_join, " AND "));
-                }
                 SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_new, psz_col));
-                SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_join, "\"z$st\"."));
-                SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_join, psz_col));
-                SG_ERR_CHECK(SG_string__append__sz(pCtx, pstr_join, " = \"z$tt\"."));
-                SG_ERR_CHECK(dvk_sql__append_ident(pCtx, pstr_join, psz_col + 4));
-                count_new++;
+                SG_ERR_CHECK(append_join(pCtx, pstr_join, psz_col, &count_new));
             }
             else if (SG_sz__starts_with(psz_col, "old_"))
             {
@@ -314,14 +415,8 @@ void cleanup_sync_details(SG_context* pCtx, const dvk_sqlite_functions* psql, sq
         }
 
         SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "DROP VIEW IF EXISTS \"dravik_sync_%s\"", psz_name));
-        SG_ERR_CHECK(SG_string__alloc__format(pCtx, &pstr,
-                                              "CREATE VIEW \"dravik_sync_%s\" AS SELECT z$st.*, z$tt.* from \"%s\" z$st "
-                                              "LEFT OUTER JOIN \"%s\" z$tt ON %s",
-                                              psz_name, P, psz_name,
-                                              count_new ? SG_string__sz(pstr_join) : "0"));
-        SG_ERR_CHECK(exec_string(pCtx, psql, psdb, pstr));
+        SG_ERR_CHECK(create_view(pCtx, psql, psdb, psz_name, P, pstr_join, count_new));
 
-        SG_STRING_NULLFREE(pCtx, pstr);
         SG_STRING_NULLFREE(pCtx, pstr_P);
         SG_STRING_NULLFREE(pCtx, pstr_old);
         SG_STRING_NULLFREE(pCtx, pstr_new);
@@ -334,7 +429,6 @@ void cleanup_sync_details(SG_context* pCtx, const dvk_sqlite_functions* psql, sq
 
 fail:
     SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &stmt));
-    SG_STRING_NULLFREE(pCtx, pstr);
     SG_STRING_NULLFREE(pCtx, pstr_P);
     SG_STRING_NULLFREE(pCtx, pstr_old);
     SG_STRING_NULLFREE(pCtx, pstr_new);

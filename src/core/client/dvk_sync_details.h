@@ -53,3 +53,13 @@ void ensure_sync_details_rows_table(SG_context* pCtx, const dvk_sqlite_functions
 // the housekeeping.
 void cleanup_sync_details(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb,
                           dvk_sync_details* pDetails, SG_bool b_created);
+
+// A user table renamed by a schema update takes its part of the option along:
+// the record's capture, view and mark move from the old name to the new one,
+// the view "dravik_sync_<from>" goes, the stored table "z$zs_<from>" becomes
+// "z$zs_<to>" (one left under that name before is dropped), and with
+// b_make_view the view is made again under the new name over it. Names that
+// are swapped go through a temporary name, one call per step. Runs inside the
+// engine's transaction; null record accepted.
+void dvk_sync_details__follow_rename(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
+                                     sqlite3* psdb, const char* psz_from, const char* psz_to, SG_bool b_make_view);

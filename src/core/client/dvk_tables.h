@@ -2,7 +2,8 @@
 // tables whose definition the server changed: stage 1 moves the rows into an
 // interim table with the new column set and no constraints, stage 2 (after the
 // package's records are applied) builds the final table; rows keep their row
-// versions, and the explicit indexes of rebuilt tables are made again.
+// versions, and the desktop's own indexes and triggers on rebuilt tables are
+// made again.
 //
 // All of it runs inside the caller's transaction; nothing here undoes itself.
 #pragma once
@@ -26,11 +27,15 @@ void append_column_definitions_u(SG_context* pCtx, SG_string* pstr, dvk_schema* 
 // table, then the primary key.
 void append_column_definitions_f(SG_context* pCtx, SG_string* pstr, dvk_schema* psk, const char* psz_tbl_id);
 
-// Before stage 1, with the old names still in place: the explicit indexes of
-// the tables of the rebuild set, as table id -> index name -> {"cols": map of
-// column names in index order, "unique": flag}. Null when the set is empty.
+// Before stage 1, once the tables that change names wait under temporary
+// names (pvh_temp: table id -> temporary name, or null): the desktop's own
+// indexes and triggers on the tables of the rebuild set, as table id -> list
+// of {"type": "index" or "trigger", "name", "sql"}, each text as SQLite keeps
+// it with every temporary table name in it back to that table's name in
+// psk_new. Null when the set is empty.
 void rebuild_tables__collect_indexes(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb,
-                                     dvk_schema* psk_old, SG_vhash* pvh_rebuild, SG_vhash** ppvh_indexes);
+                                     dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_rebuild,
+                                     SG_vhash* pvh_temp, SG_vhash** ppvh_indexes);
 
 // Stage 1 for every table of the rebuild set (table id -> null).
 void rebuild_tables__stage1(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
@@ -38,9 +43,15 @@ void rebuild_tables__stage1(SG_context* pCtx, dvk_sync_details* pDetails, const 
 
 // Stage 1 in two halves, for callers that must act between them: the old
 // tables step aside under temporary names (kept in *ppvh_names), then the
-// interim tables are made, filled and put in place under the new names.
+// interim tables are made, filled and put in place under the new names. A
+// table that already waits under a temporary name (pvh_temp: table id -> that
+// name, or null) steps aside from there, and its interim table takes that
+// name; the caller gives it its new name. The tables step aside and back
+// without the rename reaching views and triggers, which go on naming the
+// table's place.
 void rebuild_tables__stage1_aside(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb,
-                                  dvk_schema* psk_old, SG_vhash* pvh_rebuild, SG_vhash** ppvh_names);
+                                  dvk_schema* psk_old, SG_vhash* pvh_rebuild, SG_vhash* pvh_temp,
+                                  SG_vhash** ppvh_names);
 void rebuild_tables__stage1_finish(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
                                    sqlite3* psdb, dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_rebuild,
                                    SG_vhash* pvh_names);
@@ -49,8 +60,10 @@ void rebuild_tables__stage1_finish(SG_context* pCtx, dvk_sync_details* pDetails,
 void rebuild_tables__stage2(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_sqlite_functions* psql,
                             sqlite3* psdb, dvk_schema* psk_new, SG_vhash* pvh_rebuild);
 
-// Re-creates the saved indexes over the columns' new names; an index over a
-// column the new schema dropped is left out. A unique index stays unique.
+// Re-creates the saved indexes and triggers from their own texts: an index
+// over the columns' new names (left out when it reads a column the new schema
+// dropped), a trigger as it was (left out when it names a column of its table
+// that was dropped or renamed).
 void rebuild_tables__restore_indexes(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb,
                                      dvk_schema* psk_old, dvk_schema* psk_new, SG_vhash* pvh_indexes);
 

@@ -531,6 +531,84 @@ TEST_F(Apply, StatusTwoFortyFourRestorePointAndRecovery)
     admin("/admin/fault", "{}");
 }
 
+// Which tables a schema update rebuilds, from the stored tables and the
+// server's new schema: a change ALTER TABLE cannot follow rebuilds the table
+// and every table that refers to it; a rename or an added column does not.
+TEST(SchemaUpdate, RebuildsExactlyTheTablesWhoseDefinitionChanged)
+{
+    SG_context* pCtx = nullptr;
+    SG_context__alloc(&pCtx);
+    // Table a (key k1), and table b that refers to it.
+    auto schema = [](const std::string& pk, const std::string& cols = "", const std::string& name = "a",
+                     const std::string& uniques = "") {
+        return "{\"tbls\": {\"t1\": {\"name\": \"" + name + "\", \"cols\": {"
+               "\"c1\": {\"name\": \"k1\", \"type\": {\"name\": \"sint32\"}, \"notnull\": {}},"
+               "\"c2\": {\"name\": \"k2\", \"type\": {\"name\": \"sint32\"}, \"notnull\": {}},"
+               "\"c3\": {\"name\": \"v\", \"type\": {\"name\": \"text\", \"width\": 9}}" + cols +
+               "}, \"pk\": {\"cols\": {" + pk + "}}" + uniques + "},"
+               "\"t2\": {\"name\": \"b\", \"cols\": {\"c1\": {\"name\": \"id\", \"type\": {\"name\": \"identity\"}},"
+               "\"c2\": {\"name\": \"a\", \"type\": {\"name\": \"sint32\"},"
+               " \"fk\": {\"ref_tbl_id\": \"t1\", \"ref_col_id\": \"c1\"}}}}}}";
+    };
+    const std::string k1 = "\"c1\": null", k2 = "\"c2\": null", v = "\"c3\": null";
+    struct Row {
+        const char* name;
+        std::string before, after;
+        const char* rebuilt;  // the rebuild set's table ids
+    } rows[] = {
+        {"same schema", schema(k1), schema(k1), ""},
+        {"one-column key moved to another column", schema(k1), schema(k2), "t1 t2"},
+        {"key gains a column", schema(k1), schema(k1 + "," + k2), "t1 t2"},
+        {"two-column key, last column changed", schema(k1 + "," + k2), schema(k1 + "," + v), "t1 t2"},
+        {"two-column key, columns swapped", schema(k1 + "," + k2), schema(k2 + "," + k1), "t1 t2"},
+        {"unique constraint added", schema(k1), schema(k1, "", "a", ", \"uniques\": {\"u1\": {\"c3\": null}}"),
+         "t1 t2"},
+        {"column type changed", schema(k1),
+         replaced(schema(k1), "\"type\": {\"name\": \"text\", \"width\": 9}", "\"type\": {\"name\": \"real8\"}"),
+         "t1 t2"},
+        {"nullable column added", schema(k1),
+         schema(k1, ", \"c4\": {\"name\": \"w\", \"type\": {\"name\": \"sint32\"}}"), ""},
+        // b's key names a by its name, so b's definition changes with it.
+        {"table renamed", schema(k1), schema(k1, "", "a2"), "t2"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        sg_dbi db{dvk__get_sqlite_functions(), nullptr};
+        dvk_schema* psk = nullptr;
+        SG_vhash* rebuild = nullptr;
+        SG_vhash* indexes = nullptr;
+        SG_bool created = SG_FALSE;
+        sg_dbi__open(pCtx, dir.file("s.db").c_str(), nullptr, 6, &db);
+        _sqlite_exec_retry__begin_immediate_transaction(pCtx, nullptr, db.psql, db.psdb);
+        ensure_housekeeping_tables_exist(pCtx, SG_FALSE, db.psql, db.psdb, &created);
+        dvk_schema__from_json(pCtx, r.before.c_str(), &psk);
+        do_create_tbl(pCtx, db.psql, db.psdb, psk, "t1");
+        do_create_tbl(pCtx, db.psql, db.psdb, psk, "t2");
+        my__update_schema(pCtx, nullptr, db.psql, db.psdb, psk, r.after.c_str(), SG_FALSE, &rebuild, &indexes);
+        const char* e = nullptr;
+        SG_context__err_get_description(pCtx, &e);
+        ASSERT_EQ(SG_context__has_err(pCtx), SG_FALSE) << (e ? e : "");
+        std::string ids;
+        SG_uint32 n = 0;
+        if (rebuild)
+            SG_vhash__count(pCtx, rebuild, &n);
+        for (SG_uint32 i = 0; i < n; i++) {
+            const char* id = nullptr;
+            SG_vhash__get_nth_pair(pCtx, rebuild, i, &id, nullptr);
+            ids += (ids.empty() ? "" : " ") + std::string(id);
+        }
+        EXPECT_EQ(ids, r.rebuilt);
+        sg_dbi__exec(pCtx, db.psql, db.psdb, "ROLLBACK TRANSACTION");
+        SG_VHASH_NULLFREE(pCtx, rebuild);
+        SG_VHASH_NULLFREE(pCtx, indexes);
+        dvk_schema__nullfree(pCtx, &psk);
+        db.psql->close(db.psdb);
+        ASSERT_EQ(SG_context__has_err(pCtx), SG_FALSE);
+    }
+    SG_context__free(pCtx);
+}
+
 // Whether a column new in the schema may be added to the existing table.
 TEST(AddedColumns, InPlaceOnlyWhenExistingRowsGetAValueTheyCouldHaveHad)
 {

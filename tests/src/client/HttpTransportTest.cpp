@@ -6,7 +6,10 @@
 
 #include "client/ScriptedServer.h"
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -119,21 +122,24 @@ TEST_F(HttpTransportTest, RedirectsAreNotFollowed)
 
 TEST_F(HttpTransportTest, NetworkFailuresAreCode73)
 {
-    dvk_http_limits limits = {5, 1, 0};
+    dvk_http_limits limits = {5, 1, 0, 0};
     std::atomic<bool> stop{false};
     struct Case {
         const char* name;
         ScriptedServer::Reply reply;
+        const char* description;  // how it begins
     } cases[] = {
-        {"empty reply", [](int, const Seen&) {}},
-        {"partial body", fixed("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\nonly ten..")},
-        {"cut inside the headers", fixed("HTTP/1.1 200 X\r\nConte")},
+        {"empty reply", [](int, const Seen&) {}, "Session Data Task error (52): "},
+        {"partial body", fixed("HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\nonly ten.."),
+         "Session Data Task error (18): "},
+        {"cut inside the headers", fixed("HTTP/1.1 200 X\r\nConte"), "Session Data Task error (52): "},
         {"stall after headers",
          [&stop](int fd, const Seen&) {
              sendAll(fd, "HTTP/1.1 200 X\r\nContent-Length: 100\r\n\r\n");
              for (int i = 0; i < 600 && !stop; i++)
                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-         }},
+         },
+         "Session Data Task error (28): Nothing sent or received for 1 s"},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +150,9 @@ TEST_F(HttpTransportTest, NetworkFailuresAreCode73)
         // The stalling server holds on for 30 s: only the stall limit ends it sooner.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         stop = true;
-        EXPECT_EQ(takeErr(), DVK_ERR_NETWORK_FAILED);
+        EXPECT_EQ(err(), DVK_ERR_NETWORK_FAILED);
+        EXPECT_EQ(description().rfind(c.description, 0), 0u) << description();
+        SG_context__err_reset(pCtx);
         EXPECT_FALSE(std::filesystem::exists(dir.file("reply")));
         EXPECT_FALSE(std::filesystem::exists(dir.file("reply.part")));
     }
@@ -157,12 +165,65 @@ TEST_F(HttpTransportTest, NetworkFailuresAreCode73)
     }
     sg_e__http__transfer(pCtx, ("http://127.0.0.1:" + std::to_string(port) + "/pull").c_str(), "pw", nullptr,
                          nullptr, dir.file("reply").c_str(), &limits, &status, &code);
-    EXPECT_EQ(takeErr(), DVK_ERR_NETWORK_FAILED);
+    EXPECT_EQ(err(), DVK_ERR_NETWORK_FAILED);
+    EXPECT_EQ(description().rfind("Session Data Task error (7): ", 0), 0u) << description();
+}
+
+// The stall limit holds while bytes should move, the request's body going out
+// or the reply coming in; once the whole request is out, the server's own work
+// (committing a large push, say) is waited for as long as the reply wait.
+TEST_F(HttpTransportTest, ServerAtWorkIsWaitedForAndAStalledTransferEnds)
+{
+    std::string small = dir.write("small", std::string(1000, 's'));
+    // More than the loopback connection's buffers hold.
+    std::string large = dir.write("large", std::string(32 << 20, 'l'));
+    std::atomic<bool> stop{false};
+    auto replyAfter = [&stop](int ms) {
+        return [&stop, ms](int fd, const Seen&) {
+            for (int i = 0; i < ms / 50 && !stop; i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sendAll(fd, reply(200, "committed"));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::string upload;
+        bool serverReads;  // false: the server stops reading after the head
+        int replyAfterMs;
+        SG_uint32 replyWait;
+        const char* description;  // null: the reply arrives
+    } cases[] = {
+        // libcurl's own low-speed limit averages over a few seconds: eight
+        // are well past it.
+        {"a reply eight stall limits after the whole push", small, true, 8000, 0, nullptr},
+        {"a reply after the wait for it", small, true, 3000, 1,
+         "Session Data Task error (28): No reply to the whole request within 1 s"},
+        {"the server stops reading the push", large, false, 30000, 0,
+         "Session Data Task error (28): Nothing sent or received for 1 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stop = false;
+        dvk_http_limits limits = {5, 1, 0, c.replyWait};
+        ScriptedServer srv(replyAfter(c.replyAfterMs), c.serverReads);
+        sg_e__http__transfer(pCtx, srv.url("/push").c_str(), "pw", nullptr, c.upload.c_str(), dir.file("reply").c_str(),
+                             &limits, &status, &code);
+        stop = true;
+        if (!c.description) {
+            ASSERT_NO_SG_ERR();
+            EXPECT_EQ(status, 200);
+            EXPECT_EQ(dir.read("reply"), "committed");
+            continue;
+        }
+        EXPECT_EQ(err(), DVK_ERR_NETWORK_FAILED);
+        EXPECT_EQ(description().rfind(c.description, 0), 0u) << description();
+        SG_context__err_reset(pCtx);
+    }
 }
 
 TEST_F(HttpTransportTest, ReplyBodyOverTheCapIsAClearError)
 {
-    dvk_http_limits limits = {0, 0, 10};
+    dvk_http_limits limits = {0, 0, 10, 0};
     {
         ScriptedServer srv(fixed(reply(200, "0123456789")));
         pull(srv, "pw", nullptr, &limits);
@@ -204,31 +265,40 @@ TEST_F(HttpTransportTest, CancelFromAnotherThreadEndsATransferPromptly)
     EXPECT_FALSE(std::filesystem::exists(dir.file("reply")));
 }
 
-TEST_F(HttpTransportTest, ProgressOfAPullAndAPush)
+// Each step of a transfer reaches the progress callback once, in order: the
+// start, the request's body sent, the reply's headers (with the length they
+// announce, when they do) and the reply's body.
+TEST_F(HttpTransportTest, ProgressOfAPullAndAPushStepByStep)
 {
-    std::vector<Progress> steps;
-    SG_context__set_callback(pCtx, recordProgress, &steps);
-    ScriptedServer srv(fixed(reply(200, "0123456789")));
-    pull(srv);
-    ASSERT_NO_SG_ERR();
-    ASSERT_GE(steps.size(), 2u);
-    EXPECT_EQ(steps.front().kind, (SG_uint32)SG_PROGRESS_WAITING);
-    EXPECT_EQ(steps[1].kind, (SG_uint32)SG_PROGRESS_DOWNLOADING);
-    EXPECT_EQ(steps[1].v2, 10u);
-    EXPECT_EQ(steps.back().kind, (SG_uint32)SG_PROGRESS_DOWNLOADING);
-    EXPECT_EQ(steps.back().v1, 10u);
-
-    steps.clear();
-    std::string pkg = dir.write("pkg", std::string(5000, 'p'));
-    sg_e__http__push_pkg(pCtx, srv.url("/push").c_str(), "pw", nullptr, pkg.c_str(), dir.file("reply").c_str(),
-                         &status, &code);
-    ASSERT_NO_SG_ERR();
-    ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.front().kind, (SG_uint32)SG_PROGRESS_UPLOADING);
-    EXPECT_EQ(steps.front().v1, 0u);
-    EXPECT_EQ(steps.front().v2, 5000u);
-    EXPECT_EQ(steps.back().kind, (SG_uint32)SG_PROGRESS_DOWNLOADING);
-    EXPECT_EQ(steps.back().v1, 10u);
+    const SG_uint32 up = SG_PROGRESS_UPLOADING, wait = SG_PROGRESS_WAITING, down = SG_PROGRESS_DOWNLOADING;
+    const std::string withLength = reply(200, "0123456789");
+    const std::string withoutLength = "HTTP/1.1 200 X\r\nConnection: close\r\n\r\n0123456789";
+    std::string pkg = dir.write("pkg", std::string(1000, 'p'));
+    struct Case {
+        const char* name;
+        const char* upload;
+        std::string reply;
+        std::vector<std::array<SG_uint64, 3>> steps;  // kind, first value, second value
+    } cases[] = {
+        {"pull", nullptr, withLength, {{wait, 0, 0}, {down, 0, 10}, {down, 10, 10}}},
+        {"pull, no length", nullptr, withoutLength, {{wait, 0, 0}, {wait, 0, 0}, {down, 10, 0}}},
+        {"push", pkg.c_str(), withLength, {{up, 0, 1000}, {wait, 0, 0}, {down, 0, 10}, {down, 10, 10}}},
+        {"push, no length", pkg.c_str(), withoutLength, {{up, 0, 1000}, {wait, 0, 0}, {wait, 0, 0}, {down, 10, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Progress> seen;
+        SG_context__set_callback(pCtx, recordProgress, &seen);
+        ScriptedServer srv(fixed(c.reply));
+        sg_e__http__transfer(pCtx, srv.url(c.upload ? "/push" : "/pull").c_str(), "pw", nullptr, c.upload,
+                             dir.file("reply").c_str(), nullptr, &status, &code);
+        ASSERT_NO_SG_ERR();
+        EXPECT_EQ(dir.read("reply"), "0123456789");
+        std::vector<std::array<SG_uint64, 3>> steps;
+        for (const Progress& p : seen)
+            steps.push_back({p.kind, p.v1, p.v2});
+        EXPECT_EQ(steps, c.steps);
+    }
 }
 
 }  // namespace

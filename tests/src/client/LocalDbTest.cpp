@@ -295,6 +295,24 @@ TEST_F(LocalDb, RebuildKeepsRowsVersionsIndexesAndUniqueness)
     ASSERT_EQ(o.exec("CREATE UNIQUE INDEX \"by title\" ON projects (title)"), SQLITE_OK);
     ASSERT_EQ(o.exec("CREATE INDEX by_rate ON projects (rate, client)"), SQLITE_OK);
     ASSERT_EQ(o.exec("CREATE INDEX by_gone ON projects (rate, owner)"), SQLITE_OK);
+    // Each comes back from its own text, over the columns' new names; what
+    // reads the dropped column goes with it.
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* after;  // null: gone
+    } texts[] = {
+        {"by_lower", "CREATE INDEX by_lower ON projects (lower(title) COLLATE NOCASE DESC, \"rate\") WHERE title <> 'title'",
+         "CREATE INDEX by_lower ON projects (lower(\"name\") COLLATE NOCASE DESC, \"rate\") WHERE \"name\" <> 'title'"},
+        {"by_cast", "CREATE INDEX by_cast ON projects (CAST(rate AS TEXT), [Title])",
+         "CREATE INDEX by_cast ON projects (CAST(rate AS TEXT), \"name\")"},
+        {"owned", "CREATE INDEX owned ON projects (rate) WHERE owner IS NOT NULL", nullptr},
+        {"rated", "CREATE TRIGGER rated AFTER UPDATE OF rate ON projects BEGIN SELECT new.rate; END",
+         "CREATE TRIGGER rated AFTER UPDATE OF rate ON projects BEGIN SELECT new.rate; END"},
+        {"titled", "CREATE TRIGGER titled AFTER UPDATE OF title ON projects BEGIN SELECT 1; END", nullptr},
+    };
+    for (const auto& t : texts)
+        ASSERT_EQ(o.exec(t.sql), SQLITE_OK) << t.sql;
     const std::string versions = o.text("SELECT group_concat(z_rv || ':' || title) FROM projects");
 
     // The new schema renames "title" to "name" and drops "owner".
@@ -318,7 +336,7 @@ TEST_F(LocalDb, RebuildKeepsRowsVersionsIndexesAndUniqueness)
 
     _sqlite_exec_retry__begin_immediate_transaction(pCtx, nullptr, db.psql, db.psdb);
     drop_all_dravik_triggers(pCtx, nullptr, db.psql, db.psdb);
-    rebuild_tables__collect_indexes(pCtx, db.psql, db.psdb, oldSk, set, &indexes);
+    rebuild_tables__collect_indexes(pCtx, db.psql, db.psdb, oldSk, newSk, set, nullptr, &indexes);
     rebuild_tables__stage1(pCtx, nullptr, db.psql, db.psdb, oldSk, newSk, set);
     rebuild_tables__stage2(pCtx, nullptr, db.psql, db.psdb, newSk, set);
     rebuild_tables__restore_indexes(pCtx, db.psql, db.psdb, oldSk, newSk, indexes);
@@ -338,6 +356,9 @@ TEST_F(LocalDb, RebuildKeepsRowsVersionsIndexesAndUniqueness)
     EXPECT_EQ(o.num("SELECT \"unique\" FROM pragma_index_list('projects') WHERE name = 'by_rate'"), 0);
     EXPECT_EQ(o.text("SELECT group_concat(name) FROM pragma_index_info('by_rate')"), "rate,client");
     EXPECT_EQ(o.num("SELECT count(*) FROM sqlite_master WHERE name = 'by_gone'"), 0) << "its column is gone";
+    for (const auto& t : texts)
+        EXPECT_EQ(o.text(std::string("SELECT sql FROM sqlite_master WHERE name = '") + t.name + "'"),
+                  t.after ? t.after : "<none>");
     EXPECT_NE(o.exec("INSERT INTO projects (client, name) VALUES (1, 'P1')"), SQLITE_OK) << "still unique";
     EXPECT_EQ(o.num("SELECT count(*) FROM sqlite_master WHERE name LIKE 't%' AND name GLOB 't[0-9a-f]*'"), 0)
         << "no interim table left";

@@ -28,7 +28,9 @@ class ScriptedServer {
 public:
     using Reply = std::function<void(int fd, const Seen&)>;
 
-    explicit ScriptedServer(Reply reply) : m_reply(std::move(reply))
+    // With readBody false the reply starts once the request's head is in,
+    // leaving its body unread (a server that stops reading).
+    explicit ScriptedServer(Reply reply, bool readBody = true) : m_reply(std::move(reply)), m_readBody(readBody)
     {
         m_listen = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -88,7 +90,7 @@ private:
                     size_t cl = s.head.find("Content-Length: ");
                     want = cl == std::string::npos ? 0 : std::stoul(s.head.substr(cl + 16));
                 }
-                if (buf.size() - s.head.size() >= want)
+                if (!m_readBody || buf.size() - s.head.size() >= want)
                     break;
             }
             s.body = buf.size() > s.head.size() ? buf.substr(s.head.size()) : "";
@@ -102,6 +104,7 @@ private:
     }
 
     Reply m_reply;
+    bool m_readBody = true;
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

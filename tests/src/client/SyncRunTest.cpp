@@ -37,6 +37,13 @@ namespace {
 
 const char* const kScheme = DRAVIK_HELPER_AUTH_SCHEME;
 
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
 template <typename F>
 bool waitUntil(F cond, int seconds = 30)
 {
@@ -310,7 +317,7 @@ TEST_F(SyncRun, ProgramReportsSuccessAndEachFailure)
         std::vector<std::string> argv(n, "x");
         RunResult res = runProgram(argv, "");
         EXPECT_EQ(res.status, 1) << n;
-        EXPECT_EQ(res.out.rfind("Incorrect Usage!!!\n", 0), 0u) << n;
+        EXPECT_EQ(res.out, "Incorrect Usage!!!\n") << n;
     }
 }
 
@@ -678,6 +685,42 @@ TEST_F(SyncRun, SyncDetailsOptionLogsTheRun)
 
 namespace {
 
+// A package's tables are applied children first: a table that refers to
+// another before the table it refers to, as the sync's log shows. (Deletions
+// cascade through triggers that are quiet while the engine writes, and every
+// key is checked at the commit, so here the order shows in the log alone; a
+// package in which a project moves to another client and its old client goes
+// must still arrive whole.)
+TEST_F(SyncRun, PackageTablesAreAppliedChildrenFirst)
+{
+    auto logged = [&](const std::string& path) {
+        SG_uint32 id = 0;
+        char* d = nullptr;
+        EXPECT_EQ(dravik_sync3(path.c_str(), nullptr, base.c_str(), "books", kScheme, "ann", "pw", tmp.c_str(), nullptr,
+                               nullptr, "{\"sync_details\": {\"log\": true}}", &id, &d),
+                  0)
+            << (d ? d : "");
+        dravik_free(d);
+        return Plain(path).text("SELECT group_concat(substr(message, 28), ' ') FROM (SELECT message FROM "
+                                "t$sync_details_log WHERE syncid = " + std::to_string(id) +
+                                " AND message LIKE 'Importing changes to table %' ORDER BY logid)");
+    };
+    ASSERT_EQ(sync(a), 0) << details;
+    ASSERT_EQ(sync(b), 0) << details;
+    Plain(b).exec("INSERT INTO clients (id, name, rate) VALUES (2, 'Bolt', 3);"
+                  "INSERT INTO projects (id, client) VALUES (1, 2);"
+                  "INSERT INTO sessions (proj, seq) VALUES (1, 1)");
+    ASSERT_EQ(sync(b), 0) << details;
+    EXPECT_EQ(logged(a), "\"sessions\". \"projects\". \"clients\".");
+
+    Plain(b).exec("UPDATE projects SET client = 1 WHERE id = 1; DELETE FROM clients WHERE id = 2");
+    ASSERT_EQ(sync(b), 0) << details;
+    EXPECT_EQ(logged(a), "\"projects\". \"clients\".");
+    EXPECT_EQ(Plain(a).text("SELECT group_concat(id || ':' || client) FROM projects"), "1:1");
+    EXPECT_EQ(Plain(a).text("SELECT group_concat(proj || ':' || seq) FROM sessions"), "1:1");
+    expectNothingLost("after the move");
+}
+
 // A quarantine sync of a database of the older sync format is refused and
 // leaves it as it was (its quarantine packages cannot be pushed).
 TEST_F(SyncRun, OlderFormatQuarantineSyncIsRefusedUntouched)
@@ -722,6 +765,187 @@ TEST_F(SyncRun, NotModifiedReplyLeavesAPendingPushPending)
     EXPECT_EQ(Plain(a).text("SELECT COUNT(*) FROM t$gen WHERE txid = -2"), "1");
     expectNothingLost("after the pending push went through");
     EXPECT_EQ(serverClients(), "1:Acme 2:Pending");
+}
+
+} // namespace
+
+namespace {
+
+// The views of the database that SQLite cannot read, as "a b".
+std::string unreadableViews(Plain& p)
+{
+    std::string out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(p.db, "SELECT name FROM sqlite_master WHERE type = 'view'", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string name = (const char*)sqlite3_column_text(st, 0);
+        sqlite3_stmt* v = nullptr;
+        if (sqlite3_prepare_v2(p.db, ("SELECT * FROM \"" + replaced(name, "\"", "\"\"") + "\"").c_str(), -1, &v,
+                               nullptr) != SQLITE_OK)
+            out += (out.empty() ? "" : " ") + name;
+        sqlite3_finalize(v);
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// The desktop program keeps objects of its own on synced tables: indexes of
+// every kind, a view, a trigger. Whatever the server does to a table's
+// schema, the syncs go on working and those objects stay as they were,
+// following a renamed table under its new name, or go with what the server
+// removed (the table, or a column they read). Each case runs with the
+// sync-details option off and on, and ends with a further server change that
+// renames another table: SQLite checks a rename against every view and
+// trigger of the database, so an object left naming something gone fails it.
+class SchemaChanges : public SyncRun {
+protected:
+    void runTable(const char* options);
+};
+
+TEST_F(SchemaChanges, DesktopObjectsOutliveEachChange) { runTable("{}"); }
+TEST_F(SchemaChanges, DesktopObjectsOutliveEachChangeWithSyncDetails) { runTable("{\"sync_details\": {\"log\": true}}"); }
+
+void SchemaChanges::runTable(const char* options)
+{
+    const std::string rate = R"("c3": {"name": "rate", "type": {"name": "sint32"}})";
+    // The schema with the client table's name and columns after "name" (none:
+    // no client table), and the tag table's name.
+    auto schema = [](const std::string& clientName, const std::string& clientCols, const std::string& tagName) {
+        std::string client = R"("t1": {"name": ")" + clientName + R"(", "txid": 1, "cols": {)"
+                             R"("c1": {"name": "id", "type": {"name": "identity"}},)"
+                             R"("c2": {"name": "name", "type": {"name": "text", "width": 40, "nocase": true}})" +
+                             clientCols + "}}, ";
+        return R"({"tbls": {)" + (clientCols == "none" ? std::string() : client) +
+               R"("t2": {"name": ")" + tagName + R"(", "txid": 1, "cols": {"c1": {"name": "id", "type": {"name": "identity"}},)"
+               R"("c2": {"name": "label", "type": {"name": "text", "width": 20}}}},)"
+               R"("t3": {"name": "project", "txid": 1, "cols": {"c1": {"name": "id", "type": {"name": "identity"}},)"
+               R"("c2": {"name": "tag", "type": {"name": "sint64"}, "fk": {"ref_tbl_id": "t2", "ref_col_id": "c1",)"
+               R"("name": "fk_tag", "deferred": true, "on_delete": "CASCADE", "on_update": "NO ACTION"}}}}}})";
+    };
+    const std::string cols = ", " + rate;
+    const std::string realRate = R"(, "c3": {"name": "rate", "type": {"name": "real8"}})";
+
+    struct Object {
+        const char* name;
+        const char* sql;
+        bool readsRate;
+    } objects[] = {
+        {"d_plain", "CREATE INDEX d_plain ON client (rate)", true},
+        {"d_unique", "CREATE UNIQUE INDEX d_unique ON client (rate, id)", true},
+        // Both clients are named alike (the column ignores case), which only
+        // the condition allows.
+        {"d_partial", "CREATE UNIQUE INDEX d_partial ON client (name) WHERE id > 1", false},
+        {"d_expr", "CREATE INDEX d_expr ON client (lower(name), rate * 2)", true},
+        {"d_collated", "CREATE INDEX d_collated ON client (name COLLATE BINARY DESC)", false},
+        {"d_view", "CREATE VIEW d_view AS SELECT id, name FROM client WHERE rate > 1", true},
+        {"d_trigger",
+         "CREATE TRIGGER d_trigger AFTER UPDATE OF rate ON client BEGIN INSERT INTO d_log (id) VALUES (new.id); END",
+         true},
+    };
+    struct Change {
+        const char* name;
+        std::string schema;
+        const char* clientAfter;  // the client table's name afterwards; null: gone
+        const char* tagAfter;
+        bool rateGone;
+    } changes[] = {
+        {"column type changed (rebuilt)", schema("client", realRate, "tag"), "client", "tag", false},
+        {"column added", schema("client", cols + R"(, "c4": {"name": "note", "type": {"name": "text", "width": 20}})", "tag"),
+         "client", "tag", false},
+        {"table renamed", schema("customer", cols, "tag"), "customer", "tag", false},
+        {"table renamed and rebuilt", schema("customer", realRate, "tag"), "customer", "tag", false},
+        {"table removed", schema("client", "none", "tag"), nullptr, "tag", true},
+        {"two tables' names swapped", schema("tag", cols, "client"), "tag", "client", false},
+        {"column dropped (rebuilt)", schema("client", "", "tag"), "client", "tag", true},
+    };
+
+    int round = 0;
+    // A case that fails stops there and the table goes on with the next.
+    for (const Change& change : changes) {
+        [&] {
+            SCOPED_TRACE(change.name);
+            const std::string dbfile = "shapes" + std::to_string(round++);
+            const std::string path = dir.file(dbfile + ".db");
+            admin("/admin/create?db=" + dbfile,
+                  "{\"schema\":" + schema("client", cols, "tag") + ",\"users\":[[\"ann\",\"pw\",true]],\"rows\":{"
+                  "\"t1\":[{\"rid\":\"00112233445566778899aabbccddeeff\",\"cols\":{\"id\":1,\"name\":\"Acme\",\"rate\":5}}],"
+                  "\"t2\":[{\"rid\":\"10112233445566778899aabbccddeeff\",\"cols\":{\"id\":1,\"label\":\"red\"}}],"
+                  "\"t3\":[{\"rid\":\"20112233445566778899aabbccddeeff\",\"cols\":{\"id\":1,\"tag\":1}}]}}");
+            auto syncOnce = [&] {
+                char* d = nullptr;
+                int rc = dravik_sync3(path.c_str(), nullptr, base.c_str(), dbfile.c_str(), kScheme, "ann", "pw",
+                                      tmp.c_str(), nullptr, nullptr, options, nullptr, &d);
+                details = d ? d : "";
+                dravik_free(d);
+                return rc;
+            };
+            ASSERT_EQ(syncOnce(), 0) << details;
+            {
+                Plain p(path);
+                p.exec("CREATE TABLE d_log (id); INSERT INTO client (id, name, rate) VALUES (2, 'acme', 7)");
+                for (const Object& o : objects)
+                    p.exec(o.sql);
+            }
+            ASSERT_EQ(syncOnce(), 0) << details;
+
+            auto stays = [&](const Object& o) { return change.clientAfter && !(o.readsRate && change.rateGone); };
+            auto expectObjects = [&](const std::string& when) {
+                SCOPED_TRACE(when);
+                Plain p(path);
+                for (const Object& o : objects) {
+                    // The text as SQLite keeps it once its table is renamed.
+                    std::string expected = "<none>";
+                    if (stays(o))
+                        expected = replaced(o.sql, " client ", std::string(" \"") + change.clientAfter + "\" ");
+                    if (stays(o) && std::string(change.clientAfter) == "client")
+                        expected = o.sql;
+                    EXPECT_EQ(p.text(std::string("SELECT sql FROM sqlite_master WHERE name = '") + o.name + "'"),
+                              expected)
+                        << o.name;
+                }
+                EXPECT_EQ(p.text("PRAGMA integrity_check"), "ok");
+                EXPECT_EQ(p.text("SELECT COUNT(*) FROM pragma_foreign_key_check"), "0");
+                EXPECT_EQ(unreadableViews(p), "");
+                // The sync-details option's tables and views are only those of tables there are.
+                EXPECT_EQ(p.text("SELECT group_concat(name, ' ') FROM sqlite_master WHERE (name LIKE 'z$zs\\_%' ESCAPE '\\'"
+                                 " AND type = 'table' AND substr(name, 6) NOT IN (SELECT name FROM sqlite_master))"
+                                 " OR (name LIKE 'dravik\\_sync\\_%' ESCAPE '\\' AND type = 'view'"
+                                 " AND substr(name, 13) NOT IN (SELECT name FROM sqlite_master))"),
+                          "<null>");
+                if (!change.clientAfter)
+                    return;
+                EXPECT_EQ(p.text(std::string("SELECT group_concat(id || name, ' ') FROM (SELECT * FROM \"") +
+                                 change.clientAfter + "\" ORDER BY id)"),
+                          "1Acme 2acme");
+                if (!change.rateGone)
+                    EXPECT_EQ(p.text("SELECT group_concat(name) FROM (SELECT name FROM d_view ORDER BY id)"), "Acme,acme");
+            };
+
+            admin("/admin/set-schema?db=" + dbfile, change.schema);
+            ASSERT_EQ(syncOnce(), 0) << details;
+            expectObjects("after the change");
+            // The desktop goes on writing; its trigger still fires.
+            {
+                Plain p(path);
+                p.exec(std::string("INSERT INTO \"") + change.tagAfter + "\" (id, label) VALUES (2, 'blue')");
+                if (change.clientAfter && !change.rateGone)
+                    p.exec(std::string("UPDATE \"") + change.clientAfter + "\" SET rate = rate + 1 WHERE id = 2");
+            }
+            ASSERT_EQ(syncOnce(), 0) << details;
+            if (change.clientAfter && !change.rateGone)
+                EXPECT_EQ(Plain(path).text("SELECT group_concat(id) FROM d_log"), "2");
+
+            // Another table renamed on top of the change.
+            std::string next = replaced(change.schema, std::string("\"name\": \"") + change.tagAfter + "\", \"txid\"",
+                                        "\"name\": \"labels\", \"txid\"");
+            ASSERT_NE(next, change.schema);
+            admin("/admin/set-schema?db=" + dbfile, next);
+            ASSERT_EQ(syncOnce(), 0) << details;
+            expectObjects("after a further rename");
+            EXPECT_EQ(Plain(path).text("SELECT group_concat(label) FROM (SELECT label FROM labels ORDER BY id)"),
+                      "red,blue");
+        }();
+    }
 }
 
 } // namespace
