@@ -6,6 +6,7 @@
 
 #include "core/WindowMakers.h"
 #include "model/category/ProjectAvailableCategory.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/controls/PopupMenuItem.h"
 #include "ui/controls/ccCustomPopup.h"
@@ -242,6 +243,76 @@ TEST_F(TeamWindow, RatesOnEverySave) {
     open({apollo});
     window->pbOk->click();
     EXPECT_EQ(bos->Rate(), Currency::fromUnits(1));
+}
+
+// A person invited as "Bo@Example.org" (a team row with capitals, nobody of
+// that address in the team-member store): a typed rate reaches the row and
+// survives the next rate import; a cleared one leaves the row and the
+// project and does not come back.
+TEST_F(TeamWindow, AnInvitedMembersRateWithCapitalsIsSetAndCleared) {
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    auto apollo = newProject("Apollo");
+    shareRows(apollo, 5, {{"ann@example.org", 1, 1, ""}, {"Bo@Example.org", 1, 1, ""}});
+    ASSERT_FALSE(app->EmployeeKeeper->GetEmployeeByEmail("bo@example.org")) << "invited, not yet a member";
+    const auto boHeld = [&]() -> QString {
+        return apollo->EmployeeRates && apollo->EmployeeRates->contains("bo@example.org")
+                   ? apollo->EmployeeRates->value("bo@example.org").toString()
+                   : QStringLiteral("-");
+    };
+
+    open({apollo});
+    team().SetRate(team().FindRow("bo@example.org"), "$40");
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved);
+    EXPECT_EQ(rows(apollo), QStringList({"Bo@Example.org|5|1|1|4000", "ann@example.org|5|1|1|-"}));
+    apollo->SyncImportEmployeeRates();
+    EXPECT_EQ(boHeld(), "40") << "the next import keeps the typed rate";
+
+    open({apollo});
+    EXPECT_EQ(team().Rate(team().FindRow("bo@example.org")), "$40");
+    team().SetRate(team().FindRow("bo@example.org"), "");
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved);
+    EXPECT_EQ(boHeld(), "-");
+    EXPECT_EQ(rows(apollo), QStringList({"Bo@Example.org|5|1|1|-", "ann@example.org|5|1|1|-"}));
+    apollo->SyncImportEmployeeRates();
+    EXPECT_EQ(boHeld(), "-") << "a cleared rate does not come back";
+    EXPECT_FALSE(newWarnings().contains("SetEmployeeRateByEmailToNULL nil employee"));
+}
+
+// A local sync database made before team rates existed: its team rows read
+// with no rate, so its shared projects stay shared and the window fills; the
+// save alone asks for the update.
+TEST_F(TeamWindow, ATeamTableWithoutRatesStillShares) {
+    auto apollo = newProject("Apollo");
+    peek->exec("DROP TABLE proj2emp; CREATE TABLE proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, "
+               "allowed_to_see_rates)");
+    peek->exec("INSERT INTO proj2emp VALUES ('" + apollo->UID() + "', 'ann@example.org', 5, '1', '1'), ('" +
+               apollo->UID() + "', 'Bo@Example.org', 5, '1', '0')");
+    LogCapture log;
+    bool failed = true;
+    const auto team = dravik->GetEmailsForProject(apollo->UID(), &failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(team.size(), 2u);
+    EXPECT_EQ(team[1].email, "Bo@Example.org");
+    EXPECT_EQ(team[1].groupId, 5);
+    EXPECT_TRUE(team[1].seeOthers);
+    EXPECT_FALSE(team[1].seeRates);
+    EXPECT_FALSE(team[1].rate.has_value());
+    EXPECT_TRUE(apollo->IsShared());
+    EXPECT_FALSE(newWarnings().contains("DravikBase.GetEmailsForProject"));
+
+    open({apollo});
+    EXPECT_FALSE(window->TeamUnreadable);
+    EXPECT_EQ(listRows(), QStringList({"ann@example.org 1 - 1 1", "Bo@Example.org 1 - 1 0"}));
+    dialogs.asked.clear();
+    window->pbOk->click();
+    EXPECT_EQ(lastAsked(), "Bellwick needs to update before sharing.  Please wait for the current sync to finish "
+                           "and try again shortly.");
+    EXPECT_TRUE(log.msgs().contains("Column 'rate' does NOT exist in table 'proj2emp'."))
+        << log.msgs().join("\n").toStdString();
+    EXPECT_TRUE(dravik->CheckColumnExists("proj2emp", "EMAIL"));
+    EXPECT_TRUE(log.msgs().contains("Column 'EMAIL' exists in table 'proj2emp'."));
 }
 
 TEST_F(TeamWindow, SaveRefusals) {
