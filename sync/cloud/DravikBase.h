@@ -107,9 +107,8 @@ public:
     QString GetProjectOwnerEmailByEmpGUID(int64_t userID) const;
     // The signed-in member's rights on that project, the member's name
     // (mCurrentUserName) compared ignoring letter case: both false without a
-    // team row;
-    // none, with a logged warning, without a database or after a failed
-    // query.
+    // team row; none, with a logged warning, without a database or after a
+    // failed query.
     std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const;
     // Adds one team row (the address trimmed, no rate). currentUserID is not
     // stored. False without a database, and, with the database's message
@@ -140,10 +139,9 @@ public:
     // Sets (or, with none, clears to NULL) the member's rate on the project,
     // in hundredths rounded half away from zero, written as decimal text; the
     // address is trimmed and compared ignoring letter case. In a transaction
-    // of its own under the
-    // transaction lock, or in the caller's when the calling thread holds one.
-    // When its own transaction cannot begin nothing is written. Failures are
-    // logged here and reach no caller.
+    // of its own under the transaction lock, or in the caller's when the
+    // calling thread holds one. When its own transaction cannot begin nothing
+    // is written. Failures are logged here and reach no caller.
     void SetProjectEmployeeRate(const QString& projectUID, const QString& email,
                                 std::optional<Currency> rate);
     // UIDs of the team projects (zgroup_id set) that offer the category. A

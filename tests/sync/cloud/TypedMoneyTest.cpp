@@ -263,6 +263,13 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
 // untouched, no window changes it, in any format.
 TEST_F(TypedMoney, OpenThenOkChangesNoStoredAmount) {
     const Currency held = amount("1234.5");
+    // A known member whose rate on an earlier project a new project proposes.
+    auto cy = std::make_shared<cEmployee>();
+    cy->UID = "79";
+    cy->FullName = "Cy Cloud";
+    cy->Email = "cy@example.org";
+    app->EmployeeKeeper->AddEmployee(cy);
+    newProject("Earlier")->SetEmployeeRateByEmail("cy@example.org", held, false);
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -329,6 +336,18 @@ TEST_F(TypedMoney, OpenThenOkChangesNoStoredAmount) {
         EXPECT_EQ(copy->EmployeeRates->value("bo@example.org"), held) << "copied team";
         EXPECT_TRUE(rows(copy).contains("Bo@Example.org|" + QString::number(copy->Group_id()) + "|1|1|123450"))
             << rows(copy).join(" ").toStdString();
+
+        // A new project's proposed rate for a known member, then OK: stored
+        // as proposed.
+        auto fresh = newProject(QString("Fresh ") + locale);
+        open({fresh}, true);
+        ASSERT_TRUE(team().AcceptNewEmailAddress("cy@example.org"));
+        EXPECT_EQ(team().Rate(team().FindRow("cy@example.org")),
+                  QString("1234.5").replace('.', QLocale().decimalPoint()));
+        window->pbOk->click();
+        ASSERT_TRUE(window->Saved);
+        ASSERT_TRUE(fresh->EmployeeRates.has_value());
+        EXPECT_EQ(fresh->EmployeeRates->value("cy@example.org"), held) << "proposed rate";
         EXPECT_TRUE(dialogs.asked.filter("Please enter").isEmpty()) << dialogs.asked.join(" | ").toStdString();
     }
 }
