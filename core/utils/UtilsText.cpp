@@ -107,6 +107,17 @@ QString Truncate(const QString& text, qsizetype count) {
     return text.left(text.size() - count);
 }
 
+qsizetype CharacterCount(QStringView text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // The low half of a well-formed pair was counted with its high half.
+        if (i > 0 && text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
+            continue;
+        ++count;
+    }
+    return count;
+}
+
 bool ValuesEqual(const QVariant& a, const QVariant& b) {
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;

@@ -38,6 +38,11 @@ QString QuotedString(const QString& text);
 // The text without its last `count` characters; "" when count >= length.
 QString Truncate(const QString& text, qsizetype count);
 
+// The number of characters (Unicode code points) in the text, as a person
+// counts them: an emoji outside the Basic Multilingual Plane is one, not the
+// two UTF-16 units QString::size() counts. A lone surrogate counts as one.
+qsizetype CharacterCount(QStringView text);
+
 // The program's general comparison of two values: texts ignore letter case,
 // other values compare as QVariant does.
 bool ValuesEqual(const QVariant& a, const QVariant& b);

@@ -113,6 +113,15 @@ bool Currency::parse(const QString& input, Currency* out) {
     return true;
 }
 
+bool Currency::parseCents(const QString& text, Currency* out) {
+    Currency hundredths;
+    if (!parse(text, &hundredths))
+        return false;
+    const int64_t raw = hundredths.raw();
+    *out = fromRaw((raw + (raw < 0 ? -50 : 50)) / 100);
+    return true;
+}
+
 namespace {
 [[noreturn]] void refuse(const char* what) {
     throw OutOfBoundsException(QStringLiteral("Money amount beyond the largest amount: ") +

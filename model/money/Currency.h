@@ -34,6 +34,10 @@ public:
     // Gives false (and leaves *out alone) for anything else and for amounts
     // beyond the range of raw().
     static bool parse(const QString& text, Currency* out);
+    // Reads a count of hundredths as the cloud rows carry money ("5000" is
+    // 50, "-125" is -1.25), decimals rounded half away from zero to the
+    // ten-thousandth. Gives false (and leaves *out alone) where parse() does.
+    static bool parseCents(const QString& text, Currency* out);
 
     constexpr int64_t raw() const { return mValue; }
     double toDouble() const { return double(mValue) / double(kScale); }

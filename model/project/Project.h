@@ -178,9 +178,11 @@ public:
     // database, also when unchanged). True, and the project stamped, when
     // the table changed.
     bool SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase);
-    // Removes the rate of the member with that e-mail address (here and in
-    // the local sync database) and stamps the project. False when there was
-    // none or no member has the address.
+    // Removes the rate held under that e-mail address (here and in the local
+    // sync database), also for a person invited but not yet in the
+    // team-member store, and stamps the project. False when there was none
+    // (with the warning "Project.SetEmployeeRateByEmailToNULL nil employee"
+    // when no team member has the address either).
     bool SetEmployeeRateByEmailToNULL(const QString& email);
     // Rebuilds the rates from the project's team rows of the local sync
     // database; a failed query, or no database, leaves them as they were.

@@ -45,15 +45,14 @@ bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
     try {
         if (!EmployeeRates)
             return false;
-        App* app = App::instance();
-        const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetEmployeeByEmail(email)
-                                                       : nullptr;
-        if (!member) {
-            Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmailToNULL nil employee"), 3);
+        // Cleared by address, as it was set: an invited person has a rate on
+        // the project before the team-member store knows them.
+        if (!EmployeeRates->remove(email.toLower())) {
+            App* app = App::instance();
+            if (!app || !app->EmployeeKeeper || !app->EmployeeKeeper->GetEmployeeByEmail(email))
+                Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmailToNULL nil employee"), 3);
             return false;
         }
-        if (!EmployeeRates->remove(member->Email.toLower()))
-            return false;
         if (DravikBase* d = dravik())
             d->SetProjectEmployeeRate(UID(), email, std::nullopt);
         // A cleared rate is a change like a set one: unrecorded, the next
@@ -80,15 +79,13 @@ void Project::SyncImportEmployeeRates() {
             const QString text = row.rate.value_or(QString()).trimmed();
             if (text.isEmpty())
                 continue;
-            Currency hundredths;
-            if (!Currency::parse(text, &hundredths)) {
+            Currency rate;
+            if (!Currency::parseCents(text, &rate)) {
                 Debug::Warning(QStringLiteral("Project.SyncImportEmployeeRates rate is no amount: ") +
                                    text,
                                3);
                 continue;
             }
-            const int64_t raw = hundredths.raw();
-            const Currency rate = Currency::fromRaw((raw + (raw < 0 ? -50 : 50)) / 100);
             if (rate < Currency())
                 continue;
             FreezeGuard frozen(Freeze);

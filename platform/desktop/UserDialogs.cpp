@@ -116,9 +116,10 @@ std::unique_ptr<QMessageBox> UserDialogs::MakeMessageBox(const MessageDialog& d)
         box->addButton(d.alternateCaption, QMessageBox::ActionRole);
     if (!d.otherCaption.isEmpty())
         box->addButton(d.otherCaption, QMessageBox::DestructiveRole);
-    if (d.cancelShown)
-        box->setEscapeButton(box->addButton(QMessageBox::Cancel));
-    box->setDefaultButton(action);
+    QPushButton* cancel = d.cancelShown ? box->addButton(QMessageBox::Cancel) : nullptr;
+    if (cancel)
+        box->setEscapeButton(cancel);
+    box->setDefaultButton(cancel && d.cancelIsDefault ? cancel : action);
     return box;
 }
 

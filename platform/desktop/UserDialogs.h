@@ -33,6 +33,9 @@ public:
         QString alternateCaption;  // empty: no alternate button
         QString otherCaption;      // a third choice (Other); empty: none
         bool cancelShown = true;
+        // Return presses Cancel instead of the action (with Cancel shown): a
+        // question whose careless Return must not do the harm it asks about.
+        bool cancelIsDefault = false;
     };
 
     struct FileFilter {

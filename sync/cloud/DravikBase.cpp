@@ -98,18 +98,30 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& 
     if (!DB.isOpen())
         return {};
     try {
-        Statement q(DB,
-                    "SELECT email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate "
-                    "FROM proj2emp WHERE project_guid = ?");
+        // Columns are taken by name: a database made before team rates
+        // existed has no rate column, and its shared projects must still
+        // read as shared.
+        Statement q(DB, "SELECT * FROM proj2emp WHERE project_guid = ?");
+        const int email = q.column("email");
+        if (email < 0)
+            throw IOException(QStringLiteral("proj2emp has no email column"));
+        const int group = q.column("zgroup_id");
+        const int others = q.column("allowed_to_see_others");
+        const int rates = q.column("allowed_to_see_rates");
+        const int rate = q.column("rate");
+        const auto isOne = [&q](int column) {
+            return column >= 0 && q.text(column).value_or(QString()) == QLatin1String("1");
+        };
         q.bind(1, projectUID.trimmed());
         std::vector<TeamRow> rows;
         while (q.step()) {
             TeamRow row;
-            row.email = q.text(0).value_or(QString());
-            row.groupId = q.integer(1);
-            row.seeOthers = q.text(2).value_or(QString()) == QLatin1String("1");
-            row.seeRates = q.text(3).value_or(QString()) == QLatin1String("1");
-            row.rate = q.text(4);
+            row.email = q.text(email).value_or(QString());
+            row.groupId = group >= 0 ? q.integer(group) : 0;
+            row.seeOthers = isOne(others);
+            row.seeRates = isOne(rates);
+            if (rate >= 0)
+                row.rate = q.text(rate);
             rows.push_back(row);
         }
         return rows;
@@ -153,12 +165,18 @@ bool DravikBase::CheckColumnExists(const QString& table, const QString& column) 
     if (!DB.isOpen())
         return false;
     try {
+        // The table name is bound too: pragma_table_info takes it as a value.
         Statement q(DB, "SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE");
         q.bind(1, table);
         q.bind(2, column);
-        return q.step();
+        const bool found = q.step();
+        Debug::Msg(QStringLiteral("Column '") + column +
+                   (found ? QStringLiteral("' exists in table '") : QStringLiteral("' does NOT exist in table '")) +
+                   table + QStringLiteral("'."));
+        return found;
     } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("DravikBase.CheckColumnExists"), 3, &e);
+        Debug::Msg(QStringLiteral("Error checking for column '") + column + QStringLiteral("' in table '") + table +
+                   QStringLiteral("': ") + QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -167,10 +185,14 @@ bool DravikBase::CheckColumnExists(const QString& table, const QString& column) 
 // Queries of the records' cloud rows
 
 int64_t DravikBase::GetCurrentEmployeeGUID() const {
-    if (!DB.isOpen() || AccountEmail.trimmed().isEmpty())
+    // By the signed-in id, not by address: the account's address may be
+    // written otherwise in the row, and a sign-out clears the id but keeps
+    // the address.
+    const int64_t id = CurrentUserID;
+    if (id <= 0 || !DB.isOpen())
         throw RuntimeException(QStringLiteral("No current cloud user available"));
-    Statement q(DB, "SELECT guid FROM employee WHERE email = ? COLLATE NOCASE LIMIT 1");
-    q.bind(1, AccountEmail.trimmed());
+    Statement q(DB, "SELECT guid FROM employee WHERE guid = ? LIMIT 1");
+    q.bind(1, std::optional<int64_t>(id));
     if (!q.step() || !q.text(0))
         throw RuntimeException(QStringLiteral("User not found in employee table"));
     return q.integer(0);

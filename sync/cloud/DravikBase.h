@@ -106,9 +106,9 @@ public:
     // NilObjectException.
     QString GetProjectOwnerEmailByEmpGUID(int64_t userID) const;
     // The signed-in member's rights on that project, the member's name
-    // (mCurrentUserName) compared as held: both false without a team row;
-    // none, with a logged warning, without a database or after a failed
-    // query.
+    // (mCurrentUserName) compared ignoring letter case: both false without a
+    // team row; none, with a logged warning, without a database or after a
+    // failed query.
     std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const;
     // Adds one team row (the address trimmed, no rate). currentUserID is not
     // stored. False without a database, and, with the database's message
@@ -125,7 +125,8 @@ public:
     static constexpr int kRemoveRowsMaxAttempts = 100;
     static constexpr int64_t kRemoveRowsMaxWaitMs = 2000;
     // Team rows of the project (its UID trimmed of blanks); empty without a
-    // database or rows, and after a failed query.
+    // database or rows, and after a failed query. A table made before team
+    // rates existed has no rate column: its rows read with no rate.
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID) const;
     // The UID of a session row with that date (seconds since 1970), project,
     // category, expense (none or this amount) and notes, other than leaveOut;
@@ -137,10 +138,10 @@ public:
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID, bool* failed) const;
     // Sets (or, with none, clears to NULL) the member's rate on the project,
     // in hundredths rounded half away from zero, written as decimal text; the
-    // address is compared as given. In a transaction of its own under the
-    // transaction lock, or in the caller's when the calling thread holds one.
-    // When its own transaction cannot begin nothing is written. Failures are
-    // logged here and reach no caller.
+    // address is trimmed and compared ignoring letter case. In a transaction
+    // of its own under the transaction lock, or in the caller's when the
+    // calling thread holds one. When its own transaction cannot begin nothing
+    // is written. Failures are logged here and reach no caller.
     void SetProjectEmployeeRate(const QString& projectUID, const QString& email,
                                 std::optional<Currency> rate);
     // UIDs of the team projects (zgroup_id set) that offer the category. A
@@ -169,14 +170,16 @@ public:
     bool SessionsUseCategoryInProject(const QString& categoryUID, const QString& projectUID) const;
 
     // True when the table of the local sync database has that column
-    // (letter case ignored); false without a database or such a table.
+    // (letter case ignored); false without a database or such a table, and
+    // after a failed query. Notes what it found in the debug log.
     bool CheckColumnExists(const QString& table, const QString& column) const;
 
     // ---- queries of the records' cloud rows ----
-    // The signed-in member's employee id (the integer guid of the employee
-    // row with the account's e-mail address). Throws RuntimeException "No
-    // current cloud user available" without a database or signed-in account,
-    // and "User not found in employee table" without such a row.
+    // The signed-in member's employee id: the integer guid of the employee
+    // row whose guid is CurrentUserID. Throws RuntimeException "No current
+    // cloud user available" while CurrentUserID is 0 or less (nobody signed
+    // in; no query runs) or no database is open, and "User not found in
+    // employee table" while that row has not arrived. Any thread.
     int64_t GetCurrentEmployeeGUID() const;
 
     // ---- sign-in and sign-out (DravikBaseLogin.cpp) ----
@@ -231,8 +234,8 @@ public:
     bool UserManualSignin = false;
 
     // ---- team, client and session lookups (DravikBaseLookups.cpp) ----
-    // The zuser_id of the employee row with exactly this e-mail address; 0
-    // when there is none (a failure is logged).
+    // The zuser_id of the employee row with this e-mail address (letter case
+    // ignored, not trimmed); 0 when there is none (a failure is logged).
     int64_t GetEmpByEmail(const QString& email) const;
     // first + " " + last of the employee row; "" when none or on failure.
     QString GetEmpFullNameByGUID(const QString& guid) const;
@@ -253,7 +256,8 @@ public:
     // stored as given.
     void SetEmpFullNameByGUID(const QString& userID, const QString& first, const QString& last);
     void SetEmpInitialsByGUID(const QString& userID, const QString& initials);
-    // The address and the names are trimmed; the address is compared exactly.
+    // The address and the names are trimmed; the address is compared
+    // ignoring letter case.
     void UpdateEmployeeFirstLast(const QString& email, const QString& first, const QString& last);
 
     // ---- session rows by their integer keys (DravikBaseSessionRows.cpp) ----

@@ -9,8 +9,9 @@ int64_t DravikBase::GetEmpByEmail(const QString& email) const {
     try {
         if (!DB.isOpen())
             throw NilObjectException(QStringLiteral("no local sync database"));
-        const DBResult r = DB.exec(QStringLiteral("SELECT zuser_id FROM employee WHERE email = ? LIMIT 1"),
-                                   {SQLiteValue::ofText(email)});
+        const DBResult r =
+            DB.exec(QStringLiteral("SELECT zuser_id FROM employee WHERE email = ? COLLATE NOCASE LIMIT 1"),
+                    {SQLiteValue::ofText(email)});
         if (!r.ok())
             throw IOException(r.outcome.message);
         return r.firstInteger();

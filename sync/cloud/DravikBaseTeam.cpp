@@ -83,14 +83,16 @@ std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
         const std::vector<SQLiteValue> where{SQLiteValue::ofText(projectUID),
                                              SQLiteValue::ofText(member)};
         const DBResult rates = DB.exec(
-            QStringLiteral("SELECT allowed_to_see_rates FROM proj2emp WHERE project_guid = ? AND email = ?"),
+            QStringLiteral("SELECT allowed_to_see_rates FROM proj2emp WHERE project_guid = ? AND "
+                           "email = ? COLLATE NOCASE"),
             where);
         if (!rates.ok()) {
             Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions DB error: ") + rates.outcome.message, 3);
             return std::nullopt;
         }
         const DBResult others = DB.exec(
-            QStringLiteral("SELECT allowed_to_see_others FROM proj2emp WHERE project_guid = ? AND email = ?"),
+            QStringLiteral("SELECT allowed_to_see_others FROM proj2emp WHERE project_guid = ? AND "
+                           "email = ? COLLATE NOCASE"),
             where);
         if (!others.ok()) {
             Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions DB error: ") + others.outcome.message, 3);
@@ -171,9 +173,11 @@ void DravikBase::SetProjectEmployeeRate(const QString& projectUID, const QString
         }
         const SQLiteValue value = rate ? SQLiteValue::ofText(QString::number(rate->toCentsRounded()))
                                        : SQLiteValue::null();
+        // The team window passes addresses in lower case; the rows keep
+        // them as they were invited ("Bo@Example.org").
         const DBResult r = DB.exec(
-            QStringLiteral("UPDATE proj2emp SET rate = ? WHERE email = ? AND project_guid = ?"),
-            {value, SQLiteValue::ofText(email), SQLiteValue::ofText(projectUID)});
+            QStringLiteral("UPDATE proj2emp SET rate = ? WHERE email = ? COLLATE NOCASE AND project_guid = ?"),
+            {value, SQLiteValue::ofText(email.trimmed()), SQLiteValue::ofText(projectUID)});
         if (!r.ok())
             Debug::Warning(QStringLiteral("DravikBase.SetProjectEmployeeRate error updating proj2emp: ") +
                                r.outcome.message,

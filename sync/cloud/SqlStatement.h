@@ -52,6 +52,16 @@ public:
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column)));
     }
     int64_t integer(int column) const { return sqlite3_column_int64(mStmt, column); }
+    // The index of the result column of that name (letter case ignored), -1
+    // when the statement has none: how a query over "*" reads a column that
+    // older tables lack.
+    int column(const char* name) const {
+        const int n = sqlite3_column_count(mStmt);
+        for (int i = 0; i < n; ++i)
+            if (const char* c = sqlite3_column_name(mStmt, i); c && sqlite3_stricmp(c, name) == 0)
+                return i;
+        return -1;
+    }
 
 private:
     [[noreturn]] void fail() const { throw IOException(QString::fromUtf8(sqlite3_errmsg(mDB))); }

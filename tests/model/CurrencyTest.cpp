@@ -55,6 +55,35 @@ TEST(Currency, TextRoundTripsAndRejectsGarbage) {
     }
 }
 
+// Hundredths as the cloud rows carry money, read without floating point.
+TEST(Currency, CentsTextReadsAsHundredths) {
+    const struct {
+        const char* text;
+        bool ok;
+        int64_t raw;
+    } rows[] = {
+        {"5000", true, 500000},      // 50
+        {"-125", true, -12500},      // -1.25
+        {"123450", true, 12345000},  // 1234.5
+        {"1", true, 100},
+        {"0.5", true, 50},           // half a cent
+        {"0.005", true, 1},          // a ten-thousandth's half rounds away from zero
+        {"-0.005", true, -1},
+        {"0.004", true, 0},
+        {" 7 ", true, 700},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"12,5", false, 0},
+        {"99999999999999999999", false, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        Currency c = Currency::fromRaw(42);
+        ASSERT_EQ(Currency::parseCents(QString::fromLatin1(r.text), &c), r.ok);
+        EXPECT_EQ(c.raw(), r.ok ? r.raw : 42);
+    }
+}
+
 TEST(Currency, DoublesRoundHalfAwayFromZeroAndCentsRound) {
     EXPECT_EQ(Currency::fromDouble(0.5).raw(), 5000);
     EXPECT_EQ(Currency::fromDouble(0.00005).raw(), 1);

@@ -111,23 +111,39 @@ TEST_F(DravikQueries, AFailedQueryIsLoggedAndAnswersEmpty) {
     EXPECT_TRUE(warnings.contains("DravikBase.FindSession"));
 }
 
-TEST_F(DravikQueries, CurrentEmployeeByTheAccountsAddress) {
-    const auto message = [this]() -> std::string {
+// The signed-in member is found by the signed-in id, whatever address the
+// account or the row carries.
+TEST_F(DravikQueries, CurrentEmployeeByTheSignedInID) {
+    const auto answer = [this]() -> std::string {
         try {
-            dravik.GetCurrentEmployeeGUID();
-            return "no exception";
+            return std::to_string(dravik.GetCurrentEmployeeGUID());
         } catch (const std::exception& e) {
             return e.what();
         }
     };
-    dravik.AccountEmail = "ann@example.org";
-    EXPECT_EQ(message(), "No current cloud user available");  // no database yet
+    dravik.CurrentUserID = 42;
+    EXPECT_EQ(answer(), "No current cloud user available") << "no database yet";
     ASSERT_TRUE(dravik.OpenDB(path));
-    EXPECT_EQ(dravik.GetCurrentEmployeeGUID(), 42);  // letter case ignored
-    dravik.AccountEmail = "o'neil@example.org";
-    EXPECT_EQ(dravik.GetCurrentEmployeeGUID(), 7);  // a quote is only data
-    dravik.AccountEmail = "x' OR '1'='1";
-    EXPECT_EQ(message(), "User not found in employee table");
-    dravik.AccountEmail = "";
-    EXPECT_EQ(message(), "No current cloud user available");
+    struct Row {
+        const char* name;
+        int64_t id;
+        const char* account;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"signed in", 42, "ann@example.org", "42"},
+        {"the account's address written otherwise than the row's", 42, "ann.cloud@example.org", "42"},
+        {"another member's address on the account", 7, "ann@example.org", "7"},
+        {"the row not arrived yet", 99, "new@example.org", "User not found in employee table"},
+        {"signed out: the id cleared, the address kept", 0, "ann@example.org", "No current cloud user available"},
+        {"a negative id", -42, "ann@example.org", "No current cloud user available"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        dravik.CurrentUserID = r.id;
+        dravik.AccountEmail = QString::fromLatin1(r.account);
+        EXPECT_EQ(answer(), r.answer);
+    }
+    dravik.CurrentUserID = 0;
+    dravik.AccountEmail.clear();
 }

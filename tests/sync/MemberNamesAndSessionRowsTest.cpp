@@ -72,9 +72,9 @@ TEST_F(MemberNames, NamesAreWrittenIntoTheRowAsTheOperationSays) {
         {"another ID's prefix does not match", [&] { dravik.SetEmpInitialsByGUID("4", "X"); }, 420, "C|D|CD"},
         {"by address: address and names trimmed",
          [&] { dravik.UpdateEmployeeFirstLast("  ann@example.org ", " Ann\t", " Lee "); }, 42, "Ann|Lee|A'N"},
-        {"by address: letter case counts", [&] { dravik.UpdateEmployeeFirstLast("bob@example.org", "X", "Y"); },
-         420, "C|D|CD"},
-        {"unknown ID", [&] { dravik.SetEmpFullNameByGUID("99", "X", "Y"); }, 420, "C|D|CD"},
+        {"by address: letter case ignored", [&] { dravik.UpdateEmployeeFirstLast("bob@example.org", "X", "Y"); },
+         420, "X|Y|CD"},
+        {"unknown ID", [&] { dravik.SetEmpFullNameByGUID("99", "E", "F"); }, 420, "X|Y|CD"},
     };
     LogCapture log;
     for (const auto& c : cases) {

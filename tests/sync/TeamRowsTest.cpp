@@ -100,14 +100,17 @@ TEST_F(TeamRows, PermissionsCountOnlyTheTextOne) {
         EXPECT_EQ(p->seeRates, c.seeRates);
     }
 
-    // The member is the signed-in name exactly as held.
+    // The member is the signed-in name, letter case ignored, not trimmed.
     peek->exec("UPDATE proj2emp SET allowed_to_see_others = '1', allowed_to_see_rates = '1'");
-    for (const char* name : {"Ann@example.org", " ann@example.org", "ann@example.org' OR '1'='1"}) {
+    for (const auto& [name, found] : std::vector<std::pair<const char*, bool>>{
+             {"Ann@example.org", true}, {"ANN@EXAMPLE.ORG", true}, {" ann@example.org", false},
+             {"ann@example.org' OR '1'='1", false}}) {
         SCOPED_TRACE(name);
         dravik.mCurrentUserName = name;
         p = dravik.GetProjectPermissions("P-1");
         ASSERT_TRUE(p.has_value());
-        EXPECT_FALSE(p->seeOthers || p->seeRates);
+        EXPECT_EQ(p->seeOthers, found);
+        EXPECT_EQ(p->seeRates, found);
     }
 }
 
@@ -210,13 +213,24 @@ TEST_F(TeamRows, InsertRemoveAndRates) {
                   c.rate ? "text" : "null");
         EXPECT_EQ(rateOf("P-3", "ann@example.org"), "NULL") << "other projects keep theirs";
     }
-    // Addresses are compared as given: no row, no change, no log, and the
-    // transaction still ends.
-    for (const char* other : {" ann@example.org", "ANN@example.org", "nobody@example.org"}) {
-        dravik.SetProjectEmployeeRate("P-1", other, Currency::fromCents(900));
+    // Addresses are trimmed and compared ignoring letter case; an address
+    // without a row changes nothing and logs nothing, and the transaction
+    // still ends.
+    const struct {
+        const char* given;
+        int64_t cents;
+        const char* annOnP1;
+    } addresses[] = {{"nobody@example.org", 900, "NULL"},
+                     {" ANN@example.org ", 900, "900"},
+                     {"Ann@Example.ORG", 901, "901"}};
+    for (const auto& a : addresses) {
+        SCOPED_TRACE(a.given);
+        dravik.SetProjectEmployeeRate("P-1", a.given, Currency::fromCents(a.cents));
         EXPECT_EQ(sqlite3_get_autocommit(dravik.DB.handle()), 1);
+        EXPECT_EQ(rateOf("P-1", "ann@example.org"), a.annOnP1);
+        EXPECT_EQ(rateOf("P-3", "ann@example.org"), "NULL") << "only the project's own row";
     }
-    EXPECT_EQ(peek->one("SELECT count(*) FROM proj2emp WHERE rate IS NOT NULL"), "0");
+    EXPECT_EQ(peek->one("SELECT count(*) FROM proj2emp WHERE rate IS NOT NULL"), "1");
     EXPECT_TRUE(log.debugLog().isEmpty());
 
     // One rate anywhere answers for every project.

@@ -220,6 +220,12 @@ QString Number::FormatMoney(const QString& text, bool withSymbol) const {
     return FormatMoney(RemoveMoneyFormatting(text), withSymbol, true).trimmed();
 }
 
+QString Number::FormatMoneyPlain(Currency amount, bool withSymbol) const {
+    QString number = amount.toString();
+    number.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return withSymbol ? moneySymbol() + number : number;
+}
+
 std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
     const QLocale locale;
     QString text = cleanedText.trimmed();
@@ -233,6 +239,17 @@ std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
     }
     const QString point = locale.decimalPoint();
     const QString group = locale.groupSeparator();
+    // People type the separator their keyboard has: a plain space where the
+    // format groups with a narrow no-break space (fr_FR), an apostrophe
+    // where it groups with a right single quotation mark (de_CH).
+    if (group.size() == 1) {
+        static const QString spaces = QStringLiteral(" \u00A0\u2009\u202F");
+        static const QString apostrophes = QStringLiteral("'\u2019\u02BC");
+        for (const QString& family : {spaces, apostrophes})
+            if (family.contains(group))
+                for (const QChar c : family)
+                    text.replace(c, group.at(0));
+    }
     QString whole = text;
     QString fraction;
     const qsizetype at = text.indexOf(point);

@@ -66,10 +66,18 @@ public:
     // The typed text read back (RemoveMoneyFormatting) and written again,
     // always with cents.
     QString FormatMoney(const QString& text, bool withSymbol) const;
+    // The amount as a field shows it for editing: the money symbol (when
+    // asked for) directly followed by the exact amount in the user's number
+    // format, without grouping or trailing zeros: "$1234.5" in en_US,
+    // "$1234,5" in de_DE, "$-12" for a negative amount. RemoveMoneyFormatting
+    // reads it back to the same amount in every locale.
+    QString FormatMoneyPlain(Currency amount, bool withSymbol) const;
 
     // Removes the money symbol once, then "$", "£" and "€" once each (letter
     // case ignored), and reads the rest as a number in the user's format
-    // (grouping optional, but only between groups of three digits). Text
+    // (grouping optional, but only between groups of three digits; a typed
+    // space or apostrophe counts as the format's space-like or apostrophe-
+    // like group separator, "1 250" in fr_FR, "1'250" in de_CH). Text
     // that is no number, or an amount beyond Currency's range, reads as 0:
     // nothing ever wraps.
     Currency RemoveMoneyFormatting(const QString& text) const;

@@ -1,11 +1,9 @@
 #include "ui/main/wBudgetChooser.h"
 
-#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "model/money/Currency.h"
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
-#include "settings/Preferences_o.h"
 #include "ui/controls/Number.h"
 
 #include <QCloseEvent>
@@ -66,9 +64,8 @@ void wBudgetChooser::SetProject(const std::shared_ptr<Project>& project) {
             tfHours->setText(plainNumber(project->BudgetedHours()));
             pmKind->setCurrentIndex(0);
         } else if (project->BudgetedMoney() != Currency()) {
-            App* app = App::instance();
-            const QString symbol = app && app->Prefs ? app->Prefs->MoneySymbol : QStringLiteral("$");
-            tfHours->setText(symbol + project->BudgetedMoney().toString());
+            // In the user's number format, which the close reads back.
+            tfHours->setText(Number::Shared().FormatMoneyPlain(project->BudgetedMoney(), true));
             pmKind->setCurrentIndex(1);
         }
     } catch (...) {
@@ -93,12 +90,8 @@ bool wBudgetChooser::Event_CancelClose(bool) {
             project->SetBudgetedMoney(Currency());
         } else {
             project->SetBudgetedHours(0);
-            // The symbols go as the shared formatter takes them off; the
-            // number is read with a point and no grouping.
-            Currency amount;
-            if (!Currency::parse(Number::Shared().RemoveMoneyFormatingStr(text), &amount))
-                amount = Currency();
-            project->SetBudgetedMoney(amount);
+            // Read as every typed amount is, in the user's number format.
+            project->SetBudgetedMoney(Number::Shared().RemoveMoneyFormatting(text));
         }
         TheProject.reset();
     } catch (...) {

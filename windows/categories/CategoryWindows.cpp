@@ -46,6 +46,8 @@ TeamAnswer AskDeleteTeamCategory(const std::shared_ptr<Category>& cat) {
     alert.actionCaption = QStringLiteral("Yes");
     alert.alternateCaption = QStringLiteral("No");
     alert.cancelShown = true;
+    // One Return must not delete what the team's projects use.
+    alert.cancelIsDefault = true;
     switch (UserDialogs::instance().Dialog(alert)) {
     case UserDialogs::Answer::Action:
     case UserDialogs::Answer::Yes:

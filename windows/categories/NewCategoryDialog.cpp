@@ -8,12 +8,12 @@
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/CatMaker.h"
+#include "ui/controls/CharacterLimitValidator.h"
 #include "ui/controls/Number.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 namespace {
 
@@ -33,16 +33,6 @@ std::shared_ptr<CatKeeper_o> store() {
         throw NilObjectException();
     return app->CatKeeper;
 }
-
-// Typing stops at the field's limit; a name set by code is not cut, so the
-// length check still sees it.
-class NameLimit : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return input.size() > NewCategoryDialog::kMaxNameLength ? Invalid : Acceptable;
-    }
-};
 
 QLabel* label(const QString& text, const QRect& frame, Qt::Alignment align, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -67,7 +57,9 @@ NewCategoryDialog::NewCategoryDialog(QWidget* parent) : BWWindow(parent) {
     ColorPic->setStyleSheet(QStringLiteral("background: black;"));
     Name_f = new QLineEdit(this);
     Name_f->setGeometry(87, 20, 316, 22);
-    Name_f->setValidator(new NameLimit(Name_f));
+    // Typing stops at the limit; a name set by code is not cut, so the
+    // length check of OK still sees it.
+    Name_f->setValidator(new CharacterLimitValidator(kMaxNameLength, Name_f));
     label(QStringLiteral("Name"), QRect(20, 20, 60, 22), Qt::AlignRight, this);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setGeometry(334, 151, 69, 22);
@@ -213,7 +205,7 @@ bool NewCategoryDialog::CreateCategory() {
         ask.Message(QStringLiteral("Sorry.  You can't use '&' in your category name. Try 'and' instead."));
         return false;
     }
-    if (name.size() > kMaxNameLength) {
+    if (Utils::CharacterCount(name) > kMaxNameLength) {
         ask.Message(QStringLiteral("That's a very descriptive category. Please make the name a bit shorter."));
         return false;
     }

@@ -31,6 +31,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 const QString kEOL = QStringLiteral("\n");
 
@@ -571,8 +573,10 @@ void ManagerBox::Delete() {
                 QStringLiteral("Deleting it will delete this project and all its sessions from your and their "
                                "devices.") +
                 kEOL;
-            if (UserDialogs::instance().Box(question, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNo) !=
-                Answer::Yes)
+            // One careless Return must not delete the team's work on every
+            // member's device.
+            if (UserDialogs::instance().Box(question, UserDialogs::Icon::Stop,
+                                            UserDialogs::Buttons::YesNoDefaultNo) != Answer::Yes)
                 return;
         }
         for (int i = topLevelItemCount() - 1; i >= 0; --i) {
@@ -630,8 +634,14 @@ void ManagerBox::MergeSelected() {
         }
         const QString question = QStringLiteral("Merge Selected Projects?") + kEOL + kEOL +
                                  QStringLiteral("All sessions will be moved into ") + keep->GetName();
-        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Caution, UserDialogs::Buttons::YesNo) !=
-            Answer::Yes)
+        // A merge that deletes a shared project deletes it from every team
+        // member's device, as a shared delete does: No is the safe answer.
+        const bool deletesShared =
+            std::any_of(projects.begin(), projects.end(), [&keep](const std::shared_ptr<Project>& p) {
+                return p != keep && p->IsShared();
+            });
+        const auto buttons = deletesShared ? UserDialogs::Buttons::YesNoDefaultNo : UserDialogs::Buttons::YesNo;
+        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Caution, buttons) != Answer::Yes)
             return;
         for (const auto& p : projects) {
             if (p == keep)

@@ -14,8 +14,10 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/controls/CharacterLimitValidator.h"
 #include "ui/controls/ColorPicker.h"
 #include "ui/controls/Colors.h"
+#include "ui/controls/Number.h"
 #include "ui/main/CatChanger_o.h"
 #include "windows/projects/AddressBookPopup.h"
 #include "windows/projects/ClientPopup.h"
@@ -30,18 +32,11 @@
 #include <QRadioButton>
 #include <QLocale>
 #include <QShortcut>
-#include <QValidator>
 
 const QString NewProjectDialog::kCalendarAppName = QStringLiteral("Calendar");
 
 namespace {
 const QString kEOL = QStringLiteral("\n");
-
-class NameLengthValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override { return input.size() <= 100 ? Acceptable : Invalid; }
-};
 }
 
 const std::vector<NewProjectDialog::ControlRow>& NewProjectDialog::Controls() {
@@ -170,7 +165,7 @@ void NewProjectDialog::buildControls() {
     Name_f = qobject_cast<QLineEdit*>(get("Name_f"));
     // Typing stops at 100 characters; text written by the dialog itself
     // (a job number added to a long name) may be longer.
-    Name_f->setValidator(new NameLengthValidator(Name_f));
+    Name_f->setValidator(new CharacterLimitValidator(100, Name_f));
     CopyAddress = qobject_cast<AddressBookPopup*>(get("CopyAddress"));
     lClient = qobject_cast<QLabel*>(get("lClient"));
     ClientPop = qobject_cast<ClientPopup*>(get("ClientPop"));
@@ -341,11 +336,9 @@ void NewProjectDialog::Event_OpenDialog() {
             JobNumberField->setText(p->JobNumber());
             if (p->AllowedToSeeMoney) {
                 if (p->BudgetedMoney() != Currency()) {
-                    const QString symbol = App::instance() && App::instance()->Prefs
-                                               ? App::instance()->Prefs->MoneySymbol
-                                               : QStringLiteral("$");
-                    tfBudget->setText(symbol + QLocale::c().toString(p->BudgetedMoney().toDouble(), 'f',
-                                                                    QLocale::FloatingPointShortest));
+                    // In the form the save reads back, so that OK alone
+                    // changes no budget in any locale.
+                    tfBudget->setText(Number::Shared().FormatMoneyPlain(p->BudgetedMoney(), true));
                     pmKind->setCurrentIndex(1);
                 }
                 if (p->BudgetedHours() != 0) {

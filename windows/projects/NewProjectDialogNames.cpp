@@ -5,6 +5,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/desktop/UserDialogs.h"
@@ -59,7 +60,7 @@ bool NewProjectDialog::VerifyProjectName() {
     };
     if (name.isEmpty())
         return refuse(QStringLiteral("Please enter a project name."));
-    if (name.size() > 100)
+    if (Utils::CharacterCount(name) > 100)
         return refuse(QStringLiteral("That's a very descriptive project. Please make the name a bit shorter."));
     App* app = App::instance();
     auto store = app ? app->ProjectKeeper : nullptr;

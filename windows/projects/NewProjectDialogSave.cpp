@@ -100,15 +100,11 @@ double hoursFromText(const QString& text) {
     return decimalFromText(text).value_or(0);
 }
 
-// A money budget as the dialog shows it (the symbol and a plain decimal)
-// reads back the same; other texts go through the shared formatter.
+// A money budget is read as every typed amount is, in the user's number
+// format: a reading of its own would take "1,250" for 1.25 in en_US. The
+// dialog fills the field in that same format (Number::FormatMoneyPlain).
 Currency moneyFromText(const QString& text) {
-    App* app = App::instance();
-    if (!app || !app->TimeFormatter)
-        return Currency::fromDouble(decimalFromText(text).value_or(0));
-    if (auto plain = decimalFromText(app->TimeFormatter->RemoveMoneyFormatingStr(text)))
-        return Currency::fromDouble(*plain);
-    return app->TimeFormatter->RemoveMoneyFormatting(text);
+    return Number::Shared().RemoveMoneyFormatting(text);
 }
 
 }  // namespace

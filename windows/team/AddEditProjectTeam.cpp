@@ -270,7 +270,6 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
                 showRates = r.seeRates;
                 break;
             }
-        const QString symbol = app && app->Prefs ? app->Prefs->MoneySymbol : QStringLiteral("$");
         for (const auto& r : rows) {
             int row = team->FindRow(r.email);
             if (row < 0)
@@ -283,14 +282,12 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
                 team->UserAllowedToSeeRates = r.seeRates;
             }
             if (showRates) {
-                const QString stored = r.rate.value_or(QString()).trimmed().toLower();
-                Currency amount;
-                // A stored rate that is no number leaves the cell as it was.
-                if (!stored.isEmpty() && Currency::parse(stored, &amount)) {
-                    const Currency units = Currency::fromDouble(amount.toDouble() / 100.0);
-                    if (units >= Currency())
-                        team->SetRate(row, symbol + units.toString());
-                }
+                // A stored rate that is no amount leaves the cell as it was.
+                // The cell shows the rate in the user's number format, which
+                // the save reads back: OK alone changes no rate.
+                Currency rate;
+                if (Currency::parseCents(r.rate.value_or(QString()), &rate) && rate >= Currency())
+                    team->SetRate(row, Number::Shared().FormatMoneyPlain(rate, true));
             }
         }
         const auto current = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;

@@ -412,7 +412,7 @@ bool ccAddEditTeam::AcceptNewEmailAddress(const QString& address) {
         }
         const Currency rate = app->ProjectKeeper->GetDefaultRateForNewProject(TheProject, member);
         if (rate >= Currency())
-            SetRate(row, rate.toString());
+            SetRate(row, Number::Shared().FormatMoneyPlain(rate, false));
     }
     return true;
 }
@@ -604,14 +604,11 @@ void ccAddEditTeam::pmCopyTeam_Change(int index) {
             SetChecked(row, kSeeTeam, r.seeOthers);
             SetChecked(row, kSeeRates, r.seeRates && UserAllowedToSeeRates);
             if (ratesMayCopy) {
-                const QString stored = r.rate.value_or(QString()).trimmed().toLower();
-                Currency amount;
-                // A stored rate that is no number gives no rate.
-                if (!stored.isEmpty() && Currency::parse(stored, &amount)) {
-                    const Currency units = Currency::fromDouble(amount.toDouble() / 100.0);
-                    if (units >= Currency())
-                        SetRate(row, units.toString());
-                }
+                // A stored rate that is no amount gives no rate; a copied one
+                // is written as the save reads it, in the user's format.
+                Currency rate;
+                if (Currency::parseCents(r.rate.value_or(QString()), &rate) && rate >= Currency())
+                    SetRate(row, Number::Shared().FormatMoneyPlain(rate, false));
             }
             if (r.email.trimmed().toLower() == me) {
                 SetChecked(row, kSeeTeam, true);

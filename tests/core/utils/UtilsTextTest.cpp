@@ -49,6 +49,21 @@ TEST(UtilsText, SmallTextHelpers) {
     const QString lone = QString(QChar(0xD800)) + "x";
     EXPECT_EQ(Utils::UserInputConvertEncoding(lone), QString(QChar(0xFFFD)) + "x");
     EXPECT_EQ(Utils::UserInputConvertEncoding("plain"), "plain");
+
+    // Characters as a person counts them.
+    const struct {
+        QString text;
+        qsizetype characters;
+    } counts[] = {
+        {"", 0},
+        {"abc", 3},
+        {QString::fromUtf8("caf\u00e9"), 4},
+        {QString::fromUtf8("\U0001F680\U0001F680x"), 3},  // two emoji, each two UTF-16 units
+        {lone, 2},                                           // a lone high surrogate is one
+        {QString(QChar(0xDC00)) + QChar(0xD800), 2},         // a low before a high pairs nothing
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(Utils::CharacterCount(c.text), c.characters) << c.text.toStdString();
 }
 
 TEST(UtilsText, TableLookups) {

@@ -40,7 +40,7 @@ protected:
         sqlite3_close(db);
         ASSERT_TRUE(app->Dravik->OpenDB(path));
         app->Dravik->AccountEmail = QStringLiteral("Ann@Example.com");
-        // Team rows are matched by the signed-in name exactly as held.
+        // Team rows are matched by the signed-in name.
         app->Dravik->mCurrentUserName = QStringLiteral("ann@example.com");
         app->Dravik->CurrentUserID = 42;
         me();
@@ -465,7 +465,7 @@ TEST_F(ProjectCloudRow, RefusedRowsLeaveTheProjectAsItWas) {
         Values values;
         const char* message;
         const char* kind = "Project";
-        const char* account = "ann@example.com";
+        int64_t userID = 42;  // the signed-in id
     };
     const Case cases[] = {
         {"other kind", {}, "", "Session"},
@@ -479,12 +479,12 @@ TEST_F(ProjectCloudRow, RefusedRowsLeaveTheProjectAsItWas) {
         {"view_order", {{"view_order", "top"}}, "view_order is no number"},
         {"cal_last_read", {{"cal_last_read", "never"}}, "cal_last_read is no number"},
         {"icon_color", {{"icon_color", "blue"}}, "colour"},
-        {"no cloud user", {}, "No current cloud user available", "Project", ""},
-        {"no employee row", {}, "User not found in employee table", "Project", "cy@example.com"},
+        {"no cloud user", {}, "No current cloud user available", "Project", 0},
+        {"no employee row", {}, "User not found in employee table", "Project", 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        app->Dravik->AccountEmail = QString::fromUtf8(c.account);
+        app->Dravik->CurrentUserID = c.userID;
         const SyncTable before = everything(acme);
         auto row = textRow(acme, {{"notes", QStringLiteral("lost")},
                                   {"category_guid", QString()},
@@ -509,7 +509,7 @@ TEST_F(ProjectCloudRow, RefusedRowsLeaveTheProjectAsItWas) {
         EXPECT_TRUE(log.debugLog().join('\n').contains("Project.SyncImport"));
         EXPECT_FALSE(recorded.posted.contains(acme->UID()));
     }
-    app->Dravik->AccountEmail = QStringLiteral("ann@example.com");
+    app->Dravik->CurrentUserID = 42;
 
     // Without "guid" or "name" the row is refused as well.
     for (const char* missing : {"guid", "name"}) {

@@ -19,8 +19,10 @@ public:
                  "INSERT INTO employee VALUES (42, 'ann@example.org');"
                  "CREATE TABLE project (guid TEXT, zuser_id INTEGER);");
         app->Dravik->AccountEmail = QStringLiteral("ann@example.org");
+        app->Dravik->CurrentUserID = 42;
     }
     void TearDown() override {
+        app->Dravik->CurrentUserID = 0;
         db.reset();
         RecordsFixture::TearDown();
     }

@@ -2,129 +2,25 @@
 // link request, the team text and hash, the save (team rows, group ids,
 // re-export, rates, the window's controls), its faults, filling the list,
 // clicks and help, adding and copying members, and the opening checks.
-#include "tests/sync/cloud/CloudFixture.h"
-#include "tests/sync/cloud/StandIns.h"
+#include "tests/sync/cloud/TeamWindowFixture.h"
 
 #include "core/WindowMakers.h"
 #include "model/category/ProjectAvailableCategory.h"
-#include "model/stores/cEmployeeKeeper.h"
-#include "settings/Preferences_o.h"
-#include "storage/datafile/File.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/controls/PopupMenuItem.h"
 #include "ui/controls/ccCustomPopup.h"
-#include "windows/team/AddEditProjectTeam.h"
-#include "windows/team/ccAddEditTeam.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QUrlQuery>
 
 namespace {
 
 using Team = ccAddEditTeam;
-
-class TeamWindow : public CloudFixture {
-public:
-    using CloudFixture::dialogs;
-    using CloudFixture::dravik;
-    using CloudFixture::peek;
-    static void SetUpTestSuite() {
-        accounts = new standins::AccountService;
-        ASSERT_TRUE(accounts->start(600));
-    }
-    static void TearDownTestSuite() {
-        delete accounts;
-        accounts = nullptr;
-    }
-    void SetUp() override {
-        CloudFixture::SetUp();
-        dravik->Settings.CloudApp = accounts->base;
-        dravik->Settings.ProbeURL = accounts->base + QStringLiteral("/ncsi.txt");
-        dravik->Settings.ProbeName = QStringLiteral("localhost");
-        dravik->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
-        me = app->EmployeeKeeper->GetEmployeeByUID("77");
-        ASSERT_TRUE(me);
-        me->Email = user;
-        peek->exec("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES (77, 'Ann', 'Cloud', "
-                   "'ann@example.org', 77)");
-        ASSERT_TRUE(dravik->isLoggedIn());
-        seenBefore = accounts->seen().size();
-        // Signed in: the controller hears the change keeper.
-        app->ChangeKeeper->BroadcastToMe(std::static_pointer_cast<BroadcastListener>(app->Dravik));
-        // A data file is open: the change keeper passes records on.
-        fileWasLoaded = File::FileLoaded.load();
-        File::FileLoaded = true;
-    }
-    void TearDown() override {
-        AddEditProjectTeam::SaveWaitMs = 15000;
-        window.reset();
-        app->ChangeKeeper->DeregisterBroadcasting(app->Dravik.get());
-        File::FileLoaded = fileWasLoaded;
-        CloudFixture::TearDown();
-    }
-    // Opens the window for the projects (its opening runs at the show).
-    AddEditProjectTeam& open(const QList<std::shared_ptr<Project>>& projects, bool isNew = false) {
-        window = std::make_unique<AddEditProjectTeam>(projects, isNew);
-        window->setAttribute(Qt::WA_DontShowOnScreen);
-        window->show();
-        return *window;
-    }
-    Team& team() { return *window->ccAddEditTeam1; }
-    void shareRows(const std::shared_ptr<Project>& p, int64_t group,
-                   const QList<std::tuple<QString, int, int, QString>>& members) {
-        for (const auto& [email, others, rates, rate] : members)
-            peek->exec(QStringLiteral("INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, "
-                                      "allowed_to_see_rates, rate) VALUES ('%1', '%2', %3, '%4', '%5', %6)")
-                           .arg(p->UID(), email)
-                           .arg(group)
-                           .arg(others)
-                           .arg(rates)
-                           .arg(rate.isEmpty() ? QStringLiteral("NULL") : "'" + rate + "'"));
-        p->SetGroup_id(group);
-    }
-    // The project's team rows as "email|group|others|rates|rate", sorted.
-    QStringList rows(const std::shared_ptr<Project>& p) {
-        QStringList out = peek->rows("SELECT email || '|' || zgroup_id || '|' || allowed_to_see_others || '|' || "
-                                     "allowed_to_see_rates || '|' || ifnull(rate, '-') FROM proj2emp WHERE "
-                                     "project_guid = '" +
-                                     p->UID() + "'");
-        out.sort();
-        return out;
-    }
-    // The link requests the account service has seen since the test began.
-    QList<QJsonObject> linkRequests() {
-        QList<QJsonObject> all = accounts->seen().mid(seenBefore);
-        QList<QJsonObject> out;
-        for (const QJsonObject& f : all)
-            if (f.contains("txtProjectGuid"))
-                out << f;
-        return out;
-    }
-    // The state of the table's rows as "email member rate seeTeam seeRates".
-    QStringList listRows() {
-        QStringList out;
-        for (int r = 0; r < team().RowCount(); ++r)
-            out << QStringLiteral("%1 %2 %3 %4 %5")
-                       .arg(team().Email(r))
-                       .arg(team().Checked(r, Team::kMember))
-                       .arg(team().Rate(r).isEmpty() ? QStringLiteral("-") : team().Rate(r))
-                       .arg(team().Checked(r, Team::kSeeTeam))
-                       .arg(team().Checked(r, Team::kSeeRates));
-        return out;
-    }
-    QString lastAsked() const { return dialogs.asked.isEmpty() ? QString() : dialogs.asked.last(); }
-
-    static inline standins::AccountService* accounts = nullptr;
-    std::shared_ptr<cEmployee> me;
-    std::unique_ptr<AddEditProjectTeam> window;
-    qsizetype seenBefore = 0;
-    bool fileWasLoaded = false;
-};
 
 TEST_F(TeamWindow, ProjectLinkAnswers) {
     struct Row {
@@ -347,6 +243,76 @@ TEST_F(TeamWindow, RatesOnEverySave) {
     open({apollo});
     window->pbOk->click();
     EXPECT_EQ(bos->Rate(), Currency::fromUnits(1));
+}
+
+// A person invited as "Bo@Example.org" (a team row with capitals, nobody of
+// that address in the team-member store): a typed rate reaches the row and
+// survives the next rate import; a cleared one leaves the row and the
+// project and does not come back.
+TEST_F(TeamWindow, AnInvitedMembersRateWithCapitalsIsSetAndCleared) {
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    auto apollo = newProject("Apollo");
+    shareRows(apollo, 5, {{"ann@example.org", 1, 1, ""}, {"Bo@Example.org", 1, 1, ""}});
+    ASSERT_FALSE(app->EmployeeKeeper->GetEmployeeByEmail("bo@example.org")) << "invited, not yet a member";
+    const auto boHeld = [&]() -> QString {
+        return apollo->EmployeeRates && apollo->EmployeeRates->contains("bo@example.org")
+                   ? apollo->EmployeeRates->value("bo@example.org").toString()
+                   : QStringLiteral("-");
+    };
+
+    open({apollo});
+    team().SetRate(team().FindRow("bo@example.org"), "$40");
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved);
+    EXPECT_EQ(rows(apollo), QStringList({"Bo@Example.org|5|1|1|4000", "ann@example.org|5|1|1|-"}));
+    apollo->SyncImportEmployeeRates();
+    EXPECT_EQ(boHeld(), "40") << "the next import keeps the typed rate";
+
+    open({apollo});
+    EXPECT_EQ(team().Rate(team().FindRow("bo@example.org")), "$40");
+    team().SetRate(team().FindRow("bo@example.org"), "");
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved);
+    EXPECT_EQ(boHeld(), "-");
+    EXPECT_EQ(rows(apollo), QStringList({"Bo@Example.org|5|1|1|-", "ann@example.org|5|1|1|-"}));
+    apollo->SyncImportEmployeeRates();
+    EXPECT_EQ(boHeld(), "-") << "a cleared rate does not come back";
+    EXPECT_FALSE(newWarnings().contains("SetEmployeeRateByEmailToNULL nil employee"));
+}
+
+// A local sync database made before team rates existed: its team rows read
+// with no rate, so its shared projects stay shared and the window fills; the
+// save alone asks for the update.
+TEST_F(TeamWindow, ATeamTableWithoutRatesStillShares) {
+    auto apollo = newProject("Apollo");
+    peek->exec("DROP TABLE proj2emp; CREATE TABLE proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, "
+               "allowed_to_see_rates)");
+    peek->exec("INSERT INTO proj2emp VALUES ('" + apollo->UID() + "', 'ann@example.org', 5, '1', '1'), ('" +
+               apollo->UID() + "', 'Bo@Example.org', 5, '1', '0')");
+    LogCapture log;
+    bool failed = true;
+    const auto team = dravik->GetEmailsForProject(apollo->UID(), &failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(team.size(), 2u);
+    EXPECT_EQ(team[1].email, "Bo@Example.org");
+    EXPECT_EQ(team[1].groupId, 5);
+    EXPECT_TRUE(team[1].seeOthers);
+    EXPECT_FALSE(team[1].seeRates);
+    EXPECT_FALSE(team[1].rate.has_value());
+    EXPECT_TRUE(apollo->IsShared());
+    EXPECT_FALSE(newWarnings().contains("DravikBase.GetEmailsForProject"));
+
+    open({apollo});
+    EXPECT_FALSE(window->TeamUnreadable);
+    EXPECT_EQ(listRows(), QStringList({"ann@example.org 1 - 1 1", "Bo@Example.org 1 - 1 0"}));
+    dialogs.asked.clear();
+    window->pbOk->click();
+    EXPECT_EQ(lastAsked(), "Bellwick needs to update before sharing.  Please wait for the current sync to finish "
+                           "and try again shortly.");
+    EXPECT_TRUE(log.msgs().contains("Column 'rate' does NOT exist in table 'proj2emp'."))
+        << log.msgs().join("\n").toStdString();
+    EXPECT_TRUE(dravik->CheckColumnExists("proj2emp", "EMAIL"));
+    EXPECT_TRUE(log.msgs().contains("Column 'EMAIL' exists in table 'proj2emp'."));
 }
 
 TEST_F(TeamWindow, SaveRefusals) {

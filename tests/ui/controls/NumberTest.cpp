@@ -175,6 +175,44 @@ TEST_F(NumberTest, TypedMoneyIsReadBackAndJudged) {
     EXPECT_EQ(number.RemoveMoneyFormatingStr(" $ 12,50 "), "12,50");
 }
 
+// A field filled with FormatMoneyPlain reads back to the same amount in
+// every number format; the separators people type stand for the format's
+// look-alike ones.
+TEST_F(NumberTest, PlainAmountsReadBackAndTypedSeparatorsStandForTheFormatsOwn) {
+    app->Prefs->MoneySymbol = "$";
+    const struct {
+        const char* locale;
+        const char* amount;
+        const char* plain;  // with the symbol
+        const char* typed;  // grouped as typed on a keyboard
+    } rows[] = {
+        {"en_US", "1234.5", "$1234.5", "1,234.50"},
+        {"de_DE", "1234.5", "$1234,5", "1.234,50"},
+        {"fr_FR", "1234.5", "$1234,5", "1 234,50"},
+        {"fr_FR", "1234567", "$1234567", "1\u00A0234 567"},
+        {"de_CH", "1234.5", "$1234.5", "1'234.50"},
+        {"de_CH", "-0.0001", "$-0.0001", "-0.0001"},
+        {"de_DE", "-12", "$-12", "-12"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.locale) + " " + r.amount);
+        PinnedLocale pinned{QLocale(QString::fromLatin1(r.locale))};
+        const QString plain = number.FormatMoneyPlain(money(r.amount), true);
+        EXPECT_EQ(plain, QString::fromUtf8(r.plain));
+        EXPECT_EQ(number.FormatMoneyPlain(money(r.amount), false), plain.mid(1));
+        EXPECT_EQ(number.RemoveMoneyFormatting(plain), money(r.amount));
+        EXPECT_EQ(number.RemoveMoneyFormatting(QString::fromUtf8(r.typed)), money(r.amount));
+        EXPECT_EQ(number.RemoveMoneyFormatting(number.FormatMoney(money(r.amount), true, true)),
+                  money(r.amount).roundedToCents());
+    }
+    // The look-alikes stand only for a separator of their own kind.
+    PinnedLocale us2{QLocale(QLocale::English, QLocale::UnitedStates)};
+    EXPECT_EQ(number.RemoveMoneyFormatting("1 234"), Currency());
+    EXPECT_EQ(number.RemoveMoneyFormatting("1'234"), Currency());
+    PinnedLocale swiss{QLocale(QStringLiteral("de_CH"))};
+    EXPECT_EQ(number.RemoveMoneyFormatting("1 234"), Currency());
+}
+
 TEST_F(NumberTest, ADecimalCommaLocaleReadsAndWritesItsOwnSeparators) {
     PinnedLocale german(QLocale(QLocale::German, QLocale::Germany));
     app->Prefs->MoneySymbol = "€";

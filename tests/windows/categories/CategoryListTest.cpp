@@ -9,6 +9,9 @@
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/categories/ManagerBoxCat.h"
 
+#include <QMessageBox>
+#include <QPushButton>
+
 namespace {
 
 using Answer = UserDialogs::Answer;
@@ -207,6 +210,10 @@ TEST_F(CategoryList, ASharedCategoryAsksFirst) {
         EXPECT_EQ(dialogs.dialogs[0].message, alert);
         EXPECT_EQ(dialogs.dialogs[0].actionCaption, QStringLiteral("Yes"));
         EXPECT_EQ(dialogs.dialogs[0].alternateCaption, QStringLiteral("No"));
+        // One careless Return deletes nothing: Cancel is the default button.
+        const auto box = UserDialogs::MakeMessageBox(dialogs.dialogs[0]);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
         EXPECT_EQ(rowTexts(list), c.left);
         EXPECT_EQ(w.DeletedCategories.size(), c.queued);
     }

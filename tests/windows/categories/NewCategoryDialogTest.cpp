@@ -8,6 +8,8 @@
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/categories/ManagerBoxCat.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 using Answer = UserDialogs::Answer;
@@ -65,6 +67,8 @@ TEST_F(NewCategory, ChecksRunInOrderAndTheFirstFailureIsTheOnlyMessage) {
         {"100 characters", hundred, "", {}, true, "", hundred, 0},
         {"101 characters set by code", hundred + "x", "", {}, false,
          "That's a very descriptive category. Please make the name a bit shorter.", hundred + "x", -1},
+        {"100 emoji: characters, not UTF-16 units", QString::fromUtf8("\U0001F3A8").repeated(100), "", {}, true, "",
+         QString::fromUtf8("\U0001F3A8").repeated(100), 0},
         {"rate $0", "Zero", "$0", {}, true, "", "Zero", 0},
         {"rate $12.50", "Cents", "$12.50", {}, true, "", "Cents", 12.5},
         {"rate of letters", "Letters", "abc", {}, false, number, "Letters", -1},
@@ -95,6 +99,13 @@ TEST_F(NewCategory, ChecksRunInOrderAndTheFirstFailureIsTheOnlyMessage) {
     d->Name_f->clear();
     QTest::keyClicks(d->Name_f, hundred + QStringLiteral("xyz"));
     EXPECT_EQ(d->Name_f->text(), hundred);
+    const QString palette = QString::fromUtf8("\U0001F3A8");
+    d->Name_f->clear();
+    for (int i = 0; i < 103; ++i) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, palette);
+        QCoreApplication::sendEvent(d->Name_f, &key);
+    }
+    EXPECT_EQ(d->Name_f->text(), palette.repeated(100)) << "emoji counted as one character each";
 }
 
 TEST_F(NewCategory, AnArchivedNameIsOfferedBack) {

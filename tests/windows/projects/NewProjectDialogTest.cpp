@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -310,6 +311,10 @@ TEST_F(NewProjectDialogTest, NameRulesInOrder) {
         {"", "", "Please enter a project name."},
         {QString(100, 'a'), "", ""},
         {QString(101, 'a'), "", "That's a very descriptive project. Please make the name a bit shorter."},
+        // Characters as a person counts them: an emoji is one, not two.
+        {QString::fromUtf8("\U0001F680").repeated(100), "", ""},
+        {QString::fromUtf8("\U0001F680").repeated(101), "",
+         "That's a very descriptive project. Please make the name a bit shorter."},
         {"website ", "", dup + "website .\n\nTry 'website  - Project 2' instead.\n\nIf you have recently deleted a "
                               "project with this name, you may need to restart Bellwick."},
         {"New", "AB", "You already have a project with that job number. The other project is Jobbed."},
@@ -332,6 +337,20 @@ TEST_F(NewProjectDialogTest, NameRulesInOrder) {
         EXPECT_EQ(d->VerifyProjectName(), c.message.isEmpty());
         EXPECT_EQ(dialogs.asked.value(0), c.message);
     }
+    // Typing stops at 100 characters, emoji counted as one each.
+    const QString rocket = QString::fromUtf8("\U0001F680");
+    NewProjectDialog* typed = open();
+    typed->Name_f->clear();
+    const auto typeRockets = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, rocket);
+            QCoreApplication::sendEvent(typed->Name_f, &key);
+        }
+    };
+    typeRockets(60);
+    EXPECT_EQ(typed->Name_f->text(), rocket.repeated(60)) << "60 emoji are 120 UTF-16 units";
+    typeRockets(45);
+    EXPECT_EQ(typed->Name_f->text(), rocket.repeated(100));
     // An edited project keeps its own name and job number.
     NewProjectDialog* e = open(jobbed);
     EXPECT_TRUE(e->VerifyProjectName());
