@@ -17,8 +17,8 @@ class Updater;
 // message and shown; after a rebuild the popup shows what its message says.
 //
 // Only the user's picks count as choices: rows the popup selects by code
-// never post. A category made with "New Category..." is still posted, by the
-// base's SetCurrent. Main thread only.
+// never post. Rows carry their category or command as the base's rows do, so
+// the message holds the very category of the row picked. Main thread only.
 class CatChanger_Report : public CatChanger_o {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
     // multiple), by code: nothing is posted.
     void ShowMessage();
 
-    void GetAllNames(QStringList& names) override;
+    void GetAllCategories(std::vector<std::shared_ptr<Category>>& rows) override;
     void AddHeaders() override;
     bool ChangedCheckHeaders() override;
     void ChangedCheckBody() override;
@@ -47,12 +47,9 @@ public:
     std::shared_ptr<::Broadcaster> Broadcaster;
     std::shared_ptr<::Updater> Updater;
 
-protected:
-    // Selections by code are not choices here.
-    void Event_Change() override {}
-
 private:
     void Event_MyClose();
-    void userPicked();
+    // Selects the row of the message's one category.
+    void showMessageItem();
     std::shared_ptr<FunctionListener> mBusListener;
 };

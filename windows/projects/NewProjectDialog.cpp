@@ -363,7 +363,7 @@ void NewProjectDialog::Event_OpenDialog() {
                 pmKind->setToolTip(tip);
             }
             if (auto cat = p->DefaultCategory())
-                CatPop->SetCurrent(cat->Name());
+                CatPop->SetCurrent(cat);
             AddAnotherBut->setVisible(false);
             if (p->iCalWrite() || p->iCalRead()) {
                 IntegrateCheckBox->setChecked(true);
