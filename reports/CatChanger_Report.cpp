@@ -23,6 +23,8 @@ CatChanger_Report::CatChanger_Report(QWidget* parent)
                 self->ReceiveBCDelete(value);
         });
     connect(this, &CatChanger_o::MyClose, this, &CatChanger_Report::Event_MyClose);
+    // Until the rows are built the popup says it shows every category.
+    addCommandRow(kAll, kAllCommand);
 }
 
 CatChanger_Report::~CatChanger_Report() {

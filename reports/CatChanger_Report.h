@@ -8,7 +8,8 @@ class Broadcaster;
 class FunctionListener;
 class Updater;
 
-// The report window's category popup: every category, archived ones too,
+// The report window's category popup (before its rows are built: the one
+// row "All Categories"): every category, archived ones too,
 // then "All Categories", "Multiple Categories...", "New Category..." and
 // "Edit Menu...". Choosing a category or "All Categories" delivers the
 // popup's selection message (an UpdaterCategories) at once on the window's

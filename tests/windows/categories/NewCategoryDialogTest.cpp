@@ -219,7 +219,7 @@ TEST_F(NewCategory, CallersOpenItTheirWay) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Create New Category"));
         fillNewCategory(w, QStringLiteral("From popup"), QStringLiteral("7"), QStringLiteral("OK"));
     });
-    popup.setCurrentIndex(popup.findText(CatChanger_o::kNewCategory));
+    ASSERT_TRUE(popup.Choose(popup.findText(CatChanger_o::kNewCategory)));
     EXPECT_EQ(modal->pending(), 0u);
     EXPECT_EQ(session->TheCategory()->Name(), QStringLiteral("From popup"));
     EXPECT_EQ(popup.currentText(), QStringLiteral("From popup"));
