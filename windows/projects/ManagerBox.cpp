@@ -545,8 +545,10 @@ void ManagerBox::Delete() {
                            word + kEOL + kEOL + QStringLiteral("This will also delete all sessions in this project.") +
                            kEOL;
             }
+            // A permanent deletion of projects and their sessions: No is
+            // what a careless Return answers.
             if (!question.isEmpty() &&
-                UserDialogs::instance().Box(question, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNo) !=
+                UserDialogs::instance().Box(question, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNoDefaultNo) !=
                     Answer::Yes)
                 return;
         } else {
@@ -630,7 +632,8 @@ void ManagerBox::MergeSelected() {
         }
         const QString question = QStringLiteral("Merge Selected Projects?") + kEOL + kEOL +
                                  QStringLiteral("All sessions will be moved into ") + keep->GetName();
-        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Caution, UserDialogs::Buttons::YesNo) !=
+        // A merge deletes the other projects and cannot be undone.
+        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Caution, UserDialogs::Buttons::YesNoDefaultNo) !=
             Answer::Yes)
             return;
         for (const auto& p : projects) {

@@ -324,7 +324,7 @@ void NewProjectDialog::Event_OpenDialog() {
             theColorPicker->MyColor = QColor::fromRgb(p->IconColor());
             if (p->AllowedToSeeMoney) {
                 if (p->Client())
-                    ClientPop->SetPopupToThis(p->Client()->Name());
+                    ClientPop->SetPopupToThis(p->Client());
                 else
                     ClientPop->setCurrentIndex(0);
             } else {

@@ -130,6 +130,28 @@ TEST_F(NewCategory, AnArchivedNameIsOfferedBack) {
     EXPECT_EQ(app->CatKeeper->CountCats(), count);
 }
 
+TEST_F(NewCategory, AnArchivedNameShownAgainFromTheManagerStaysShownThroughItsOK) {
+    auto rows = [](const ManagerBoxCat* list) {
+        QList<std::shared_ptr<Category>> out;
+        for (int i = 0; i < list->RowCount(); ++i)
+            out << list->CategoryAt(i);
+        return out;
+    };
+    CategoryManager_w manager;
+    manager.show();
+    ASSERT_TRUE(rows(manager.ArchiveBox).contains(travel));
+    manager.AddCatBut->click();
+    NewCategoryDialog* d = NewCategoryDialog::Current();
+    ASSERT_NE(d, nullptr);
+    dialogs.answers = {Answer::Ok};
+    fillNewCategory(d, QStringLiteral("travel"), QString(), QStringLiteral("OK"));
+    EXPECT_FALSE(travel->Archived());
+    EXPECT_FALSE(rows(manager.ArchiveBox).contains(travel)) << "the row leaves the archived list";
+    EXPECT_EQ(rows(manager.CatBox).count(travel), 1) << "and stands once among the shown ones";
+    manager.OK();
+    EXPECT_FALSE(travel->Archived()) << "the manager's OK keeps the user's answer";
+}
+
 TEST_F(NewCategory, SaveButtonsAndWhatAWaitingCallerReads) {
     Chooser chooser;
     NewCategoryDialog* d = open(&chooser);
