@@ -382,17 +382,19 @@ TEST_F(RecordChoices, EachRowActsOnItsOwnRecord) {
             const NamedDataPtr second = make(selector.kind, secondName);
             ASSERT_TRUE(first && second);
             const std::vector<Acted> acted = selector.choose({firstName, secondName});
-            ASSERT_EQ(acted.size(), 2u) << "a row for each record";
+            EXPECT_EQ(acted.size(), 2u) << "a row for each record";
             std::optional<int> secondRow;
             for (const Acted& a : acted) {
-                ASSERT_NE(a.record, nullptr) << "row " << a.row << " \"" << a.text.toStdString() << "\" chose nothing";
-                EXPECT_EQ(NamedData::GetName(a.record), a.text) << "row " << a.row << " acted on another record";
-                if (a.record == second)
+                EXPECT_NE(a.record, nullptr) << "row " << a.row << " \"" << a.text.toStdString() << "\" chose nothing";
+                if (a.record)
+                    EXPECT_EQ(NamedData::GetName(a.record), a.text) << "row " << a.row << " acted on another record";
+                if (a.record && a.record == second)
                     secondRow = a.row;
             }
-            EXPECT_NE(acted[0].record, acted[1].record) << "the two rows acted on one record";
-            ASSERT_TRUE(secondRow.has_value()) << "no row reaches the second record";
-            if (selector.show)
+            if (acted.size() == 2u)
+                EXPECT_NE(acted[0].record, acted[1].record) << "the two rows acted on one record";
+            EXPECT_TRUE(secondRow.has_value()) << "no row reaches the second record";
+            if (selector.show && secondRow)
                 EXPECT_EQ(selector.show(second), *secondRow) << "the second record shows as its own row";
             retire(selector.kind, first);
             retire(selector.kind, second);
