@@ -443,6 +443,12 @@ void ProjectsMenu_o::Event_Change() {
     if (ChangedCheckHeaders())
         return;
     CurrentSelection = currentText();
+    // The project chosen is the one shown from now on, whatever a derived
+    // popup does with it.
+    if (auto project = SelectedProject()) {
+        mShown = std::move(project);
+        mShownCommand = kNoCommand;
+    }
     ChangedCheckBody();
 }
 
