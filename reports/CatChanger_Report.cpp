@@ -6,19 +6,12 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "ui/main/Updater.h"
 
 #include <QPointer>
 
 const QString CatChanger_Report::kAll = QStringLiteral("All Categories");
 const QString CatChanger_Report::kMultiple = QStringLiteral("Multiple Categories...");
-
-namespace {
-bool sameText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-}  // namespace
 
 CatChanger_Report::CatChanger_Report(QWidget* parent)
     : CatChanger_o(parent), Updater(std::make_shared<UpdaterCategories>()) {
@@ -30,8 +23,8 @@ CatChanger_Report::CatChanger_Report(QWidget* parent)
                 self->ReceiveBCDelete(value);
         });
     connect(this, &CatChanger_o::MyClose, this, &CatChanger_Report::Event_MyClose);
-    // The user's pick: the combo box reports it as an activation.
-    connect(this, &QComboBox::activated, this, &CatChanger_Report::userPicked);
+    // Until the rows are built the popup says it shows every category.
+    addCommandRow(kAll, kAllCommand);
 }
 
 CatChanger_Report::~CatChanger_Report() {
@@ -39,11 +32,6 @@ CatChanger_Report::~CatChanger_Report() {
         Event_Close();
     if (Broadcaster)
         Broadcaster->DeRegister(mBusListener.get());
-}
-
-void CatChanger_Report::userPicked() {
-    if (File::FileLoaded)
-        myChange();
 }
 
 void CatChanger_Report::SetBroadcaster(const std::shared_ptr<::Broadcaster>& bus) {
@@ -54,17 +42,22 @@ void CatChanger_Report::SetBroadcaster(const std::shared_ptr<::Broadcaster>& bus
 }
 
 void CatChanger_Report::SetShowAll(bool post) {
-    if (!SetPopupToThis(kAll)) {
+    const int row = RowOfCommand(kAllCommand);
+    if (row < 0) {
         Debug::Warning(QStringLiteral("Catchangecats.SetShowAll failed to set to All cats"), 3);
         return;
     }
+    selectRow(row);
     Updater->SetShowAll();
     if (post)
         Broadcast();
 }
 
 void CatChanger_Report::SetShowMultiple() {
-    if (!SetPopupToThis(kMultiple))
+    const int row = RowOfCommand(kMultipleCommand);
+    if (row >= 0)
+        selectRow(row);
+    else
         Debug::Warning(QStringLiteral("CatChanger_Report failed to setshowmultiple"), 3);
 }
 
@@ -79,44 +72,49 @@ bool CatChanger_Report::OKToAcceptUpdater(const std::shared_ptr<::Updater>& mess
     return std::dynamic_pointer_cast<UpdaterCategories>(message) != nullptr;
 }
 
+void CatChanger_Report::showMessageItem() {
+    const auto category = std::dynamic_pointer_cast<Category>(Updater->DataList->front());
+    if (!SetPopupToThis(category))
+        Debug::Warning(QStringLiteral("CatChanger_Report.ReceiveBC failed to set ") + Updater->GetName(0), 2);
+}
+
 void CatChanger_Report::ShowMessage() {
     mDontChange = true;
     if (Updater->Action == Updater::kAll) {
-        if (!SetPopupToThis(kAll))
+        const int row = RowOfCommand(kAllCommand);
+        if (row >= 0)
+            selectRow(row);
+        else
             Debug::Warning(QStringLiteral("Catchangecats.SetShowAll failed to set to All cats"), 3);
     } else if (Updater->Action == Updater::kItems && Updater->Count() == 1) {
-        const QString name = Updater->GetName(0);
-        if (!SetPopupToThis(name))
-            Debug::Warning(QStringLiteral("CatChanger_Report.ReceiveBC failed to set ") + name, 2);
+        showMessageItem();
     } else if (Updater->Action == Updater::kItems) {
         SetShowMultiple();
     }
     mDontChange = false;
 }
 
-void CatChanger_Report::GetAllNames(QStringList& names) {
-    names = QStringList{QString()};
+void CatChanger_Report::GetAllCategories(std::vector<std::shared_ptr<Category>>& rows) {
     App* app = App::instance();
-    if (app && app->CatKeeper)
-        app->CatKeeper->GetCatList(names, true);
+    rows = app && app->CatKeeper ? app->CatKeeper->GetCatMenu(true) : std::vector<std::shared_ptr<Category>>();
 }
 
 void CatChanger_Report::AddHeaders() {
     insertSeparator(count());
-    addItem(kAll);
-    addItem(kMultiple);
+    addCommandRow(kAll, kAllCommand);
+    addCommandRow(kMultiple, kMultipleCommand);
     insertSeparator(count());
-    addItem(kNewCategory);
-    addItem(kEditMenu);
+    addCommandRow(kNewCategory, kNewCommand);
+    addCommandRow(kEditMenu, kEditCommand);
 }
 
 bool CatChanger_Report::ChangedCheckHeaders() {
-    const QString text = currentText();
-    if (sameText(text, kAll)) {
+    const int command = CommandAt(currentIndex());
+    if (command == kAllCommand) {
         SetShowAll(true);
         return true;
     }
-    if (sameText(text, kEditMenu)) {
+    if (command == kEditCommand) {
         CatChanger_o::ChangedCheckHeaders();
         ShowMessage();
         return true;
@@ -126,11 +124,9 @@ bool CatChanger_Report::ChangedCheckHeaders() {
 
 void CatChanger_Report::ChangedCheckBody() {
     CatChanger_o::ChangedCheckBody();
-    const QString text = currentText();
-    App* app = App::instance();
-    const auto category = app && app->CatKeeper ? app->CatKeeper->FindCategory(text, false) : nullptr;
+    const auto category = CategoryAt(currentIndex());
     if (!category) {
-        Debug::Msg(QStringLiteral("Selected nil category on category menu: ") + text);
+        Debug::Msg(QStringLiteral("Selected nil category on category menu: ") + currentText());
         return;
     }
     Updater->RemoveDataAll();
@@ -154,9 +150,7 @@ bool CatChanger_Report::ReceiveBC(const QVariant& value) {
     if (message->Action == Updater::kAll) {
         SetShowAll(false);
     } else if (message->Count() == 1) {
-        const QString name = message->GetName(0);
-        if (!SetPopupToThis(name))
-            Debug::Warning(QStringLiteral("CatChanger_Report.ReceiveBC failed to set ") + name, 2);
+        showMessageItem();
     } else {
         SetShowMultiple();
     }

@@ -8,7 +8,8 @@ class Broadcaster;
 class FunctionListener;
 class Updater;
 
-// The report window's category popup: every category, archived ones too,
+// The report window's category popup (before its rows are built: the one
+// row "All Categories"): every category, archived ones too,
 // then "All Categories", "Multiple Categories...", "New Category..." and
 // "Edit Menu...". Choosing a category or "All Categories" delivers the
 // popup's selection message (an UpdaterCategories) at once on the window's
@@ -17,8 +18,8 @@ class Updater;
 // message and shown; after a rebuild the popup shows what its message says.
 //
 // Only the user's picks count as choices: rows the popup selects by code
-// never post. A category made with "New Category..." is still posted, by the
-// base's SetCurrent. Main thread only.
+// never post. Rows carry their category or command as the base's rows do, so
+// the message holds the very category of the row picked. Main thread only.
 class CatChanger_Report : public CatChanger_o {
     Q_OBJECT
 public:
@@ -37,7 +38,7 @@ public:
     // multiple), by code: nothing is posted.
     void ShowMessage();
 
-    void GetAllNames(QStringList& names) override;
+    void GetAllCategories(std::vector<std::shared_ptr<Category>>& rows) override;
     void AddHeaders() override;
     bool ChangedCheckHeaders() override;
     void ChangedCheckBody() override;
@@ -47,12 +48,9 @@ public:
     std::shared_ptr<::Broadcaster> Broadcaster;
     std::shared_ptr<::Updater> Updater;
 
-protected:
-    // Selections by code are not choices here.
-    void Event_Change() override {}
-
 private:
     void Event_MyClose();
-    void userPicked();
+    // Selects the row of the message's one category.
+    void showMessageItem();
     std::shared_ptr<FunctionListener> mBusListener;
 };

@@ -10,12 +10,6 @@
 
 const QString ProjectsMenuRep_o::kAll = QStringLiteral("All Projects");
 
-namespace {
-bool sameText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-}  // namespace
-
 ProjectsMenuRep_o::ProjectsMenuRep_o(QWidget* parent)
     : ProjectsMenu_o(parent), Updater(std::make_shared<UpdaterProjects>()) {
     // Posts of the window's bus come through a listener of our own: it is
@@ -46,7 +40,7 @@ void ProjectsMenuRep_o::SetBroadcaster(const std::shared_ptr<::Broadcaster>& bus
 }
 
 void ProjectsMenuRep_o::SetShowAll(bool post) {
-    if (!SetPopupToThis(kAll)) {
+    if (!SetPopupToCommand(kAllCommand)) {
         Debug::Warning(QStringLiteral("ProjectsMenurep.SetShowAll failed to set to All Projects"), 3);
         return;
     }
@@ -56,7 +50,7 @@ void ProjectsMenuRep_o::SetShowAll(bool post) {
 }
 
 void ProjectsMenuRep_o::SetShowMultiple() {
-    if (!SetPopupToThis(kMultiple))
+    if (!SetPopupToCommand(kMultipleCommand))
         Debug::Warning(QStringLiteral("ProjectsMenuRep_o.SetShowMultiple failed to set to Multiple Projects..."), 3);
 }
 
@@ -73,20 +67,20 @@ bool ProjectsMenuRep_o::OKToAcceptUpdater(const std::shared_ptr<::Updater>& mess
 
 void ProjectsMenuRep_o::AddHeaders() {
     insertSeparator(count());
-    addItem(kAll);
-    addItem(kMultiple);
+    addCommandRow(kAll, kAllCommand);
+    addCommandRow(kMultiple, kMultipleCommand);
     insertSeparator(count());
-    addItem(kNewProject);
-    addItem(kEditMenu);
+    addCommandRow(kNewProject, kNewCommand);
+    addCommandRow(kEditMenu, kEditCommand);
 }
 
 bool ProjectsMenuRep_o::ChangedCheckHeaders() {
-    const QString text = currentText();
-    if (sameText(text, kAll)) {
+    const int command = CommandAt(currentIndex());
+    if (command == kAllCommand) {
         SetShowAll(true);
         return true;
     }
-    if (sameText(text, kMultiple)) {
+    if (command == kMultipleCommand) {
         Q_EMIT SetMultiple();
         return true;
     }
@@ -94,11 +88,9 @@ bool ProjectsMenuRep_o::ChangedCheckHeaders() {
 }
 
 void ProjectsMenuRep_o::ChangedCheckBody() {
-    const QString text = currentText();
-    App* app = App::instance();
-    const auto project = app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(text, false) : nullptr;
+    const auto project = SelectedProject();
     if (!project) {
-        Debug::Msg(QStringLiteral("Selected nil project on project menu: ") + text);
+        Debug::Msg(QStringLiteral("Selected nil project on project menu: ") + currentText());
         return;
     }
     Updater->RemoveDataAll();
@@ -117,9 +109,9 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
     } else if (message->Action == Updater::kRefresh) {
         Update();
     } else if (message->Count() == 1) {
-        const QString name = message->GetName(0);
-        if (!SetPopupToThis(name))
-            Debug::Warning(QStringLiteral("ProjectsMenuRep_o.ReceiveBC failed to set ") + name, 2);
+        const auto project = std::dynamic_pointer_cast<Project>(message->DataList->front());
+        if (!SetPopupToThis(project))
+            Debug::Warning(QStringLiteral("ProjectsMenuRep_o.ReceiveBC failed to set ") + message->GetName(0), 2);
     } else {
         SetShowMultiple();
     }

@@ -82,32 +82,45 @@ void ReportDrawerListBox::SetBroadcaster(const std::shared_ptr<::Broadcaster>& b
     }
 }
 
-void ReportDrawerListBox::AddRowWithName(const QString& name) {
+QTreeWidgetItem* ReportDrawerListBox::makeRow(const NamedDataPtr& record, const QString& name,
+                                              Qt::CheckState check) const {
     auto* item = new QTreeWidgetItem(QStringList{name});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Unchecked);
+    item->setData(0, kRecordRole, QVariant::fromValue(record));
+    item->setCheckState(0, check);
+    return item;
+}
+
+void ReportDrawerListBox::AddRowFor(const NamedDataPtr& record) {
     mFilling = true;
-    addTopLevelItem(item);
+    addTopLevelItem(makeRow(record, NamedData::GetName(record), Qt::Unchecked));
     mFilling = false;
+}
+
+int ReportDrawerListBox::rowOfRecord(const NamedDataPtr& record) const {
+    if (!record)
+        return -1;
+    if (rowsRemembered()) {
+        const auto at = std::find(mRowRecords.begin(), mRowRecords.end(), record);
+        return at == mRowRecords.end() ? -1 : int(at - mRowRecords.begin());
+    }
+    for (int row = 0; row < topLevelItemCount(); ++row)
+        if (RowRecord(row) == record)
+            return row;
+    return -1;
 }
 
 void ReportDrawerListBox::AddItem(const NamedDataPtr& item) {
     try {
         if (!item)
             throw NilObjectException(QStringLiteral("no record"));
-        const QString name = NamedData::GetName(item);
-        mFilling = true;
-        for (int row = 0; row < topLevelItemCount(); ++row) {
-            if (topLevelItem(row)->text(0).compare(name, Qt::CaseInsensitive) == 0) {
-                topLevelItem(row)->setCheckState(0, Qt::Checked);
-                mFilling = false;
-                return;
-            }
+        int row = rowOfRecord(item);
+        if (row < 0) {
+            AddRowFor(item);
+            row = topLevelItemCount() - 1;
         }
-        mFilling = false;
-        AddRowWithName(name);
         mFilling = true;
-        topLevelItem(topLevelItemCount() - 1)->setCheckState(0, Qt::Checked);
+        topLevelItem(row)->setCheckState(0, Qt::Checked);
         mFilling = false;
     } catch (const std::exception& e) {
         mFilling = false;
@@ -166,12 +179,13 @@ void ReportDrawerListBox::Update() {
     Debug::Warning(QStringLiteral("Virtual method of ReportDrawerListBox.update called!"), 3);
 }
 
-NamedDataPtr ReportDrawerListBox::FindRecord(const QString&) const {
-    return nullptr;
+void ReportDrawerListBox::StoreRows(NamedDataList& records, QStringList& names) const {
+    records.clear();
+    names.clear();
 }
 
-QStringList ReportDrawerListBox::StoreNames() const {
-    return {};
+bool ReportDrawerListBox::StillHeld(const NamedDataPtr&) const {
+    return false;
 }
 
 bool ReportDrawerListBox::ReceiveBC(const QVariant& value) {
@@ -193,8 +207,21 @@ bool ReportDrawerListBox::ReceiveBC(const QVariant& value) {
         // A copy of the list: the message is shared and AddItem posts nothing,
         // but a later holder may change it meanwhile.
         const NamedDataList items = *message->DataList;
-        for (const auto& item : items)
-            AddItem(item);
+        // Each record ticks its own row, found once for the whole message.
+        QHash<const SyncableData*, int> rows;
+        for (int row = topLevelItemCount() - 1; row >= 0; --row)
+            if (const auto record = RowRecord(row))
+                rows.insert(record.get(), row);
+        for (const auto& item : items) {
+            const auto found = item ? rows.constFind(item.get()) : rows.constEnd();
+            if (found == rows.constEnd()) {
+                AddItem(item);
+                continue;
+            }
+            mFilling = true;
+            topLevelItem(*found)->setCheckState(0, Qt::Checked);
+            mFilling = false;
+        }
     }
     return true;
 }
@@ -235,6 +262,13 @@ QString ReportDrawerListBox::RowName(int row) const {
     return item ? item->text(0) : QString();
 }
 
+NamedDataPtr ReportDrawerListBox::RowRecord(int row) const {
+    if (rowsRemembered() && row >= 0 && size_t(row) < mRowRecords.size())
+        return mRowRecords[size_t(row)];
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->data(0, kRecordRole).value<NamedDataPtr>() : nullptr;
+}
+
 int ReportDrawerListBox::rowOf(const QTreeWidgetItem* item) const {
     // The model finds the row from where it last saw the item, where
     // indexOfTopLevelItem searches every row.
@@ -267,10 +301,10 @@ void ReportDrawerListBox::itemCheckChanged(QTreeWidgetItem* item, int column) {
 void ReportDrawerListBox::cellAction(int row, int column, bool post) {
     try {
         const bool checked = CheckState(row) == Qt::Checked;
-        const auto record = FindRecord(RowName(row));
-        if (!record) {
-            // The record was renamed or deleted since the rows were built:
-            // the click is ignored and the rows follow the store again.
+        const auto record = RowRecord(row);
+        if (!record || !StillHeld(record)) {
+            // The record left the store since the rows were built: the click
+            // is ignored and the rows follow the store again.
             Update();
             return;
         }
@@ -286,19 +320,11 @@ void ReportDrawerListBox::cellAction(int row, int column, bool post) {
     (void)column;
 }
 
-void ReportDrawerListBox::rememberRows(const QStringList& names, const QStringList& folded,
+void ReportDrawerListBox::rememberRows(QStringList names, NamedDataList records,
                                        std::vector<Qt::CheckState> checks) {
-    mRowNames = names;
+    mRowNames = std::move(names);
+    mRowRecords = std::move(records);
     mRowChecks = std::move(checks);
-    mRowGroup.resize(size_t(names.size()));
-    QHash<QString, int> first;
-    first.reserve(names.size());
-    for (qsizetype row = 0; row < names.size(); ++row) {
-        int& group = first[folded[row]];
-        if (group == 0)
-            group = int(row) + 1;
-        mRowGroup[size_t(row)] = group - 1;
-    }
     mRowsMadeAt = mRowChanges;
 }
 
@@ -306,7 +332,8 @@ void ReportDrawerListBox::noteRowChange(const QTreeWidgetItem* item) {
     if (!rowsRemembered())
         return;
     const int row = rowOf(item);
-    if (row < 0 || row >= mRowNames.size() || item->text(0) != mRowNames[row])
+    if (row < 0 || row >= mRowNames.size() || item->text(0) != mRowNames[row] ||
+        item->data(0, kRecordRole).value<NamedDataPtr>() != mRowRecords[size_t(row)])
         ++mRowChanges;
     else
         mRowChecks[size_t(row)] = item->checkState(0);
@@ -315,101 +342,80 @@ void ReportDrawerListBox::noteRowChange(const QTreeWidgetItem* item) {
 void ReportDrawerListBox::rebuild() {
     const int count = topLevelItemCount();
     // Rows untouched since the last refresh made them from a store whose
-    // mark still stands: the store's names are the rows', and the records
-    // found for them are still the ones it would give.
+    // mark still stands: the store's rows are these.
     const uint64_t mark = StoreMark();
     const bool storeUnchanged = mark != 0 && mark == mRowsMark && rowsRemembered();
     if (!rowsRemembered()) {
         // The rows were changed since the list last made them (a row added
         // for an unlisted record, say): they are read once.
         QStringList names;
-        QStringList folded;
+        NamedDataList records;
         std::vector<Qt::CheckState> checks;
         names.reserve(count);
-        folded.reserve(count);
+        records.reserve(size_t(count));
         checks.reserve(size_t(count));
         for (int row = 0; row < count; ++row) {
-            names << topLevelItem(row)->text(0);
-            folded << names.back().toCaseFolded();
-            checks.push_back(topLevelItem(row)->checkState(0));
+            const QTreeWidgetItem* item = topLevelItem(row);
+            names << item->text(0);
+            records.push_back(item->data(0, kRecordRole).value<NamedDataPtr>());
+            checks.push_back(item->checkState(0));
         }
-        rememberRows(names, folded, std::move(checks));
-    }
-    // A check is kept by name, letter case ignored: a row is checked again
-    // when any row of its name (ignoring case) was checked.
-    std::vector<char> groupChecked(size_t(count), 0);
-    bool anyChecked = false;
-    for (int row = 0; row < count; ++row) {
-        if (mRowChecks[size_t(row)] == Qt::Checked) {
-            groupChecked[size_t(mRowGroup[size_t(row)])] = 1;
-            anyChecked = true;
-        }
+        rememberRows(std::move(names), std::move(records), std::move(checks));
     }
     mFilling = true;
-    QStringList rows;
-    if (!storeUnchanged) {
-        rows = StoreNames();
-        rows.removeAll(kDivider);
-    }
+    NamedDataList records;
+    QStringList names;
+    if (!storeUnchanged)
+        StoreRows(records, names);
     std::vector<int> toCheck;
     toCheck.reserve(size_t(count));
-    if (storeUnchanged || rows == mRowNames) {
+    if (storeUnchanged || (names == mRowNames && records == mRowRecords)) {
         // A refresh of an unchanged store (the usual case) keeps the rows it
-        // has and sets their checks: making every row again costs far more.
+        // has and their checks: making every row again costs far more. A
+        // mixed check becomes an unchecked one.
         for (int row = 0; row < count; ++row) {
-            const bool wasChecked = groupChecked[size_t(mRowGroup[size_t(row)])] != 0;
-            const Qt::CheckState state = wasChecked ? Qt::Checked : Qt::Unchecked;
-            if (mRowChecks[size_t(row)] != state)
-                topLevelItem(row)->setCheckState(0, state);
-            if (wasChecked)
+            const bool checked = mRowChecks[size_t(row)] == Qt::Checked;
+            if (!checked && mRowChecks[size_t(row)] != Qt::Unchecked)
+                topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+            if (checked)
                 toCheck.push_back(row);
         }
     } else {
-        QSet<QString> checked;
+        // A tick stays with its record, wherever the record's row now is.
+        QSet<const SyncableData*> checked;
         for (int row = 0; row < count; ++row)
-            if (groupChecked[size_t(mRowGroup[size_t(row)])] && mRowGroup[size_t(row)] == row)
-                checked.insert(mRowNames[row].toCaseFolded());
-        QStringList folded;
-        folded.reserve(rows.size());
+            if (mRowChecks[size_t(row)] == Qt::Checked && mRowRecords[size_t(row)])
+                checked.insert(mRowRecords[size_t(row)].get());
         std::vector<Qt::CheckState> checks;
-        checks.reserve(size_t(rows.size()));
+        checks.reserve(records.size());
         QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (const QString& name : rows) {
-            folded << name.toCaseFolded();
-            auto* item = new QTreeWidgetItem(QStringList{name});
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            const bool wasChecked = anyChecked && checked.contains(folded.back());
+        items.reserve(qsizetype(records.size()));
+        for (size_t i = 0; i < records.size(); ++i) {
+            const bool wasChecked = records[i] && checked.contains(records[i].get());
             checks.push_back(wasChecked ? Qt::Checked : Qt::Unchecked);
-            item->setCheckState(0, checks.back());
             if (wasChecked)
-                toCheck.push_back(int(items.size()));
-            items << item;
+                toCheck.push_back(int(i));
+            items << makeRow(records[i], names[qsizetype(i)], checks.back());
         }
         clear();
         addTopLevelItems(items);
-        rememberRows(rows, folded, std::move(checks));
+        rememberRows(std::move(names), std::move(records), std::move(checks));
     }
     mFilling = false;
-    if (!storeUnchanged) {
-        // Taken after the store's names were read: reading them makes the
-        // store's mark current.
+    // Taken after the store's rows were read: reading them makes the
+    // store's mark current.
+    if (!storeUnchanged)
         mRowsMark = StoreMark();
-        mRowRecords.assign(size_t(mRowNames.size()), nullptr);
-        mRowRecordId.assign(size_t(mRowNames.size()), kNotLookedUp);
-        mRecordIds.clear();
-    }
     // The checked rows' records in row order, each once (what a MyCellAction
-    // per checked row would leave). A row of the store that names no record
-    // stays out.
-    std::vector<char> held(size_t(count), 0);
+    // per checked row would leave). A row that names no record stays out.
+    QSet<const SyncableData*> held;
     std::vector<const NamedDataPtr*> wanted;
     wanted.reserve(toCheck.size());
     for (int row : toCheck) {
-        const int id = recordIdOf(row);
-        if (id >= 0 && !held[size_t(id)]) {
-            held[size_t(id)] = 1;
-            wanted.push_back(&mRowRecords[size_t(row)]);
+        const NamedDataPtr& record = mRowRecords[size_t(row)];
+        if (record && !held.contains(record.get())) {
+            held.insert(record.get());
+            wanted.push_back(&record);
         }
     }
     // The message is refilled only when it holds anything else: it is
@@ -424,24 +430,6 @@ void ReportDrawerListBox::rebuild() {
         for (const NamedDataPtr* record : wanted)
             message.push_back(*record);
     }
-}
-
-int ReportDrawerListBox::recordIdOf(int row) {
-    int& id = mRowRecordId[size_t(row)];
-    if (id == kNotLookedUp) {
-        NamedDataPtr& record = mRowRecords[size_t(row)];
-        record = FindRecord(mRowNames[row]);
-        // Rows of one record share its number, the rows' count at most.
-        if (!record) {
-            id = kNoRecord;
-        } else {
-            auto it = mRecordIds.constFind(record.get());
-            if (it == mRecordIds.constEnd())
-                it = mRecordIds.insert(record.get(), int(mRecordIds.size()));
-            id = *it;
-        }
-    }
-    return id;
 }
 
 uint64_t ReportDrawerListBox::StoreMark() const {
@@ -471,9 +459,11 @@ void ReportDrawerListBoxProjects::Update() {
     }
 }
 
-NamedDataPtr ReportDrawerListBoxProjects::FindRecord(const QString& name) const {
+bool ReportDrawerListBoxProjects::StillHeld(const NamedDataPtr& record) const {
     App* a = app();
-    return a && a->ProjectKeeper ? a->ProjectKeeper->FindProject(name, false) : nullptr;
+    const auto project = std::dynamic_pointer_cast<Project>(record);
+    return project && a && a->ProjectKeeper && !project->Deleted() &&
+           a->ProjectKeeper->FindProjectByUID(project->UID()) == project;
 }
 
 uint64_t ReportDrawerListBoxProjects::StoreMark() const {
@@ -481,22 +471,33 @@ uint64_t ReportDrawerListBoxProjects::StoreMark() const {
     return a && a->ProjectKeeper ? a->ProjectKeeper->MenuMark() : 0;
 }
 
-QStringList ReportDrawerListBoxProjects::StoreNames() const {
+void ReportDrawerListBoxProjects::StoreRows(NamedDataList& records, QStringList& names) const {
+    records.clear();
+    names.clear();
+    App* a = app();
+    if (!a || !a->ProjectKeeper)
+        return;
     QStringList menu;
+    ProjectKeeper_o::ProjectList projects;
+    a->ProjectKeeper->GetMenu(menu, projects);
     QStringList extras;
-    if (App* a = app(); a && a->ProjectKeeper) {
-        a->ProjectKeeper->GetMenu(menu);
-        a->ProjectKeeper->GetExtrasMenu(extras);
-    }
-    // Each list starts with a placeholder. Moved, not copied: a copy of a
-    // name reaches into the memory of its record.
-    if (!menu.isEmpty())
-        menu.removeFirst();
-    if (!extras.isEmpty()) {
-        extras.removeFirst();
-        menu.append(std::move(extras));
-    }
-    return menu;
+    ProjectKeeper_o::ProjectList extraProjects;
+    a->ProjectKeeper->GetExtrasMenu(extras, extraProjects);
+    names.reserve(menu.size() + extras.size());
+    records.reserve(projects.size() + extraProjects.size());
+    // Each list starts with a placeholder; dividers have no row.
+    auto take = [&](QStringList& from, ProjectKeeper_o::ProjectList& of) {
+        for (qsizetype i = 1; i < from.size(); ++i) {
+            if (!of[size_t(i)] && from[i] == kDivider)
+                continue;
+            // Moved, not copied: a copy of a name reaches into the memory of
+            // its record.
+            names.append(std::move(from[i]));
+            records.push_back(std::move(of[size_t(i)]));
+        }
+    };
+    take(menu, projects);
+    take(extras, extraProjects);
 }
 
 // ---- categories
@@ -522,16 +523,23 @@ void ReportDrawerListBoxCat::Update() {
     }
 }
 
-NamedDataPtr ReportDrawerListBoxCat::FindRecord(const QString& name) const {
+bool ReportDrawerListBoxCat::StillHeld(const NamedDataPtr& record) const {
     App* a = app();
-    return a && a->CatKeeper ? a->CatKeeper->FindCategory(name, false) : nullptr;
+    const auto category = std::dynamic_pointer_cast<Category>(record);
+    return category && a && a->CatKeeper && a->CatKeeper->FindCategoryByUID(category->UID()) == category;
 }
 
-QStringList ReportDrawerListBoxCat::StoreNames() const {
-    QStringList names{QString()};
-    if (App* a = app(); a && a->CatKeeper)
-        a->CatKeeper->GetCatList(names, true);
-    return names.mid(1);
+void ReportDrawerListBoxCat::StoreRows(NamedDataList& records, QStringList& names) const {
+    records.clear();
+    names.clear();
+    if (App* a = app(); a && a->CatKeeper) {
+        for (const auto& category : a->CatKeeper->GetCatMenu(true)) {
+            if (!category)
+                continue;
+            names << category->Name();
+            records.push_back(category);
+        }
+    }
 }
 
 // ---- team members
@@ -557,16 +565,19 @@ void ReportDrawerListBoxEmployee::Update() {
     }
 }
 
-NamedDataPtr ReportDrawerListBoxEmployee::FindRecord(const QString& name) const {
+bool ReportDrawerListBoxEmployee::StillHeld(const NamedDataPtr& record) const {
     App* a = app();
-    return a && a->EmployeeKeeper ? a->EmployeeKeeper->GetEmployeeByName(name) : nullptr;
+    const auto member = std::dynamic_pointer_cast<cEmployee>(record);
+    return member && a && a->EmployeeKeeper && a->EmployeeKeeper->GetEmployeeByUID(member->GetUID()) == member;
 }
 
-QStringList ReportDrawerListBoxEmployee::StoreNames() const {
-    QStringList names;
+void ReportDrawerListBoxEmployee::StoreRows(NamedDataList& records, QStringList& names) const {
+    records.clear();
+    names.clear();
     if (App* a = app(); a && a->EmployeeKeeper)
         for (const auto& member : a->EmployeeKeeper->GetAllEmployees())
-            if (member)
+            if (member) {
                 names << member->GetName();
-    return names;
+                records.push_back(member);
+            }
 }

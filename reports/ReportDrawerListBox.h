@@ -14,13 +14,14 @@ class Broadcaster;
 class FunctionListener;
 
 // The checkbox list of a report drawer: one row per record of its kind, a
-// check box and the record's name in the one column "Name". Ticking or
-// unticking a row changes the list's selection message and posts it on the
-// report window's bus; selection messages of its kind posted there set the
-// checks. A row's record is looked up by the row's name whenever the row is
-// ticked or unticked; a refresh keeps what it found only while the store's
-// mark says nothing changed there. The base stands for the three kinds and
-// does nothing itself. Main thread only.
+// check box and the record's name in the one column "Name". Every row
+// carries its record: ticking or unticking a row puts that very record in or
+// out of the list's selection message and posts it on the report window's
+// bus (two records of one name, or of names that differ only in case, stay
+// apart); selection messages of its kind posted there tick the rows of their
+// records. A refresh keeps the rows while the store's mark says nothing
+// changed there, and a row's tick stays with its record. The base stands for
+// the three kinds and does nothing itself. Main thread only.
 class ReportDrawerListBox : public QTreeWidget {
     Q_OBJECT
 public:
@@ -29,9 +30,9 @@ public:
 
     // Keeps the bus and registers the list on it.
     void SetBroadcaster(const std::shared_ptr<::Broadcaster>& bus);
-    // Adds an unchecked row with the name.
-    void AddRowWithName(const QString& name);
-    // Checks the first row of the record's name, else adds a checked row.
+    // Adds an unchecked row for the record, under its name.
+    void AddRowFor(const NamedDataPtr& record);
+    // Checks the row of this very record, else adds a checked row for it.
     void AddItem(const NamedDataPtr& item);
     // Unchecks every row; with post, empties the message and posts it.
     void RemoveAll(bool post);
@@ -42,8 +43,8 @@ public:
 
     virtual bool CheckUpdaterIsForUs(const QVariant& value) const;
     virtual void MyCellAction(int row, int column, bool post);
-    // Rebuilds the rows from the store, keeping the checks (matched by name,
-    // letter case ignored), and the message from the checked rows.
+    // Rebuilds the rows from the store, keeping each record's check, and the
+    // message from the checked rows.
     virtual void Update();
     bool ReceiveBC(const QVariant& value);
     void ReceiveBCDelete(const QVariant&) {}
@@ -60,6 +61,8 @@ public:
     bool IsChecked(int row) const;
     Qt::CheckState CheckState(int row) const;
     QString RowName(int row) const;
+    // The record the row carries (none for an entry that names no record).
+    NamedDataPtr RowRecord(int row) const;
     int RowCount() const { return topLevelItemCount(); }
 
     std::shared_ptr<::Broadcaster> Broadcaster;
@@ -69,14 +72,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // A row's check was changed by the user (keyboard).
     void itemCheckChanged(QTreeWidgetItem* item, int column);
-    // The work of the variants: the record of a row's name (none when the
-    // store has none) and the row names of the store, in order.
-    virtual NamedDataPtr FindRecord(const QString& name) const;
-    virtual QStringList StoreNames() const;
-    // A mark of the store that stays the same while StoreNames and
-    // FindRecord answer as they did (see ProjectKeeper_o::MenuMark); 0 when
-    // the store keeps none, and the rows and records are then read at every
-    // refresh.
+    // The work of the variants: the rows of the store in order, each
+    // record with the name its row shows (an entry that names no record has
+    // none), and whether a row's record is still one of the store's.
+    virtual void StoreRows(NamedDataList& records, QStringList& names) const;
+    virtual bool StillHeld(const NamedDataPtr& record) const;
+    // A mark of the store that stays the same while StoreRows answers as it
+    // did (see ProjectKeeper_o::MenuMark); 0 when the store keeps none, and
+    // the rows are then read at every refresh.
     virtual uint64_t StoreMark() const;
     void cellAction(int row, int column, bool post);
     void rebuild();
@@ -85,34 +88,28 @@ protected:
     std::shared_ptr<FunctionListener> mListener;
 
 private:
-    // The row names as the rows were last made, their checks, and for each
-    // row the first row whose name is the same ignoring case: a refresh of an
-    // unchanged store compares the store's names with these and carries the
-    // checks over by row, without reading the rows or folding any name.
-    // They hold while mRowsMadeAt equals mRowChanges, which counts every
-    // change of the rows other than a change of a check.
-    void rememberRows(const QStringList& names, const QStringList& folded, std::vector<Qt::CheckState> checks);
+    static constexpr int kRecordRole = Qt::UserRole;
+    // The rows' names, records and checks as the rows were last made: a
+    // refresh of an unchanged store compares the store's rows with these and
+    // carries the checks over by row, without reading the rows. They hold
+    // while mRowsMadeAt equals mRowChanges, which counts every change of the
+    // rows other than a change of a check.
+    void rememberRows(QStringList names, NamedDataList records, std::vector<Qt::CheckState> checks);
     // A row's data changed: its check is noted, or any other change counted.
     void noteRowChange(const QTreeWidgetItem* item);
     bool rowsRemembered() const { return mRowsMadeAt == mRowChanges && mRowNames.size() == topLevelItemCount(); }
     int rowOf(const QTreeWidgetItem* item) const;
-    // The number of the remembered row's record among the records the rows
-    // found (kNoRecord: none), looked up once while the rows and the store's
-    // mark stand; the record is then in mRowRecords.
-    int recordIdOf(int row);
+    // The first row of this very record, or -1.
+    int rowOfRecord(const NamedDataPtr& record) const;
+    QTreeWidgetItem* makeRow(const NamedDataPtr& record, const QString& name, Qt::CheckState check) const;
     QStringList mRowNames;
+    NamedDataList mRowRecords;
     std::vector<Qt::CheckState> mRowChecks;
-    std::vector<int> mRowGroup;
     quint64 mRowChanges = 0;
     quint64 mRowsMadeAt = ~quint64(0);
-    // The store's mark when the rows were last compared with its names (0:
-    // none), and what the rows' names found there, filled as rows are read.
-    static constexpr int kNotLookedUp = -2;
-    static constexpr int kNoRecord = -1;
+    // The store's mark when the rows were last compared with its rows (0:
+    // none).
     uint64_t mRowsMark = 0;
-    NamedDataList mRowRecords;
-    std::vector<int> mRowRecordId;
-    QHash<const SyncableData*, int> mRecordIds;
 };
 
 // The project drawer's list: the active projects in menu order, then the
@@ -126,8 +123,8 @@ public:
     void Update() override;
 
 protected:
-    NamedDataPtr FindRecord(const QString& name) const override;
-    QStringList StoreNames() const override;
+    void StoreRows(NamedDataList& records, QStringList& names) const override;
+    bool StillHeld(const NamedDataPtr& record) const override;
     uint64_t StoreMark() const override;
 };
 
@@ -141,8 +138,8 @@ public:
     void Update() override;
 
 protected:
-    NamedDataPtr FindRecord(const QString& name) const override;
-    QStringList StoreNames() const override;
+    void StoreRows(NamedDataList& records, QStringList& names) const override;
+    bool StillHeld(const NamedDataPtr& record) const override;
 };
 
 // The team-member drawer's list: every team member in the store's order.
@@ -155,6 +152,6 @@ public:
     void Update() override;
 
 protected:
-    NamedDataPtr FindRecord(const QString& name) const override;
-    QStringList StoreNames() const override;
+    void StoreRows(NamedDataList& records, QStringList& names) const override;
+    bool StillHeld(const NamedDataPtr& record) const override;
 };

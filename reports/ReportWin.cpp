@@ -486,7 +486,6 @@ void ReportWin::CreateControls() {
     auto* catPop = ControlAs<QComboBox>(QStringLiteral("CatPop"));
     catPop->setFont(smallSystemFont());
     catPop->setToolTip(QStringLiteral("Show only this category"));
-    catPop->addItem(CatChanger_Report::kAll);
     auto* projectPop = ControlAs<QComboBox>(QStringLiteral("ProjectPop"));
     projectPop->setFont(smallSystemFont());
     projectPop->setToolTip(QStringLiteral("Show only this project"));

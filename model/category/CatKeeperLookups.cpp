@@ -44,6 +44,21 @@ void CatKeeper_o::GetCatList(QStringList& names, bool includeArchived) const {
     }
 }
 
+std::vector<std::shared_ptr<Category>> CatKeeper_o::GetCatMenu(bool includeArchived) const {
+    std::vector<std::shared_ptr<Category>> rows;
+    rows.reserve(GlobalCats.size());
+    for (size_t i = 1; i < GlobalCats.size(); ++i) {
+        const auto& cat = GlobalCats[i];
+        if (!cat)
+            continue;
+        if (includeArchived || !cat->Archived())
+            rows.push_back(cat);
+        if (cat->DividerFollows())
+            rows.push_back(nullptr);
+    }
+    return rows;
+}
+
 std::vector<std::shared_ptr<Category>> CatKeeper_o::GetCatListByCategory(bool includeArchived) const {
     return GetAll(includeArchived);
 }

@@ -85,6 +85,10 @@ public:
     // for a menu: archived ones only when asked for, and "---" after every
     // category whose divider follows, also after an archived one left out.
     void GetCatList(QStringList& names, bool includeArchived) const;
+    // The same menu as records: GetCatList's entries from index 1, each
+    // category itself and a nullptr where a "---" divider stands, so that
+    // a menu row carries the very category it shows.
+    std::vector<std::shared_ptr<Category>> GetCatMenu(bool includeArchived) const;
     // As GetAll(includeArchived).
     std::vector<std::shared_ptr<Category>> GetCatListByCategory(bool includeArchived) const;
     // Puts the list into menu order: by MenuOrder as a number, then by name

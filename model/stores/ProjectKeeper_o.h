@@ -205,8 +205,16 @@ public:
     // projects' names in menu order with "---" after each whose divider
     // follows.
     void GetMenu(QStringList& list) const;
+    // The same, and beside it (index for index, placeholder included) the
+    // project each name stands for, nullptr at a "---": a menu row carries
+    // its own project, so two projects of one name stay apart.
+    void GetMenu(QStringList& list, ProjectList& projects) const;
     // "---" and the extras entries; nothing when there are none.
     void GetExtrasMenu(QStringList& list) const;
+    // The same with each entry's project (the one it is tied to, else the
+    // first of its name; nullptr at the "---" and for an entry that names
+    // no project).
+    void GetExtrasMenu(QStringList& list, ProjectList& projects) const;
     // A stored list, placeholder included.
     QStringList GetNameList(MenuKind kind) const;
     bool IsInMenu(const QString& name) const;

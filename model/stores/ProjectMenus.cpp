@@ -378,6 +378,44 @@ void ProjectKeeper_o::GetMenu(QStringList& names) const {
     }
 }
 
+void ProjectKeeper_o::GetMenu(QStringList& names, ProjectList& projects) const {
+    cutToPlaceholder(names);
+    projects.assign(1, nullptr);
+    const bool extras = HasExtras();
+    const auto kept = HeldProjectsInMenuOrderKept();
+    names.reserve(names.size() + qsizetype(kept->rows.size()));
+    projects.reserve(kept->rows.size() + 1);
+    for (const MenuRow& r : kept->rows) {
+        if (r.deleted || r.archived || (extras && isExtra(*r.project)))
+            continue;
+        names.append(r.name);
+        projects.push_back(r.project);
+        if (r.dividerFollows) {
+            names.append(kDivider);
+            projects.push_back(nullptr);
+        }
+    }
+}
+
+void ProjectKeeper_o::GetExtrasMenu(QStringList& names, ProjectList& projects) const {
+    cutToPlaceholder(names);
+    projects.assign(1, nullptr);
+    NameList entries;
+    {
+        QMutexLocker lock(&mMenuLock);
+        entries = mExtrasMenu;
+    }
+    if (entries.empty())
+        return;
+    names.append(kDivider);
+    projects.push_back(nullptr);
+    for (const MenuEntry& e : entries) {
+        names.append(e.name);
+        std::shared_ptr<Project> project = e.uid.isEmpty() ? nullptr : FindProjectByUID(e.uid);
+        projects.push_back(project ? project : FindProject(e.name, false));
+    }
+}
+
 void ProjectKeeper_o::GetExtrasMenu(QStringList& names) const {
     cutToPlaceholder(names);
     QMutexLocker lock(&mMenuLock);

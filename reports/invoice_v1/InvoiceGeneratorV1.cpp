@@ -480,7 +480,10 @@ void InvoiceGeneratorV1::SetCurrentProject(const std::shared_ptr<Project>& proje
         return;
     SaveText();
     CurrentProject = project;
-    ClientPop->SetCurrent(project ? project->Name() : QString(), false);
+    if (project)
+        ClientPop->SetCurrent(project);
+    else
+        ClientPop->SetCurrent(QString(), false);
     ClearAddressFields();
     SetAllToBlack();
     SetDefaultText();

@@ -20,6 +20,7 @@
 #include "ui/main/EmployeeChanger.h"
 #include "ui/main/EmployeePopup.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 
@@ -182,7 +183,12 @@ TEST_F(ReportWindowEndToEnd, ReassignedSessionsAreSavedAndReadBack) {
             sessions.push_back(s);
     ASSERT_EQ(sessions.size(), 2u);
     ASSERT_TRUE(app->EmployeeKeeper->GetEmployeeByName(QStringLiteral("Carl Doe"))) << "read from the file";
-    EmployeePopup::setRunner([](QMenu&, int, int) { return QStringLiteral("Carl Doe"); });
+    EmployeePopup::setRunner([](QMenu& menu, int, int) {
+        for (QAction* item : menu.actions())
+            if (item->text() == QStringLiteral("Carl Doe"))
+                return item;
+        return static_cast<QAction*>(nullptr);
+    });
     EmployeePopup popup(sessions, 100, 100);
     for (const auto& s : sessions)
         EXPECT_EQ(s->Employee()->GetName(), "Carl Doe");

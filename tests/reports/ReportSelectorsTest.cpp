@@ -92,7 +92,6 @@ protected:
     QString warningsSince(const QString& mark) const { return Debug::WarningHistory().mid(mark.size()); }
     // The category popup set up in the report window's order.
     void setUpCategoryPopup(CatChanger_Report& popup) {
-        popup.addItem(CatChanger_Report::kAll);
         popup.SetBroadcaster(bus);
         popup.SetShowAll(true);
         popup.Init(true);
@@ -206,15 +205,17 @@ TEST_F(ReportSelectors, CategoryPopupChoicesAndACategoryNamedMultiple) {
     EXPECT_EQ(heard[1].action, Updater::kItems);
     EXPECT_EQ(heard[1].names, QStringList{"Meetings"});
     pick(popup, "Multiple...");
-    EXPECT_EQ(multiple.count(), 1) << "a category beginning with Multiple acts as the entry";
+    EXPECT_EQ(multiple.count(), 0) << "a category beginning with Multiple is a category";
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2].names, QStringList{"Multiple..."});
     pick(popup, "Multiple Categories...");
-    EXPECT_EQ(multiple.count(), 2);
-    EXPECT_EQ(heard.size(), 2u) << "neither posts";
+    EXPECT_EQ(multiple.count(), 1);
+    EXPECT_EQ(heard.size(), 3u) << "the entry posts nothing";
 
     // Selections by code never post.
     popup.SetPopupToThis(QStringLiteral("Code"));
     popup.setCurrentIndex(popup.findText("Meetings"));
-    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard.size(), 3u);
 }
 
 TEST_F(ReportSelectors, CategoryPopupFaceFollowsItsMessageAfterRebuilds) {
@@ -307,54 +308,61 @@ TEST_F(ReportSelectors, DrawerListOwnChoicesRenamesAndTwins) {
     EXPECT_TRUE(heard[3].names.isEmpty());
 
     // Rename, then refresh: the old row name stays until the refresh; the
-    // renamed record's row comes back unchecked.
+    // renamed record's row keeps its check, being the same record's row.
     list.CellClick(rowNames(list).indexOf("Design"), 0);
     list.CellClick(rowNames(list).indexOf("Build"), 0);
     ASSERT_TRUE(app->ProjectKeeper->RenameProject(design, QStringLiteral("Drawing")));
     EXPECT_TRUE(rowNames(list).contains("Design"));
     list.Update();
     EXPECT_EQ(rowNames(list), (QStringList{"Build", "Drawing"}));
-    EXPECT_EQ(checked(list), QStringList{"Build"});
-    EXPECT_EQ(names(*list.Updater), QStringList{"Build"});
+    EXPECT_EQ(checked(list), (QStringList{"Build", "Drawing"}));
+    EXPECT_EQ(names(*list.Updater), (QStringList{"Build", "Drawing"})) << "in row order";
 
     // A row whose record is gone: the click is ignored and the rows follow.
-    ASSERT_TRUE(app->ProjectKeeper->RenameProject(build, QStringLiteral("Built")));
+    auto gone = newProject("Gone");
+    list.Update();
+    gone->SetDeleted(true);
     deliver();
     const size_t before = heard.size();
-    list.CellClick(rowNames(list).indexOf("Build"), 0);
+    list.CellClick(rowNames(list).indexOf("Gone"), 0);
     deliver();
     EXPECT_EQ(heard.size(), before) << "nothing posted";
-    EXPECT_EQ(rowNames(list), (QStringList{"Built", "Drawing"}));
+    EXPECT_EQ(rowNames(list), (QStringList{"Build", "Drawing"}));
     for (const auto& item : *list.Updater->DataList)
         EXPECT_NE(item, nullptr) << "the message never holds an empty record";
 
-    // Two records with one name: two rows, one lookup (the first in the store).
+    // Two records with one name: two rows, each ticking its own record.
     auto twin = newProject("Drawing");
     list.Update();
     ASSERT_EQ(rowNames(list).count("Drawing"), 2);
     list.RemoveAll(true);
-    list.CellClick(rowNames(list).lastIndexOf("Drawing"), 0);
-    EXPECT_EQ(list.Updater->Count(), 1);
-    EXPECT_EQ(list.Updater->DataList->front().get(), static_cast<SyncableData*>(design.get()));
+    const int second = rowNames(list).lastIndexOf("Drawing");
+    list.CellClick(second, 0);
+    ASSERT_EQ(list.Updater->Count(), 1);
+    EXPECT_EQ(list.Updater->DataList->front().get(), static_cast<SyncableData*>(list.RowRecord(second).get()));
+    EXPECT_EQ(checked(list), QStringList{"Drawing"});
     list.CellClick(rowNames(list).indexOf("Drawing"), 0);  // ticking the other row
-    EXPECT_EQ(list.Updater->Count(), 1);
-    list.CellClick(rowNames(list).indexOf("Drawing"), 0);  // unticking it removes that one
-    EXPECT_EQ(list.Updater->Count(), 0);
+    EXPECT_EQ(list.Updater->Count(), 2);
+    list.CellClick(second, 0);  // unticking the second removes its record only
+    ASSERT_EQ(list.Updater->Count(), 1);
+    EXPECT_EQ(list.Updater->DataList->front().get(),
+              static_cast<SyncableData*>(list.RowRecord(rowNames(list).indexOf("Drawing")).get()));
+    EXPECT_NE(list.RowRecord(second), list.RowRecord(rowNames(list).indexOf("Drawing")));
     (void)twin;
 
     // A mixed check becomes checked and adds its record.
-    const int drawing = rowNames(list).indexOf("Built");
-    list.topLevelItem(drawing)->setCheckState(0, Qt::PartiallyChecked);
+    const int building = rowNames(list).indexOf("Build");
+    list.topLevelItem(building)->setCheckState(0, Qt::PartiallyChecked);
     list.Updater->RemoveDataAll();
-    list.CellClick(drawing, 0);
-    EXPECT_TRUE(list.IsChecked(drawing));
-    EXPECT_EQ(names(*list.Updater), QStringList{"Built"});
+    list.CellClick(building, 0);
+    EXPECT_TRUE(list.IsChecked(building));
+    EXPECT_EQ(names(*list.Updater), QStringList{"Build"});
 }
 
-TEST_F(ReportSelectors, DrawerRefreshKeepsChecksByNameIgnoringCaseAndFollowsTheStore) {
+TEST_F(ReportSelectors, DrawerRefreshKeepsEachRecordsCheckAndFollowsTheStore) {
     // "design" is a second record whose name differs from "Design" only in
-    // letter case: a check on either row is kept on both. Each row ticks one
-    // row, changes something, and refreshes.
+    // letter case: its row is its own. Each row ticks one row, changes
+    // something, and refreshes.
     auto lower = newProject("design");
     struct Row {
         const char* name;
@@ -363,21 +371,18 @@ TEST_F(ReportSelectors, DrawerRefreshKeepsChecksByNameIgnoringCaseAndFollowsTheS
         QStringList rows;
         QStringList checks;
         QStringList message;
-        // The change itself sets the rows right: the checked row's record is
-        // gone, as on a click.
-        bool followsAtOnce = false;
     };
     const QStringList rows{"Build", "Design", "design"};
-    const QStringList twins{"Design", "design"};
     const Row table[] = {
-        {"unchanged store", "design", [](ReportDrawerListBox&) {}, rows, twins, {"Design"}},
+        {"unchanged store", "design", [](ReportDrawerListBox&) {}, rows, {"design"}, {"design"}},
+        {"the other of the two", "Design", [](ReportDrawerListBox&) {}, rows, {"Design"}, {"Design"}},
         {"a row's text changed by code", "Build",
-         [](ReportDrawerListBox& list) { list.topLevelItem(0)->setText(0, QStringLiteral("Scribbled")); }, rows, {}, {},
-         true},
+         [](ReportDrawerListBox& list) { list.topLevelItem(0)->setText(0, QStringLiteral("Scribbled")); }, rows,
+         {"Build"}, {"Build"}},
         {"a row taken out by code", "Build", [](ReportDrawerListBox& list) { delete list.takeTopLevelItem(0); }, rows,
          {}, {}},
         {"a project added", "Design", [this](ReportDrawerListBox&) { newProject("Zed"); }, rows + QStringList{"Zed"},
-         twins, {"Design"}},
+         {"Design"}, {"Design"}},
     };
     for (const Row& row : table) {
         ReportDrawerListBoxProjects list;
@@ -387,29 +392,27 @@ TEST_F(ReportSelectors, DrawerRefreshKeepsChecksByNameIgnoringCaseAndFollowsTheS
         ASSERT_GE(rowNames(list).indexOf(row.tick), 0) << row.name;
         list.CellClick(rowNames(list).indexOf(row.tick), 0);
         row.change(list);
-        if (row.followsAtOnce) {
-            EXPECT_EQ(rowNames(list), row.rows) << row.name;
-            EXPECT_EQ(checked(list), row.checks) << row.name;
+        for (int pass = 0; pass < 2; ++pass) {
+            list.Update();
+            EXPECT_EQ(rowNames(list), row.rows) << row.name << ", pass " << pass;
+            EXPECT_EQ(checked(list), row.checks) << row.name << ", pass " << pass;
+            EXPECT_EQ(names(*list.Updater), row.message) << row.name << ", pass " << pass;
         }
-        list.Update();
-        EXPECT_EQ(rowNames(list), row.rows) << row.name;
-        EXPECT_EQ(checked(list), row.checks) << row.name;
-        EXPECT_EQ(names(*list.Updater), row.message) << row.name << ": one record per name, the store's first";
-        list.Update();
-        EXPECT_EQ(checked(list), row.checks) << row.name << ", refreshed again";
-        EXPECT_EQ(names(*list.Updater), row.message) << row.name << ", refreshed again";
+        if (!row.message.isEmpty())
+            EXPECT_EQ(list.Updater->DataList->front(), row.message.front() == "design" ? lower : NamedDataPtr(
+                                                                    app->ProjectKeeper->FindProject(row.message.front(), true)))
+                << row.name << ": the ticked row's own record";
         bus->EraseAll();
     }
-    (void)lower;
 }
 
 TEST_F(ReportSelectors, ADrawerKeptOpenFollowsEveryStoreChangeAcrossRefreshes) {
     // One list lives through every step, as a drawer does. After each step
-    // its rows must be the store's names, a check must stay on the rows of
-    // the names checked before, and the message must hold the records the
-    // store finds for the checked rows, each once and in row order. An
-    // archived "Zeta" made before the active "zeta" is what the store finds
-    // for the row "zeta" until it is deleted, which leaves the menu as it is.
+    // its rows must be the store's menu, a check must stay on the rows of
+    // the records checked before, and the message must hold the checked
+    // rows' records, each once and in row order. An archived "Zeta" made
+    // before the active "zeta" is what a look-up by name would find for the
+    // row "zeta"; the row carries the active one.
     auto archivedZeta = newProject("Zeta");
     archivedZeta->SetArchived(true);
     auto zeta = newProject("zeta");
@@ -419,15 +422,23 @@ TEST_F(ReportSelectors, ADrawerKeptOpenFollowsEveryStoreChangeAcrossRefreshes) {
     for (const char* tick : {"Design", "zeta"})
         list.CellClick(rowNames(list).indexOf(tick), 0);
     bus->EraseAll();
-    ASSERT_EQ(list.Updater->DataList->at(1), archivedZeta);
+    ASSERT_EQ(list.Updater->DataList->at(1), zeta);
 
-    auto storeNames = [this] {
+    // The store's menu rows: each name with the project it stands for.
+    auto storeRows = [this] {
         QStringList menu;
         QStringList extras;
-        app->ProjectKeeper->GetMenu(menu);
-        app->ProjectKeeper->GetExtrasMenu(extras);
-        QStringList out = menu.mid(1) + extras.mid(1);
-        out.removeAll(QStringLiteral("---"));
+        ProjectKeeper_o::ProjectList projects;
+        ProjectKeeper_o::ProjectList extraProjects;
+        app->ProjectKeeper->GetMenu(menu, projects);
+        app->ProjectKeeper->GetExtrasMenu(extras, extraProjects);
+        std::vector<std::pair<QString, NamedDataPtr>> out;
+        for (qsizetype i = 1; i < menu.size(); ++i)
+            if (menu[i] != QStringLiteral("---"))
+                out.emplace_back(menu[i], projects[size_t(i)]);
+        for (qsizetype i = 1; i < extras.size(); ++i)
+            if (extras[i] != QStringLiteral("---"))
+                out.emplace_back(extras[i], extraProjects[size_t(i)]);
         return out;
     };
     struct Step {
@@ -446,24 +457,28 @@ TEST_F(ReportSelectors, ADrawerKeptOpenFollowsEveryStoreChangeAcrossRefreshes) {
         {"a checked project deleted", [&] { design->SetDeleted(true); }},
     };
     for (const Step& step : steps) {
-        QSet<QString> wasChecked;
-        for (const QString& name : checked(list))
-            wasChecked.insert(name.toCaseFolded());
+        QSet<const SyncableData*> wasChecked;
+        for (int i = 0; i < list.RowCount(); ++i)
+            if (list.IsChecked(i) && list.RowRecord(i))
+                wasChecked.insert(list.RowRecord(i).get());
         step.change();
         for (int pass = 0; pass < 2; ++pass) {
             list.Update();
-            const QStringList rows = storeNames();
-            ASSERT_EQ(rowNames(list), rows) << step.name;
+            const auto rows = storeRows();
+            QStringList expectRows;
             QStringList expectChecked;
             NamedDataList expectMessage;
-            for (const QString& row : rows) {
-                if (!wasChecked.contains(row.toCaseFolded()))
+            for (const auto& [name, record] : rows) {
+                expectRows << name;
+                if (!record || !wasChecked.contains(record.get()))
                     continue;
-                expectChecked << row;
-                const NamedDataPtr record = app->ProjectKeeper->FindProject(row, false);
-                if (record && std::find(expectMessage.begin(), expectMessage.end(), record) == expectMessage.end())
+                expectChecked << name;
+                if (std::find(expectMessage.begin(), expectMessage.end(), record) == expectMessage.end())
                     expectMessage.push_back(record);
             }
+            ASSERT_EQ(rowNames(list), expectRows) << step.name;
+            for (int i = 0; i < list.RowCount(); ++i)
+                EXPECT_EQ(list.RowRecord(i), rows[size_t(i)].second) << step.name << ", row " << i;
             EXPECT_EQ(checked(list), expectChecked) << step.name << ", pass " << pass;
             EXPECT_EQ(list.Updater->Action, Updater::kItems) << step.name;
             EXPECT_TRUE(*list.Updater->DataList == expectMessage)

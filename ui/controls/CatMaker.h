@@ -11,4 +11,8 @@ class CatMaker {
 public:
     virtual ~CatMaker() = default;
     virtual void SetCurrent(const std::shared_ptr<Category>& category) = 0;
+    // The user brought an archived category back to the menus instead of
+    // making a new one of its name. A chooser that lists archived and
+    // active categories apart moves it; others need do nothing.
+    virtual void Unarchived(const std::shared_ptr<Category>& category) { (void)category; }
 };

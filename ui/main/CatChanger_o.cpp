@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 const QString CatChanger_o::kNewCategory = QStringLiteral("New Category...");
+const QString CatChanger_o::kEditMenu = QStringLiteral("Edit Menu...");
 
 std::function<std::shared_ptr<Category>(CatChanger_o&)>& CatChanger_o::DefaultNewCategoryDialog() {
     static std::function<std::shared_ptr<Category>(CatChanger_o&)> dialog;
@@ -22,11 +23,8 @@ std::function<void()>& CatChanger_o::DefaultEditCategoriesMenu() {
     static std::function<void()> manager;
     return manager;
 }
-const QString CatChanger_o::kEditMenu = QStringLiteral("Edit Menu...");
 
 namespace {
-const QString kDivider = QStringLiteral("---");
-
 bool sameText(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -49,7 +47,10 @@ CatChanger_o::CatChanger_o(QWidget* parent) : QComboBox(parent) {
             if (auto popup = self.lock(); popup && *popup)
                 (*popup)->ReceiveBCDelete(value);
         });
-    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { Event_Change(); });
+    // Only the user's pick is a choice: the combo box reports it as an
+    // activation (a click, or a key that moves the selection). Rows the
+    // popup selects itself while it shows a category change nothing.
+    connect(this, &QComboBox::activated, this, [this](int) { Event_Change(); });
 }
 
 CatChanger_o::~CatChanger_o() {
@@ -83,9 +84,18 @@ void CatChanger_o::SetSession(const std::shared_ptr<Session>& session) {
     }
 }
 
+void CatChanger_o::showCategory(const std::shared_ptr<Category>& category) {
+    mShown = category;
+    mCurrentSelection = category ? category->Name() : QString();
+}
+
 void CatChanger_o::SetCurrent(const std::shared_ptr<Category>& category) {
-    if (category)
-        SetCurrent(category->Name());
+    if (!category)
+        return;
+    if (category == mShown && CategoryAt(currentIndex()) == category)
+        return;
+    showCategory(category);
+    Update();
 }
 
 void CatChanger_o::SetCurrent(const std::shared_ptr<Session>& session) {
@@ -96,27 +106,37 @@ void CatChanger_o::SetCurrent(const std::shared_ptr<Session>& session) {
 void CatChanger_o::SetCurrent(const QString& name) {
     if (sameText(name, mCurrentSelection))
         return;
+    CatKeeper_o* store = categoryStore();
+    if (const auto found = store ? store->FindCategory(name, false) : nullptr) {
+        SetCurrent(found);
+        return;
+    }
+    mShown.reset();
     mCurrentSelection = name;
     Update();
-    myChange();
 }
 
 void CatChanger_o::Update() {
     if (mSession)
-        SetCurrent(mSession->TheCategory());
+        showCategory(mSession->TheCategory());
     mDontChange = true;
     clear();
-    QStringList names;
-    GetAllNames(names);
-    for (qsizetype i = 1; i < names.size(); ++i) {
-        if (names[i] == kDivider)
+    std::vector<std::shared_ptr<Category>> rows;
+    GetAllCategories(rows);
+    for (const auto& category : rows) {
+        if (!category)
             insertSeparator(count());
         else
-            addItem(names[i]);
+            addItem(category->Name(), QVariant::fromValue(category));
     }
     AddHeaders();
     SetShowExisting();
     mDontChange = false;
+}
+
+void CatChanger_o::addCommandRow(const QString& text, int command) {
+    addItem(text);
+    setItemData(count() - 1, command, kCommandRole);
 }
 
 void CatChanger_o::AddHeaders() {
@@ -124,25 +144,70 @@ void CatChanger_o::AddHeaders() {
         return;
     try {
         insertSeparator(count());
-        addItem(kNewCategory);
-        addItem(kEditMenu);
+        addCommandRow(kNewCategory, kNewCommand);
+        addCommandRow(kEditMenu, kEditCommand);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatChanger_o.AddHeaders"), 3, &e);
     }
 }
 
+std::shared_ptr<Category> CatChanger_o::CategoryAt(int row) const {
+    if (row < 0 || row >= count())
+        return nullptr;
+    return itemData(row, kCategoryRole).value<std::shared_ptr<Category>>();
+}
+
+int CatChanger_o::CommandAt(int row) const {
+    if (row < 0 || row >= count())
+        return kNoCommand;
+    return itemData(row, kCommandRole).toInt();
+}
+
+int CatChanger_o::RowOfCommand(int command) const {
+    for (int i = 0; i < count(); ++i)
+        if (CommandAt(i) == command)
+            return i;
+    return -1;
+}
+
+void CatChanger_o::selectRow(int row) {
+    const bool was = mDontChange;
+    mDontChange = true;
+    setCurrentIndex(row);
+    mDontChange = was;
+}
+
 void CatChanger_o::SetShowExisting() {
     try {
-        if (SetPopupToThis(mCurrentSelection))
+        // The shown category keeps its place in the popup only; a session
+        // bound to a category that has no row (an archived one) keeps it.
+        if (mShown && SetPopupToThis(mShown))
             return;
         CatKeeper_o* store = categoryStore();
         const auto noCategory = store ? store->GetNoCategory() : nullptr;
-        if (noCategory && SetPopupToThis(noCategory->Name()))
-            return;
-        setCurrentIndex(count() > 0 ? 0 : -1);
+        for (int i = 0; noCategory && i < count(); ++i) {
+            if (CategoryAt(i) == noCategory) {
+                selectRow(i);
+                return;
+            }
+        }
+        selectRow(count() > 0 ? 0 : -1);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatChanger_o.SetShowExisting"), 3, &e);
     }
+}
+
+bool CatChanger_o::SetPopupToThis(const std::shared_ptr<Category>& category) {
+    if (!category)
+        return false;
+    for (int i = 0; i < count(); ++i) {
+        if (CategoryAt(i) == category) {
+            selectRow(i);
+            showCategory(category);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CatChanger_o::SetPopupToThis(const QString& text) {
@@ -150,14 +215,12 @@ bool CatChanger_o::SetPopupToThis(const QString& text) {
         return false;
     try {
         for (int i = 0; i < count(); ++i) {
-            if (!sameText(itemText(i), text))
-                continue;
-            mDontChange = false;
-            if (currentIndex() == i)
-                Event_Change();  // selecting the selected row is still a choice
-            else
-                setCurrentIndex(i);
-            return true;
+            const auto category = CategoryAt(i);
+            if (category && sameText(itemText(i), text)) {
+                selectRow(i);
+                showCategory(category);
+                return true;
+            }
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatChanger_o.SetPopupToThis: ") + QString::fromLatin1(typeid(e).name()),
@@ -165,6 +228,14 @@ bool CatChanger_o::SetPopupToThis(const QString& text) {
         mDontChange = false;
     }
     return false;
+}
+
+bool CatChanger_o::Choose(int row) {
+    if (!CategoryAt(row) && CommandAt(row) == kNoCommand)
+        return false;
+    selectRow(row);
+    Event_Change();
+    return true;
 }
 
 void CatChanger_o::Event_Change() {
@@ -177,53 +248,57 @@ void CatChanger_o::myChange() {
         return;
     if (ChangedCheckHeaders())
         return;
-    mCurrentSelection = currentText();
+    const auto chosen = CategoryAt(currentIndex());
+    if (!chosen)
+        return;
     ChangedCheckBody();
     if (mSession)
-        mSession->SetTheCategory(GetCategory());
+        mSession->SetTheCategory(chosen);
 }
 
 bool CatChanger_o::ChangedCheckHeaders() {
-    const QString text = currentText();
-    if (sameText(text, kNewCategory)) {
+    switch (CommandAt(currentIndex())) {
+    case kNewCommand: {
         const auto& dialog = NewCategoryDialog ? NewCategoryDialog : DefaultNewCategoryDialog();
         const std::shared_ptr<Category> created = dialog ? dialog(*this) : nullptr;
         if (created) {
-            // The session first: showing the name rebuilds the rows from the
-            // bound session's category.
+            // The session first: the rebuild shows the bound session's
+            // category.
             if (mSession)
                 mSession->SetTheCategory(created);
-            SetCurrent(created->Name());
+            showCategory(created);
+            Update();
         } else {
             SetShowExisting();
         }
         return true;
     }
-    if (sameText(text, kEditMenu)) {
+    case kEditCommand:
         if (EditCategoriesMenu)
             EditCategoriesMenu();
         else if (DefaultEditCategoriesMenu())
             DefaultEditCategoriesMenu()();
         Update();
         return true;
-    }
-    if (sameText(text.left(8), QStringLiteral("Multiple"))) {
+    case kMultipleCommand:
         Q_EMIT SetMultiple();
         return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 void CatChanger_o::ChangedCheckBody() {
-    mCurrentSelection = currentText();
+    showCategory(CategoryAt(currentIndex()));
 }
 
 std::shared_ptr<Category> CatChanger_o::GetCategory() {
     try {
-        if (CatKeeper_o* store = categoryStore()) {
-            if (auto found = store->FindCategory(mCurrentSelection, false))
-                return found;
-        }
+        if (auto selected = CategoryAt(currentIndex()))
+            return selected;
+        CatKeeper_o* store = categoryStore();
+        if (store && mShown && store->FindCategoryByUID(mShown->UID()) == mShown)
+            return mShown;
         App* app = App::instance();
         return app && app->Prefs ? app->Prefs->GetDefaultCat() : nullptr;
     } catch (const std::exception& e) {
@@ -232,10 +307,9 @@ std::shared_ptr<Category> CatChanger_o::GetCategory() {
     }
 }
 
-void CatChanger_o::GetAllNames(QStringList& names) {
-    names = QStringList{QString()};
-    if (CatKeeper_o* store = categoryStore())
-        store->GetCatList(names, false);
+void CatChanger_o::GetAllCategories(std::vector<std::shared_ptr<Category>>& rows) {
+    CatKeeper_o* store = categoryStore();
+    rows = store ? store->GetCatMenu(false) : std::vector<std::shared_ptr<Category>>();
 }
 
 bool CatChanger_o::ReceiveBC(const QVariant& value) {

@@ -4,10 +4,10 @@
 
 #include <QComboBox>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Category;
 class Session;
@@ -19,14 +19,22 @@ class Session;
 // follows the session and the category store on the message bus, and writes
 // the user's choice into the session at once.
 //
-// Choosing a row by keyboard (typing the first letters of a name) is the
-// combo box's own. Selecting a row by code counts as a choice, as a click
-// does. Main thread only; works without being shown.
+// Every category row carries its category, and every command row its
+// command, set where the row is made: a choice acts on the row's own record
+// (two categories of one name, or of names that differ only in case, stay
+// apart) and a category named like a command is still a category. Only the
+// user's pick (a click, or a key that moves the selection) is a choice;
+// showing a category, rebuilding the rows and selecting a row by code change
+// no record. Main thread only; works without being shown.
 class CatChanger_o : public QComboBox {
     Q_OBJECT
 public:
     static const QString kNewCategory;  // "New Category..."
     static const QString kEditMenu;     // "Edit Menu..."
+    // What a row carries: its category (Qt::UserRole) or its command.
+    enum Command { kNoCommand = 0, kNewCommand, kEditCommand, kAllCommand, kMultipleCommand };
+    static constexpr int kCategoryRole = Qt::UserRole;
+    static constexpr int kCommandRole = Qt::UserRole + 1;
 
     explicit CatChanger_o(QWidget* parent = nullptr);
     ~CatChanger_o() override;
@@ -36,24 +44,40 @@ public:
     void Init(bool showHeaders);
     // Binds the popup to a session (none unbinds, leaving rows and choice).
     void SetSession(const std::shared_ptr<Session>& session);
-    // Shows the category / the session's category (nothing for none).
+    // Shows the category / the session's category (nothing for none). The
+    // session is not changed.
     void SetCurrent(const std::shared_ptr<Category>& category);
     void SetCurrent(const std::shared_ptr<Session>& session);
-    // Shows the named category and applies it; nothing when it is the shown
-    // one (letter case ignored).
+    // Shows the first category of the store with that name (letter case
+    // ignored); nothing when it is the shown one or there is none.
     void SetCurrent(const QString& name);
     // Rebuilds the rows and selects the shown category.
     void Update();
-    // The shown category, else the preferences' default category.
+    // The category of the selected row; with no category row selected the
+    // shown category while the store holds it, else the preferences'
+    // default category.
     std::shared_ptr<Category> GetCategory();
-    // Selects the first row of that text (letter case ignored); false when
-    // there is none.
+    // Selects the first category row of that name (letter case ignored) and
+    // shows its category; false when there is none. Not a choice.
     bool SetPopupToThis(const QString& text);
+    // Selects the row of this very category; false when it has none.
+    bool SetPopupToThis(const std::shared_ptr<Category>& category);
     // Selects the shown category's row, else "No Category", else row 0.
     void SetShowExisting();
+    // Selects the row and handles it as the user's pick (hosts and tests
+    // that drive the popup); false for a row that is no category or command.
+    bool Choose(int row);
 
-    // Hooks a derived popup replaces (the report window's).
-    virtual void GetAllNames(QStringList& names);
+    // The row's category (none for a command or separator) and command.
+    std::shared_ptr<Category> CategoryAt(int row) const;
+    int CommandAt(int row) const;
+    // The first row of the command, or -1.
+    int RowOfCommand(int command) const;
+
+    // Hooks a derived popup replaces (the report window's): the rows'
+    // categories in menu order with nullptr for a divider, and the command
+    // rows.
+    virtual void GetAllCategories(std::vector<std::shared_ptr<Category>>& rows);
     virtual void AddHeaders();
     virtual bool ChangedCheckHeaders();
     virtual void ChangedCheckBody();
@@ -76,7 +100,9 @@ public:
     static std::function<std::shared_ptr<Category>(CatChanger_o&)>& DefaultNewCategoryDialog();
     static std::function<void()>& DefaultEditCategoriesMenu();
 
+    // The name of the shown category.
     const QString& CurrentSelection() const { return mCurrentSelection; }
+    std::shared_ptr<Category> Shown() const { return mShown; }
     bool ShowHeaders() const { return mShowHeaders; }
     bool Killed() const { return mKilled; }
     std::shared_ptr<Session> theSession() const { return mSession; }
@@ -86,14 +112,21 @@ Q_SIGNALS:
     void SetMultiple();
 
 protected:
-    // The selected row changed (by the user or by code).
+    // The user picked the selected row.
     virtual void Event_Change();
     void myChange();
+    // Adds a command row at the end.
+    void addCommandRow(const QString& text, int command);
+    // Selects the row by code: nothing is applied.
+    void selectRow(int row);
+    // Makes the category the shown one (its name the selection).
+    void showCategory(const std::shared_ptr<Category>& category);
 
     bool mDontChange = false;
     QString mCurrentSelection;
 
 private:
+    std::shared_ptr<Category> mShown;
     bool mShowHeaders = false;
     bool mKilled = false;
     bool mSubscribedToStore = false;

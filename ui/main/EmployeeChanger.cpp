@@ -18,7 +18,7 @@ const QString EmployeeChanger::kEdit = QStringLiteral("Edit Employees...");
 
 EmployeeChanger::EmployeeChanger(QWidget* parent)
     : QComboBox(parent), Updater(std::make_shared<UpdaterEmployees>()) {
-    addItem(kAll);
+    addCommandRow(kAll, kAllCommand);
     setToolTip(QStringLiteral("Show only this employee"));
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) { Event_Change(); });
 }
@@ -52,7 +52,7 @@ void EmployeeChanger::Update() {
             if (m->GetName() == QStringLiteral("---"))
                 insertSeparator(count());
             else
-                addItem(m->GetName());
+                addItem(m->GetName(), QVariant::fromValue(m));
         }
     }
     AddHeaders();
@@ -60,15 +60,32 @@ void EmployeeChanger::Update() {
     SetShowExisting();
 }
 
+void EmployeeChanger::addCommandRow(const QString& text, int command) {
+    addItem(text);
+    setItemData(count() - 1, command, kCommandRole);
+}
+
 void EmployeeChanger::AddHeaders() {
     insertSeparator(count());
-    addItem(kAll);
-    addItem(kMultiple);
+    addCommandRow(kAll, kAllCommand);
+    addCommandRow(kMultiple, kMultipleCommand);
     insertSeparator(count());
-    addItem(kImport);
-    addItem(kRemove);
+    addCommandRow(kImport, kImportCommand);
+    addCommandRow(kRemove, kRemoveCommand);
     if (Globals::gShowBonusFeatures)
-        addItem(kEdit);
+        addCommandRow(kEdit, kEditCommand);
+}
+
+std::shared_ptr<cEmployee> EmployeeChanger::MemberAt(int row) const {
+    if (row < 0 || row >= count())
+        return nullptr;
+    return itemData(row, kMemberRole).value<std::shared_ptr<cEmployee>>();
+}
+
+int EmployeeChanger::CommandAt(int row) const {
+    if (row < 0 || row >= count())
+        return kNoCommand;
+    return itemData(row, kCommandRole).toInt();
 }
 
 void EmployeeChanger::Event_Change() {
@@ -81,24 +98,24 @@ void EmployeeChanger::Event_Change() {
 }
 
 bool EmployeeChanger::ChangedCheckHeaders() {
-    const QString text = currentText();
-    auto is = [&](const QString& header) { return text.compare(header, Qt::CaseInsensitive) == 0; };
+    const int command = CommandAt(currentIndex());
+    auto is = [&](int which) { return command == which; };
     App* app = App::instance();
-    if (is(kMultiple)) {
+    if (is(kMultipleCommand)) {
         Q_EMIT SetMultiple();
         return true;
     }
-    if (is(kAll)) {
+    if (is(kAllCommand)) {
         SetShowAll(true);
         return true;
     }
-    if (is(kRemove) || is(kEdit)) {
+    if (is(kRemoveCommand) || is(kEditCommand)) {
         if (app)
             app->mEditEmployeeMenu();
         SetShowExisting();
         return true;
     }
-    if (is(kImport)) {
+    if (is(kImportCommand)) {
         if (app)
             app->mMergeFiles();
         Update();
@@ -109,12 +126,13 @@ bool EmployeeChanger::ChangedCheckHeaders() {
 }
 
 void EmployeeChanger::ChangedCheckBody() {
-    App* app = App::instance();
-    const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetEmployeeByName(currentText()) : nullptr;
+    const auto member = MemberAt(currentIndex());
     if (!member) {
         Debug::Msg(QStringLiteral("Selected nil project on employee menu: ") + currentText());
         return;
     }
+    mShown = member;
+    mShownCommand = kNoCommand;
     Updater->RemoveDataAll();
     Updater->AddData(member);
     Broadcast();
@@ -130,21 +148,43 @@ void EmployeeChanger::Broadcast() {
 bool EmployeeChanger::SetPopupToThis(const QString& text) {
     if (text.isEmpty())
         return false;
-    DontChange = true;
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
-            setCurrentIndex(i);
-            DontChange = false;
-            CurrentSelection = itemText(i);
-            return true;
-        }
+    for (int i = 0; i < count(); ++i)
+        if (MemberAt(i) && itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return SetPopupToThis(MemberAt(i));
+    return false;
+}
+
+bool EmployeeChanger::SetPopupToThis(const std::shared_ptr<cEmployee>& member) {
+    for (int i = 0; member && i < count(); ++i) {
+        if (MemberAt(i) != member)
+            continue;
+        DontChange = true;
+        setCurrentIndex(i);
+        DontChange = false;
+        CurrentSelection = itemText(i);
+        mShown = member;
+        mShownCommand = kNoCommand;
+        return true;
     }
-    DontChange = false;
+    return false;
+}
+
+bool EmployeeChanger::SetPopupToCommand(int command) {
+    for (int i = 0; i < count(); ++i) {
+        if (CommandAt(i) != command)
+            continue;
+        DontChange = true;
+        setCurrentIndex(i);
+        DontChange = false;
+        CurrentSelection = itemText(i);
+        mShownCommand = command;
+        return true;
+    }
     return false;
 }
 
 void EmployeeChanger::SetShowAll(bool post) {
-    if (!SetPopupToThis(kAll)) {
+    if (!SetPopupToCommand(kAllCommand)) {
         Debug::Warning(QStringLiteral("EmployeeChanger.SetShowAll failed to set to All Projects"), 3);
         return;
     }
@@ -155,7 +195,8 @@ void EmployeeChanger::SetShowAll(bool post) {
 
 void EmployeeChanger::SetShowExisting() {
     try {
-        if (SetPopupToThis(CurrentSelection))
+        if (mShownCommand != kNoCommand ? SetPopupToCommand(mShownCommand)
+                                        : (mShown ? SetPopupToThis(mShown) : SetPopupToThis(CurrentSelection)))
             return;
         App* app = App::instance();
         if (app && app->Prefs && SetPopupToThis(app->Prefs->GetUserName()))
@@ -167,7 +208,7 @@ void EmployeeChanger::SetShowExisting() {
 }
 
 void EmployeeChanger::SetShowMultiple() {
-    if (SetPopupToThis(kMultiple))
+    if (SetPopupToCommand(kMultipleCommand))
         SetShowExisting();
     else
         Debug::Warning(QStringLiteral("ProjectsEmployeerep.SetShowMultiple failed to set to All Projects"), 3);
@@ -184,7 +225,7 @@ bool EmployeeChanger::ReceiveBC(const QVariant& value) {
     } else if (message->Action == Updater::kRefresh) {
         Update();
     } else if (message->Count() == 1) {
-        if (!SetPopupToThis(message->GetName(0)))
+        if (!SetPopupToThis(std::dynamic_pointer_cast<cEmployee>(message->DataList->front())))
             Debug::Warning(QStringLiteral("EmployeeChanger.ReceiveBC failed to set ") + message->GetName(0), 2);
     } else {
         SetShowMultiple();

@@ -8,6 +8,7 @@
 class Broadcaster;
 class FunctionListener;
 class UpdaterEmployees;
+class cEmployee;
 
 // The popup of a report window that narrows the report to team members: one
 // row per member of the team-member store, then "All Employees", "Multiple
@@ -15,7 +16,10 @@ class UpdaterEmployees;
 // Employees..." with the developer switch). A choice is delivered at once on
 // the window's selection bus as an UpdaterEmployees; a selection made
 // elsewhere on that bus shows in the popup without being posted again.
-// Texts of rows are compared ignoring letter case. Main thread only.
+// Every member's row carries that member and every command row its command:
+// a choice posts the row's own member, so two members of one name stay
+// apart and a member named like a command is a member. Looking a row up by
+// text compares ignoring letter case. Main thread only.
 class EmployeeChanger : public QComboBox {
     Q_OBJECT
 public:
@@ -24,6 +28,9 @@ public:
     static const QString kImport;    // "Import Employees..."
     static const QString kRemove;    // "Remove Employees..."
     static const QString kEdit;      // "Edit Employees..."
+    enum Command { kNoCommand = 0, kAllCommand, kMultipleCommand, kImportCommand, kRemoveCommand, kEditCommand };
+    static constexpr int kMemberRole = Qt::UserRole;
+    static constexpr int kCommandRole = Qt::UserRole + 1;
 
     explicit EmployeeChanger(QWidget* parent = nullptr);
     ~EmployeeChanger() override;
@@ -32,7 +39,13 @@ public:
     void SetShowAll(bool post);
     void SetShowExisting();
     void SetShowMultiple();
+    // Selects the first member row of that name; false when there is none.
     bool SetPopupToThis(const QString& text);
+    // Selects the row of this very member / the command's row.
+    bool SetPopupToThis(const std::shared_ptr<cEmployee>& member);
+    bool SetPopupToCommand(int command);
+    std::shared_ptr<cEmployee> MemberAt(int row) const;
+    int CommandAt(int row) const;
     // Rebuilds the rows from the store and shows the previous row again.
     void Update();
     // A post of the bus: true when it was a team-member selection.
@@ -51,10 +64,15 @@ Q_SIGNALS:
 private:
     void Event_Change();
     void AddHeaders();
+    void addCommandRow(const QString& text, int command);
     void Broadcast();
     bool ChangedCheckHeaders();
     void ChangedCheckBody();
 
+    // The member shown (CurrentSelection is its name), or the command row
+    // shown in its place: a rebuild shows it again.
+    std::shared_ptr<cEmployee> mShown;
+    int mShownCommand = kNoCommand;
     std::shared_ptr<Broadcaster> mBroadcaster;
     std::shared_ptr<FunctionListener> mListener;
 };

@@ -47,11 +47,11 @@ void EmployeePopup::AddSeperator(QMenu* menu) {
     menu->addSeparator()->setText(QStringLiteral("-"));
 }
 
-QStringList EmployeePopup::OfferedNames(const SessionArray& sessions) {
+std::vector<std::shared_ptr<cEmployee>> EmployeePopup::OfferedMembers(const SessionArray& sessions) {
     App* app = App::instance();
-    QStringList names;
+    std::vector<std::shared_ptr<cEmployee>> members;
     if (!app || !app->EmployeeKeeper)
-        return names;
+        return members;
     if (cloudSyncOn()) {
         const auto first = sessions.empty() ? nullptr : sessions.front();
         const auto project = first ? first->myProject() : nullptr;
@@ -61,7 +61,7 @@ QStringList EmployeePopup::OfferedNames(const SessionArray& sessions) {
             if (uid.isEmpty())
                 continue;
             if (const auto member = app->EmployeeKeeper->GetEmployeeByUID(uid))
-                names << member->GetName();
+                members.push_back(member);
             else
                 Debug::Msg(QStringLiteral("EmployeePopup.Constructor nil employeee for ID.  Likely new user invited "
                                           "who hasn't created an account  yet ") +
@@ -70,73 +70,105 @@ QStringList EmployeePopup::OfferedNames(const SessionArray& sessions) {
     } else {
         for (const auto& member : app->EmployeeKeeper->GetAllEmployees())
             if (member)
-                names << member->GetName();
+                members.push_back(member);
     }
     // Letter case aside first; names that differ only in it by their text.
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    std::stable_sort(members.begin(), members.end(),
+                     [](const std::shared_ptr<cEmployee>& x, const std::shared_ptr<cEmployee>& y) {
+                         const QString a = x->GetName();
+                         const QString b = y->GetName();
+                         const int folded = a.compare(b, Qt::CaseInsensitive);
+                         return folded != 0 ? folded < 0 : a < b;
+                     });
+    return members;
+}
+
+QStringList EmployeePopup::OfferedNames(const SessionArray& sessions) {
+    QStringList names;
+    for (const auto& member : OfferedMembers(sessions))
+        names << member->GetName();
     return names;
 }
 
 EmployeePopup::EmployeePopup(SessionArray& sessions, int x, int y) : mySessions(&sessions) {
-    QString chosen;
+    QMenu menu;
+    QAction* chosen = nullptr;
     try {
-        QMenu menu;
-        for (const QString& name : OfferedNames(sessions))
-            menu.addAction(name);
+        for (const auto& member : OfferedMembers(sessions))
+            menu.addAction(member->GetName())->setData(QVariant::fromValue(member));
         AddSeperator(&menu);
         if (cloudSyncOn())
-            menu.addAction(kAddTeamMember);
-        menu.addAction(kEditTeam);
+            menu.addAction(kAddTeamMember)->setData(int(Command::AddTeamMember));
+        menu.addAction(kEditTeam)->setData(int(Command::EditTeam));
         const int top = y - kMenuHeightOffset - 6;
-        if (runner()) {
-            chosen = runner()(menu, x, top);
-        } else if (QAction* picked = menu.exec(QPoint(x, top))) {
-            chosen = picked->isSeparator() ? QStringLiteral("-") : picked->text();
-        }
+        chosen = runner() ? runner()(menu, x, top) : menu.exec(QPoint(x, top));
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("EmployeePopup.Constructor"), 3, &e);
         return;
     }
-    if (!chosen.isEmpty() && chosen != QLatin1String("-"))
+    if (chosen && !chosen->isSeparator())
         MenuAction(chosen);
 }
 
-void EmployeePopup::MenuAction(const QString& text) {
+void EmployeePopup::MenuAction(QAction* chosen) {
+    if (!chosen)
+        return;
+    const QVariant tag = chosen->data();
+    if (const auto member = tag.value<std::shared_ptr<cEmployee>>()) {
+        Assign(member);
+        return;
+    }
+    if (tag.typeId() == QMetaType::Int)
+        RunCommand(Command(tag.toInt()));
+}
+
+void EmployeePopup::RunCommand(Command command) {
+    App* app = App::instance();
+    if (!app)
+        return;
+    SessionArray& sessions = *mySessions;
+    try {
+        if (command == Command::EditTeam) {
+            app->mEditEmployeeMenu();
+            return;
+        }
+        if (command == Command::AddTeamMember) {
+            const auto first = sessions.empty() ? nullptr : sessions.front();
+            const auto project = first ? first->myProject() : nullptr;
+            if (!project)
+                return;
+            WindowMakers::Request request;
+            request.project = project;
+            if (QWidget* editor = WindowMakers::Make(WindowMakers::kNewProjectDialog, request)) {
+                QPointer<QWidget> guard(editor);
+                editor->show();
+                // The editor saves the project and opens its team window.
+                if (guard && editor->metaObject()->indexOfMethod("EditTeam()") >= 0)
+                    QMetaObject::invokeMethod(editor, "EditTeam");
+            }
+        }
+    } catch (const std::exception& e) {
+        UserDialogs::instance().Beep();
+        Debug::Warning(QStringLiteral("EmployeePopup.MenuAction"), 3, &e);
+    }
+}
+
+void EmployeePopup::Assign(const std::shared_ptr<cEmployee>& member) {
     App* app = App::instance();
     if (!app || !app->EmployeeKeeper)
         return;
     SessionArray& sessions = *mySessions;
     try {
-        if (text.compare(kEditTeam, Qt::CaseInsensitive) == 0) {
-            app->mEditEmployeeMenu();
-            return;
-        }
-        if (text.compare(kAddTeamMember, Qt::CaseInsensitive) == 0) {
-            const auto first = sessions.empty() ? nullptr : sessions.front();
-            const auto project = first ? first->myProject() : nullptr;
-            if (project) {
-                WindowMakers::Request request;
-                request.project = project;
-                if (QWidget* editor = WindowMakers::Make(WindowMakers::kNewProjectDialog, request)) {
-                    QPointer<QWidget> guard(editor);
-                    editor->show();
-                    // The editor saves the project and opens its team window.
-                    if (guard && editor->metaObject()->indexOfMethod("EditTeam()") >= 0)
-                        QMetaObject::invokeMethod(editor, "EditTeam");
-                }
-                return;
-            }
-        }
-        const auto member = app->EmployeeKeeper->GetEmployeeByName(text);
-        if (!member) {
+        // The item carries its member; one removed from the store while the
+        // menu was open is not assigned.
+        if (!member || app->EmployeeKeeper->GetEmployeeByUID(member->GetUID()) != member) {
             UserDialogs::instance().Beep();
-            Debug::Warning(QStringLiteral("Menu item ") + text + QStringLiteral(" does not correspond to an actual employee."),
+            Debug::Warning(QStringLiteral("Menu item ") + (member ? member->GetName() : QString()) +
+                               QStringLiteral(" does not correspond to an actual employee."),
                            3);
             return;
         }
+        const QString name = member->GetName();
         if (sessions.size() > 11)
             app->Freeze = true;
         bool refusalShown = false;
@@ -146,29 +178,20 @@ void EmployeePopup::MenuAction(const QString& text) {
             const auto project = session->myProject();
             if (!project)
                 throw NilObjectException(QStringLiteral("a session without a project"));
-            if (project->Group_id() == 0) {
+            if (project->Group_id() == 0 || member == app->EmployeeKeeper->GetCurrentEmployee()) {
                 session->SetEmployee(member);
-                continue;
-            }
-            const auto again = app->EmployeeKeeper->GetEmployeeByName(text);
-            if (!again) {
-                Debug::Warning(QStringLiteral("EmployeePopup.MenuAction nil Employee"), 3);
-                continue;
-            }
-            if (again == app->EmployeeKeeper->GetCurrentEmployee()) {
-                session->SetEmployee(again);
                 continue;
             }
             const QStringList invited =
                 app->Dravik ? app->Dravik->GetEmployeesForGroupID(project->Group_id()) : QStringList{};
-            if (invited.contains(again->GetUID())) {
-                session->SetEmployee(again);
+            if (invited.contains(member->GetUID())) {
+                session->SetEmployee(member);
                 continue;
             }
             if (!refusalShown) {
                 refusalShown = true;
                 UserDialogs::instance().Message(
-                    QStringLiteral("Could not assign ") + text +
+                    QStringLiteral("Could not assign ") + name +
                     QStringLiteral(" to the session because they haven't been invited to the session's project.  "
                                    "Use Edit->Projects to edit the project and extend an invite first."));
             }

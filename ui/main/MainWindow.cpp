@@ -263,7 +263,7 @@ void MainWindow::Init2of2(int mode, int segment) {
         ->Init(ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing")), mUIState);
     StartBut()->Init(mUIState);
     IdlePanel()->Init(mUIState, this);
-    MainProjectsMenu()->Init(this, true, CurrentProject ? CurrentProject->GetName() : QString());
+    MainProjectsMenu()->Init(this, true, CurrentProject);
     ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"))->Init(true);
     tDate()->Init(mUIState, ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph);
     ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->Init(mUIState);
@@ -337,7 +337,7 @@ void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
         if (project == CurrentProject)
             return;
         if (mCurrentSession && (mCurrentSession->IsTiming() || mCurrentSession->IsPaused()) &&
-            MainProjectsMenu()->Text() != project->GetName())
+            MainProjectsMenu()->SelectedProject() != project)
             return;
         CurrentProject = project;
         if (mCurrentSession && mCurrentSession->Deleted())

@@ -137,7 +137,7 @@ void NewTimerContainer::Init() {
     if (!none)
         throw NilObjectException(QStringLiteral("NewTimerContainer.Init no \"No Project\""));
     TheSession = none->CreateInvisibleEmptySession();
-    MainProjectsMenu->Init(this, true, none->Name());
+    MainProjectsMenu->Init(this, true, none);
     MainCategoryMenu->Init(true);
 }
 

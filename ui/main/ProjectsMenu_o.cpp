@@ -95,6 +95,15 @@ void ProjectsMenu_o::Init(ProjectMenuResponder* responder, bool showExtras, cons
     Update();
 }
 
+void ProjectsMenu_o::Init(ProjectMenuResponder* responder, bool showExtras,
+                          const std::shared_ptr<Project>& project) {
+    ShowExtras = showExtras;
+    SetResponder(responder);
+    if (project)
+        SetCurrent(project);
+    Init(responder, showExtras, QString());
+}
+
 void ProjectsMenu_o::SetResponder(ProjectMenuResponder* responder) {
     mResponder = responder;
 }
@@ -102,7 +111,20 @@ void ProjectsMenu_o::SetResponder(ProjectMenuResponder* responder) {
 void ProjectsMenu_o::SetCurrent(const QString& name, bool) {
     if (sameText(name, CurrentSelection))
         return;
+    // A name alone shows the first row of that name.
+    mShown.reset();
+    mShownCommand = kNoCommand;
     CurrentSelection = name;
+    ShowMultiple = false;
+    Update();
+}
+
+void ProjectsMenu_o::SetCurrent(const std::shared_ptr<Project>& project) {
+    if (!project || (project == mShown && sameText(project->GetName(), CurrentSelection)))
+        return;
+    mShown = project;
+    mShownCommand = kNoCommand;
+    CurrentSelection = project->GetName();
     ShowMultiple = false;
     Update();
 }
@@ -120,7 +142,7 @@ void ProjectsMenu_o::SetSession(const std::shared_ptr<Session>& session) {
         const auto project = mSession->myProject();
         if (!project)
             throw NilObjectException(QStringLiteral("session without a project"));
-        SetCurrent(project->GetName(), false);
+        SetCurrent(project);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectsMenu_o.SetSession"), 3, &e);
     }
@@ -155,10 +177,14 @@ void ProjectsMenu_o::Update() {
         const uint64_t mark = store ? store->MenuMark() : 0;
         bool sameMenu = rowsKept && mark != 0 && mark == mMadeMark;
         QStringList menu;
+        ProjectKeeper_o::ProjectList projects;
         if (!sameMenu) {
             if (store)
-                store->GetMenu(menu);
-            sameMenu = rowsKept && menu == mMadeMenu;
+                store->GetMenu(menu, projects);
+            else
+                projects.assign(size_t(menu.size()), nullptr);
+            // The same names may stand for other projects now.
+            sameMenu = rowsKept && menu == mMadeMenu && projects == mMadeProjects;
         }
         // Set before the rows go: emptying the popup changes its selection.
         DontChange = true;
@@ -184,16 +210,27 @@ void ProjectsMenu_o::Update() {
                 return item;
             };
             if (ShowMultiple) {
-                rows << new QStandardItem(kMultiple) << separator();
+                auto* multiple = new QStandardItem(kMultiple);
+                multiple->setData(int(kMultipleCommand), kCommandRole);
+                rows << multiple << separator();
             }
-            for (qsizetype i = 1; i < menu.size(); ++i)
-                rows << (menu[i] == kDivider ? separator() : new QStandardItem(menu[i]));
+            for (qsizetype i = 1; i < menu.size(); ++i) {
+                const auto& project = projects[size_t(i)];
+                if (!project && menu[i] == kDivider) {
+                    rows << separator();
+                    continue;
+                }
+                auto* item = new QStandardItem(menu[i]);
+                item->setData(QVariant::fromValue(project), kProjectRole);
+                rows << item;
+            }
             auto* items = qobject_cast<QStandardItemModel*>(model());
             if (items)
                 items->invisibleRootItem()->appendRows(rows);
             else
                 qDeleteAll(rows);
             mMadeMenu = items ? menu : QStringList();
+            mMadeProjects = items ? std::move(projects) : ProjectKeeper_o::ProjectList();
             mMadeMultiple = ShowMultiple && items;
             ++mMadeCount;
         }
@@ -248,25 +285,62 @@ int ProjectsMenu_o::findRow(const QString& text) {
     return -1;
 }
 
+int ProjectsMenu_o::findRow(const std::shared_ptr<Project>& project) {
+    if (!project)
+        return -1;
+    const int rows = count();
+    int madeEnd = 0;
+    if (rowsRemembered()) {
+        const int head = mMadeMultiple ? 2 : 0;
+        madeEnd = std::min<int>(rows, head + int(std::max<size_t>(mMadeProjects.size(), 1) - 1));
+        for (int i = head; i < madeEnd; ++i)
+            if (mMadeProjects[size_t(i - head + 1)] == project)
+                return i;
+    }
+    for (int i = madeEnd; i < rows; ++i)
+        if (ProjectAt(i) == project)
+            return i;
+    return -1;
+}
+
+std::shared_ptr<Project> ProjectsMenu_o::ProjectAt(int row) const {
+    if (row < 0 || row >= count())
+        return nullptr;
+    return itemData(row, kProjectRole).value<std::shared_ptr<Project>>();
+}
+
+int ProjectsMenu_o::CommandAt(int row) const {
+    if (row < 0 || row >= count())
+        return kNoCommand;
+    return itemData(row, kCommandRole).toInt();
+}
+
+void ProjectsMenu_o::addCommandRow(const QString& text, int command) {
+    addItem(text);
+    setItemData(count() - 1, command, kCommandRole);
+}
+
 void ProjectsMenu_o::AddExtras() {
     if (!ShowExtras)
         return;
     QStringList extras;
+    ProjectKeeper_o::ProjectList projects;
     if (ProjectKeeper_o* store = projectStore())
-        store->GetExtrasMenu(extras);
+        store->GetExtrasMenu(extras, projects);
     for (qsizetype i = 1; i < extras.size(); ++i) {
-        if (extras[i] == kDivider)
+        const auto& project = projects[size_t(i)];
+        if (!project && extras[i] == kDivider)
             insertSeparator(count());
         else
-            addItem(extras[i]);
+            addItem(extras[i], QVariant::fromValue(project));
     }
 }
 
 void ProjectsMenu_o::AddHeaders() {
     try {
         insertSeparator(count());
-        addItem(kNewProject);
-        addItem(kEditMenu);
+        addCommandRow(kNewProject, kNewCommand);
+        addCommandRow(kEditMenu, kEditCommand);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectsMenu_o.AddHeaders"), 3, &e);
     }
@@ -275,23 +349,27 @@ void ProjectsMenu_o::AddHeaders() {
 void ProjectsMenu_o::SetShowExisting() {
     try {
         if (ShowMultiple) {
-            if (SetPopupToThis(kMultiple))
+            if (SetPopupToCommand(kMultipleCommand))
                 return;
             Debug::Warning(QStringLiteral("ProjectsMenu_o.SetShowExisting set Show Multiple failed"), 3);
         }
-        if (SetPopupToThis(CurrentSelection))
+        if (mShownCommand != kNoCommand && SetPopupToCommand(mShownCommand))
+            return;
+        // The shown project by its row; a selection given by name alone by
+        // the first row of that name.
+        if (mShown ? SetPopupToThis(mShown) : SetPopupToThis(CurrentSelection))
             return;
         if (mSession) {
             const auto project = mSession->myProject();
             if (!project)
                 throw NilObjectException(QStringLiteral("bound session without a project"));
-            if (SetPopupToThis(project->GetName()))
+            if (SetPopupToThis(project))
                 return;
         }
         App* app = App::instance();
         const auto fallback = app && app->Prefs ? app->Prefs->GetDefaultProject() : nullptr;
         if (fallback)
-            SetCurrent(fallback->GetName(), false);
+            SetCurrent(fallback);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectsMenu_o.SetShowExisting"), 3, &e);
     }
@@ -309,11 +387,54 @@ bool ProjectsMenu_o::SetPopupToThis(const QString& text) {
         if (match < 0)
             return false;
         CurrentSelection = itemText(match);
+        if (auto project = ProjectAt(match)) {
+            mShown = std::move(project);
+            mShownCommand = kNoCommand;
+        }
         return true;
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("ProjectsMenu_o.SetPopupToThis failed"), 3);
         return false;
     }
+}
+
+bool ProjectsMenu_o::SetPopupToThis(const std::shared_ptr<Project>& project) {
+    const int row = findRow(project);
+    const bool wasGuarded = DontChange;
+    DontChange = true;
+    // As the look-up by text: a miss leaves the last row selected.
+    setCurrentIndex(row >= 0 ? row : count() - 1);
+    DontChange = wasGuarded;
+    if (row < 0)
+        return false;
+    CurrentSelection = itemText(row);
+    mShown = project;
+    mShownCommand = kNoCommand;
+    return true;
+}
+
+bool ProjectsMenu_o::SetPopupToCommand(int command) {
+    // Command rows stand before and after the project rows.
+    const int rows = count();
+    const int head = rowsRemembered() && mMadeMultiple ? 2 : 0;
+    const int madeEnd =
+        rowsRemembered() ? std::min<int>(rows, head + int(std::max<size_t>(mMadeProjects.size(), 1) - 1)) : 0;
+    int found = -1;
+    for (int i = 0; i < std::min(head, rows) && found < 0; ++i)
+        if (CommandAt(i) == command)
+            found = i;
+    for (int i = std::max(madeEnd, head); i < rows && found < 0; ++i)
+        if (CommandAt(i) == command)
+            found = i;
+    if (found < 0)
+        return false;
+    const bool wasGuarded = DontChange;
+    DontChange = true;
+    setCurrentIndex(found);
+    DontChange = wasGuarded;
+    CurrentSelection = itemText(found);
+    mShownCommand = command;
+    return true;
 }
 
 void ProjectsMenu_o::Event_Change() {
@@ -322,12 +443,18 @@ void ProjectsMenu_o::Event_Change() {
     if (ChangedCheckHeaders())
         return;
     CurrentSelection = currentText();
+    // The project chosen is the one shown from now on, whatever a derived
+    // popup does with it.
+    if (auto project = SelectedProject()) {
+        mShown = std::move(project);
+        mShownCommand = kNoCommand;
+    }
     ChangedCheckBody();
 }
 
 bool ProjectsMenu_o::ChangedCheckHeaders() {
-    const QString text = currentText();
-    if (sameText(text, kNewProject)) {
+    const int command = CommandAt(currentIndex());
+    if (command == kNewCommand) {
         QPointer<ProjectsMenu_o> self(this);
         WindowMakers::Request request;
         request.responder = mResponder;
@@ -347,7 +474,7 @@ bool ProjectsMenu_o::ChangedCheckHeaders() {
         if (!self)
             return true;
         if (created && !created->Deleted()) {
-            SetCurrent(created->GetName(), false);
+            SetCurrent(created);
             if (mSession)
                 mSession->SetProject(created, true);
         } else {
@@ -355,7 +482,7 @@ bool ProjectsMenu_o::ChangedCheckHeaders() {
         }
         return true;
     }
-    if (sameText(text, kEditMenu)) {
+    if (command == kEditCommand) {
         QPointer<ProjectsMenu_o> self(this);
         if (App* app = App::instance())
             app->mEditProjectMenu();
@@ -369,12 +496,13 @@ bool ProjectsMenu_o::ChangedCheckHeaders() {
 void ProjectsMenu_o::ChangedCheckBody() {
     try {
         CurrentSelection = currentText();
-        ProjectKeeper_o* store = projectStore();
-        const auto project = store ? store->FindProject(CurrentSelection, false) : nullptr;
+        const auto project = SelectedProject();
         if (!project) {
             Debug::Msg(QStringLiteral("No project found in ProjectsMenu_o.changedCheckBody"));
             return;
         }
+        mShown = project;
+        mShownCommand = kNoCommand;
         if (ShowMultiple) {
             ShowMultiple = false;
             Update();
@@ -398,7 +526,8 @@ bool ProjectsMenu_o::ReceiveBC(const QVariant& value) {
     try {
         if (auto store = value.value<std::shared_ptr<ProjectKeeper_o>>()) {
             Update();
-            if (currentIndex() >= 0 && !sameText(currentText(), CurrentSelection))
+            // The shown project has gone and the popup fell back on another.
+            if (const auto selected = SelectedProject(); selected && selected != mShown)
                 ChangedCheckBody();
             return true;
         }
@@ -410,7 +539,7 @@ bool ProjectsMenu_o::ReceiveBC(const QVariant& value) {
             const auto project = session->myProject();
             if (!project)
                 throw NilObjectException(QStringLiteral("session without a project"));
-            SetCurrent(project->GetName(), false);
+            SetCurrent(project);
             return true;
         }
         Debug::Warning(QStringLiteral("ProjectsMenu_o.ReceiveBC wrong data type"), 3);
@@ -436,8 +565,11 @@ void ProjectsMenu_o::Event_Close() {
 }
 
 bool ProjectsMenu_o::Choose(const QString& text) {
-    const int row = findRow(text);
-    if (row < 0)
+    return Choose(findRow(text));
+}
+
+bool ProjectsMenu_o::Choose(int row) {
+    if (row < 0 || row >= count())
         return false;
     const bool wasGuarded = DontChange;
     DontChange = true;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Project;
 class ProjectMenuResponder;
@@ -19,17 +20,24 @@ class Session;
 // it. A project the user chooses goes to the responder; bound to a session,
 // the popup shows that session's project; it follows the project store.
 //
-// Rows are recognised by their text, compared without regard to letter
-// case. The user's choice arrives as the combo box's activation; a selection
-// made by code counts as a choice only while DontChange is clear (the popup
-// sets it around its own rebuilding and selecting). Main thread only; works
-// without being shown.
+// Every project row carries its project and every command row its command,
+// set where the row is made: a choice acts on the row's own project (two
+// projects of one name stay apart) and a project named like a command row is
+// still a project. Looking a row up by text (SetPopupToThis, Choose) compares
+// without regard to letter case. The user's choice arrives as the combo box's
+// activation; a selection made by code counts as a choice only while
+// DontChange is clear (the popup sets it around its own rebuilding and
+// selecting). Main thread only; works without being shown.
 class ProjectsMenu_o : public QComboBox {
     Q_OBJECT
 public:
     static const QString kMultiple;    // "Multiple Projects..."
     static const QString kNewProject;  // "New Project..."
     static const QString kEditMenu;    // "Edit Menu..."
+    // What a row carries: its project (Qt::UserRole) or its command.
+    enum Command { kNoCommand = 0, kMultipleCommand, kNewCommand, kEditCommand, kAllCommand };
+    static constexpr int kProjectRole = Qt::UserRole;
+    static constexpr int kCommandRole = Qt::UserRole + 1;
 
     explicit ProjectsMenu_o(QWidget* parent = nullptr);
     ~ProjectsMenu_o() override;
@@ -37,11 +45,15 @@ public:
     // Sets the responder and whether extras show, selects the named project
     // (when given), follows the project store and builds the rows.
     void Init(ProjectMenuResponder* responder, bool showExtras, const QString& projectName);
+    void Init(ProjectMenuResponder* responder, bool showExtras, const std::shared_ptr<Project>& project);
     void SetResponder(ProjectMenuResponder* responder);
     // Selects the named project: a new name (letter case aside) becomes the
     // selection, clears ShowMultiple and rebuilds; the same name does nothing.
     // The flag has no effect.
     void SetCurrent(const QString& name, bool flag = false);
+    // Selects this very project: another one than shown becomes the
+    // selection, clears ShowMultiple and rebuilds.
+    void SetCurrent(const std::shared_ptr<Project>& project);
     // Binds the popup to the session (follows it and shows its project), or
     // unbinds it (none), keeping the shown project.
     void SetSession(const std::shared_ptr<Session>& session);
@@ -50,10 +62,21 @@ public:
     // Selects the first row with that text; on no match the last row stays
     // selected and the answer is false. Never counts as a choice.
     bool SetPopupToThis(const QString& text);
+    // Selects the row of this very project; false when it has none.
+    bool SetPopupToThis(const std::shared_ptr<Project>& project);
+    // Selects the first row of the command; false when there is none.
+    bool SetPopupToCommand(int command);
     // Selects the row to show after a rebuild: "Multiple Projects..." when
-    // ShowMultiple, else the selection, else the bound session's project,
-    // else the default project.
+    // ShowMultiple, else the shown project, else the bound session's
+    // project, else the default project.
     void SetShowExisting();
+
+    // The row's project (none for a command or separator) and command.
+    std::shared_ptr<Project> ProjectAt(int row) const;
+    int CommandAt(int row) const;
+    std::shared_ptr<Project> SelectedProject() const { return ProjectAt(currentIndex()); }
+    // The project the popup shows (set by SetCurrent and each choice).
+    std::shared_ptr<Project> Shown() const { return mShown; }
 
     virtual void AddExtras();
     virtual void AddHeaders();
@@ -77,6 +100,8 @@ public:
     // Chooses the row of that text as the user does (tests and hosts that
     // drive the popup); false when no row has it.
     bool Choose(const QString& text);
+    // Chooses the row as the user does; false for no row.
+    bool Choose(int row);
     QString Text() const { return currentText(); }
 
     QString CurrentSelection;
@@ -95,18 +120,26 @@ protected:
     // The user's choice (or a selection by code while DontChange is clear).
     void Event_Change();
     const std::shared_ptr<FunctionListener>& Listener() const { return mListener; }
+    // Adds a command row at the end.
+    void addCommandRow(const QString& text, int command);
 
 private:
     void indexChanged(int index);
     void activatedRow(int index);
     // The first row whose text matches (letter case ignored), or -1.
     int findRow(const QString& text);
+    // The row of this very project, or -1.
+    int findRow(const std::shared_ptr<Project>& project);
     // Counts the changes of the rows made since the popup last built them.
     void watchRows();
     bool rowsRemembered() const { return mRowsMadeAt == mRowChanges && mWatched == model(); }
 
     ProjectMenuResponder* mResponder = nullptr;
     std::shared_ptr<Session> mSession;
+    std::shared_ptr<Project> mShown;
+    // The command row shown in place of a project ("All Projects" say), 0
+    // while a project is shown: a rebuild shows it again.
+    int mShownCommand = kNoCommand;
     bool mKilled = false;
     bool mOnStoreBus = false;
     // Set while a change of the selection was handled and its activation
@@ -122,6 +155,8 @@ private:
     // unchanged menu keeps the project rows instead of making them again, and
     // looking a text up reads the menu instead of every row's data.
     QStringList mMadeMenu;
+    // The project of each entry of mMadeMenu (nullptr at a divider).
+    std::vector<std::shared_ptr<Project>> mMadeProjects;
     bool mMadeMultiple = false;
     // The store's mark (ProjectKeeper_o::MenuMark) when mMadeMenu was read
     // or last found the same: while it stands, the menu is not read again.

@@ -31,6 +31,13 @@
 #include <cmath>
 
 namespace {
+// The row of the popup that carries this very project, or -1.
+int rowOfProject(const QComboBox& popup, const std::shared_ptr<Project>& project) {
+    for (int row = 0; project && row < popup.count(); ++row)
+        if (popup.itemData(row).value<std::shared_ptr<Project>>() == project)
+            return row;
+    return -1;
+}
 
 const QColor kGreen(0x41, 0xAE, 0x8B);
 const QColor kPlaceholderGrey(0x50, 0x50, 0x50);
@@ -213,11 +220,11 @@ void Away_win::createControls() {
     connect(SubtractRadio, &QRadioButton::toggled, this, &Away_win::subtractChosen);
     connect(PutRadio, &QRadioButton::toggled, this, &Away_win::putChosen);
     connect(Timer1, &QTimer::timeout, this, &Away_win::Timer1_Action);
+    // Each row carries its project: the one chosen is the row's own, also
+    // when another project has its name.
     connect(ProjectPop, &QComboBox::activated, this, [this](int row) {
-        App* app = App::instance();
-        if (!app || !app->ProjectKeeper || row < 0)
-            return;
-        SetCurrentProject(app->ProjectKeeper->FindProject(ProjectPop->itemText(row), false));
+        if (row >= 0)
+            SetCurrentProject(ProjectPop->itemData(row).value<std::shared_ptr<Project>>());
     });
     // The comment field's placeholder goes at its first focus.
     Comment_f->installEventFilter(this);
@@ -242,12 +249,12 @@ void Away_win::Event_Open() {
     if (app && app->ProjectKeeper) {
         ProjectPop->clear();
         for (const auto& project : app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder())
-            ProjectPop->addItem(project->Name());
+            ProjectPop->addItem(project->Name(), QVariant::fromValue(project));
         std::shared_ptr<Project> offer = app->ProjectKeeper->FindProjectByUID(app->Prefs->AwayWindowLastMoveToProjectGUID);
         if (!offer)
             offer = app->Prefs->GetDefaultProject();
         if (offer) {
-            ProjectPop->setCurrentIndex(ProjectPop->findText(offer->Name(), Qt::MatchFixedString));
+            ProjectPop->setCurrentIndex(rowOfProject(*ProjectPop, offer));
             if (auto category = offer->DefaultCategory())
                 CatChanger->SetCurrent(category);
         }
@@ -323,7 +330,7 @@ void Away_win::putChosen(bool checked) {
 void Away_win::SetCurrentProject(const std::shared_ptr<Project>& project) {
     if (!project || project == InsteadProject)
         return;
-    const int row = ProjectPop->findText(project->Name(), Qt::MatchFixedString);
+    const int row = rowOfProject(*ProjectPop, project);
     if (row >= 0 && row != ProjectPop->currentIndex())
         ProjectPop->setCurrentIndex(row);
     InsteadProject = project;
@@ -363,8 +370,8 @@ void Away_win::OK_Action() {
         // loses anything, so a failure leaves it whole and a second OK
         // cannot take the minutes twice.
         const QString name = ProjectPop->currentText();
-        const auto project = app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name, false) : nullptr;
-        if (!project) {
+        const auto project = ProjectPop->currentData().value<std::shared_ptr<Project>>();
+        if (!project || project->Deleted()) {
             Debug::Warning(QStringLiteral("Away_win.OK.Action couldn't find project ") + name, 3);
             UserDialogs::instance().Beep();
             return;

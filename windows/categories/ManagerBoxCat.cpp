@@ -169,3 +169,17 @@ void ManagerBoxCat_old::Populate() {
         Debug::WarningFor(QStringLiteral("ManagerBoxCat_old.Populate"), 3, std::current_exception());
     }
 }
+
+void ManagerBoxCat::Unarchived(const std::shared_ptr<Category>& cat) {
+    if (!cat || !Window || !Window->CatBox || !Window->ArchiveBox)
+        return;
+    ManagerBoxCat* archive = Window->ArchiveBox;
+    ManagerBoxCat* active = Window->CatBox;
+    for (int i = archive->RowCount() - 1; i >= 0; --i)
+        if (archive->CategoryAt(i) == cat)
+            archive->RemoveRow(i);
+    for (int i = 0; i < active->RowCount(); ++i)
+        if (active->CategoryAt(i) == cat)
+            return;
+    active->InsertCurrent(cat, false);
+}

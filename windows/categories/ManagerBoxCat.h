@@ -25,6 +25,9 @@ public:
     void EditCategory();
     // Each category's divider flag from whether a divider row follows it.
     void SaveDividers();
+    // The category's row leaves the archived list for the active one (at
+    // the selected row there), so the manager's OK keeps it shown.
+    void Unarchived(const std::shared_ptr<Category>& cat) override;
 
     QPointer<CategoryManager_w> Window;
 };

@@ -192,6 +192,8 @@ bool NewCategoryDialog::CreateCategory() {
             if (answer != UserDialogs::Answer::Ok)
                 return false;
             existing->SetArchived(false);
+            if (CatMaker* chooser = Creator())
+                chooser->Unarchived(existing);
             return true;
         }
         ask.Message(QStringLiteral("You already have a category called ") + name + QStringLiteral("."));

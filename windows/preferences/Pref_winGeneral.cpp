@@ -133,7 +133,7 @@ void Pref_win::DefaultProjPop_Open() {
         // No project at all gives no default: nothing is selected, and that
         // is no fault.
         if (auto project = prefs().GetDefaultProject())
-            DefaultProjPop->SetCurrent(project->Name(), true);
+            DefaultProjPop->SetCurrent(project);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Pref_win.DefaultProjPop.Open"), 3, std::current_exception());
@@ -145,7 +145,7 @@ void Pref_win::SetCurrentProject(const std::shared_ptr<Project>& project) {
         throw NilObjectException(QStringLiteral("Pref_win.SetCurrentProject"));
     Debug::Msg(QStringLiteral("Current project set to ") + project->Name());
     DefaultProjPop->Update();
-    DefaultProjPop->SetCurrent(project->Name(), true);
+    DefaultProjPop->SetCurrent(project);
     prefs().SetDefaultProject(project);
 }
 

@@ -146,9 +146,10 @@ void Pref_win::AskUserAboutRounding() {
                 exemptShown = true;
                 break;
             }
-        if (exemptShown &&
-            UserDialogs::instance().Box(kRoundQuestion, UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo) ==
-                UserDialogs::Answer::Yes) {
+        // Yes changes the durations and amounts of every hand-entered
+        // session at once, with no undo: a careless Return must not.
+        if (exemptShown && UserDialogs::instance().Box(kRoundQuestion, UserDialogs::Icon::Question,
+                                                       UserDialogs::Buttons::YesNoDefaultNo) == UserDialogs::Answer::Yes) {
             for (const auto& s : sessions) {
                 if (!s)
                     continue;

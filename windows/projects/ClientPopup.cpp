@@ -67,6 +67,15 @@ void ClientPopup::SetPopupToThis(const QString& name) {
     }
 }
 
+void ClientPopup::SetPopupToThis(const std::shared_ptr<Client>& client) {
+    for (int i = 0; client && i < count(); ++i) {
+        if (RowTag(i) == client) {
+            select(i);
+            return;
+        }
+    }
+}
+
 std::shared_ptr<Client> ClientPopup::RowTag(int row) const {
     if (row < 0 || row >= count())
         return nullptr;
@@ -96,7 +105,7 @@ void ClientPopup::rowChosen(int row) {
         delete editor;
         if (made) {
             Update();
-            SetPopupToThis(made->Name());
+            SetPopupToThis(made);
         } else {
             select(0);
         }

@@ -32,6 +32,9 @@ public:
     // Selects the first row of that text; an empty name or no such row
     // leaves the selection.
     void SetPopupToThis(const QString& name);
+    // Selects the row of this very client (another of its name stays
+    // unselected); no such row leaves the selection.
+    void SetPopupToThis(const std::shared_ptr<Client>& client);
     // The client of a row; none for "None", separators and commands.
     std::shared_ptr<Client> RowTag(int row) const;
 

@@ -547,8 +547,10 @@ void ManagerBox::Delete() {
                            word + kEOL + kEOL + QStringLiteral("This will also delete all sessions in this project.") +
                            kEOL;
             }
+            // A permanent deletion of projects and their sessions: No is
+            // what a careless Return answers.
             if (!question.isEmpty() &&
-                UserDialogs::instance().Box(question, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNo) !=
+                UserDialogs::instance().Box(question, UserDialogs::Icon::Stop, UserDialogs::Buttons::YesNoDefaultNo) !=
                     Answer::Yes)
                 return;
         } else {
@@ -634,14 +636,9 @@ void ManagerBox::MergeSelected() {
         }
         const QString question = QStringLiteral("Merge Selected Projects?") + kEOL + kEOL +
                                  QStringLiteral("All sessions will be moved into ") + keep->GetName();
-        // A merge that deletes a shared project deletes it from every team
-        // member's device, as a shared delete does: No is the safe answer.
-        const bool deletesShared =
-            std::any_of(projects.begin(), projects.end(), [&keep](const std::shared_ptr<Project>& p) {
-                return p != keep && p->IsShared();
-            });
-        const auto buttons = deletesShared ? UserDialogs::Buttons::YesNoDefaultNo : UserDialogs::Buttons::YesNo;
-        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Caution, buttons) != Answer::Yes)
+        // A merge deletes the other projects and cannot be undone.
+        if (UserDialogs::instance().Box(question, UserDialogs::Icon::Caution, UserDialogs::Buttons::YesNoDefaultNo) !=
+            Answer::Yes)
             return;
         for (const auto& p : projects) {
             if (p == keep)

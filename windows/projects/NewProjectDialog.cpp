@@ -319,7 +319,7 @@ void NewProjectDialog::Event_OpenDialog() {
             theColorPicker->MyColor = QColor::fromRgb(p->IconColor());
             if (p->AllowedToSeeMoney) {
                 if (p->Client())
-                    ClientPop->SetPopupToThis(p->Client()->Name());
+                    ClientPop->SetPopupToThis(p->Client());
                 else
                     ClientPop->setCurrentIndex(0);
             } else {
@@ -356,7 +356,7 @@ void NewProjectDialog::Event_OpenDialog() {
                 pmKind->setToolTip(tip);
             }
             if (auto cat = p->DefaultCategory())
-                CatPop->SetCurrent(cat->Name());
+                CatPop->SetCurrent(cat);
             AddAnotherBut->setVisible(false);
             if (p->iCalWrite() || p->iCalRead()) {
                 IntegrateCheckBox->setChecked(true);

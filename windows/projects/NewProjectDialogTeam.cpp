@@ -40,7 +40,7 @@ void NewProjectDialog::SetClient(const std::shared_ptr<Client>& client) {
         return;
     ClientPop->HideNewAndEdit = true;
     ClientPop->Update();
-    ClientPop->SetPopupToThis(client->Name());
+    ClientPop->SetPopupToThis(client);
 }
 
 void NewProjectDialog::CopyAddress_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact) {

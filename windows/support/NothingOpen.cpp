@@ -83,15 +83,16 @@ void NothingOpen::fill() {
     PopupMenu1->clear();
     App* app = App::instance();
     QStringList names;
+    ProjectKeeper_o::ProjectList projects;
     if (app && app->ProjectKeeper)
-        app->ProjectKeeper->GetMenu(names);
-    for (const QString& name : names) {
-        if (name.isEmpty())
-            continue;
-        if (name == QLatin1String("---"))
+        app->ProjectKeeper->GetMenu(names, projects);
+    // A project row carries its project; the command rows carry none, so a
+    // project named like one of them is still a project.
+    for (qsizetype i = 1; i < names.size(); ++i) {
+        if (!projects[size_t(i)])
             PopupMenu1->insertSeparator(PopupMenu1->count());
         else
-            PopupMenu1->addItem(name);
+            PopupMenu1->addItem(names[i], QVariant::fromValue(projects[size_t(i)]));
     }
     PopupMenu1->insertSeparator(PopupMenu1->count());
     PopupMenu1->addItem(kNewProject);
@@ -100,7 +101,9 @@ void NothingOpen::fill() {
     int selected = -1;
     if (app && app->Prefs) {
         if (const auto project = app->Prefs->GetDefaultProject())
-            selected = PopupMenu1->findText(project->GetName());
+            for (int row = 0; row < PopupMenu1->count() && selected < 0; ++row)
+                if (PopupMenu1->itemData(row).value<std::shared_ptr<Project>>() == project)
+                    selected = row;
     }
     PopupMenu1->setCurrentIndex(selected);
     m_selected = selected;
@@ -111,8 +114,9 @@ void NothingOpen::Choose(int row) {
     if (m_filling || row < 0 || row >= PopupMenu1->count())
         return;
     const QString text = PopupMenu1->itemText(row);
+    const auto chosen = PopupMenu1->itemData(row).value<std::shared_ptr<Project>>();
     QPointer<NothingOpen> self(this);
-    if (text == kNewProject) {
+    if (!chosen && text == kNewProject) {
         WindowMakers::Request request;
         request.responder = this;
         QWidget* made = WindowMakers::Make(WindowMakers::kNewProjectDialog, request);
@@ -124,15 +128,14 @@ void NothingOpen::Choose(int row) {
             PopupMenu1->setCurrentIndex(m_selected);
         return;
     }
-    if (text == kEditMenu) {
+    if (!chosen && text == kEditMenu) {
         if (App* app = App::instance())
             app->mEditProjectMenu();
         if (self)
             fill();
         return;
     }
-    App* app = App::instance();
-    const auto project = app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(text) : nullptr;
+    const auto& project = chosen;
     if (!project) {
         Debug::Msg(QStringLiteral("No project found in ProjectsMenu_o.changedCheckBody"));
         return;

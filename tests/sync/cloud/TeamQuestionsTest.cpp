@@ -1,7 +1,6 @@
-// The project manager's questions that delete a project for the whole team
-// default to No, so that one careless Return deletes nothing; the same
-// questions about projects of no team keep Yes. Signed in, as the owner of
-// the shared project.
+// The project manager's questions that delete projects default to No, so that
+// one careless Return deletes nothing; a shared project's delete says it goes
+// from the whole team. Signed in, as the owner of the shared project.
 #include "tests/sync/cloud/TeamWindowFixture.h"
 
 #include "windows/projects/ManagerBox.h"
@@ -57,7 +56,7 @@ public:
 // The answer No (any careless answer) leaves every row; Yes on a delete
 // takes the rows off the list until the manager's OK. A merge is final at
 // once, so only its question is asked of it here.
-TEST_F(TeamQuestions, DeletingOrMergingAwayASharedProjectDefaultsToNo) {
+TEST_F(TeamQuestions, DeletingOrMergingProjectsDefaultsToNo) {
     struct Row {
         const char* name;
         bool merge;
@@ -72,12 +71,13 @@ TEST_F(TeamQuestions, DeletingOrMergingAwayASharedProjectDefaultsToNo) {
         {"delete it with an unshared one", false, {"Alpha", "Team"}, "Delete a shared project?",
          Buttons::YesNoDefaultNo, {"Beta", "Crew"}},
         {"delete unshared projects", false, {"Alpha", "Beta"}, "Permanently delete 2 selected projects?",
-         Buttons::YesNo, {"Crew", "Team"}},
+         Buttons::YesNoDefaultNo, {"Crew", "Team"}},
         {"merge a shared project away", true, {"Team", "Crew"}, "Merge Selected Projects?", Buttons::YesNoDefaultNo,
          {}},
         // Merged into the shared project, which stays: nothing of the team goes.
-        {"merge into a shared project", true, {"Alpha", "Team"}, "Merge Selected Projects?", Buttons::YesNo, {}},
-        {"merge unshared projects", true, {"Alpha", "Beta"}, "Merge Selected Projects?", Buttons::YesNo, {}},
+        {"merge into a shared project", true, {"Alpha", "Team"}, "Merge Selected Projects?", Buttons::YesNoDefaultNo,
+         {}},
+        {"merge unshared projects", true, {"Alpha", "Beta"}, "Merge Selected Projects?", Buttons::YesNoDefaultNo, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

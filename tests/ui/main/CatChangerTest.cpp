@@ -1,5 +1,6 @@
-// The category popup, driven without a window: rows, choosing by code and by
-// typing, command rows, archived categories and the posts it follows.
+// The category popup, driven without a window: rows, choosing as the user
+// does and by typing, command rows, archived categories and the posts it
+// follows.
 #include "tests/model/RecordsFixture.h"
 
 #include "ui/main/CatChanger_o.h"
@@ -43,7 +44,7 @@ protected:
     void choose(const QString& text) {
         const int row = popup->findText(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        popup->setCurrentIndex(row);
+        ASSERT_TRUE(popup->Choose(row)) << text.toStdString();
     }
 
     std::shared_ptr<Project> acme;
@@ -107,20 +108,28 @@ TEST_F(CategoryPopup, ChoosingARowSetsTheBoundSessionsCategory) {
 
 TEST_F(CategoryPopup, ACategoryNotAmongTheRowsFallsBackToNoCategory) {
     auto design = newCategory(QStringLiteral("Design"), Currency());
-    auto archived = newCategory(QStringLiteral("Archived"), Currency());
+    auto archived = newCategory(QStringLiteral("Archived"), Currency::fromUnits(40));
     archived->SetArchived(true);
     auto s = sessionWith(archived);
     popup->Init(true);
     popup->SetSession(s);
     EXPECT_EQ(popup->currentText(), QStringLiteral("No Category"));
-    EXPECT_EQ(s->TheCategory(), app->CatKeeper->GetNoCategory()) << "the change handling assigns it";
+    EXPECT_EQ(s->TheCategory(), archived) << "showing a session changes nothing in it";
+    EXPECT_EQ(s->StoredRate(), Currency::fromUnits(40));
+    choose(QStringLiteral("No Category"));
+    EXPECT_EQ(s->TheCategory(), app->CatKeeper->GetNoCategory()) << "only the user's pick moves it";
 
-    // Without a session: the shown category renamed away.
+    // Without a session: the shown category is followed through a rename,
+    // and falls back once it leaves the store.
     CatChanger_o loose;
     loose.Init(false);
     loose.SetCurrent(design);
     EXPECT_EQ(loose.currentText(), QStringLiteral("Design"));
     design->SetName(QStringLiteral("Drawing"));
+    loose.Update();
+    EXPECT_EQ(loose.currentText(), QStringLiteral("Drawing"));
+    EXPECT_EQ(loose.GetCategory(), design);
+    app->CatKeeper->DeleteCategory(design, nullptr);
     loose.Update();
     EXPECT_EQ(loose.currentText(), QStringLiteral("No Category"));
     EXPECT_EQ(loose.GetCategory(), app->CatKeeper->GetNoCategory());
@@ -156,11 +165,11 @@ TEST_F(CategoryPopup, CommandRows) {
     EXPECT_EQ(managers, 1);
     EXPECT_EQ(popup->currentText(), QStringLiteral("Fresh")) << "rebuilt on the shown category";
 
-    // A name beginning with "Multiple" acts as the command.
+    // A name beginning with "Multiple" is a category like any other.
     QSignalSpy multipleSpy(popup.get(), &CatChanger_o::SetMultiple);
     choose(QStringLiteral("Multiple things"));
-    EXPECT_EQ(multipleSpy.count(), 1);
-    EXPECT_NE(s->TheCategory(), multiple);
+    EXPECT_EQ(multipleSpy.count(), 0);
+    EXPECT_EQ(s->TheCategory(), multiple);
 }
 
 TEST_F(CategoryPopup, SameNamesNoFileAndClosing) {
@@ -171,11 +180,15 @@ TEST_F(CategoryPopup, SameNamesNoFileAndClosing) {
     popup->Init(false);
     popup->SetSession(s);
     choose(QStringLiteral("Twin"));
-    EXPECT_EQ(s->TheCategory(), first) << "the first in store order";
+    EXPECT_EQ(s->TheCategory(), first) << "the first row carries the first";
+    ASSERT_TRUE(popup->Choose(popup->currentIndex() + 1));
+    EXPECT_EQ(s->TheCategory(), second) << "the second row its own";
+    deliver(s);
+    EXPECT_EQ(popup->currentIndex(), 2) << "the session's post shows the second row, not the first of its name";
 
     File::FileLoaded = false;
     choose(QStringLiteral("Other"));
-    EXPECT_EQ(s->TheCategory(), first) << "no data file: the choice is not applied";
+    EXPECT_EQ(s->TheCategory(), second) << "no data file: the choice is not applied";
     File::FileLoaded = true;
 
     QSignalSpy closeSpy(popup.get(), &CatChanger_o::MyClose);

@@ -95,9 +95,9 @@ protected:
         });
         EmployeePopup popup(sessions, 300, 400);
     }
-    // The next menus close at once (the choice is made with MenuAction).
+    // The next menus close at once (the choice is made with Assign).
     void dismissMenus() {
-        EmployeePopup::setRunner([](QMenu&, int, int) { return QString(); });
+        EmployeePopup::setRunner([](QMenu&, int, int) { return static_cast<QAction*>(nullptr); });
     }
     EmployeePopup::SessionArray sessionsOf(const std::shared_ptr<Project>& p, int n) {
         EmployeePopup::SessionArray out;
@@ -154,28 +154,28 @@ TEST_F(EmployeePopupTest, ChoosingAMemberChecksTheInvitationOfSharedProjects) {
     struct Row {
         const char* name;
         QList<std::shared_ptr<Project>> projects;
-        QString chosen;
+        std::shared_ptr<cEmployee> chosen;
         QStringList after;
         int boxes;
     };
     const Row table[] = {
-        {"not invited, three shared sessions", {shared, shared, shared}, "carl Doe",
+        {"not invited, three shared sessions", {shared, shared, shared}, carl,
          {"Ann Smith", "Ann Smith", "Ann Smith"}, 1},
-        {"mixed selection", {shared, plain, shared, plain}, "carl Doe",
+        {"mixed selection", {shared, plain, shared, plain}, carl,
          {"Ann Smith", "carl Doe", "Ann Smith", "carl Doe"}, 1},
-        {"invited member", {shared, plain}, "Bob Jones", {"Bob Jones", "Bob Jones"}, 0},
-        {"the current user, not in the group list", {shared, shared}, "ann smith", {"Ann Smith", "Ann Smith"}, 0},
+        {"invited member", {shared, plain}, bob, {"Bob Jones", "Bob Jones"}, 0},
+        {"the current user, not in the group list", {shared, shared}, ann, {"Ann Smith", "Ann Smith"}, 0},
     };
     for (const Row& row : table) {
         EmployeePopup::SessionArray sessions;
         for (const auto& p : row.projects) {
             sessions.push_back(newSession(p, 60));
-            sessions.back()->SetEmployee(p == shared && row.chosen == "ann smith" ? bob : ann);
+            sessions.back()->SetEmployee(p == shared && row.chosen == ann ? bob : ann);
         }
         dialogs->asked.clear();
         dismissMenus();
         EmployeePopup popup(sessions, 0, 0);
-        popup.MenuAction(row.chosen);
+        popup.Assign(row.chosen);
         EXPECT_EQ(membersOf(sessions), row.after) << row.name;
         EXPECT_EQ(dialogs->asked.count(refusal), row.boxes) << row.name;
     }
@@ -186,11 +186,11 @@ TEST_F(EmployeePopupTest, TheSameMemberChangesNothing) {
     clearRecorders();
     dismissMenus();
     EmployeePopup popup(sessions, 0, 0);
-    popup.MenuAction(QStringLiteral("Ann Smith"));
+    popup.Assign(ann);
     flush();
     EXPECT_TRUE(onBus.posted.isEmpty()) << "nothing posted";
     EXPECT_TRUE(recorded.posted.isEmpty()) << "nothing recorded for saving";
-    popup.MenuAction(QStringLiteral("Bob Jones"));
+    popup.Assign(bob);
     flush();
     EXPECT_EQ(onBus.posted.size(), 2) << "a new member posts each session";
 }
@@ -237,7 +237,8 @@ TEST_F(EmployeePopupTest, CommandsAndUnknownNames) {
     dismissMenus();
     EmployeePopup popup(sessions, 0, 0);
     const int beeps = dialogs->beeps;
-    popup.MenuAction(QStringLiteral("Nobody"));
+    // A member the store does not hold (removed while the menu was open).
+    popup.Assign(cEmployee::makeLocal(QStringLiteral("Nobody"), QStringLiteral("NB")));
     EXPECT_EQ(dialogs->beeps, beeps + 1);
     EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains(
         "Menu item Nobody does not correspond to an actual employee."));
@@ -252,7 +253,7 @@ TEST_F(EmployeePopupTest, AnErrorInTheLoopKeepsEarlierSessionsAndThaws) {
     const int beeps = dialogs->beeps;
     dismissMenus();
     EmployeePopup popup(sessions, 0, 0);
-    popup.MenuAction(QStringLiteral("Bob Jones"));
+    popup.Assign(bob);
     EXPECT_EQ(dialogs->beeps, beeps + 1);
     EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains("EmployeePopup.MenuAction"));
     const QStringList members = membersOf(sessions);

@@ -180,13 +180,12 @@ TEST_F(ProjectsMenu, WithEveryCandidateArchivedItEndsOnTheLastRow) {
     popup.Update();
     EXPECT_EQ(popup.Text(), "Edit Menu...");
 
-    LogCapture log;
     storePosts();
-    EXPECT_TRUE(log.msgs().contains("No project found in ProjectsMenu_o.changedCheckBody"));
-    EXPECT_TRUE(responder.told.isEmpty());
+    EXPECT_EQ(popup.Text(), "Edit Menu...");
+    EXPECT_TRUE(responder.told.isEmpty()) << "a command row shown is no choice";
 }
 
-TEST_F(ProjectsMenu, ARenamedProjectShowsOnTheBoundPopupAndTheUnboundFallsBack) {
+TEST_F(ProjectsMenu, ARenamedProjectShowsOnBothPopupsAndADeletedOneFallsBack) {
     auto session = newSession(design, 60);
     ProjectsMenu_o bound;
     bound.Init(&responder, false, QString());
@@ -198,6 +197,9 @@ TEST_F(ProjectsMenu, ARenamedProjectShowsOnTheBoundPopupAndTheUnboundFallsBack) 
     ASSERT_TRUE(app->ProjectKeeper->RenameProject(design, QStringLiteral("Design Work")));
     storePosts();
     EXPECT_EQ(bound.Text(), "Design Work");
+    EXPECT_EQ(unbound.Text(), "Design Work") << "the row carries the project, whatever its name";
+    app->ProjectKeeper->Delete(design);
+    storePosts();
     EXPECT_EQ(unbound.Text(), "Build") << "the default project";
     EXPECT_TRUE(responder.told.isEmpty()) << "neither tells the responder";
 }
@@ -273,8 +275,10 @@ TEST_F(ProjectsMenu, MultipleThenAProjectAndCommandNamedProjects) {
     });
     const int row = popup.findText("Edit Menu...");  // the project's row, above the command
     popup.setCurrentIndex(row);
-    EXPECT_EQ(managers, 1) << "a project named like a command acts as the command";
-    EXPECT_EQ(responder.told, QStringList{"Design"});
+    EXPECT_EQ(managers, 0) << "a project named like a command is a project";
+    EXPECT_EQ(responder.told, (QStringList{"Design", "Edit Menu..."}));
+    ASSERT_TRUE(popup.Choose(popup.count() - 1));
+    EXPECT_EQ(managers, 1) << "the command row itself";
 }
 
 TEST_F(ProjectsMenu, PostsOfOtherSessionsAndAfterClosingAreRefused) {

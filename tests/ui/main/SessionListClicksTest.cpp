@@ -354,7 +354,7 @@ TEST_F(SessionListClicksTest, MenusOpenForEverySelectedSession) {
     EmployeePopup::setRunner([&](QMenu& menu, int, int) {
         for (QAction* a : menu.actions())
             offered.push_back(a->text());
-        return QString();
+        return static_cast<QAction*>(nullptr);
     });
     EXPECT_FALSE(list->Event_CellClick(categoryLine, int(list->ColumnList->Who), 5, 5, false));
     ASSERT_FALSE(offered.empty());

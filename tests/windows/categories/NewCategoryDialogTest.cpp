@@ -141,6 +141,28 @@ TEST_F(NewCategory, AnArchivedNameIsOfferedBack) {
     EXPECT_EQ(app->CatKeeper->CountCats(), count);
 }
 
+TEST_F(NewCategory, AnArchivedNameShownAgainFromTheManagerStaysShownThroughItsOK) {
+    auto rows = [](const ManagerBoxCat* list) {
+        QList<std::shared_ptr<Category>> out;
+        for (int i = 0; i < list->RowCount(); ++i)
+            out << list->CategoryAt(i);
+        return out;
+    };
+    CategoryManager_w manager;
+    manager.show();
+    ASSERT_TRUE(rows(manager.ArchiveBox).contains(travel));
+    manager.AddCatBut->click();
+    NewCategoryDialog* d = NewCategoryDialog::Current();
+    ASSERT_NE(d, nullptr);
+    dialogs.answers = {Answer::Ok};
+    fillNewCategory(d, QStringLiteral("travel"), QString(), QStringLiteral("OK"));
+    EXPECT_FALSE(travel->Archived());
+    EXPECT_FALSE(rows(manager.ArchiveBox).contains(travel)) << "the row leaves the archived list";
+    EXPECT_EQ(rows(manager.CatBox).count(travel), 1) << "and stands once among the shown ones";
+    manager.OK();
+    EXPECT_FALSE(travel->Archived()) << "the manager's OK keeps the user's answer";
+}
+
 TEST_F(NewCategory, SaveButtonsAndWhatAWaitingCallerReads) {
     Chooser chooser;
     NewCategoryDialog* d = open(&chooser);
@@ -230,7 +252,7 @@ TEST_F(NewCategory, CallersOpenItTheirWay) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Create New Category"));
         fillNewCategory(w, QStringLiteral("From popup"), QStringLiteral("7"), QStringLiteral("OK"));
     });
-    popup.setCurrentIndex(popup.findText(CatChanger_o::kNewCategory));
+    ASSERT_TRUE(popup.Choose(popup.findText(CatChanger_o::kNewCategory)));
     EXPECT_EQ(modal->pending(), 0u);
     EXPECT_EQ(session->TheCategory()->Name(), QStringLiteral("From popup"));
     EXPECT_EQ(popup.currentText(), QStringLiteral("From popup"));
