@@ -562,6 +562,10 @@ bool ProjectWin::ReceiveBC(const QVariant& value) {
         if (value.value<std::shared_ptr<ProjectKeeper_o>>() || value.value<ProjectKeeper_o*>()) {
             SetTitle(QString());
             lProjectDisplay()->Update();
+            // The list has no view state to follow the store: a renamed
+            // project's rows and lines are read again here (held while the
+            // program is frozen, until the freeze ends).
+            SessionBox()->UpdateSessions();
             return;
         }
         Debug::Warning(QStringLiteral("Projectwin.ReceiveBC received unknown data of type") +
@@ -569,6 +573,17 @@ bool ProjectWin::ReceiveBC(const QVariant& value) {
                        3);
     });
     return false;
+}
+
+void ProjectWin::ReplayFrozenUpdates() {
+    logged("ProjectWin.ReplayFrozenUpdates", 3, [&] {
+        if (SessionBox()->CatchUpAfterFreeze())
+            DisplayTotal()->Update();
+    });
+}
+
+void ProjectWin::FrozenRowsReplayed() {
+    logged("ProjectWin.FrozenRowsReplayed", 3, [&] { DisplayTotal()->Update(); });
 }
 
 void ProjectWin::SetCurrentProject(const std::shared_ptr<Project>& project) {

@@ -97,7 +97,13 @@ public:
     bool ActiveTimer() override { return Running || Paused; }
     void Pause(const std::shared_ptr<Session>& session) override;
     void PrepareToClose() override;
+    // Posts of the project store: the title, the project label and the
+    // list (whose names may have changed) follow.
     bool ReceiveBC(const QVariant& value) override;
+    // After a freeze: the list's owed reload or rebuild, and the totals
+    // label.
+    void ReplayFrozenUpdates() override;
+    void FrozenRowsReplayed() override;
     void Resume(const std::shared_ptr<Session>& session) override;
     void SetCurrentProject(const std::shared_ptr<Project>& project) override;
     void SetCurrentSession(const std::shared_ptr<Session>& session) override;
