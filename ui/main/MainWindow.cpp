@@ -1149,7 +1149,8 @@ void MainWindow::ReplayFrozenUpdates() {
 }
 
 void MainWindow::FrozenRowsReplayed() {
-    logged("MainWindow.FrozenRowsReplayed", 3, [&] { ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update(); });
+    logged("MainWindow.FrozenRowsReplayed", 3,
+           [&] { ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update(); });
 }
 
 void MainWindow::SaveDefaultWindowSize() {

@@ -721,8 +721,8 @@ TEST_F(MainWindowTest, AWindowOpensInTheDesktopsCurrentAppearance) {
         EXPECT_EQ(w->BackgroundOn(), !dark);
         w->hide();
         w->show();
-        EXPECT_EQ(Debug::WarningHistory().mid(before.size()).count(QStringLiteral("Failed to set Mac unified toolbars")),
-                  1);
+        const QString logged = Debug::WarningHistory().mid(before.size());
+        EXPECT_EQ(logged.count(QStringLiteral("Failed to set Mac unified toolbars")), 1) << "opened once";
         delete w;
     }
 }

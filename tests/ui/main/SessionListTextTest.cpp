@@ -244,7 +244,8 @@ bool readCsvLine(const QString& line, QStringList& fields) {
 TEST_F(SessionListTextTest, TheCommaFormReadsBackAsTheUsersOwnNamesAndNotes) {
     auto shop = newProject(QStringLiteral("\"Q\" Shop"));
     auto hot = newCategory(QStringLiteral("\"Hot\" work, late"), Currency::fromUnits(10));
-    auto member = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Ann \"Red\" Smith"), QStringLiteral("AR"));
+    auto member =
+        app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Ann \"Red\" Smith"), QStringLiteral("AR"));
     const QString notes = QStringLiteral("Said \"hi\", then left");
     auto s = sessionAt(shop, 2026, 3, 11, 9, 1800, notes, hot, member);
     deliver();
