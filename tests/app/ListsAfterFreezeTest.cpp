@@ -180,6 +180,7 @@ protected:
         ADD_FAILURE() << "no session " << notes;
         return nullptr;
     }
+    void checkEveryCase(Kind kind);
     // Closes what the case opened and the data file.
     void closeAll() {
         delete report.data();
@@ -196,17 +197,15 @@ protected:
     QPointer<ProjectWin> projectWindow;
 };
 
-TEST_F(ListsAfterFreeze, EveryListShowsWhatAFreshBuildWouldWhenTheFreezeEnds) {
-    const struct {
-        const char* name;
-        Kind kind;
-    } windows[] = {{"main", Kind::Main}, {"report", Kind::Report}, {"version-1 project", Kind::ProjectWindow}};
+// Each kind list (the total first, below the project, and three deep) with
+// blank lines between groups and after dividers only, and each change made
+// under the freeze: after it the window's list equals a fresh build of it.
+void ListsAfterFreeze::checkEveryCase(Kind kind) {
     const struct {
         const char* name;
         std::vector<int> kinds;
     } kindLists[] = {{"[2,1,4]", {2, 1, 4}}, {"[1,2]", {1, 2}}, {"[4,3,1]", {4, 3, 1}}};
-    // Each change is made under the freeze; s15 of Apps times from before
-    // it, for the case that stops it.
+    // s15 of Apps times from before the freeze, for the case that stops it.
     const struct {
         const char* name;
         std::function<void()> make;
@@ -227,30 +226,41 @@ TEST_F(ListsAfterFreeze, EveryListShowsWhatAFreshBuildWouldWhenTheFreezeEnds) {
         {"timing starts", [&] { session("s18")->StartTiming(false); }},
         {"timing stops", [&] { session("s15")->StopTiming(true, true); }},
     };
-    for (const auto& w : windows)
-        for (const auto& k : kindLists)
-            for (const bool dividersOnly : {false, true})
-                for (const auto& change : changes) {
-                    SCOPED_TRACE(testing::Message() << w.name << " window, kinds " << k.name
-                                                    << (dividersOnly ? ", blank lines after dividers only"
-                                                                     : ", blank lines between groups")
-                                                    << ": " << change.name);
-                    ASSERT_NO_FATAL_FAILURE(openFile());
-                    session("s15")->StartTiming(false);
-                    SessionBox_o* list = openList(w.kind, k.kinds, true, dividersOnly);
-                    ASSERT_NE(list, nullptr);
-                    const QString before = listing(*list);
-                    app->Freeze = true;
-                    change.make();
-                    deliver();
-                    app->Unfreeze(0);
-                    deliver();
-                    const QString after = listing(*list);
-                    EXPECT_NE(after.toStdString(), before.toStdString()) << "the change reached the list";
-                    list->UpdateSessions();
-                    EXPECT_EQ(after.toStdString(), listing(*list).toStdString());
-                    closeAll();
-                }
+    for (const auto& k : kindLists)
+        for (const bool dividersOnly : {false, true})
+            for (const auto& change : changes) {
+                SCOPED_TRACE(testing::Message() << "kinds " << k.name
+                                                << (dividersOnly ? ", blank lines after dividers only"
+                                                                 : ", blank lines between groups")
+                                                << ": " << change.name);
+                ASSERT_NO_FATAL_FAILURE(openFile());
+                session("s15")->StartTiming(false);
+                SessionBox_o* list = openList(kind, k.kinds, true, dividersOnly);
+                ASSERT_NE(list, nullptr);
+                const QString before = listing(*list);
+                app->Freeze = true;
+                change.make();
+                deliver();
+                app->Unfreeze(0);
+                deliver();
+                const QString after = listing(*list);
+                EXPECT_NE(after.toStdString(), before.toStdString()) << "the change reached the list";
+                list->UpdateSessions();
+                EXPECT_EQ(after.toStdString(), listing(*list).toStdString());
+                closeAll();
+            }
+}
+
+TEST_F(ListsAfterFreeze, TheMainWindowsListShowsWhatAFreshBuildWouldWhenTheFreezeEnds) {
+    checkEveryCase(Kind::Main);
+}
+
+TEST_F(ListsAfterFreeze, TheReportWindowsListShowsWhatAFreshBuildWouldWhenTheFreezeEnds) {
+    checkEveryCase(Kind::Report);
+}
+
+TEST_F(ListsAfterFreeze, TheVersion1WindowsListShowsWhatAFreshBuildWouldWhenTheFreezeEnds) {
+    checkEveryCase(Kind::ProjectWindow);
 }
 
 // A list that keeps its rows through the freeze (no session lines, so no
