@@ -155,18 +155,18 @@ void App::CloseApplicationFromThread() {
 QString App::UnhandledExceptionReport(const std::exception_ptr& error) {
     QString number = QStringLiteral("0");
     QString message;
-    QString type = QStringLiteral("Unknown exception type");
+    // The class itself, not its kind: the kind table names only some of
+    // them, and a report naming "Unknown exception type" helps nobody.
+    const QString type = RuntimeExceptionPlus::className(error);
     QString notes;
     try {
         std::rethrow_exception(error);
     } catch (const RuntimeException& e) {
         number = QString::number(e.ErrorNumber());
         message = e.Message();
-        type = RuntimeExceptionPlus::type(e);
         notes = RuntimeExceptionPlus::stackTrace(e);
     } catch (const std::exception& e) {
         message = QString::fromLocal8Bit(e.what());
-        type = RuntimeExceptionPlus::type(e);
         notes = RuntimeExceptionPlus::stackTrace(e);
     } catch (...) {
     }

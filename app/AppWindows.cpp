@@ -190,7 +190,7 @@ bool App::WindowBringAlltoFront_Action() {
 bool App::WindowMinimizetoNotificationArea_Action() {
     // Every visible window goes; the tray brings them back.
     NotificationMinimize::NotificationAreaHideAll();
-    return true;
+    return false;
 }
 
 void App::BringWindowToFront(QWidget* window) {

@@ -331,6 +331,11 @@ public:
     // project or of every project. Failures are logged, with a beep, and
     // close the window.
     void mSummaryReport(const QString& first, const QString& second, const std::shared_ptr<Project>& project);
+    // The bindings of the older Reports menu, which no item of the menu bar
+    // carries: Report opens this year's report window, ReportsCategorySummary
+    // a summary by category of every project. Without a data file: a beep.
+    Q_INVOKABLE bool Report_Action();
+    Q_INVOKABLE bool ReportsCategorySummary_Action();
     // The application became active / stopped being active.
     void Event_Activate();
     void Event_Deactivate();
@@ -464,8 +469,8 @@ public:
     // while Freeze is false. From a worker thread the call is passed to the
     // main thread, where every refresh happens.
     void Unfreeze(int milliseconds);
-    // The replay: Freeze ends, every main window performs what it owes
-    // (ReplayFrozenUpdates, when it has it), the noted rows update in order
+    // The replay: Freeze ends, every window that shows sessions performs
+    // what it owes (ReplayFrozenUpdates), the noted rows update in order
     // (a full refresh instead when more than kMostReplayedSubtotals are
     // noted, or when a freeze began again meanwhile), then the global menus.
     // Nothing when Freeze is already false. Main thread.
@@ -595,6 +600,9 @@ public:
     Q_INVOKABLE bool Preferences_Action();
     Q_INVOKABLE bool FileExportReport_Action();
     Q_INVOKABLE bool DeveloperDebugShowLog_Action();
+    // The desktop's character palette, with or without a data file; a
+    // beep when the desktop has none. No item of the menu bar carries it.
+    Q_INVOKABLE bool EditSpecialCharacters_Action();
     Q_INVOKABLE bool QuickStartEditMenu_Action();
     Q_INVOKABLE bool QuickStartRemindMe_Action();
 

@@ -386,7 +386,7 @@ void ReportWin::CreateControls() {
         else if (cls == QLatin1String("CanvasGradient"))
             w = new CanvasGradient(parent);
         else if (cls == QLatin1String("SessionBox_o"))
-            w = new SessionBox_o(QStringList(), parent);
+            w = new SessionBox_o(QStringList(13, QStringLiteral(" ")), parent);  // one per ColumnList column
         else if (cls == QLatin1String("bevel button"))
             w = new QPushButton(parent);
         else if (cls == QLatin1String("CommentOldVersion1"))

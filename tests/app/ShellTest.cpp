@@ -466,6 +466,24 @@ TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
         App::UnhandledExceptionReport(std::make_exception_ptr(NilObjectException(QStringLiteral("x"), 1)));
     EXPECT_TRUE(plain.contains("\nNotes trace:\n\nFull stack trace:")) << "no notes: the line ends at once";
 
+    // The report names the class of the error, also where the kind table
+    // has no entry for it.
+    const struct {
+        std::exception_ptr error;
+        const char* type;
+    } classes[] = {
+        {std::make_exception_ptr(RuntimeException(QStringLiteral("plain"), 4)), "RuntimeException"},
+        {std::make_exception_ptr(InvalidArgumentException(QStringLiteral("bad"))), "InvalidArgumentException"},
+        {std::make_exception_ptr(NilObjectException(QStringLiteral("nil"))), "NilObjectException"},
+        {std::make_exception_ptr(std::runtime_error("library")), "std::runtime_error"},
+        {std::make_exception_ptr(42), "int"},
+    };
+    for (const auto& c : classes) {
+        const QString report = App::UnhandledExceptionReport(c.error);
+        EXPECT_TRUE(report.contains(QStringLiteral("\n Type: ") + QLatin1String(c.type) + QLatin1Char('\n')))
+            << report.toStdString();
+    }
+
     const QString before = Debug::WarningHistory();
     EXPECT_TRUE(app->Event_UnhandledException(nullptr));
     EXPECT_TRUE(app->Event_UnhandledException(std::make_exception_ptr(EndException())));

@@ -98,6 +98,18 @@ void SessionBox_o::UpdateSessions() {
     }
 }
 
+bool SessionBox_o::CatchUpAfterFreeze() {
+    if (UpdateSessionCalledWhileFrozen) {
+        UpdateSessions();
+        return true;
+    }
+    if (UpdateAllRowsCalledWhileFrozen) {
+        UpdateAllRows();
+        return true;
+    }
+    return false;
+}
+
 // ---- the rebuild ----
 
 void SessionBox_o::UpdateAllRows() {

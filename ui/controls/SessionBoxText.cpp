@@ -203,10 +203,21 @@ public:
         for (int i = 0; i < count; ++i)
             next();
     }
-    // A note stands in double quotes whatever the separator; its own double
-    // quotes become single ones.
+    // A note stands in double quotes whatever the separator. With the comma
+    // its own double quotes are doubled, as CSV reads them back, so the
+    // user's text survives; the other forms turn them into single ones.
     void note(QStringView comment) {
         next();
+        if (mComma) {
+            mText.append(u'"');
+            for (const QChar c : comment) {
+                if (c == u'"')
+                    mText.append(u'"');
+                mText.append(c.unicode());
+            }
+            mText.append(u'"');
+            return;
+        }
         const qsizetype n = comment.size();
         mText.reserve(n + 2);
         char16_t* out = mText.at();

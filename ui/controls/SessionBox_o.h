@@ -193,6 +193,9 @@ public:
     // The rebuild: the row tree afresh from mySessions, then the totals
     // label, the notes field, the chart and the nothing-shown check.
     void UpdateAllRows();
+    // After the program's freeze: the reload, or else the rebuild, asked of
+    // the list while it was frozen; true when it did either.
+    bool CatchUpAfterFreeze();
     // Builds the row tree from mySessions (and, in the categories segment,
     // a placeholder per category).
     void CreateMasterSubtotal();

@@ -40,9 +40,7 @@ void TextFieldDisplay::SetTextField(MainDurationEditing* twin) {
 void TextFieldDisplay::ShowChildControl() {
     if (!mChild)
         throw NilObjectException(QStringLiteral("TextFieldDisplay: no editing field"));
-    mChild->setParent(parentWidget());
-    mChild->setGeometry(geometry());
-    mChild->setFont(font());
+    mChild->ShowControl(this);
     mChild->setText(text());
     hide();
     mChild->show();

@@ -243,10 +243,28 @@ void MainDurationEditing::focusOutEvent(QFocusEvent* e) {
     HasFocus = false;
 }
 
+void MainDurationEditing::ShowControl(QWidget* display) {
+    if (!display)
+        throw NilObjectException(QStringLiteral("MainDurationEditing.ShowControl: no display"));
+    mHideTimer->stop();
+    Debug::Msg(QStringLiteral("Showing textfield"));
+    Display = display;
+    setParent(display->parentWidget());
+    setFont(display->font());
+    // The editor's own frame lies around its text: two points to the left
+    // of the display and three above it, at the display's size, so the
+    // text stays where it was.
+    setGeometry(display->x() - 2, display->y() - 3, display->width(), display->height());
+}
+
 void MainDurationEditing::leaveEvent(QEvent* e) {
     QLineEdit::leaveEvent(e);
-    if (!hasFocus())
-        HideControlWithDelay();
+    if (HasFocus) {
+        Debug::Msg(QStringLiteral("Not hiding Textfield. Got focus"));
+        return;
+    }
+    Debug::Msg(QStringLiteral("Hiding Textfield"));
+    HideControlWithDelay();
 }
 
 void MainDurationEditing::HideControlWithDelay() {

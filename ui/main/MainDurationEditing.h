@@ -34,6 +34,10 @@ public:
     void UpdateSession();
     // The key-down handling by character code (KeyCodes); true: consumed.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Takes the display's place: cancels a pending hide, logs "Showing
+    // textfield", pairs with the display and takes its font, its size and
+    // its place less two points left and three up.
+    void ShowControl(QWidget* display);
     void HideControl();
     void HideControlWithDelay();
     void AppearanceChanged() { update(); }

@@ -1136,16 +1136,21 @@ void MainWindow::Event_Close() {
 
 void MainWindow::ReplayFrozenUpdates() {
     logged("MainWindow.ReplayFrozenUpdates", 3, [&] {
-        SessionBox_o* list = SessionBox();
         auto* totals = ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"));
-        if (list->UpdateSessionCalledWhileFrozen) {
-            list->UpdateSessions();
+        if (SessionBox()->CatchUpAfterFreeze())
             totals->Update();
-        } else if (list->UpdateAllRowsCalledWhileFrozen) {
-            list->UpdateAllRows();
-            totals->Update();
-        }
+        // A chart whose list did not rebuild still owes the changes its
+        // sessions posted meanwhile.
+        if (Graph* chart = ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
+            chart && chart->ChangeRequestedWhileFrozen)
+            chart->Reload();
+        totals->Update();
     });
+}
+
+void MainWindow::FrozenRowsReplayed() {
+    logged("MainWindow.FrozenRowsReplayed", 3,
+           [&] { ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update(); });
 }
 
 void MainWindow::SaveDefaultWindowSize() {
@@ -1288,6 +1293,16 @@ void MainWindow::changeEvent(QEvent* event) {
             Event_Deactivate();
     }
     ProjectDisplayWin::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    // Set first: an opening step that shows the window again must not open
+    // it twice.
+    if (!mOpened) {
+        mOpened = true;
+        Event_Open();
+    }
+    ProjectDisplayWin::showEvent(event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -302,6 +302,8 @@ void MainWindow::OpenControls() {
     pal.setColor(QPalette::WindowText, UIStyles::GetTextColorMediumGrey());
     display->setPalette(pal);
 
+    ControlAs<ProjectNotes_o>("ProjectNotes")->setPlainText(QStringLiteral("   Project notes..."));
+
     auto* header = ControlAs<QLineEdit>("ProjectNotesHeader");
     header->setReadOnly(true);
     header->setText(QStringLiteral("Project Notes"));

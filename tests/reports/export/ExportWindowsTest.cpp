@@ -110,6 +110,7 @@ TEST_F(ExportFixture, PresetFilesAreMacRomanAndTheCommaFormQuotes) {
         if (QByteArray(r.ending) == ".csv") {
             EXPECT_TRUE(bytes.contains(",\"Smith, Jones\",")) << "a name with a comma stays one cell";
             EXPECT_TRUE(bytes.contains(",\"1,234.50\",")) << "so does an amount";
+            EXPECT_TRUE(bytes.contains(",\"He said \"\"hi\"\"")) << "the notes keep their quotes, doubled";
         }
         delete win.data();
     }

@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "platform/desktop/ColourScheme.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListboxHeader.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/CanvasRetina.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
+#include "ui/main/MainDurationEditing.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/FavoritesContainer.h"
 #include "ui/main/MainWindowStandIns.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -222,6 +225,8 @@ TEST_F(MainWindowTest, ControlsAreMadeFromTheDesignTables) {
     }
     EXPECT_FALSE(w.ControlAs<QWidget>(QStringLiteral("NewTimerContainer1"))->isEnabled());
     EXPECT_FALSE(w.ControlAs<QWidget>(QStringLiteral("Comment_f"))->isEnabled());
+    EXPECT_EQ(w.ControlAs<QPlainTextEdit>(QStringLiteral("ProjectNotes"))->toPlainText(),
+              QStringLiteral("   Project notes..."));
     EXPECT_NE(w.Control(QStringLiteral("WindowMoveTimer")), nullptr);
 
     // Table A lives in the editing area: hiding it hides all 15.
@@ -704,6 +709,53 @@ TEST_F(MainWindowTest, ActivationTitleNewDayAndClosing) {
 // The start button on a window that times projects but is no main window:
 // a right click opens no menu there and nothing breaks; a click hands the
 // session to that window.
+// A window opened while the desktop is dark takes the dark look when it
+// opens, not at the next switch of the appearance; its opening runs once.
+TEST_F(MainWindowTest, AWindowOpensInTheDesktopsCurrentAppearance) {
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        scheme->dark = dark;
+        const QString before = Debug::WarningHistory();
+        CountingWindow* w = open();
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(w->BackgroundOn(), !dark);
+        w->hide();
+        w->show();
+        const QString logged = Debug::WarningHistory().mid(before.size());
+        EXPECT_EQ(logged.count(QStringLiteral("Failed to set Mac unified toolbars")), 1) << "opened once";
+        delete w;
+    }
+}
+
+// The duration's editor takes the display's place, two points left and
+// three up so that its text stays put, and says when it shows and hides.
+TEST_F(MainWindowTest, TheDurationEditorTakesTheDisplaysPlaceAndSaysWhenItComesAndGoes) {
+    CountingWindow* w = open();
+    auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+    auto* editor = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+    w->ControlAs<QWidget>(QStringLiteral("MouseDetectionArea"))->show();  // the editing area
+    LogCapture log;
+    display->ShowChildControl();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->parentWidget(), display->parentWidget());
+    EXPECT_EQ(editor->geometry(), display->geometry().translated(-2, -3));
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Showing textfield")));
+
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(editor, &focusIn);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(editor, &leave);
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Not hiding Textfield. Got focus")));
+    EXPECT_FALSE(log.msgs().contains(QStringLiteral("Hiding Textfield")));
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(editor, &focusOut);
+    display->ShowChildControl();
+    QApplication::sendEvent(editor, &leave);
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Hiding Textfield")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 2000));
+    EXPECT_TRUE(display->isVisible());
+}
+
 TEST_F(MainWindowTest, StartButtonOnAnotherProjectWindow) {
     class OtherWindow : public ProjectDisplayWin {
     public:
