@@ -88,7 +88,7 @@ protected:
             if (auto* p = qobject_cast<CalendarPicker*>(top))
                 p->close();
         QApplication::setActiveWindow(w);
-        QTest::qWaitForWindowActive(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
     QLocale previousLocale;
