@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // Sanitizer settings of every test process, whoever starts it (ctest, a
 // debugger, a developer running one binary). The environment still wins.
 extern "C" const char* __asan_default_options() {
@@ -18,8 +20,33 @@ extern "C" const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
 
+namespace {
+
+// Each test gets an empty home of its own below the process's, so that none
+// sees what an earlier one left there (a local sync database, preferences, a
+// data file) whether the tests run one to a process, as under ctest, or many
+// in one.
+class HomePerTest : public ::testing::EmptyTestEventListener {
+public:
+    explicit HomePerTest(QString root) : m_root(std::move(root)) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_home.emplace(m_root + "/test-XXXXXX");
+        qputenv("BELLWICK_HOME", m_home->path().toUtf8());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        qputenv("BELLWICK_HOME", m_root.toUtf8());
+        m_home.reset();
+    }
+
+private:
+    const QString m_root;
+    std::optional<QTemporaryDir> m_home;
+};
+
+}  // namespace
+
 // Every desktop test process runs headless with its own empty home folder, so
-// no test can touch the user's real files or see another test's leftovers.
+// no test can touch the user's real files.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -36,6 +63,7 @@ int main(int argc, char** argv) {
     // service or a flag builds its own App, which is current while it lives.
     App bellwick;
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest(home.path()));
     const int result = RUN_ALL_TESTS();
     // A worker a test left behind (a calendar read started by a timer in its
     // last moments, say) ends before the objects it reads go, as at a quit.
