@@ -3,6 +3,7 @@
 #include "core/bus/BroadcastListener.h"
 #include "platform/files/FolderItem.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class Date;
+class QFileInfo;
 
 // Keeps the loaded data file saved and backed up without the user's help:
 // every record change marks the data dirty; every 30 minutes a dirty file is
@@ -71,6 +73,19 @@ public:
     static QString FileNameSafe(QString text);
     // True when name is a copy made by DoBackupThisType for that prefix.
     static bool IsBackupOf(const QString& name, const QString& prefix);
+
+    // What pruning reads of a copy: when it came to be (its birth, or its
+    // last modification where the file system keeps no birth) and when it
+    // was last written.
+    struct CopyTimes {
+        QDateTime born;
+        QDateTime modified;
+    };
+    static CopyTimes TimesOf(const QFileInfo& file);
+    // True when copy a was made before copy b: the earlier birth, and for
+    // copies born within one tick of the file system's clock the earlier
+    // modification. Copies alike in both are in no order.
+    static bool MadeBefore(const CopyTimes& a, const CopyTimes& b);
 
     bool Dirty = false;
     int64_t SaveAttempts = 0;

@@ -5,6 +5,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,6 @@ public:
 private:
     bool mHad;
     QByteArray mOld;
-};
-
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~ScopedLocale() { QLocale::setDefault(QLocale::system()); }
 };
 
 QString sql(const Date& d) {
