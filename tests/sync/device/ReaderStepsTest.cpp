@@ -129,6 +129,106 @@ TEST_F(ReaderSteps, Deletions) {
     EXPECT_FALSE(log().mid(before.size()).contains(QStringLiteral("Deleted session")));
 }
 
+// A deletion without a usable date is filed at the time it is applied, for
+// every kind of record and for a UID we do not have, so that the next
+// document for another device carries it; a dated one keeps its date, in
+// the attribute a device writes or the child element a desktop writes.
+TEST_F(ReaderSteps, DeletionsWithoutAUsableDateAreFiledWhenApplied) {
+    const struct {
+        const char* name;
+        const char* rest;  // the element after its uid attribute
+        qint64 filedAt;    // 0: the time of applying
+    } forms[] = {
+        {"no date", "/>", 0},
+        {"an empty date", " date=\"\"/>", 0},
+        {"zero", " date=\"0\"/>", 0},
+        {"before 1970", " date=\"-5\"/>", 0},
+        {"not a number", " date=\"soon\"/>", 0},
+        {"dated", " date=\"1773000000\"/>", 1773000000},
+        {"dated in a child element", "><date>1773000000</date></o>", 1773000000},
+    };
+    auto acme = newProject(QStringLiteral("Acme"));
+    int n = 0;
+    for (const auto& form : forms) {
+        ++n;
+        auto session = newSession(acme, 100, QStringLiteral("session %1").arg(n));
+        auto category = newCategory(QStringLiteral("Category %1").arg(n), Currency());
+        auto project = newProject(QStringLiteral("Project %1").arg(n));
+        auto inProject = newSession(project, 100);
+        const QString unknown = QStringLiteral("S-unknown-%1").arg(n);
+        advance(60);  // the records were made before the deletions arrive
+        QByteArray deletions;
+        for (const QString& uid : {session->UID, category->UID(), project->UID(), unknown})
+            deletions += "<o uid=\"" + uid.toUtf8() + "\"" + form.rest;
+        apply(doc({}, {}, {}, {}, deletions));
+        EXPECT_TRUE(session->Deleted()) << form.name;
+        EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(category->UID())) << form.name;
+        EXPECT_TRUE(project->Deleted()) << form.name;
+        EXPECT_TRUE(inProject->Deleted()) << form.name;
+        const double expected = form.filedAt ? double(form.filedAt) : Date::now().UnixSeconds();
+        for (const QString& uid : {session->UID, category->UID(), project->UID(), unknown}) {
+            const auto filed = app->DeletedItems->GetDateChanged(uid);
+            ASSERT_TRUE(filed.has_value()) << form.name << " " << uid.toStdString();
+            EXPECT_DOUBLE_EQ(filed->UnixSeconds(), expected) << form.name << " " << uid.toStdString();
+        }
+    }
+}
+
+// A category or project element without a usable last-modified date claims
+// nothing against our copy; one it makes or takes over by name is stamped with
+// the time of applying, so that it goes on to the other devices.
+TEST_F(ReaderSteps, CategoriesAndProjectsWithoutADateAreStampedWhenApplied) {
+    const struct {
+        const char* name;
+        const char* lastModified;  // replaces the element's date
+    } forms[] = {
+        {"missing", ""},
+        {"empty", "<lastModified></lastModified>"},
+        {"zero", "<lastModified>0</lastModified>"},
+        {"before 1970", "<lastModified>-5</lastModified>"},
+    };
+    const QByteArray zero = "<lastModified>0</lastModified>";
+    int n = 0;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        ++n;
+        auto ourCat = newCategory(QStringLiteral("Ours %1").arg(n), Currency());
+        auto ourProject = newProject(QStringLiteral("Our project %1").arg(n));
+        auto byName = newCategory(QStringLiteral("Named %1").arg(n), Currency());
+        auto projectByName = newProject(QStringLiteral("Named project %1").arg(n));
+        advance(60);
+        const QString newCat = QStringLiteral("C-new-%1").arg(n);
+        const QString newProjectUID = QStringLiteral("P-new-%1").arg(n);
+        QByteArray cats = cat(ourCat->UID(), QStringLiteral("Theirs"), 0) +
+                          cat(QStringLiteral("C-named-%1").arg(n), byName->Name(), 0) +
+                          cat(newCat, QStringLiteral("New %1").arg(n), 0);
+        QByteArray projects = proj(ourProject->UID(), QStringLiteral("Theirs"), 0) +
+                              proj(QStringLiteral("P-named-%1").arg(n), projectByName->Name(), 0) +
+                              proj(newProjectUID, QStringLiteral("New project %1").arg(n), 0);
+        cats.replace(zero, form.lastModified);
+        projects.replace(zero, form.lastModified);
+        apply(doc(cats, projects));
+
+        EXPECT_EQ(ourCat->Name(), QStringLiteral("Ours %1").arg(n));
+        EXPECT_EQ(ourProject->Name(), QStringLiteral("Our project %1").arg(n));
+        EXPECT_EQ(byName->UID(), QStringLiteral("C-named-%1").arg(n));
+        EXPECT_EQ(projectByName->UID(), QStringLiteral("P-named-%1").arg(n));
+        const auto madeCat = app->CatKeeper->FindCategoryByUID(newCat);
+        const auto madeProject = app->ProjectKeeper->FindProjectByUID(newProjectUID);
+        ASSERT_TRUE(madeCat && madeProject);
+        for (const Date& stamp : {madeCat->LastModified(), byName->LastModified(), madeProject->LastModified,
+                                  projectByName->LastModified})
+            EXPECT_DOUBLE_EQ(stamp.UnixSeconds(), Date::now().UnixSeconds());
+
+        // The next document for another device, of the changes since half
+        // a minute ago, carries each of them.
+        const QByteArray next =
+            myXMLDocSync(Date::fromUnixSeconds(Date::now().UnixSeconds() - 30, 0), QStringLiteral("Phone Two")).ToXML();
+        for (const QString& uid : {newCat, byName->UID(), newProjectUID, projectByName->UID()})
+            EXPECT_TRUE(next.contains("uid=\"" + uid.toUtf8() + "\"")) << uid.toStdString();
+    }
+}
+
 TEST_F(ReaderSteps, ReturnedDeletionsOfWithdrawnRecordsAreNotApplied) {
     auto shelved = newProject(QStringLiteral("Shelved"));
     auto kept = newSession(shelved, 100, QStringLiteral("in shelved"));
