@@ -251,6 +251,7 @@ void XMLParser::startPass(bool sliced) {
     mDates.reset();
     Error.clear();
     CutShort = false;
+    Applied = false;
     if (!syncOn()) {
         endPass(false);
         return;
@@ -367,6 +368,7 @@ void XMLParser::endPass(bool reachedEnd) {
                 Debug::Msg(QStringLiteral("Received changes until: ") + mDates->second.SQLDateTime());
                 if (CurrentSyncDevice)
                     CurrentSyncDevice->SetLastSynced(mDates->second);
+                Applied = true;
             }
         } catch (const std::exception& e) {
             Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
