@@ -110,8 +110,9 @@ std::optional<Date> XMLParser::importDate(const QString& text) const {
 
 // Last-modified dates are compared as the whole-second numbers the document
 // carries, ours converted as the builder sends it. Compared as moments, a
-// date held at its own offset on a day of the other daylight-saving state
-// reads back an hour away from the copy a device returns.
+// date read from the data file (its wall clock at today's offset) on a day
+// of the other daylight-saving state is an hour away from the copy a device
+// returns.
 double XMLParser::receivedNumber(const QString& text) const {
     return std::round(xmlUtils::LeadingNumber(text) + ClockOffset);
 }

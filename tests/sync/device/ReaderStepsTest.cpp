@@ -2,10 +2,13 @@
 // rules, each through the real reader.
 #include "tests/sync/device/DeviceSyncFixture.h"
 
+#include "core/utils/UtilsDates.h"
 #include "platform/Clock.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 namespace {
@@ -423,42 +426,106 @@ private:
 
 }  // namespace
 
-// A record changed in winter and held at its own offset (+1), read in summer
-// (+2): the copy a device returns carries the number the builder sent, which
-// imports onto today's offset an hour away as a moment. The comparison goes
-// by the numbers: the returned copy ties, one second more is newer.
+// A record changed in winter, held at its own offset (+1) or as the data
+// file reads it in summer (its wall clock at +2): the copy a device returns
+// carries the number the builder sent, which for the second is an hour away
+// as a moment. The comparison goes by the numbers: the returned copy ties,
+// one second more is newer.
 TEST_F(ReaderSteps, LastModifiedComparedAsSentAcrossTheDaylightSavingChange) {
     const qint64 summer = QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
     const qint64 winter = QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
     ScopedClock berlin(std::make_shared<BerlinClock>(summer));
-    const Date changed = Date::fromUnixSeconds(double(winter), 1);
-    const qint64 sent = xmlUtils::xsdDateTime(changed).toLongLong();
-    ASSERT_EQ(sent, winter);
-
+    const Date ownOffset = Date::fromUnixSeconds(double(winter), 1);
     const struct {
         const char* name;
-        qint64 received;
-        bool categoryApplied, projectApplied, sessionApplied;
-    } rows[] = {
-        // Categories and projects keep ours on a tie; sessions take theirs.
-        {"returned copy", sent, false, false, true},
-        {"one second newer", sent + 1, true, true, true},
-        {"one second older", sent - 1, false, false, false},
+        Date changed;
+    } forms[] = {
+        {"at its own offset", ownOffset},
+        {"as read from the data file", Date::fromTotalSeconds(ownOffset.TotalSeconds(), 2)},
     };
     int i = 0;
-    for (const auto& row : rows) {
-        ++i;
-        auto c = newCategory(QStringLiteral("Cat %1").arg(i), Currency());
-        c->SetLastModified(changed);
-        auto p = newProject(QStringLiteral("Proj %1").arg(i));
-        p->LastModified = changed;
-        auto s = newSession(p, 100, QStringLiteral("ours"));
-        s->Update(false, false, changed, true);
-        apply(doc(cat(c->UID(), QStringLiteral("Theirs %1").arg(i), row.received),
-                  proj(p->UID(), QStringLiteral("Theirs P%1").arg(i), row.received),
-                  sess(s->UID, p->UID(), lm(row.received))));
-        EXPECT_EQ(c->Name() == QStringLiteral("Theirs %1").arg(i), row.categoryApplied) << row.name;
-        EXPECT_EQ(p->Name() == QStringLiteral("Theirs P%1").arg(i), row.projectApplied) << row.name;
-        EXPECT_EQ(s->Comment() == QStringLiteral("from phone"), row.sessionApplied) << row.name;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const Date& changed = form.changed;
+        const qint64 sent = xmlUtils::xsdDateTime(changed).toLongLong();
+        ASSERT_EQ(sent, winter);
+
+        const struct {
+            const char* name;
+            qint64 received;
+            bool categoryApplied, projectApplied, sessionApplied;
+        } rows[] = {
+            // Categories and projects keep ours on a tie; sessions take theirs.
+            {"returned copy", sent, false, false, true},
+            {"one second newer", sent + 1, true, true, true},
+            {"one second older", sent - 1, false, false, false},
+        };
+        for (const auto& row : rows) {
+            ++i;
+            auto c = newCategory(QStringLiteral("Cat %1").arg(i), Currency());
+            c->SetLastModified(changed);
+            auto p = newProject(QStringLiteral("Proj %1").arg(i));
+            p->LastModified = changed;
+            auto s = newSession(p, 100, QStringLiteral("ours"));
+            s->Update(false, false, changed, true);
+            apply(doc(cat(c->UID(), QStringLiteral("Theirs %1").arg(i), row.received),
+                      proj(p->UID(), QStringLiteral("Theirs P%1").arg(i), row.received),
+                      sess(s->UID, p->UID(), lm(row.received))));
+            EXPECT_EQ(c->Name() == QStringLiteral("Theirs %1").arg(i), row.categoryApplied) << row.name;
+            EXPECT_EQ(p->Name() == QStringLiteral("Theirs P%1").arg(i), row.projectApplied) << row.name;
+            EXPECT_EQ(s->Comment() == QStringLiteral("from phone"), row.sessionApplied) << row.name;
+        }
+    }
+}
+
+// A phone's time stamp of a winter or a summer day, read here in winter or in
+// summer, shows its own wall-clock hour whichever half of the year the
+// program is in later; the document built for the next device then carries
+// the same number, and the moment the calendar and cloud sync read is the
+// same. In Berlin and in New York: the zone set with TZ, the moment by the
+// fixture's clock.
+TEST_F(ReaderSteps, PhoneTimesKeepTheirHourInEitherHalfOfTheYear) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    const qint64 halves[] = {QDateTime(QDate(2026, 1, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch(),
+                             QDateTime(QDate(2026, 7, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch()};
+    const auto fixedAgain = qScopeGuard([&] { clock->setOffsetSeconds(0); });
+    int n = 0;
+    for (const char* zoneName : {"Europe/Berlin", "America/New_York"}) {
+        const ScopedTZ tz(zoneName);
+        clock->followSystemZone();
+        const QTimeZone zone(zoneName);
+        for (const QDate day : {QDate(2025, 12, 1), QDate(2025, 7, 1)}) {
+            const QByteArray stamp = QByteArray::number(QDateTime(day, QTime(10, 15), zone).toSecsSinceEpoch());
+            for (const qint64 readIn : halves) {
+                for (const qint64 shownIn : halves) {
+                    SCOPED_TRACE(QStringLiteral("%1, %2 read on %3, shown and sent on %4")
+                                     .arg(QLatin1String(zoneName), day.toString(Qt::ISODate),
+                                          QDateTime::fromSecsSinceEpoch(readIn, Qt::UTC).date().toString(Qt::ISODate),
+                                          QDateTime::fromSecsSinceEpoch(shownIn, Qt::UTC).date().toString(Qt::ISODate))
+                                     .toStdString());
+                    const QByteArray uid = "S-half-" + QByteArray::number(++n);
+                    clock->setNow(readIn * 1000);
+                    apply(doc({}, {}, "<s uid=\"" + uid + "\"><notes>phone</notes><projectUID>" + acme->UID().toUtf8() +
+                                          "</projectUID><date>" + stamp + "</date><duration>3600</duration><lastModified>" +
+                                          stamp + "</lastModified></s>"));
+                    const auto session = app->SessionKeeper->GetSession(QString::fromLatin1(uid));
+                    ASSERT_TRUE(session);
+
+                    clock->setNow(shownIn * 1000);
+                    EXPECT_EQ(session->TheDate().SQLDateTime(), day.toString(Qt::ISODate) + QStringLiteral(" 10:15:00"));
+                    EXPECT_EQ(Utils::GetUnixTimeFromDate(session->TheDate()), stamp.toULongLong());
+                    // Asked for by the next device from a minute before the stamp.
+                    const auto since = xmlUtils::CreateDateFromImport(QString::number(stamp.toLongLong() - 60), 0);
+                    const QByteArray next = myXMLDocSync(since, QStringLiteral("Phone Two")).ToXML();
+                    const qsizetype at = next.indexOf("<s uid=\"" + uid + "\"");
+                    EXPECT_GE(at, 0) << "not sent on: " << next.toStdString();
+                    if (at < 0)
+                        continue;
+                    const QByteArray element = next.mid(at, next.indexOf("</s>", at) - at);
+                    EXPECT_TRUE(element.contains("<date>" + stamp + "</date>")) << element.toStdString();
+                    EXPECT_TRUE(element.contains("<lastModified>" + stamp + "</lastModified>")) << element.toStdString();
+                }
+            }
+        }
     }
 }
