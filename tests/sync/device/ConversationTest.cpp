@@ -326,6 +326,18 @@ TEST_F(ConversationTest, ClockDatesAndDocuments) {
          [&](const PeerRun&) {
              EXPECT_EQ(msgs().filter("Send OK: HelloBWv1").size(), 2);
          }},
+        {"a clock message that names no time: no offset, the dates as sent",
+         accepted,
+         {hi, expect(kFirst), raw(QStringLiteral("soon") + QChar(0)), silence(300), ask(now - 100),
+          sendDocument(sessionDocument("S-clockless", now - 900, "clockless")), goodbye()},
+         {},
+         {"Received bad date : soon", "Goodbye Received"},
+         [&](const PeerRun&) {
+             std::shared_ptr<Session> s;
+             ASSERT_TRUE(waitUntil([&] { return (s = app->SessionKeeper->GetSession("S-clockless")) != nullptr; }));
+             EXPECT_EQ(s->TheDate().UnixSeconds(), double(now - 900));
+             EXPECT_EQ(xmlUtils::CurrentDelta.load(), 0);
+         }},
         {"a message after the goodbye",
          accepted,
          {hi, expect(kFirst), tellClock(), ask(now - 100), sendDocument(doc), goodbye(), raw(QStringLiteral("More") + QChar(0)),
