@@ -82,7 +82,7 @@ bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
             prefs->BackupLastWeekly = V::toMoment(V::toNumber(values[3]));
             prefs->BackupLastMonthly = V::toMoment(V::toNumber(values[4]));
             prefs->SetDefaultProject(app->ProjectKeeper ? app->ProjectKeeper->FindProject(values[5]) : nullptr);
-            prefs->SetDefaultCat(app->CatKeeper ? app->CatKeeper->FindCategory(values[6], false) : nullptr);
+            prefs->SetDefaultCat(app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(values[6]) : nullptr);
         }
         if (V::isReserved(user))
             user.clear();
