@@ -34,6 +34,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace File {
 
 namespace {
@@ -82,12 +84,17 @@ const QString kMagic = QStringLiteral("BellwickDataFile");
 const QString kSite = QStringLiteral("https://bellwick.example.org");
 
 Asker gAsker;
+TitledAsker gTitledAsker;
 
-bool ask(const QString& message, bool offerCancel) {
+const QString kTitle = QStringLiteral("Bellwick");
+
+bool ask(const QString& message, bool offerCancel, const QString& title = kTitle) {
+    if (gTitledAsker)
+        return gTitledAsker(title, message, offerCancel);
     if (gAsker)
         return gAsker(message, offerCancel);
-    QMessageBox box(offerCancel ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("Bellwick"),
-                    message, offerCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+    QMessageBox box(offerCancel ? QMessageBox::Information : QMessageBox::Warning, title, message,
+                    offerCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -98,6 +105,10 @@ qint64 modificationTime(const QString& path) {
 
 void SetAskerForTests(Asker asker) {
     gAsker = std::move(asker);
+}
+
+void SetTitledAskerForTests(TitledAsker asker) {
+    gTitledAsker = std::move(asker);
 }
 
 namespace {
@@ -288,7 +299,7 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         return {false,
                 QStringLiteral("Bellwick was unable to read your data file.  You should restore your "
                                "data file from a backup.\n\nThe error occured on or before line: ") +
-                    locale.toString(qint64(io.ReadPosition())),
+                    locale.toString(std::max<qint64>(qint64(io.ReadPosition()) - 1, 0)),
                 true};
     }
     if (version <= 10) {
@@ -424,7 +435,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
             QStringLiteral("Your data is ready to be updated to the current version of Bellwick. \n\nIf you ever "
                            "need to use an old version of Bellwick, you can choose the menu File->Export->For "
                            "Older Bellwick.");
-        if (!ask(notice, true))
+        if (!ask(notice, true, QStringLiteral("Bellwick Launch")))
             return false;
     }
 

@@ -57,5 +57,9 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver);
 // offered; true for OK. Tests install their own; empty puts the default back.
 using Asker = std::function<bool(const QString& message, bool offerCancel)>;
 void SetAskerForTests(Asker asker);
+// The same with the title of the message box; while set it is asked before
+// the plain asker.
+using TitledAsker = std::function<bool(const QString& title, const QString& message, bool offerCancel)>;
+void SetTitledAskerForTests(TitledAsker asker);
 
 }  // namespace File

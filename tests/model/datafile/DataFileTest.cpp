@@ -199,6 +199,37 @@ TEST_F(DataFile, AnOlderFileAsksFirstAndCancelReadsNothing) {
     EXPECT_FALSE(app->SyncKeyKeeper->HaveSyncKey("KEY-1")) << "a merge reads no devices";
 }
 
+// The upgrade notice comes in a box of its own title; every other message
+// of the read in the program's.
+TEST_F(DataFile, TheUpgradeNoticeIsTitledAsTheLaunchsQuestion) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QString saved = QString::fromUtf8(bytesOf(path));
+    const struct {
+        const char* version;
+        const char* title;
+        const char* message;
+    } rows[] = {{"23", "Bellwick Launch", "Your data is ready to be updated"},
+                {"25", "Bellwick", "Your data file is from a newer version"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version);
+        QString text = saved;
+        writeText(path, text.replace(QStringLiteral("\n24\nBellwickDataFile"),
+                                     QStringLiteral("\n") + row.version + QStringLiteral("\nBellwickDataFile")));
+        eraseAll();
+        QStringList titles;
+        File::SetTitledAskerForTests([&](const QString& title, const QString& message, bool) {
+            titles << title + QStringLiteral(": ") + message.left(40);
+            return false;
+        });
+        File::ReadFile(path, ImportStyle::Open(), false);
+        File::SetTitledAskerForTests({});
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_TRUE(titles[0].startsWith(QString::fromLatin1(row.title) + QStringLiteral(": ") + row.message))
+            << titles[0].toStdString();
+    }
+}
+
 TEST_F(DataFile, EveryCutOfASavedFileFailsClearly) {
     fillStores();
     ASSERT_TRUE(File::SaveFile());

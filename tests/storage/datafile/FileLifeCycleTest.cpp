@@ -2,6 +2,8 @@
 // and questions of an open, the order of erasing, and saves that fail.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
+#include <QLocale>
+
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/wDebug.h"
 #include "core/utils/UtilsFiles.h"
@@ -14,6 +16,7 @@
 #include "windows/support/Open_Quit_win.h"
 
 #include <QAbstractButton>
+#include <QLocale>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -401,6 +404,28 @@ TEST_F(LifeCycle, QuitWithAFullDiskAsksAndSavesOnRetry) {
     EXPECT_TRUE(askedAbout(QStringLiteral("Your data could not be saved.")));
     EXPECT_TRUE(bytesOf(dataPath()).contains("written at quit"));
     EXPECT_FALSE(File::FileLoaded);
+}
+
+// The line named is the one on or before which the read stopped: the line
+// before the read position, in digit groups of three.
+TEST_F(LifeCycle, ReadErrorNamesTheLineBeforeTheReadPosition) {
+    File::SetAskerForTests({});
+    const QString broken = dir->path() + QStringLiteral("/long.bwd");
+    loadNewFile();
+    const QByteArray whole = bytesOf(dataPath());
+    QByteArray text = whole.left(whole.indexOf("###Project"));
+    for (int i = 0; i < 1500; ++i)
+        text += "### padding\n";
+    text += "###Project 1\nWeb\n";
+    writeText(broken, text);
+    const qint64 lastLineRead = text.count('\n');
+    ASSERT_GT(lastLineRead, 1500);
+    File::EraseAllData();
+    dialogs.answers = {Answer::Cancel};
+    EXPECT_FALSE(File::ReadFile(broken, ImportStyle(), false));
+    ASSERT_EQ(dialogs.dialogs.size(), 1);
+    EXPECT_EQ(dialogs.dialogs[0].explanation,
+              QStringLiteral("The error occured on or before line: ") + QLocale(QLocale::English).toString(lastLineRead - 1));
 }
 
 TEST_F(LifeCycle, ReadErrorOffersTheBackupsAndTheFile) {
