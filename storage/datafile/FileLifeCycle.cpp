@@ -251,20 +251,26 @@ void ShowReadErrorDialog(const QString& message, const FolderItem& file) {
 
 // ---------------------------------------------------------------- saving
 
-bool SaveFileAndPrefs() {
+bool SaveFileAndPrefs(bool* dataFileSaved) {
     App& a = app();
+    if (dataFileSaved)
+        *dataFileSaved = false;
     if (DontSave)
         return false;
     if (!a.Prefs->WinPrefSyncCloud && !SaveFile()) {
         Debug::Warning(QStringLiteral("PrepWindowsandSave failed because WriteFile failed"), 3);
         return false;
     }
+    if (dataFileSaved)
+        *dataFileSaved = true;
     if (!a.IsQuiting() && a.FileKeeper)
         a.FileKeeper->DoBackups();
-    a.Prefs->Write();
+    // The user is told here when the preferences can't be written: the
+    // callers ask again only about the data file.
+    const bool prefsWritten = a.Prefs->WriteForUser();
     if (a.TimerKeeper)
         a.TimerKeeper->Write();
-    return true;
+    return prefsWritten;
 }
 
 bool SaveAs(const QString& suggestedName) {
@@ -276,7 +282,8 @@ bool SaveAs(const QString& suggestedName) {
         return false;
     const FolderItem previous = a.Prefs->FilePath;
     a.Prefs->FilePath = chosen;
-    if (SaveFileAndPrefs())
+    bool dataFileSaved = false;
+    if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved)
         return true;
     UserDialogs::instance().Message(QStringLiteral("Your file could not be saved to that location."));
     a.Prefs->FilePath = previous;
@@ -297,7 +304,9 @@ bool SaveAndClose(bool mayCancel) {
         a.Prefs->DateWentIdleInSecondsSince1904 = qint64(Date::now().TotalSeconds());
 
     // The data in memory goes only once it is on disk or the user let it go.
-    while (!SaveFileAndPrefs() && !DontSave && !a.BuginProgress.load() && !a.Prefs->WinPrefSyncCloud) {
+    bool dataFileSaved = false;
+    while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
+           !a.Prefs->WinPrefSyncCloud) {
         UserDialogs::MessageDialog question;
         question.icon = UserDialogs::Icon::Stop;
         question.message = QStringLiteral("Your data could not be saved.");

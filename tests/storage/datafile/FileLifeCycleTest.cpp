@@ -295,6 +295,33 @@ TEST_F(LifeCycle, SaveWithPreferencesWritesOnlyWhatIsDue) {
     }
 }
 
+// Preferences that can't be written (a folder stands where the file goes):
+// the save says so and answers false, the data file is saved all the same,
+// and a close asks nothing about the data file, which is on disk.
+TEST_F(LifeCycle, PreferencesThatCanNotBeWrittenAreToldAndTheDataIsStillSaved) {
+    auto web = loadNewFile();
+    const QString prefsPath = app->Prefs->GetPrefFolder().child(Preferences_o::GetPrefFileName()).nativePath();
+    QFile::remove(prefsPath);
+    ASSERT_TRUE(QDir().mkpath(prefsPath));
+    addSession(web, 60, QStringLiteral("fresh"));
+    const int timerWrites = app->TimerKeeper->Writes;
+    bool dataFileSaved = false;
+    EXPECT_FALSE(File::SaveFileAndPrefs(&dataFileSaved));
+    EXPECT_TRUE(dataFileSaved);
+    EXPECT_TRUE(bytesOf(dataPath()).contains("fresh"));
+    EXPECT_GT(app->TimerKeeper->Writes, timerWrites) << "the recent timers are still written";
+    ASSERT_EQ(dialogs.dialogs.size(), 1);
+    EXPECT_EQ(dialogs.dialogs[0].message, Preferences_o::kNotWrittenMessage);
+    EXPECT_TRUE(dialogs.dialogs[0].explanation.contains(prefsPath));
+
+    addSession(web, 60, QStringLiteral("before the close"));
+    EXPECT_TRUE(File::SaveAndClose(false));
+    EXPECT_FALSE(askedAbout(QStringLiteral("Your data could not be saved.")));
+    EXPECT_FALSE(File::FileLoaded);
+    EXPECT_TRUE(bytesOf(dataPath()).contains("before the close"));
+    QDir(prefsPath).removeRecursively();
+}
+
 TEST_F(LifeCycle, CloseStopsTimersNotesTheIdleMomentSavesAndErases) {
     auto web = loadNewFile();
     auto running = addSession(web, 0, QStringLiteral("running"));
