@@ -19,6 +19,7 @@
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/DocumentPass.h"
+#include "storage/datafile/FileDialogRules.h"
 #include "platform/MainThread.h"
 #include "storage/datafile/FileLifeCycle.h"
 #include "storage/datafile/ImportStyle.h"
@@ -250,6 +251,17 @@ bool SaveFile() {
 }
 
 bool SaveFileAsVersion1(const QString& target) {
+    // The copy for older versions lacks what only the current format holds
+    // (team rates): it never takes the place of the working file or of the
+    // copies kept of it.
+    App* app = App::instance();
+    if (app && app->Prefs &&
+        FileDialogRules::IsDataFileOrItsCopy(FolderItem(target), app->Prefs->FilePath, app->Prefs->GetBackupPath())) {
+        Debug::Warning(QStringLiteral("File.SaveFileAsVersion1 refused to write over the data file or its backup: ") +
+                           target,
+                       3);
+        return false;
+    }
     return writeWhole(target, kOlderFormat, false);
 }
 
