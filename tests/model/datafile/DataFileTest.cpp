@@ -381,6 +381,25 @@ TEST_F(DataFile, AFileThatFailsLeavesTheOpenDataAsItWas) {
     QFile::remove(other);
 }
 
+// The default project is the one of exactly its name, also beside projects
+// whose names differ from it only in letter case or blanks.
+TEST_F(DataFile, TheDefaultProjectComesBackAmongNamesakes) {
+    for (const char* chosen : {"Web", "web", " Web "}) {
+        SCOPED_TRACE(chosen);
+        eraseAll();
+        for (const char* name : {"Web", "web", " Web "})
+            newProject(QString::fromLatin1(name));
+        app->Prefs->SetDefaultProject(app->ProjectKeeper->FindProject(QString::fromLatin1(chosen), true));
+        ASSERT_EQ(app->Prefs->GetDefaultProject()->Name(), QString::fromLatin1(chosen));
+        flush();
+        ASSERT_TRUE(File::SaveFile());
+        eraseAll();
+        ASSERT_TRUE(File::ReadFile(path, ImportStyle::Open(), false));
+        ASSERT_TRUE(app->Prefs->GetDefaultProject());
+        EXPECT_EQ(app->Prefs->GetDefaultProject()->Name(), QString::fromLatin1(chosen));
+    }
+}
+
 // A category merged from another copy under a UID the store holds is the
 // same category, renamed there or not: it is listed once, its sessions and
 // the projects' defaults keep it, and whichever side changed it last gives
