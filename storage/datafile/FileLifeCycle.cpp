@@ -121,7 +121,9 @@ QString GetUserName(const FolderItem& file) {
             Debug::Warning(QStringLiteral("One of your data files is not an Bellwick file you can import."), 2);
             return {};
         }
-        return io.Get(true);
+        // A file cut before its owner has none (not one named "NIL").
+        const QString owner = io.Get(true);
+        return io.PastEnd() ? QString() : owner;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("File.GetUserName"), 3, std::current_exception());

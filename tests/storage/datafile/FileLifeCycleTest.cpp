@@ -186,6 +186,25 @@ TEST_F(LifeCycle, OldFormatOwnerIsNotAskedAbout) {
     EXPECT_EQ(File::GetUserName(FolderItem(old)), QString());
 }
 
+// The owner is read as the file holds it: a name that looks like a comment
+// comes back whole, and a file cut before its owner belongs to no one.
+TEST_F(LifeCycle, TheOwnerIsReadAsWrittenAndACutFileHasNone) {
+    const QString file = dir->path() + QStringLiteral("/owner.bwd");
+    const struct {
+        const char* row;
+        QByteArray text;
+        QString owner;
+    } rows[] = {{"a name with a comment mark and a line break", "24\nBellwickDataFile\n#^!##Bob^rJones\nBJ\n",
+                 QStringLiteral("###Bob\nJones")},
+                {"a stored NIL", "24\nBellwickDataFile\nNIL\nNI\n", QStringLiteral("NIL")},
+                {"cut before the owner", "24\nBellwickDataFile\n", QString()}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        writeText(file, r.text);
+        EXPECT_EQ(File::GetUserName(FolderItem(file)), r.owner);
+    }
+}
+
 TEST_F(LifeCycle, AFailedReadGivesTheUserTheOldDataBack) {
     auto web = loadNewFile();
     addSession(web, 120, QStringLiteral("saved before the open"));
