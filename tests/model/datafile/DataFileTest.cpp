@@ -201,7 +201,7 @@ TEST_F(DataFile, AnOlderFileAsksFirstAndCancelReadsNothing) {
 
 // The upgrade notice comes in a box of its own title; every other message
 // of the read in the program's.
-TEST_F(DataFile, TheUpgradeNoticeIsTitledAsTheLaunchsQuestion) {
+TEST_F(DataFile, TheUpgradeNoticeHasATitleOfItsOwn) {
     fillStores();
     ASSERT_TRUE(File::SaveFile());
     const QString saved = QString::fromUtf8(bytesOf(path));
