@@ -79,7 +79,10 @@ bool App::NewUser() {
         if (!opened)
             return fail();
         Prefs->NewUser = false;
-        if (!File::SaveFileAndPrefs())
+        // A preferences file that could not be written was told already; the
+        // demonstration data is on disk and stays open.
+        bool dataFileSaved = false;
+        if (!File::SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved)
             return fail();
         return true;
     } catch (...) {

@@ -19,6 +19,7 @@
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/DocumentPass.h"
+#include "storage/datafile/FileDialogRules.h"
 #include "platform/MainThread.h"
 #include "storage/datafile/FileLifeCycle.h"
 #include "storage/datafile/ImportStyle.h"
@@ -33,6 +34,8 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace File {
 
@@ -82,12 +85,17 @@ const QString kMagic = QStringLiteral("BellwickDataFile");
 const QString kSite = QStringLiteral("https://bellwick.example.org");
 
 Asker gAsker;
+TitledAsker gTitledAsker;
 
-bool ask(const QString& message, bool offerCancel) {
+const QString kTitle = QStringLiteral("Bellwick");
+
+bool ask(const QString& message, bool offerCancel, const QString& title = kTitle) {
+    if (gTitledAsker)
+        return gTitledAsker(title, message, offerCancel);
     if (gAsker)
         return gAsker(message, offerCancel);
-    QMessageBox box(offerCancel ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("Bellwick"),
-                    message, offerCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+    QMessageBox box(offerCancel ? QMessageBox::Information : QMessageBox::Warning, title, message,
+                    offerCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -98,6 +106,10 @@ qint64 modificationTime(const QString& path) {
 
 void SetAskerForTests(Asker asker) {
     gAsker = std::move(asker);
+}
+
+void SetTitledAskerForTests(TitledAsker asker) {
+    gTitledAsker = std::move(asker);
 }
 
 namespace {
@@ -242,6 +254,17 @@ bool SaveFile() {
 }
 
 bool SaveFileAsVersion1(const QString& target) {
+    // The copy for older versions lacks what only the current format holds
+    // (team rates): it never takes the place of the working file or of the
+    // copies kept of it.
+    App* app = App::instance();
+    if (app && app->Prefs &&
+        FileDialogRules::IsDataFileOrItsCopy(FolderItem(target), app->Prefs->FilePath, app->Prefs->GetBackupPath())) {
+        Debug::Warning(QStringLiteral("File.SaveFileAsVersion1 refused to write over the data file or its backup: ") +
+                           target,
+                       3);
+        return false;
+    }
     return writeWhole(target, kOlderFormat, false);
 }
 
@@ -291,7 +314,7 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         return {false,
                 QStringLiteral("Bellwick was unable to read your data file.  You should restore your "
                                "data file from a backup.\n\nThe error occured on or before line: ") +
-                    locale.toString(qint64(io.ReadPosition())),
+                    locale.toString(std::max<qint64>(qint64(io.ReadPosition()) - 1, 0)),
                 true};
     }
     if (version <= 10) {
@@ -431,7 +454,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
             QStringLiteral("Your data is ready to be updated to the current version of Bellwick. \n\nIf you ever "
                            "need to use an old version of Bellwick, you can choose the menu File->Export->For "
                            "Older Bellwick.");
-        if (!ask(notice, true))
+        if (!ask(notice, true, QStringLiteral("Bellwick Launch")))
             return false;
     }
 

@@ -121,7 +121,9 @@ QString GetUserName(const FolderItem& file) {
             Debug::Warning(QStringLiteral("One of your data files is not an Bellwick file you can import."), 2);
             return {};
         }
-        return io.Get(true);
+        // A file cut before its owner has none (not one named "NIL").
+        const QString owner = io.Get(true);
+        return io.PastEnd() ? QString() : owner;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("File.GetUserName"), 3, std::current_exception());
@@ -251,20 +253,26 @@ void ShowReadErrorDialog(const QString& message, const FolderItem& file) {
 
 // ---------------------------------------------------------------- saving
 
-bool SaveFileAndPrefs() {
+bool SaveFileAndPrefs(bool* dataFileSaved) {
     App& a = app();
+    if (dataFileSaved)
+        *dataFileSaved = false;
     if (DontSave)
         return false;
     if (!a.Prefs->WinPrefSyncCloud && !SaveFile()) {
         Debug::Warning(QStringLiteral("PrepWindowsandSave failed because WriteFile failed"), 3);
         return false;
     }
+    if (dataFileSaved)
+        *dataFileSaved = true;
     if (!a.IsQuiting() && a.FileKeeper)
         a.FileKeeper->DoBackups();
-    a.Prefs->Write();
+    // The user is told here when the preferences can't be written: the
+    // callers ask again only about the data file.
+    const bool prefsWritten = a.Prefs->WriteForUser();
     if (a.TimerKeeper)
         a.TimerKeeper->Write();
-    return true;
+    return prefsWritten;
 }
 
 bool SaveAs(const QString& suggestedName) {
@@ -276,7 +284,8 @@ bool SaveAs(const QString& suggestedName) {
         return false;
     const FolderItem previous = a.Prefs->FilePath;
     a.Prefs->FilePath = chosen;
-    if (SaveFileAndPrefs())
+    bool dataFileSaved = false;
+    if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved)
         return true;
     UserDialogs::instance().Message(QStringLiteral("Your file could not be saved to that location."));
     a.Prefs->FilePath = previous;
@@ -297,7 +306,9 @@ bool SaveAndClose(bool mayCancel) {
         a.Prefs->DateWentIdleInSecondsSince1904 = qint64(Date::now().TotalSeconds());
 
     // The data in memory goes only once it is on disk or the user let it go.
-    while (!SaveFileAndPrefs() && !DontSave && !a.BuginProgress.load() && !a.Prefs->WinPrefSyncCloud) {
+    bool dataFileSaved = false;
+    while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
+           !a.Prefs->WinPrefSyncCloud) {
         UserDialogs::MessageDialog question;
         question.icon = UserDialogs::Icon::Stop;
         question.message = QStringLiteral("Your data could not be saved.");

@@ -48,10 +48,15 @@ void ShowReadErrorDialog(const QString& message, const FolderItem& file);
 
 // Saves the data file (unless cloud sync is on), makes the due backups
 // (unless quitting), writes the preferences and the recent timers. False,
-// with nothing else written, when the data-file save failed or saving is off.
-bool SaveFileAndPrefs();
+// with nothing else written, when the data-file save failed or saving is off;
+// false too when the preferences could not be written, which the user is
+// then told (the recent timers are still written). dataFileSaved, when
+// given, tells whether the data file is on disk (always with cloud sync on),
+// so that a caller asks again only about a data file that was not saved.
+bool SaveFileAndPrefs(bool* dataFileSaved = nullptr);
 // Asks for a new place and saves there; on failure tells the user and keeps
-// the old place. True when the data now lives at the chosen place.
+// the old place. True when the data now lives at the chosen place (also when
+// only the preferences could not be written, which the user was told).
 bool SaveAs(const QString& suggestedName);
 // Stops the worker threads and, with a file loaded, stops running timers
 // (cloud sync off), notes the idle moment, saves and erases the data in

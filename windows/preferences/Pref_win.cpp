@@ -549,7 +549,7 @@ bool Pref_win::Event_CancelClose() {
         UpdateWindows = true;
     }
     if (a && a->Prefs)
-        a->Prefs->Write();
+        a->Prefs->WriteForUser();
     if (UpdateWindows && a)
         a->UpdateAllWindows();
     return false;
