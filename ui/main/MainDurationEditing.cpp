@@ -144,11 +144,13 @@ void MainDurationEditing::UpdateSession() {
             return;
         }
         if (recent) {
-            // Keep the end where it was and move the start back from it.
+            // Keep the end where it was and move the start back from it, by
+            // the duration the session now holds: the start moves only
+            // together with the duration that was set.
             const double end = s.TheDate().TotalSeconds() + double(s.GetTimeUnrounded());
             s.SetTime(seconds);
             Date start = s.TheDate();
-            start.SetTotalSeconds(end - double(seconds));
+            start.SetTotalSeconds(end - double(s.GetTimeUnrounded()));
             FreezeGuard frozen(s.Freeze);
             s.SetTheDate(start);
         } else {

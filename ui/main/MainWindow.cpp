@@ -324,6 +324,12 @@ void MainWindow::SetCurrentSession(const std::shared_ptr<Session>& session) {
         // StartBut may have started timing and so replaced the session.
         if (session && session == mCurrentSession && mListener)
             session->Subscribe(mListener);
+        // A session handed over while it times: the start button calls back
+        // only when it enters its running state, and one that already showed
+        // a running timer stays silent. The window takes the session up here,
+        // so that it never shows idle while its session times.
+        if (session && session == mCurrentSession && session->IsTiming() && !mRunning)
+            StartTiming(session);
         SetTitle(QString());
     });
 }

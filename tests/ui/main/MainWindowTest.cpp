@@ -329,6 +329,41 @@ TEST_F(MainWindowTest, TimingThroughTheWindowButtonKeysAndElsewhere) {
     EXPECT_FALSE(w->Running());
 }
 
+// A window handed a session that already times shows it running at once,
+// also when its start button already showed a running timer (the button then
+// has no state to enter and never calls back).
+TEST_F(MainWindowTest, ASessionHandedOverWhileItTimesShowsRunning) {
+    using Hand = std::function<void(CountingWindow*, const std::shared_ptr<Session>&)>;
+    const struct {
+        const char* name;
+        Hand hand;
+    } rows[] = {
+        {"made current", [](CountingWindow* w, const std::shared_ptr<Session>& s) { w->SetCurrentSession(s); }},
+        {"timed through the window", [](CountingWindow* w, const std::shared_ptr<Session>& s) { w->StartTiming(s); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        CountingWindow* w = open();
+        clickCentre(w->StartBut());
+        flushAll();
+        ASSERT_TRUE(w->Running());
+        ASSERT_EQ(w->StartBut()->CurrentPicName, QStringLiteral("main_stop"));
+        auto elsewhere = newSession(design, 600, QStringLiteral("timed elsewhere"));
+        elsewhere->StartTiming(true);  // reported by sync: the window's own timer runs on
+        w->startCalls = 0;
+        r.hand(w, elsewhere);
+        EXPECT_EQ(w->CurrentSession(), elsewhere);
+        EXPECT_TRUE(w->Running()) << "at once";
+        EXPECT_FALSE(w->Paused());
+        EXPECT_TRUE(w->TheUIState()->MainAreaShowingPlay());
+        EXPECT_EQ(w->GetTitle(), QStringLiteral("Design ...TIMING..."));
+        flushAll();
+        EXPECT_TRUE(w->Running()) << "and after the posts";
+        EXPECT_EQ(w->CurrentSession(), elsewhere);
+        EXPECT_LE(w->startCalls, 3);
+    }
+}
+
 TEST_F(MainWindowTest, StartButtonClicksEdgesDragsAndPictures) {
     CountingWindow* w = open();
     StartBut_o* b = w->StartBut();

@@ -20,6 +20,7 @@ protected:
 
 TEST_F(NavBarTest, BroadcastsAndPushesPressOneButtonAndSwitchTheMode) {
     UIState state;
+    state.SetMode(1, false);  // as a window does
     NavBar bar;
     EXPECT_EQ(bar.ButtonDepressed(), 0);
     EXPECT_EQ(bar.bTimesheet()->geometry(), QRect(0, 8, 70, 70));
