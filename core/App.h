@@ -176,7 +176,8 @@ public:
     std::shared_ptr<SyncDeviceKeeper> SyncKeyKeeper;
     // Auto-save every 30 minutes, backups and the crash-recovery copy.
     std::shared_ptr<::FileKeeper> FileKeeper;
-    // Least forms of services that arrive later (see their headers).
+    // The recent timers, idle and away detection, the tray and window-icon
+    // menus, and the window shown while no data file is open.
     std::shared_ptr<::TimerKeeper> TimerKeeper;
     std::shared_ptr<::IdleKeeper> IdleKeeper;
     std::shared_ptr<cGlobalMenu> GlobalMenu;
@@ -331,12 +332,17 @@ public:
     // project or of every project. Failures are logged, with a beep, and
     // close the window.
     void mSummaryReport(const QString& first, const QString& second, const std::shared_ptr<Project>& project);
-    // The application became active / stopped being active.
+    // The application became active: with a data file loaded a main window
+    // is opened when none is; after a deactivation the time away goes to the
+    // sync controller (a signed-in user away longer than the sync period
+    // syncs at once) and the team change signal reads what it skipped while
+    // the computer was idle. Failures are logged ("App.Activate").
     void Event_Activate();
+    // The application stopped being active: the moment is kept.
     void Event_Deactivate();
-    // The time away, in whole seconds, that the last activation worked out
-    // for the sync controller (-1: none yet; the first activation, before
-    // any deactivation, has none).
+    // The time away, in whole seconds, that the last activation handed the
+    // sync controller (DravikBase::AppActivated); -1 until an activation
+    // follows a deactivation.
     qint64 LastTimeAwaySeconds = -1;
     // The program's windows, frontmost first: the order they were last shown
     // or activated in. Entries are guarded pointers, so a window that went
