@@ -143,9 +143,6 @@ public:
     // logged here and reach no caller.
     void SetProjectEmployeeRate(const QString& projectUID, const QString& email,
                                 std::optional<Currency> rate);
-    // UIDs of the team projects (zgroup_id set) that offer the category. A
-    // database error is given in *dbError.
-    QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
 
     // ---- team sharing queries (DravikBaseSharing.cpp) ----
     // Each throws IOException with the database's own message when the query
@@ -163,6 +160,12 @@ public:
     // The project_guid of every project_available_categories row of the
     // category, in the order the database gives them.
     QStringList ProjectsOfferingCategory(const QString& categoryUID) const;
+    // The guid of every team project (zgroup_id not null) that
+    // project_available_categories offers the category in, in the order the
+    // database gives them. Unlike the queries around it, a failed query
+    // throws nothing: the database's message is put in *dbError (cleared
+    // otherwise) and the list is empty.
+    QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
     // True when project_available_categories links the category to the project.
     bool CategoryOfferedInProject(const QString& categoryUID, const QString& projectUID) const;
     // True when a session row of the project is booked to the category.
