@@ -53,10 +53,11 @@ public:
 // local sync database is open, who is signed in, and the team queries on that
 // database. Held by App::Dravik.
 //
-// Sign-in does not open the local sync database yet; OpenDB opens one file
-// (tests do). Without one every query answers as it does with cloud sync off
-// (no rows, owner 0, no permissions) and isLoggedIn() is false. Queries bind
-// every UID and e-mail address as a parameter. Main thread.
+// The sign-in opens the signed-in account's local sync database
+// (OpenDBForUser); OpenDB opens any one file. Without one every query answers
+// as it does with cloud sync off (no rows, owner 0, no permissions) and
+// isLoggedIn() is false. Queries bind every UID and e-mail address as a
+// parameter. Main thread.
 class DravikBase : public BroadcastListener {
 public:
     // The one controller: made on the first call and the same object while
@@ -218,9 +219,11 @@ public:
     // held before is removed, so one item stays at a time.
     static bool SaveRememberedPassword(const QString& previousName, const QString& userName,
                                        const QString& password);
-    // The data file closes. Signing out here comes with the sign-in (the
-    // data file's quit path still flushes the queue as the signed-in user).
-    void FileIsClosing() {}
+    // The data in memory is erased (File::EraseAllData, which does not get
+    // this far at quit): the account is signed out for this run with
+    // Logout(false, false), so the remembered sign-in and the cloud sync
+    // setting stay. Main thread.
+    void FileIsClosing();
     // Copies the open local sync database whole into target with SQLite's
     // backup operation. False without a database or target, or when target
     // can't be made; errors of the copy are thrown.
@@ -452,7 +455,8 @@ public:
     // application's event loop.
     std::function<void()> ShowSchemaMismatchDialog;
     std::function<void()> QuitApplication;
-    // The team change signal in its least form.
+    // The team change signal, which the cycle tells of uploads and of the
+    // team members whose rows came in (App::CloudChangeWatcher holds it too).
     std::shared_ptr<CloudChangeWatcher> ChangeWatcher;
 
     // ---- the helper runner (DravikBaseHelper.cpp) ----
