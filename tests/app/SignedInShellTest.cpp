@@ -43,8 +43,12 @@ public:
         ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password));
         ASSERT_TRUE(d->isLoggedIn());
         ASSERT_TRUE(File::FileLoaded) << "the sign-in loads the cloud's data";
-        ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning(); }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));
         d->PauseSyncing = false;
+        // The periodic timer held still: only the shell's requests start
+        // cycles here.
+        if (d->mTimer)
+            d->mTimer->stop();
         // The period the sync controller reads from the server's properties.
         syncdb::Peek(DravikBase::LocalDBPath(kAnn))
             .exec(QStringLiteral("INSERT INTO global_properties (prop_name, prop_value) VALUES ('k_Sync_Frequency_Secs', '600')"));
