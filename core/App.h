@@ -281,6 +281,10 @@ public:
     // version-1 project window take the data file's current team member
     // (after a merge brought new members in).
     void UpdateWindowsWithNewEmployees();
+    // Has every open report window and version-1 project window, front to
+    // back, rebuild its category lists (main windows are not told). From a
+    // worker thread the call is passed to the main thread.
+    void UpdateWindowswithCats();
     // Rebuilds the status-bar and Dock menus when a window is open.
     void UpdateMenusAndDock();
     // Restarts the 200 ms countdown of the delayed menu refresh.
