@@ -52,6 +52,23 @@ void App::UpdateAllWindows() {
     }
 }
 
+void App::UpdateWindowswithCats() {
+    if (!MainThread::isCurrent()) {
+        QPointer<App> self(this);
+        MainThread::post([self] {
+            if (self)
+                self->UpdateWindowswithCats();
+        });
+        return;
+    }
+    for (const QPointer<QWidget> w : WindowList()) {
+        if (auto* report = qobject_cast<ReportWin*>(w.data()))
+            report->UpdateCats();
+        else if (auto* project = qobject_cast<ProjectWin*>(w.data()))
+            project->UpdateCats();
+    }
+}
+
 void App::UpdateWindowsWithNewEmployees() {
     try {
         const auto member = EmployeeKeeper ? EmployeeKeeper->GetEmployeeByName(File::CurrentEmployeeName()) : nullptr;

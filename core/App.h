@@ -176,7 +176,8 @@ public:
     std::shared_ptr<SyncDeviceKeeper> SyncKeyKeeper;
     // Auto-save every 30 minutes, backups and the crash-recovery copy.
     std::shared_ptr<::FileKeeper> FileKeeper;
-    // Least forms of services that arrive later (see their headers).
+    // The recent timers, idle and away detection, the tray and window-icon
+    // menus, and the window shown while no data file is open.
     std::shared_ptr<::TimerKeeper> TimerKeeper;
     std::shared_ptr<::IdleKeeper> IdleKeeper;
     std::shared_ptr<cGlobalMenu> GlobalMenu;
@@ -280,6 +281,10 @@ public:
     // version-1 project window take the data file's current team member
     // (after a merge brought new members in).
     void UpdateWindowsWithNewEmployees();
+    // Has every open report window and version-1 project window, front to
+    // back, rebuild its category lists (main windows are not told). From a
+    // worker thread the call is passed to the main thread.
+    void UpdateWindowswithCats();
     // Rebuilds the status-bar and Dock menus when a window is open.
     void UpdateMenusAndDock();
     // Restarts the 200 ms countdown of the delayed menu refresh.
@@ -336,12 +341,17 @@ public:
     // a summary by category of every project. Without a data file: a beep.
     Q_INVOKABLE bool Report_Action();
     Q_INVOKABLE bool ReportsCategorySummary_Action();
-    // The application became active / stopped being active.
+    // The application became active: with a data file loaded a main window
+    // is opened when none is; after a deactivation the time away goes to the
+    // sync controller (a signed-in user away longer than the sync period
+    // syncs at once) and the team change signal reads what it skipped while
+    // the computer was idle. Failures are logged ("App.Activate").
     void Event_Activate();
+    // The application stopped being active: the moment is kept.
     void Event_Deactivate();
-    // The time away, in whole seconds, that the last activation worked out
-    // for the sync controller (-1: none yet; the first activation, before
-    // any deactivation, has none).
+    // The time away, in whole seconds, that the last activation handed the
+    // sync controller (DravikBase::AppActivated); -1 until an activation
+    // follows a deactivation.
     qint64 LastTimeAwaySeconds = -1;
     // The program's windows, frontmost first: the order they were last shown
     // or activated in. Entries are guarded pointers, so a window that went

@@ -116,8 +116,8 @@ public:
     bool SessionExistsInAnyProject(const std::shared_ptr<Session>& session) const;
     // True when the project of that UID has team members in the cloud.
     bool IsShared(const QString& projectUID) const;
-    // Paired devices start their next sync from the beginning; none are
-    // paired yet.
+    // The project came out of the archive: every paired mobile device's next
+    // sync starts from the zero date and sends all data again. Main thread.
     void JustUnarchived(const std::shared_ptr<Project>& project);
     // Posts the change notice while a data file is loaded.
     void Update();

@@ -223,6 +223,14 @@ Draw mask(const QColor& background, std::function<void(QPainter&, double, double
     };
 }
 
+void appIcon(QPainter& p, double w, double h) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawRoundedRect(QRectF(w * .06, h * .06, w * .88, h * .88), w * .18, h * .18);
+    disc(p, QPointF(w / 2, h / 2), w * .3, kWhite);
+    clock(p, QPointF(w / 2, h / 2), w * .3, kDarkGrey, w / 28);
+}
+
 std::vector<Picture> pictures() {
     auto icon = [](const QString& name, int size, Draw d) { return Picture{name, size, size, std::move(d)}; };
     std::vector<Picture> all = {
@@ -318,11 +326,11 @@ std::vector<Picture> pictures() {
         icon("nssi_PlayingDark", 18, [](QPainter& p, double w, double h) { triangleRight(p, QRectF(w * .3, h * .2, w * .45, h * .6), kGreen); }),
         icon("nssi_StoppedDark", 18, [](QPainter& p, double w, double h) { clock(p, QPointF(w / 2, h / 2), w * .36, kWhite, w / 10); }),
         // The application icon, drawn from a 1024-point source.
-        icon("icon1024", 1024, [](QPainter& p, double w, double h) {
-            p.setPen(Qt::NoPen); p.setBrush(kGreen);
-            p.drawRoundedRect(QRectF(w * .06, h * .06, w * .88, h * .88), w * .18, h * .18);
-            disc(p, QPointF(w / 2, h / 2), w * .3, kWhite);
-            clock(p, QPointF(w / 2, h / 2), w * .3, kDarkGrey, w / 28);
+        icon("icon1024", 1024, appIcon),
+        // The away window's backdrop: the icon, faded into the window's green.
+        icon("logo_faded-220", 220, [](QPainter& p, double w, double h) {
+            p.setOpacity(.18);
+            appIcon(p, w, h);
         }),
         // The window icon's badges (drawn at twice their size on it).
         Picture{"DockNotification.png", 120, 50, [](QPainter& p, double w, double h) {

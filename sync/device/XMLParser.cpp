@@ -505,6 +505,7 @@ void XMLParser::endStep() {
     switch (mStep) {
     case kCategories:
         app->CatKeeper->ReorderCategoriesByMenuOrder();
+        app->UpdateWindowswithCats();
         app->Unfreeze(200);
         break;
     case kProjects:

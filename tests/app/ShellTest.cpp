@@ -22,7 +22,8 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "platform/Date.h"
+#include "ui/main/ProjectsMenu_o.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -804,8 +804,8 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             writer.write(taken.data(), taken.size(), buffer, sums);
             LastTextParts = 1;
         }
-        // The text is built here and never holds a grand-total line yet, so
-        // the user's own words at its end cannot stand in for one.
+        // The rows' text never holds a grand-total line of its own, so the
+        // user's own words at its end cannot stand in for one.
         if (total) {
             LineWriter out(buffer, separator);
             if (identifier)

@@ -9,7 +9,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/MainDurationEditing.h"
 
 #include <QFontMetrics>
 #include <QLocale>

@@ -6,7 +6,7 @@
 #include "ui/controls/PictureFactory.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/RetroactiveEditMenu.h"
 #include "ui/main/ProjectDisplayWin.h"
 
 #include <QMouseEvent>

@@ -14,7 +14,7 @@
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/StaticURL.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/ProjectsMenu_o.h"
 #include "windows/preferences/Toolbar1.h"
 
 #include <QApplication>

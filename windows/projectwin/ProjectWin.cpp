@@ -148,7 +148,7 @@ void ProjectWin::Init1of2() {
     BCClicks = std::make_shared<Broadcaster>();
     auto* arrows = ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1"));
     SessionTotal()->InitOldVersion1(arrows, BCClicks, widget("Highlight"), nullptr, nullptr);
-    arrows->SetNumber(std::make_shared<Number>());
+    arrows->SetNumber(SessionTotal());
     App* app = App::instance();
     if (app && app->Prefs)
         SessionBox()->SetColumnWidths(app->Prefs->ColumnWidths);

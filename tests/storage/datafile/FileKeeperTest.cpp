@@ -311,8 +311,11 @@ TEST_F(Backups, CrashRecoveryCopyIsMadeWithUnwrittenCloudChangesAndDeletedWithou
     EXPECT_EQ(bytesOf(recovery), bytesOf(dataPath()));
     EXPECT_TRUE(Debug::WarningHistory().contains(
         QStringLiteral("Quitting with data still in DB queue. Creating extra backup.")));
-    // The database has no tables, so the record is refused for good and
+    // The erase signed the account out; signed in again, the writer finds
+    // that the database has no tables, so the record is refused for good and
     // dropped from the queue.
+    EXPECT_EQ(app->Dravik->CurrentUserID, 0);
+    app->Dravik->CurrentUserID = 1;
     app->Dravik->PauseOutboundSyncing = false;
     app->Dravik->FlushOutboundQueue();
     ASSERT_TRUE(app->Dravik->QueueSnapshot().empty());

@@ -20,7 +20,13 @@
 #include "ui/main/MainDuration.h"
 #include "ui/controls/Number.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/controls/Button.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/ButtonAddMenu.h"
+#include "ui/main/DateTextField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -333,7 +339,8 @@ TEST_F(MainWindowFieldsTest, MenuCaptionsAndEnabling) {
     EXPECT_EQ(item("EditStartPause")->text(), QStringLiteral("&Resume Design        space"));
     EXPECT_EQ(item("EditStop")->text(), QStringLiteral("&Stop  Design"));
     EXPECT_TRUE(item("EditStop")->isEnabled());
-    // Windows that are not there yet: their items are off.
+    // Windows with no maker in this registry (the test registers none):
+    // their items are off.
     EXPECT_FALSE(item("FileMakeInvoice")->isEnabled());
     EXPECT_FALSE(item("EditEditProjectNotes")->isEnabled());
 
