@@ -40,6 +40,7 @@ void App::Event_NewDocument() {
             mDupeAppDetector->AppLaunchWithNewDocument();
         if (IsSecondCopy())
             return;
+        File::RemoveWriteLeftovers();
         if (Prefs->NewUser) {
             NewUser();
             return;

@@ -465,6 +465,27 @@ void RemoveTempFiles() {
     }
 }
 
+void RemoveWriteLeftovers() {
+    try {
+        App* a = App::instance();
+        const FolderItem support = Utils::GetApplicationSupportFolder();
+        if (!support.isNil()) {
+            SafeFileWriter::RemoveLeftoversIn(support.nativePath());
+            const QFileInfoList folders = QDir(support.nativePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QFileInfo& folder : folders)
+                if (!folder.isSymLink())
+                    SafeFileWriter::RemoveLeftoversIn(folder.absoluteFilePath());
+        }
+        if (a && a->Prefs && !a->Prefs->FilePath.isNil())
+            SafeFileWriter::RemoveLeftovers(a->Prefs->FilePath.nativePath());
+        if (a && a->FileKeeper)
+            a->FileKeeper->RemoveCopyLeftovers();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("File.RemoveWriteLeftovers"), 3, std::current_exception());
+    }
+}
+
 void CloseAllWindows() {
     App* a = App::instance();
     if (!a || a->IsQuiting())

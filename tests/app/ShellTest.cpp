@@ -29,6 +29,10 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 using Answer = UserDialogs::Answer;
@@ -225,6 +229,44 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
         launch.ProjectKeeper->EraseAll();
         launch.CatKeeper->EraseAll();
     }
+}
+
+// What the safe writes of a killed earlier run left goes at start-up: the
+// temporaries of the data file, of the backup copies and of the program's
+// own files. The user's files and the temporary a running copy is writing
+// (which it holds locked) stay.
+TEST_F(Shell, TheStartUpRemovesWhatKilledWritesLeft) {
+    loadNewFile();
+    File::CloseWithoutSaving(false);
+    app->Prefs->NewUser = false;
+    const QString support = UserFolders::applicationSupport();
+    const struct {
+        const char* name;
+        QString path;
+        bool removed;
+    } rows[] = {
+        {"the data file's", dir->path() + "/.Work.bwd.tmp-1", true},
+        {"a backup's", backupPath() + "/.Work (Daily AutoBackup) 10 Mar 2026 12-00.bwd.tmp-2", true},
+        {"the crash-recovery copy's", backupPath() + "/.Work (Recovery AutoBackup).bwd.tmp-3", true},
+        {"the preferences'", support + "/.Bellwick Version 2 Preferences.plist.tmp-4", true},
+        {"a view file's", support + "/Views/.Day.json.tmp-5", true},
+        {"one a running copy writes", support + "/.Recent Timers.txt.tmp-6", false},
+        {"another file's beside the data file", dir->path() + "/.notes.txt.tmp-7", false},
+        {"another file's in the backup folder", backupPath() + "/.notes.txt.tmp-8", false},
+        {"the data file's own backup made by hand", dir->path() + "/Work.bwd.tmp-9", false},
+    };
+    for (const auto& row : rows)
+        TestFiles::writeFile(row.path, "part of a save");
+    const int held = ::open(QFile::encodeName(rows[5].path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    app->Event_NewDocument();
+    EXPECT_TRUE(File::FileLoaded);
+    for (const auto& row : rows)
+        EXPECT_EQ(QFileInfo::exists(row.path), !row.removed) << row.name;
+    ::close(held);
+    for (const auto& row : rows)
+        QFile::remove(row.path);
 }
 
 // A launch file that is one of the safe writer's temporary files or an
