@@ -126,8 +126,6 @@ bool App::Event_CancelClose() {
     // No calendar link may import or write while the data is saved and closed.
     if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
         calendars->StopAll();
-    if (CrashLogger)
-        CrashLogger->Delete();
     // The data file is saved with the settings and closed; without one the
     // settings are still kept.
     if (File::FileLoaded)
@@ -136,6 +134,10 @@ bool App::Event_CancelClose() {
         Prefs->Write();
     if (Server)
         Server->PrepareToClose();
+    // Only a quit that got this far was clean: a run killed during its quit
+    // save keeps its crash report, and the next start says so.
+    if (CrashLogger)
+        CrashLogger->Delete();
     m_quitDone = true;
     return false;
 }

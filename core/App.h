@@ -476,9 +476,9 @@ public:
     // to quit when its cycle ends (ShouldQuit) and clears IsQuiting again, so
     // the program goes on working meanwhile. Otherwise it flushes the queue,
     // and (unless this is a second copy) asks the worker threads to stop and
-    // waits for them, deletes the crash report, saves and closes the data
-    // file with the preferences (only the preferences without one) and closes
-    // the device-sync server; false: the quit goes on.
+    // waits for them, saves and closes the data file with the preferences
+    // (only the preferences without one), closes the device-sync server and
+    // then deletes the crash report; false: the quit goes on.
     bool Event_CancelClose();
     // True once the quit sequence ran to its end.
     bool QuitSequenceDone() const { return m_quitDone; }

@@ -6,6 +6,7 @@
 
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/DupeAppDetector.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/CalMac.h"
@@ -452,6 +453,33 @@ TEST_F(Shell, QuitDecisions) {
         app->Prefs->BackupPath = backupPath().toUtf8();
         QFile::remove(dataPath());
     }
+}
+
+// The crash report goes only once the quit saved and closed everything: a
+// run killed during its quit save starts next time as one that did not end
+// well.
+TEST_F(Shell, TheCrashReportOutlivesTheQuitSave) {
+    auto web = loadNewFile();
+    addSession(web, 60, QStringLiteral("changed before the quit"));
+    static std::shared_ptr<CrashLogger> report;
+    static QList<bool> reportAtEachSave;
+    report = std::make_shared<CrashLogger>(dir->path() + QStringLiteral("/crash report"));
+    report->Append(QStringLiteral("EVENT: an earlier warning"));
+    ASSERT_TRUE(report->Exists());
+    app->CrashLogger = report;
+    reportAtEachSave.clear();
+    SafeFileWriter::detail::OnStageForTests([](SafeFileWriter::detail::Stage stage) {
+        if (stage == SafeFileWriter::detail::Stage::Renamed)
+            reportAtEachSave << report->Exists();
+    });
+    EXPECT_FALSE(app->Event_CancelClose());
+    SafeFileWriter::detail::OnStageForTests(nullptr);
+    EXPECT_TRUE(bytesOf(dataPath()).contains("changed before the quit"));
+    EXPECT_GE(reportAtEachSave.size(), 2) << "the data file and the preferences";
+    EXPECT_FALSE(reportAtEachSave.contains(false)) << "the report was there at every save of the quit";
+    EXPECT_FALSE(report->Exists()) << "a quit that ran to its end deletes it";
+    app->CrashLogger.reset();
+    report.reset();
 }
 
 TEST_F(Shell, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
