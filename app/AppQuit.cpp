@@ -11,6 +11,7 @@
 #include "devtools/DevThreadKeeper.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "platform/QuitSignals.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
@@ -22,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -150,6 +153,22 @@ bool App::Quit() {
 }
 
 void App::CloseApplicationFromThread() {
+    Quit();
+}
+
+void App::ListenForQuitRequests() {
+    if (QuitSignals* signals = QuitSignals::Install())
+        connect(signals, &QuitSignals::quitRequested, this, [this](int) { QuitFromOutside(); });
+    // The session manager is told the data is committed when this returns:
+    // the quit runs here and now, not later in the loop.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(
+            gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { QuitFromOutside(); },
+            Qt::DirectConnection);
+}
+
+void App::QuitFromOutside() {
+    QuitSignals::ArmBound();
     Quit();
 }
 

@@ -486,6 +486,14 @@ public:
     bool Quit();
     // For the sync thread, which queues it on the main thread: quits.
     Q_INVOKABLE void CloseApplicationFromThread();
+    // Listens for the requests to end that come from outside the program:
+    // SIGTERM, SIGINT and SIGHUP (QuitSignals) and the end of the desktop
+    // session (the application's commitDataRequest, answered only once the
+    // data is saved). Each is QuitFromOutside. Once, at start-up, main thread.
+    void ListenForQuitRequests();
+    // Quits as the Quit command does, bounded in time (QuitSignals). Main
+    // thread.
+    void QuitFromOutside();
     // An error no handler caught. The data file is saved when it can be,
     // the report (number, description, type, notes trace, stack) goes to the
     // crash report and the bug-report window, and the run ends without
