@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -120,8 +121,12 @@ int removeLeftovers(const QByteArray& folder, const std::function<bool(std::stri
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return 0;
-    DIR* listing = ::fdopendir(::dup(dirFd));
+    // The listing takes a descriptor of its own; the removals go through dirFd.
+    const int listingFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = listingFd >= 0 ? ::fdopendir(listingFd) : nullptr;
     if (!listing) {
+        if (listingFd >= 0)
+            ::close(listingFd);
         ::close(dirFd);
         return 0;
     }
