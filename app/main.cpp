@@ -25,6 +25,10 @@ int main(int argc, char* argv[]) {
     DeveloperSwitch::InstallMsgSink();
 
     App bellwick;
+    // SIGTERM (a shutdown, the end of the desktop session), SIGINT, SIGHUP
+    // and the session manager's request quit as the Quit command does, also
+    // while the data file is still being opened.
+    bellwick.ListenForQuitRequests();
     App::Options options;
     options.safeMode = BellwickApplication::SafeModeRequested(app.arguments());
     options.singleInstance = true;

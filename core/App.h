@@ -491,9 +491,9 @@ public:
     // to quit when its cycle ends (ShouldQuit) and clears IsQuiting again, so
     // the program goes on working meanwhile. Otherwise it flushes the queue,
     // and (unless this is a second copy) asks the worker threads to stop and
-    // waits for them, deletes the crash report, saves and closes the data
-    // file with the preferences (only the preferences without one) and closes
-    // the device-sync server; false: the quit goes on.
+    // waits for them, saves and closes the data file with the preferences
+    // (only the preferences without one), closes the device-sync server and
+    // then deletes the crash report; false: the quit goes on.
     bool Event_CancelClose();
     // True once the quit sequence ran to its end.
     bool QuitSequenceDone() const { return m_quitDone; }
@@ -501,6 +501,14 @@ public:
     bool Quit();
     // For the sync thread, which queues it on the main thread: quits.
     Q_INVOKABLE void CloseApplicationFromThread();
+    // Listens for the requests to end that come from outside the program:
+    // SIGTERM, SIGINT and SIGHUP (QuitSignals) and the end of the desktop
+    // session (the application's commitDataRequest, answered only once the
+    // data is saved). Each is QuitFromOutside. Once, at start-up, main thread.
+    void ListenForQuitRequests();
+    // Quits as the Quit command does, bounded in time (QuitSignals). Main
+    // thread.
+    void QuitFromOutside();
     // An error no handler caught. The data file is saved when it can be,
     // the report (number, description, type, notes trace, stack) goes to the
     // crash report and the bug-report window, and the run ends without

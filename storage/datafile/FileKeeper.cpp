@@ -10,6 +10,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
+#include "platform/files/SafeFileWriter.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
@@ -197,6 +198,7 @@ bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source)
         p->BackupLastHourly = Date::now();
         Debug::Msg(kind + QStringLiteral(" backup made. ") + target.name());
         RemoveOldBackups(prefix);
+        RemoveCopyLeftovers();
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -249,6 +251,18 @@ void FileKeeper::RemoveOldBackups(const QString& prefix) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("FileKeeper.RemoveOldBackups"), 3, std::current_exception());
     }
+}
+
+void FileKeeper::RemoveCopyLeftovers() {
+    Preferences_o* p = prefs();
+    const FolderItem folder = p ? p->GetBackupPath() : FolderItem();
+    if (folder.isNil())
+        return;
+    // Backup copies and the crash-recovery copy, and nothing else.
+    SafeFileWriter::RemoveLeftoversIn(folder.nativePath(), [](const QString& target) {
+        return target.endsWith(kCopyExtension, Qt::CaseInsensitive) &&
+               target.contains(QStringLiteral("AutoBackup)"), Qt::CaseInsensitive);
+    });
 }
 
 FolderItem FileKeeper::DoBackupsGetRecoveryFolder() {

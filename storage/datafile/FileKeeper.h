@@ -27,7 +27,9 @@ class QFileInfo;
 // Backup copies are named base + " (" + kind + " AutoBackup) " + stamp +
 // ".bwd", the stamp being the local date and time in the user's locale with
 // every character a file name can't hold replaced by "-". Pruning touches
-// only names of exactly that form for the same base and kind.
+// only names of exactly that form for the same base and kind. Each copy gets
+// a new name, so a copy killed on the way leaves a temporary beside a name
+// that is never written again: those go after the next backup.
 //
 // One keeper lives in App.FileKeeper for the whole run. Main thread only.
 class FileKeeper : public QObject, public BroadcastListener, public std::enable_shared_from_this<FileKeeper> {
@@ -62,6 +64,11 @@ public:
     void DoBackupsCrashRecovery();
     void DoBackupsDeleteCrashRecovery();
     void DoBackupsCheckCrashRecovery() {}
+    // Removes what killed copies left in the backup folder: the safe
+    // writer's temporaries of backup and crash-recovery copies that no
+    // running copy is still writing. Other files stay: the folder may be the
+    // data file's own. Called after each backup and at start-up.
+    void RemoveCopyLeftovers();
     bool hasFileChanged();
     void ShowBackupFolder();
 

@@ -83,6 +83,12 @@ void EraseAllData();
 // Moves "Bellwick Temp..." files beside the data file to the Trash, never
 // the data file itself.
 void RemoveTempFiles();
+// Removes what the safe writes of an earlier run left when they were killed:
+// the temporaries of the data file the preferences name, of the backup
+// copies and of every file in the application-support folder and the
+// folders in it (all of them the program's own), unless a running copy is
+// still writing them. Start-up, main thread.
+void RemoveWriteLeftovers();
 // Closes every window but the debug window, the window for no open file and
 // the sign-in progress window (nothing while quitting).
 void CloseAllWindows();

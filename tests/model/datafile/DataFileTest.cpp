@@ -604,10 +604,12 @@ TEST_F(DataFile, ASaveKilledAtEachStageLeavesTheOldFileOrTheNewOne) {
         EXPECT_EQ(bytesOf(path), st.renamed ? newBytes : oldBytes);
     }
     QFile::remove(source);
-    // A killed save may leave its temporary file beside the target.
-    for (const QString& left : QDir(TestHome::path()).entryList({QFileInfo(path).fileName() + "*"}, QDir::Files))
-        if (left != QFileInfo(path).fileName())
-            QFile::remove(TestHome::path() + QLatin1Char('/') + left);
+    // Each save killed before its rename left its temporary beside the
+    // target; the next save removes them all.
+    const QStringList temporaries{QLatin1Char('.') + QFileInfo(path).fileName() + QStringLiteral(".tmp-*")};
+    EXPECT_EQ(QDir(TestHome::path()).entryList(temporaries, QDir::Files | QDir::Hidden).size(), 5);
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_EQ(QDir(TestHome::path()).entryList(temporaries, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // While a read shows its messages the file lock is free: a save (here another

@@ -11,6 +11,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
+#include "storage/datafile/HeaderReader.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/support/Open_Quit_win.h"
@@ -20,7 +21,21 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <unistd.h>
+
 namespace {
+
+// The bytes this process has taken from files and pipes so far, as the
+// kernel counts them.
+qint64 bytesReadSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 using Answer = UserDialogs::Answer;
 
@@ -202,6 +217,36 @@ TEST_F(LifeCycle, TheOwnerIsReadAsWrittenAndACutFileHasNone) {
         SCOPED_TRACE(r.row);
         writeText(file, r.text);
         EXPECT_EQ(File::GetUserName(FolderItem(file)), r.owner);
+    }
+}
+
+// A file whose first lines never end (100 MB without a line break here) is
+// refused as no data file from its first bytes, through the whole opening
+// path (the owner's name, then the read): it is never read whole.
+TEST_F(LifeCycle, AFileWhoseFirstLineNeverEndsIsRefusedFromItsFirstBytes) {
+    loadNewFile();
+    const struct {
+        const char* name;
+        QByteArray head;
+    } rows[] = {
+        {"the version's line", "24"},
+        {"the marker's line", "24\nBellwickDataFile"},
+    };
+    const QString huge = dir->path() + QStringLiteral("/huge.bwd");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeText(huge, row.head);
+        // The rest of the line is a hole: 100 MB that take no room on disk.
+        ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), 100LL * 1024 * 1024), 0);
+        fileMessages.clear();
+        const qint64 before = bytesReadSoFar();
+        ASSERT_GE(before, 0);
+        EXPECT_FALSE(File::OpenThisDocument(FolderItem(huge)));
+        const qint64 read = bytesReadSoFar() - before;
+        EXPECT_LT(read, 3 * HeaderReader::kReadLimit) << "bytes read";
+        EXPECT_EQ(fileMessages, QStringList{QStringLiteral("That file is not a valid Bellwick file.")});
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(loadedPath(), dataPath());
     }
 }
 
