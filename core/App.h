@@ -52,7 +52,7 @@ class cSessionKeeper;
 class cSetCPU;
 class cWaitAndUpdateMenus;
 class MainWindow;
-class MenuBar1;
+class MenuBarItems;
 class MessageServer;
 class Project;
 class ProjectMenuResponder;
@@ -240,8 +240,8 @@ public:
     std::optional<Date> TimeAppDeactivated;
     // The listening socket of device sync; made by Init.
     std::shared_ptr<MessageServer> Server;
-    // The one menu bar of the run; made by Init.
-    std::shared_ptr<MenuBar1> MenuBar;
+    // The one menu bar of the run (the shell's MenuBar1); made by Init.
+    std::shared_ptr<MenuBarItems> MenuBar;
     // Gives a document window the shared menus (nothing before Init).
     void AddMenuBarTo(QMainWindow* window);
 

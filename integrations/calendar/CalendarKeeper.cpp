@@ -2,18 +2,29 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "integrations/calendar/ALCalendar.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/ALCalendarStore.h"
 #include "integrations/calendar/CalMac.h"
 #include "model/DataFileValues.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
+#include "sync/cloud/DravikBase.h"
 
 #include <QDateTime>
 #include <QNetworkInterface>
 
 #include <atomic>
+
+namespace {
+
+// A reload from the cloud forgets the calendar links with the records.
+const bool reloadEraserInstalled = [] {
+    DravikBase::ErasersAbove().CalendarLinks = [] { CalendarKeeper::EraseRegistry(); };
+    return true;
+}();
+
+}  // namespace
 
 namespace {
 // Raised by every placeholder key; starts again at 0 on every launch.

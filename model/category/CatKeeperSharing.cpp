@@ -8,13 +8,13 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/Category.h"
 #include "model/stores/IncomingRow.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
 
 namespace {
 

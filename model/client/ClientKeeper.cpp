@@ -6,6 +6,7 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -13,7 +14,6 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <algorithm>

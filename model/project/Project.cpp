@@ -13,9 +13,9 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "settings/Colors.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
-#include "ui/controls/Colors.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // The session's cloud-sync row: made for the outbound writer, applied from
 // incoming rows.
-#include "model/session/Session.h"
 #include "model/session/AwayAnsweredElsewhere.h"
+#include "model/session/Session.h"
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
@@ -9,6 +9,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "model/RecordSyncLog.h"
+#include "model/SyncKeeperState.h"
 #include "model/SyncRowValues.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -20,7 +21,6 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
 
 
 namespace {

@@ -10,6 +10,7 @@
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsUID.h"
 #include "model/RecordSyncLog.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
@@ -18,7 +19,6 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
 
 std::shared_ptr<ProjectKeeper_o> ProjectKeeper_o::Create() {
     auto store = std::make_shared<ProjectKeeper_o>();

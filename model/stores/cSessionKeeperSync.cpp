@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "model/RecordSyncLog.h"
+#include "model/SyncKeeperState.h"
 #include "model/SyncRowValues.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -17,7 +18,6 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
 
 #include <QHash>
 

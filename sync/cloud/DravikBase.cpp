@@ -33,6 +33,11 @@ std::shared_ptr<DravikBase> DravikBase::GetInstance() {
 
 QThread* makeSyncThread(DravikBase* owner);
 
+DravikBase::ReloadErasers& DravikBase::ErasersAbove() {
+    static ReloadErasers erasers;
+    return erasers;
+}
+
 DravikBase::DravikBase()
     : MyBroadcaster(std::make_shared<Broadcaster>()), ChangeWatcher(std::make_shared<CloudChangeWatcher>(CloudChangeWatcher::ControllerFor(this))) {
     mSyncThread = makeSyncThread(this);

@@ -458,6 +458,16 @@ public:
     // quit request. Without them the first only logs and the second quits the
     // application's event loop.
     std::function<void()> ShowSchemaMismatchDialog;
+    // What a reload from the local database empties besides the stores, in
+    // the layers above this one: the calendar links (after the categories),
+    // and the recent timers (after the change keeper).
+    // Each layer fills its own when it is part of the program; an empty one
+    // is skipped.
+    struct ReloadErasers {
+        std::function<void()> CalendarLinks;
+        std::function<void()> RecentTimers;
+    };
+    static ReloadErasers& ErasersAbove();
     std::function<void()> QuitApplication;
     // The team change signal, which the cycle tells of uploads and of the
     // team members whose rows came in (App::CloudChangeWatcher holds it too).

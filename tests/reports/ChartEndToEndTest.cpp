@@ -84,7 +84,7 @@ protected:
         state->GetCurrentState()->ViewData()->ShowZeroDurationSubtotals = false;
         host = std::make_unique<QMainWindow>();
         host->resize(700, 260);
-        app->MenuBar->AddTo(host.get());
+        MenuBar1::OfApp(&*app)->AddTo(host.get());
         auto* central = new QWidget(host.get());
         host->setCentralWidget(central);
         QStringList headings;
@@ -200,7 +200,7 @@ TEST_F(ChartEndToEnd, TheChartFollowsARealSessionListAndCopiesThroughTheMenuBar)
     QApplication::clipboard()->clear();
     chart->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), chart);
-    app->MenuBar->EnableMenuItems();
+    MenuBar1::OfApp(&*app)->EnableMenuItems();
     EXPECT_TRUE(copy->isEnabled());
     copy->trigger();
     const QImage picture = QApplication::clipboard()->image();
@@ -209,7 +209,7 @@ TEST_F(ChartEndToEnd, TheChartFollowsARealSessionListAndCopiesThroughTheMenuBar)
 
     legend->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), legend);
-    app->MenuBar->EnableMenuItems();
+    MenuBar1::OfApp(&*app)->EnableMenuItems();
     EXPECT_TRUE(copy->isEnabled());
     copy->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A\t50.0%\t0:40\nB\t18.8%\t0:15\n"));

@@ -6,11 +6,11 @@
 
 #include "tests/model/RecordsFixture.h"
 
+#include "model/money/Number.h"
 #include "reports/chart/Graph.h"
 #include "reports/chart/GraphLegend.h"
 #include "reports/chart/GraphSessionList.h"
 #include "reports/chart/WaitToUpdate_o.h"
-#include "ui/controls/Number.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -134,7 +134,7 @@ TEST_F(ReportCommands, MenuItemsWhileTheReportIsInFront) {
         App* app;
         ~Drop() { app->MenuBar.reset(); }
     } drop{app.get()};
-    MenuBar1& bar = *app->MenuBar;
+    MenuBar1& bar = *MenuBar1::OfApp(app.get());
     for (const char* name : {"FileExportReport", "FileNewSession", "FileNewExpense"})
         ASSERT_NE(bar.Lookup(QString::fromLatin1(name)), nullptr) << name;
     app->Prefs->ReportWinColumnWidths.clear();

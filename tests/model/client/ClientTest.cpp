@@ -5,9 +5,9 @@
 
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
-#include "storage/datafile/DiskIO.h"
+#include "core/text/DiskIO.h"
+#include "model/SyncKeeperState.h"
 #include "storage/datafile/File.h"
-#include "sync/cloud/SyncKeeper.h"
 
 class Clients : public RecordsFixture {
 public:

@@ -3,8 +3,8 @@
 #include "tests/model/datafile/DataFileFixture.h"
 
 #include "model/DataFileValues.h"
+#include "model/SyncKeeperState.h"
 #include "storage/datafile/CurrentFile.h"
-#include "sync/cloud/SyncKeeper.h"
 
 namespace {
 

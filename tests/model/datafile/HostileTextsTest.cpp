@@ -5,6 +5,7 @@
 #include "tests/model/datafile/DataFileFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
+#include "model/SyncKeeperState.h"
 #include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
 #include "model/employee/cEmployee.h"
@@ -13,7 +14,6 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
-#include "sync/cloud/SyncKeeper.h"
 #include "tests/support/TestHome.h"
 
 #include <QMap>

@@ -4,7 +4,7 @@
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
-#include "sync/cloud/SyncKeeper.h"
+#include "model/SyncKeeperState.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,5 +1,6 @@
 // Opening, saving, closing and erasing the working data file: the refusals
 // and questions of an open, the order of erasing, and saves that fail.
+#include "storage/datafile/FileChecks.h"
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
 #include <QLocale>

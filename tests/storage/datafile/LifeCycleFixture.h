@@ -4,14 +4,18 @@
 // its own, with a backup folder beside it, scripted dialogs, a recording
 // desktop shell and a clock that stands still.
 
+#include "app/FileLifeCycle.h"
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/ImportStyle.h"
 #include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/Clock.h"
 #include "platform/desktop/DesktopShell.h"
@@ -19,11 +23,8 @@
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileChecks.h"
 #include "storage/datafile/FileKeeper.h"
-#include "storage/datafile/FileLifeCycle.h"
-#include "storage/datafile/ImportStyle.h"
-#include "model/client/ClientKeeper.h"
-#include "model/stores/cEmployeeKeeper.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestHome.h"
 

@@ -1,7 +1,7 @@
 // Signing in against the stand-in account service and sync server, as a
 // table of situations; signing out and what it forgets.
+#include "app/FileLifeCycle.h"
 #include "tests/sync/cloud/SignInFixture.h"
-#include "storage/datafile/FileLifeCycle.h"
 
 namespace {
 

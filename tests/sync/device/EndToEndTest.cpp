@@ -1,16 +1,16 @@
 // From one data file to another through a sync folder: the document of
 // file A's records, applied by a folder scan to an empty store, saved as file
 // B and opened again, holds A's records as far as the format carries them.
-#include "tests/sync/device/DeviceSyncFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/device/DeviceSyncFixture.h"
 
+#include "app/FileLifeCycle.h"
+#include "core/text/ImportStyle.h"
 #include "platform/Clock.h"
 #include "platform/MainThread.h"
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/FileKeeper.h"
-#include "storage/datafile/FileLifeCycle.h"
-#include "storage/datafile/ImportStyle.h"
 #include "sync/device/FSAQueue.h"
 #include "sync/device/FSARead.h"
 #include "tests/support/TestFiles.h"

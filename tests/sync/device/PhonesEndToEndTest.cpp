@@ -7,11 +7,11 @@
 #include "tests/model/RecordsFixture.h"
 #include "tests/sync/device/PeerFixture.h"
 
+#include "app/FileLifeCycle.h"
 #include "platform/Clock.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/dnssd/AvahiDnsSd.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/FileLifeCycle.h"
 
 #include <QDBusReply>
 #include <QDir>

@@ -6,10 +6,10 @@
 
 #include "core/bus/Broadcaster.h"
 #include "core/utils/UtilsDrawing.h"
+#include "model/money/Number.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/DurationField.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/DurationAdjustmentArrows.h"
 #include "ui/main/MainDurationEditing.h"

@@ -1,4 +1,5 @@
 #include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
 #include "tests/model/RecordsFixture.h"
 #include "ui/controls/AdjustMoney_w.h"
@@ -6,7 +7,6 @@
 #include "ui/controls/CalendarWindow.h"
 #include "ui/controls/DateFieldExpense.h"
 #include "ui/controls/Expense_Win.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/main/CatChanger_o.h"
 

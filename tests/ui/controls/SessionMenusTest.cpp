@@ -4,7 +4,7 @@
 // fails part-way) and what the dialogs they open hand back.
 #include "tests/model/RecordsFixture.h"
 
-#include "core/utils/UtilsMenus.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/CatPopup.h"
 #include "ui/controls/MenuCommands.h"

@@ -3,8 +3,8 @@
 // amounts, and that opening and closing it changes nothing in any locale.
 #include "tests/model/RecordsFixture.h"
 
+#include "model/money/Number.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/controls/Number.h"
 #include "ui/main/wBudgetChooser.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // redraw freezing, and the least main window closing with the data file.
 #include "ui/main/MainWindow.h"
 
+#include "app/FileLifeCycle.h"
 #include "core/diagnostics/Debug.h"
-#include "storage/datafile/FileLifeCycle.h"
 
 #include <gtest/gtest.h>
 

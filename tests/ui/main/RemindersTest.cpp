@@ -5,11 +5,11 @@
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/notify/NotificationService.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/controls/Number.h"
 #include "ui/main/NotificationsBase.h"
 
 #include <QDateTime>

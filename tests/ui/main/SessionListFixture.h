@@ -8,8 +8,8 @@
 
 #include "tests/model/RecordsFixture.h"
 
+#include "model/money/Number.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"

@@ -8,7 +8,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "core/utils/UtilsDates.h"
-#include "ui/controls/Number.h"
+#include "model/money/Number.h"
 
 #include <map>
 

@@ -5,22 +5,22 @@
 
 #include "app/menubar/MenuBar1.h"
 #include "integrations/calendar/ciCalPopup.h"
-#include "platform/RuntimeException.h"
-#include "windows/support/Open_Quit_win.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
+#include "platform/RuntimeException.h"
+#include "settings/Colors.h"
 #include "sync/cloud/DravikBase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/ColorPicker.h"
-#include "ui/controls/Colors.h"
 #include "ui/main/CatChanger_o.h"
 #include "ui/main/ProjectMenuResponder.h"
 #include "windows/projects/AddressBookPopup.h"
 #include "windows/projects/ClientPopup.h"
 #include "windows/projects/NewProjectDialog.h"
+#include "windows/support/Open_Quit_win.h"
 
 #include <QAction>
 #include <QCheckBox>

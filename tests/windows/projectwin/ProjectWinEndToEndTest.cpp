@@ -7,7 +7,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
-#include "storage/datafile/ImportStyle.h"
+#include "core/text/ImportStyle.h"
 #include "ui/main/StartBut_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"

@@ -21,7 +21,7 @@ class ProjectWinMenus : public LifeCycleFixture {
 protected:
     void SetUp() override {
         LifeCycleFixture::SetUp();
-        bar = app->MenuBar.get();
+        bar = MenuBar1::OfApp(&*app);
         ASSERT_NE(bar, nullptr);
         web = loadNewFile();
         app->Prefs->SetDefaultProject(web);

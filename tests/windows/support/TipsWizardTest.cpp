@@ -3,11 +3,11 @@
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
 #include "app/menubar/MenuBar1.h"
+#include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/sound/SoundPlayer.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/controls/PictureFactory.h"
 #include "ui/controls/StaticURL.h"
 #include "windows/support/PictureCanvas.h"
 #include "windows/support/TipsPages.h"

@@ -1,14 +1,17 @@
-#include "ui/controls/Colors.h"
+#include "settings/Colors.h"
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/UIStyles.h"
 
 #include <algorithm>
 
 namespace {
+
+QColor Colour(uint32_t rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 double hueOf(const QColor& colour) {
     // Qt gives -1 for a grey; it counts as red's hue, 0.
@@ -20,7 +23,6 @@ double hueOf(const QColor& colour) {
 namespace Colors {
 
 QList<NamedColor> GetColors() {
-    using UIStyles::Colour;
     return {
         {QStringLiteral("Soft Red"), Colour(0xFB4C48)},   {QStringLiteral("Cyan"), Colour(0x2F99BD)},
         {QStringLiteral("Blue"), Colour(0x3A64C3)},       {QStringLiteral("Mint"), Colour(0x4FB896)},
@@ -56,7 +58,7 @@ QColor GetNextProjectColor() {
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Colors.GetNextProjectColor"), 3, std::current_exception());
-        return UIStyles::Colour(0x000000);
+        return Colour(0x000000);
     }
 }
 

@@ -1,5 +1,5 @@
 #include "core/diagnostics/Debug.h"
-#include "integrations/globalmenus/RecentProjects.h"
+#include "model/stores/RecentProjects.h"
 #include "settings/Preferences_o.h"
 #include "tests/model/RecordsFixture.h"
 

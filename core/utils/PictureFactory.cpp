@@ -1,9 +1,9 @@
-#include "ui/controls/PictureFactory.h"
+#include "core/utils/PictureFactory.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
-#include "ui/controls/UIStyles.h"
+#include "platform/desktop/ColourScheme.h"
 
 #include <QHash>
 #include <QImage>
@@ -193,7 +193,7 @@ void DrawPictureFromSuppliedPicture(bool retina, const QPixmap& picture, QPainte
 }
 
 QPixmap GetProjectIcon(const QColor& colour, bool retina) {
-    return tintedIcon(UIStyles::IsDarkMode() ? QStringLiteral("project_icon_mask_darkmode")
+    return tintedIcon(ColourScheme::IsDarkMode() ? QStringLiteral("project_icon_mask_darkmode")
                                              : QStringLiteral("project_icon_mask"),
                       colour, retina);
 }

@@ -1,4 +1,4 @@
-#include "storage/datafile/DiskIO.h"
+#include "core/text/DiskIO.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/text/mLineEndings.h"

@@ -1,4 +1,4 @@
-#include "ui/controls/Number.h"
+#include "model/money/Number.h"
 
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"

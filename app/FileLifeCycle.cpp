@@ -1,4 +1,4 @@
-#include "storage/datafile/FileLifeCycle.h"
+#include "app/FileLifeCycle.h"
 
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -6,9 +6,10 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "core/utils/UtilsFiles.h"
 #include "integrations/calendar/CalendarKeeper.h"
-#include "integrations/globalmenus/RecentProjects.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "model/category/CatKeeper_o.h"
@@ -16,6 +17,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -25,11 +27,9 @@
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
-#include "storage/datafile/DiskIO.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileChecks.h"
 #include "storage/datafile/FileKeeper.h"
-#include "storage/datafile/HeaderReader.h"
-#include "storage/datafile/ImportStyle.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "ui/main/TimerKeeper.h"
@@ -47,7 +47,6 @@ namespace File {
 namespace {
 
 std::function<void(const QString&)> gEraseObserver;
-std::function<std::optional<bool>(const FolderItem&)> gWritableProbe;
 
 App& app() {
     App* a = App::instance();
@@ -72,71 +71,6 @@ void Init() {
     if (a.Prefs->WinPrefSyncCloud)
         return;
     SetCurrentEmployee(a.Prefs->GetUserName(), a.Prefs->GetUserInitials());
-}
-
-bool IsInTrash(const FolderItem& file, const FolderItem& trash) {
-    if (file.isNil() || trash.isNil())
-        return false;
-    const QString f = QFileInfo(file.nativePath()).canonicalFilePath();
-    const QString t = QFileInfo(trash.nativePath()).canonicalFilePath();
-    if (f.isEmpty() || t.isEmpty())
-        return false;
-    const QString inside = t.endsWith(QLatin1Char('/')) ? t : t + QLatin1Char('/');
-    return f.startsWith(inside);
-}
-
-void SetWritableProbeForTests(std::function<std::optional<bool>(const FolderItem&)> probe) {
-    gWritableProbe = std::move(probe);
-}
-
-bool FolderIsWritable(const FolderItem& folder) {
-    if (gWritableProbe) {
-        if (const auto answer = gWritableProbe(folder))
-            return *answer;
-    }
-    if (folder.isNil() || !folder.isFolder())
-        return false;
-    QTemporaryFile probe(folder.nativePath() + QStringLiteral("/.bellwick-write-test-XXXXXX"));
-    return probe.open();
-}
-
-QString GetUserName(const FolderItem& file) {
-    try {
-        if (file.isNil()) {
-            Debug::Warning(QStringLiteral("GetUserName nil file!"), 3);
-            return {};
-        }
-        // Only the first values are read, and never far: a file whose first
-        // line never ends costs no more than a data file's frame.
-        QFile in(file.nativePath());
-        if (!in.open(QIODevice::ReadOnly)) {
-            Debug::Warning(QStringLiteral("Getusername failed (2)."), 2);
-            return {};
-        }
-        HeaderReader header(in);
-        const std::optional<QString> first = header.next();
-        const double version = first ? first->trimmed().toDouble() : 0;
-        if (version == 0) {
-            Debug::Warning(QStringLiteral("Getusername failed (3)."), 2);
-            return {};
-        }
-        if (version < 13.7) {
-            Debug::Warning(QStringLiteral("Getusername lower than 13.7."), 3);
-            return {};
-        }
-        const std::optional<QString> marker = header.next();
-        if (!marker || marker->compare(QStringLiteral("BellwickDataFile"), Qt::CaseInsensitive) != 0) {
-            Debug::Warning(QStringLiteral("One of your data files is not an Bellwick file you can import."), 2);
-            return {};
-        }
-        // A file cut before its owner has none (not one named "NIL").
-        const std::optional<QString> owner = header.next();
-        return owner && !header.PastEnd() ? *owner : QString();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("File.GetUserName"), 3, std::current_exception());
-        return {};
-    }
 }
 
 namespace {
@@ -242,23 +176,6 @@ bool OpenThisDocument(const FolderItem& file) {
     }
 }
 
-void ShowReadErrorDialog(const QString& message, const FolderItem& file) {
-    UserDialogs::MessageDialog dialog;
-    dialog.icon = UserDialogs::Icon::Caution;
-    const qsizetype split = message.indexOf(QStringLiteral("\n\n"));
-    dialog.message = split < 0 ? message : message.left(split);
-    dialog.explanation = split < 0 ? QString() : message.mid(split + 2);
-    dialog.actionCaption = QStringLiteral("Show Backups");
-    dialog.alternateCaption = QStringLiteral("Show Data File");
-    dialog.cancelShown = true;
-    const auto answer = UserDialogs::instance().Dialog(dialog);
-    App* a = App::instance();
-    if (answer == UserDialogs::Answer::Action && a && a->FileKeeper)
-        a->FileKeeper->ShowBackupFolder();
-    else if (answer == UserDialogs::Answer::Alternate)
-        Utils::ShowinFinder(file);
-}
-
 // ---------------------------------------------------------------- saving
 
 bool SaveFileAndPrefs(bool* dataFileSaved) {
@@ -300,7 +217,7 @@ bool SaveAs(const QString& suggestedName) {
     return false;
 }
 
-bool SaveAndClose(bool mayCancel) {
+bool lifeCycleSaveAndClose(bool mayCancel) {
     App& a = app();
     ThreadKeeper::StopThreads();
     if (!FileLoaded)
@@ -345,7 +262,7 @@ bool SaveAndClose(bool mayCancel) {
     return true;
 }
 
-void CloseWithoutSaving(bool showNoFileWindow) {
+void lifeCycleCloseWithoutSaving(bool showNoFileWindow) {
     EraseAllData();
     App& a = app();
     if (showNoFileWindow && a.NoFileWindow)
@@ -361,7 +278,7 @@ void PrepareWindowsToClose() {
     }
 }
 
-void QuitNow(bool dontSave) {
+void lifeCycleQuitNow(bool dontSave) {
     try {
         App& a = app();
         a.SetQuiting();
@@ -446,7 +363,7 @@ void EraseAllData() {
         std::rethrow_exception(firstFailure);
 }
 
-void RemoveTempFiles() {
+void lifeCycleRemoveTempFiles() {
     try {
         App* a = App::instance();
         if (!a || !a->Prefs || a->Prefs->FilePath.isNil())
@@ -497,7 +414,7 @@ void RemoveWriteLeftovers() {
     }
 }
 
-void CloseAllWindows() {
+void lifeCycleCloseAllWindows() {
     App* a = App::instance();
     if (!a || a->IsQuiting())
         return;
@@ -509,6 +426,16 @@ void CloseAllWindows() {
     }
     for (QWidget* w : closing)
         w->close();
+}
+
+void InstallLifeCycle() {
+    LifeCycle lifeCycle;
+    lifeCycle.saveAndClose = lifeCycleSaveAndClose;
+    lifeCycle.closeWithoutSaving = lifeCycleCloseWithoutSaving;
+    lifeCycle.quitNow = lifeCycleQuitNow;
+    lifeCycle.removeTempFiles = lifeCycleRemoveTempFiles;
+    lifeCycle.closeAllWindows = lifeCycleCloseAllWindows;
+    SetLifeCycle(std::move(lifeCycle));
 }
 
 }  // namespace File

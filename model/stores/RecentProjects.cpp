@@ -1,4 +1,4 @@
-#include "integrations/globalmenus/RecentProjects.h"
+#include "model/stores/RecentProjects.h"
 
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -11,6 +11,7 @@
 #include "settings/Preferences_o.h"
 
 #include <algorithm>
+
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/utils/UtilsInvoiceTemplates.h"
+#include "settings/UtilsInvoiceTemplates.h"
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"

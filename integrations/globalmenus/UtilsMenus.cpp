@@ -1,12 +1,12 @@
-#include "core/utils/UtilsMenus.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SystemVersion.h"
+#include "model/money/Number.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/Number.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
-#include "core/utils/UtilsInvoiceTemplates.h"
 #include "platform/desktop/DesktopShell.h"
 #include "settings/Preferences_o.h"
+#include "settings/UtilsInvoiceTemplates.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
