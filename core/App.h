@@ -14,10 +14,13 @@
 #include <optional>
 #include <vector>
 
-// The data file's open state belongs to the context because the records read
-// it: true while a data file is loaded. Read on any thread without a lock.
+// The data file's open state belongs to the context because the records and
+// the preferences read it: FileLoaded is true while a data file is loaded;
+// while DontSave is true nothing is saved (set when the program quits without
+// saving). Read on any thread without a lock.
 namespace File {
 inline std::atomic<bool> FileLoaded{false};
+inline std::atomic<bool> DontSave{false};
 }
 
 class Broadcaster;

@@ -4,8 +4,8 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
-#include "model/category/CatKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 #include "settings/PrefsTextLines.h"
 
@@ -78,7 +78,7 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
             const std::vector<Line> layout = {
                 {1, 16, [&](const QString& value) {
                      DefaultCatName = value;
-                     DefaultCat = (app && app->CatKeeper) ? app->CatKeeper->FindCategory(value, false) : nullptr;
+                     DefaultCat = PreferencesRecords::FindCategory(value);
                  }},
                 {1, 16, text(&P::RoundWhenUnder)},
                 {1, 16, integer(&P::RoundIncr)},

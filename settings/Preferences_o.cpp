@@ -7,9 +7,9 @@
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsPrefs.h"
 #include "core/utils/UtilsUID.h"
-#include "model/stores/cEmployeeKeeper.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 
 #include <QLocale>
@@ -289,7 +289,7 @@ void Preferences_o::FixUserNameandInitials() {
     if (UserName.isEmpty() || equalsIgnoringCase(UserName, QStringLiteral("NIL")))
         UserName = loginName();
     if (UserInitials.isEmpty())
-        UserInitials = cEmployeeKeeper::CreateInitials(UserName);
+        UserInitials = PreferencesRecords::InitialsFor(UserName);
     if (UserName.isEmpty())
         UserName = QStringLiteral("Anonymous");
     if (UserInitials.isEmpty())

@@ -9,6 +9,7 @@
 #include "integrations/calendar/CalMac.h"
 #include "model/DataFileValues.h"
 #include "platform/RuntimeException.h"
+#include "storage/datafile/CalendarBlocks.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <QDateTime>
@@ -18,8 +19,14 @@
 
 namespace {
 
-// A reload from the cloud forgets the calendar links with the records.
-const bool reloadEraserInstalled = [] {
+// The data file keeps the calendar links in blocks of its own, and a reload
+// from the cloud forgets them with the records.
+const bool linksInstalled = [] {
+    auto& blocks = CalendarBlocks::handlers();
+    blocks.Write = [](DiskIO& io) { return CalendarKeeper::WriteBlock(io); };
+    blocks.Read = [](DiskIO& io, double version) { return CalendarKeeper::ReadBlock(io, version); };
+    blocks.WriteDeletedEvents = [](DiskIO& io) { return CalendarKeeper::WriteDeletedEventsBlock(io); };
+    blocks.ReadDeletedEvents = [](DiskIO& io) { return CalendarKeeper::ReadDeletedEventsBlock(io); };
     DravikBase::ErasersAbove().CalendarLinks = [] { CalendarKeeper::EraseRegistry(); };
     return true;
 }();

@@ -7,11 +7,11 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileOwner.h"
 #include "model/SyncKeeperState.h"
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 
 const QString Client::kReservedLine = QStringLiteral("Reserved");
 const QString Client::kEndLine = QStringLiteral("########");

@@ -8,6 +8,7 @@
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
@@ -21,7 +22,6 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Colors.h"
-#include "storage/datafile/File.h"
 
 #include <QStringList>
 #include <algorithm>

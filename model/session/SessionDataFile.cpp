@@ -10,6 +10,7 @@
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
@@ -22,7 +23,6 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "storage/datafile/File.h"
 
 #include <QRandomGenerator>
 

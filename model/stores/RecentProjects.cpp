@@ -8,9 +8,38 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/Preferences_o.h"
 
 #include <algorithm>
+
+namespace {
+
+// The preferences file keeps the recent projects by name.
+const bool preferencesLinksFilled = [] {
+    auto& links = PreferencesRecords::links();
+    links.AddRecentProjectName = [](const QString& name) {
+        if (App* app = App::instance(); app && app->RecentProjects)
+            app->RecentProjects->AddProjectName(name);
+    };
+    links.RecentProjectNames = [] {
+        QStringList names;
+        const App* app = App::instance();
+        if (!app || !app->RecentProjects)
+            return names;
+        for (const auto& project : app->RecentProjects->GetRecent(-1))
+            names.append(project->Name());
+        // Names read at start-up that no project has answered yet (the data
+        // file may not be read yet) are kept.
+        for (const QString& name : std::as_const(app->RecentProjects->ProjectNamesFromAppLaunch))
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+        return names;
+    };
+    return true;
+}();
+
+}  // namespace
 
 
 namespace {

@@ -1,7 +1,7 @@
 // The File menu's data-file commands as state tables: what is loaded, where
 // the preferences point, what is on disk and which window shows afterwards.
 #include "storage/datafile/FileChecks.h"
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/UserFolders.h"

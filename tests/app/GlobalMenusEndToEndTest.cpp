@@ -2,7 +2,7 @@
 // a favourite started from the menu bar, followed by the tray's tooltip and
 // icon and the window icon's badge, paused, resumed and stopped from the
 // tray, and the recent list carried over a quit and a second run.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"

@@ -1,7 +1,7 @@
 // The six menus as built (items, captions, shortcuts), the application's
 // enabling step (modal windows, cloud sync, the window list) and the About
 // window.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/About_win.h"
 #include "app/HelpWindows.h"

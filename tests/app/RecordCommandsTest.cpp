@@ -1,7 +1,7 @@
 // The application's record and window commands, opened through the registry
 // of window makers; what is timing now, and quick start choosing its window.
 #include "tests/app/MainWindows.h"
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"

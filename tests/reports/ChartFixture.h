@@ -4,7 +4,7 @@
 // legend, a caption label and a grouping popup, over the records fixture's
 // headless App and standing clock (2026-03-10 12:00:00 GMT, a Tuesday).
 
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "model/money/Number.h"
 #include "reports/chart/Graph.h"

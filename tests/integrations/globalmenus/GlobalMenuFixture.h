@@ -14,7 +14,7 @@
 #include "integrations/globalmenus/cMenuLet.h"
 #include "model/money/Number.h"
 #include "platform/desktop/TrayIcon.h"
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QAction>
 #include <QMenu>

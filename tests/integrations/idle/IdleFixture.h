@@ -2,7 +2,7 @@
 
 // A loaded App whose idle keeper reads an in-memory idle time, with the
 // poll's timer stopped so that each test drives the ticks and the clock.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "integrations/idle/AwayWindowHandle.h"
 #include "integrations/idle/IdleKeeper.h"

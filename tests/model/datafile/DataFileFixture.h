@@ -8,9 +8,9 @@
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
 #include "model/client/Client.h"
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // The invoice window's Make Invoice run over real records: the template, the
 // save dialog, the written invoice, the note, the next number, done marks,
 // the one-time tip, RTFD packages and write failures.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/bus/BroadcastListener.h"
 #include "core/utils/UtilsDates.h"

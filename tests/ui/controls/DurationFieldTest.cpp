@@ -2,7 +2,7 @@
 // width, which clicks start editing, its help tags and outline, the keys and
 // posts it takes, and the warnings of a window that gives it no editor or
 // border.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "core/utils/UtilsDrawing.h"

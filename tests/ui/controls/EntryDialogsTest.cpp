@@ -1,7 +1,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/CalendarWindow.h"

@@ -1,7 +1,7 @@
 // The timing reminders with a fake clock, frontmost state, idle time and
 // sleep flag, and the in-memory notification service: when each reminder
 // is posted, what it says, a wake, and the question after a click.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"

@@ -6,7 +6,7 @@
 // uses: the text listing of the lines, and the checker of the row tree's
 // invariants, which tests run after every step.
 
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "model/money/Number.h"
 #include "ui/controls/ModeState.h"
