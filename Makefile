@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds Bellwick and starts it
-# make test  installs what is missing, builds with sanitizers and runs every test,
+# make test  installs what is missing, checks that no #include runs up the layers
+#            (scripts/check-layers.sh), builds with sanitizers and runs every test,
 #            then builds optimised without sanitizers and runs every test again
 # make bench installs what is missing, builds the benchmarks in a Release build
 #            of their own (build-bench/) and runs each, printing its figures
@@ -45,6 +46,7 @@ TEST_OPT = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
 test: deps
+	@bash scripts/check-layers.sh
 	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja $(COMPILERS) $(TEST_DEBUG) -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
 	@bash scripts/phase.sh build cmake --build $(TEST_BUILD) -j $(JOBS)
 	@FUZZ_BUILD=$(TEST_BUILD) FUZZ_PREBUILT=1 bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh

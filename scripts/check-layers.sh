@@ -4,8 +4,10 @@
 #   <- ui, reports, windows, devtools <- app
 # A folder may include its own layer and the layers below it (ui, reports,
 # windows and devtools are one layer). tests/<folder> may include what that
-# folder may, plus tests/ itself; tests/support serves every test executable,
-# so it keeps to the layers that every one of them links.
+# folder may, plus tests/ itself (a test lives with the highest layer it
+# includes); tests/support serves every test executable, so it keeps to
+# platform and core. Includes name their file from the repository root: a
+# path relative to the including file ("../") is refused.
 #   scripts/check-layers.sh [repository root]
 # Prints each offending line as file:line and exits 1 when there is one.
 set -uo pipefail
@@ -44,6 +46,13 @@ found=$(
   done
   # The shared test support: the lowest layer that constructs the context.
   check tests/support "$(above 1)"
+  # A path relative to the including file hides the layer it reaches.
+  for ((i = 0; i < ${#layers[@]}; i++)); do
+    for folder in ${layers[i]}; do
+      check "$folder" '\.\.'
+      check "tests/$folder" '\.\.'
+    done
+  done
 )
 
 if [[ -n $found ]]; then
