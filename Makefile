@@ -20,13 +20,16 @@ build: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The display is checked before anything is installed or built: without one
+# the build would take minutes only to end in a program that can't start.
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
-	  echo "No display found. Start Bellwick under a virtual display with:"; \
-	  echo "  xvfb-run -a $(BUILD)/Bellwick"; \
-	  exit 1; \
+	  echo "No display found: Bellwick needs a desktop session to show its windows."; \
+	  echo "To run it under a virtual display instead (Debian package xvfb):"; \
+	  echo "  xvfb-run -a make run"; \
+	else \
+	  $(MAKE) --no-print-directory build && $(BUILD)/Bellwick; \
 	fi
-	@$(BUILD)/Bellwick
 
 # Each phase prints its wall and CPU time (scripts/phase.sh).
 # The test build keeps only line tables as debug information: the sanitizers'
