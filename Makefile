@@ -1,5 +1,7 @@
 # make run   installs what is missing, builds Bellwick and starts it
 # make test  installs what is missing, builds with sanitizers and runs every test
+# make install PREFIX=/usr/local  builds Bellwick and installs it (bin/, share/)
+# make uninstall                  removes what the last install put there
 # make bench installs what is missing, builds the benchmarks in a Release build
 #            of their own (build-bench/) and runs each, printing its figures
 JOBS ?= $(shell nproc)
@@ -11,7 +13,8 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD ?= build-bench
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run install uninstall test bench clean
+PREFIX ?= /usr/local
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +32,21 @@ run:
 	  echo "  xvfb-run -a make run"; \
 	else \
 	  $(MAKE) --no-print-directory build && $(BUILD)/Bellwick; \
+	fi
+
+# The desktop reads its MIME and icon caches and the menu's index of entries;
+# each is brought up to date where the tool that makes it is present.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@-command -v update-mime-database >/dev/null && update-mime-database $(PREFIX)/share/mime || true
+	@-command -v update-desktop-database >/dev/null && update-desktop-database -q $(PREFIX)/share/applications || true
+	@-command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor || true
+
+uninstall:
+	@if [ -f $(BUILD)/install_manifest.txt ]; then \
+	  xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt; \
+	else \
+	  echo "Nothing to uninstall: $(BUILD)/install_manifest.txt lists what make install put in place."; \
 	fi
 
 # Each phase prints its wall and CPU time (scripts/phase.sh).
