@@ -6,6 +6,7 @@
 // failing test names the control and the sizes. Pictures of the windows go
 // to <build>/screenshots for looking at.
 
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>

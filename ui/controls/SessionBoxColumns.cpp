@@ -72,7 +72,7 @@ QString SessionBox_o::widthsWith(const std::vector<std::pair<int64_t, QString>>&
 
 void SessionBox_o::applyColumnLayoutText(const QString& text) {
     SetColumnWidths(text);
-    fitStartEndTimeColumn();
+    FitStartEndTimeColumn();
 }
 
 int SessionBox_o::StartEndTimeTextWidth() const {
@@ -90,7 +90,7 @@ int SessionBox_o::StartEndTimeTextWidth() const {
     return QFontMetrics(rowFont).horizontalAdvance(time + QStringLiteral(" - ") + time) + 4;
 }
 
-void SessionBox_o::fitStartEndTimeColumn() {
+void SessionBox_o::FitStartEndTimeColumn() {
     // The stored widths were chosen for a narrower font and for times
     // without seconds; a column that shows the range at all shows it whole.
     if (!ColumnList)
@@ -161,9 +161,15 @@ void SessionBox_o::SetColumnsSummaryAndDetails() {
     QString& stored = *storedLayout(2);
     if (stored.isEmpty()) {
         SetColumnsDetails();
+        // The time column as the details text stores it: the list may show
+        // it wider than stored (FitStartEndTimeColumn).
+        const QStringList details = storedLayout(3)->split(QStringLiteral(", "));
+        const QString time = int(c.StartEndTime) < details.size() ? details[int(c.StartEndTime)]
+                                                                  : QString::number(ColumnWidthActual(int(c.StartEndTime)));
         stored = widthsWith({{c.Duration, QStringLiteral("95")},
                              {c.Money, QStringLiteral("105")},
                              {c.Project, QStringLiteral("200")},
+                             {c.StartEndTime, time},
                              {c.Comment, QStringLiteral("*")}});
     }
     applyColumnLayoutText(stored);

@@ -286,6 +286,9 @@ public:
     // The width the start-end time column needs for its widest text in this
     // locale and the list's font, the cell's margins included.
     int StartEndTimeTextWidth() const;
+    // Widens a shown start-end time column that is narrower than its widest
+    // text; a hidden (zero-width) column stays hidden.
+    void FitStartEndTimeColumn();
     void SetColumnsSummaryAndDetails();
     void SetSortColumnDontSort(int64_t column);
     void ShowBackMode();
@@ -648,9 +651,6 @@ private:
     // Sets up the view half (the delegate, the change event, the highlight).
     void initViewHalf();
     void applyColumnLayoutText(const QString& text);
-    // Widens a shown start-end time column that is narrower than its widest
-    // text; a hidden (zero-width) column stays hidden.
-    void fitStartEndTimeColumn();
     // The width text with the entries replaced.
     QString widthsWith(const std::vector<std::pair<int64_t, QString>>& entries) const;
     QHash<quint64, QString> mHelpTags;
