@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -49,33 +50,50 @@ inline int lineEditRoom(const QLineEdit* edit) {
     return contents.width() - margins.left() - margins.right() - 4;
 }
 
-// "" when the text fits the widget, else what is cut.
-inline QString textFits(const QWidget* w) {
-    int need = 0, room = 0;
+// The width the widget's text needs and the width it has for it; {0, 0}
+// for a widget that shows no single line of text. A line edit counts its
+// text only where it is sized to show it (an entry field scrolls instead).
+struct TextRoom {
     QString text;
+    int need = 0;
+    int room = 0;
+};
+
+inline TextRoom textRoom(const QWidget* w) {
+    TextRoom r;
     if (auto* label = qobject_cast<const QLabel*>(w)) {
         if (label->wordWrap() || label->text().contains(QLatin1Char('\n')) || label->textFormat() == Qt::RichText)
             return {};
-        text = label->text();
-        need = advance(label, text);
+        r.text = label->text();
+        r.need = advance(label, r.text);
         const QMargins m = label->contentsMargins();
-        room = label->width() - m.left() - m.right() - 2 * label->margin() - (label->frameWidth() * 2);
+        r.room = label->width() - m.left() - m.right() - 2 * label->margin();
     } else if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
-        text = edit->text();
-        need = advance(edit, text);
-        room = lineEditRoom(edit);
+        r.text = edit->text();
+        r.need = advance(edit, r.text);
+        r.room = lineEditRoom(edit);
     } else if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
-        text = button->text();
-        if (text.isEmpty())
-            return {};
-        need = button->sizeHint().width();
-        room = button->width();
-    } else {
-        return {};
+        r.text = button->text();
+        // A check box or radio button needs its mark as well; a push button
+        // its bevel's margins (its size hint adds a style's minimum width,
+        // which is no part of the text).
+        r.need = qobject_cast<const QPushButton*>(w)
+                     ? advance(button, QString(r.text).remove(QLatin1Char('&'))) +
+                           2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                     : button->sizeHint().width();
+        r.room = button->width();
     }
-    if (text.isEmpty() || need <= room)
+    if (r.text.isEmpty())
         return {};
-    return QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(describe(w), text).arg(need).arg(room);
+    return r;
+}
+
+// "" when the text fits the widget, else what is cut.
+inline QString textFits(const QWidget* w) {
+    const TextRoom r = textRoom(w);
+    if (r.need <= r.room)
+        return {};
+    return QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(describe(w), r.text).arg(r.need).arg(r.room);
 }
 
 // What breaks the fit rule among the visible widgets named.
