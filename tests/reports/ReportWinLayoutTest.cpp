@@ -105,17 +105,17 @@ TEST_F(ReportViewLayout, BarsShowWholeLabelsWithArrowsBesideTheirTexts) {
         auto* bars = main->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
         ASSERT_TRUE(bars->isVisible());
         BottomMenus* filter = bars->Filter;
-        EXPECT_EQ(textsThatDontFit({bars->lShowing, filter->lFilter}), QStringList());
+        EXPECT_NO_FAULTS(textsThatDontFit({bars->lShowing, filter->lFilter}));
         QStringList faults;
         for (const ccCustomPopup* p : {bars->Popup1, bars->Popup2, bars->Popup3, bars->Popup4, filter->Popup1,
                                        filter->Popup2, filter->Popup3, filter->Popup4, filter->Popup5,
                                        static_cast<ccCustomPopup*>(filter->DatePop)})
             if (const QString fault = arrowFault(p); !fault.isEmpty())
                 faults << fault;
-        EXPECT_EQ(faults, QStringList());
+        EXPECT_NO_FAULTS(faults);
         // The labels column and the popups after it do not cover each other.
-        EXPECT_EQ(overlaps({bars->lShowing, bars->Popup1}), QStringList());
-        EXPECT_EQ(overlaps({filter->lFilter, filter->Popup1}), QStringList());
+        EXPECT_NO_FAULTS(overlaps({bars->lShowing, bars->Popup1}));
+        EXPECT_NO_FAULTS(overlaps({filter->lFilter, filter->Popup1}));
         shoot(main, QStringLiteral("report-bars-%1").arg(QString::fromLatin1(name)));
         delete main.data();
     }

@@ -21,6 +21,13 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+// Fails the test with one line per fault when the list holds any.
+#define EXPECT_NO_FAULTS(faults)                                                     \
+    do {                                                                             \
+        const QStringList faults_ = (faults);                                        \
+        EXPECT_TRUE(faults_.isEmpty()) << faults_.join(QLatin1Char('\n')).toStdString(); \
+    } while (0)
+
 namespace LayoutRules {
 
 // The widget's frame in the coordinates of its window.

@@ -179,7 +179,7 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
         {"Separator24", K::Line, nullptr, 3, 388, 463, 1, 6, nullptr, nullptr, 0, 0, nullptr},
 
         // ---- Menu Bar (panel 4) ----
-        {"Label39", K::Label, nullptr, 4, 98, 29, 181, 20, u"Track your time from the menubar:", nullptr, 0, 0, nullptr},
+        {"Label39", K::Label, nullptr, 4, 98, 29, 181, 20, u"Track your time from the tray:", nullptr, 0, 0, nullptr},
         {"GlobalIconExample", K::Label, nullptr, 4, 165, 61, 274, 25, nullptr, nullptr, 0, 0,
          &Pref_win::GlobalIconExample_Open},
         {"GlobalIconText", K::Label, nullptr, 4, 192, 61, 252, 20, u"Example Project Name [1:12]", nullptr, 0, 0,

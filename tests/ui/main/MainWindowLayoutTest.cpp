@@ -128,8 +128,8 @@ TEST_F(MainWindowLayout, NotesHintsFitTheirTextsAndKeepApart) {
             hints << control<QWidget>(name);
         ASSERT_TRUE(hints.last()->isVisible());
         EXPECT_EQ(control<QLabel>("lHintNotes3")->text(), row.words);
-        EXPECT_EQ(textsThatDontFit(hints), QStringList());
-        EXPECT_EQ(overlaps(hints), QStringList());
+        EXPECT_NO_FAULTS(textsThatDontFit(hints));
+        EXPECT_NO_FAULTS(overlaps(hints));
         // The row still ends where the design ends it, beside the notes.
         EXPECT_EQ(inWindow(hints.last()).right(), inWindow(control<QWidget>("lHintNotes3")).right());
         shoot(w, QStringLiteral("main-notes-hints-") + QString::fromLatin1(row.name));
@@ -192,12 +192,13 @@ TEST_F(MainWindowLayout, DurationEditorShowsItsWholeTextBesideItsArrows) {
     ASSERT_TRUE(editor && editor->isVisible());
     const int left = editor->x();
     for (const char* text : {"0m", "1h 30m", "10h 45m", "123h 59m"}) {
+        SCOPED_TRACE(text);
         editor->setText(QString::fromLatin1(text));
         EXPECT_EQ(textFits(editor), QString()) << text;
         EXPECT_EQ(editor->x(), left) << text << ": the editor grows to the right";
         auto* arrows = control<QWidget>("DurationAdjustment");
         ASSERT_TRUE(arrows->isVisible());
-        EXPECT_EQ(overlaps({editor, arrows}), QStringList()) << text;
+        EXPECT_NO_FAULTS(overlaps({editor, arrows}));
     }
     shoot(w, QStringLiteral("main-duration-editing"));
 }

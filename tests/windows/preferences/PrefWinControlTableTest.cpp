@@ -368,7 +368,7 @@ const Expected2 kExpected3[] = {
         {3, "Label28", "QLabel", {211, 470, 43, 20}, u"Dark"},
         {3, "Label30", "QLabel", {366, 470, 43, 20}, u"Light"},
         {3, "BevelButton1", "QPushButton", {231, 502, 140, 20}, u"Restore Default Colors"},
-        {4, "Label39", "QLabel", {98, 29, 181, 20}, u"Track your time from the menubar:"},
+        {4, "Label39", "QLabel", {98, 29, 181, 20}, u"Track your time from the tray:"},
         {4, "GlobalIconExample", "QLabel", {165, 61, 274, 25}, nullptr},
         {4, "GlobalIconText", "QLabel", {192, 61, 252, 20}, nullptr},
         {4, "Label56", "QLabel", {98, 102, 100, 20}, u"Text Size"},

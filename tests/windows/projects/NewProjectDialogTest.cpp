@@ -972,8 +972,8 @@ TEST_F(NewProjectDialogTest, ALongNameStaysInsideTheDialog) {
                 if (textRight > d->width())
                     outside << LayoutRules::describe(w);
             }
-        EXPECT_EQ(LayoutRules::textsThatDontFit(shown), QStringList());
-        EXPECT_EQ(outside, QStringList());
+        EXPECT_NO_FAULTS(LayoutRules::textsThatDontFit(shown));
+        EXPECT_NO_FAULTS(outside);
         EXPECT_TRUE(d->ReadOnlyButLine2->isVisible());
         EXPECT_EQ(d->ReadOnlyButLine2->toolTip(), editing ? longName + " or J-2041" : longName)
             << "the whole name in the tip";
