@@ -155,9 +155,12 @@ void KeepWindowOnScreen(QWidget* window, bool shrinkToFit) {
 
 void MoveFrameTo(QWidget* window, const QPoint& topLeft) {
     requireWindow(window);
-    // QWidget::move keeps the point as the frame's only until the platform
-    // window is made; after that the platform window is told itself.
-    if (QWindow* handle = window->windowHandle())
+    // QWidget::move places the frame while it knows the frame: before the
+    // platform window is made (it keeps the point as the frame's) and once
+    // the window shows. Between the two it would place the client area
+    // there, so the platform window is told to place its frame instead.
+    QWindow* handle = window->windowHandle();
+    if (handle && !window->isVisible() && window->frameGeometry() == window->geometry())
         handle->setFramePosition(topLeft);
     else
         window->move(topLeft);
