@@ -16,6 +16,8 @@
 #include "ui/controls/UIState.h"
 #include "ui/main/MainComment.h"
 #include "ui/main/MainCommentEditing.h"
+#include "ui/main/Hello.h"
+#include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MainWindowStandIns.h"
@@ -234,4 +236,52 @@ TEST_F(MainWindowLayout, WindowsArePlacedAndSavedByTheirFrame) {
             << "saved as it is placed again";
         delete restored;
     }
+}
+
+TEST_F(MainWindowLayout, TheWindowANewUserMeetsShowsEveryTextWhole) {
+    auto writing = newProject(QStringLiteral("Website redesign"));
+    auto accounts = newProject(QStringLiteral("Quarterly accounts"));
+    auto contact = newCategory(QStringLiteral("Client Contact"), Currency());
+    auto design = newCategory(QStringLiteral("Design"), Currency());
+    struct Entry {
+        std::shared_ptr<Project> project;
+        int hour, minute, minutes;
+        const char* notes;
+        std::shared_ptr<Category> category;
+    };
+    const Entry entries[] = {
+        {writing, 9, 0, 90, "Sketches for the new home page", design},
+        {accounts, 10, 45, 40, "Call with the auditors", contact},
+        {writing, 13, 15, 120, "Colour scheme and type", design},
+    };
+    for (const Entry& e : entries) {
+        Date start = Date::now();
+        start.SetHour(e.hour);
+        start.SetMinute(e.minute);
+        start.SetSecond(0);
+        e.project->AddSession(start, e.minutes * 60, QString::fromLatin1(e.notes), e.category, Currency(), Currency(),
+                              QString(), true, false, nullptr, false, QString(), true, false);
+    }
+    open(writing);
+    ASSERT_EQ(QSize(w->ContentWidth(), w->ContentHeight()), QSize(1035, 534)) << "the default size";
+    QList<QWidget*> shown;
+    for (QWidget* child : w->findChildren<QWidget*>())
+        if (child->isVisible() && (qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child)))
+            shown << child;
+    EXPECT_NO_FAULTS(textsThatDontFit(shown));
+    shoot(w, QStringLiteral("main-window"));
+
+    // The greeting now and then shows a quotation: each fits the panel.
+    Hello* hello = w->IdlePanel()->lHello;
+    const QStringList quotes = Hello::Quotes();
+    QStringList cut;
+    for (qsizetype i = 0; i < quotes.size(); ++i) {
+        Hello::Random = [&] { return (double(i) + 0.5) / double(quotes.size()); };
+        hello->ShowQuote();
+        EXPECT_EQ(hello->text(), quotes[i]);
+        if (const QString fault = textFits(hello); !fault.isEmpty())
+            cut << fault;
+    }
+    Hello::Random = nullptr;
+    EXPECT_NO_FAULTS(cut);
 }
