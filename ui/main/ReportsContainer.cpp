@@ -339,18 +339,6 @@ void ReportsContainer::AppearanceChange() {
     for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4})
         p->AppearanceChange();
     Filter->AppearanceChange();
-    // The two bars' labels share a column, right-aligned, the popups 12
-    // points after it. In a font wider than the design's, "Subtotal" in bold
-    // does not fit the column's 70 points and loses its first letters at the
-    // bar's left edge: the column widens to the wider label and both bars'
-    // popups move along (each bar lays out its later popups from its first).
-    const int column = std::max({lShowing->width(), textWidth(lShowing), textWidth(Filter->lFilter)});
-    if (const int shift = column - lShowing->width(); shift > 0) {
-        for (QLabel* l : {lShowing, Filter->lFilter})
-            l->resize(column, l->height());
-        for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Filter->Popup1})
-            p->move(p->x() + shift, p->y());
-    }
     setTextColour(lShowing, UIStyles::GetTextColorDarkGrey());
     update();
 }
