@@ -19,8 +19,9 @@
 #include "ui/main/Hello.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/MainDurationEditing.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
 
 #include <QApplication>
 #include <QLabel>
