@@ -2,6 +2,8 @@
 # make test  installs what is missing, checks that no #include runs up the layers
 #            (scripts/check-layers.sh), builds with sanitizers and runs every test,
 #            then builds optimised without sanitizers and runs every test again
+# make install PREFIX=/usr/local  builds Bellwick and installs it (bin/, share/)
+# make uninstall                  removes what the last install put there
 # make bench installs what is missing, builds the benchmarks in a Release build
 #            of their own (build-bench/) and runs each, printing its figures
 JOBS ?= $(shell nproc)
@@ -14,7 +16,8 @@ TEST_BUILD ?= build-test
 OPT_TEST_BUILD ?= build-test-opt
 BENCH_BUILD ?= build-bench
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run install uninstall test bench clean
+PREFIX ?= /usr/local
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,13 +26,31 @@ build: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The display is checked before anything is installed or built: without one
+# the build would take minutes only to end in a program that can't start.
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
-	  echo "No display found. Start Bellwick under a virtual display with:"; \
-	  echo "  xvfb-run -a $(BUILD)/Bellwick"; \
-	  exit 1; \
+	  echo "No display found: Bellwick needs a desktop session to show its windows."; \
+	  echo "To run it under a virtual display instead (Debian package xvfb):"; \
+	  echo "  xvfb-run -a make run"; \
+	else \
+	  $(MAKE) --no-print-directory build && $(BUILD)/Bellwick; \
 	fi
-	@$(BUILD)/Bellwick
+
+# The desktop reads its MIME and icon caches and the menu's index of entries;
+# each is brought up to date where the tool that makes it is present.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@-command -v update-mime-database >/dev/null && update-mime-database $(PREFIX)/share/mime || true
+	@-command -v update-desktop-database >/dev/null && update-desktop-database -q $(PREFIX)/share/applications || true
+	@-command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t $(PREFIX)/share/icons/hicolor || true
+
+uninstall:
+	@if [ -f $(BUILD)/install_manifest.txt ]; then \
+	  xargs -d '\n' rm -fv < $(BUILD)/install_manifest.txt; \
+	else \
+	  echo "Nothing to uninstall: $(BUILD)/install_manifest.txt lists what make install put in place."; \
+	fi
 
 # Each phase prints its wall and CPU time (scripts/phase.sh).
 # The test build keeps only line tables as debug information: the sanitizers'

@@ -48,6 +48,7 @@ bool App::NewUser() {
     try {
         UserDialogs::MessageDialog welcome;
         welcome.icon = UserDialogs::Icon::Question;
+        welcome.title = QStringLiteral("Welcome to Bellwick");
         welcome.message = QStringLiteral("Do you want to start with some demonstration entries?");
         welcome.explanation = QStringLiteral("You can delete the entries at any time.");
         welcome.actionCaption = QStringLiteral("Start With Demo Entries");

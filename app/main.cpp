@@ -14,6 +14,8 @@
 int main(int argc, char* argv[]) {
     BellwickApplication app(argc, argv);
     QApplication::setApplicationName("Bellwick");
+    // Ties the windows to the installed desktop entry (its name and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Bellwick"));
     // The program runs until it is told to quit, with or without windows.
     QApplication::setQuitOnLastWindowClosed(false);
     BellwickApplication::InstallTerminateHandler();

@@ -266,6 +266,7 @@ ReportWin::ReportWin(bool holdUpdates, bool ignorePrefs, QWidget* parent) : Proj
     App* app = App::instance();
     if (app && app->Prefs)
         Utils::ApplyColumnWidths(list, app->Prefs->ReportWinColumnWidths);
+    list->FitStartEndTimeColumn();
     list->setFocus();
     Broadcaster = std::make_shared<::Broadcaster>();
     // The list hears the popups' and drawers' selections itself.

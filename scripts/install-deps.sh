@@ -16,6 +16,7 @@ packages=(
   xvfb xauth dbus-daemon x11-utils xdotool libxss-dev libsm-dev
   python3 openssl
   python3-icalendar khal
+  desktop-file-utils appstream
 )
 if [ "${1:-}" = bench ]; then
   packages+=(timewarrior ktimetracker)

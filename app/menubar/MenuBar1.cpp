@@ -200,7 +200,7 @@ void MenuBar1::FileMenu() {
               {"FileNew", "New &File..."},
               {"FileSaveAs", "&Move File..."},
               {"FileMergeFiles", "&Import File..."},
-              {"FileShowMyDataFile", "S&how File in Finder"},
+              {"FileShowMyDataFile", "S&how File in File Manager"},
               {"UntitledSeparator15", "-"},
               {"FileSyncNow", "Sync Now", "Cmd+Shift+s"},
               {"UntitledSeparator5", "-"},

@@ -223,6 +223,7 @@ Draw mask(const QColor& background, std::function<void(QPainter&, double, double
     };
 }
 
+// The application icon: the window icon and the desktop's menu entry.
 void appIcon(QPainter& p, double w, double h) {
     p.setPen(Qt::NoPen);
     p.setBrush(kGreen);
@@ -430,6 +431,23 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 2;
             }
+        }
+    }
+    // The desktop's icon theme wants the application icon at each of its
+    // sizes, drawn for that size rather than scaled down from the largest.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        appIcon(painter, size, size);
+        painter.end();
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        root.mkpath(folder);
+        const QString path = root.filePath(folder + "/org.example.Bellwick.png");
+        if (!image.save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 2;
         }
     }
     return 0;

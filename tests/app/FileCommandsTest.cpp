@@ -573,7 +573,7 @@ TEST(FileTypesTable, SixTypesBuiltOnceInOrder) {
         EXPECT_TRUE(t->MIMEType.isEmpty());
     }
     // The desktop entry and the MIME type carry the same identifier.
-    for (const char* name : {"bellwick.desktop", "bellwick-mime.xml"}) {
+    for (const char* name : {"org.example.Bellwick.desktop", "bellwick-mime.xml"}) {
         QFile f(TestFiles::fixtures(QStringLiteral("../../resources/") + QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(FileTypes::kDataFileMimeType)) << name;

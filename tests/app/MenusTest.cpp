@@ -143,7 +143,7 @@ TEST(Menus, CaptionsKindsAndIndexes) {
         bool autoEnabled;
     } rows[] = {
         {"FileNewClient", "New Client...", MenuBar1::Kind::Item, -1, true},
-        {"FileShowMyDataFile", "S&how File in Finder", MenuBar1::Kind::Item, -1, true},
+        {"FileShowMyDataFile", "S&how File in File Manager", MenuBar1::Kind::Item, -1, true},
         {"FileQuit", "Quit", MenuBar1::Kind::Quit, -1, true},
         {"EditDelete", "&Delete Session", MenuBar1::Kind::Item, -1, false},
         {"EditTickSelected", "&Mark as Complete", MenuBar1::Kind::Item, -1, false},

@@ -283,6 +283,12 @@ public:
     void SetColumnsSummary();
     void SetColumnsSummaryWithBudget();
     void SetColumnsDetails();
+    // The width the start-end time column needs for its widest text in this
+    // locale and the list's font, the cell's margins included.
+    int StartEndTimeTextWidth() const;
+    // Widens a shown start-end time column that is narrower than its widest
+    // text; a hidden (zero-width) column stays hidden.
+    void FitStartEndTimeColumn();
     void SetColumnsSummaryAndDetails();
     // Accepts the column and changes nothing: the sorted column and its
     // direction stay (the subtotals call it when their kinds change).

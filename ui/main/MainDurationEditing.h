@@ -40,6 +40,9 @@ public:
     void ShowControl(QWidget* display);
     void HideControl();
     void HideControlWithDelay();
+    // Widens the editor to show its whole text (never narrower than the
+    // display it stands on), growing to the right.
+    void FitToText();
     void AppearanceChanged() { update(); }
 
     bool Dirty = false;
@@ -60,6 +63,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Puts the arrows beside the editor's right edge, centred on it.
+    void placeArrows();
     QPointer<UIState> mState;
     QTimer* mHideTimer = nullptr;
 };

@@ -170,7 +170,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::setContentGeometry(int left, int top, int width, int height) {
     const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    setGeometry(left, top, width, height + menu);
+    // The place is the frame's, not the client area's: a client area at the
+    // screen's top edge puts the title bar above it, out of the mouse's reach.
+    resize(width, height + menu);
+    Utils::MoveFrameTo(this, QPoint(left, top));
     mContent->resize(width, height);
 }
 
@@ -691,6 +694,10 @@ void MainWindow::CloseMainEditingArea() {
     logged("MainWindow.CloseMainEditingArea", 3, [&] {
         if (!mUIState || !mUIState->MainAreaIsEditing)
             return;
+        // A picker the entry opened goes with the entry: it floats on its
+        // own, and an Esc that reached this window instead of it would leave
+        // it behind until the next click.
+        tDate()->CloseCalendar();
         SetFocusCustom();
         if (mCurrentSession && !mCurrentSession->Deleted()) {
             ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->UpdateSessionFromUserText();
@@ -981,7 +988,28 @@ void MainWindow::ShowNotesEditingHints() {
             second->setText(QStringLiteral("Control ."));
             third->setText(QStringLiteral("to stop timing"));
         }
+        LayOutNotesHints();
     });
+}
+
+void MainWindow::LayOutNotesHints() {
+    // The design's frames fit the texts only in the font they were drawn
+    // for; in a wider one "to exit notes" runs under "Shift + Return". So
+    // the four labels are sized to their texts and set in a row that ends
+    // where the last one ends: each key beside its words, the two pairs apart.
+    constexpr int kKeyGap = 4, kPairGap = 12, kSlack = 2;
+    const char* const names[] = {"lHintNotes1", "lHintNotes", "lHintNotes2", "lHintNotes3"};
+    int right = widget(names[3])->geometry().right() + 1;
+    for (int i = 3; i >= 0; --i) {
+        QWidget* label = widget(names[i]);
+        const auto* text = qobject_cast<QLabel*>(label);
+        const int width = label->fontMetrics().horizontalAdvance(text ? text->text() : QString()) + kSlack;
+        QRect frame = label->geometry();
+        frame.setLeft(right - width);
+        frame.setWidth(width);
+        label->setGeometry(frame);
+        right = frame.left() - (i == 2 ? kPairGap : kKeyGap);
+    }
 }
 
 void MainWindow::lbheader_ClickColumn(int column) {
@@ -1192,9 +1220,10 @@ int MainWindow::Segment() const {
 
 void MainWindow::WriteWindowAttributes(QMap<QString, QVariant>& attributes, const QString& prefix) const {
     try {
-        const QRect bounds = geometry();
-        attributes.insert(prefix + QStringLiteral("left"), bounds.left());
-        attributes.insert(prefix + QStringLiteral("top"), bounds.top());
+        // The frame's place, as the window is placed again at the next start.
+        const QPoint place = pos();
+        attributes.insert(prefix + QStringLiteral("left"), place.x());
+        attributes.insert(prefix + QStringLiteral("top"), place.y());
         attributes.insert(prefix + QStringLiteral("width"), ContentWidth());
         attributes.insert(prefix + QStringLiteral("height"), ContentHeight());
         if (!mUIState)

@@ -205,6 +205,9 @@ public:
     void SetFocusCustom();
     void ClearMyFocus();
     void ShowNotesEditingHints();
+    // Sizes the notes' hint labels to their texts and sets them in one row
+    // ending where the last label ends, none covering another.
+    void LayOutNotesHints();
     void lbheader_ClickColumn(int column);
     void lbheader_ColumnWidthChanged();
     void SegmentedChooser_SegmentChanged();

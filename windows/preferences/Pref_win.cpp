@@ -72,7 +72,7 @@ struct PaneInfo {
 // The toolbar items in the order PressButton compares them.
 const PaneInfo kPanes[] = {
     {"tbGeneral", 0, "General", 673},        {"tbRounding", 1, "Rounding", 493}, {"tbBackups", 2, "Backups", 613},
-    {"tbMenuBar", 4, "Menu Bar", 468},       {"tbUpdate", 5, "Update", 268},     {"tbSync", -1, "Sync", 613},
+    {"tbMenuBar", 4, "Tray", 468},           {"tbUpdate", 5, "Update", 268},     {"tbSync", -1, "Sync", 613},
     {"tbNotifications", 10, "Notifications", 398},
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "settings/xml/xmlUtils.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedTZ.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -125,26 +126,6 @@ TEST_F(SyncDates, RoundTripWhileBothSidesShareTheirState) {
 }
 
 namespace {
-
-// Sets TZ for the process for the life of the object.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const QByteArray& zone) : mHad(qEnvironmentVariableIsSet("TZ")), mOld(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTZ() {
-        if (mHad)
-            qputenv("TZ", mOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool mHad;
-    QByteArray mOld;
-};
 
 // Stands still at a set moment; offsets come from the system zone (TZ).
 class TodayClock : public Clock {
