@@ -97,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ICalendarText::Rewrite(text, text, *edited, &error);
         ICalendarText::OtherItems(*doc, doc->uid());
     }
+    // libical keeps its scratch buffers in a ring of a few thousand, which
+    // would take that many inputs to come round: each input's are let go, so
+    // an input ends with what it began with.
+    icalmemory_free_ring();
     FuzzSupport::Settle();
     return 0;
 }

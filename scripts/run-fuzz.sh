@@ -58,6 +58,15 @@ max_len_of() {
   esac
 }
 
+# libFuzzer's rare-feature schedule pays for every feature an input touches;
+# the data file's read touches so many that the schedule took half the run,
+# and without it the same time reaches more.
+options_of() {
+  case "$1" in
+    datafile) echo "-entropic=0" ;;
+  esac
+}
+
 if ! command -v clang++ >/dev/null; then
   echo "run-fuzz: clang is not installed (scripts/install-deps.sh installs it)" >&2
   exit 1
@@ -104,7 +113,7 @@ run_one() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$root/tests/support/lsan.supp":print_suppressions=0 \
     "$build/fuzz_$t" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
-    -max_len="$(max_len_of "$t")" "${dict[@]}" -print_final_stats=1 \
+    -max_len="$(max_len_of "$t")" $(options_of "$t") "${dict[@]}" -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/${t}-" "$work" "$seeds" "${own[@]}" >"$build/fuzz_$t.log" 2>&1 \
     && echo 0 >"$build/fuzz_$t.status" || echo 1 >"$build/fuzz_$t.status"
 }
