@@ -83,10 +83,13 @@ void Client::Write(DiskIO& writer) {
 }
 
 void Client::Read(DiskIO& reader) {
-    mUID = reader.Get(true);
-    SetName(reader.Get(true));
+    // Every value must be there: a file cut inside the block (or one whose
+    // count promises more clients than it holds) fails here, instead of
+    // making a client named "NIL" for each client it lacks.
+    mUID = reader.GetRequired(true);
+    SetName(reader.GetRequired(true));
     for (int i = 0; i < 8; ++i)
-        reader.Get(true);
+        reader.GetRequired(true);
 }
 
 std::shared_ptr<DataToFromSync> Client::SyncExport() {

@@ -50,7 +50,8 @@ public:
     // The data-file record. A name that holds line breaks is stored with
     // their encoding (Read decodes it), and a value that would begin with
     // "###" (which reads as a comment line) loses those marks, so a record
-    // never shifts the ones after it. Failures reach the caller.
+    // never shifts the ones after it. Failures reach the caller; Read throws
+    // IOException when the data ends inside the record.
     void Write(DiskIO& writer);
     void Read(DiskIO& reader);
 
