@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
+#include "platform/sound/SoundPlayer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -133,9 +134,13 @@ bool About_win::eventFilter(QObject* watched, QEvent* event) {
 
 void About_win::LogoClicked() {
     Debug::Warning(QStringLiteral("Thank you for making a little logo very happy."), 3);
-    // The applause of the logo has no clip of its own yet: the system's
-    // sound stands in.
-    QApplication::beep();
+    try {
+        SoundPlayer::instance().play(TimerSound::Applause);
+    } catch (...) {
+        // A missing clip leaves the logo silent.
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("About_win.LogoClicked"), 2, std::current_exception());
+    }
 }
 
 void About_win::ShowCredits() {

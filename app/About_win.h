@@ -29,7 +29,7 @@ public:
     QLabel* Label1 = nullptr;
     QPushButton* PushButton1 = nullptr;
 
-    // The logo was clicked.
+    // The logo was clicked: a warning thanks the user and the applause plays.
     void LogoClicked();
     // "Special Thanks": the credits in a message box.
     void ShowCredits();

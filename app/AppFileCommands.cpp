@@ -38,6 +38,10 @@ UserDialogs::FileFilter filterOf(const FileTypes::FileTypePtr& type) {
     return {type->Name, type->suffixes()};
 }
 
+const QString kExportOverDataFileMessage =
+    QStringLiteral("An export for older versions of Bellwick can't replace the data file you are working on or "
+                   "its backups.\n\nPlease choose another name or place for the export.");
+
 void ensureFileTypes() {
     if (!FileTypes::BellwickData())
         FileTypes::Initialize();
@@ -257,7 +261,9 @@ bool App::mFileOpen(const FolderItem& given) {
             return false;
         // The loaded data must be on disk before anything closes it; when it
         // can't be saved the user decides, and nothing is closed meanwhile.
-        while (File::FileLoaded && !File::SaveFileAndPrefs() && !File::DontSave && !Prefs->WinPrefSyncCloud) {
+        bool dataFileSaved = false;
+        while (File::FileLoaded && !File::SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !File::DontSave &&
+               !Prefs->WinPrefSyncCloud) {
             Debug::Warning(QStringLiteral("App.mFileOpen: Failed to save before opening."), 5);
             UserDialogs::MessageDialog question;
             question.icon = UserDialogs::Icon::Stop;
@@ -444,10 +450,17 @@ bool App::ExportExportasVersion1_Action() {
         question.cancelShown = true;
         if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
             return true;
-        const FolderItem target = ShowSaveDialog(Prefs->FilePath, QString(), QStringLiteral("Save Your Bellwick Data"),
+        // The suggested name is never the data file's own: accepting it must
+        // not replace the working file with a copy that lacks its team rates.
+        const FolderItem target = ShowSaveDialog(Prefs->FilePath, FileDialogRules::OlderVersionsExportName(Prefs->FilePath),
+                                                 QStringLiteral("Save Your Bellwick Data"),
                                                  QStringLiteral("Choose a location to save your data to"), QString());
         if (target.isNil())
             return true;
+        if (FileDialogRules::IsDataFileOrItsCopy(target, Prefs->FilePath, Prefs->GetBackupPath())) {
+            dialogs.Message(kExportOverDataFileMessage);
+            return true;
+        }
         // The export is written to its target only: the working file keeps
         // its place, its recorded modification time and its changed state.
         if (!File::SaveFileAsVersion1(target.nativePath()))

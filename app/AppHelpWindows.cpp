@@ -1,7 +1,7 @@
 // The help commands that open windows: the Sync page of the preferences and
-// the tips window. Both windows come from the registry of window makers;
-// until one is registered its item stays disabled and a call opens the help
-// pages instead.
+// the tips window. Both windows come from the registry of window makers; a
+// window with no registered maker leaves its item disabled, and a call opens
+// the help pages instead.
 #include "core/App.h"
 
 #include "app/HelpWindows.h"

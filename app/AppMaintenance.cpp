@@ -266,11 +266,11 @@ bool App::EditResynchiCal_Action() {
         return true;
     }
     const QString text = QStringLiteral(
-        "Ready to synchronize with Apple Calendar\n\nBellwick automatically synchronizes in the background. Under "
+        "Ready to synchronize with your calendars\n\nBellwick automatically synchronizes in the background. Under "
         "normal circumstances, you do not need to choose this option \n\nIf you feel you are missing information, "
         "this option may restore it.\n\nIf you have many sessions or calendars, it may take a few minutes or more to "
-        "synchronize during which time Bellwick may be slow to respond.  For best performance, quit  Apple Calendar "
-        "first.");
+        "synchronize during which time Bellwick may be slow to respond.  For best performance, close your calendar "
+        "program first.");
     if (dialogs().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok &&
         ProjectKeeper)
         ProjectKeeper->ResynchAllWithiCal();

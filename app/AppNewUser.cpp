@@ -48,6 +48,7 @@ bool App::NewUser() {
     try {
         UserDialogs::MessageDialog welcome;
         welcome.icon = UserDialogs::Icon::Question;
+        welcome.title = QStringLiteral("Welcome to Bellwick");
         welcome.message = QStringLiteral("Do you want to start with some demonstration entries?");
         welcome.explanation = QStringLiteral("You can delete the entries at any time.");
         welcome.actionCaption = QStringLiteral("Start With Demo Entries");
@@ -79,7 +80,10 @@ bool App::NewUser() {
         if (!opened)
             return fail();
         Prefs->NewUser = false;
-        if (!File::SaveFileAndPrefs())
+        // A preferences file that could not be written was told already; the
+        // demonstration data is on disk and stays open.
+        bool dataFileSaved = false;
+        if (!File::SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved)
             return fail();
         return true;
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "devtools/DevThreadKeeper.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "platform/QuitSignals.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
@@ -22,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -40,6 +43,7 @@ void App::Event_NewDocument() {
             mDupeAppDetector->AppLaunchWithNewDocument();
         if (IsSecondCopy())
             return;
+        File::RemoveWriteLeftovers();
         if (Prefs->NewUser) {
             NewUser();
             return;
@@ -125,8 +129,6 @@ bool App::Event_CancelClose() {
     // No calendar link may import or write while the data is saved and closed.
     if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
         calendars->StopAll();
-    if (CrashLogger)
-        CrashLogger->Delete();
     // The data file is saved with the settings and closed; without one the
     // settings are still kept.
     if (File::FileLoaded)
@@ -135,6 +137,10 @@ bool App::Event_CancelClose() {
         Prefs->Write();
     if (Server)
         Server->PrepareToClose();
+    // Only a quit that got this far was clean: a run killed during its quit
+    // save keeps its crash report, and the next start says so.
+    if (CrashLogger)
+        CrashLogger->Delete();
     m_quitDone = true;
     return false;
 }
@@ -150,23 +156,39 @@ void App::CloseApplicationFromThread() {
     Quit();
 }
 
+void App::ListenForQuitRequests() {
+    if (QuitSignals* signals = QuitSignals::Install())
+        connect(signals, &QuitSignals::quitRequested, this, [this](int) { QuitFromOutside(); });
+    // The session manager is told the data is committed when this returns:
+    // the quit runs here and now, not later in the loop.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(
+            gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { QuitFromOutside(); },
+            Qt::DirectConnection);
+}
+
+void App::QuitFromOutside() {
+    QuitSignals::ArmBound();
+    Quit();
+}
+
 // ---------------------------------------------------------------- errors
 
 QString App::UnhandledExceptionReport(const std::exception_ptr& error) {
     QString number = QStringLiteral("0");
     QString message;
-    QString type = QStringLiteral("Unknown exception type");
+    // The class itself, not its kind: the kind table names only some of
+    // them, and a report naming "Unknown exception type" helps nobody.
+    const QString type = RuntimeExceptionPlus::className(error);
     QString notes;
     try {
         std::rethrow_exception(error);
     } catch (const RuntimeException& e) {
         number = QString::number(e.ErrorNumber());
         message = e.Message();
-        type = RuntimeExceptionPlus::type(e);
         notes = RuntimeExceptionPlus::stackTrace(e);
     } catch (const std::exception& e) {
         message = QString::fromLocal8Bit(e.what());
-        type = RuntimeExceptionPlus::type(e);
         notes = RuntimeExceptionPlus::stackTrace(e);
     } catch (...) {
     }

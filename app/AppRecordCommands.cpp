@@ -10,6 +10,7 @@
 #include "core/diagnostics/SyncLogger.h"
 #include "core/text/Globals.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
@@ -218,6 +219,17 @@ bool App::FileExportReport_Action() {
         UserDialogs::instance().Message(
             QStringLiteral("Please view a report first.\n\n(See Reports-->QuickReport.)"));
     });
+}
+
+bool App::EditSpecialCharacters_Action() {
+    try {
+        if (!DesktopShell::instance().showCharacterPalette())
+            beep();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.EditSpecialCharacters"), 3, std::current_exception());
+    }
+    return true;
 }
 
 bool App::DeveloperDebugShowLog_Action() {

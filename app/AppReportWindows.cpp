@@ -6,6 +6,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/ReportWin.h"
+#include "storage/datafile/File.h"
 
 void App::mReportsThisYear() {
     try {
@@ -24,6 +25,24 @@ void App::mUninvoiced() {
         Debug::WarningFor(QStringLiteral("App.mUninvoiced"), 3, std::current_exception());
         UserDialogs::instance().Beep();
     }
+}
+
+bool App::Report_Action() {
+    if (!File::FileLoaded) {
+        UserDialogs::instance().Beep();
+        return true;
+    }
+    mReportsThisYear();
+    return true;
+}
+
+bool App::ReportsCategorySummary_Action() {
+    if (!File::FileLoaded) {
+        UserDialogs::instance().Beep();
+        return true;
+    }
+    mSummaryReport(QStringLiteral("category"), QStringLiteral("none"), nullptr);
+    return true;
 }
 
 void App::mSummaryReport(const QString& first, const QString& second, const std::shared_ptr<Project>& project) {

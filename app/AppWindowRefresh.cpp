@@ -8,7 +8,7 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
-#include "ui/main/MainWindow.h"
+#include "ui/main/ProjectDisplayWin.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "reports/ReportWin.h"
 #include "windows/projectwin/ProjectWin.h"
@@ -49,6 +49,23 @@ void App::UpdateAllWindows() {
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.UpdateAllWindows"), 3, std::current_exception());
+    }
+}
+
+void App::UpdateWindowswithCats() {
+    if (!MainThread::isCurrent()) {
+        QPointer<App> self(this);
+        MainThread::post([self] {
+            if (self)
+                self->UpdateWindowswithCats();
+        });
+        return;
+    }
+    for (const QPointer<QWidget> w : WindowList()) {
+        if (auto* report = qobject_cast<ReportWin*>(w.data()))
+            report->UpdateCats();
+        else if (auto* project = qobject_cast<ProjectWin*>(w.data()))
+            project->UpdateCats();
     }
 }
 
@@ -124,20 +141,16 @@ void App::UnfreezeAction() {
             UpdateAllWindows();
             return;
         }
-        const QList<QWidget*> windows = WindowList();
-        QList<QWidget*> replaying;
-        for (QWidget* w : windows) {
-            if (!qobject_cast<MainWindow*>(w))
-                continue;
-            // A main window that cannot say what it owes gets everything.
-            if (w->metaObject()->indexOfMethod("ReplayFrozenUpdates()") < 0) {
-                UpdateAllWindows();
-                return;
-            }
-            replaying << w;
-        }
-        for (QWidget* w : replaying)
-            QMetaObject::invokeMethod(w, "ReplayFrozenUpdates", Qt::DirectConnection);
+        // Every window that shows sessions catches up, not the main windows
+        // alone: a report or version-1 window left with its owed reload
+        // would show what the freeze held back until its next refresh.
+        QList<QPointer<ProjectDisplayWin>> replaying;
+        for (QWidget* w : WindowList())
+            if (auto* window = qobject_cast<ProjectDisplayWin*>(w))
+                replaying << window;
+        for (const QPointer<ProjectDisplayWin>& window : replaying)
+            if (window)
+                window->ReplayFrozenUpdates();
         if (m_frozenSubtotals.size() > size_t(kMostReplayedSubtotals)) {
             UpdateAllWindows();
             return;
@@ -154,6 +167,11 @@ void App::UnfreezeAction() {
             if (auto row = weak.lock())
                 row->Update(false);
         }
+        // The rows replayed change what the lists hold after the windows
+        // read their totals.
+        for (const QPointer<ProjectDisplayWin>& window : replaying)
+            if (window)
+                window->FrozenRowsReplayed();
         Q_EMIT menusAndDockUpdateRequested();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

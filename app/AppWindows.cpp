@@ -190,7 +190,7 @@ bool App::WindowBringAlltoFront_Action() {
 bool App::WindowMinimizetoNotificationArea_Action() {
     // Every visible window goes; the tray brings them back.
     NotificationMinimize::NotificationAreaHideAll();
-    return true;
+    return false;
 }
 
 void App::BringWindowToFront(QWidget* window) {
@@ -216,7 +216,8 @@ void App::Event_Activate() {
         // The sync controller syncs at once when a signed-in user was away
         // longer than the sync period; with cloud sync off it has nothing to do.
         LastTimeAwaySeconds = qint64(Date::now().UnixSeconds() - TimeAppDeactivated->UnixSeconds());
-        // A read a tick skipped while the program was in the background.
+        Dravik->AppActivated(LastTimeAwaySeconds);
+        // A read a tick skipped while the computer was idle.
         if (CloudChangeWatcher)
             CloudChangeWatcher->AppActivated();
     } catch (...) {
@@ -257,8 +258,9 @@ void App::NewDayCleanup(bool rollOver) {
             for (const QPointer<QWidget>& w : windows)
                 if (auto* main = qobject_cast<MainWindow*>(w.data()))
                     main->NewDay();
-            // A signed-in user syncs at the start of every day; cloud sync
-            // can't be signed in to yet, so there is nothing to start.
+            // A signed-in user syncs at the start of every day.
+            if (Dravik && Dravik->isLoggedIn())
+                Dravik->SyncNow();
             Debug::Msg(QStringLiteral("New Day! Updating windows"));
         }
         NewDay_LastDayBroadcast = Date::now();

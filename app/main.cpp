@@ -14,6 +14,8 @@
 int main(int argc, char* argv[]) {
     BellwickApplication app(argc, argv);
     QApplication::setApplicationName("Bellwick");
+    // Ties the windows to the installed desktop entry (its name and icon).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Bellwick"));
     // The program runs until it is told to quit, with or without windows.
     QApplication::setQuitOnLastWindowClosed(false);
     BellwickApplication::InstallTerminateHandler();
@@ -25,6 +27,10 @@ int main(int argc, char* argv[]) {
     DeveloperSwitch::InstallMsgSink();
 
     App bellwick;
+    // SIGTERM (a shutdown, the end of the desktop session), SIGINT, SIGHUP
+    // and the session manager's request quit as the Quit command does, also
+    // while the data file is still being opened.
+    bellwick.ListenForQuitRequests();
     App::Options options;
     options.safeMode = BellwickApplication::SafeModeRequested(app.arguments());
     options.singleInstance = true;

@@ -176,7 +176,8 @@ public:
     std::shared_ptr<SyncDeviceKeeper> SyncKeyKeeper;
     // Auto-save every 30 minutes, backups and the crash-recovery copy.
     std::shared_ptr<::FileKeeper> FileKeeper;
-    // Least forms of services that arrive later (see their headers).
+    // The recent timers, idle and away detection, the tray and window-icon
+    // menus, and the window shown while no data file is open.
     std::shared_ptr<::TimerKeeper> TimerKeeper;
     std::shared_ptr<::IdleKeeper> IdleKeeper;
     std::shared_ptr<cGlobalMenu> GlobalMenu;
@@ -280,6 +281,10 @@ public:
     // version-1 project window take the data file's current team member
     // (after a merge brought new members in).
     void UpdateWindowsWithNewEmployees();
+    // Has every open report window and version-1 project window, front to
+    // back, rebuild its category lists (main windows are not told). From a
+    // worker thread the call is passed to the main thread.
+    void UpdateWindowswithCats();
     // Rebuilds the status-bar and Dock menus when a window is open.
     void UpdateMenusAndDock();
     // Restarts the 200 ms countdown of the delayed menu refresh.
@@ -331,12 +336,22 @@ public:
     // project or of every project. Failures are logged, with a beep, and
     // close the window.
     void mSummaryReport(const QString& first, const QString& second, const std::shared_ptr<Project>& project);
-    // The application became active / stopped being active.
+    // The bindings of the older Reports menu, which no item of the menu bar
+    // carries: Report opens this year's report window, ReportsCategorySummary
+    // a summary by category of every project. Without a data file: a beep.
+    Q_INVOKABLE bool Report_Action();
+    Q_INVOKABLE bool ReportsCategorySummary_Action();
+    // The application became active: with a data file loaded a main window
+    // is opened when none is; after a deactivation the time away goes to the
+    // sync controller (a signed-in user away longer than the sync period
+    // syncs at once) and the team change signal reads what it skipped while
+    // the computer was idle. Failures are logged ("App.Activate").
     void Event_Activate();
+    // The application stopped being active: the moment is kept.
     void Event_Deactivate();
-    // The time away, in whole seconds, that the last activation worked out
-    // for the sync controller (-1: none yet; the first activation, before
-    // any deactivation, has none).
+    // The time away, in whole seconds, that the last activation handed the
+    // sync controller (DravikBase::AppActivated); -1 until an activation
+    // follows a deactivation.
     qint64 LastTimeAwaySeconds = -1;
     // The program's windows, frontmost first: the order they were last shown
     // or activated in. Entries are guarded pointers, so a window that went
@@ -464,8 +479,8 @@ public:
     // while Freeze is false. From a worker thread the call is passed to the
     // main thread, where every refresh happens.
     void Unfreeze(int milliseconds);
-    // The replay: Freeze ends, every main window performs what it owes
-    // (ReplayFrozenUpdates, when it has it), the noted rows update in order
+    // The replay: Freeze ends, every window that shows sessions performs
+    // what it owes (ReplayFrozenUpdates), the noted rows update in order
     // (a full refresh instead when more than kMostReplayedSubtotals are
     // noted, or when a freeze began again meanwhile), then the global menus.
     // Nothing when Freeze is already false. Main thread.
@@ -476,9 +491,9 @@ public:
     // to quit when its cycle ends (ShouldQuit) and clears IsQuiting again, so
     // the program goes on working meanwhile. Otherwise it flushes the queue,
     // and (unless this is a second copy) asks the worker threads to stop and
-    // waits for them, deletes the crash report, saves and closes the data
-    // file with the preferences (only the preferences without one) and closes
-    // the device-sync server; false: the quit goes on.
+    // waits for them, saves and closes the data file with the preferences
+    // (only the preferences without one), closes the device-sync server and
+    // then deletes the crash report; false: the quit goes on.
     bool Event_CancelClose();
     // True once the quit sequence ran to its end.
     bool QuitSequenceDone() const { return m_quitDone; }
@@ -486,6 +501,14 @@ public:
     bool Quit();
     // For the sync thread, which queues it on the main thread: quits.
     Q_INVOKABLE void CloseApplicationFromThread();
+    // Listens for the requests to end that come from outside the program:
+    // SIGTERM, SIGINT and SIGHUP (QuitSignals) and the end of the desktop
+    // session (the application's commitDataRequest, answered only once the
+    // data is saved). Each is QuitFromOutside. Once, at start-up, main thread.
+    void ListenForQuitRequests();
+    // Quits as the Quit command does, bounded in time (QuitSignals). Main
+    // thread.
+    void QuitFromOutside();
     // An error no handler caught. The data file is saved when it can be,
     // the report (number, description, type, notes trace, stack) goes to the
     // crash report and the bug-report window, and the run ends without
@@ -595,6 +618,9 @@ public:
     Q_INVOKABLE bool Preferences_Action();
     Q_INVOKABLE bool FileExportReport_Action();
     Q_INVOKABLE bool DeveloperDebugShowLog_Action();
+    // The desktop's character palette, with or without a data file; a
+    // beep when the desktop has none. No item of the menu bar carries it.
+    Q_INVOKABLE bool EditSpecialCharacters_Action();
     Q_INVOKABLE bool QuickStartEditMenu_Action();
     Q_INVOKABLE bool QuickStartRemindMe_Action();
 

@@ -16,8 +16,8 @@ class ProjectMenuResponder;
 // above (the project, category, client and team-member editors and lists,
 // the preferences and reminder windows): each registers a maker under its
 // class name when its layer starts, and the commands ask the registry for a
-// window by that name. A command whose window has no maker yet is disabled
-// in the menus and opens nothing. Main thread only.
+// window by that name. A command whose window has no registered maker is
+// disabled in the menus and opens nothing. Main thread only.
 namespace WindowMakers {
 
 // What a command hands the maker; a maker uses what its window needs.

@@ -121,7 +121,11 @@ qint64 ManualClock::nowMSecsSinceEpoch() const {
     return m_now.load();
 }
 
-int ManualClock::localOffsetSecondsAt(qint64) const {
+int ManualClock::localOffsetSecondsAt(qint64 secsSinceEpoch) const {
+    if (m_systemZone.load()) {
+        static const SystemClock system;
+        return system.localOffsetSecondsAt(secsSinceEpoch);
+    }
     return m_offset.load();
 }
 
@@ -135,6 +139,11 @@ void ManualClock::advanceMSecs(qint64 msecs) {
 
 void ManualClock::setOffsetSeconds(int offsetSeconds) {
     m_offset.store(offsetSeconds);
+    m_systemZone.store(false);
+}
+
+void ManualClock::followSystemZone() {
+    m_systemZone.store(true);
 }
 
 ScopedClock::ScopedClock(std::shared_ptr<const Clock> clock) : m_previous(Clock::current()) {

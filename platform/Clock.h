@@ -33,8 +33,10 @@ public:
     int localOffsetSecondsAt(qint64 secsSinceEpoch) const override;
 };
 
-// A clock for tests: stands still at a set moment, with a fixed offset.
-// Setters may be called while other threads read it.
+// A clock for tests: stands still at a set moment, with a fixed offset, or
+// with the offsets of the system's time zone (the TZ variable) once
+// followSystemZone is called. Setters may be called while other threads read
+// it.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(qint64 msecsSinceEpoch = 0, int offsetSeconds = 0);
@@ -44,11 +46,16 @@ public:
 
     void setNow(qint64 msecsSinceEpoch);
     void advanceMSecs(qint64 msecs);
+    // A fixed offset again, at every moment.
     void setOffsetSeconds(int offsetSeconds);
+    // The offset at each moment as the system clock gives it, so that the
+    // moments on either side of a daylight-saving change get their own.
+    void followSystemZone();
 
 private:
     std::atomic<qint64> m_now;
     std::atomic<int> m_offset;
+    std::atomic<bool> m_systemZone{false};
 };
 
 // Installs a clock for the life of the object, then puts the previous one back.

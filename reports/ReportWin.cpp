@@ -266,6 +266,7 @@ ReportWin::ReportWin(bool holdUpdates, bool ignorePrefs, QWidget* parent) : Proj
     App* app = App::instance();
     if (app && app->Prefs)
         Utils::ApplyColumnWidths(list, app->Prefs->ReportWinColumnWidths);
+    list->FitStartEndTimeColumn();
     list->setFocus();
     Broadcaster = std::make_shared<::Broadcaster>();
     // The list hears the popups' and drawers' selections itself.
@@ -386,7 +387,7 @@ void ReportWin::CreateControls() {
         else if (cls == QLatin1String("CanvasGradient"))
             w = new CanvasGradient(parent);
         else if (cls == QLatin1String("SessionBox_o"))
-            w = new SessionBox_o(QStringList(), parent);
+            w = new SessionBox_o(QStringList(13, QStringLiteral(" ")), parent);  // one per ColumnList column
         else if (cls == QLatin1String("bevel button"))
             w = new QPushButton(parent);
         else if (cls == QLatin1String("CommentOldVersion1"))

@@ -178,6 +178,10 @@ public:
     void PrepareToClose() override;
     // Posts of the project store: a project refresh.
     bool ReceiveBC(const QVariant& value) override;
+    // After a freeze: the list's owed reload or rebuild, the totals label,
+    // and the chart when it was asked to reload meanwhile.
+    void ReplayFrozenUpdates() override;
+    void FrozenRowsReplayed() override;
 
     // Opens the export window for the report's own list (the bonus one
     // while the test bench's flag is set) through the window makers; the

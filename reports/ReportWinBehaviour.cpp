@@ -30,6 +30,7 @@
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Datefield.h"
 #include "ui/controls/SessionBox_o.h"
+#include "ui/main/DisplayTotalV2.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -283,6 +284,31 @@ bool ReportWin::ReceiveBC(const QVariant& value) {
         Debug::WarningFor(QStringLiteral("ReportWin.ReceiveBC"), 3, std::current_exception());
     }
     return false;
+}
+
+void ReportWin::ReplayFrozenUpdates() {
+    try {
+        auto* totals = ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"));
+        if (ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->CatchUpAfterFreeze())
+            totals->Update();
+        // The list's rebuild reloads the chart; one whose list kept its rows
+        // still owes what its sessions posted meanwhile.
+        if (auto* chart = ControlAs<Graph>(QStringLiteral("TheGraph")); chart->ChangeRequestedWhileFrozen)
+            chart->Reload();
+        totals->Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ReportWin.ReplayFrozenUpdates"), 3, std::current_exception());
+    }
+}
+
+void ReportWin::FrozenRowsReplayed() {
+    try {
+        ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("ReportWin.FrozenRowsReplayed"), 3, std::current_exception());
+    }
 }
 
 // ---------------------------------------------------------------- switches

@@ -13,9 +13,10 @@ packages=(
   libenchant-2-dev hunspell-en-us
   clang libclang-rt-14-dev lld
   qt6-image-formats-plugins
-  xvfb xauth dbus-daemon x11-utils xdotool libxss-dev
+  xvfb xauth dbus-daemon x11-utils xdotool libxss-dev libsm-dev
   python3 openssl
   python3-icalendar khal
+  desktop-file-utils appstream
 )
 if [ "${1:-}" = bench ]; then
   packages+=(timewarrior ktimetracker)

@@ -13,6 +13,7 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
+#include "platform/desktop/UserDialogs.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/PreferencesKeys.h"
 #include "settings/PreferencesSupport.h"
@@ -126,11 +127,13 @@ QString Preferences_o::Write_GetXML() {
             case Rule::ReportWinDateEnd:
                 addReportDate(row.key, ReportWinDateEnd);
                 continue;
+            // The local name and initials: with cloud sync on GetUserName
+            // answers the signed-in member's, which is not the local one.
             case Rule::UserName:
-                plist.AddString(key, GetUserName());
+                plist.AddString(key, WinPrefSyncCloud.load() ? UserName : GetUserName());
                 continue;
             case Rule::UserInitials:
-                plist.AddString(key, GetUserInitials());
+                plist.AddString(key, WinPrefSyncCloud.load() ? UserInitials : GetUserInitials());
                 continue;
             case Rule::PathToBackups:
                 plist.AddString(key, base64Lines(BackupPath));
@@ -234,18 +237,18 @@ QString Preferences_o::Write_GetXML() {
     }
 }
 
-void Preferences_o::Write() {
+bool Preferences_o::Write() {
     try {
         App* app = App::instance();
         if (File::DontSave.load() || (app && app->BuginProgress.load()))
-            return;
+            return false;
         if (!MainThread::isCurrent()) {
             MainThread::post([] {
                 App* current = App::instance();
                 if (current && current->Prefs)
                     current->Prefs->Write();
             });
-            return;
+            return true;
         }
         storeCloudPassword();
         const FolderItem folder = GetPrefFolder();
@@ -254,16 +257,41 @@ void Preferences_o::Write() {
         const FolderItem file = folder.child(GetPrefFileName());
         if (file.isNil()) {
             Debug::Warning(QStringLiteral("Failed to create pref file."), 4);
-            return;
+            return false;
         }
         const QByteArray text = Write_GetXML().toUtf8();
         QString why;
-        if (!SafeFileWriter::Write(file.nativePath(), text, &why))
+        if (!SafeFileWriter::Write(file.nativePath(), text, &why)) {
             Debug::Warning(QStringLiteral("COULD NOT WRITE PREFERENCES: ") + why, 3);
+            return false;
+        }
+        return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Preferences_o.Write"), 3, std::current_exception());
+        return false;
     }
+}
+
+const QString Preferences_o::kNotWrittenMessage = QStringLiteral("Your preferences could not be saved.");
+
+bool Preferences_o::WriteForUser() {
+    if (Write())
+        return true;
+    App* app = App::instance();
+    if (File::DontSave.load() || (app && app->BuginProgress.load()))
+        return false;
+    const FolderItem folder = GetPrefFolder();
+    const QString where = folder.isNil() ? GetPrefFileName() : folder.child(GetPrefFileName()).nativePath();
+    UserDialogs::MessageDialog told;
+    told.icon = UserDialogs::Icon::Caution;
+    told.message = kNotWrittenMessage;
+    told.explanation = QStringLiteral("The preferences file \"") + where +
+                       QStringLiteral("\" could not be written. The settings changed since it was last written, "
+                                      "such as where your data file is, are kept only until Bellwick quits.");
+    told.cancelShown = false;
+    UserDialogs::instance().Dialog(told);
+    return false;
 }
 
 void Preferences_o::storeCloudPassword() {

@@ -194,9 +194,19 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
                      }
                  }},
             };
-            for (const Line& line : layout)
-                if (v >= line.from && v <= line.to)
-                    line.take(lines.Get());
+            for (const Line& line : layout) {
+                if (v < line.from || v > line.to)
+                    continue;
+                const QString value = lines.Get();
+                // A file cut short is damaged: its settings are not taken
+                // over as "NIL" values.
+                if (lines.PastEnd()) {
+                    Debug::Warning(QStringLiteral("The old preferences file ends before its last value."), 3);
+                    DamagedPrefs();
+                    throw StopReading{};
+                }
+                line.take(value);
+            }
             if (v <= 4)
                 NewUser = false;
         }

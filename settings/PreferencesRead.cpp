@@ -52,6 +52,18 @@ void removeTakenOver(const FolderItem& file) {
                        3);
 }
 
+// Moves a file whose read found it damaged aside, under its name with
+// " (why)" (and a number when that is taken), so that nothing of it is lost
+// and no later start takes it over again.
+void setAside(const FolderItem& file, const QString& why) {
+    const QString base = file.nativePath() + QStringLiteral(" (") + why + QLatin1Char(')');
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char(' ') + QString::number(n);
+    if (!QFile::rename(file.nativePath(), target))
+        Debug::Warning(QStringLiteral("Preferences_o.Read could not set aside ") + file.nativePath(), 3);
+}
+
 }  // namespace
 
 bool Preferences_o::tryPropertyList(const FolderItem& file) {
@@ -113,8 +125,13 @@ void Preferences_o::Read() {
                         const FolderItem old = systemFolder.child(QStringLiteral("Bellwick Preferences"));
                         PrefsTextLines lines;
                         if (lines.ReadAll(old.nativePath())) {
+                            mSetAsideAs.clear();
                             Read_Text(lines);
-                            removeTakenOver(old);
+                            if (mSetAsideAs.isEmpty())
+                                removeTakenOver(old);
+                            else
+                                setAside(old, mSetAsideAs);
+                            mSetAsideAs.clear();
                             ShowAllEmployeesInProjectWindow = true;
                         } else {
                             Debug::Msg(QStringLiteral("***** Old prefs not found. Using default prefs *****"));

@@ -284,6 +284,9 @@ void Preferences_o::DamagedPrefs() {
     else
         ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(kDamagedMessage);
     Debug::Warning(QStringLiteral("Damaged Prefs. Reset"), 3);
+    // The file being read is kept aside before anything replaces it.
+    if (mSetAsideAs.isEmpty())
+        mSetAsideAs = QStringLiteral("damaged");
     SetDefaultPrefs();
 }
 

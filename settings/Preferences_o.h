@@ -99,9 +99,16 @@ public:
     // cloud password to the credential store (only when the user asked to be
     // remembered; otherwise a stored one is forgotten). Nothing while saving is
     // switched off (File::DontSave) or a bug report is being prepared; called
-    // off the main thread it writes once later on the main thread. Failures
-    // are logged, never thrown.
-    virtual void Write();
+    // off the main thread it writes once later on the main thread. True when
+    // the file now holds the settings (or the write was handed to the main
+    // thread); false when nothing was written: saving off, a bug report, or a
+    // failure, which is logged, never thrown. The file on disk is then the
+    // one before.
+    virtual bool Write();
+    // Write, for a caller that saves on the user's behalf: a failure (not
+    // saving switched off or a bug report) is also told to the user.
+    bool WriteForUser();
+    static const QString kNotWrittenMessage;
 
     // Loads the settings: the defaults, then the first preferences file found
     // (current property list, the beta and version-1 property lists, the
@@ -394,7 +401,8 @@ public:
     QString XMLOutputOverride;
 
 private:
-    // Tells the user the file was damaged and resets every setting.
+    // Tells the user the file was damaged, marks the file being read to be
+    // kept aside (mSetAsideAs) and resets every setting.
     void DamagedPrefs();
     // One attempt of the search: true when the file was there and readable.
     bool tryPropertyList(const FolderItem& file);
@@ -404,8 +412,9 @@ private:
     std::vector<std::pair<int, std::function<void(bool)>>> mSyncWifiFollowers;
     int mNextSyncWifiFollower = 0;
 
-    // Set by Read_XML when the text was refused as damaged or as written by a
-    // newer version: the file is then kept aside before anything replaces it.
+    // Set while a file is read when it was refused as damaged or as written
+    // by a newer version: the file is then kept aside before anything
+    // replaces or removes it.
     QString mSetAsideAs;
 
     // What was last put into the credential store, so that a write that

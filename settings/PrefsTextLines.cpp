@@ -18,10 +18,12 @@ bool PrefsTextLines::ReadAll(const QString& path) {
     if (!mLines.isEmpty() && mLines.constLast().isEmpty())
         mLines.removeLast();
     mPosition = 0;
+    mPastEnd = false;
     return true;
 }
 
 QString PrefsTextLines::Get() {
+    mPastEnd = false;
     while (mPosition < mLines.size()) {
         const QString line = mLines.at(mPosition++);
         if (line.startsWith(QLatin1String("###")))
@@ -31,5 +33,6 @@ QString PrefsTextLines::Get() {
         // The old file knows no break marks.
         return mLineEndings::Decode(line, false);
     }
+    mPastEnd = true;
     return QStringLiteral("NIL");
 }

@@ -18,8 +18,12 @@ public:
 
     // The next value, as above.
     QString Get();
+    // True when the last Get ran past the last line (and gave "NIL"), so
+    // that a file cut short is told from a stored "NIL".
+    bool PastEnd() const { return mPastEnd; }
 
 private:
     QStringList mLines;
     qsizetype mPosition = 0;
+    bool mPastEnd = false;
 };

@@ -195,7 +195,7 @@ void MenuBar1::FileMenu() {
               {"FileNew", "New &File..."},
               {"FileSaveAs", "&Move File..."},
               {"FileMergeFiles", "&Import File..."},
-              {"FileShowMyDataFile", "S&how File in Finder"},
+              {"FileShowMyDataFile", "S&how File in File Manager"},
               {"UntitledSeparator15", "-"},
               {"FileSyncNow", "Sync Now", "Cmd+Shift+s"},
               {"UntitledSeparator5", "-"},
@@ -587,8 +587,8 @@ void MenuBar1::EnableItems(QMenu* menu) const {
             const int index = IndexOf(action);
             bool enabled = action->menu() || KindOf(action) == Kind::Quit;
             for (int i = 0; !enabled && i < order.size(); ++i) {
-                // The application's handler of an item whose window is not
-                // there yet does not count: the item stays, disabled.
+                // The application's handler of an item whose window has no
+                // registered maker does not count: the item stays, disabled.
                 auto* app = qobject_cast<App*>(order[i]);
                 enabled = HasHandler(order[i], action->objectName(), index) &&
                           (!app || app->MenuItemAvailable(action->objectName()));

@@ -81,11 +81,13 @@ void Broadcaster::DeRegister(const BroadcastListener* listener) {
         QMutexLocker lock(&m_lock);
         for (qsizetype i = 0; i < m_members.size(); ++i) {
             if (m_members[i].get() == listener) {
+                // Noted with its owner: once it is gone, a new listener made
+                // at the same address is another listener and is not skipped.
+                m_membersRecentlyRemoved.append(RemovedListener{m_members[i], listener});
                 m_members.removeAt(i);
                 break;
             }
         }
-        m_membersRecentlyRemoved.append(listener);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.DeRegister"), 3, &e);
     }
@@ -255,9 +257,13 @@ void Broadcaster::ProcessQueueInternal() {
     }
 }
 
-bool Broadcaster::wasRecentlyRemoved(const BroadcastListener* listener) const {
+bool Broadcaster::wasRecentlyRemoved(const ListenerPtr& listener) const {
     QMutexLocker lock(&m_lock);
-    return m_membersRecentlyRemoved.contains(listener);
+    for (const RemovedListener& removed : std::as_const(m_membersRecentlyRemoved))
+        if (removed.address == listener.get() && !removed.owner.owner_before(listener) &&
+            !listener.owner_before(removed.owner))
+            return true;
+    return false;
 }
 
 bool Broadcaster::BroadcastThis(const QVariant& value, const BroadcastListener* sender) {
@@ -278,7 +284,7 @@ bool Broadcaster::BroadcastThis(const QVariant& value, const BroadcastListener* 
     for (const ListenerPtr& listener : std::as_const(order)) {
         if (App::Quitting())
             return answer;
-        if (wasRecentlyRemoved(listener.get()) || listener.get() == sender)
+        if (wasRecentlyRemoved(listener) || listener.get() == sender)
             continue;
         if (listener->ReceiveBC(value))
             answer = true;
@@ -296,7 +302,7 @@ void Broadcaster::BroadcastThisDeletion(const QVariant& value, const BroadcastLi
     for (const ListenerPtr& listener : std::as_const(order)) {
         if (App::Quitting())
             return;
-        if (!listener || wasRecentlyRemoved(listener.get()) || listener.get() == sender)
+        if (!listener || wasRecentlyRemoved(listener) || listener.get() == sender)
             continue;
         listener->ReceiveBCDelete(value);
     }

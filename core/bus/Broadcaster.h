@@ -105,7 +105,7 @@ private:
     class PassDepth;
     // Marks a queued post or deletion as being delivered for its lifetime.
     class DeliveryMark;
-    bool wasRecentlyRemoved(const BroadcastListener* listener) const;
+    bool wasRecentlyRemoved(const ListenerPtr& listener) const;
     void arrangeDelivery();
     void notifyMeLater(int milliseconds);
 
@@ -113,8 +113,15 @@ private:
     bool m_freeze = false;
     QList<ListenerPtr> m_members;
     // Listeners removed since the outermost delivery pass began; a pass
-    // skips them even though its copy of the members still holds them.
-    QList<const BroadcastListener*> m_membersRecentlyRemoved;
+    // skips them even though its copy of the members still holds them. Each
+    // is known by its address and its owner together: an address alone would
+    // also name a listener made later where a removed one was freed, and the
+    // bus would then skip a listener that never left it.
+    struct RemovedListener {
+        std::weak_ptr<BroadcastListener> owner;
+        const BroadcastListener* address = nullptr;
+    };
+    QList<RemovedListener> m_membersRecentlyRemoved;
     // How many delivery passes are under way; only the outermost one starts
     // the removed list afresh.
     int m_passDepth = 0;

@@ -83,8 +83,19 @@ void CallMe(const MethodToCall& call) {
     {
         QMutexLocker lock(&listMutex());
         const QByteArray key = call.identity();
-        if (waitingKeys().contains(key))
+        if (waitingKeys().contains(key)) {
+            // A waiting call of an object that is gone would do nothing; the
+            // same address now names an object made where that one was freed,
+            // whose call must not be lost.
+            for (MethodToCall& waits : waiting()) {
+                if (waits == call) {
+                    if (waits.gone())
+                        waits = call;
+                    break;
+                }
+            }
             return;
+        }
         waitingKeys().insert(key);
         waiting().append(call);
     }

@@ -46,6 +46,7 @@ public:
             if (guarded)
                 (guarded.data()->*method)();
         };
+        m.m_gone = [guarded] { return guarded.isNull(); };
         return m;
     }
 
@@ -58,6 +59,7 @@ public:
             if (!alive.expired())
                 (object->*method)();
         };
+        m.m_gone = [alive] { return alive.expired(); };
         return m;
     }
 
@@ -67,6 +69,9 @@ public:
         return *this;
     }
     bool isEssential() const { return m_essential; }
+    // True once the object of a guarded call is gone: the call would do
+    // nothing.
+    bool gone() const { return m_gone && m_gone(); }
 
     void operator()() const { m_call(); }
 
@@ -93,6 +98,7 @@ private:
     QByteArray m_method;
     const std::type_info* m_type = nullptr;
     std::function<void()> m_call;
+    std::function<bool()> m_gone;
     std::shared_ptr<const void> m_keepAlive;
     bool m_essential = false;
 };

@@ -133,6 +133,14 @@ QString nameOf(const std::exception_ptr& e, Name named, const char* unknown) {
     return QString::fromLatin1(unknown);
 }
 
+QString demangledName(const std::type_info& type) {
+    const char* mangled = type.name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
+}
+
 }  // namespace
 
 namespace RuntimeExceptionPlus {
@@ -195,11 +203,23 @@ QString typeOfException(const std::exception_ptr& e) {
 }
 
 QString className(const std::exception& e) {
-    const char* mangled = typeid(e).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    return QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
+    return demangledName(typeid(e));
+}
+
+QString className(const std::exception_ptr& e) {
+    if (!e)
+        return QStringLiteral("Unknown exception type");
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& caught) {
+        return className(caught);
+    } catch (...) {
+        // The ending exceptions and anything else thrown: the type the
+        // runtime holds for the object in flight.
+        if (const std::type_info* type = abi::__cxa_current_exception_type())
+            return demangledName(*type);
+    }
+    return QStringLiteral("Unknown exception type");
 }
 
 }  // namespace RuntimeExceptionPlus

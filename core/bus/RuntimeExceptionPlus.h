@@ -37,5 +37,8 @@ QString typeOfException(const std::exception_ptr& e);
 
 // The full class name of the error's type, as a log entry shows it.
 QString className(const std::exception& e);
+// The same for any thrown object, one of no class included ("int");
+// "Unknown exception type" for none.
+QString className(const std::exception_ptr& e);
 
 }  // namespace RuntimeExceptionPlus

@@ -112,8 +112,11 @@ bool DeletedItemsKeeper::Write(DiskIO& writer) const {
         writer.Append(QStringLiteral("###UID of deleted object"), false);
         writer.Append(QStringLiteral("###Date of deletion"), false);
         writer.Append(QStringLiteral("###########"), false);
+        // UIDs come from other devices and the cloud as well: encoded (the
+        // reader decodes them), one that holds a line break or begins with
+        // "###" can't shift the lines after it.
         for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-            writer.Append(it.key(), false);
+            writer.Append(it.key(), true);
             writer.Append(it.value().TotalSeconds(), false);
         }
         return true;
@@ -140,8 +143,9 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
             live = mLiveRecord;
         }
         for (int i = 0; i < int(count); ++i) {
-            const QString uid = reader.Get(true);
-            const double seconds = numberValue(reader.Get(true));
+            // A block cut short is damage, not entries of "NIL".
+            const QString uid = reader.GetRequired(true);
+            const double seconds = numberValue(reader.GetRequired(true));
             // A damaged file may hold any number here; one that is no moment
             // at all is dropped rather than kept as some far-off date.
             if (!Date::isSaneTotalSeconds(seconds)) {

@@ -153,9 +153,11 @@ void SyncLog(const QString& text, int kind, const std::exception* e) {
         return;
     }
     if (kind == 1) {
-        const QString line = when + QStringLiteral(" ") + full;
-        WriteSyncLog(line);
-        Msg(line);
+        // The sync log stamps each line it writes with the date and time, and
+        // the system log keeps its own: the text goes to them as it is, so
+        // that the date stands once on the line.
+        WriteSyncLog(full);
+        Msg(when + QStringLiteral(" ") + full);
         return;
     }
     QString header;

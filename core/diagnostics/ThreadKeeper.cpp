@@ -27,22 +27,51 @@ class HeldLock {
 public:
     explicit HeldLock(bool mainFirst = false) : m_mainFirst(mainFirst) {}
 
-    void enter() {
+    // Takes the lock, waiting while another thread holds it. With a stop
+    // flag the lock is refused (false) once the flag is up when it would be
+    // taken: a thread that waited through a stop must not begin its work
+    // after it, whether it came to the lock just before the stop or after.
+    // The holder may enter again whatever the flag says.
+    bool enter(const std::atomic<bool>* stop = nullptr) {
         const Qt::HANDLE me = QThread::currentThreadId();
         const bool main = m_mainFirst && MainThread::isCurrent();
         QMutexLocker lock(&m_mutex);
         if (m_owner == me) {
             ++m_depth;
-            return;
+            return true;
         }
         if (main)
             ++m_mainWaiting;
-        while (m_owner || (!main && m_mainWaiting > 0))
+        ++m_waiting;
+        bool refused = false;
+        for (;;) {
+            if (stop && stop->load()) {
+                refused = true;
+                break;
+            }
+            if (!m_owner && (main || m_mainWaiting == 0))
+                break;
             m_free.wait(&m_mutex);
+        }
+        --m_waiting;
         if (main)
             --m_mainWaiting;
+        if (refused) {
+            // The release that woke this thread was meant for a taker; the
+            // others must look again (and workers held back by a main
+            // thread that has left the queue may now go).
+            m_free.wakeAll();
+            return false;
+        }
         m_owner = me;
         m_depth = 1;
+        return true;
+    }
+
+    // How many threads are waiting for the lock.
+    int waiting() {
+        QMutexLocker lock(&m_mutex);
+        return m_waiting;
     }
 
     // False when the calling thread does not hold the lock.
@@ -70,6 +99,7 @@ private:
     Qt::HANDLE m_owner = nullptr;
     int m_depth = 0;
     int m_mainWaiting = 0;
+    int m_waiting = 0;
 };
 
 // Guards the registry and the two lock slots; never held while a lock is
@@ -202,8 +232,16 @@ bool StartCalendarIntegration() {
         Debug::Msg(QStringLiteral("StartCalendarIntegrating aborted"));
         return false;
     }
-    lockIn(calendarLock())->enter();
+    if (!lockIn(calendarLock())->enter(&g_abort)) {
+        Debug::Msg(QStringLiteral("StartCalendarIntegrating aborted"));
+        return false;
+    }
     return true;
+}
+
+int CalendarLockWaiters() {
+    const auto lock = existingLockIn(calendarLock());
+    return lock ? lock->waiting() : 0;
 }
 
 void StopCalendarIntegration() {

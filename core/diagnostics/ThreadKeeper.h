@@ -45,8 +45,10 @@ void FileActivityFirmLock();
 void FileActivityRelease();
 
 // Enters the calendar lock and answers true, unless a stop is in force: then
-// it returns false without the lock, and the caller must not release it. The
-// main thread goes ahead of the workers that wait for the lock with it.
+// it returns false without the lock, and the caller must not release it. A
+// stop that comes while the caller waits for the lock is in force too: the
+// caller gets false when the lock comes free. The main thread goes ahead of
+// the workers that wait for the lock with it.
 bool StartCalendarIntegration();
 // Leaves the calendar lock once; a thread that does not hold it changes
 // nothing. Call it only after a StartCalendarIntegration that answered true.
@@ -63,6 +65,8 @@ void EraseAll(int waitTimeoutMs = 5000);
 
 // How many entries the registry holds (tests and diagnostics).
 int RegisteredCount();
+// How many threads are waiting for the calendar lock (tests and diagnostics).
+int CalendarLockWaiters();
 
 // Scopes for workers, so that every way out (normal end, abort, exception)
 // deregisters and releases.

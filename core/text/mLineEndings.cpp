@@ -14,6 +14,11 @@ bool pairIsSpecial(QChar first, QChar second) {
     return false;
 }
 
+// True when text holds `what` at position at.
+bool holdsAt(const QString& text, qsizetype at, QLatin1StringView what) {
+    return QStringView(text).mid(at).startsWith(what);
+}
+
 }  // namespace
 
 QString Encode(const QString& text) {
@@ -23,9 +28,12 @@ QString Encode(const QString& text) {
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c == u'\r') {
-            if (i + 1 < n && text.at(i + 1) == u'\n')
+            if (i + 1 < n && text.at(i + 1) == u'\n') {
                 ++i;
-            out += QStringLiteral("^r");
+                out += QStringLiteral("^!^!^r");
+            } else {
+                out += QStringLiteral("^!^r");
+            }
             continue;
         }
         if (c == u'\n') {
@@ -58,7 +66,18 @@ QString Decode(const QString& text, bool breakMarks) {
                 continue;
             }
             if (breakMarks && c == u'^' && next == u'!') {
-                ++i;
+                // A mark the writer places between two characters is always
+                // followed by one of them, never by a caret: a caret after
+                // it tells a carriage return.
+                if (holdsAt(text, i + 2, QLatin1StringView("^!^r"))) {
+                    out += QStringLiteral("\r\n");
+                    i += 5;
+                } else if (holdsAt(text, i + 2, QLatin1StringView("^r"))) {
+                    out += u'\r';
+                    i += 3;
+                } else {
+                    ++i;
+                }
                 continue;
             }
         }

@@ -13,16 +13,23 @@
 // "^!" itself; the reader drops the mark. Files written before the mark
 // existed are read with marks off, which is exactly the old reading.
 //
+// A line feed is written "^r". A carriage return is written with break marks
+// in front of it, which no mark the writer places otherwise is followed by:
+// a lone CR as "^!^r" and a CR LF pair as "^!^!^r". So every kind of line
+// end reads back as it was, and a reader that knows only "^r" and the mark
+// (an older version of the program) still reads one line break there.
+//
 // Pure functions; any thread.
 namespace mLineEndings {
 
-// The text with every line ending (CR LF, CR, LF) written as "^r" and break
-// marks placed as described above. The result holds no CR or LF.
+// The text with every line ending written as above and break marks placed as
+// described. The result holds no CR or LF.
 QString Encode(const QString& text);
 
 // The text with "^r" (either case) and backslash-n (either case) turned into
-// line breaks ("\n"). With breakMarks true, a "^!" is removed and separates
-// the characters around it; with false the text is read the way files written
+// line feeds ("\n"). With breakMarks true, "^!^r" is a carriage return,
+// "^!^!^r" a CR LF pair, and any other "^!" is removed and separates the
+// characters around it; with false the text is read the way files written
 // before break marks were read.
 QString Decode(const QString& text, bool breakMarks = true);
 

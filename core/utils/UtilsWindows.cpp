@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -142,10 +143,27 @@ void KeepWindowOnScreen(QWidget* window, bool shrinkToFit) {
     const QRect frame = window->frameGeometry();
     const QRect content = window->geometry();
     const QRect kept = KeptFrame(frame, content, titleHeight, screen->availableGeometry(), shrinkToFit);
-    // Position (of the frame) and size (of the content) together.
+    // A window already inside is left where it is: before it is shown its
+    // frame is not known yet, and placing its content at the frame's point
+    // would push the title bar off the top of the screen.
+    if (kept == frame)
+        return;
     const QSize decoration = frame.size() - content.size();
-    window->setGeometry(QRect(kept.topLeft() + (content.topLeft() - frame.topLeft()),
-                              kept.size() - decoration));
+    window->resize(kept.size() - decoration);
+    MoveFrameTo(window, kept.topLeft());
+}
+
+void MoveFrameTo(QWidget* window, const QPoint& topLeft) {
+    requireWindow(window);
+    // QWidget::move places the frame while it knows the frame: before the
+    // platform window is made (it keeps the point as the frame's) and once
+    // the window shows. Between the two it would place the client area
+    // there, so the platform window is told to place its frame instead.
+    QWindow* handle = window->windowHandle();
+    if (handle && !window->isVisible() && window->frameGeometry() == window->geometry())
+        handle->setFramePosition(topLeft);
+    else
+        window->move(topLeft);
 }
 
 void AlignTo(QWidget* window, const QWidget* other) {

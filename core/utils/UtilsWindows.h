@@ -35,6 +35,9 @@ QScreen* Screen(const QWidget* window);
 // shrinkToFit a window larger than that area is made smaller. A call made
 // while another one runs does nothing.
 void KeepWindowOnScreen(QWidget* window, bool shrinkToFit);
+// Puts the window's frame (its title bar's corner, not its client area) at
+// the point, also before the window was shown or its frame is known.
+void MoveFrameTo(QWidget* window, const QPoint& topLeft);
 // Puts the window's frame right beside the other window's frame, tops of
 // their contents level.
 void AlignTo(QWidget* window, const QWidget* other);

@@ -439,8 +439,11 @@ bool CalMac::OKtoWriteSession(Session& session) {
 }
 
 void CalMac::Write(DiskIO& io) {
+    // The key is the calendar store's name for the calendar (a folder's
+    // name here): encoded like the name, as the reader decodes both, so that
+    // a key with a line break or a leading "###" can't shift the blocks after.
     io.Append(GetCalName(), true);
-    io.Append(GetCalKey(false), false);
+    io.Append(GetCalKey(false), true);
 }
 
 // ---- importing ----

@@ -25,13 +25,14 @@ QString ciCalPopup::SupportAddress() {
 
 QString ciCalPopup::EnableCalendarsMessage() {
     return QStringLiteral("Calendars not showing up?\n\n"
-                          "Mac OS has new security for all apps to protect your privacy.  At some point "
-                          "Mac OS asked you if it was OK for Bellwick to access your calendars and you "
-                          "may have said no. It's easy to miss.\n\n"
-                          "Luckily it's easy to fix this.  Go to Preferences (the gear icon in your "
-                          "Dock), Privacy & Security, Calendars and click the box next to Bellwick. Now "
-                          "click Reminders on the left and click the box next to Bellwick.  When you "
-                          "restart Bellwick, it should be able to happily show your calendars.\n\n") +
+                          "Bellwick shows the calendars kept as folders of iCalendar files under "
+                          "~/.local/share/calendars, where calendar programs such as khal and vdirsyncer "
+                          "keep them. A calendar that lives somewhere else, or whose folder Bellwick may "
+                          "not read, doesn't show. It's easy to miss.\n\n"
+                          "Luckily it's easy to fix this.  Make a folder for the calendar there (a file "
+                          "named displayname in it gives the calendar its name) and let your user read and "
+                          "write it.  When you restart Bellwick, it should be able to happily show your "
+                          "calendars.\n\n") +
            QStringLiteral("We\u2019re here to help: ") + SupportAddress();
 }
 

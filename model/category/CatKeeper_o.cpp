@@ -169,6 +169,7 @@ void CatKeeper_o::EraseAll() {
     }
     GlobalCats.assign(1, nullptr);
     GlobalCatsDict.clear();
+    mNamesRead.clear();
     if (myBroadcaster)
         myBroadcaster->EraseAll();
     myBroadcaster = std::make_shared<Broadcaster>();

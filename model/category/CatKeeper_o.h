@@ -102,10 +102,18 @@ public:
     // "Catkeeper.Write failed!" added to its trail.
     void Write(DiskIO& io);
     // Reads the block: each entry becomes a category, added unless the
-    // store has one of that name (or, in files before per-category divider
-    // flags, it is a "---" divider entry). False (warning "CatKeeper_o.Read")
+    // store holds its UID or has one of its name (or, in files before
+    // per-category divider flags, it is a "---" divider entry). An entry of a
+    // held UID is the held category: that record stays, and takes the
+    // entry's name and rate when the entry was changed later (its name only
+    // when no other category has it). False (warning "CatKeeper_o.Read")
     // when an entry cannot be read; categories added before stay.
     bool Read(DiskIO& io, double version, const ImportStyle& style);
+    // The category a session of the file last read names: the store's
+    // record of the entry of that name in the file's categories block (so a
+    // name the store no longer uses still finds its category), else
+    // FindCategory with letter case ignored; nullptr when none.
+    std::shared_ptr<Category> FindCategoryNamedInFile(const QString& name);
 
     // ---- sharing and incoming rows (CatKeeperSharing.cpp) ----
     // True when a project that offers the category (project_available_
@@ -154,4 +162,13 @@ private:
     // Appends, or puts the category in the place of the record that already
     // holds its UID; keeps list and dictionary in step.
     void insert(const std::shared_ptr<Category>& cat);
+    // Notes the store's record for a name of the file being read (the first
+    // entry of a name, letter case ignored, wins).
+    void nameRead(const QString& name, const std::shared_ptr<Category>& cat);
+    // The held category takes the name and rate of the one read when that
+    // was changed later.
+    void reconcile(const std::shared_ptr<Category>& held, const std::shared_ptr<Category>& read);
+
+    // The names of the categories block last read, by FoldedKey.
+    QHash<QString, std::shared_ptr<Category>> mNamesRead;
 };

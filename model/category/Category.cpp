@@ -104,9 +104,9 @@ void Category::Update(bool force) {
         if (app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(shared_from_this(), UpdateForCloud, nullptr, force,
                                               false);
+        // The report and version-1 windows rebuild their category lists.
+        app->UpdateWindowswithCats();
     }
-    // Windows that list categories rebuild on the store's change notice; no
-    // such window exists apart from the store's own listeners.
 }
 
 void Category::wasModified() {

@@ -9,6 +9,7 @@
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileValues.h"
 #include "model/session/FreezeGuard.h"
+#include "model/stores/FoldedKey.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/File.h"
@@ -141,6 +142,7 @@ void CatKeeper_o::Write(DiskIO& io) {
 }
 
 bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
+    mNamesRead.clear();
     try {
         if (style.Style == 1 && CountCats() > 0)
             GlobalCats.back()->SetDividerFollows(true);
@@ -148,20 +150,38 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
         std::shared_ptr<Category> before;
         for (int64_t i = 1; i <= count; ++i) {
             auto cat = Category::ReadFromFile(io, version, style);
-            if (style.DontImportCategories)
+            // A category of a UID the store holds is that category, whatever
+            // it is called here: the held record stays (its sessions and the
+            // project defaults point at it) and takes what changed later.
+            const auto held = FindCategoryByUID(cat->UID());
+            if (style.DontImportCategories) {
+                if (held)
+                    nameRead(cat->Name(), held);
                 continue;
+            }
             if (version < 17)
                 cat->SetMenuOrder(i);
             const bool divider = version < kDividerFlagVersion && cat->Name() == QLatin1String("---");
             if (divider) {
                 if (before)
                     before->SetDividerFollows(true);
-            } else if (!FindCategory(cat->Name(), false, nullptr)) {
+                continue;
+            }
+            if (held) {
+                reconcile(held, cat);
+                nameRead(cat->Name(), held);
+                before = held;
+                continue;
+            }
+            if (const auto named = FindCategory(cat->Name(), false, nullptr)) {
+                nameRead(cat->Name(), named);
+            } else {
                 // A "No Category" of the file becomes the store's own when the
                 // store has none yet, instead of replacing a fresh one.
                 if (cat->IsNoCategory() && (!NoCategory || NoCategory->Deleted()))
                     NoCategory = cat;
                 AddNewCategory(cat, true);
+                nameRead(cat->Name(), cat);
             }
             before = cat;
         }
@@ -170,4 +190,38 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
         Debug::Warning(QStringLiteral("CatKeeper_o.Read"), 3, &e);
         return false;
     }
+}
+
+void CatKeeper_o::nameRead(const QString& name, const std::shared_ptr<Category>& cat) {
+    const QString key = FoldedKey(name);
+    if (!mNamesRead.contains(key))
+        mNamesRead.insert(key, cat);
+}
+
+void CatKeeper_o::reconcile(const std::shared_ptr<Category>& held, const std::shared_ptr<Category>& read) {
+    if (held == read || read->LastModified() <= held->LastModified())
+        return;
+    // The name changes unless another category (or the store's own "No
+    // Category") would then share it; the file's name still finds the held
+    // record through the names read.
+    const auto namesake = FindCategory(read->Name(), false, held);
+    const bool rename = !namesake && held != NoCategory && !held->IsNoCategory() && !read->IsNoCategory();
+    Debug::SyncLog(QStringLiteral("Category read over a held one of its UID: ") + held->Name() + QLatin1Char(' ') +
+                       held->UID() + QStringLiteral(" takes ") + read->Name(),
+                   1);
+    {
+        FreezeGuard frozen(held->Freeze, FreezeGuard::OnExit::Clear);
+        if (rename)
+            held->SetName(read->Name());
+        held->SetRate(read->Rate());
+        held->SetLastModified(read->LastModified());
+    }
+    held->Update(false);
+    Update();
+}
+
+std::shared_ptr<Category> CatKeeper_o::FindCategoryNamedInFile(const QString& name) {
+    if (const auto cat = mNamesRead.value(FoldedKey(name)); cat && !cat->Deleted())
+        return cat;
+    return FindCategory(name, false, nullptr);
 }

@@ -10,19 +10,11 @@
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/DiskIO.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/SyncKeeper.h"
 
 const QString Client::kReservedLine = QStringLiteral("Reserved");
 const QString Client::kEndLine = QStringLiteral("########");
-
-namespace {
-// A stored value never begins with "###": the reader would skip it as a
-// comment and read every later value one line off.
-QString storable(QString value) {
-    while (value.startsWith(QStringLiteral("###")))
-        value.remove(0, 3);
-    return value;
-}
-}  // namespace
 
 Client::Client() = default;
 
@@ -75,18 +67,21 @@ void Client::Delete() {
 }
 
 void Client::Write(DiskIO& writer) {
-    writer.Append(storable(UID()), true);
-    writer.Append(storable(mName), true);
+    writer.Append(UID(), true);
+    writer.Append(mName, true);
     for (int i = 0; i < 8; ++i)
         writer.Append(kReservedLine, false);
     writer.Append(kEndLine, false);
 }
 
 void Client::Read(DiskIO& reader) {
-    // Every value must be there: a file cut inside the block (or one whose
-    // count promises more clients than it holds) fails here, instead of
-    // making a client named "NIL" for each client it lacks.
     mUID = reader.GetRequired(true);
+    if (File::IsLoadingSampleData) {
+        if (SyncKeeper::IsGUIDPartOfSampleData(mUID))
+            mUID = Utils::GetUID(QStringLiteral("CL"));
+        else
+            Debug::Warning(QStringLiteral("Data in sample data file is not in our list of guids! ") + mUID, 5);
+    }
     SetName(reader.GetRequired(true));
     for (int i = 0; i < 8; ++i)
         reader.GetRequired(true);

@@ -47,11 +47,12 @@ public:
     // Ends the client when the store is erased: it gives no cloud row after.
     void Kill() { Killed = true; }
 
-    // The data-file record. A name that holds line breaks is stored with
-    // their encoding (Read decodes it), and a value that would begin with
-    // "###" (which reads as a comment line) loses those marks, so a record
-    // never shifts the ones after it. Failures reach the caller; Read throws
-    // IOException when the data ends inside the record.
+    // The data-file record. Its texts are stored with the line-end encoding
+    // (Read decodes it), so that a name with line breaks, a leading "###" or
+    // the empty-value line reads back as it was and never shifts the records
+    // after it. While the demonstration file is read, a UID of its own gets
+    // a new one, so that every copy of the demonstration has clients of its
+    // own. A record cut short throws IOException; failures reach the caller.
     void Write(DiskIO& writer);
     void Read(DiskIO& reader);
 

@@ -276,10 +276,15 @@ bool ClientKeeper::Read(DiskIO& reader, double formatVersion) {
         Debug::Warning(QStringLiteral("ClientKeeper.Read bad number of clients: ") + countText, 4);
         return false;
     }
-    for (qlonglong i = 0; i < count; ++i) {
-        auto client = std::make_shared<Client>();
-        client->Read(reader);
-        AddClient(client);
+    try {
+        for (qlonglong i = 0; i < count; ++i) {
+            auto client = std::make_shared<Client>();
+            client->Read(reader);
+            AddClient(client);
+        }
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ClientKeeper.Read"), 4, &e);
+        return false;
     }
     return true;
 }

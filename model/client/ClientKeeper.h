@@ -79,8 +79,9 @@ public:
 
     // Reads the client block of a file of that format version (nothing
     // before version 22). False for a count that is no number of 0 to
-    // kMaxClients (nothing is read then); clients read before a failure stay.
-    // A failure of the reader reaches the caller.
+    // kMaxClients (nothing is read then) and for a record that can't be read
+    // (a block cut short: warning "ClientKeeper.Read"); clients read before
+    // a failure stay.
     bool Read(DiskIO& reader, double formatVersion);
     // Appends the client block; false when that failed.
     bool Write(DiskIO& writer) const;

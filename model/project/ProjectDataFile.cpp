@@ -261,7 +261,7 @@ bool Project::ReadProjectSettings(DiskIO& io, double version, bool disableCalend
                 const QString categoryName = V::text(io);
                 App* app = App::instance();
                 mDefaultCategory = app && app->CatKeeper
-                                       ? app->CatKeeper->FindCategory(categoryName, false, nullptr)
+                                       ? app->CatKeeper->FindCategoryNamedInFile(categoryName)
                                        : nullptr;
             }
             if (version >= 15) {

@@ -147,8 +147,9 @@ public:
     // the session is no longer rounded. The Boolean is not used.
     void AdjustTime(int64_t seconds, bool unused = false);
     void AdjustEndTime(int64_t seconds);
-    // The stored duration becomes seconds (nothing when it already is);
-    // recorded as a change without a post of its own.
+    // The duration becomes seconds; nothing when the duration, a running
+    // timer's time included, already is. A running timer goes on counting
+    // from the new value. Recorded as a change without a post of its own.
     void SetTime(int64_t seconds);
     // Replaces the whole hours (SetHours) or the part below one hour
     // (SetMinutes) of the unrounded duration.

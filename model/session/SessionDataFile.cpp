@@ -147,7 +147,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
 
     const QString categoryName = V::text(io);
     std::shared_ptr<Category> category =
-        app && app->CatKeeper ? app->CatKeeper->FindCategory(categoryName, false, nullptr) : nullptr;
+        app && app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(categoryName) : nullptr;
     if (!category) {
         category = app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
         if (version > 13.5)

@@ -127,7 +127,10 @@ void Session::AdjustEndTime(int64_t seconds) {
 }
 
 void Session::SetTime(int64_t seconds) {
-    if (seconds == mDurationNotIncludingRunningTimer)
+    // A running timer's duration is its stored part and the time run since
+    // the timer last started: the value is weighed against that whole, so a
+    // correction that happens to equal the stored part alone still takes.
+    if (seconds == mDurationNotIncludingRunningTimer + GetActiveTimerDuration())
         return;
     ResetActiveTimer(false);
     SetDurationNotIncludingRunningTimer(seconds);

@@ -4,6 +4,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/mLineEndings.h"
 #include "model/DataFileValues.h"
 #include "model/project/Project.h"
 #include "storage/datafile/DiskIO.h"
@@ -102,6 +103,21 @@ bool readCount(DiskIO& io, int64_t& count) {
     count = V::integer(io);
     return count <= kMaxCount;
 }
+
+// One entry of a menu list. The entries are names written with the line-end
+// encoding, so that a name with a line break or a leading "###" keeps every
+// later line in place. Lists written before that hold the names as they
+// stand: an entry that decodes to no project's name while its text as it
+// stands names one is taken as it stands.
+QString readListEntry(DiskIO& io, const ProjectKeeper_o& store, bool resolve) {
+    const QString stored = io.GetRequired(false);
+    if (!resolve)
+        return stored;
+    const QString decoded = mLineEndings::Decode(stored, io.BreakMarks);
+    if (decoded != stored && !store.FindProject(decoded) && store.FindProject(stored))
+        return stored;
+    return decoded;
+}
 }  // namespace
 
 bool ProjectKeeper_o::Write(DiskIO& io, bool olderFormat) {
@@ -139,7 +155,7 @@ bool ProjectKeeper_o::Write(DiskIO& io, bool olderFormat) {
             io.Append(QString::fromLatin1(l.header), false);
             io.Append(qint64(std::max<qsizetype>(names.size() - 1, 0)), false);
             for (qsizetype i = 1; i < names.size(); ++i)
-                io.Append(names[i], false);
+                io.Append(names[i], true);
         }
         return true;
     } catch (const std::exception&) {
@@ -219,7 +235,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
         QString lastRegular;
         std::shared_ptr<Project> lastFound;
         for (int64_t m = 1; m <= menuCount; ++m) {
-            const QString entry = io.GetRequired(false);
+            const QString entry = readListEntry(io, *this, opening);
             if (!opening)
                 continue;
             MenuAdd(entry);
@@ -242,7 +258,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
         if (!readCount(io, n))
             return false;
         for (int64_t i = 1; i <= n; ++i) {
-            const QString entry = io.GetRequired(false);
+            const QString entry = readListEntry(io, *this, opening);
             if (!opening)
                 continue;
             MenuArchiveAdd(entry);
@@ -257,7 +273,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             if (!readCount(io, n))
                 return false;
             for (int64_t i = 1; i <= n; ++i) {
-                const QString entry = io.GetRequired(false);
+                const QString entry = readListEntry(io, *this, opening);
                 if (!opening)
                     continue;
                 favourites.append(entry);
@@ -284,7 +300,7 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
                 }
             }
             for (int64_t i = 1; i <= n; ++i) {
-                const QString entry = io.GetRequired(false);
+                const QString entry = readListEntry(io, *this, opening);
                 if (opening)
                     PutExtrasItemAtEndOfRegularMenus(entry);
             }

@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/SyncDeviceKeeper.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <algorithm>
@@ -426,7 +427,13 @@ bool ProjectKeeper_o::IsShared(const QString& projectUID) const {
     }
 }
 
-void ProjectKeeper_o::JustUnarchived(const std::shared_ptr<Project>&) {}
+void ProjectKeeper_o::JustUnarchived(const std::shared_ptr<Project>&) {
+    // A phone is sent only what changed since its last sync, and nothing of
+    // the project changed while it was archived: without a full sync the
+    // phone would never get its sessions back.
+    if (App* app = App::instance(); app && app->SyncKeyKeeper)
+        app->SyncKeyKeeper->SetMinDateForNextSync(std::nullopt, QString());
+}
 
 void ProjectKeeper_o::Update() {
     try {

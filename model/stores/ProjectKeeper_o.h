@@ -116,8 +116,8 @@ public:
     bool SessionExistsInAnyProject(const std::shared_ptr<Session>& session) const;
     // True when the project of that UID has team members in the cloud.
     bool IsShared(const QString& projectUID) const;
-    // Paired devices start their next sync from the beginning; none are
-    // paired yet.
+    // The project came out of the archive: every paired mobile device's next
+    // sync starts from the zero date and sends all data again. Main thread.
     void JustUnarchived(const std::shared_ptr<Project>& project);
     // Posts the change notice while a data file is loaded.
     void Update();
@@ -242,7 +242,10 @@ public:
     // Rebuilds the regular and favourite lists from the projects' menu order,
     // favourite flags and dividers.
     void ReorderMenuByMenuOrder();
-    // Replace a whole list with the caller's entries 1..N, as given.
+    // Replace a whole list with the caller's entries 1..N, as given. When
+    // the archive list given names the default project, the project
+    // GetAProject answers becomes the default (SetMenuProjects does the same
+    // for the archive list).
     void SetMenu(const QStringList& list);
     void SetFavoritesMenu(const QStringList& list);
     void SetArchiveMenu(const QStringList& list);
@@ -329,6 +332,9 @@ private:
     static bool hasName(const NameList& names, const QString& name);
     // A project of that name not yet tied to an entry of the list.
     QString tieFor(const NameList& names, const QString& name) const;
+    // When the archive list names the default project, the project
+    // GetAProject answers becomes the default. Main thread.
+    void keepDefaultOffArchive();
     bool isExtra(const Project& project) const;
     // The held projects in menu order that pass the test.
     template <class Keep>

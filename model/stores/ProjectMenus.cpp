@@ -2,10 +2,12 @@
 // project menus (regular, favourites, archive, extras).
 #include "model/stores/ProjectKeeper_o.h"
 
+#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "model/project/Project.h"
 #include "platform/MainThread.h"
+#include "settings/Preferences_o.h"
 
 #include <algorithm>
 #include <atomic>
@@ -621,9 +623,37 @@ void ProjectKeeper_o::SetArchiveMenu(const QStringList& names) {
         NameList entries;
         for (qsizetype i = 1; i < names.size(); ++i)
             entries.push_back({names[i], store.tieFor(entries, names[i])});
-        QMutexLocker lock(&store.mMenuLock);
-        store.mArchiveMenu.swap(entries);
+        {
+            QMutexLocker lock(&store.mMenuLock);
+            store.mArchiveMenu.swap(entries);
+        }
+        store.keepDefaultOffArchive();
     });
+}
+
+void ProjectKeeper_o::keepDefaultOffArchive() {
+    // The callers set the projects' own flags before the list, so
+    // GetAProject passes over the projects just archived.
+    try {
+        App* app = App::instance();
+        Preferences_o* prefs = app ? app->Prefs.get() : nullptr;
+        if (!prefs)
+            return;
+        const auto current = prefs->GetDefaultProject();
+        if (!current)
+            return;
+        const QString name = current->GetName();
+        bool archived = false;
+        {
+            QMutexLocker lock(&mMenuLock);
+            for (const MenuEntry& entry : mArchiveMenu)
+                archived = archived || (entry.name != kDivider && entry.name.compare(name, Qt::CaseInsensitive) == 0);
+        }
+        if (archived)
+            prefs->SetDefaultProject(GetAProject());
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("ProjectKeeper_o.SetArchiveMenu"), 3, &e);
+    }
 }
 
 void ProjectKeeper_o::SetMenuProjects(MenuKind kind, const ProjectList& projects) {
@@ -631,7 +661,11 @@ void ProjectKeeper_o::SetMenuProjects(MenuKind kind, const ProjectList& projects
     for (const auto& p : projects)
         entries.push_back(p ? MenuEntry{p->Name(), p->UID()} : MenuEntry{kDivider, QString()});
     onMainThread([kind, entries](ProjectKeeper_o& store) mutable {
-        QMutexLocker lock(&store.mMenuLock);
-        store.list(kind).swap(entries);
+        {
+            QMutexLocker lock(&store.mMenuLock);
+            store.list(kind).swap(entries);
+        }
+        if (kind == MenuKind::Archive)
+            store.keepDefaultOffArchive();
     });
 }

@@ -4,6 +4,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -26,6 +28,17 @@ public:
     }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+    bool showCharacterPalette() override {
+        // The character maps of the common desktops, the first one found
+        // on the search path, started on its own.
+        for (const char* program : {"gnome-characters", "gucharmap", "kcharselect"}) {
+            const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+            if (!path.isEmpty() && QProcess::startDetached(path, {}))
+                return true;
+        }
+        return false;
+    }
 
     void beep() override { QApplication::beep(); }
 };
@@ -59,6 +72,12 @@ bool RecordingDesktopShell::revealFile(const QString& path) {
 bool RecordingDesktopShell::openUrl(const QUrl& url) {
     openedUrls << url;
     return true;
+}
+
+bool RecordingDesktopShell::showCharacterPalette() {
+    if (hasCharacterPalette)
+        ++characterPalettes;
+    return hasCharacterPalette;
 }
 
 void RecordingDesktopShell::beep() {

@@ -6,7 +6,7 @@
 
 // What the program asks of the desktop around it: show a folder or a file in
 // the file manager, open a link with the user's handler (mail links
-// included), and sound the beep. The system implementation talks to the
+// included), open the desktop's character map, and sound the beep. The system implementation talks to the
 // desktop over D-Bus and QDesktopServices; tests install a recording stand-in
 // so that nothing is launched. Main thread only.
 class DesktopShell {
@@ -20,6 +20,9 @@ public:
     virtual bool revealFile(const QString& path) = 0;
     // Opens the link with the desktop's handler for its scheme.
     virtual bool openUrl(const QUrl& url) = 0;
+    // Opens the desktop's character palette (its character map program).
+    // False when the desktop has none.
+    virtual bool showCharacterPalette() = 0;
     virtual void beep() = 0;
 
     // The shell in use: the system one unless a test installed another.
@@ -34,9 +37,12 @@ public:
     bool openFolder(const QString& path) override;
     bool revealFile(const QString& path) override;
     bool openUrl(const QUrl& url) override;
+    bool showCharacterPalette() override;
     void beep() override;
 
     bool revealSucceeds = true;
+    bool hasCharacterPalette = true;
+    int characterPalettes = 0;
     QStringList openedFolders;
     QStringList revealedFiles;
     QList<QUrl> openedUrls;

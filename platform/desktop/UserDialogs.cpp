@@ -109,7 +109,8 @@ UserDialogs* g_installed = nullptr;
 UserDialogs::~UserDialogs() = default;
 
 std::unique_ptr<QMessageBox> UserDialogs::MakeMessageBox(const MessageDialog& d) {
-    auto box = std::make_unique<QMessageBox>(qtIcon(d.icon), QStringLiteral("Bellwick"), d.message);
+    auto box = std::make_unique<QMessageBox>(qtIcon(d.icon), d.title.isEmpty() ? QStringLiteral("Bellwick") : d.title,
+                                             d.message);
     box->setInformativeText(d.explanation);
     QPushButton* action = box->addButton(d.actionCaption, QMessageBox::AcceptRole);
     if (!d.alternateCaption.isEmpty())

@@ -27,6 +27,7 @@ public:
 
     struct MessageDialog {
         Icon icon = Icon::Caution;
+        QString title;  // the window's title; empty: the program's name
         QString message;
         QString explanation;
         QString actionCaption = QStringLiteral("OK");

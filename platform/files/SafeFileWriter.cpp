@@ -8,8 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <string_view>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +74,76 @@ QString realTarget(const QString& path) {
     return target.absoluteFilePath();
 }
 
+// A temporary is named "." + the target's name + ".tmp-" + a random number
+// in base 36 (at most seven digits and small letters).
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr size_t kMostRandomDigits = 7;
+
+// The target a name of the folder is a temporary of, or "" when it is none
+// of the writer's temporaries.
+std::string_view targetOfTemporary(std::string_view name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2)
+        return {};
+    const std::string_view digits = name.substr(mark + kTemporaryMark.size());
+    if (digits.empty() || digits.size() > kMostRandomDigits)
+        return {};
+    for (const char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return {};
+    return name.substr(1, mark - 1);
+}
+
+// Removes the temporary `name` of `folder` unless a writer holds it. A writer
+// holds an exclusive lock on its temporary from its creation until it has
+// been renamed over the target; the lock goes with the process, so what a
+// killed writer left is free. Only a plain file of this user's is taken.
+bool removeIfAbandoned(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat held {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // The name must still be that file: a writer that just renamed its
+        // temporary away, and a new one that took the name, are left alone.
+        struct stat named {};
+        if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            removed = ::unlinkat(dirFd, name, 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+int removeLeftovers(const QByteArray& folder, const std::function<bool(std::string_view target)>& isTarget) {
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0;
+    // The listing takes a descriptor of its own; the removals go through dirFd.
+    const int listingFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = listingFd >= 0 ? ::fdopendir(listingFd) : nullptr;
+    if (!listing) {
+        if (listingFd >= 0)
+            ::close(listingFd);
+        ::close(dirFd);
+        return 0;
+    }
+    std::vector<QByteArray> found;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view target = targetOfTemporary(entry->d_name);
+        if (!target.empty() && (!isTarget || isTarget(target)))
+            found.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    int removed = 0;
+    for (const QByteArray& name : found)
+        removed += removeIfAbandoned(dirFd, name.constData()) ? 1 : 0;
+    ::close(dirFd);
+    return removed;
+}
+
 struct Target {
     int mode = 0644;
     bool forceMode = false;                  // set the mode whatever the umask or the old file's
@@ -101,17 +175,38 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
     // can be writing to it. It begins with a dot: a reader of the folder that
     // passes over hidden items never takes a temporary left by a killed write
     // for a file of its own.
-    const QByteArray hiddenBase = folder + "/." + QFile::encodeName(QFileInfo(real).fileName());
+    const QByteArray targetName = QFile::encodeName(QFileInfo(real).fileName());
+    const QByteArray hiddenBase = folder + "/." + targetName;
     QByteArray tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = hiddenBase + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        tempPath = hiddenBase + kTemporaryMark.data() +
+                   QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return fail(errnoText("Cannot create the temporary file"));
+        if (fd < 0)
+            continue;
+        // Held until the rename, so that a clean-up of leftovers (of this or
+        // another running copy) passes over it. A clean-up that came between
+        // the creation and the lock took it for a leftover and removed it:
+        // the write starts again under a new name. A file system without
+        // locks gives none; its temporaries are then never taken.
+        struct stat created {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &created) == 0 && created.st_nlink == 0) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
         return fail(QStringLiteral("Cannot find a free temporary file name"));
+    // The lock lasts as long as one descriptor of the file stays open: this
+    // one outlives the checked close below until the rename is done.
+    const int lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const auto releaseLock = [&] {
+        if (lockHolder >= 0)
+            ::close(lockHolder);
+    };
     // The replacement keeps the permissions of the file it replaces (or the
     // copy those of its source), which the umask may have narrowed at creation.
     if (replacing || how.forceMode)
@@ -121,6 +216,7 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
     const auto abandon = [&](const QString& why) {
         ::close(fd);
         ::unlink(tempPath.constData());
+        releaseLock();
         return fail(why);
     };
     const QString fillError = fill(fd);
@@ -139,23 +235,30 @@ bool replace(const QString& path, Target how, const std::function<QString(int fd
         (void)::futimens(fd, times);
     }
     if (::close(fd) != 0) {
+        const QString why = errnoText("Cannot close the temporary file");
         ::unlink(tempPath.constData());
-        return fail(errnoText("Cannot close the temporary file"));
+        releaseLock();
+        return fail(why);
     }
     reached(detail::Stage::Closed);
     if (failingAt(detail::Step::Rename)) {
         ::unlink(tempPath.constData());
+        releaseLock();
         errno = EIO;
         return fail(errnoText("Cannot replace the file"));
     }
     if (::rename(tempPath.constData(), targetPath.constData()) != 0) {
         const QString why = errnoText("Cannot replace the file");
         ::unlink(tempPath.constData());
+        releaseLock();
         return fail(why);
     }
+    releaseLock();
     reached(detail::Stage::Renamed);
     syncFolder(folder);
     reached(detail::Stage::FolderFlushed);
+    // What killed writes of this target left beside it goes now.
+    removeLeftovers(folder, [&](std::string_view target) { return target == targetName.constData(); });
     return true;
 }
 
@@ -215,6 +318,23 @@ bool Copy(const QString& source, const QString& path, QString* error) {
     }, error);
     ::close(in);
     return copied;
+}
+
+int RemoveLeftovers(const QString& path) {
+    if (path.isEmpty())
+        return 0;
+    const QString real = realTarget(path);
+    const QByteArray name = QFile::encodeName(QFileInfo(real).fileName());
+    return removeLeftovers(QFile::encodeName(QFileInfo(real).absolutePath()),
+                           [&](std::string_view target) { return target == name.constData(); });
+}
+
+int RemoveLeftoversIn(const QString& folder, const std::function<bool(const QString& targetName)>& isTarget) {
+    if (folder.isEmpty())
+        return 0;
+    return removeLeftovers(QFile::encodeName(QFileInfo(folder).absoluteFilePath()), [&](std::string_view target) {
+        return !isTarget || isTarget(QFile::decodeName(QByteArray(target.data(), qsizetype(target.size()))));
+    });
 }
 
 namespace detail {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The one way the program writes a user's file: a new temporary file beside
 // the target (created exclusively), the data written and flushed to disk, the
 // temporary renamed over the target, the folder flushed. At no moment is the
@@ -10,6 +12,12 @@
 // the new one after it. A target that is a symbolic link stays a link: the
 // file it leads to is the one replaced. Any thread; two writers of one target
 // must not run at once (the later rename wins).
+//
+// The temporary is named "." + the target's name + ".tmp-" + a random part,
+// and its writer holds a lock on it until the rename: a write killed on the
+// way leaves it behind unlocked, and that is how a leftover is told from the
+// temporary of a write still running in this or another process. After each
+// successful write the target's leftovers are removed.
 namespace SafeFileWriter {
 
 // Writes `data` to `path` as above. New files get `mode` (less the umask);
@@ -22,6 +30,16 @@ bool Write(const QString& path, const QByteArray& data, QString* error = nullptr
 // The copy gets the source's permissions and modification time, so that a
 // later "which is newer" compares edits, not copy times. Failure as Write.
 bool Copy(const QString& source, const QString& path, QString* error = nullptr);
+
+// Removes the temporaries that killed writes left of the file at `path`
+// (beside the file a link leads to), passing over any a running writer holds.
+// Returns how many were removed. Any thread.
+int RemoveLeftovers(const QString& path);
+
+// The same for every target in `folder` whose name `isTarget` accepts, or
+// for every target when none is given: for a folder whose files are all the
+// program's own, and for targets whose names change from write to write.
+int RemoveLeftoversIn(const QString& folder, const std::function<bool(const QString& targetName)>& isTarget = {});
 
 namespace detail {
 // Failure injection for tests: the write fails at this step as if the disk

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -159,6 +160,11 @@ void GraphLegend::Update() {
             row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             row->setText(3, QString::number(n));
         }
+        // The design's 55 points hold "100.0%" only in the font they were
+        // chosen for; the share column widens to what its rows need.
+        const int shares = std::max(55, sizeHintForColumn(1));
+        if (header()->sectionSize(1) < shares)
+            header()->resizeSection(1, shares);
         setEnabled(true);
     } catch (...) {
         const auto e = std::current_exception();

@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "platform/RuntimeException.h"
+#include "platform/UserFolders.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/files/SafeFileWriter.h"
@@ -257,6 +258,20 @@ void ExportReport::tellWriteFailure(const QString& reason, bool inUseMessage) {
     }
 }
 
+namespace {
+
+// Where the save dialog opens: the folder of the last export while it is
+// still a folder, else the user's documents folder (else home). A dialog
+// handed no folder opens at the file system's top, far from the user's files.
+FolderItem startFolder(const FolderItem& last) {
+    if (!last.isNil() && last.isFolder())
+        return last;
+    const FolderItem documents(UserFolders::documents());
+    return documents.isFolder() ? documents : FolderItem(UserFolders::home());
+}
+
+}  // namespace
+
 FolderItem ExportReport::SaveFile() {
     // Held from before the text is built until the file is in place, the
     // dialog included; released on every way out.
@@ -270,7 +285,7 @@ FolderItem ExportReport::SaveFile() {
         }
         auto p = prefs();
         UserDialogs::SaveFile request;
-        request.folder = p ? p->ExportDefaultFolder : FolderItem();
+        request.folder = startFolder(p ? p->ExportDefaultFolder : FolderItem());
         request.prompt = QStringLiteral("Enter a filename");
         request.name = QStringLiteral("Bellwick Report.txt");
         request.title = QStringLiteral("Save your Report");

@@ -4,12 +4,11 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
-#include "core/text/mLineEndings.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
-#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/HeaderReader.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,119 +21,6 @@
 namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
-
-// The first values of a data file, read line by line from its start and no
-// further than the limit: a file dropped by mistake (a film, a disk image)
-// costs one small read, never the whole file.
-class HeaderReader {
-public:
-    explicit HeaderReader(QFile& file) : mFile(file) {}
-
-    // The next value as the data file reader gives it: comment lines skipped,
-    // "[EMPTY_LINE]" as "", line ends decoded; "NIL" past the last line and ""
-    // when only comment lines were left (PastEnd tells both from a value that
-    // reads so). Nothing when the limit came first.
-    std::optional<QString> next() {
-        bool skippedComments = false;
-        for (;;) {
-            const std::optional<QByteArray> raw = line();
-            if (!raw)
-                return std::nullopt;
-            if (mEnd) {
-                mPastEnd = true;
-                return skippedComments ? QString() : DiskIO::kPastEnd;
-            }
-            const QString text = DiskIO::DecodeText(*raw, 0);
-            if (text.startsWith(QLatin1String("###"))) {
-                skippedComments = true;
-                continue;
-            }
-            if (text == DiskIO::kEmptyLine)
-                return QString();
-            return mLineEndings::Decode(text, true);
-        }
-    }
-
-    bool PastEnd() const { return mPastEnd; }
-
-private:
-    // One raw line (LF, CR LF or a lone CR ends it); mEnd set at the end of
-    // the file; nothing when the limit is reached inside a line.
-    std::optional<QByteArray> line() {
-        for (;;) {
-            const qsizetype at = nextBreak();
-            if (at >= 0) {
-                QByteArray out = mBuffer.left(at);
-                qsizetype skip = at + 1;
-                if (mBuffer.at(at) == '\r' && at + 1 < mBuffer.size() && mBuffer.at(at + 1) == '\n')
-                    ++skip;
-                else if (mBuffer.at(at) == '\r' && at + 1 == mBuffer.size() && !mAtEof) {
-                    // The LF of a CR LF may be in the next block.
-                    if (!fill())
-                        return std::nullopt;
-                    continue;
-                }
-                mBuffer.remove(0, skip);
-                mScanned = 0;
-                return out;
-            }
-            if (mAtEof) {
-                if (mBuffer.isEmpty()) {
-                    mEnd = true;
-                    return QByteArray();
-                }
-                QByteArray out = mBuffer;
-                mBuffer.clear();
-                return out;
-            }
-            if (!fill())
-                return std::nullopt;
-        }
-    }
-    // The first line break in the buffer; what was searched before is not
-    // searched again.
-    qsizetype nextBreak() {
-        const char* bytes = mBuffer.constData();
-        for (qsizetype i = mScanned; i < mBuffer.size(); ++i)
-            if (bytes[i] == '\n' || bytes[i] == '\r')
-                return i;
-        mScanned = mBuffer.size();
-        return -1;
-    }
-    bool fill() {
-        const qint64 room = ListBoxFileDrop::kHeaderReadLimit - mRead;
-        if (room <= 0)
-            return false;
-        // Read straight into the buffer, made once with room for all a check
-        // may read (lines taken off its front leave their room unused): a
-        // buffer grown block by block would hold its old and its new copy at
-        // once, twice the limit.
-        if (!mReserved) {
-            mBuffer.reserve(ListBoxFileDrop::kHeaderReadLimit);
-            mReserved = true;
-        }
-        const qint64 want = std::min<qint64>(room, 64 * 1024);
-        const qsizetype had = mBuffer.size();
-        mBuffer.resize(had + qsizetype(want));
-        const qint64 got = mFile.read(mBuffer.data() + had, want);
-        mBuffer.resize(had + qsizetype(std::max<qint64>(got, 0)));
-        if (got <= 0) {
-            mAtEof = true;
-            return true;
-        }
-        mRead += got;
-        return true;
-    }
-
-    QFile& mFile;
-    QByteArray mBuffer;
-    qsizetype mScanned = 0;
-    bool mReserved = false;
-    qint64 mRead = 0;
-    bool mAtEof = false;
-    bool mEnd = false;
-    bool mPastEnd = false;
-};
 
 bool isTextExport(const FolderItem& file) {
     const QString ext = Utils::GetExtension(file);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/FolderItem.h"
+#include "storage/datafile/HeaderReader.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -43,7 +44,7 @@ public:
     // handled, as the list's own key handling does.
     Q_INVOKABLE bool EditClear_Action();
 
-    static constexpr qint64 kHeaderReadLimit = 1024 * 1024;
+    static constexpr qint64 kHeaderReadLimit = HeaderReader::kReadLimit;
 
     // The messages of the check.
     static QString CannotMergeMessage();

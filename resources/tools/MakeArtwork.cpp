@@ -223,6 +223,15 @@ Draw mask(const QColor& background, std::function<void(QPainter&, double, double
     };
 }
 
+// The application icon: the window icon and the desktop's menu entry.
+void appIcon(QPainter& p, double w, double h) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawRoundedRect(QRectF(w * .06, h * .06, w * .88, h * .88), w * .18, h * .18);
+    disc(p, QPointF(w / 2, h / 2), w * .3, kWhite);
+    clock(p, QPointF(w / 2, h / 2), w * .3, kDarkGrey, w / 28);
+}
+
 std::vector<Picture> pictures() {
     auto icon = [](const QString& name, int size, Draw d) { return Picture{name, size, size, std::move(d)}; };
     std::vector<Picture> all = {
@@ -318,11 +327,11 @@ std::vector<Picture> pictures() {
         icon("nssi_PlayingDark", 18, [](QPainter& p, double w, double h) { triangleRight(p, QRectF(w * .3, h * .2, w * .45, h * .6), kGreen); }),
         icon("nssi_StoppedDark", 18, [](QPainter& p, double w, double h) { clock(p, QPointF(w / 2, h / 2), w * .36, kWhite, w / 10); }),
         // The application icon, drawn from a 1024-point source.
-        icon("icon1024", 1024, [](QPainter& p, double w, double h) {
-            p.setPen(Qt::NoPen); p.setBrush(kGreen);
-            p.drawRoundedRect(QRectF(w * .06, h * .06, w * .88, h * .88), w * .18, h * .18);
-            disc(p, QPointF(w / 2, h / 2), w * .3, kWhite);
-            clock(p, QPointF(w / 2, h / 2), w * .3, kDarkGrey, w / 28);
+        icon("icon1024", 1024, appIcon),
+        // The away window's backdrop: the icon, faded into the window's green.
+        icon("logo_faded-220", 220, [](QPainter& p, double w, double h) {
+            p.setOpacity(.18);
+            appIcon(p, w, h);
         }),
         // The window icon's badges (drawn at twice their size on it).
         Picture{"DockNotification.png", 120, 50, [](QPainter& p, double w, double h) {
@@ -422,6 +431,23 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 2;
             }
+        }
+    }
+    // The desktop's icon theme wants the application icon at each of its
+    // sizes, drawn for that size rather than scaled down from the largest.
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        appIcon(painter, size, size);
+        painter.end();
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        root.mkpath(folder);
+        const QString path = root.filePath(folder + "/org.example.Bellwick.png");
+        if (!image.save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 2;
         }
     }
     return 0;

@@ -138,18 +138,14 @@ std::optional<Date> GetDateFromImportOLD(double secondsSince1970, double delta) 
         if (!std::isfinite(moment) || !Date::isSaneTotalSeconds(moment + kEpochDifference))
             throw OutOfBoundsException(QStringLiteral("Date out of range: ") +
                                        QString::number(secondsSince1970, 'f', 0));
-        // The local wall clock of the moment, held at today's offset as the
-        // records read from the data file are, so that a returned copy
-        // compares equal to ours. In the repeated hour of the autumn change
-        // that wall clock reads back as the other occurrence; the moment is
-        // then held at its own offset, which reads back exactly.
+        // The moment at the local offset in force at that moment, as the
+        // calendar holds its events: its wall clock is the device's, and it
+        // stays the same moment whatever half of the year the program is in
+        // when it is shown, saved or sent on. Held at today's offset, a date
+        // of the other half would become an hour off once today crossed a
+        // daylight-saving change.
         const int own = Clock::current()->localOffsetSecondsAt(qint64(std::floor(moment)));
-        const Date atOwnOffset = Date::fromUnixSeconds(moment, own / 3600.0);
-        const Date onTodaysOffset =
-            Date::fromTotalSeconds(atOwnOffset.TotalSeconds(), Date::now().GMTOffset());
-        if (std::fabs(syncSecondsOf(onTodaysOffset) - moment) < 1)
-            return onTodaysOffset;
-        return atOwnOffset;
+        return Date::fromUnixSeconds(moment, own / 3600.0);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("xmlUtils.GetDateFromImportOLD"), 3, &e);
         return std::nullopt;

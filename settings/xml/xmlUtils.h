@@ -51,9 +51,9 @@ double LeadingNumber(const QString& text);
 double GetDateForExportOLD(const std::optional<Date>& date);
 // The export conversion as whole digits ("#": rounded, no sign or grouping).
 QString xsdDateTime(const std::optional<Date>& date);
-// The moment x + delta seconds after 1970-01-01 00:00:00 UTC on the local
-// wall clock, held at the local offset in force now (at the moment's own
-// offset in the repeated hour of an autumn change); none (warning) for a
+// The moment x + delta seconds after 1970-01-01 00:00:00 UTC, held at the
+// local offset in force at that moment (so its fields are the local wall
+// clock of that moment, in either half of the year); none (warning) for a
 // value beyond the dates we can hold.
 std::optional<Date> GetDateFromImportOLD(double secondsSince1970, double delta);
 // The import conversion of the leading number of the text, with the clock

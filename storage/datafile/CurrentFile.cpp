@@ -81,8 +81,16 @@ bool CurrentFile::Read(DiskIO& io, double version, const ImportStyle& style) {
                 Debug::Warning(QStringLiteral("Last daily backup was never"), 3);
             prefs->BackupLastWeekly = V::toMoment(V::toNumber(values[3]));
             prefs->BackupLastMonthly = V::toMoment(V::toNumber(values[4]));
-            prefs->SetDefaultProject(app->ProjectKeeper ? app->ProjectKeeper->FindProject(values[5]) : nullptr);
-            prefs->SetDefaultCat(app->CatKeeper ? app->CatKeeper->FindCategory(values[6], false) : nullptr);
+            // Projects may share a name but for letter case or blanks: the
+            // one of exactly the name written is the default.
+            std::shared_ptr<Project> project;
+            if (app->ProjectKeeper) {
+                project = app->ProjectKeeper->FindProject(values[5], true);
+                if (!project)
+                    project = app->ProjectKeeper->FindProject(values[5]);
+            }
+            prefs->SetDefaultProject(project);
+            prefs->SetDefaultCat(app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(values[6]) : nullptr);
         }
         if (V::isReserved(user))
             user.clear();

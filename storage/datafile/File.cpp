@@ -19,8 +19,10 @@
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/DocumentPass.h"
+#include "storage/datafile/FileDialogRules.h"
 #include "platform/MainThread.h"
 #include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/HeaderReader.h"
 #include "storage/datafile/ImportStyle.h"
 #include "storage/datafile/ReadStaging.h"
 #include "storage/datafile/WindowRecords.h"
@@ -29,10 +31,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace File {
 
@@ -82,12 +87,17 @@ const QString kMagic = QStringLiteral("BellwickDataFile");
 const QString kSite = QStringLiteral("https://bellwick.example.org");
 
 Asker gAsker;
+TitledAsker gTitledAsker;
 
-bool ask(const QString& message, bool offerCancel) {
+const QString kTitle = QStringLiteral("Bellwick");
+
+bool ask(const QString& message, bool offerCancel, const QString& title = kTitle) {
+    if (gTitledAsker)
+        return gTitledAsker(title, message, offerCancel);
     if (gAsker)
         return gAsker(message, offerCancel);
-    QMessageBox box(offerCancel ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("Bellwick"),
-                    message, offerCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+    QMessageBox box(offerCancel ? QMessageBox::Information : QMessageBox::Warning, title, message,
+                    offerCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -98,6 +108,10 @@ qint64 modificationTime(const QString& path) {
 
 void SetAskerForTests(Asker asker) {
     gAsker = std::move(asker);
+}
+
+void SetTitledAskerForTests(TitledAsker asker) {
+    gTitledAsker = std::move(asker);
 }
 
 namespace {
@@ -242,6 +256,17 @@ bool SaveFile() {
 }
 
 bool SaveFileAsVersion1(const QString& target) {
+    // The copy for older versions lacks what only the current format holds
+    // (team rates): it never takes the place of the working file or of the
+    // copies kept of it.
+    App* app = App::instance();
+    if (app && app->Prefs &&
+        FileDialogRules::IsDataFileOrItsCopy(FolderItem(target), app->Prefs->FilePath, app->Prefs->GetBackupPath())) {
+        Debug::Warning(QStringLiteral("File.SaveFileAsVersion1 refused to write over the data file or its backup: ") +
+                           target,
+                       3);
+        return false;
+    }
     return writeWhole(target, kOlderFormat, false);
 }
 
@@ -291,7 +316,7 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
         return {false,
                 QStringLiteral("Bellwick was unable to read your data file.  You should restore your "
                                "data file from a backup.\n\nThe error occured on or before line: ") +
-                    locale.toString(qint64(io.ReadPosition())),
+                    locale.toString(std::max<qint64>(qint64(io.ReadPosition()) - 1, 0)),
                 true};
     }
     if (version <= 10) {
@@ -382,6 +407,21 @@ void bindCalendarsRead(App& app) {
                              project->iCalReadAll(), project->CalLastRead);
     }
 }
+// The format version a data file's frame names: its first value, a number
+// other than 0, and from version 12 on the marker after it. Nothing when the
+// values are no frame; `next` gives nothing past the last value or where the
+// reading stopped.
+std::optional<double> frameVersion(const std::function<std::optional<QString>()>& next) {
+    const std::optional<QString> first = next();
+    bool isNumber = false;
+    const double version = first ? first->trimmed().toDouble(&isNumber) : 0;
+    if (!isNumber || version == 0)
+        return std::nullopt;
+    if (version >= 12 && next() != kMagic)
+        return std::nullopt;
+    return version;
+}
+
 // The oldest formats open one version-1 project window on the default
 // project, once the records are in. A failure while it is built fails the
 // read; the lock is let go either way.
@@ -400,47 +440,67 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     App* app = App::instance();
     if (!app)
         return false;
-    DiskIO io;
-    if (!io.ReadAll(path, true, 0))
-        return false;
-    // The frame is checked before the lock is taken, so that its messages
-    // hold up no save.
-    const QString first = io.Get(true);
-    bool isNumber = false;
-    const double version = first.trimmed().toDouble(&isNumber);
-    if (io.PastEnd() || !isNumber || version == 0 || (version >= 12 && io.Get(true) != kMagic)) {
+    // The frame is checked from the file's first bytes before the file is
+    // read whole, so that a file that is none (a film, a first line that
+    // never ends) is refused after one small read; and before the lock is
+    // taken, so that its messages hold up no save.
+    std::optional<double> version;
+    {
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return false;
+        HeaderReader header(file);
+        version = frameVersion([&header]() -> std::optional<QString> {
+            std::optional<QString> value = header.next();
+            return header.PastEnd() ? std::nullopt : value;
+        });
+    }
+    if (!version) {
         ask(QStringLiteral("That file is not a valid Bellwick file."), false);
         return false;
     }
-    if (version > kFormat) {
+    if (*version > kFormat) {
         ask(QStringLiteral("Your data file is from a newer version of Bellwick and cannot be used.  Please "
                            "upgrade this version of Bellwick from ") +
                 kSite + QStringLiteral(" or select Start New File."),
             false);
         return false;
     }
-    if (version < 8) {
+    if (*version < 8) {
         ask(QStringLiteral("Your data file is from an old version of Bellwick and cannot be converted. Please "
                            "contact the author for assistance or remove the file Bellwick Data and relaunch "
                            "Bellwick."),
             false);
         return false;
     }
-    if (version != kFormat && style.Style == 0 && !app->Prefs->WinPrefSyncCloud) {
+    if (*version != kFormat && style.Style == 0 && !app->Prefs->WinPrefSyncCloud) {
         const QString notice =
             QStringLiteral("Your data is ready to be updated to the current version of Bellwick. \n\nIf you ever "
                            "need to use an old version of Bellwick, you can choose the menu File->Export->For "
                            "Older Bellwick.");
-        if (!ask(notice, true))
+        if (!ask(notice, true, QStringLiteral("Bellwick Launch")))
             return false;
+    }
+
+    DiskIO io;
+    if (!io.ReadAll(path, true, 0))
+        return false;
+    // The file read whole must open with the frame just checked: another
+    // program may have replaced it in between.
+    if (frameVersion([&io]() -> std::optional<QString> {
+            QString value = io.Get(true);
+            return io.PastEnd() ? std::nullopt : std::optional<QString>(value);
+        }) != version) {
+        ask(QStringLiteral("That file is not a valid Bellwick file."), false);
+        return false;
     }
 
     ReadOutcome outcome;
     WaitForDocumentPass();
     {
         ThreadKeeper::FileActivityScope locked;
-        outcome = readStaged(io, path, version, style, takeOver);
-        if (outcome.ok && version <= 10)
+        outcome = readStaged(io, path, *version, style, takeOver);
+        if (outcome.ok && *version <= 10)
             outcome = openVersion1Window();
     }
     if (outcome.ok)
@@ -449,7 +509,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
         ShowReadErrorDialog(outcome.message, FolderItem(path));
     else if (!outcome.message.isEmpty())
         ask(outcome.message, false);
-    if (outcome.ok && style.ReadWindows && version > 10)
+    if (outcome.ok && style.ReadWindows && *version > 10)
         lastFileModificationDate = modificationTime(path);
     return outcome.ok;
 }

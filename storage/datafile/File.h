@@ -43,7 +43,9 @@ inline std::atomic<qint64> lastFileModificationDate{0};
 bool SaveFile();
 // Writes all data in format 22 (read by older versions of the program) to
 // target, as SaveFile writes the data file, without touching the working
-// file's place, recorded modification time or changed state.
+// file's place, recorded modification time or changed state. False, with
+// nothing written, for a target that is the working file or one of its
+// backups (FileDialogRules::IsDataFileOrItsCopy).
 bool SaveFileAsVersion1(const QString& target);
 
 // Reads a data file of any supported format into the stores: all of it when
@@ -57,5 +59,9 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver);
 // offered; true for OK. Tests install their own; empty puts the default back.
 using Asker = std::function<bool(const QString& message, bool offerCancel)>;
 void SetAskerForTests(Asker asker);
+// The same with the title of the message box; while set it is asked before
+// the plain asker.
+using TitledAsker = std::function<bool(const QString& title, const QString& message, bool offerCancel)>;
+void SetTitledAskerForTests(TitledAsker asker);
 
 }  // namespace File

@@ -3,6 +3,11 @@
 #include "core/utils/UtilsFiles.h"
 #include "storage/datafile/FileLifeCycle.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
 namespace FileDialogRules {
 
 bool IsDataFileFirstLine(const QString& firstLine) {
@@ -51,6 +56,52 @@ FolderItem WithExtension(const FolderItem& chosen, const QString& extension) {
     if (Utils::GetExtension(chosen).compare(ext, Qt::CaseInsensitive) == 0)
         return chosen;
     return FolderItem(chosen.nativePath() + ext);
+}
+
+QString OlderVersionsExportName(const FolderItem& dataFile) {
+    QString base = kDefaultName;
+    if (!dataFile.isNil() && dataFile.name().compare(kSampleName, Qt::CaseInsensitive) != 0)
+        base = Utils::NameWithoutExtension(dataFile);
+    return base + QStringLiteral(" (For Older Bellwick).bwd");
+}
+
+namespace {
+
+// Where a path leads: its folder's canonical path and its name, or the
+// canonical path of what it names when that exists (a link resolved).
+QString placeOf(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+    }
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+}
+
+// True when both paths name one file on disk (hard links included).
+bool sameFileOnDisk(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+bool IsDataFileOrItsCopy(const FolderItem& target, const FolderItem& dataFile, const FolderItem& backupFolder) {
+    if (target.isNil() || dataFile.isNil())
+        return false;
+    const QString to = placeOf(target.nativePath());
+    if (to == placeOf(dataFile.nativePath()) || sameFileOnDisk(target.nativePath(), dataFile.nativePath()))
+        return true;
+    if (backupFolder.isNil() || QFileInfo(to).path() != placeOf(backupFolder.nativePath()))
+        return false;
+    // Backups are named base + " (" + kind + " AutoBackup) " + stamp, the
+    // recovery copy base + " (Recovery AutoBackup)".
+    const QString name = QFileInfo(to).fileName();
+    return name.startsWith(Utils::NameWithoutExtension(dataFile) + QStringLiteral(" ("), Qt::CaseInsensitive) &&
+           name.contains(QStringLiteral(" AutoBackup)"), Qt::CaseInsensitive);
 }
 
 }  // namespace FileDialogRules

@@ -28,4 +28,14 @@ FolderItem StartFolder(const FolderItem& start, const FolderItem& defaultFolder,
 // The chosen place with the extension appended when its name lacks it.
 FolderItem WithExtension(const FolderItem& chosen, const QString& extension);
 
+// The name an export for older versions suggests: the data file's name (the
+// default name for the sample file) with " (For Older Bellwick)" before the
+// extension, so that accepting it never replaces the data file.
+QString OlderVersionsExportName(const FolderItem& dataFile);
+// True when writing to target would replace the data file (the same file by
+// its path, through a link, or under another name of the same file) or one
+// of the copies the program keeps of it in the backup folder (its automatic
+// backups and its recovery copy).
+bool IsDataFileOrItsCopy(const FolderItem& target, const FolderItem& dataFile, const FolderItem& backupFolder);
+
 }  // namespace FileDialogRules

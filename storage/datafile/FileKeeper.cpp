@@ -10,6 +10,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
+#include "platform/files/SafeFileWriter.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,13 +31,6 @@ Preferences_o* prefs() {
 // Seconds from last to now; a missing last moment is long ago.
 double secondsSince(const std::optional<Date>& last, const Date& now) {
     return last ? now.UnixSeconds() - last->UnixSeconds() : 1e18;
-}
-
-// The moment a file came to be: its birth time where the file system keeps
-// one, else its last modification.
-QDateTime bornAt(const QFileInfo& info) {
-    const QDateTime birth = info.birthTime();
-    return birth.isValid() ? birth : info.lastModified();
 }
 
 const QString kAutoBackup = QStringLiteral(" AutoBackup) ");
@@ -202,12 +198,26 @@ bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source)
         p->BackupLastHourly = Date::now();
         Debug::Msg(kind + QStringLiteral(" backup made. ") + target.name());
         RemoveOldBackups(prefix);
+        RemoveCopyLeftovers();
         return true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("FileKeeper.DoBackupThisType ") + kind, 3, std::current_exception());
         return false;
     }
+}
+
+FileKeeper::CopyTimes FileKeeper::TimesOf(const QFileInfo& file) {
+    const QDateTime birth = file.birthTime();
+    return {birth.isValid() ? birth : file.lastModified(), file.lastModified()};
+}
+
+// Copies made within one tick of the file system's clock share a birth time;
+// their modification time then tells which is newer.
+bool FileKeeper::MadeBefore(const CopyTimes& a, const CopyTimes& b) {
+    if (a.born != b.born)
+        return a.born < b.born;
+    return a.modified < b.modified;
 }
 
 void FileKeeper::RemoveOldBackups(const QString& prefix) {
@@ -221,24 +231,18 @@ void FileKeeper::RemoveOldBackups(const QString& prefix) {
                            3);
             return;
         }
-        QList<QFileInfo> copies;
+        std::vector<std::pair<CopyTimes, QFileInfo>> copies;
         const QFileInfoList items = QDir(folder.nativePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QFileInfo& item : items) {
             if (IsBackupOf(item.fileName(), prefix))
-                copies << item;
+                copies.emplace_back(TimesOf(item), item);
         }
-        // Copies made within one tick of the file system's clock share a birth
-        // time; their modification time then tells which is newer.
-        std::stable_sort(copies.begin(), copies.end(), [](const QFileInfo& a, const QFileInfo& b) {
-            const QDateTime bornA = bornAt(a), bornB = bornAt(b);
-            if (bornA != bornB)
-                return bornA < bornB;
-            return a.lastModified() < b.lastModified();
-        });
-        for (qsizetype i = 0; i < copies.size() - keep; ++i) {
-            const QFileInfo& item = copies[i];
+        std::stable_sort(copies.begin(), copies.end(),
+                         [](const auto& a, const auto& b) { return MadeBefore(a.first, b.first); });
+        for (qsizetype i = 0; i < qsizetype(copies.size()) - keep; ++i) {
+            const auto& [times, item] = copies[size_t(i)];
             Debug::Msg(QStringLiteral("Deleting ") + QString::number(i) + QStringLiteral("Created: ") +
-                       bornAt(item).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ') +
+                       times.born.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ') +
                        item.fileName());
             if (!QFile::remove(item.absoluteFilePath()))
                 throw IOException(QStringLiteral("could not delete ") + item.fileName());
@@ -247,6 +251,18 @@ void FileKeeper::RemoveOldBackups(const QString& prefix) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("FileKeeper.RemoveOldBackups"), 3, std::current_exception());
     }
+}
+
+void FileKeeper::RemoveCopyLeftovers() {
+    Preferences_o* p = prefs();
+    const FolderItem folder = p ? p->GetBackupPath() : FolderItem();
+    if (folder.isNil())
+        return;
+    // Backup copies and the crash-recovery copy, and nothing else.
+    SafeFileWriter::RemoveLeftoversIn(folder.nativePath(), [](const QString& target) {
+        return target.endsWith(kCopyExtension, Qt::CaseInsensitive) &&
+               target.contains(QStringLiteral("AutoBackup)"), Qt::CaseInsensitive);
+    });
 }
 
 FolderItem FileKeeper::DoBackupsGetRecoveryFolder() {

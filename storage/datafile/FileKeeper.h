@@ -3,6 +3,7 @@
 #include "core/bus/BroadcastListener.h"
 #include "platform/files/FolderItem.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class Date;
+class QFileInfo;
 
 // Keeps the loaded data file saved and backed up without the user's help:
 // every record change marks the data dirty; every 30 minutes a dirty file is
@@ -25,7 +27,9 @@ class Date;
 // Backup copies are named base + " (" + kind + " AutoBackup) " + stamp +
 // ".bwd", the stamp being the local date and time in the user's locale with
 // every character a file name can't hold replaced by "-". Pruning touches
-// only names of exactly that form for the same base and kind.
+// only names of exactly that form for the same base and kind. Each copy gets
+// a new name, so a copy killed on the way leaves a temporary beside a name
+// that is never written again: those go after the next backup.
 //
 // One keeper lives in App.FileKeeper for the whole run. Main thread only.
 class FileKeeper : public QObject, public BroadcastListener, public std::enable_shared_from_this<FileKeeper> {
@@ -60,6 +64,11 @@ public:
     void DoBackupsCrashRecovery();
     void DoBackupsDeleteCrashRecovery();
     void DoBackupsCheckCrashRecovery() {}
+    // Removes what killed copies left in the backup folder: the safe
+    // writer's temporaries of backup and crash-recovery copies that no
+    // running copy is still writing. Other files stay: the folder may be the
+    // data file's own. Called after each backup and at start-up.
+    void RemoveCopyLeftovers();
     bool hasFileChanged();
     void ShowBackupFolder();
 
@@ -71,6 +80,19 @@ public:
     static QString FileNameSafe(QString text);
     // True when name is a copy made by DoBackupThisType for that prefix.
     static bool IsBackupOf(const QString& name, const QString& prefix);
+
+    // What pruning reads of a copy: when it came to be (its birth, or its
+    // last modification where the file system keeps no birth) and when it
+    // was last written.
+    struct CopyTimes {
+        QDateTime born;
+        QDateTime modified;
+    };
+    static CopyTimes TimesOf(const QFileInfo& file);
+    // True when copy a was made before copy b: the earlier birth, and for
+    // copies born within one tick of the file system's clock the earlier
+    // modification. Copies alike in both are in no order.
+    static bool MadeBefore(const CopyTimes& a, const CopyTimes& b);
 
     bool Dirty = false;
     int64_t SaveAttempts = 0;

@@ -22,11 +22,13 @@
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
+#include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/DiskIO.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileKeeper.h"
+#include "storage/datafile/HeaderReader.h"
 #include "storage/datafile/ImportStyle.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
@@ -35,6 +37,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QWidget>
@@ -103,12 +106,16 @@ QString GetUserName(const FolderItem& file) {
             Debug::Warning(QStringLiteral("GetUserName nil file!"), 3);
             return {};
         }
-        DiskIO io;
-        if (!io.ReadAllButDontPreload(file.nativePath(), 0)) {
+        // Only the first values are read, and never far: a file whose first
+        // line never ends costs no more than a data file's frame.
+        QFile in(file.nativePath());
+        if (!in.open(QIODevice::ReadOnly)) {
             Debug::Warning(QStringLiteral("Getusername failed (2)."), 2);
             return {};
         }
-        const double version = io.Get(false).trimmed().toDouble();
+        HeaderReader header(in);
+        const std::optional<QString> first = header.next();
+        const double version = first ? first->trimmed().toDouble() : 0;
         if (version == 0) {
             Debug::Warning(QStringLiteral("Getusername failed (3)."), 2);
             return {};
@@ -117,11 +124,14 @@ QString GetUserName(const FolderItem& file) {
             Debug::Warning(QStringLiteral("Getusername lower than 13.7."), 3);
             return {};
         }
-        if (io.Get(true).compare(QStringLiteral("BellwickDataFile"), Qt::CaseInsensitive) != 0) {
+        const std::optional<QString> marker = header.next();
+        if (!marker || marker->compare(QStringLiteral("BellwickDataFile"), Qt::CaseInsensitive) != 0) {
             Debug::Warning(QStringLiteral("One of your data files is not an Bellwick file you can import."), 2);
             return {};
         }
-        return io.Get(true);
+        // A file cut before its owner has none (not one named "NIL").
+        const std::optional<QString> owner = header.next();
+        return owner && !header.PastEnd() ? *owner : QString();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("File.GetUserName"), 3, std::current_exception());
@@ -251,20 +261,26 @@ void ShowReadErrorDialog(const QString& message, const FolderItem& file) {
 
 // ---------------------------------------------------------------- saving
 
-bool SaveFileAndPrefs() {
+bool SaveFileAndPrefs(bool* dataFileSaved) {
     App& a = app();
+    if (dataFileSaved)
+        *dataFileSaved = false;
     if (DontSave)
         return false;
     if (!a.Prefs->WinPrefSyncCloud && !SaveFile()) {
         Debug::Warning(QStringLiteral("PrepWindowsandSave failed because WriteFile failed"), 3);
         return false;
     }
+    if (dataFileSaved)
+        *dataFileSaved = true;
     if (!a.IsQuiting() && a.FileKeeper)
         a.FileKeeper->DoBackups();
-    a.Prefs->Write();
+    // The user is told here when the preferences can't be written: the
+    // callers ask again only about the data file.
+    const bool prefsWritten = a.Prefs->WriteForUser();
     if (a.TimerKeeper)
         a.TimerKeeper->Write();
-    return true;
+    return prefsWritten;
 }
 
 bool SaveAs(const QString& suggestedName) {
@@ -276,7 +292,8 @@ bool SaveAs(const QString& suggestedName) {
         return false;
     const FolderItem previous = a.Prefs->FilePath;
     a.Prefs->FilePath = chosen;
-    if (SaveFileAndPrefs())
+    bool dataFileSaved = false;
+    if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved)
         return true;
     UserDialogs::instance().Message(QStringLiteral("Your file could not be saved to that location."));
     a.Prefs->FilePath = previous;
@@ -297,7 +314,9 @@ bool SaveAndClose(bool mayCancel) {
         a.Prefs->DateWentIdleInSecondsSince1904 = qint64(Date::now().TotalSeconds());
 
     // The data in memory goes only once it is on disk or the user let it go.
-    while (!SaveFileAndPrefs() && !DontSave && !a.BuginProgress.load() && !a.Prefs->WinPrefSyncCloud) {
+    bool dataFileSaved = false;
+    while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
+           !a.Prefs->WinPrefSyncCloud) {
         UserDialogs::MessageDialog question;
         question.icon = UserDialogs::Icon::Stop;
         question.message = QStringLiteral("Your data could not be saved.");
@@ -454,6 +473,27 @@ void RemoveTempFiles() {
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("File.RemoveTempFiles"), 3, std::current_exception());
+    }
+}
+
+void RemoveWriteLeftovers() {
+    try {
+        App* a = App::instance();
+        const FolderItem support = Utils::GetApplicationSupportFolder();
+        if (!support.isNil()) {
+            SafeFileWriter::RemoveLeftoversIn(support.nativePath());
+            const QFileInfoList folders = QDir(support.nativePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QFileInfo& folder : folders)
+                if (!folder.isSymLink())
+                    SafeFileWriter::RemoveLeftoversIn(folder.absoluteFilePath());
+        }
+        if (a && a->Prefs && !a->Prefs->FilePath.isNil())
+            SafeFileWriter::RemoveLeftovers(a->Prefs->FilePath.nativePath());
+        if (a && a->FileKeeper)
+            a->FileKeeper->RemoveCopyLeftovers();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("File.RemoveWriteLeftovers"), 3, std::current_exception());
     }
 }
 

@@ -48,10 +48,15 @@ void ShowReadErrorDialog(const QString& message, const FolderItem& file);
 
 // Saves the data file (unless cloud sync is on), makes the due backups
 // (unless quitting), writes the preferences and the recent timers. False,
-// with nothing else written, when the data-file save failed or saving is off.
-bool SaveFileAndPrefs();
+// with nothing else written, when the data-file save failed or saving is off;
+// false too when the preferences could not be written, which the user is
+// then told (the recent timers are still written). dataFileSaved, when
+// given, tells whether the data file is on disk (always with cloud sync on),
+// so that a caller asks again only about a data file that was not saved.
+bool SaveFileAndPrefs(bool* dataFileSaved = nullptr);
 // Asks for a new place and saves there; on failure tells the user and keeps
-// the old place. True when the data now lives at the chosen place.
+// the old place. True when the data now lives at the chosen place (also when
+// only the preferences could not be written, which the user was told).
 bool SaveAs(const QString& suggestedName);
 // Stops the worker threads and, with a file loaded, stops running timers
 // (cloud sync off), notes the idle moment, saves and erases the data in
@@ -78,6 +83,12 @@ void EraseAllData();
 // Moves "Bellwick Temp..." files beside the data file to the Trash, never
 // the data file itself.
 void RemoveTempFiles();
+// Removes what the safe writes of an earlier run left when they were killed:
+// the temporaries of the data file the preferences name, of the backup
+// copies and of every file in the application-support folder and the
+// folders in it (all of them the program's own), unless a running copy is
+// still writing them. Start-up, main thread.
+void RemoveWriteLeftovers();
 // Closes every window but the debug window, the window for no open file and
 // the sign-in progress window (nothing while quitting).
 void CloseAllWindows();

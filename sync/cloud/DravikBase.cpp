@@ -155,12 +155,6 @@ QString DravikBase::FindSession(quint64 unixDate, const QString& projectUID,
     }
 }
 
-QStringList DravikBase::TeamProjectsOfferingCategory(const QString&, QString* dbError) const {
-    if (dbError)
-        dbError->clear();
-    return {};
-}
-
 bool DravikBase::CheckColumnExists(const QString& table, const QString& column) const {
     if (!DB.isOpen())
         return false;

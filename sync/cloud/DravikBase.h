@@ -53,10 +53,11 @@ public:
 // local sync database is open, who is signed in, and the team queries on that
 // database. Held by App::Dravik.
 //
-// Sign-in does not open the local sync database yet; OpenDB opens one file
-// (tests do). Without one every query answers as it does with cloud sync off
-// (no rows, owner 0, no permissions) and isLoggedIn() is false. Queries bind
-// every UID and e-mail address as a parameter. Main thread.
+// The sign-in opens the signed-in account's local sync database
+// (OpenDBForUser); OpenDB opens any one file. Without one every query answers
+// as it does with cloud sync off (no rows, owner 0, no permissions) and
+// isLoggedIn() is false. Queries bind every UID and e-mail address as a
+// parameter. Main thread.
 class DravikBase : public BroadcastListener {
 public:
     // The one controller: made on the first call and the same object while
@@ -144,9 +145,6 @@ public:
     // is written. Failures are logged here and reach no caller.
     void SetProjectEmployeeRate(const QString& projectUID, const QString& email,
                                 std::optional<Currency> rate);
-    // UIDs of the team projects (zgroup_id set) that offer the category. A
-    // database error is given in *dbError.
-    QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
 
     // ---- team sharing queries (DravikBaseSharing.cpp) ----
     // Each throws IOException with the database's own message when the query
@@ -164,6 +162,12 @@ public:
     // The project_guid of every project_available_categories row of the
     // category, in the order the database gives them.
     QStringList ProjectsOfferingCategory(const QString& categoryUID) const;
+    // The guid of every team project (zgroup_id not null) that
+    // project_available_categories offers the category in, in the order the
+    // database gives them. Unlike the queries around it, a failed query
+    // throws nothing: the database's message is put in *dbError (cleared
+    // otherwise) and the list is empty.
+    QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
     // True when project_available_categories links the category to the project.
     bool CategoryOfferedInProject(const QString& categoryUID, const QString& projectUID) const;
     // True when a session row of the project is booked to the category.
@@ -218,9 +222,11 @@ public:
     // held before is removed, so one item stays at a time.
     static bool SaveRememberedPassword(const QString& previousName, const QString& userName,
                                        const QString& password);
-    // The data file closes. Signing out here comes with the sign-in (the
-    // data file's quit path still flushes the queue as the signed-in user).
-    void FileIsClosing() {}
+    // The data in memory is erased (File::EraseAllData, which does not get
+    // this far at quit): the account is signed out for this run with
+    // Logout(false, false), so the remembered sign-in and the cloud sync
+    // setting stay. Main thread.
+    void FileIsClosing();
     // Copies the open local sync database whole into target with SQLite's
     // backup operation. False without a database or target, or when target
     // can't be made; errors of the copy are thrown.
@@ -453,7 +459,8 @@ public:
     // application's event loop.
     std::function<void()> ShowSchemaMismatchDialog;
     std::function<void()> QuitApplication;
-    // The team change signal in its least form.
+    // The team change signal, which the cycle tells of uploads and of the
+    // team members whose rows came in (App::CloudChangeWatcher holds it too).
     std::shared_ptr<CloudChangeWatcher> ChangeWatcher;
 
     // ---- the helper runner (DravikBaseHelper.cpp) ----

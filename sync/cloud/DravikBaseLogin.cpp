@@ -377,6 +377,10 @@ bool DravikBase::Login_SwitchIfNeeded(const QString& userName) {
     return true;
 }
 
+void DravikBase::FileIsClosing() {
+    Logout(false, false);
+}
+
 void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
     const bool onMain = MainThread::isCurrent();
     if (onMain && !SyncInProgress)

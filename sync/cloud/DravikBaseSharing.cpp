@@ -46,6 +46,29 @@ QStringList DravikBase::ProjectsOfferingCategory(const QString& categoryUID) con
     return projects;
 }
 
+QStringList DravikBase::TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const {
+    if (dbError)
+        dbError->clear();
+    QStringList projects;
+    if (!DB.isOpen())
+        return projects;
+    try {
+        SqlStatement q(DB,
+                       "SELECT project.guid FROM project_available_categories "
+                       "JOIN project ON project_available_categories.project_guid = project.guid COLLATE NOCASE "
+                       "WHERE project_available_categories.category_guid = ? COLLATE NOCASE "
+                       "AND project.zgroup_id IS NOT NULL");
+        q.bind(1, categoryUID);
+        while (q.step())
+            projects << q.text(0).value_or(QString());
+    } catch (const IOException& e) {
+        if (dbError)
+            *dbError = e.Message();
+        return {};
+    }
+    return projects;
+}
+
 bool DravikBase::CategoryOfferedInProject(const QString& categoryUID,
                                           const QString& projectUID) const {
     if (!DB.isOpen())

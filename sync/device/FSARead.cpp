@@ -49,7 +49,9 @@ void FSARead::QueueChangedFiles(bool includeOwnFiles) {
                 FilesQueued.prepend(item.absoluteFilePath());
             else
                 ordinary.push_back({item.absoluteFilePath(), modified});
-            FilesObserved->insert(name, modified);
+            // Seen only once applied: a file that fails stays new to the
+            // next scan.
+            mScanned.insert(item.absoluteFilePath(), {name, modified});
         }
         std::stable_sort(ordinary.begin(), ordinary.end(),
                          [](const Ordinary& a, const Ordinary& b) { return a.modified < b.modified; });
@@ -69,19 +71,19 @@ void FSARead::ProcessNextInQueue() {
             const QString path = FilesQueued.first();
             const QFileInfo info(path);
             if (!info.exists()) {
-                FilesQueued.removeFirst();
+                mScanned.remove(FilesQueued.takeFirst());
                 continue;
             }
             Debug::Msg(QStringLiteral("Reading file ") + path);
             if (info.isFile() && info.size() > XMLParser::DocumentSizeCap()) {
                 Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
                 Debug::Warning(QStringLiteral("Sync file larger than the document size cap, not read: ") + path, 3);
-                FilesQueued.removeFirst();
+                mScanned.remove(FilesQueued.takeFirst());
                 continue;
             }
             if (!info.isFile() || !info.isReadable()) {
                 Debug::Warning(QStringLiteral("FileSyncKeeper.Read error"), 3);
-                FilesQueued.removeFirst();
+                mScanned.remove(FilesQueued.takeFirst());
                 continue;
             }
             Debug::Msg(QStringLiteral("PROCESSING FILE ") + info.fileName());
@@ -90,7 +92,12 @@ void FSARead::ProcessNextInQueue() {
             // the file on its worker: a large file must not hold up the
             // main thread.
             auto self = shared_from_this();
-            auto reader = std::make_shared<XMLParser>(QByteArray(), nullptr, [self] { self->ThreadDidFinish(); }, 0);
+            auto reader = std::make_shared<XMLParser>(QByteArray(), nullptr, nullptr, 0);
+            // Told through a weak reference: the reader must not keep itself.
+            reader->NotifyWhenDone = [self, weak = std::weak_ptr<XMLParser>(reader)] {
+                const auto done = weak.lock();
+                self->ThreadDidFinish(done && done->Applied);
+            };
             reader->SourcePath = path;
             reader->Run();
             return;
@@ -102,10 +109,13 @@ void FSARead::ProcessNextInQueue() {
     }
 }
 
-void FSARead::ThreadDidFinish() {
+void FSARead::ThreadDidFinish(bool applied) {
     try {
-        if (!FilesQueued.isEmpty())
-            FilesQueued.removeFirst();
+        if (!FilesQueued.isEmpty()) {
+            const auto scanned = mScanned.take(FilesQueued.takeFirst());
+            if (applied && !scanned.name.isEmpty())
+                FilesObserved->insert(scanned.name, scanned.modified);
+        }
         ProcessNextInQueue();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("FSARead.ThreadDidFinish"), 3, &e);

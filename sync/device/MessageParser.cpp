@@ -250,7 +250,11 @@ void MessageParser::Receive(const QByteArray& bytes) {
             Stage = 2;
             const Date now = Date::now();
             xmlUtils::CurrentDelta = 0;
-            const auto device = xmlUtils::CreateDateFromImport(message, 0);
+            ClockOffset = 0;
+            // A message without a time would read as the epoch, and every
+            // date of the exchange would be moved by decades.
+            const auto device = xmlUtils::LeadingNumber(message) > 0 ? xmlUtils::CreateDateFromImport(message, 0)
+                                                                      : std::nullopt;
             if (!device) {
                 Debug::Warning(QStringLiteral("Received bad date : ") + message, 3);
                 break;

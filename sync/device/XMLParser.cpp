@@ -49,6 +49,14 @@ Currency money(const QString& text) {
     return Currency::fromDouble(xmlUtils::LeadingNumber(text));
 }
 
+// Whether a date text names a moment: a number above 0 at its start. An
+// empty or missing value, "0" or a negative number claims none; read as the
+// epoch it would make a change older than every device's last sync, so that
+// it would never be passed on.
+bool carriesDate(const QString& text) {
+    return xmlUtils::LeadingNumber(text) > 0;
+}
+
 
 // A deletion the desktop itself sends at this moment because it withdraws
 // the record from the device: an archived project, a project outside the
@@ -102,8 +110,9 @@ std::optional<Date> XMLParser::importDate(const QString& text) const {
 
 // Last-modified dates are compared as the whole-second numbers the document
 // carries, ours converted as the builder sends it. Compared as moments, a
-// date held at its own offset on a day of the other daylight-saving state
-// reads back an hour away from the copy a device returns.
+// date read from the data file (its wall clock at today's offset) on a day
+// of the other daylight-saving state is an hour away from the copy a device
+// returns.
 double XMLParser::receivedNumber(const QString& text) const {
     return std::round(xmlUtils::LeadingNumber(text) + ClockOffset);
 }
@@ -243,6 +252,7 @@ void XMLParser::startPass(bool sliced) {
     mDates.reset();
     Error.clear();
     CutShort = false;
+    Applied = false;
     if (!syncOn()) {
         endPass(false);
         return;
@@ -359,6 +369,7 @@ void XMLParser::endPass(bool reachedEnd) {
                 Debug::Msg(QStringLiteral("Received changes until: ") + mDates->second.SQLDateTime());
                 if (CurrentSyncDevice)
                     CurrentSyncDevice->SetLastSynced(mDates->second);
+                Applied = true;
             }
         } catch (const std::exception& e) {
             Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
@@ -494,6 +505,7 @@ void XMLParser::endStep() {
     switch (mStep) {
     case kCategories:
         app->CatKeeper->ReorderCategoriesByMenuOrder();
+        app->UpdateWindowswithCats();
         app->Unfreeze(200);
         break;
     case kProjects:
@@ -567,11 +579,21 @@ bool XMLParser::applyDeletion(Node node) {
         Debug::Warning(QStringLiteral("Got deleted object but ID was nil"), 3);
         return true;
     }
-    auto date = importDate(Doc.Attribute(node, QStringLiteral("date")));
-    if (!date) {
-        Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
-        date = Date::now();
+    QString dateText = Doc.Attribute(node, QStringLiteral("date"));
+    // A desktop's own document (a sync folder's file) carries the date as a
+    // child element.
+    if (dateText.isEmpty())
+        dateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("date"));
+    std::optional<Date> date;
+    if (carriesDate(dateText)) {
+        date = importDate(dateText);
+        if (!date)
+            Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
     }
+    // A deletion without a usable date is filed at the time it is applied,
+    // so that it goes on to the other devices with the next changes.
+    if (!date)
+        date = Date::now();
     if (app->DeletedItems->HaveUID(uid))
         return true;
     if (const auto session = app->SessionKeeper->GetSession(uid)) {
@@ -623,7 +645,10 @@ bool XMLParser::applyCategory(Node node) {
     const Currency rate = money(xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate")));
     const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
-    const auto lastModified = importDate(lastModifiedText);
+    // Without a date the element claims nothing against our copy; a category
+    // it makes or takes over is stamped with the time of applying.
+    const bool dated = carriesDate(lastModifiedText);
+    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Category without a last-modified date"));
     const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
@@ -637,7 +662,7 @@ bool XMLParser::applyCategory(Node node) {
     bool isNew = false;
     auto cat = store.FindCategoryByUID(uid);
     if (cat) {
-        if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
+        if (OurNumber(cat->LastModified()) >= (dated ? receivedNumber(lastModifiedText) : 0)) {
             Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
             return true;
         }
@@ -676,7 +701,10 @@ bool XMLParser::applyProject(Node node) {
     const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
     const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
-    const auto lastModified = importDate(lastModifiedText);
+    // As for categories: no date, no claim; a new or taken-over project is
+    // stamped with the time of applying.
+    const bool dated = carriesDate(lastModifiedText);
+    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Project without a last-modified date"));
     if (app->DeletedItems->HaveUID(uid))
@@ -684,7 +712,7 @@ bool XMLParser::applyProject(Node node) {
     bool isNew = false;
     auto project = store.FindProjectByUID(uid);
     if (project) {
-        if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
+        if (OurNumber(project->LastModified) >= (dated ? receivedNumber(lastModifiedText) : 0)) {
             Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
                                project->Name(),
                            3);
@@ -744,7 +772,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // A missing or non-positive date: the element carries no claim of
     // being newer; it counts as the epoch against an existing copy,
     // and a new record is stamped with the time of applying.
-    const bool dated = xmlUtils::LeadingNumber(lastModifiedText) > 0;
+    const bool dated = carriesDate(lastModifiedText);
     const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));

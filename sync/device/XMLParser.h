@@ -73,6 +73,10 @@ public:
     const double ClockOffset;
     // True when the last pass stopped because device sync was switched off.
     bool CutShort = false;
+    // True when the last pass applied the document to its end: it parsed,
+    // carried its dates, no step failed and nothing cut it short. Set
+    // before NotifyWhenDone is called.
+    bool Applied = false;
     // Tests: called at the start of each step with its name ("Deletions",
     // "Categories", "Projects", "Sessions", "Expenses"); what it throws
     // counts as a failure of that step.

@@ -7,7 +7,10 @@
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/ScopedHome.h"
 
+#include "tests/support/LayoutRules.h"
+
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTimeZone>
 
 namespace {
@@ -46,6 +49,10 @@ TEST_F(FirstRun, TheShippedFileIsReadWithFreshUIDsOnYesterdayAndTheDayBefore) {
     EXPECT_EQ(dialogs.dialogs[0].message, QStringLiteral("Do you want to start with some demonstration entries?"));
     EXPECT_EQ(dialogs.dialogs[0].actionCaption, QStringLiteral("Start With Demo Entries"));
     EXPECT_EQ(dialogs.dialogs[0].alternateCaption, QStringLiteral("Start Empty File"));
+    const auto welcome = UserDialogs::MakeMessageBox(dialogs.dialogs[0]);
+    EXPECT_EQ(welcome->windowTitle(), QStringLiteral("Welcome to Bellwick"));
+    welcome->show();
+    LayoutRules::shoot(welcome.get(), QStringLiteral("first-run-welcome"));
     EXPECT_TRUE(File::FileLoaded);
     EXPECT_FALSE(File::IsLoadingSampleData);
     EXPECT_FALSE(app->Prefs->NewUser);

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace {
 
 using Answer = UserDialogs::Answer;
@@ -339,6 +341,132 @@ TEST_F(FileCommands, ExportThatCanNotBeWrittenSaysSoAndKeepsThePath) {
     EXPECT_EQ(loadedPath(), dataPath());
 }
 
+// The export never takes the place of the working file or of a copy the
+// program keeps of it: the name suggested is another one, and a target that
+// is the file itself (by any path to it) or one of its backups is refused
+// with a message, leaving every file as it was.
+TEST_F(FileCommands, ExportForOlderVersionsNeverReplacesTheDataFileOrItsBackups) {
+    loadNewFile();
+    app->FileKeeper->DoBackups();
+    ASSERT_FALSE(backups().isEmpty());
+    const QString backup = backupPath() + QLatin1Char('/') + backups().first();
+    ASSERT_TRUE(QFile::link(dataPath(), dir->path() + QStringLiteral("/Link.bwd")));
+    const struct {
+        const char* row;
+        QString chosen;
+        bool refused;
+    } rows[] = {
+        {"the data file", dataPath(), true},
+        {"the data file without its extension", dir->path() + QStringLiteral("/Work"), true},
+        {"a link to the data file", dir->path() + QStringLiteral("/Link.bwd"), true},
+        {"the data file through another path", dir->path() + QStringLiteral("/Backups/../Work.bwd"), true},
+        {"a backup of it", backup, true},
+        {"its recovery copy", backupPath() + QStringLiteral("/Work (Recovery AutoBackup).bwd"), true},
+        {"another name beside it", dir->path() + QStringLiteral("/Work for Bob.bwd"), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const QByteArray dataBefore = bytesOf(dataPath());
+        const QByteArray backupBefore = bytesOf(backup);
+        dialogs.asked.clear();
+        dialogs.saveRequests.clear();
+        dialogs.answers = {Answer::Action};
+        dialogs.files = {FolderItem(r.chosen)};
+        app->ExportExportasVersion1_Action();
+        ASSERT_EQ(dialogs.saveRequests.size(), 1);
+        EXPECT_EQ(dialogs.saveRequests.first().name, QStringLiteral("Work (For Older Bellwick).bwd"));
+        EXPECT_EQ(askedAbout(QStringLiteral("An export for older versions of Bellwick can't replace")), r.refused);
+        EXPECT_EQ(bytesOf(dataPath()), dataBefore);
+        EXPECT_TRUE(bytesOf(dataPath()).startsWith("###Bellwick Data File stored in file version 24 format."));
+        EXPECT_EQ(bytesOf(backup), backupBefore);
+        EXPECT_EQ(loadedPath(), dataPath());
+        if (!r.refused)
+            EXPECT_TRUE(bytesOf(r.chosen).startsWith("###Bellwick Data File stored in file version 22 format."));
+    }
+    EXPECT_FALSE(QFile::exists(backupPath() + QStringLiteral("/Work (Recovery AutoBackup).bwd")));
+    // The writer itself refuses too, whoever calls it.
+    EXPECT_FALSE(File::SaveFileAsVersion1(dataPath()));
+    EXPECT_TRUE(bytesOf(dataPath()).startsWith("###Bellwick Data File stored in file version 24 format."));
+}
+
+// Every write the program makes of the user's files on the user's behalf,
+// when it can't be made: the user is told, and the file that was on disk is
+// there as it was.
+TEST_F(FileCommands, WritesThatCanNotBeMadeSaySoAndLeaveTheFileAsItWas) {
+    using Step = SafeFileWriter::detail::Step;
+    const QString prefsPath = Preferences_o().GetPrefFolder().child(Preferences_o::GetPrefFileName()).nativePath();
+    struct Row {
+        const char* row;
+        std::function<void()> act;
+        std::function<QString()> kept;  // the file that must keep its bytes
+        QString told;
+    };
+    const Row rows[] = {
+        {"Backup Now on a full disk",
+         [&] {
+             dialogs.files = {FolderItem(dir->path() + QStringLiteral("/Copy.bwd"))};
+             dialogs.answers = {Answer::Cancel};
+             SafeFileWriter::detail::FailAtStepForTests(Step::Rename);
+             app->mBackupNow();
+         },
+         [&] { return dataPath(); }, QStringLiteral("Your latest changes could not be saved")},
+        {"Move File to a folder that can't be written to",
+         [&] {
+             const QString locked = dir->path() + QStringLiteral("/Locked");
+             QDir().mkpath(locked);
+             File::SetWritableProbeForTests([locked](const FolderItem& f) -> std::optional<bool> {
+                 if (f.nativePath() == locked)
+                     return false;
+                 return std::nullopt;
+             });
+             dialogs.answers = {Answer::Ok};
+             dialogs.files = {FolderItem(locked + QStringLiteral("/Moved.bwd"))};
+             app->fileSaveAs_Action();
+         },
+         [&] { return dataPath(); }, QStringLiteral("That location cannot be written to.")},
+        {"export for older versions on a full disk",
+         [&] {
+             dialogs.answers = {Answer::Action};
+             dialogs.files = {FolderItem(dir->path() + QStringLiteral("/Old.bwd"))};
+             SafeFileWriter::detail::FailAtStepForTests(Step::WriteData);
+             app->ExportExportasVersion1_Action();
+         },
+         [&] { return dataPath(); }, QStringLiteral("Your file could not be saved to that location.")},
+        {"export for older versions to the open data file",
+         [&] {
+             dialogs.answers = {Answer::Action};
+             dialogs.files = {FolderItem(dataPath())};
+             app->ExportExportasVersion1_Action();
+         },
+         [&] { return dataPath(); }, QStringLiteral("An export for older versions of Bellwick can't replace")},
+        {"a preferences write that fails",
+         [&] {
+             // Cloud sync on: the preferences are the only file written.
+             app->Prefs->WinPrefSyncCloud = true;
+             SafeFileWriter::detail::FailAtStepForTests(Step::Rename);
+             EXPECT_FALSE(File::SaveFileAndPrefs()) << "the failure is not reported as success";
+             app->Prefs->WinPrefSyncCloud = false;
+         },
+         [&] { return prefsPath; }, Preferences_o::kNotWrittenMessage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.row);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        auto web = loadNewFile();
+        ASSERT_TRUE(app->Prefs->Write());
+        addSession(web, 60, QStringLiteral("latest"));
+        app->Prefs->Mute = !app->Prefs->Mute.load();
+        const QString kept = row.kept();
+        const QByteArray before = bytesOf(kept);
+        ASSERT_FALSE(before.isEmpty()) << kept.toStdString();
+        row.act();
+        SafeFileWriter::detail::FailAtStepForTests(Step::None);
+        EXPECT_TRUE(askedAbout(row.told)) << dialogs.asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(bytesOf(kept), before);
+    }
+}
+
 // ---- the dialogs' decisions ----
 
 TEST_F(FileCommands, OpenDialogChecksTheFirstLine) {
@@ -444,7 +572,7 @@ TEST(FileTypesTable, SixTypesBuiltOnceInOrder) {
         EXPECT_TRUE(t->MIMEType.isEmpty());
     }
     // The desktop entry and the MIME type carry the same identifier.
-    for (const char* name : {"bellwick.desktop", "bellwick-mime.xml"}) {
+    for (const char* name : {"org.example.Bellwick.desktop", "bellwick-mime.xml"}) {
         QFile f(TestFiles::fixtures(QStringLiteral("../../resources/") + QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
         EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(FileTypes::kDataFileMimeType)) << name;

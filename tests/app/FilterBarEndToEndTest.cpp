@@ -193,14 +193,13 @@ TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {
         scheme->dark = false;
     }
 
-    // Closing keeps the view: the golden file with the records' UIDs.
+    // Closing keeps the view: the golden file with the client's UID (the
+    // projects follow the client, so the file keeps no list of them).
     const QString acme = app->ClientKeeper->GetAllAlphabetical().front()->UID();
-    const QString design = app->ProjectKeeper->FindProject(QStringLiteral("Design"))->UID();
-    const QString build = app->ProjectKeeper->FindProject(QStringLiteral("Build"))->UID();
     window->close();
     delete window.data();
     QByteArray golden = TestFiles::readFile(TestFiles::fixtures(QStringLiteral("views/filter-bar-end-to-end.json")));
-    golden.replace("${Acme}", acme.toUtf8()).replace("${Design}", design.toUtf8()).replace("${Build}", build.toUtf8());
+    golden.replace("${Acme}", acme.toUtf8());
     EXPECT_EQ(TestFiles::readFile(reportsFile()).trimmed().toStdString(), golden.trimmed().toStdString());
 
     // A second run on the same home, after the first one quit: the quick

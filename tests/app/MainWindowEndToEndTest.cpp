@@ -9,9 +9,13 @@
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "platform/Date.h"
 #include "ui/main/StartBut_o.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
 
 #include <QDir>
 #include <QTest>

@@ -4,6 +4,7 @@
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
 #include "app/About_win.h"
+#include "platform/sound/SoundPlayer.h"
 #include "app/menubar/MenuBar1.h"
 #include "app/HelpWindows.h"
 #include "core/WindowMakers.h"
@@ -142,7 +143,7 @@ TEST(Menus, CaptionsKindsAndIndexes) {
         bool autoEnabled;
     } rows[] = {
         {"FileNewClient", "New Client...", MenuBar1::Kind::Item, -1, true},
-        {"FileShowMyDataFile", "S&how File in Finder", MenuBar1::Kind::Item, -1, true},
+        {"FileShowMyDataFile", "S&how File in File Manager", MenuBar1::Kind::Item, -1, true},
         {"FileQuit", "Quit", MenuBar1::Kind::Quit, -1, true},
         {"EditDelete", "&Delete Session", MenuBar1::Kind::Item, -1, false},
         {"EditTickSelected", "&Mark as Complete", MenuBar1::Kind::Item, -1, false},
@@ -570,9 +571,15 @@ TEST_F(MenuEnabling, AboutShowsTheVersionOnceAtATime) {
     app->SetStageCode(App::kFinalStage);
 
     const QString before = Debug::WarningHistory();
-    QTest::mouseClick(about->Canvas1, Qt::LeftButton);
-    QTest::mouseClick(about->Canvas1, Qt::LeftButton);
+    RecordingSoundPlayer sounds;
+    {
+        const ScopedSoundPlayer scoped(&sounds);
+        QTest::mouseClick(about->Canvas1, Qt::LeftButton);
+        QTest::mouseClick(about->Canvas1, Qt::LeftButton);
+    }
     EXPECT_EQ(Debug::WarningHistory().mid(before.size()).count("Thank you for making a little logo very happy."), 2);
+    EXPECT_EQ(sounds.played, (std::vector<TimerSound>{TimerSound::Applause, TimerSound::Applause}))
+        << "each click plays the applause";
     EXPECT_TRUE(about->isVisible());
 
     // Close Window closes it when it is in front.

@@ -6,10 +6,13 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
 #include "integrations/globalmenus/RecentProjects.h"
+#include "reports/ReportWin.h"
 #include "ui/main/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 
 namespace {
@@ -92,6 +95,52 @@ TEST_F(RecordCommands, MenuItemsOpenTheirWindowWithAFileAndBeepWithoutOne) {
         qDeleteAll(mainWindows());
         File::FileLoaded = false;
     }
+}
+
+// The bindings no item of the menu bar carries still answer when a choice
+// of their name is routed; Minimize to Notification Area hides the windows
+// without claiming the choice.
+TEST_F(RecordCommands, BindingsWithoutAnItemAnswerWhenRouted) {
+    // The character palette needs no data file; a desktop without one beeps.
+    for (const bool palette : {true, false}) {
+        shell.hasCharacterPalette = palette;
+        shell.characterPalettes = 0;
+        shell.beeps = 0;
+        EXPECT_TRUE(MenuBar1::Route(QStringLiteral("EditSpecialCharacters"), -1, nullptr, nullptr));
+        EXPECT_EQ(shell.characterPalettes, palette ? 1 : 0);
+        EXPECT_EQ(dialogs.beeps + shell.beeps, palette ? 0 : 1);
+        dialogs.beeps = 0;
+    }
+
+    const auto reportWindows = [] {
+        QList<ReportWin*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* report = qobject_cast<ReportWin*>(w))
+                out << report;
+        return out;
+    };
+    for (const char* item : {"Report", "ReportsCategorySummary"}) {
+        EXPECT_TRUE(MenuBar1::Route(QLatin1String(item), -1, nullptr, nullptr)) << item;
+        EXPECT_EQ(dialogs.beeps, 1) << item << ": without a data file only a beep";
+        dialogs.beeps = 0;
+        EXPECT_TRUE(reportWindows().isEmpty());
+    }
+    loadNewFile();
+    File::FileLoaded = true;
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("Report"), -1, nullptr, nullptr));
+    ASSERT_EQ(reportWindows().size(), 1);
+    ReportWin* year = reportWindows().front();
+    EXPECT_EQ(year->ControlAs<QComboBox>(QStringLiteral("DatePop"))->currentText(), QStringLiteral("This Year"));
+    EXPECT_FALSE(year->ControlAs<QCheckBox>(QStringLiteral("SubCat"))->isChecked());
+    delete year;
+    EXPECT_TRUE(MenuBar1::Route(QStringLiteral("ReportsCategorySummary"), -1, nullptr, nullptr));
+    ASSERT_EQ(reportWindows().size(), 1);
+    ReportWin* summary = reportWindows().front();
+    EXPECT_TRUE(summary->ControlAs<QCheckBox>(QStringLiteral("SubCat"))->isChecked());
+    EXPECT_FALSE(summary->ControlAs<QCheckBox>(QStringLiteral("SubProject"))->isChecked());
+    delete summary;
+
+    EXPECT_FALSE(MenuBar1::Route(QStringLiteral("WindowMinimizetoNotificationArea"), -1, nullptr, nullptr));
 }
 
 TEST_F(RecordCommands, TeamWindowFollowsTheCloudPreferenceNotTheSignIn) {

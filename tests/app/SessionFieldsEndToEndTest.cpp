@@ -10,7 +10,11 @@
 #include "ui/controls/UIState.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/MainComment.h"
 
 #include <QDir>
 #include <QPointer>

@@ -6,6 +6,7 @@
 
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/DupeAppDetector.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/CalMac.h"
@@ -22,12 +23,17 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "platform/Date.h"
+#include "ui/main/ProjectsMenu_o.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +233,44 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
     }
 }
 
+// What the safe writes of a killed earlier run left goes at start-up: the
+// temporaries of the data file, of the backup copies and of the program's
+// own files. The user's files and the temporary a running copy is writing
+// (which it holds locked) stay.
+TEST_F(Shell, TheStartUpRemovesWhatKilledWritesLeft) {
+    loadNewFile();
+    File::CloseWithoutSaving(false);
+    app->Prefs->NewUser = false;
+    const QString support = UserFolders::applicationSupport();
+    const struct {
+        const char* name;
+        QString path;
+        bool removed;
+    } rows[] = {
+        {"the data file's", dir->path() + "/.Work.bwd.tmp-1", true},
+        {"a backup's", backupPath() + "/.Work (Daily AutoBackup) 10 Mar 2026 12-00.bwd.tmp-2", true},
+        {"the crash-recovery copy's", backupPath() + "/.Work (Recovery AutoBackup).bwd.tmp-3", true},
+        {"the preferences'", support + "/.Bellwick Version 2 Preferences.plist.tmp-4", true},
+        {"a view file's", support + "/Views/.Day.json.tmp-5", true},
+        {"one a running copy writes", support + "/.Recent Timers.txt.tmp-6", false},
+        {"another file's beside the data file", dir->path() + "/.notes.txt.tmp-7", false},
+        {"another file's in the backup folder", backupPath() + "/.notes.txt.tmp-8", false},
+        {"the data file's own backup made by hand", dir->path() + "/Work.bwd.tmp-9", false},
+    };
+    for (const auto& row : rows)
+        TestFiles::writeFile(row.path, "part of a save");
+    const int held = ::open(QFile::encodeName(rows[5].path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    app->Event_NewDocument();
+    EXPECT_TRUE(File::FileLoaded);
+    for (const auto& row : rows)
+        EXPECT_EQ(QFileInfo::exists(row.path), !row.removed) << row.name;
+    ::close(held);
+    for (const auto& row : rows)
+        QFile::remove(row.path);
+}
+
 // A launch file that is one of the safe writer's temporary files or an
 // automatic backup is opened, but the next save goes to a fresh name; a file
 // that merely lies in a folder named like one stays the file in use.
@@ -412,6 +456,33 @@ TEST_F(Shell, QuitDecisions) {
     }
 }
 
+// The crash report goes only once the quit saved and closed everything: a
+// run killed during its quit save starts next time as one that did not end
+// well.
+TEST_F(Shell, TheCrashReportOutlivesTheQuitSave) {
+    auto web = loadNewFile();
+    addSession(web, 60, QStringLiteral("changed before the quit"));
+    static std::shared_ptr<CrashLogger> report;
+    static QList<bool> reportAtEachSave;
+    report = std::make_shared<CrashLogger>(dir->path() + QStringLiteral("/crash report"));
+    report->Append(QStringLiteral("EVENT: an earlier warning"));
+    ASSERT_TRUE(report->Exists());
+    app->CrashLogger = report;
+    reportAtEachSave.clear();
+    SafeFileWriter::detail::OnStageForTests([](SafeFileWriter::detail::Stage stage) {
+        if (stage == SafeFileWriter::detail::Stage::Renamed)
+            reportAtEachSave << report->Exists();
+    });
+    EXPECT_FALSE(app->Event_CancelClose());
+    SafeFileWriter::detail::OnStageForTests(nullptr);
+    EXPECT_TRUE(bytesOf(dataPath()).contains("changed before the quit"));
+    EXPECT_GE(reportAtEachSave.size(), 2) << "the data file and the preferences";
+    EXPECT_FALSE(reportAtEachSave.contains(false)) << "the report was there at every save of the quit";
+    EXPECT_FALSE(report->Exists()) << "a quit that ran to its end deletes it";
+    app->CrashLogger.reset();
+    report.reset();
+}
+
 TEST_F(Shell, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
     loadNewFile();
     app->Dravik->LastSyncFailed = true;
@@ -465,6 +536,24 @@ TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
     const QString plain =
         App::UnhandledExceptionReport(std::make_exception_ptr(NilObjectException(QStringLiteral("x"), 1)));
     EXPECT_TRUE(plain.contains("\nNotes trace:\n\nFull stack trace:")) << "no notes: the line ends at once";
+
+    // The report names the class of the error, also where the kind table
+    // has no entry for it.
+    const struct {
+        std::exception_ptr error;
+        const char* type;
+    } classes[] = {
+        {std::make_exception_ptr(RuntimeException(QStringLiteral("plain"), 4)), "RuntimeException"},
+        {std::make_exception_ptr(InvalidArgumentException(QStringLiteral("bad"))), "InvalidArgumentException"},
+        {std::make_exception_ptr(NilObjectException(QStringLiteral("nil"))), "NilObjectException"},
+        {std::make_exception_ptr(std::runtime_error("library")), "std::runtime_error"},
+        {std::make_exception_ptr(42), "int"},
+    };
+    for (const auto& c : classes) {
+        const QString report = App::UnhandledExceptionReport(c.error);
+        EXPECT_TRUE(report.contains(QStringLiteral("\n Type: ") + QLatin1String(c.type) + QLatin1Char('\n')))
+            << report.toStdString();
+    }
 
     const QString before = Debug::WarningHistory();
     EXPECT_TRUE(app->Event_UnhandledException(nullptr));

@@ -100,7 +100,9 @@ TEST_F(WindowAttributes, WindowsWriteBackmostFirstWithTheirModeAndSegment) {
     attributes() = saved;
     app->CreateWindowsFromPreferences();
     ASSERT_EQ(mainWindows().size(), 3);
-    EXPECT_EQ(app->GetTopWindow()->geometry().topLeft(), QPoint(saved.value("2left").toInt(), saved.value("2top").toInt()));
+    // The saved place is the frame's: the window comes back with its title bar where it was.
+    EXPECT_EQ(app->GetTopWindow()->frameGeometry().topLeft(),
+              QPoint(saved.value("2left").toInt(), saved.value("2top").toInt()));
 }
 
 TEST_F(WindowAttributes, DamagedEntriesOpenFewWindowsWithinTheScreen) {

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Date.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,27 @@ TEST(Date, NowTakesTheClocksMomentAndLocalOffset) {
         EXPECT_EQ(now.UnixSeconds(), 0) << "whole seconds only";
         EXPECT_EQ(Date::fromLocalFields(2025, 1, 1).GMTOffset(), row.offsetSeconds / 3600.0);
     }
+}
+
+// A test clock that stands still can take its offsets from the zone TZ
+// names, each moment its own, until a fixed offset is set again.
+TEST(Date, AManualClockCanFollowTheSystemZone) {
+    const qint64 winter = QDateTime(QDate(2026, 1, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 summer = QDateTime(QDate(2026, 7, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
+    const ScopedTZ tz("America/New_York");
+    auto manual = std::make_shared<ManualClock>(winter * 1000, 3600);
+    ScopedClock clock(manual);
+    EXPECT_EQ(Date::now().GMTOffset(), 1.0);
+    manual->followSystemZone();
+    EXPECT_EQ(manual->localOffsetSecondsAt(winter), -5 * 3600);
+    EXPECT_EQ(manual->localOffsetSecondsAt(summer), -4 * 3600);
+    EXPECT_EQ(Date::now().SQLDateTime(), QStringLiteral("2026-01-20 07:00:00"));
+    manual->setNow(summer * 1000);
+    EXPECT_EQ(Date::now().GMTOffset(), -4.0);
+    EXPECT_EQ(Date::now().UnixSeconds(), double(summer));
+    manual->setOffsetSeconds(0);
+    EXPECT_EQ(manual->localOffsetSecondsAt(winter), 0);
+    EXPECT_EQ(manual->localOffsetSecondsAt(summer), 0);
 }
 
 TEST(Date, ConvertsToAndFromQDateTime) {

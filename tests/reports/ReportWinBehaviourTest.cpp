@@ -12,6 +12,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "reports/ProjectsMenuRep_o.h"
+#include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
 #include "reports/chart/Graph.h"
@@ -772,6 +773,28 @@ TEST_F(ReportWinBehaviour, DrawerTogglesAfterFortyTicks) {
     w->PushCatWinButton();
     ASSERT_TRUE(waitUntil([&] { return w->myCatPopupWin->isVisible(); }, 3000));
     EXPECT_EQ(w->myCatPopupWin->x(), w->frameGeometry().left() + w->frameGeometry().width());
+}
+
+// A category made or renamed while a report window is open reaches its
+// category drawer's list.
+TEST_F(ReportWinBehaviour, TheCategoryDrawerFollowsNewAndRenamedCategories) {
+    ReportWin* w = open();
+    w->PushCatWinButton();
+    ASSERT_TRUE(w->myCatPopupWin);
+    ReportDrawerListBox* cats = w->myCatPopupWin->ProjectBox;
+    const auto names = [cats] {
+        QStringList out;
+        for (int i = 0; i < cats->RowCount(); ++i)
+            out << cats->RowName(i);
+        return out;
+    };
+    ASSERT_TRUE(names().contains("Code"));
+    newCategory("Travel", Currency());
+    code->SetName("Coding");
+    w->Broadcaster->ProcessQueue(true);
+    EXPECT_TRUE(names().contains("Travel")) << names().join(", ").toStdString();
+    EXPECT_TRUE(names().contains("Coding"));
+    EXPECT_FALSE(names().contains("Code"));
 }
 
 TEST_F(ReportWinBehaviour, ChartShowsHidesGroupsAndMagnifies) {

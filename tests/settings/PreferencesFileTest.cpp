@@ -1,5 +1,6 @@
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsSecretStore.h"
+#include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "platform/MainThread.h"
 #include "platform/files/SafeFileWriter.h"
@@ -328,14 +329,14 @@ TEST_F(PreferencesFile, NothingIsWrittenWhileSavingIsOff) {
     auto prefs = std::make_shared<Preferences_o>();
     app->Prefs = prefs;
     File::DontSave = true;
-    prefs->Write();
+    EXPECT_FALSE(prefs->Write());
     EXPECT_FALSE(QFile::exists(currentFile()));
     File::DontSave = false;
     app->BuginProgress = true;
-    prefs->Write();
+    EXPECT_FALSE(prefs->Write());
     EXPECT_FALSE(QFile::exists(currentFile()));
     app->BuginProgress = false;
-    prefs->Write();
+    EXPECT_TRUE(prefs->Write());
     EXPECT_TRUE(QFile::exists(currentFile()));
 }
 
@@ -367,7 +368,7 @@ TEST_F(PreferencesFile, AFailedWriteKeepsTheOldFile) {
 
     prefs->Mute = false;
     SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::Rename);
-    prefs->Write();
+    EXPECT_FALSE(prefs->Write()) << "the failure is the outcome";
     SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
     EXPECT_EQ(TestFiles::readFile(currentFile()), before);
     EXPECT_TRUE(warnings().contains("COULD NOT WRITE PREFERENCES"));
@@ -376,8 +377,42 @@ TEST_F(PreferencesFile, AFailedWriteKeepsTheOldFile) {
     QFile::remove(currentFile());
     ASSERT_TRUE(QDir().mkpath(currentFile()));
     mark = Debug::WarningHistory().size();
-    prefs->Write();
+    EXPECT_FALSE(prefs->Write());
     EXPECT_TRUE(QFileInfo(currentFile()).isDir());
     EXPECT_TRUE(warnings().contains("COULD NOT WRITE PREFERENCES"));
     QDir(currentFile()).removeRecursively();
+}
+
+// With cloud sync on the file keeps the local name and initials, not the
+// signed-in member's (nor an empty text while there is no member).
+TEST_F(PreferencesFile, TheLocalUserNameIsKeptWithCloudSyncOn) {
+    const struct {
+        const char* row;
+        bool cloud;
+        const char* member;  // the current member's name, or none
+    } rows[] = {{"cloud sync off", false, nullptr},
+                {"cloud sync on, no member yet", true, nullptr},
+                {"cloud sync on, signed in as another name", true, "Cloud Member"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        auto prefs = std::make_shared<Preferences_o>();
+        app->Prefs = prefs;
+        app->EmployeeKeeper->EraseAll();
+        app->Dravik->CurrentUserID = 42;
+        if (r.member) {
+            auto member = std::make_shared<cEmployee>();
+            member->UID = QStringLiteral("42");
+            member->FullName = QString::fromLatin1(r.member);
+            app->EmployeeKeeper->AddEmployee(member);
+        }
+        prefs->SetUserName(QStringLiteral("Local Lee"), QStringLiteral("LL"));
+        prefs->WinPrefSyncCloud = r.cloud;
+        ASSERT_TRUE(prefs->Write());
+        auto back = std::make_shared<Preferences_o>();
+        app->Prefs = back;
+        back->Read();
+        EXPECT_EQ(back->GetUserNameLocal(), "Local Lee");
+        EXPECT_EQ(back->UserInitials, "LL");
+    }
+    app->Dravik->CurrentUserID = 0;
 }

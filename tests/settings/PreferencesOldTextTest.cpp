@@ -148,6 +148,24 @@ TEST_F(OldTextPreferences, DamageAndItsBounds) {
     }
 }
 
+// A file cut short is damaged in every version, whether or not the version
+// has an end marker: no setting is taken over as "NIL".
+TEST_F(OldTextPreferences, AFileCutShortIsDamagedInEveryVersion) {
+    for (const char* name : {"version1.txt", "version8.txt", "version14.txt", "version16.txt"}) {
+        const QStringList whole = fixtureLines(QString::fromLatin1(name));
+        // (version14.txt holds lines after its version's last value.)
+        for (const qsizetype cut : {whole.size() / 2, whole.size() - 3}) {
+            SCOPED_TRACE(testing::Message() << name << " without its last " << cut << " lines");
+            notices.clear();
+            Preferences_o& p = readLines(whole.mid(0, whole.size() - cut));
+            EXPECT_EQ(notices.size(), 1);
+            EXPECT_NE(p.DefaultCatName, "NIL");
+            EXPECT_EQ(p.RoundIncr.load(), 1) << "every setting is reset";
+            EXPECT_TRUE(p.NewUser.load()) << "the end step did not run";
+        }
+    }
+}
+
 TEST_F(OldTextPreferences, VersionsThatAreNotKnown) {
     const struct {
         const char* version;
@@ -184,6 +202,11 @@ TEST_F(OldTextPreferences, LinesReadLikeTheOldFile) {
     EXPECT_EQ(lines.Get(), "");
     EXPECT_EQ(lines.Get(), "a\nb");
     EXPECT_EQ(lines.Get(), "c\nd");
+    EXPECT_FALSE(lines.PastEnd());
     EXPECT_EQ(lines.Get(), "NIL");
+    EXPECT_TRUE(lines.PastEnd());
     EXPECT_EQ(lines.Get(), "NIL");
+    PrefsTextLines stored({"NIL"});
+    EXPECT_EQ(stored.Get(), "NIL");
+    EXPECT_FALSE(stored.PastEnd()) << "a stored NIL is a value";
 }

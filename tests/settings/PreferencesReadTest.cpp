@@ -180,6 +180,44 @@ TEST_F(PreferencesRead, DamagedAndNewerFiles) {
     }
 }
 
+// An old text file that is damaged is set aside under a clear name, never
+// deleted; one that reads whole is taken over and removed.
+TEST_F(PreferencesRead, ADamagedOldTextFileIsKeptAside) {
+    const QByteArray whole = TestFiles::readFile(oldText().fixture);
+    const struct {
+        const char* name;
+        QByteArray text;
+        bool damaged;
+    } rows[] = {
+        {"whole", whole, false},
+        {"cut short", whole.left(whole.size() / 2), true},
+        {"end marker missing", whole.left(whole.lastIndexOf("BELLWICK PREFERENCE DATA FILE END")), true},
+    };
+    const QString keptAs = oldText().path + QStringLiteral(" (damaged)");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(supportFolder()).removeRecursively();
+        QDir(configFolder()).removeRecursively();
+        TestFiles::writeFile(oldText().path, row.text);
+        notices.clear();
+        Preferences_o& prefs = readPrefs();
+        EXPECT_EQ(notices.size(), row.damaged ? 1 : 0);
+        EXPECT_FALSE(QFile::exists(oldText().path)) << "never taken over again";
+        EXPECT_EQ(QFile::exists(keptAs), row.damaged);
+        if (row.damaged) {
+            EXPECT_EQ(TestFiles::readFile(keptAs), row.text);
+            EXPECT_EQ(prefs.RemindMeText, "Reminder!") << "the defaults stand";
+        } else {
+            EXPECT_EQ(prefs.RemindMeText, "old text");
+        }
+    }
+    // A second damaged file keeps the first one aside too.
+    TestFiles::writeFile(oldText().path, whole.left(whole.size() / 3));
+    readPrefs();
+    EXPECT_TRUE(QFile::exists(keptAs));
+    EXPECT_EQ(TestFiles::readFile(keptAs + QStringLiteral(" 2")), whole.left(whole.size() / 3));
+}
+
 TEST_F(PreferencesRead, KeysAndTheirRules) {
     auto design = Category::make(QStringLiteral("Design"), Currency(), 0, QString());
     app->CatKeeper->AddNewCategory(design, false);

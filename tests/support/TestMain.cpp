@@ -1,10 +1,16 @@
 #include "core/App.h"
+#include "core/WindowMakers.h"
 #include "core/diagnostics/ThreadKeeper.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <optional>
 
 // Sanitizer settings of every test process, whoever starts it (ctest, a
 // debugger, a developer running one binary). The environment still wins.
@@ -18,8 +24,45 @@ extern "C" const char* __ubsan_default_options() {
     return "print_stacktrace=1:halt_on_error=1";
 }
 
+namespace {
+
+// Each test starts from the state a process of its own would give it,
+// whether the tests run one to a process, as under ctest, or many in one: an
+// empty home of its own below the process's, so that none sees what an
+// earlier one left there (a local sync database, preferences, a data file),
+// the default locale the process began with, no window makers but the ones
+// it registers itself, and no modifier key taken as held.
+class StatePerTest : public ::testing::EmptyTestEventListener {
+public:
+    explicit StatePerTest(QString root) : m_root(std::move(root)) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_home.emplace(m_root + "/test-XXXXXX");
+        qputenv("BELLWICK_HOME", m_home->path().toUtf8());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        qputenv("BELLWICK_HOME", m_root.toUtf8());
+        m_home.reset();
+        QLocale::setDefault(m_locale);
+        WindowMakers::detail::makers() = m_makers;
+        // Qt Test lets go of a modifier with the modifier still set, so after
+        // a Shift+key click the application goes on taking Shift as held.
+        if (QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
+            QWidget nobody;
+            QTest::keyRelease(&nobody, Qt::Key_Shift, Qt::NoModifier);
+        }
+    }
+
+private:
+    const QString m_root;
+    std::optional<QTemporaryDir> m_home;
+    const QLocale m_locale;
+    const QHash<QString, WindowMakers::Maker> m_makers = WindowMakers::detail::makers();
+};
+
+}  // namespace
+
 // Every desktop test process runs headless with its own empty home folder, so
-// no test can touch the user's real files or see another test's leftovers.
+// no test can touch the user's real files.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -36,6 +79,7 @@ int main(int argc, char** argv) {
     // service or a flag builds its own App, which is current while it lives.
     App bellwick;
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StatePerTest(home.path()));
     const int result = RUN_ALL_TESTS();
     // A worker a test left behind (a calendar read started by a timer in its
     // last moments, say) ends before the objects it reads go, as at a quit.

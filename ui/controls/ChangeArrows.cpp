@@ -8,6 +8,7 @@
 #include "core/utils/UtilsDurations.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
+#include "ui/controls/DurationField.h"
 #include "ui/controls/KeyState.h"
 #include "ui/controls/SessionBox_o.h"
 
@@ -73,7 +74,7 @@ ChangeArrows::~ChangeArrows() {
             BCClicks->DeRegister(mListener.get());
         BCClicks.reset();
         MySession.reset();
-        myNumber.reset();
+        myNumber.clear();
     } catch (...) {
         warn("ChangeArrows.Close", 3);
     }
@@ -108,14 +109,18 @@ void ChangeArrows::GetFocus() {
     }
 }
 
+void ChangeArrows::SetNumber(DurationField::Number* number) {
+    myNumber = number;
+}
+
 void ChangeArrows::LoseFocus() {
     try {
         if (isHidden())
             return;
         hide();
         MySession.reset();
-        // A tied duration field would drop its highlight here; none is tied
-        // yet.
+        if (myNumber)
+            myNumber->LoseFocus();
         if (BCClicks)
             BCClicks->DeRegister(mListener.get());
     } catch (...) {

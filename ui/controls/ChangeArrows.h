@@ -3,15 +3,18 @@
 #include "platform/Date.h"
 #include "ui/controls/UpDownArrows.h"
 
+#include <QPointer>
 #include <QVariant>
 
 #include <memory>
 
 class Broadcaster;
 class BroadcastListener;
-class Number;
 class Session;
 class SessionBox_o;
+namespace DurationField {
+class Number;
+}
 
 // The arrows beside the time a session list's keyboard highlight is on:
 // they change one time of one session (start, end or duration, by the hour
@@ -34,12 +37,15 @@ public:
               const std::shared_ptr<Broadcaster>& clicks);
     // Shows the arrows and listens on the clicks bus.
     void GetFocus();
-    // Hides the arrows, lets go of the session and stops listening; keys
-    // still queued on the bus never arrive. Nothing while hidden.
+    // Hides the arrows, lets go of the session, has the tied duration field
+    // drop its highlight and stops listening; keys still queued on the bus
+    // never arrive. Nothing while hidden.
     void LoseFocus();
     // Places the arrows beside the row of the list.
     void SetY(const SessionBox_o* list, int row);
-    void SetNumber(const std::shared_ptr<Number>& number) { myNumber = number; }
+    // Ties the arrows to the duration field they stand beside (the version-1
+    // window's); not owned, the field's window holds it.
+    void SetNumber(DurationField::Number* number);
     // One step, up (later, longer) or down.
     void Action(bool up);
     // The duration becomes the displayed duration plus seconds, unrounded.
@@ -57,7 +63,7 @@ public:
     Date OriginalEndDate;
     std::shared_ptr<Session> MySession;
     std::shared_ptr<Broadcaster> BCClicks;
-    std::shared_ptr<Number> myNumber;
+    QPointer<DurationField::Number> myNumber;
 
 private:
     class Listener;

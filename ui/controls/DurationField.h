@@ -35,7 +35,8 @@ public:
     explicit Number(QWidget* parent = nullptr);
     ~Number() override;
 
-    // Set-up for the newer editing controls (no window uses it yet).
+    // Set-up for the newer editing controls. No window calls it: the main
+    // window's duration is a MainDuration.
     void Init(DurationAdjustmentArrows* arrows, const std::shared_ptr<Broadcaster>& clicks,
               MainDurationEditing* editor, QWidget* border, ::UIState* state);
     // Set-up in the version-1 window, which passes no editor and no border.

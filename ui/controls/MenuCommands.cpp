@@ -26,7 +26,7 @@ void note(const Call& call) {
             observer()(call);
         return;
     }
-    Debug::Msg(QStringLiteral("MenuCommands.") + call.command + QStringLiteral(": no window yet"));
+    Debug::Msg(QStringLiteral("MenuCommands.") + call.command + QStringLiteral(": no window opens it"));
     if (observer())
         observer()(call);
 }

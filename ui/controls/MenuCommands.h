@@ -12,9 +12,10 @@ class ProjectMenuResponder;
 // The windows the session menus open: the new-category and new-project
 // dialogs, the category and project managers and the project editor. The
 // project windows open through the window registry and the application's
-// commands; the category windows don't exist yet and are noted through
-// Debug::Msg. Every command is also handed to the installed observer, which
-// keeps the chooser the dialog would keep. Main thread.
+// commands; the category windows through the opener the windows layer
+// installs at start-up (a call no opener carries out is only logged). Every
+// command is also handed to the installed observer, which keeps the chooser
+// the dialog would keep. Main thread.
 namespace MenuCommands {
 
 struct Call {

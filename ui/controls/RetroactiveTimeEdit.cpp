@@ -32,25 +32,13 @@ qint64 secondsUntilNow(const Date& moment) {
     return static_cast<qint64>(Date::now().UnixSeconds() - moment.UnixSeconds());
 }
 
-// "1h 30m", "2h", "45m", "0m": whole hours and minutes.
+// "1h 30m", "2h", "45m", "0m": whole hours and minutes (the formatter's
+// mode 6).
 QString hoursAndMinutes(qint64 seconds) {
-    if (App* app = App::instance(); app && app->TimeFormatter) {
-        try {
-            return app->TimeFormatter->FormatTime(seconds, 6);
-        } catch (const UnsupportedFormatException&) {
-            // The formatter doesn't write this form yet.
-        }
-    }
-    const qint64 hours = seconds / 3600;
-    const qint64 minutes = (seconds - hours * 3600) / 60;
-    QString text;
-    if (hours > 0)
-        text += QString::number(hours) + QStringLiteral("h ");
-    if (minutes > 0)
-        text += QString::number(minutes) + QStringLiteral("m");
-    if (hours <= 0 && minutes <= 0)
-        text = QStringLiteral("0m");
-    return text.trimmed();
+    if (App* app = App::instance(); app && app->TimeFormatter)
+        return app->TimeFormatter->FormatTime(seconds, 6);
+    static const Number plain;
+    return plain.FormatTime(seconds, 6);
 }
 
 }  // namespace

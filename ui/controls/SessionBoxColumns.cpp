@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
@@ -71,6 +72,36 @@ QString SessionBox_o::widthsWith(const std::vector<std::pair<int64_t, QString>>&
 
 void SessionBox_o::applyColumnLayoutText(const QString& text) {
     SetColumnWidths(text);
+    FitStartEndTimeColumn();
+}
+
+int SessionBox_o::StartEndTimeTextWidth() const {
+    // The widest range the list writes in this locale: both times with two
+    // hour digits (and seconds, where the locale's short time has them).
+    Date late = Date::now();
+    late.SetHour(22);
+    late.SetMinute(58);
+    late.SetSecond(58);
+    const QString time = Utils::ShortTimeWorking(late);
+    QFont rowFont = font();
+    if (App* app = App::instance(); app && app->Prefs)
+        rowFont.setPixelSize(std::max(1, UIStyles::GetListBoxFontSize()));
+    // The cell's own two pixels on each side of its text.
+    return QFontMetrics(rowFont).horizontalAdvance(time + QStringLiteral(" - ") + time) + 4;
+}
+
+void SessionBox_o::FitStartEndTimeColumn() {
+    // The stored widths were chosen for a narrower font and for times
+    // without seconds; a column that shows the range at all shows it whole.
+    if (!ColumnList)
+        return;
+    const int column = int(ColumnList->StartEndTime);
+    if (column >= ColumnCount())
+        return;
+    const int width = ColumnWidthActual(column);
+    const int needed = StartEndTimeTextWidth();
+    if (width > 0 && width < needed)
+        SetColumnWidthActual(column, needed);
 }
 
 bool SessionBox_o::ColumnResizable(int column) const {
@@ -130,9 +161,15 @@ void SessionBox_o::SetColumnsSummaryAndDetails() {
     QString& stored = *storedLayout(2);
     if (stored.isEmpty()) {
         SetColumnsDetails();
+        // The time column as the details text stores it: the list may show
+        // it wider than stored (FitStartEndTimeColumn).
+        const QStringList details = storedLayout(3)->split(QStringLiteral(", "));
+        const QString time = int(c.StartEndTime) < details.size() ? details[int(c.StartEndTime)]
+                                                                  : QString::number(ColumnWidthActual(int(c.StartEndTime)));
         stored = widthsWith({{c.Duration, QStringLiteral("95")},
                              {c.Money, QStringLiteral("105")},
                              {c.Project, QStringLiteral("200")},
+                             {c.StartEndTime, time},
                              {c.Comment, QStringLiteral("*")}});
     }
     applyColumnLayoutText(stored);

@@ -22,7 +22,8 @@
 #include "ui/main/ColumnList.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/ListBoxScrollbar.h"
 #include "ui/main/NewTimerContainer.h"
 #include "ui/main/ProjectDisplayWin.h"
 #include "ui/main/RowSubtotal.h"
@@ -96,6 +97,18 @@ void SessionBox_o::UpdateSessions() {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.UpdateSessions"), 4, std::current_exception());
     }
+}
+
+bool SessionBox_o::CatchUpAfterFreeze() {
+    if (UpdateSessionCalledWhileFrozen) {
+        UpdateSessions();
+        return true;
+    }
+    if (UpdateAllRowsCalledWhileFrozen) {
+        UpdateAllRows();
+        return true;
+    }
+    return false;
 }
 
 // ---- the rebuild ----

@@ -15,6 +15,7 @@
 #include "storage/datafile/File.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
 #include "ui/main/ProjectDisplayWin.h"
 #include "ui/main/RowSubtotal.h"
 #include "ui/main/TimerKeeper.h"
@@ -39,7 +40,13 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                 UIState* state = TheUIState;
                 if (!state)
                     throw NilObjectException(QStringLiteral("no view state"));
-                SetStateFromUI(state->GetCurrentState());
+                ModeState* mode = state->GetCurrentState();
+                // A project that joined or left a chosen client changes what
+                // a client filter shows: the view derives its projects afresh
+                // and asks for a reload when they changed.
+                if (::ViewData* view = mode ? mode->ViewData() : nullptr; view && view->ProjectsFollowClients())
+                    view->RefreshProjectsFromClients();
+                SetStateFromUI(mode);
             }
             return false;
         }

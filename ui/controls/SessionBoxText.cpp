@@ -203,10 +203,21 @@ public:
         for (int i = 0; i < count; ++i)
             next();
     }
-    // A note stands in double quotes whatever the separator; its own double
-    // quotes become single ones.
+    // A note stands in double quotes whatever the separator. With the comma
+    // its own double quotes are doubled, as CSV reads them back, so the
+    // user's text survives; the other forms turn them into single ones.
     void note(QStringView comment) {
         next();
+        if (mComma) {
+            mText.append(u'"');
+            for (const QChar c : comment) {
+                if (c == u'"')
+                    mText.append(u'"');
+                mText.append(c.unicode());
+            }
+            mText.append(u'"');
+            return;
+        }
         const qsizetype n = comment.size();
         mText.reserve(n + 2);
         char16_t* out = mText.at();
@@ -793,8 +804,8 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             writer.write(taken.data(), taken.size(), buffer, sums);
             LastTextParts = 1;
         }
-        // The text is built here and never holds a grand-total line yet, so
-        // the user's own words at its end cannot stand in for one.
+        // The rows' text never holds a grand-total line of its own, so the
+        // user's own words at its end cannot stand in for one.
         if (total) {
             LineWriter out(buffer, separator);
             if (identifier)

@@ -1,6 +1,6 @@
 // The session list object: construction, set-up by its window, the close,
-// the line helpers the notes editor and the window use, and the least forms
-// of the painting and editing half.
+// the line helpers the notes editor and the window use, and the sort column
+// the subtotals name.
 #include "ui/controls/SessionBox_o.h"
 
 #include <QMouseEvent>
@@ -27,7 +27,9 @@
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "platform/Date.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/ListBoxScrollbar.h"
 #include "ui/main/ProjectDisplayWin.h"
 #include "ui/main/RowData.h"
 #include "ui/main/RowSubtotal.h"
@@ -378,7 +380,7 @@ void SessionBox_o::CloseCommentEditing() {
         CommentEditingTextArea->CloseNow();
 }
 
-// ---- the painting and editing half: least forms ----
+// ---- the sort column the subtotals name ----
 
 void SessionBox_o::SetSortColumnDontSort(int64_t column) {
     Calls << QStringLiteral("SetSortColumnDontSort %1").arg(column);

@@ -67,9 +67,9 @@ class QMimeData;
 // the view as "all team members, done sessions shown, no search text, no
 // segment".
 //
-// The painting and in-cell editing half is a least form here: its
-// operations note their calls in Calls. Every operation runs on the main
-// thread. SafetyLock guards the sets and the session list (see SafetyLock).
+// The column layouts, selection and highlight operations of the painting
+// and editing half note their calls in Calls, in order, which tells what
+// the window asked of the list. Every operation runs on the main thread. SafetyLock guards the sets and the session list (see SafetyLock).
 class SessionBox_o : public Listbox, public GraphSessionList, public BroadcastListener {
     Q_OBJECT
 public:
@@ -193,6 +193,9 @@ public:
     // The rebuild: the row tree afresh from mySessions, then the totals
     // label, the notes field, the chart and the nothing-shown check.
     void UpdateAllRows();
+    // After the program's freeze: the reload, or else the rebuild, asked of
+    // the list while it was frozen; true when it did either.
+    bool CatchUpAfterFreeze();
     // Builds the row tree from mySessions (and, in the categories segment,
     // a placeholder per category).
     void CreateMasterSubtotal();
@@ -273,16 +276,25 @@ public:
     // TheUIState; none without one.
     ViewData* CurrentView() const;
 
-    // ---- the painting and editing half, least forms ----
+    // ---- the painting and editing half ----
     // Each notes its call in Calls; the column layouts also set
     // ColumnViewMode (1 summary, 2 summary and details, 3 details, 4
     // summary with budget) and SetVisible sets AmVisible.
     void SetColumnsSummary();
     void SetColumnsSummaryWithBudget();
     void SetColumnsDetails();
+    // The width the start-end time column needs for its widest text in this
+    // locale and the list's font, the cell's margins included.
+    int StartEndTimeTextWidth() const;
+    // Widens a shown start-end time column that is narrower than its widest
+    // text; a hidden (zero-width) column stays hidden.
+    void FitStartEndTimeColumn();
     void SetColumnsSummaryAndDetails();
+    // Accepts the column and changes nothing: the sorted column and its
+    // direction stay (the subtotals call it when their kinds change).
     void SetSortColumnDontSort(int64_t column);
     void ShowBackMode();
+    // The favourites mode's entry; it shows nothing of its own.
     void ShowFavoritesMode(ModeState*) {}
     void MoveResumeButton(int row);
     void HideHighlight();
@@ -295,7 +307,7 @@ public:
     void SelectRow(int row, bool showNotes);
     // How many rows are selected.
     int SelectedRowCount() const;
-    // The calls of the least forms, in order, by name.
+    // The calls of the operations above, in order, by name.
     QStringList Calls;
 
     // ---- properties ----

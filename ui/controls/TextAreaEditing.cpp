@@ -49,8 +49,9 @@ void TextAreaEditing::ShowControl(TextAreaDisplay* display) {
 
 void TextAreaEditing::HideControl() {
     try {
-        if (mDisplay)
-            mDisplay->MouseInside = true;
+        if (!mDisplay)
+            throw NilObjectException(QStringLiteral("no display is paired"));
+        mDisplay->MouseInside = true;
         mHideTimer.start();
     } catch (...) {
         warn("TextAreaEditing.HideControl");

@@ -7,11 +7,11 @@
 
 class TextAreaDisplay;
 
-// The editing twin of a TextAreaDisplay, in its least form until the
-// current-session fields arrive: it takes the display's place, look and
-// text when the display hands over, and 100 ms after it loses the focus
-// (or the pointer leaves it while it has none) it hides itself and gives
-// the display its text and its place back. Main thread.
+// The editing twin of a TextAreaDisplay (the main window's notes editor is
+// one, MainCommentEditing): it takes the display's place, look and text when
+// the display hands over, and 100 ms after it loses the focus (or the
+// pointer leaves it while it has none) it hides itself and gives the display
+// its text and its place back. Main thread.
 class TextAreaEditing : public TextAreaWithSpellCheckingAndCopyPasteMenu {
     Q_OBJECT
 public:
@@ -21,7 +21,8 @@ public:
 
     // Stands in for the display.
     void ShowControl(TextAreaDisplay* display);
-    // Starts hiding: the display comes back 100 ms later.
+    // Starts hiding: the display comes back 100 ms later. Without a paired
+    // display nothing is scheduled (logged "TextAreaEditing.HideControl").
     virtual void HideControl();
     // Hides the twin and shows the display with the edited text.
     void HideControlWithDelay();

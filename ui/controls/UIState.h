@@ -70,6 +70,7 @@ public:
     // Makes the mode's state when there is none: it reads the views folder
     // and selects the timesheet segment.
     void CreateStateIfNeeded(int64_t mode);
+    // 0 until the first SetMode.
     int Mode() const { return mMode; }
     // A new mode becomes current, its view is marked for reloading, and
     // with post the state posts itself.
@@ -144,7 +145,7 @@ private:
     bool mShowingAdd = false;
     bool mShowingPlay = false;
     bool mShowRetroactiveEdit = false;
-    int mMode = 1;
+    int mMode = 0;
     std::map<int64_t, std::unique_ptr<ModeState>> mModes;
     std::shared_ptr<Broadcaster> mBus;
     std::shared_ptr<BroadcastListener> mOwnListener;

@@ -207,6 +207,12 @@ void ViewData::SetShowExpenses(bool value) {
 
 void ViewData::SetShowNoClient(bool value) {
     mShowNoClient = value;
+    // A client filter that keeps neither a client nor "No Client" is no
+    // filter: every client shows again, as an empty client choice means.
+    if (!value && !mShowAllClients && mClients.empty()) {
+        SetShowAllClients(true);
+        return;
+    }
     RefreshProjectsFromClients();
 }
 
@@ -493,6 +499,15 @@ const ViewData::EmployeeList& ViewData::GetEmployees() {
 }
 
 const ViewData::ProjectList& ViewData::GetProjects() {
+    // Under a client filter that no project choice narrowed, the projects
+    // are the clients' as they are now: one given to a chosen client since
+    // the filter was set is shown and counted, one taken away is not.
+    if (ProjectsFollowClients())
+        RefreshProjectsFromClients();
+    return projectsAsHeld();
+}
+
+const ViewData::ProjectList& ViewData::projectsAsHeld() {
     App* a = app();
     if (mShowAllProjects && a && a->ProjectKeeper)
         mProjects = a->ProjectKeeper->GetAllProjects();
@@ -508,7 +523,9 @@ void ViewData::SetCategories(const CategoryList& list) {
 
 void ViewData::SetClients(const ClientList& list) {
     mClients = list;
-    SetShowAllClients(list.empty());
+    // No client chosen means every client, unless "No Client" is: then the
+    // filter keeps the projects without a client, and only those.
+    SetShowAllClients(list.empty() && !mShowNoClient);
     RefreshProjectsFromClients();
     SetSessionReloadNeeded(true);
     mFiltersAreActive = true;
@@ -532,6 +549,9 @@ void ViewData::SetProjects(const ProjectList& list, bool append, bool keepAsGive
         SetShowAllProjects(false);
         mFiltersAreActive = true;
         if (!append) {
+            // A list given whole is a project choice of its own; the clients'
+            // derivation says again that it follows them.
+            mProjectsFollowClients = false;
             mProjects = list;
             if (!keepAsGiven) {
                 AddRemoveArchivedProjects(mShowArchived);
@@ -635,9 +655,16 @@ void ViewData::RefreshProjectsFromClients() {
             if (mShowNoClient) {
                 const auto without = a->ClientKeeper->GetProjectsWithoutAClient();
                 derived.insert(derived.end(), without.begin(), without.end());
+                // With archived projects included, "No Client" takes the
+                // archived ones without a client too, as a chosen client's
+                // archived projects join its list.
+                if (mShowArchived && a->ProjectKeeper)
+                    for (const auto& p : a->ProjectKeeper->GetArchivedProjects())
+                        if (p && !p->ClientPointer())
+                            derived.push_back(p);
             }
         }
-        const ProjectList& now = GetProjects();
+        const ProjectList& now = projectsAsHeld();
         if (!changed) {
             const auto derivedSet = pointerSet(derived);
             const auto nowSet = pointerSet(now);
@@ -655,6 +682,7 @@ void ViewData::RefreshProjectsFromClients() {
         }
         if (changed)
             SetProjects(derived, false, false);
+        mProjectsFollowClients = true;
     } catch (...) {
         logCaught("ViewData.RefreshProjectsFromClients", 4);
     }

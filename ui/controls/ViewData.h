@@ -122,7 +122,9 @@ public:
 
     // ---- record filters ----
     // With the kind's show-all flag on, the Get operations first fill the
-    // list from the store (the client list never fills).
+    // list from the store (the client list never fills). Under a client
+    // filter that no project choice has narrowed, GetProjects first derives
+    // the projects from the clients afresh.
     const CategoryList& GetCategories();
     ClientList GetClients() const;
     const EmployeeList& GetEmployees();
@@ -133,12 +135,19 @@ public:
     const EmployeeList& Employees() const { return mEmployees; }
     const ProjectList& Projects() const { return mProjects; }
     void SetCategories(const CategoryList& list);
+    // An empty list is every client, except while ShowNoClient is on: then
+    // the filter keeps the projects without a client alone.
     void SetClients(const ClientList& list);
     void SetEmployees(const EmployeeList& list);
     void SetProjects(const ProjectList& list, bool append, bool keepAsGiven);
     void AddProject(const std::shared_ptr<Project>& project);
     void AddRemoveArchivedProjects(bool add);
+    // Derives the projects from the chosen clients (nothing while every
+    // client shows); from then on the project list follows the clients
+    // until a project choice narrows it.
     void RefreshProjectsFromClients();
+    // The project list is the one the client filter derives, not a choice.
+    bool ProjectsFollowClients() const { return !mShowAllClients && mProjectsFollowClients; }
 
     // ---- date range ----
     // Empty: no bound on that side.
@@ -162,6 +171,9 @@ public:
 
 private:
     int64_t ownerSegment() const;
+    // The project list as it stands, filled from the store while every
+    // project shows.
+    const ProjectList& projectsAsHeld();
     template <class List>
     static QJsonArray SaveArrayToJSON(const List& records);
 
@@ -182,5 +194,6 @@ private:
     bool mShowExpenses = false;
     bool mShowNoClient = false;
     bool mShowSessions = false;
+    bool mProjectsFollowClients = false;
     int64_t mSubtotalKind = 0;
 };

@@ -170,7 +170,9 @@ QJsonObject ViewData::SaveToJSON() const {
         o.insert(QStringLiteral("DateRangeString"), mDateRangeString);
     if (!mShowAllClients)
         o.insert(QStringLiteral("Clients"), SaveArrayToJSON(mClients));
-    if (!mShowAllProjects)
+    // Projects that follow a client filter are the clients' own: kept as a
+    // list they would come back without a project the clients gained since.
+    if (!mShowAllProjects && !ProjectsFollowClients())
         o.insert(QStringLiteral("Projects"), SaveArrayToJSON(mProjects));
     if (!mShowAllCategories)
         o.insert(QStringLiteral("Categories"), SaveArrayToJSON(mCategories));

@@ -339,13 +339,21 @@ void ccCustomPopup::DrawBorders(QPainter& g, int w, int h) const {
         }
 }
 
+QRectF ccCustomPopup::ArrowRect() const {
+    // The field centres its text on its own height; the arrow goes level
+    // with that line (the face's middle lies above it, since the field
+    // fills the face's lower three quarters).
+    const double middle = tfEntryField->y() + tfEntryField->height() / 2.0;
+    return QRectF(tfEntryField->x() - 10 - 3, middle - 3, 6, 6);
+}
+
 void ccCustomPopup::cPopUp_Paint(QPainter& g) {
     const int w = cPopUp->width();
     const int h = cPopUp->height();
     // The canvas is transparent: Qt has already painted what lies beneath.
     g.save();
     g.setRenderHint(QPainter::Antialiasing, true);
-    g.translate(tfEntryField->x() - 10, h / 2.0 - 6);
+    g.translate(ArrowRect().center().x(), ArrowRect().top());
     const QPainterPath arrow = CreateArrow2D(PopupOpen ? 2 : 1);
     g.fillPath(arrow, QColor(0x9A, 0x9A, 0x9A));
     g.strokePath(arrow, QPen(QColor(0x85, 0x85, 0x85), 2));

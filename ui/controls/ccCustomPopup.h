@@ -85,6 +85,9 @@ public:
     // The face's triangle relative to its origin: 1 points down, 2 up, any
     // other kind is empty.
     static QPainterPath CreateArrow2D(int kind);
+    // Where the face's arrow is painted: ten points left of the entry
+    // field, its middle level with the middle of the field's text line.
+    QRectF ArrowRect() const;
     void DrawBorders(QPainter& g, int w, int h) const;
 
     // Handlers; keys arrive as text whose first character's code names the

@@ -377,7 +377,10 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
                 v.SetProjects(chosen, false, false);
             } else if (chosen.empty()) {
                 popup->ClearSelection();
+                // No project chosen is every project the client filter
+                // allows, not every project of every client.
                 v.SetShowAllProjects(true);
+                v.RefreshProjectsFromClients();
             } else {
                 popup->ClearSelection();
                 popup->OverrideText = QStringLiteral("Projects...");

@@ -192,6 +192,11 @@ void DateTextField::ShowCalendar() {
     });
 }
 
+void DateTextField::CloseCalendar() {
+    if (myCalendar)
+        myCalendar->close();
+}
+
 void DateTextField::CalendarWindowWasClosed(bool tabbed) {
     myCalendar = nullptr;
     TabRecentlyPressed = tabbed;

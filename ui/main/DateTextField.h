@@ -38,6 +38,8 @@ public:
     void SetDateandWait(const Date& date);
     void AdjustDate();
     void ShowCalendar();
+    // Closes the picker this field opened, if it is still open.
+    void CloseCalendar();
     void WindowRecentlyBroughtToFront();
     void AppearanceChanged();
     void PrepareToClose() { Closing = true; }

@@ -12,8 +12,8 @@ class FunctionListener;
 class SessionBox_o;
 class UIState;
 
-// The totals a session list gives its totals label. The list's own totals
-// arrive with the list contents; until then a list answers through
+// The totals a session list gives its totals label: a list hands the label
+// its own when it is set up (SessionBox_o::Init). A label given none holds
 // FixedTotals, whose figures are set by whoever holds it.
 class SessionListTotals {
 public:

@@ -50,6 +50,14 @@ GraphAndLegend::GraphAndLegend(QWidget* parent) : QWidget(parent) {
     connect(TheGraph, &::Graph::JustUpdated, this, &GraphAndLegend::TheGraph_JustUpdated);
 }
 
+void GraphAndLegend::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The legend was drawn for the container's design height; in a shorter
+    // one its last rows and its bottom edge would fall outside and be cut.
+    // It ends three points above the container's bottom and scrolls instead.
+    TheLegend->resize(TheLegend->width(), std::max(0, height() - TheLegend->y() - 3));
+}
+
 GraphAndLegend::~GraphAndLegend() {
     Event_Close();
 }

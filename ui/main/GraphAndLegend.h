@@ -53,6 +53,9 @@ public:
     LineStraight* LineBelowTitle = nullptr;
 
 protected:
+    // Keeps the legend's bottom inside the container as the window's
+    // layout pass sets the container's height.
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

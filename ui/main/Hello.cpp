@@ -9,7 +9,11 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/UIStyles.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 std::function<double()> Hello::Random;
 
@@ -27,6 +31,43 @@ Hello::Hello(QWidget* parent) : QLabel(parent) {
     UpdateTimer.setInterval(kRefreshMs);
     connect(&UpdateTimer, &QTimer::timeout, this, &Hello::PerformAction);
     UpdateTimer.start();
+}
+
+void Hello::showText(const QString& text) {
+    setText(text);
+    fitFont();
+}
+
+void Hello::fitFont() {
+    // The greeting's size was chosen for a narrower face than most Linux
+    // desktops use: a long quotation would run past the window's edge. The
+    // size steps down until the text fits, never below kSmallestPoints.
+    if (mDesignPoints <= 0)
+        mDesignPoints = font().pointSizeF();
+    QFont fitted = font();
+    fitted.setPointSizeF(mDesignPoints);
+    const int room = contentsRect().width() - 2 * margin();
+    while (fitted.pointSizeF() > kSmallestPoints && QFontMetrics(fitted).horizontalAdvance(text()) > room)
+        fitted.setPointSizeF(std::max<qreal>(kSmallestPoints, fitted.pointSizeF() - 1));
+    if (fitted == font())
+        return;
+    mFitting = true;
+    setFont(fitted);
+    mFitting = false;
+}
+
+void Hello::changeEvent(QEvent* event) {
+    // A font set from outside is the design's size to fit from.
+    if (event->type() == QEvent::FontChange && !mFitting) {
+        mDesignPoints = font().pointSizeF();
+        fitFont();
+    }
+    QLabel::changeEvent(event);
+}
+
+void Hello::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fitFont();
 }
 
 double Hello::draw() {
@@ -111,7 +152,7 @@ void Hello::Update() {
             return;
         }
         if (!showChatter()) {
-            setText(QString());
+            showText(QString());
             return;
         }
         if (ShowingMouseOver)
@@ -123,11 +164,11 @@ void Hello::Update() {
         }
         const int hour = Date::now().Hour();
         if (hour < 12)
-            setText(QStringLiteral("Good morning. What are you working on?"));
+            showText(QStringLiteral("Good morning. What are you working on?"));
         else if (hour < 18)
-            setText(QStringLiteral("Good afternoon. What are you working on?"));
+            showText(QStringLiteral("Good afternoon. What are you working on?"));
         else
-            setText(QStringLiteral("Good evening. What are you working on?"));
+            showText(QStringLiteral("Good evening. What are you working on?"));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Hello.Update"), 3, std::current_exception());
@@ -137,14 +178,14 @@ void Hello::Update() {
 void Hello::showHint(const QString& text, bool defaultAlignment, const char* context) {
     try {
         if (!showChatter()) {
-            setText(QString());
+            showText(QString());
             return;
         }
         if (ShowingMouseOver)
             return;
         if (defaultAlignment)
             setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setText(text);
+        showText(text);
         ShowingMouseOver = true;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -170,13 +211,13 @@ void Hello::ShowDefault() {
 }
 
 void Hello::ShowWelcome() {
-    setText(QStringLiteral("Welcome! Click + or play to get started..."));
+    showText(QStringLiteral("Welcome! Click + or play to get started..."));
 }
 
 void Hello::ShowQuote() {
     const QStringList quotes = Quotes();
     const auto index = qMin<qsizetype>(quotes.size() - 1, qsizetype(draw() * quotes.size()));
-    setText(quotes.at(index));
+    showText(quotes.at(index));
 }
 
 void Hello::ShowClickedIdle() {

@@ -18,6 +18,8 @@ class Hello : public QLabel {
 public:
     static constexpr int kRefreshMs = 60000;
     static constexpr int kAfterHintMs = 15000;
+    // The smallest size the greeting steps down to to fit its width.
+    static constexpr qreal kSmallestPoints = 12;
 
     explicit Hello(QWidget* parent = nullptr);
 
@@ -47,7 +49,16 @@ public:
     // draw here; by default the program's generator.
     static std::function<double()> Random;
 
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Sets the text and fits the font to it.
+    void showText(const QString& text);
+    void fitFont();
+    qreal mDesignPoints = 0;
+    bool mFitting = false;
     void showHint(const QString& text, bool defaultAlignment, const char* context);
     static double draw();
 };

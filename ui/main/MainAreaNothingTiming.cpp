@@ -6,7 +6,10 @@
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/controls/Button.h"
+#include "ui/main/RetroactiveEditMenu.h"
+#include "ui/main/Hello.h"
+#include "ui/main/ButtonAddMenu.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -72,6 +72,8 @@ void MainCommentEditing::showHints(bool visible) {
     for (const char* name : {"lHintNotes1", "lHintNotes", "lHintNotes2", "lHintNotes3"})
         if (QWidget* w = windowControl(name))
             w->setVisible(visible);
+    if (auto* main = qobject_cast<MainWindow*>(window()); main && visible)
+        main->LayOutNotesHints();
 }
 
 QString MainCommentEditing::FirstCharacters(const QString& text, int characters) {

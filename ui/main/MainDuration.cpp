@@ -9,7 +9,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/MainDurationEditing.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -40,9 +40,7 @@ void TextFieldDisplay::SetTextField(MainDurationEditing* twin) {
 void TextFieldDisplay::ShowChildControl() {
     if (!mChild)
         throw NilObjectException(QStringLiteral("TextFieldDisplay: no editing field"));
-    mChild->setParent(parentWidget());
-    mChild->setGeometry(geometry());
-    mChild->setFont(font());
+    mChild->ShowControl(this);
     mChild->setText(text());
     hide();
     mChild->show();

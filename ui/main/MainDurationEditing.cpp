@@ -17,6 +17,8 @@
 #include "ui/main/MainWindow.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace {
@@ -48,7 +50,10 @@ MainDurationEditing::MainDurationEditing(QWidget* parent) : QLineEdit(parent) {
     mHideTimer->setSingleShot(true);
     mHideTimer->setInterval(kHideDelayMs);
     connect(mHideTimer, &QTimer::timeout, this, &MainDurationEditing::HideControl);
-    connect(this, &QLineEdit::textChanged, this, [this] { Dirty = true; });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        Dirty = true;
+        FitToText();
+    });
 }
 
 MainDurationEditing::~MainDurationEditing() {
@@ -144,11 +149,13 @@ void MainDurationEditing::UpdateSession() {
             return;
         }
         if (recent) {
-            // Keep the end where it was and move the start back from it.
+            // Keep the end where it was and move the start back from it, by
+            // the duration the session now holds: the start moves only
+            // together with the duration that was set.
             const double end = s.TheDate().TotalSeconds() + double(s.GetTimeUnrounded());
             s.SetTime(seconds);
             Date start = s.TheDate();
-            start.SetTotalSeconds(end - double(seconds));
+            start.SetTotalSeconds(end - double(s.GetTimeUnrounded()));
             FreezeGuard frozen(s.Freeze);
             s.SetTheDate(start);
         } else {
@@ -210,13 +217,7 @@ void MainDurationEditing::focusInEvent(QFocusEvent* e) {
     HasFocus = true;
     if (auto* arrows = TheDurationAdjustmentArrows.data()) {
         arrows->SetTextField(this);
-        QWidget* on = arrows->parentWidget();
-        const QRect frame(on ? mapTo(on->window(), QPoint(0, 0)) : pos(), size());
-        QPoint topLeft(frame.left() + frame.width(),
-                       frame.top() + int(double(frame.height()) / 2.0 - double(arrows->height()) / 2.0));
-        if (on)
-            topLeft = on->mapFrom(on->window(), topLeft);
-        arrows->move(topLeft);
+        placeArrows();
         arrows->show();
         arrows->raise();
     }
@@ -243,10 +244,64 @@ void MainDurationEditing::focusOutEvent(QFocusEvent* e) {
     HasFocus = false;
 }
 
+void MainDurationEditing::ShowControl(QWidget* display) {
+    if (!display)
+        throw NilObjectException(QStringLiteral("MainDurationEditing.ShowControl: no display"));
+    mHideTimer->stop();
+    Debug::Msg(QStringLiteral("Showing textfield"));
+    Display = display;
+    setParent(display->parentWidget());
+    setFont(display->font());
+    // The editor's own frame lies around its text: two points to the left
+    // of the display and three above it, at the display's size, so the
+    // text stays where it was.
+    setGeometry(display->x() - 2, display->y() - 3, display->width(), display->height());
+    FitToText();
+}
+
+void MainDurationEditing::placeArrows() {
+    DurationAdjustmentArrows* arrows = TheDurationAdjustmentArrows.data();
+    if (!arrows)
+        return;
+    QWidget* on = arrows->parentWidget();
+    const QRect frame(on ? mapTo(on->window(), QPoint(0, 0)) : pos(), size());
+    QPoint topLeft(frame.left() + frame.width(),
+                   frame.top() + int(double(frame.height()) / 2.0 - double(arrows->height()) / 2.0));
+    if (on)
+        topLeft = on->mapFrom(on->window(), topLeft);
+    arrows->move(topLeft);
+}
+
+void MainDurationEditing::FitToText() {
+    if (!Display)
+        return;
+    // The display is as wide as its text; the editor adds its frame and
+    // margins around the same text. Held to the display's width, a line
+    // edit scrolls its text to keep the cursor at the end in sight, and the
+    // duration's first figures disappear on the left.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    // Two pixels a side that the line edit keeps clear, and one for the cursor.
+    const int text = fontMetrics().horizontalAdvance(this->text()) + margins.left() + margins.right() + 5;
+    const int needed = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, height()), this).width();
+    const int width = std::max(Display->width(), needed);
+    if (width == this->width())
+        return;
+    resize(width, height());
+    // The arrows stay beside the editor's right edge.
+    if (HasFocus)
+        placeArrows();
+}
+
 void MainDurationEditing::leaveEvent(QEvent* e) {
     QLineEdit::leaveEvent(e);
-    if (!hasFocus())
-        HideControlWithDelay();
+    if (HasFocus) {
+        Debug::Msg(QStringLiteral("Not hiding Textfield. Got focus"));
+        return;
+    }
+    Debug::Msg(QStringLiteral("Hiding Textfield"));
+    HideControlWithDelay();
 }
 
 void MainDurationEditing::HideControlWithDelay() {

@@ -34,8 +34,15 @@ public:
     void UpdateSession();
     // The key-down handling by character code (KeyCodes); true: consumed.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Takes the display's place: cancels a pending hide, logs "Showing
+    // textfield", pairs with the display and takes its font, its size and
+    // its place less two points left and three up.
+    void ShowControl(QWidget* display);
     void HideControl();
     void HideControlWithDelay();
+    // Widens the editor to show its whole text (never narrower than the
+    // display it stands on), growing to the right.
+    void FitToText();
     void AppearanceChanged() { update(); }
 
     bool Dirty = false;
@@ -56,6 +63,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // Puts the arrows beside the editor's right edge, centred on it.
+    void placeArrows();
     QPointer<UIState> mState;
     QTimer* mHideTimer = nullptr;
 };

@@ -35,7 +35,20 @@
 #include "ui/controls/ChangeArrows.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "platform/Date.h"
+#include "ui/controls/Button.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/DisplayTotalV2.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/NewTimerContainer.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/ListBoxScrollbar.h"
+#include "ui/main/ReportsContainer.h"
+#include "ui/main/SegmentedLabel.h"
 #include "ui/main/NavBar.h"
 #include "ui/main/StartBut_o.h"
 
@@ -157,7 +170,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::setContentGeometry(int left, int top, int width, int height) {
     const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    setGeometry(left, top, width, height + menu);
+    // The place is the frame's, not the client area's: a client area at the
+    // screen's top edge puts the title bar above it, out of the mouse's reach.
+    resize(width, height + menu);
+    Utils::MoveFrameTo(this, QPoint(left, top));
     mContent->resize(width, height);
 }
 
@@ -324,6 +340,12 @@ void MainWindow::SetCurrentSession(const std::shared_ptr<Session>& session) {
         // StartBut may have started timing and so replaced the session.
         if (session && session == mCurrentSession && mListener)
             session->Subscribe(mListener);
+        // A session handed over while it times: the start button calls back
+        // only when it enters its running state, and one that already showed
+        // a running timer stays silent. The window takes the session up here,
+        // so that it never shows idle while its session times.
+        if (session && session == mCurrentSession && session->IsTiming() && !mRunning)
+            StartTiming(session);
         SetTitle(QString());
     });
 }
@@ -672,6 +694,10 @@ void MainWindow::CloseMainEditingArea() {
     logged("MainWindow.CloseMainEditingArea", 3, [&] {
         if (!mUIState || !mUIState->MainAreaIsEditing)
             return;
+        // A picker the entry opened goes with the entry: it floats on its
+        // own, and an Esc that reached this window instead of it would leave
+        // it behind until the next click.
+        tDate()->CloseCalendar();
         SetFocusCustom();
         if (mCurrentSession && !mCurrentSession->Deleted()) {
             ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->UpdateSessionFromUserText();
@@ -962,7 +988,28 @@ void MainWindow::ShowNotesEditingHints() {
             second->setText(QStringLiteral("Control ."));
             third->setText(QStringLiteral("to stop timing"));
         }
+        LayOutNotesHints();
     });
+}
+
+void MainWindow::LayOutNotesHints() {
+    // The design's frames fit the texts only in the font they were drawn
+    // for; in a wider one "to exit notes" runs under "Shift + Return". So
+    // the four labels are sized to their texts and set in a row that ends
+    // where the last one ends: each key beside its words, the two pairs apart.
+    constexpr int kKeyGap = 4, kPairGap = 12, kSlack = 2;
+    const char* const names[] = {"lHintNotes1", "lHintNotes", "lHintNotes2", "lHintNotes3"};
+    int right = widget(names[3])->geometry().right() + 1;
+    for (int i = 3; i >= 0; --i) {
+        QWidget* label = widget(names[i]);
+        const auto* text = qobject_cast<QLabel*>(label);
+        const int width = label->fontMetrics().horizontalAdvance(text ? text->text() : QString()) + kSlack;
+        QRect frame = label->geometry();
+        frame.setLeft(right - width);
+        frame.setWidth(width);
+        label->setGeometry(frame);
+        right = frame.left() - (i == 2 ? kPairGap : kKeyGap);
+    }
 }
 
 void MainWindow::lbheader_ClickColumn(int column) {
@@ -1136,16 +1183,21 @@ void MainWindow::Event_Close() {
 
 void MainWindow::ReplayFrozenUpdates() {
     logged("MainWindow.ReplayFrozenUpdates", 3, [&] {
-        SessionBox_o* list = SessionBox();
         auto* totals = ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"));
-        if (list->UpdateSessionCalledWhileFrozen) {
-            list->UpdateSessions();
+        if (SessionBox()->CatchUpAfterFreeze())
             totals->Update();
-        } else if (list->UpdateAllRowsCalledWhileFrozen) {
-            list->UpdateAllRows();
-            totals->Update();
-        }
+        // A chart whose list did not rebuild still owes the changes its
+        // sessions posted meanwhile.
+        if (Graph* chart = ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
+            chart && chart->ChangeRequestedWhileFrozen)
+            chart->Reload();
+        totals->Update();
     });
+}
+
+void MainWindow::FrozenRowsReplayed() {
+    logged("MainWindow.FrozenRowsReplayed", 3,
+           [&] { ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"))->Update(); });
 }
 
 void MainWindow::SaveDefaultWindowSize() {
@@ -1168,9 +1220,10 @@ int MainWindow::Segment() const {
 
 void MainWindow::WriteWindowAttributes(QMap<QString, QVariant>& attributes, const QString& prefix) const {
     try {
-        const QRect bounds = geometry();
-        attributes.insert(prefix + QStringLiteral("left"), bounds.left());
-        attributes.insert(prefix + QStringLiteral("top"), bounds.top());
+        // The frame's place, as the window is placed again at the next start.
+        const QPoint place = pos();
+        attributes.insert(prefix + QStringLiteral("left"), place.x());
+        attributes.insert(prefix + QStringLiteral("top"), place.y());
         attributes.insert(prefix + QStringLiteral("width"), ContentWidth());
         attributes.insert(prefix + QStringLiteral("height"), ContentHeight());
         if (!mUIState)
@@ -1288,6 +1341,16 @@ void MainWindow::changeEvent(QEvent* event) {
             Event_Deactivate();
     }
     ProjectDisplayWin::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    // Set first: an opening step that shows the window again must not open
+    // it twice.
+    if (!mOpened) {
+        mOpened = true;
+        Event_Open();
+    }
+    ProjectDisplayWin::showEvent(event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -194,14 +194,20 @@ public:
     void Event_MouseDrag(int x, int y);
     Q_INVOKABLE void AppearanceChange();
     // After a freeze: the session list carries out the reload (or else the
-    // rebuild) asked of it meanwhile, and the totals label follows.
-    Q_INVOKABLE void ReplayFrozenUpdates();
+    // rebuild) asked of it meanwhile and the totals label follows; the pie
+    // chart reloads when it was asked to meanwhile; the totals label is
+    // brought up to date once more in any case.
+    void ReplayFrozenUpdates() override;
+    void FrozenRowsReplayed() override;
     // No unified title bar on this platform: false.
     static bool AddUnifiedTopAndBottomBars(QWidget* window, int top, int bottom, bool movable);
     void SetTitle(const QString& text);
     void SetFocusCustom();
     void ClearMyFocus();
     void ShowNotesEditingHints();
+    // Sizes the notes' hint labels to their texts and sets them in one row
+    // ending where the last label ends, none covering another.
+    void LayOutNotesHints();
     void lbheader_ClickColumn(int column);
     void lbheader_ColumnWidthChanged();
     void SegmentedChooser_SegmentChanged();
@@ -209,6 +215,9 @@ public:
     int LayoutPasses = 0;
 
     // ---- activation, title, new day, closing ----
+    // Opening (at the first show): no unified title bar here, so the note
+    // "Failed to set Mac unified toolbars"; then the light or dark
+    // appearance.
     void Event_Open();
     void Event_Activate();
     void Event_Deactivate();
@@ -291,6 +300,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The first show runs Event_Open, once, before the window is painted.
+    void showEvent(QShowEvent* event) override;
 
 private:
     class SyncObserver;
@@ -317,6 +328,7 @@ private:
     bool mRunning = false;
     bool mPaused = false;
     bool mDragging = false;
+    bool mOpened = false;
     int mModeBeforeClose = 1;
     int mSegmentBeforeClose = 1;
 };

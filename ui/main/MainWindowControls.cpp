@@ -20,10 +20,24 @@
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/FavoritesContainer.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/DisplayTotalV2.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/DurationAdjustmentArrows.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/NewTimerContainer.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/ListBoxScrollbar.h"
+#include "ui/main/ReportsContainer.h"
+#include "ui/main/SegmentedLabel.h"
+#include "windows/projectwin/ProjectNotes_o.h"
 #include "ui/main/NavBar.h"
 #include "ui/main/StartBut_o.h"
 #include "ui/main/SyncSpinner.h"
+#include "ui/main/RetroactiveEditMenu.h"
 
 #include <QBitmap>
 #include <QLabel>
@@ -301,6 +315,8 @@ void MainWindow::OpenControls() {
     QPalette pal = display->palette();
     pal.setColor(QPalette::WindowText, UIStyles::GetTextColorMediumGrey());
     display->setPalette(pal);
+
+    ControlAs<ProjectNotes_o>("ProjectNotes")->setPlainText(QStringLiteral("   Project notes..."));
 
     auto* header = ControlAs<QLineEdit>("ProjectNotesHeader");
     header->setReadOnly(true);

@@ -14,7 +14,12 @@
 #include "ui/controls/UIState.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/ButtonAddMenu.h"
 
 bool MainWindow::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers) {
     if (key.isEmpty())

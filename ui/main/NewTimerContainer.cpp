@@ -11,7 +11,7 @@
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/CatChanger_o.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/ProjectsMenu_o.h"
 #include "ui/main/TimerKeeper.h"
 
 #include <QEvent>

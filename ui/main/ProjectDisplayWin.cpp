@@ -77,6 +77,10 @@ void ProjectDisplayWin::SetSubtotalsOff() {}
 
 void ProjectDisplayWin::StartStop() {}
 
+void ProjectDisplayWin::ReplayFrozenUpdates() {}
+
+void ProjectDisplayWin::FrozenRowsReplayed() {}
+
 void ProjectDisplayWin::StartTiming(const std::shared_ptr<Session>&) {
     Debug::Warning(QStringLiteral("ProjectDisplayWin.StartTiming is virtual"), 3);
 }

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 struct Level {
@@ -44,6 +46,11 @@ const std::vector<Level>& levels() {
 bool holdsLevel(const ccCustomPopup* popup) {
     const auto item = popup->GetCurrentSelection();
     return item && item->DisplayText != kNone;
+}
+
+// The width a label's text needs in its own font, two points to spare.
+int textWidth(const QLabel* label) {
+    return label->fontMetrics().horizontalAdvance(label->text()) + 2;
 }
 
 void setTextColour(QLabel* label, const QColor& colour) {
@@ -97,6 +104,18 @@ ReportsContainer::ReportsContainer(QWidget* parent) : QWidget(parent) {
     LineStraight1 = new LineStraight(this);
     LineStraight1->setObjectName(QStringLiteral("LineStraight1"));
     LineStraight1->setGeometry(0, 68, 1036, 2);
+    // The two bars' labels share a column, right-aligned, the popups 12
+    // points after it. In a font wider than the design's, "Subtotal" in bold
+    // does not fit the column's 70 points and loses its first letters at the
+    // bar's left edge: the column widens to the wider label and both bars'
+    // popups move along (each bar lays out its later popups from its first).
+    const int column = std::max({lShowing->width(), textWidth(lShowing), textWidth(Filter->lFilter)});
+    if (const int shift = column - lShowing->width(); shift > 0) {
+        for (QLabel* l : {lShowing, Filter->lFilter})
+            l->resize(column, l->height());
+        for (ccCustomPopup* p : {Popup1, Popup2, Popup3, Popup4, Filter->Popup1})
+            p->move(p->x() + shift, p->y());
+    }
     setTextColour(lShowing, UIStyles::GetTextColorDarkGrey());
     for (QLabel* by : {by2, by3, by4})
         setTextColour(by, UIStyles::GetTextColorMediumGrey());

@@ -157,6 +157,7 @@ void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::Column
             throw OutOfBoundsException(QStringLiteral("no session to name the row"));
         Name = GetSessionIdentifierPerSubtotal(sessions.front(), 0, false);
         NameForSorting = GetSessionIdentifierPerSubtotal(sessions.front(), 0, true);
+        MenuOrderForSorting = menuOrderForSorting(sessions.front());
         Sessions.reserve(qsizetype(sessions.size()));
         NewlyAddedSessions.reserve(NewlyAddedSessions.size() + sessions.size());
         for (const auto& s : sessions) {
@@ -268,6 +269,24 @@ QString RowSubtotal::GetSessionIdentifierPerSubtotal(const std::shared_ptr<::Ses
     }
 }
 
+std::optional<int64_t> RowSubtotal::menuOrderForSorting(const std::shared_ptr<::Session>& s) {
+    try {
+        if (!s || mLevel < 0 || size_t(mLevel) >= SubTotalList.size())
+            return std::nullopt;
+        const int kind = SubTotalList[size_t(mLevel)];
+        if (kind == 3)
+            return s->TheCategory()->MenuOrder();
+        ViewData* view = CurrentView();
+        if (kind == 1 && view && view->SortColumnSubtotals == 0)
+            return projectOf(s)->MenuOrder();
+        return std::nullopt;
+    } catch (...) {
+        // The text key was logged for the same session; it sorts alone.
+        rethrowIfEnding(std::current_exception());
+        return std::nullopt;
+    }
+}
+
 int RowSubtotal::GetSubtotalKind() const {
     if (mLevel < 0 || size_t(mLevel) >= SubTotalList.size())
         throw OutOfBoundsException(QStringLiteral("no kind at level %1").arg(mLevel));
@@ -338,14 +357,20 @@ bool RowSubtotal::IsSessionValidInThisRow(const std::shared_ptr<::Session>& sess
 
 bool RowSubtotal::IsSessionValid(const std::shared_ptr<::Session>& session) {
     try {
-        if (!IsSessionValidInThisRow(session))
-            return false;
         if (mLevel != 0) {
+            if (!IsSessionValidInThisRow(session))
+                return false;
             auto parent = ParentRow.lock();
             if (!parent)
                 throw NilObjectException(QStringLiteral("a row above level 0 without a parent"));
             return parent->IsSessionValid(session);
         }
+        // The master row stands for the whole list whatever kind heads the
+        // kind list (one with the total below another kind starts with that
+        // kind): the list alone decides what it holds, as when the tree was
+        // built.
+        if (mKilled)
+            return false;
         SessionBox_o* list = SessionBox;
         if (!list)
             throw NilObjectException(QStringLiteral("no list"));
@@ -685,6 +710,26 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
     const auto nilSession = [] {
         Debug::Warning(QStringLiteral("RowSubtotal.SortSubtotalList nil session"), 3);
     };
+    if ((code == 0 || code == c.Project) && !rows.empty() &&
+        std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r->MenuOrderForSorting.has_value(); })) {
+        // Menu orders compare as numbers (a million after 999,999), equal
+        // ones by name ignoring case, as the stores order their menus.
+        struct OrderKey {
+            int64_t order;
+            QString name;
+            bool operator<(const OrderKey& other) const {
+                if (order != other.order)
+                    return order < other.order;
+                return name.compare(other.name, Qt::CaseInsensitive) < 0;
+            }
+        };
+        std::vector<OrderKey> keys;
+        keys.reserve(rows.size());
+        for (const auto& r : rows)
+            keys.push_back({*r->MenuOrderForSorting, r->Name});
+        sortByKeys(rows, keys);
+        return rows;
+    }
     if (code == 0 || code == c.Project) {
         for (const auto& r : rows)
             texts.push_back(r->NameForSorting);
@@ -1093,9 +1138,17 @@ void RowSubtotal::UpdateOurRow() {
             Debug::Msg(QStringLiteral("RowSubtotal.updateOurRow called but sessionbox not initalized"));
             return;
         }
-        if (TheRow == -1 || TheRow > list->ListCount() - 1) {
-            Debug::Msg(QStringLiteral("RowSubtotal.UpdateOurRow row was not in sessionbox. Ignoring update."));
-            return;
+        // The stored number goes stale whenever lines come or go above the
+        // row without it hearing (a deletion heard during a freeze, the
+        // replays after one): the line is found again before anything is
+        // written on it, never another row's line overwritten.
+        if (TheRow < 0 || TheRow > list->ListCount() - 1 || list->RowTag(int(TheRow)).get() != this) {
+            const int found = list->RowOf(this);
+            if (found < 0) {
+                Debug::Msg(QStringLiteral("RowSubtotal.UpdateOurRow row was not in sessionbox. Ignoring update."));
+                return;
+            }
+            TheRow = found;
         }
         const int row = int(TheRow);
         const ::ColumnList& c = *ColumnList;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -386,6 +387,10 @@ public:
     double LargeDateinSecondsForSorting = 0;
     QString Name;
     QString NameForSorting;
+    // The menu order of the row's project or category when NameForSorting
+    // leads with it: rows sort by this number first, since the order's
+    // digits sort as text only up to six of them.
+    std::optional<int64_t> MenuOrderForSorting;
     std::vector<std::shared_ptr<::Session>> NewlyAddedSessions;
     std::vector<std::shared_ptr<::Session>> NewlyChangedSessions;
     std::vector<std::shared_ptr<RowData>> RowDataList;
@@ -407,6 +412,9 @@ private:
                      const std::vector<std::shared_ptr<::Session>>& sessions,
                      const std::shared_ptr<RowSubtotal>& parent, int64_t level, bool skipInvisible);
     void placeBlankRows();
+    // The menu order a row of this level leads its sort key with for the
+    // session, when it does.
+    std::optional<int64_t> menuOrderForSorting(const std::shared_ptr<::Session>& s);
     void repaintAndTellParents();
     // Where the child row at `index` of `sorted` goes when it has no row on
     // its outer side: below the group of the nearest older row (`older`,

@@ -6,7 +6,7 @@
 #include "ui/controls/PictureFactory.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/RetroactiveEditMenu.h"
 #include "ui/main/ProjectDisplayWin.h"
 
 #include <QMouseEvent>
@@ -49,13 +49,13 @@ QString StartBut_o::TagStart2() {
     return lines({"Start New Session", "", "Shortcut:", "Start : space"});
 }
 QString StartBut_o::TagRunning1() {
-    return lines({"Stop", "(Control Click to Pause)", "", "Shortcuts", "Pause : space", "Stop: CMD period (.)"});
+    return lines({"Stop", "(Right Click to Pause)", "", "Shortcuts", "Pause : space", "Stop: Ctrl period (.)"});
 }
 QString StartBut_o::TagRunning2() {
-    return lines({"Stop", "(Control Click to Pause)", "", "Shortcuts:", "Pause : space", "Stop: CMD period (.)"});
+    return lines({"Stop", "(Right Click to Pause)", "", "Shortcuts:", "Pause : space", "Stop: Ctrl period (.)"});
 }
 QString StartBut_o::TagPaused() {
-    return lines({"Pause", "(CTRL Click to Stop)", "", "Shortcuts:", "Stop: Return or Command-Period "});
+    return lines({"Pause", "(Right Click to Stop)", "", "Shortcuts:", "Stop: Return or Ctrl-Period "});
 }
 
 StartBut_o::StartBut_o(QWidget* parent) : QWidget(parent), mListener(std::make_shared<Listener>(this)) {

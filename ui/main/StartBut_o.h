@@ -58,7 +58,8 @@ public:
     static QString TagRunning2();
     static QString TagPaused();
 
-    // Right clicks seen (the retroactive menu has no window of its own yet).
+    // Contextual clicks seen: each opens the retroactive menu and times
+    // nothing.
     int ContextClicks = 0;
 
 protected:

@@ -248,10 +248,12 @@ void TimerKeeper::Write() {
         DiskIO io;
         io.Append(QStringLiteral("Version"), false);
         io.Append(QStringLiteral("1"), false);
+        // Encoded as the reader decodes them: a name with a line break, a
+        // typed "^r" or a leading "###" comes back as it was.
         for (const auto& s : records)
             io.Append(s->myProject()->Name() + kSeparator + s->TheCategory()->Name() + kSeparator +
                           s->GetLastModified().SQLDateTime(),
-                      false);
+                      true);
         if (!io.WriteAll(path))
             Debug::Warning(QStringLiteral("TimerKeeper.WriteCOULD NOT WRITE"), 3);
     } catch (...) {

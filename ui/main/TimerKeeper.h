@@ -17,8 +17,8 @@ class Project;
 class Session;
 
 // A project-and-category pair, with an invisible session of its own made on
-// the first request. Nothing makes pairs yet; the keeper's lists of them
-// stay empty.
+// the first request. Nothing in the program makes pairs: the keeper's lists
+// of them are kept for the data they describe and stay empty.
 class TimerClass {
 public:
     TimerClass(std::shared_ptr<::Project> project, std::shared_ptr<::Category> category);

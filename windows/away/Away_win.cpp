@@ -15,11 +15,11 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/Number.h"
+#include "ui/controls/PictureFactory.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/CatChanger_o.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -127,8 +127,7 @@ void Away_win::createControls() {
 
     FadedLogo = new QLabel(this);
     FadedLogo->setObjectName(QStringLiteral("FadedLogo"));
-    // The faded logo is the program's icon until its own artwork exists.
-    FadedLogo->setPixmap(QApplication::windowIcon().pixmap(215, 215));
+    FadedLogo->setPixmap(PictureFactory::GetPicture(QStringLiteral("logo_faded-220"), this, false, false));
     FadedLogo->setAttribute(Qt::WA_TranslucentBackground);
     FadedLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
     FadedLogo->setFocusPolicy(Qt::NoFocus);

@@ -273,8 +273,8 @@ void CategoryManager_old::OK() {
             view->ReverseSortSubtotals = false;
             view->SortNeeded = true;
         }
-        // The report and version-1 project windows would refresh their
-        // categories here; the store's own notice reaches the menus.
+        if (App* app = App::instance())
+            app->UpdateWindowswithCats();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("CategoryManager_old.OK"), 3, std::current_exception());

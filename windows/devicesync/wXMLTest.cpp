@@ -50,7 +50,7 @@ wXMLTest::wXMLTest(QWidget* parent) : QWidget(parent, Qt::Window) {
     const QString mail = app ? app->VendorSite.SupportMail : App::WebSite().SupportMail;
     HelpLabel = new QLabel(
         QStringLiteral("This window shows data sent to and from your iOS device. If something is not working right, "
-                       "you may wish to click above and select all (CMD/CTRL A), copy and paste into an e-mail to ") +
+                       "you may wish to click above and select all (CTRL A), copy and paste into an e-mail to ") +
             mail,
         this);
     HelpLabel->setWordWrap(true);

@@ -14,7 +14,7 @@
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/StaticURL.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/ProjectsMenu_o.h"
 #include "windows/preferences/Toolbar1.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ struct PaneInfo {
 // The toolbar items in the order PressButton compares them.
 const PaneInfo kPanes[] = {
     {"tbGeneral", 0, "General", 673},        {"tbRounding", 1, "Rounding", 493}, {"tbBackups", 2, "Backups", 613},
-    {"tbMenuBar", 4, "Menu Bar", 468},       {"tbUpdate", 5, "Update", 268},     {"tbSync", -1, "Sync", 613},
+    {"tbMenuBar", 4, "Tray", 468},           {"tbUpdate", 5, "Update", 268},     {"tbSync", -1, "Sync", 613},
     {"tbNotifications", 10, "Notifications", 398},
 };
 
@@ -549,7 +549,7 @@ bool Pref_win::Event_CancelClose() {
         UpdateWindows = true;
     }
     if (a && a->Prefs)
-        a->Prefs->Write();
+        a->Prefs->WriteForUser();
     if (UpdateWindows && a)
         a->UpdateAllWindows();
     return false;

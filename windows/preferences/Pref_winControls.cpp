@@ -51,8 +51,8 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
         {"Label34", K::Label, nullptr, 0, 40, 359, 162, 20, u"Everywhere But Reports", nullptr, R, 0, nullptr},
         {"Label35", K::Label, nullptr, 0, 93, 56, 111, 20, u"Your Initials", nullptr, R, 0, nullptr},
         {"Label36", K::Label, nullptr, 0, 214, 449, 307, 58,
-         u"To change other currency or number formatting, please change your System Preferences under "
-         u"International, Formats.",
+         u"To change other currency or number formatting, please change your system settings under "
+         u"Region & Language, Formats.",
          nullptr, S | M, 0, &Pref_win::Label36_Open},
         {"cbHideOtherTeamMembers", K::CheckBox, nullptr, 0, 213, 385, 297, 20, u"Hide Other Team Members", nullptr, 0,
          0, &Pref_win::cbHideOtherTeamMembers_Open},
@@ -179,7 +179,7 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
         {"Separator24", K::Line, nullptr, 3, 388, 463, 1, 6, nullptr, nullptr, 0, 0, nullptr},
 
         // ---- Menu Bar (panel 4) ----
-        {"Label39", K::Label, nullptr, 4, 98, 29, 181, 20, u"Track your time from the menubar:", nullptr, 0, 0, nullptr},
+        {"Label39", K::Label, nullptr, 4, 98, 29, 181, 20, u"Track your time from the tray:", nullptr, 0, 0, nullptr},
         {"GlobalIconExample", K::Label, nullptr, 4, 165, 61, 274, 25, nullptr, nullptr, 0, 0,
          &Pref_win::GlobalIconExample_Open},
         {"GlobalIconText", K::Label, nullptr, 4, 192, 61, 252, 20, u"Example Project Name [1:12]", nullptr, 0, 0,
@@ -199,8 +199,8 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
         {"ReapplyIcon11", K::Canvas, nullptr, 4, 97, 313, 18, 20, u"infoicon_ongrey", nullptr, 0, 0,
          &Pref_win::PictureOpen},
         {"Menubar5", K::Label, nullptr, 4, 123, 313, 312, 86,
-         u"You can start, stop and pause a project from within any application using the small play icon in the top "
-         u"right of your menu bar.\n\nTrack from the dock too. Click and hold or right click the Bellwick icon.",
+         u"You can start, stop and pause a project from within any application using the small play icon in your "
+         u"desktop's tray.\n\nTrack from the tray menu too. Click or right click the Bellwick icon.",
          nullptr, S | M, 0, nullptr},
 
         // ---- Update (panel 5) ----
@@ -285,7 +285,7 @@ const std::vector<Pref_win::ControlRow>& Pref_win::ControlTable() {
         {"lblCloud", K::Label, nullptr, 7, 340, 96, 64, 20, u"Cloud", nullptr, C, 0, nullptr},
         {"lblSyncProsCons", K::Label, nullptr, 7, 40, 188, 482, 206,
          u"Pros\n   \u2022 Your records stays private\n   \u2022 Nothing is sent through the internet. No data is sent "
-         u"to us\n   \u2022 Fast\n\nCons\n   \u2022 Won't sync to your other Mac/PCs\n   \u2022 Only syncs if both "
+         u"to us\n   \u2022 Fast\n\nCons\n   \u2022 Won't sync to your other computers\n   \u2022 Only syncs if both "
          u"copies are open at the same time\n   \u2022 If you're away from your computer, it doesn't update\n   "
          u"\u2022 Doesn\u2019t work on some networks\n",
          nullptr, H | M, 0, nullptr},

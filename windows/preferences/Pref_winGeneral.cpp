@@ -22,8 +22,8 @@
 #include "ui/main/Hello.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
 #include "windows/preferences/PrefNumbers.h"
+#include "ui/main/ProjectsMenu_o.h"
 
 #include <QCheckBox>
 #include <QComboBox>

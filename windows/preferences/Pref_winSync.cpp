@@ -492,7 +492,7 @@ void Pref_win::HelpHowToSync() {
 void Pref_win::pbResync_Action() {
     try {
         if (!NetworkUtils::BonjourIsOk()) {
-            UserDialogs::instance().Message(QStringLiteral("Bonjour could not be started on this Mac. Please contact ") +
+            UserDialogs::instance().Message(QStringLiteral("Avahi (Bonjour) could not be started on this computer. Please contact ") +
                                             supportMail());
             return;
         }
@@ -522,7 +522,7 @@ void Pref_win::pbResync_Action() {
 }
 
 bool Pref_win::Label1211_Action() {
-    UserDialogs::instance().Message(QStringLiteral("Bonjour could not be started on this Mac."));
+    UserDialogs::instance().Message(QStringLiteral("Avahi (Bonjour) could not be started on this computer."));
     return true;
 }
 

@@ -23,7 +23,7 @@ Toolbar1::Toolbar1(QWidget* parent) : QToolBar(parent), mGroup(new QActionGroup(
     tbSync = addPage(QStringLiteral("tbSync"), QStringLiteral("Sync"), QStringLiteral("preficon_iphone.png"));
     tbRounding = addPage(QStringLiteral("tbRounding"), QStringLiteral("Rounding"),
                          QStringLiteral("preficon_rounding.bmp"), QStringLiteral("preficon_roundingm.bmp"));
-    tbMenuBar = addPage(QStringLiteral("tbMenuBar"), QStringLiteral("Menu Bar"),
+    tbMenuBar = addPage(QStringLiteral("tbMenuBar"), QStringLiteral("Tray"),
                         QStringLiteral("preficon_menubar.bmp"), QStringLiteral("preficon_menubarm.bmp"));
     tbBackups = addPage(QStringLiteral("tbBackups"), QStringLiteral("Backups"), QStringLiteral("preficon_backup.png"));
     tbUpdate = addPage(QStringLiteral("tbUpdate"), QStringLiteral("Update"), QStringLiteral("preficon_update.png"));

@@ -73,7 +73,13 @@ void NewProjectDialog::HelpCopyOnly() {
     line = line.trimmed();
     if (!job.isEmpty())
         line += QStringLiteral(" or ") + job;
-    ReadOnlyButLine2->setText(line);
+    // The line under "Copy only events containing" has the dialog's width
+    // left of it, not the name's: a long name is cut short in its middle,
+    // and the tip shows it whole.
+    const int room = ReadOnlyButLine2->contentsRect().width();
+    const QString shown = ReadOnlyButLine2->fontMetrics().elidedText(line, Qt::ElideMiddle, room);
+    ReadOnlyButLine2->setText(shown);
+    ReadOnlyButLine2->setToolTip(shown == line ? QString() : line);
 }
 
 void NewProjectDialog::HelpCalendar() {

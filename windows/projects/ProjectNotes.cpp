@@ -92,7 +92,9 @@ bool ProjectNotes::Event_CancelClose(bool) {
         App* app = App::instance();
         auto prefs = app ? app->Prefs : nullptr;
         if (NormallySized && prefs) {
-            const QRect frame = geometry();
+            // The frame's place, as Init places the window again (move), and
+            // the client area's size, as Init sizes it (resize).
+            const QRect frame(pos(), size());
             QScreen* screen = Utils::Screen(this);
             if (screen && frame.top() >= screen->availableGeometry().top()) {
                 prefs->ProjectNotesWindowTop = frame.top();

@@ -151,7 +151,7 @@ void ProjectWin::Init1of2() {
     BCClicks = std::make_shared<Broadcaster>();
     auto* arrows = ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1"));
     SessionTotal()->InitOldVersion1(arrows, BCClicks, widget("Highlight"), nullptr, nullptr);
-    arrows->SetNumber(std::make_shared<Number>());
+    arrows->SetNumber(SessionTotal());
     App* app = App::instance();
     if (app && app->Prefs)
         SessionBox()->SetColumnWidths(app->Prefs->ColumnWidths);
@@ -565,6 +565,13 @@ bool ProjectWin::ReceiveBC(const QVariant& value) {
         if (value.value<std::shared_ptr<ProjectKeeper_o>>() || value.value<ProjectKeeper_o*>()) {
             SetTitle(QString());
             lProjectDisplay()->Update();
+            // The list has no view state to follow the store: after a
+            // rename of the window's project its rows and lines are read
+            // again (held while the program is frozen, until it ends).
+            if (CurrentProject && CurrentProject->Name() != mListedName) {
+                mListedName = CurrentProject->Name();
+                SessionBox()->UpdateSessions();
+            }
             return;
         }
         Debug::Warning(QStringLiteral("Projectwin.ReceiveBC received unknown data of type") +
@@ -572,6 +579,17 @@ bool ProjectWin::ReceiveBC(const QVariant& value) {
                        3);
     });
     return false;
+}
+
+void ProjectWin::ReplayFrozenUpdates() {
+    logged("ProjectWin.ReplayFrozenUpdates", 3, [&] {
+        if (SessionBox()->CatchUpAfterFreeze())
+            DisplayTotal()->Update();
+    });
+}
+
+void ProjectWin::FrozenRowsReplayed() {
+    logged("ProjectWin.FrozenRowsReplayed", 3, [&] { DisplayTotal()->Update(); });
 }
 
 void ProjectWin::SetCurrentProject(const std::shared_ptr<Project>& project) {
@@ -596,6 +614,7 @@ void ProjectWin::SetCurrentProject(const std::shared_ptr<Project>& project) {
                 SessionBox()->EmployeeAdd(members[i], i + 1 == members.size(), false);
         }
         lProjectDisplay()->SetProject(project);
+        mListedName = project->Name();
         SessionBox()->SetProject(project);
         if (NotesDrawerOpen)
             ProjectNotes()->SetProject(project);

@@ -98,7 +98,13 @@ public:
     bool ActiveTimer() override { return Running || Paused; }
     void Pause(const std::shared_ptr<Session>& session) override;
     void PrepareToClose() override;
+    // Posts of the project store: the title and the project label follow,
+    // and the list when the window's project was renamed.
     bool ReceiveBC(const QVariant& value) override;
+    // After a freeze: the list's owed reload or rebuild, and the totals
+    // label.
+    void ReplayFrozenUpdates() override;
+    void FrozenRowsReplayed() override;
     void Resume(const std::shared_ptr<Session>& session) override;
     void SetCurrentProject(const std::shared_ptr<Project>& project) override;
     void SetCurrentSession(const std::shared_ptr<Session>& session) override;
@@ -198,6 +204,9 @@ private:
     QHash<QString, QObject*> mControls;
     QHash<QString, QString> mEdges;
     QSize mLastContentSize;
+    // The name of the project the list was last filled for: a store post
+    // that renamed it has the list read again.
+    QString mListedName;
     std::shared_ptr<FunctionListener> mListener;
     std::shared_ptr<FunctionListener> mSessionListener;
     std::shared_ptr<Session> mSubscribed;

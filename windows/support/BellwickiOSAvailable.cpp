@@ -58,7 +58,7 @@ BellwickiOSAvailable::BellwickiOSAvailable() : BWWindow(nullptr) {
         label->setTextInteractionFlags(Qt::NoTextInteraction);
     }
     Label2->setText(QStringLiteral("Track your time and expenses on the go and have them\nautomatically synced to "
-                                   "Bellwick on your Mac"));
+                                   "Bellwick on your computer"));
     Shadow = new CanvasGradient(this);
     Shadow->setObjectName(QStringLiteral("Shadow"));
     Shadow->setGeometry(0, 227, 398, 14);

@@ -9,6 +9,7 @@
 #include "storage/datafile/FileKeeper.h"
 #include "storage/datafile/FileLifeCycle.h"
 #include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncKeeper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,15 +22,6 @@ void syncOff() {
     if (App* app = App::instance(); app && app->Prefs) {
         app->Prefs->WinPrefsSyncWifi = false;
         app->Prefs->WinPrefSyncCloud = false;
-    }
-}
-
-// The least form of switching to local-network sync until cloud sync's own
-// arrives: cloud sync off, local-network sync on.
-void syncToWifi() {
-    if (App* app = App::instance(); app && app->Prefs) {
-        app->Prefs->WinPrefSyncCloud = false;
-        app->Prefs->WinPrefsSyncWifi = true;
     }
 }
 
@@ -90,7 +82,8 @@ void Open_Quit_win::Event_Open() {
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
-        syncToWifi();
+        // Signed out, the remembered account forgotten, local-network sync on.
+        SyncKeeper::SetSyncToWifi(true);
         Debug::WarningFor(QStringLiteral("Open_Quit_win.Open"), 3, std::current_exception());
     }
 }

@@ -67,8 +67,8 @@ QList<TipsControl> build() {
         picture(5, "Canvas7", {22, 14, 320, 66}, "qs05_newproject", "qs05_newproject.png"),
         body(5, "Label7",
              "To time a project of your own, choose \"New Project\" from the \"File\" menu. You can have as many "
-             "projects as you like.\r\rTick the box \"Sync with Apple iCal\" and your time shows in Apple's iCal, "
-             "and your iCal entries show in Bellwick.\r\rThere is more in the \"Help FAQ\" under the \"Help\" menu.",
+             "projects as you like.\r\rTick the box \"Sync with Calendar\" and your time shows in your calendar, "
+             "and your calendar's entries show in Bellwick.\r\rThere is more in the \"Help FAQ\" under the \"Help\" menu.",
              {28, 92, 318, 194}),
 
         picture(6, "Canvas8", {24, 21, 57, 50}, "icon48", "icon48.png"),
@@ -181,15 +181,15 @@ QList<TipsControl> build() {
 
         title(20, "Label84", "Tip of the Day: Global Menu Start && Stop"),
         body(20, "Label83",
-             "Need to start or stop timing from any application?\r\rLook for the play button, in the top right of "
-             "your Mac menu bar.\r\rYou can quickly start, stop and pause any project via this control.",
+             "Need to start or stop timing from any application?\r\rLook for the play button, in the tray of "
+             "your desktop's panel.\r\rYou can quickly start, stop and pause any project via this control.",
              {24, 46, 114, 243}),
         picture(20, "Canvas17", {147, 46, 198, 205}, "totd20_quickstart", "totd20_quickstart.tif"),
 
-        title(21, "Label61", "Tip of the Day: What's Up, Dock?"),
+        title(21, "Label61", "Tip of the Day: The Tray Menu"),
         body(21, "Label97",
-             "There is also a handy dock menu to allow you to start, stop and pause any project.\r\rJust right-click "
-             "or click-and-hold on the Bellwick icon in the dock.",
+             "There is also a handy tray menu to allow you to start, stop and pause any project.\r\rJust click "
+             "on the Bellwick icon in your desktop's tray.",
              {24, 46, 139, 236}),
         picture(21, "Canvas21", {85, 77, 260, 205}, "totd21_dock", "totd21_dock.tif"),
 
@@ -208,9 +208,9 @@ QList<TipsControl> build() {
 
         title(24, "Label63", "Tip of the Day: Pause"),
         body(24, "Label62",
-             "Pause a session by hitting the space bar.\rOr, right-click (CTRL-click) on the spinning gears button "
+             "Pause a session by hitting the space bar.\rOr, right-click on the spinning gears button "
              "instead.\r\rIf you're in another application, you can pause a session by selecting it from the "
-             "Quickstart button in your global menu bar."),
+             "Bellwick icon in your desktop's tray."),
         picture(24, "Canvas18", {24, 167, 289, 126}, "totd24_globalmenu", "totd24_globalmenu.tif"),
 
         title(25, "Label36", "Tip of the Day: Group and Archive Projects"),
@@ -296,7 +296,7 @@ QList<TipsControl> build() {
 
         title(37, "Label80", "Tip of the Day: Three More Shortcuts"),
         body(37, "Label79",
-             "Hit the SPACE BAR to start and pause timers.\r\rHit Cmd-period (Mac) or CTRL-period (Windows) to stop "
+             "Hit the SPACE BAR to start and pause timers.\r\rHit CTRL-period to stop "
              "a timer.\r\rIf you have a lot of projects, you can start typing the project name when the Projects "
              "pulldown menu is open, to jump right to it in the list."),
 

@@ -32,9 +32,9 @@ wTipsTaskBarPC* wTipsTaskBarPC::current() {
 
 wTipsTaskBarPC::wTipsTaskBarPC()
     : TaskBarTipWindow(QStringLiteral("pc_icon.html"), 298, 334,
-                       QStringLiteral("Start and stop timers without leaving what you're working on.\n\nClick the ^ in "
-                                      "the Taskbar.\nDrag the Bellwick icon to the TaskBar.\nStart, stop and see your "
-                                      "timing status easily.")) {
+                       QStringLiteral("Start and stop timers without leaving what you're working on.\n\nClick the Bellwick "
+                                      "icon in your panel's tray.\nKeep it shown in the tray.\nStart, stop and see "
+                                      "your timing status easily.")) {
     setObjectName(QStringLiteral("wTipsTaskBarPC"));
 }
 

@@ -566,9 +566,14 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     SG_bool b_deleted_any = SG_FALSE;
     SG_bool b_recorded_deletes = SG_FALSE;
 
-    // The older transaction-based form comes with the upgrade of legacy databases.
+    // A legacy package numbers its row versions and changes by transaction:
+    // its own reader applies them.
     if (format == DVK_PKG_VERSION_LEGACY)
-        SG_ERR_THROW2(SG_ERR_NOTIMPLEMENTED, "packages of the legacy format are not read yet");
+    {
+        SG_ERR_CHECK(my__copy_legacy_table_stuff_from_pkg(pCtx, pDetails, psql, psdb, psk, psql_pkg, psdb_pkg,
+                                                          psz_tbl_id));
+        goto fail;
+    }
 
     SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk, psz_tbl_id, &psz_name));
     SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_tbl_id, &X));
@@ -890,10 +895,7 @@ void my__update_records(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_
             SG_ERR_CHECK(my__pkg_table_exists(pCtx, "p$u$", psz_id, &b_has, &exists));
             if (!b_has)
                 continue;
-            if (format == DVK_PKG_VERSION_LEGACY)
-                my__copy_legacy_table_stuff_from_pkg(pCtx, pDetails, psql, psdb, psk, psql_pkg, psdb_pkg, psz_id);
-            else
-                my__copy_table_stuff_from_pkg(pCtx, pDetails, psql, psdb, psk, format, psql_pkg, psdb_pkg, psz_id);
+            my__copy_table_stuff_from_pkg(pCtx, pDetails, psql, psdb, psk, format, psql_pkg, psdb_pkg, psz_id);
             if (SG_context__has_err(pCtx))
             {
                 SG_ERR_IGNORE(dvk_schema__get_tbl_name(pCtx, psk, psz_id, &psz_name));

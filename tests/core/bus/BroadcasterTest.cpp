@@ -375,6 +375,28 @@ TEST_F(BroadcasterTest, AListenerBackAfterDeregisteringMissesDeletionsUntilTheNe
     EXPECT_EQ(a->deleted, QStringList{"d2"});
 }
 
+// A list's rows come and go by the hundred on a session's bus, and the
+// allocator hands a freed row's memory to the next one made: a listener that
+// is made where a removed one lived is another listener and hears deletions.
+TEST_F(BroadcasterTest, AListenerMadeWhereARemovedOneLivedHearsDeletions) {
+    alignas(Recorder) unsigned char place[sizeof(Recorder)];
+    const auto madeThere = [&place](const char* name) {
+        return std::shared_ptr<Recorder>(new (place) Recorder(name), [](Recorder* r) { r->~Recorder(); });
+    };
+    auto removed = madeThere("removed");
+    bus->Register(removed);
+    bus->Register(a);
+    bus->DeRegister(removed.get());
+    removed.reset();
+    auto next = madeThere("next");
+    ASSERT_EQ(static_cast<void*>(next.get()), static_cast<void*>(place));
+    bus->Register(next);
+    bus->BroadcastDelete(QStringLiteral("d"));
+    EXPECT_EQ(next->deleted, QStringList{"d"});
+    EXPECT_EQ(a->deleted, QStringList{"d"});
+    bus->DeRegister(next.get());
+}
+
 TEST_F(BroadcasterTest, EraseAllForgetsWaitingPostsButKeepsListeners) {
     bus->Register(a);
     bus->Broadcast(QStringLiteral("forgotten"), nullptr, QStringLiteral("K"));

@@ -195,3 +195,18 @@ TEST(CallLater, ACallOnADestroyedObjectIsSkipped) {
     EXPECT_TRUE(waitUntil([&] { return other.runs == 1; }));
     EXPECT_EQ(CallLater::WaitingCount(), 0);
 }
+
+// The allocator hands a destroyed object's memory to the next one made: a
+// call asked for by the new object while the destroyed one's still waits is
+// another object's call, and is made.
+TEST(CallLater, AnObjectMadeWhereADestroyedOneLivedGetsItsCall) {
+    alignas(Counter) unsigned char place[sizeof(Counter)];
+    auto* destroyed = new (place) Counter(1);
+    CallLater::CallMe(MethodToCall::of(destroyed, &Counter::Run));
+    destroyed->~Counter();
+    auto* made = new (place) Counter(2);
+    CallLater::CallMe(MethodToCall::of(made, &Counter::Run));
+    EXPECT_TRUE(waitUntil([&] { return made->runs == 1; }));
+    EXPECT_EQ(CallLater::WaitingCount(), 0);
+    made->~Counter();
+}

@@ -113,7 +113,10 @@ protected:
     QString newWarnings() const { return Debug::WarningHistory().mid(historyBefore.size()); }
 
     struct CountingPrefs : Preferences_o {
-        void Write() override { ++writes; }
+        bool Write() override {
+            ++writes;
+            return true;
+        }
         std::atomic<int> writes{0};
     };
     CountingPrefs& prefs() { return static_cast<CountingPrefs&>(*app.Prefs); }

@@ -87,6 +87,9 @@ TEST_F(DeletedItemsTest, WriteThenReadThroughAFileKeepsRecentEntries) {
 
 TEST_F(DeletedItemsTest, ReadingRules) {
     const QString recent = QString::number(qint64(daysAgo(1).TotalSeconds()));
+    const char* const cut =
+        "EVENT: DeletedItemsKeeper.Read\n(0) Description: The data ends in the middle of a record\n Type: "
+        "IOException\n Trace: \n\n";
     const struct {
         const char* name;
         QStringList lines;
@@ -100,12 +103,12 @@ TEST_F(DeletedItemsTest, ReadingRules) {
         {"one entry", {"1", "S-1", recent}, 18, 0, true, {"S-1"}, ""},
         {"merging registers nothing", {"2", "S-1", recent, "S-2", recent}, 18, 2, true, {}, ""},
         {"merging reports only", {"1", "S-1", recent}, 19, 1, true, {}, ""},
-        {"99,999 entries is allowed", {"99999"}, 18, 0, true, {}, ""},
+        {"99,999 entries is allowed, and then wanted", {"99999"}, 18, 0, false, {}, cut},
         {"100,000 is refused", {"100000", "S-1", recent}, 18, 0, false, {}, "EVENT: Bad number of sync keys detected\n\n"},
         {"a negative count is refused", {"-1"}, 18, 0, false, {}, "EVENT: Bad number of sync keys detected\n\n"},
         {"a count that is no number is 0", {"abc", "S-1", recent}, 18, 0, true, {}, ""},
         {"a moment with a fraction", {"1", "S-1", recent + ".5"}, 18, 0, true, {"S-1"}, ""},
-        {"a block cut short drops its entry", {"1", "S-1"}, 18, 0, true, {}, ""},
+        {"a block cut short fails", {"1", "S-1"}, 18, 0, false, {}, cut},
         {"the later of two entries stands", {"2", "S-1", "3849000000", "S-1", recent}, 18, 0, true, {"S-1"}, ""},
         {"a moment beyond any date is dropped, the next entry read", {"2", "S-1", "1e300", "S-2", recent}, 18, 0, true, {"S-2"}, ""},
         {"a moment far before any date is dropped", {"2", "S-1", "-1e300", "S-2", recent}, 18, 0, true, {"S-2"}, ""},
@@ -124,6 +127,26 @@ TEST_F(DeletedItemsTest, ReadingRules) {
         EXPECT_EQ(registered, c.registered);
         EXPECT_EQ(newWarnings(), c.warning);
     }
+}
+
+// UIDs arrive from paired devices and the cloud: one that looks like a
+// comment, an escape or holds a line break reads back as it was, and the
+// entries after it stay in step.
+TEST_F(DeletedItemsTest, UIDsThatLookLikeLinesOfTheFileReadBack) {
+    const QStringList uids = {"###S-1", "S-2\nsecond line", "S^r3", "[EMPTY_LINE]", "S-5\r"};
+    for (const QString& uid : uids)
+        keeper.AddItem(uid, daysAgo(1));
+    keeper.AddItem("S-plain", daysAgo(2));
+    DiskIO io;
+    ASSERT_TRUE(keeper.Write(io));
+    io.Append(QString("after"), false);
+    io.ResetCursor();
+    DeletedItemsKeeper reread;
+    ASSERT_TRUE(reread.Read(io, 24, ImportStyle{0})) << newWarnings().toStdString();
+    EXPECT_EQ(io.Get(true), "after") << "the block took exactly its own lines";
+    EXPECT_EQ(reread.Count(), uids.size() + 1);
+    for (const QString& uid : uids + QStringList{"S-plain"})
+        EXPECT_TRUE(reread.HaveUID(uid)) << uid.toStdString();
 }
 
 TEST_F(DeletedItemsTest, ALiveRecordIsNeverMarkedDeleted) {

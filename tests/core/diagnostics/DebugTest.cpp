@@ -185,10 +185,10 @@ TEST_F(DebugTest, SyncLogWritesAHeaderOnlyWhenADetailLineFollows) {
     } rows[] = {
         {"header A, header B, a kind-1 line, a detail line: only B is written",
          {{"A", 2}, {"B", 2}, {"line", 1}, {"detail", 3}},
-         t + " " + t + " line\n" + t + " \n" + t + " =====B ======\n" + t + " " + QString(20, ' ') + "detail\n"},
+         t + " line\n" + t + " \n" + t + " =====B ======\n" + t + " " + QString(20, ' ') + "detail\n"},
         {"a header followed only by kind-1 lines is never written",
          {{"A", 2}, {"one", 1}, {"two", 1}},
-         t + " " + t + " one\n" + t + " " + t + " two\n"},
+         t + " one\n" + t + " two\n"},
         {"a header is written once for several detail lines",
          {{"H", 2}, {"d1", 4}, {"d2", 3}},
          t + " \n" + t + " =====H ======\n" + t + " " + QString(20, ' ') + "d1\n" + t + " " + QString(20, ' ') + "d2\n"},
@@ -241,7 +241,7 @@ TEST_F(DebugTest, SyncLogNamesTheExceptionKind) {
     app.SyncLogger->Delete();
     const RegExSearchPatternException e("bad pattern", 3);
     Debug::SyncLog("Import failed", 1, &e);
-    EXPECT_EQ(syncFile(), QString(kNow) + " " + kNow +
+    EXPECT_EQ(syncFile(), QString(kNow) +
                               " Import failed\n(3) Description: bad pattern\n Type: RegExSearchPatternException\n Trace: \n");
 }
 

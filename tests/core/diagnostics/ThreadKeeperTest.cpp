@@ -82,6 +82,18 @@ bool fileLockFreeForOthers(std::chrono::milliseconds within = 10s) {
         within);
 }
 
+// True once at least n threads wait for the calendar lock (bounded: false
+// when they don't within the time).
+bool calendarWaitersReach(int n, std::chrono::milliseconds within = 10s) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    while (ThreadKeeper::CalendarLockWaiters() < n) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 bool calendarLockFreeForOthers(std::chrono::milliseconds within = 10s) {
     return anotherThreadGetsIn(
         [](std::atomic<bool>& entered) {
@@ -253,9 +265,9 @@ TEST_F(ThreadKeeperTest, TheMainThreadGoesAheadOfWorkersWaitingForTheCalendarLoc
             ThreadKeeper::CalendarIntegrationScope locked;
             ++turns;
         });
-    std::this_thread::sleep_for(100ms);  // the workers are waiting
+    EXPECT_TRUE(calendarWaitersReach(8)) << "the workers are waiting";
     std::thread releaser([&] {
-        std::this_thread::sleep_for(50ms);  // the main thread is waiting too
+        EXPECT_TRUE(calendarWaitersReach(9)) << "the main thread is waiting too";
         release = true;
     });
     int mainTurn = 0;
@@ -270,6 +282,33 @@ TEST_F(ThreadKeeperTest, TheMainThreadGoesAheadOfWorkersWaitingForTheCalendarLoc
         w.join();
     EXPECT_EQ(mainTurn, 1);
     EXPECT_EQ(turns.load(), 9);
+}
+
+// A thread that waits for the calendar lock when a stop comes does not get
+// it once it is free: its work would begin after the stop. Whether it came to
+// the lock before the stop or after, it ends the same way.
+TEST_F(ThreadKeeperTest, AThreadWaitingForTheCalendarLockThroughAStopIsRefused) {
+    LogCapture logs;
+    std::atomic<int> answer{-1};
+    std::thread waiter;
+    {
+        ThreadKeeper::CalendarIntegrationScope held;
+        ASSERT_TRUE(held.held());
+        waiter = std::thread([&answer] {
+            const bool got = ThreadKeeper::StartCalendarIntegration();
+            answer = got ? 1 : 0;
+            if (got)
+                ThreadKeeper::StopCalendarIntegration();
+        });
+        EXPECT_TRUE(calendarWaitersReach(1));
+        ThreadKeeper::StopThreads();
+    }
+    waiter.join();
+    EXPECT_EQ(answer.load(), 0);
+    EXPECT_TRUE(logs.msgs().contains("StartCalendarIntegrating aborted"));
+    EXPECT_EQ(ThreadKeeper::CalendarLockWaiters(), 0);
+    ThreadKeeper::RestartThreads();
+    EXPECT_TRUE(calendarLockFreeForOthers()) << "the refused thread left the lock free";
 }
 
 TEST_F(ThreadKeeperTest, ThreadIdentifiers) {

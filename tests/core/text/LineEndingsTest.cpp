@@ -15,8 +15,11 @@ struct EncodeCase {
 TEST(mLineEndings, EncodeWritesOneLineAndDecodeGivesTheTextBack) {
     const EncodeCase cases[] = {
         {"plain text is unchanged", "no line break", "no line break"},
-        {"CR LF", "first\r\nsecond", "first^rsecond"},
-        {"CR alone", "first\rsecond", "first^rsecond"},
+        {"CR LF", "first\r\nsecond", "first^!^!^rsecond"},
+        {"CR alone", "first\rsecond", "first^!^rsecond"},
+        {"every kind in a row", "a\r\r\n\n\rb\n\r", "a^!^r^!^!^r^r^!^rb^r^!^r"},
+        {"caret and backslash before a CR", "^\r\\\r\n", "^^!^r\\^!^!^r"},
+        {"CR before typed escapes", "\r^r\r^!", "^!^r^^!r^!^r^^!!"},
         {"LF alone", "first\nsecond", "first^rsecond"},
         {"trailing break", "line\n", "line^r"},
         {"two breaks", "a\n\nb", "a^r^rb"},
@@ -34,9 +37,15 @@ TEST(mLineEndings, EncodeWritesOneLineAndDecodeGivesTheTextBack) {
         const QString stored = mLineEndings::Encode(c.text);
         EXPECT_EQ(stored, c.stored);
         EXPECT_FALSE(stored.contains(u'\r') || stored.contains(u'\n'));
-        QString expected = c.text;
-        expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-        EXPECT_EQ(mLineEndings::Decode(stored), expected);
+        EXPECT_EQ(mLineEndings::Decode(stored), c.text);
+        // A reader that knows only "^r" and drops every mark (an older
+        // version of the program) reads one line feed for each line end.
+        QString older = c.text;
+        older.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        if (!c.text.contains(QStringLiteral("^!")) && !c.text.contains(QStringLiteral("^r")) &&
+            !c.text.contains(QStringLiteral("^R")) && !c.text.contains(QStringLiteral("\\n")) &&
+            !c.text.contains(QStringLiteral("\\N")))
+            EXPECT_EQ(mLineEndings::Decode(QString(stored).remove(QStringLiteral("^!")), false), older);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/ScopedTZ.h"
 
 #include <gtest/gtest.h>
 
@@ -34,32 +36,6 @@ public:
 private:
     QTimeZone mZone;
     qint64 mNow;
-};
-
-// Sets TZ for the process (and tells the C library) for the life of the object.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const QByteArray& zone) : mHad(qEnvironmentVariableIsSet("TZ")), mOld(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTZ() {
-        if (mHad)
-            qputenv("TZ", mOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool mHad;
-    QByteArray mOld;
-};
-
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~ScopedLocale() { QLocale::setDefault(QLocale::system()); }
 };
 
 QString sql(const Date& d) {

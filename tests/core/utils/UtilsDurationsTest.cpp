@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@
 #include <QLocale>
 
 namespace {
-
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
-    ~ScopedLocale() { QLocale::setDefault(QLocale::system()); }
-};
 
 TEST(UtilsDurations, DurationTexts) {
     ScopedLocale locale("en_US");

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(TesterDiagnostics, LineEndingProbesShowTheirResultBesideTheExpectedText) {
     press("PushButton1");
-    EXPECT_EQ(shownResult(), "Hello^rgood^rpeople^rAll done.") << "CR LF is one line end";
+    EXPECT_EQ(shownResult(), "Hello^!^rgood^rpeople^!^!^rAll done.") << "each line end is written as its kind";
     EXPECT_TRUE(output().endsWith("Expected was: \nNo line returns. \\n between all words)\n"));
     press("PushButton2");
     EXPECT_EQ(shownResult(), "Line1\nLine2\nLine3\n") << "three line ends";

@@ -39,7 +39,6 @@ struct FailingCal : CalMac {
 
 TEST_F(LifeCycleFixture, AFailingCalendarBlockFailsTheSaveAndKeepsTheFile) {
     WorkCalendar calendars(*app);
-    const auto& store = calendars.store;
     const auto& keeper = calendars.keeper;
 
     auto web = loadNewFile();

@@ -124,7 +124,7 @@ TEST_F(CalendarChooserTest, NoCalendarsShowsHelpOnceChosen) {
     EXPECT_EQ(popup->GetSelection(), "");
     EXPECT_EQ(popup->currentIndex(), 2) << "the row stays selected";
     ASSERT_EQ(dialogs.asked.size(), 1);
-    EXPECT_TRUE(dialogs.asked[0].startsWith("Calendars not showing up?\n\nMac OS has new security"));
+    EXPECT_TRUE(dialogs.asked[0].startsWith("Calendars not showing up?\n\nBellwick shows the calendars kept as folders"));
     EXPECT_TRUE(dialogs.asked[0].endsWith("We\u2019re here to help: " + ciCalPopup::SupportAddress()));
 }
 

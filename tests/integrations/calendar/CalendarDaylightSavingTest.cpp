@@ -10,6 +10,7 @@
 #include "integrations/calendar/MemoryCalendarStore.h"
 #include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/ScopedTZ.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,26 +19,6 @@
 #include <ctime>
 
 namespace {
-
-// Sets TZ for the process for the life of the object.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const QByteArray& zone) : mHad(qEnvironmentVariableIsSet("TZ")), mOld(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTZ() {
-        if (mHad)
-            qputenv("TZ", mOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool mHad;
-    QByteArray mOld;
-};
 
 // Stands still at a set moment; offsets come from the system zone (TZ).
 class ZoneClock : public Clock {

@@ -275,6 +275,29 @@ TEST_F(CalendarSync, GoldenBlocks) {
     app->CalendarKeeper = keeper;
 }
 
+// A calendar's key is the store's name for it (a folder's name): a key that
+// looks like a comment or holds an escape reads back as it was, and the
+// block after it stays in step.
+TEST_F(CalendarSync, KeysThatLookLikeLinesOfTheFileReadBack) {
+    const QString keys[] = {"###K-HASH", "K^rTWO", "[EMPTY_LINE]"};
+    for (const QString& key : keys) {
+        store->PutCalendar(key, "Cal " + key);
+        keeper->MakeCalendar("Cal " + key, key)->AddProject(newProject("P " + key));
+    }
+    DiskIO io;
+    ASSERT_TRUE(keeper->Write(io));
+    io.Append(QString("after"), false);
+    io.ResetCursor();
+    EXPECT_TRUE(io.Lines().contains("#^!##K-HASH")) << io.Lines().join('|').toStdString();
+    CalendarKeeper other;
+    ASSERT_TRUE(other.Read(io, 24));
+    EXPECT_EQ(io.Get(true), "after") << "the block took exactly its own lines";
+    ASSERT_EQ(other.GetTotalCalendars(), 3);
+    for (const QString& key : keys)
+        EXPECT_EQ(other.GetiCal("Cal " + key) ? other.GetiCal("Cal " + key)->Key() : QString("<none>"), key);
+    other.EraseAll();
+}
+
 TEST_F(CalendarSync, ReadingBlocks) {
     struct Row {
         qint64 count;

@@ -199,10 +199,12 @@ TEST_F(CalendarWrite, AbortEndsAfterTheSessionInHand) {
         sessions.push_back(newSession(shed, 600, QString("s%1").arg(i)));
     ThreadKeeper::StartCalendarIntegration();
     work->UpdateCalendarFromProject(shed);
+    // The stop comes while the write waits for the lock.
+    EXPECT_TRUE(waitUntil([] { return ThreadKeeper::CalendarLockWaiters() == 1; }, 10000));
     ThreadKeeper::StopThreads();
     ThreadKeeper::StopCalendarIntegration();
     settle();
-    EXPECT_EQ(eventCount(), 0) << "a stopped thread gets no lock and writes nothing";
+    EXPECT_EQ(eventCount(), 0) << "a thread that waited through the stop gets no lock and writes nothing";
     EXPECT_TRUE(ThreadKeeper::WaitForThreads(5000));
     ThreadKeeper::RestartThreads();
     work->UpdateCalendarFromProject(shed);

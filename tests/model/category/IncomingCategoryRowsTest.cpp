@@ -18,7 +18,8 @@ public:
         team = std::make_shared<Project>(QStringLiteral("Team"), QStringLiteral("P-team"));
         app->ProjectKeeper->AddNewProject(team, true, false);
         db.emplace(*app->Dravik);
-        db->exec("INSERT INTO proj2emp VALUES ('P-team', 'ann@example.org', 5, '1', '1', NULL);");
+        db->exec("INSERT INTO proj2emp VALUES ('P-team', 'ann@example.org', 5, '1', '1', NULL);"
+                 "CREATE TABLE project (guid TEXT, name TEXT, zuser_id INTEGER, zgroup_id INTEGER);");
     }
     void TearDown() override {
         db.reset();
@@ -108,6 +109,57 @@ TEST_F(IncomingCategoryRows, DeletionsUpdatesAndNewCategories) {
     EXPECT_FALSE(receive(client));
     EXPECT_FALSE(app->CatKeeper->ReceiveBC(QVariant(QStringLiteral("C-fresh"))));
     EXPECT_EQ(app->CatKeeper->CountCats(), before);
+}
+
+// A team project's owner may withhold rates from the team: an incoming
+// category that such a project offers shows the signed-in member no rate,
+// and its sessions no money.
+TEST_F(IncomingCategoryRows, ATeamProjectThatWithholdsRatesHidesThemFromItsMembers) {
+    app->Dravik->mCurrentUserName = QStringLiteral("ann@example.org");
+    db->exec("INSERT INTO project VALUES ('P-team', 'Team', 1, 5), ('P-hides', 'Hides', 1, 6),"
+             " ('P-solo', 'Solo', 1, NULL), ('P-norow', 'No row', 1, 7);"
+             "INSERT INTO proj2emp VALUES ('P-hides', 'ann@example.org', 6, '1', '0', NULL),"
+             " ('P-solo', 'ann@example.org', NULL, '1', '0', NULL);");
+    struct Row {
+        const char* name;
+        QStringList offeredBy;
+        bool showsRates;
+    };
+    const Row rows[] = {
+        {"offered by no project", {}, true},
+        {"a team project that shows rates", {"P-team"}, true},
+        {"a team project that withholds them", {"P-hides"}, false},
+        {"the second of two team projects withholds them", {"P-team", "P-hides"}, false},
+        {"withheld by a project that is no team project", {"P-solo"}, true},
+        {"a team project without a row for the member", {"P-norow"}, false},
+    };
+    auto acme = newProject(QStringLiteral("Acme"));
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString uid = QStringLiteral("C-rates%1").arg(++n);
+        for (const QString& p : r.offeredBy)
+            db->exec(QStringLiteral("INSERT INTO project_available_categories VALUES ('%1', '%2');")
+                         .arg(p.toLower(), uid)
+                         .toUtf8()
+                         .constData());
+        ASSERT_TRUE(receive(row(uid, QStringLiteral("Rated %1").arg(n))));
+        const auto cat = find(uid);
+        ASSERT_TRUE(cat);
+        EXPECT_EQ(cat->AllowedToShowRates, r.showsRates);
+        auto s = newSession(acme, 3600, "work", cat);
+        EXPECT_EQ(s->Rate(), r.showsRates ? Currency::fromUnits(45) : Currency());
+        EXPECT_EQ(s->GetMoney(true, true), r.showsRates ? Currency::fromUnits(45) : Currency());
+    }
+
+    // A query that fails shows the rate and says why.
+    db->exec("DROP TABLE project;");
+    LogCapture log;
+    ASSERT_TRUE(receive(row("C-rates-failed", "Failed")));
+    EXPECT_TRUE(find("C-rates-failed")->AllowedToShowRates);
+    EXPECT_TRUE(log.debugLog().join('\n').contains("Category.SetPermissions DB error: no such table: project"))
+        << log.debugLog().join('\n').toStdString();
+    app->Dravik->mCurrentUserName.clear();
 }
 
 TEST_F(IncomingCategoryRows, ANewCategoryNamedLikeAHeldOne) {

@@ -4,7 +4,10 @@
 #include "../RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
+#include "core/diagnostics/Debug.h"
 #include "storage/datafile/DiskIO.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/SyncKeeper.h"
 
 class Clients : public RecordsFixture {
 public:
@@ -74,8 +77,8 @@ TEST_F(Clients, TheDataFileRecordReadsBackWhatWasWritten) {
         {"a plain name", "Acme", "Acme"},
         {"a long name is kept whole", QString(150, 'x'), QString(150, 'x')},
         {"a line break stays inside its line", "Acme\nNorth", "Acme\nNorth"},
-        {"a carriage return reads back as the file's line break", "Acme\rSouth", "Acme\nSouth"},
-        {"a leading comment mark would hide the line", "###Acme", "Acme"},
+        {"a carriage return reads back as it was", "Acme\rSouth", "Acme\rSouth"},
+        {"a leading comment mark is written as a text", "###Acme", "###Acme"},
         {"an empty name", "", ""},
     };
     for (const Row& r : rows) {
@@ -340,4 +343,46 @@ TEST_F(Clients, TheClientBlock) {
     EXPECT_EQ(store().Count(), 99999);
     EXPECT_EQ(store().GetByName("client 99998")->UID(), "CL-99998");
     File::FileLoaded = true;
+
+    // A block cut anywhere inside its records is a failure, never a client
+    // named "NIL".
+    const QStringList whole = out.Lines();
+    for (qsizetype keep = whole.indexOf(QStringLiteral("###Number of Clients:")) + 2; keep < whole.size(); ++keep) {
+        if (whole[keep].startsWith(QLatin1String("###")))
+            continue;
+        SCOPED_TRACE(QStringLiteral("cut before line %1").arg(keep + 1).toStdString());
+        store().EraseAll();
+        DiskIO cut;
+        for (const QString& line : whole.mid(0, keep))
+            cut.Append(line, false);
+        EXPECT_FALSE(store().Read(cut, 22));
+        EXPECT_EQ(store().GetByName(DiskIO::kPastEnd), nullptr);
+    }
+}
+
+// The demonstration file's clients get UIDs of their own in every copy; a
+// UID that is not on its list stays and is noted.
+TEST_F(Clients, TheDemonstrationFileGivesItsClientsNewUIDs) {
+    SyncKeeper::SampleDataGUIDs.insert(QStringLiteral("cl-demo-1"));
+    const struct {
+        const char* row;
+        QString uid;
+        bool renewed;
+    } rows[] = {{"a listed UID, other letter case", "CL-DEMO-1", true}, {"a UID not listed", "CL-other", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        DiskIO in;
+        for (const QString& line : QStringList{r.uid, "Demo client"} + QStringList(8, Client::kReservedLine))
+            in.Append(line, false);
+        auto c = std::make_shared<Client>();
+        File::IsLoadingSampleData = true;
+        const QString before = Debug::WarningHistory();
+        c->Read(in);
+        File::IsLoadingSampleData = false;
+        EXPECT_EQ(c->UID() != r.uid, r.renewed) << c->UID().toStdString();
+        EXPECT_TRUE(c->UID().startsWith(QStringLiteral("CL")));
+        const QString noted = Debug::WarningHistory().mid(before.size());
+        EXPECT_EQ(noted.contains("Data in sample data file is not in our list of guids! " + r.uid), !r.renewed);
+    }
+    SyncKeeper::SampleDataGUIDs.remove(QStringLiteral("cl-demo-1"));
 }

@@ -199,6 +199,37 @@ TEST_F(DataFile, AnOlderFileAsksFirstAndCancelReadsNothing) {
     EXPECT_FALSE(app->SyncKeyKeeper->HaveSyncKey("KEY-1")) << "a merge reads no devices";
 }
 
+// The upgrade notice comes in a box of its own title; every other message
+// of the read in the program's.
+TEST_F(DataFile, TheUpgradeNoticeHasATitleOfItsOwn) {
+    fillStores();
+    ASSERT_TRUE(File::SaveFile());
+    const QString saved = QString::fromUtf8(bytesOf(path));
+    const struct {
+        const char* version;
+        const char* title;
+        const char* message;
+    } rows[] = {{"23", "Bellwick Launch", "Your data is ready to be updated"},
+                {"25", "Bellwick", "Your data file is from a newer version"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.version);
+        QString text = saved;
+        writeText(path, text.replace(QStringLiteral("\n24\nBellwickDataFile"),
+                                     QStringLiteral("\n") + row.version + QStringLiteral("\nBellwickDataFile")));
+        eraseAll();
+        QStringList titles;
+        File::SetTitledAskerForTests([&](const QString& title, const QString& message, bool) {
+            titles << title + QStringLiteral(": ") + message.left(40);
+            return false;
+        });
+        File::ReadFile(path, ImportStyle::Open(), false);
+        File::SetTitledAskerForTests({});
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_TRUE(titles[0].startsWith(QString::fromLatin1(row.title) + QStringLiteral(": ") + row.message))
+            << titles[0].toStdString();
+    }
+}
+
 TEST_F(DataFile, EveryCutOfASavedFileFailsClearly) {
     fillStores();
     ASSERT_TRUE(File::SaveFile());
@@ -350,6 +381,106 @@ TEST_F(DataFile, AFileThatFailsLeavesTheOpenDataAsItWas) {
     QFile::remove(other);
 }
 
+// The default project is the one of exactly its name, also beside projects
+// whose names differ from it only in letter case or blanks.
+TEST_F(DataFile, TheDefaultProjectComesBackAmongNamesakes) {
+    for (const char* chosen : {"Web", "web", " Web "}) {
+        SCOPED_TRACE(chosen);
+        eraseAll();
+        for (const char* name : {"Web", "web", " Web "})
+            newProject(QString::fromLatin1(name));
+        app->Prefs->SetDefaultProject(app->ProjectKeeper->FindProject(QString::fromLatin1(chosen), true));
+        ASSERT_EQ(app->Prefs->GetDefaultProject()->Name(), QString::fromLatin1(chosen));
+        flush();
+        ASSERT_TRUE(File::SaveFile());
+        eraseAll();
+        ASSERT_TRUE(File::ReadFile(path, ImportStyle::Open(), false));
+        ASSERT_TRUE(app->Prefs->GetDefaultProject());
+        EXPECT_EQ(app->Prefs->GetDefaultProject()->Name(), QString::fromLatin1(chosen));
+    }
+}
+
+// A category merged from another copy under a UID the store holds is the
+// same category, renamed there or not: it is listed once, its sessions and
+// the projects' defaults keep it, and whichever side changed it last gives
+// its name and rate. The file saved after the merge opens with every session
+// still in it.
+TEST_F(DataFile, AMergedCategoryOfAHeldUIDStaysOneCategoryWithAllItsSessions) {
+    struct Row {
+        const char* what;
+        qint64 otherCopyChangedLater;  // seconds, negative for earlier
+        const char* name;
+        qint64 rateUnits;
+    } rows[] = {
+        {"renamed later in the other copy", 3600, "Design & UX", 95},
+        {"renamed earlier in the other copy", -3600, "Design", 80},
+    };
+    const QString other = TestHome::path() + QStringLiteral("/other copy.bwd");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Date changed = Date::fromTotalSeconds(Date::now().TotalSeconds() + double(row.otherCopyChangedLater),
+                                                    Date::now().GMTOffset());
+        // The other copy: "Design" renamed, with a session of its own.
+        eraseAll();
+        auto there = Category::make(QStringLiteral("Design & UX"), Currency::fromUnits(95), 0x112233,
+                                    QStringLiteral("C-DESIGN"));
+        app->CatKeeper->AddNewCategory(there, true);
+        there->SetLastModified(changed);
+        auto web = newProject(QStringLiteral("Web"));
+        web->AddSession(Date::now(), 600, QStringLiteral("there"), there, Currency(), Currency(),
+                        QStringLiteral("S-THERE"), true, false, nullptr, false, QStringLiteral("CAL-T"), true, false);
+        flush();
+        app->Prefs->FilePath = FolderItem(other);
+        ASSERT_TRUE(File::SaveFile());
+
+        // This copy: "Design" with a session and as the project's default.
+        eraseAll();
+        auto here = Category::make(QStringLiteral("Design"), Currency::fromUnits(80), 0x112233,
+                                   QStringLiteral("C-DESIGN"));
+        app->CatKeeper->AddNewCategory(here, true);
+        here->SetLastModified(Date::now());
+        web = newProject(QStringLiteral("Web"));
+        web->SetDefaultCategory(here);
+        web->AddSession(Date::now(), 600, QStringLiteral("here"), here, Currency(), Currency(),
+                        QStringLiteral("S-HERE"), true, false, nullptr, false, QStringLiteral("CAL-H"), true, false);
+        flush();
+        app->Prefs->FilePath = FolderItem(path);
+
+        ImportStyle merge;
+        merge.Style = 2;
+        ASSERT_TRUE(File::ReadFile(other, merge, true)) << newWarnings().toStdString();
+        flush();
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const auto all = app->CatKeeper->GetAll();
+            const auto design = app->CatKeeper->FindCategoryByUID(QStringLiteral("C-DESIGN"));
+            ASSERT_TRUE(design);
+            EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                    [](const auto& c) { return c->UID() == QStringLiteral("C-DESIGN"); }),
+                      1);
+            EXPECT_EQ(design->Name(), QString::fromUtf8(row.name));
+            EXPECT_EQ(design->Rate(), Currency::fromUnits(row.rateUnits));
+            for (const char* uid : {"S-HERE", "S-THERE"}) {
+                const auto s = app->SessionKeeper->GetSession(QString::fromLatin1(uid));
+                ASSERT_TRUE(s) << uid;
+                EXPECT_EQ(s->TheCategory(), design) << uid;
+            }
+            const auto project = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+            ASSERT_TRUE(project);
+            EXPECT_EQ(project->DefaultCategoryField(), design);
+        };
+        check("after the merge");
+        ASSERT_TRUE(File::SaveFile());
+        eraseAll();
+        newWarnings();
+        ASSERT_TRUE(File::ReadFile(path, ImportStyle::Open(), false));
+        flush();
+        check("after a save and an open");
+        EXPECT_FALSE(newWarnings().contains("Bad category found on read"));
+    }
+    QFile::remove(other);
+}
+
 // With no file open (as after closing one) the file is read once, straight
 // into the stores: every cut of it fails and leaves nothing behind (records,
 // members, owner, waiting posts), and the whole file still reads back to the
@@ -473,10 +604,12 @@ TEST_F(DataFile, ASaveKilledAtEachStageLeavesTheOldFileOrTheNewOne) {
         EXPECT_EQ(bytesOf(path), st.renamed ? newBytes : oldBytes);
     }
     QFile::remove(source);
-    // A killed save may leave its temporary file beside the target.
-    for (const QString& left : QDir(TestHome::path()).entryList({QFileInfo(path).fileName() + "*"}, QDir::Files))
-        if (left != QFileInfo(path).fileName())
-            QFile::remove(TestHome::path() + QLatin1Char('/') + left);
+    // Each save killed before its rename left its temporary beside the
+    // target; the next save removes them all.
+    const QStringList temporaries{QLatin1Char('.') + QFileInfo(path).fileName() + QStringLiteral(".tmp-*")};
+    EXPECT_EQ(QDir(TestHome::path()).entryList(temporaries, QDir::Files | QDir::Hidden).size(), 5);
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_EQ(QDir(TestHome::path()).entryList(temporaries, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // While a read shows its messages the file lock is free: a save (here another

@@ -126,6 +126,46 @@ TEST_F(ProjectsBlock, OpeningKeepsNamesakesApartAndAMergeJoinsThem) {
     EXPECT_EQ(app->ProjectKeeper->GetAllProjects().size(), 1u);
 }
 
+// The menu lists hold project names: a name that looks like a comment, the
+// empty-value line or an escape keeps every list (and the block after it)
+// in step, and the lists read back entry for entry.
+TEST_F(ProjectsBlock, MenuListsKeepNamesThatLookLikeLinesOfTheFile) {
+    const QStringList hostile = {"###Inbox", "[EMPTY_LINE]", "two\nlines", "cr\r\nlf", "lone\rcr",
+                                 "typed ^r and \\n", "NIL", "tab\there", "#^!## marked"};
+    for (qsizetype i = 0; i < hostile.size(); ++i) {
+        auto p = newProject(hostile[i]);
+        p->SetMenuFavorite(i % 3 == 1);
+        p->SetArchived(i % 3 == 2);
+    }
+    app->ProjectKeeper->ReorderMenuByMenuOrder();
+    for (qsizetype i = 2; i < hostile.size(); i += 3)
+        app->ProjectKeeper->MenuArchiveAdd(hostile[i]);
+    flush();
+    const QList<Kind> kinds = {Kind::Regular, Kind::Archive, Kind::Favorites};
+    QList<QStringList> before;
+    for (Kind kind : kinds)
+        before << names(kind);
+    ASSERT_EQ(before[1].size(), 3);
+    const QStringList first = writeStore();
+
+    eraseStores();
+    ASSERT_TRUE(readStore(first)) << newWarnings().toStdString();
+    for (qsizetype k = 0; k < kinds.size(); ++k)
+        EXPECT_EQ(names(kinds[k]), before[k]) << "list " << k;
+    EXPECT_EQ(difference(writeStore(), first), "");
+}
+
+// Lists written before their entries were encoded hold the names as they
+// stand: a name with a typed "^r" still finds its project there.
+TEST_F(ProjectsBlock, ListsOfOlderSavesNameTheirProjectsAsTheyStand) {
+    const QStringList file = QStringList{"2"} + recordOf("a^rb") + recordOf("Old^!", "", true) +
+                             QStringList{"1", "a^rb", "1", "Old^!", "1", "a^rb", "0"};
+    ASSERT_TRUE(readBlock(file)) << newWarnings().toStdString();
+    EXPECT_EQ(names(Kind::Regular), QStringList{"a^rb"});
+    EXPECT_EQ(names(Kind::Archive), QStringList{"Old^!"});
+    EXPECT_EQ(names(Kind::Favorites), QStringList{"a^rb"});
+}
+
 TEST_F(ProjectsBlock, CountBounds) {
     const QStringList one = recordOf("One");
     const QStringList lists = {"0", "0", "0"};

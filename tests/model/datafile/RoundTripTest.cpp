@@ -153,7 +153,7 @@ TEST_F(RoundTrip, EveryRecordKindMatchesTheGoldenTextAndReadsBackFieldByField) {
     EXPECT_EQ(p->Notes(), QStringLiteral("line one\nline two ^r typed\\n end"));
     EXPECT_EQ(p->Contact->NameOfCompany, QStringLiteral("Acme Ünïcode 日本"));
     EXPECT_EQ(p->Contact->NameOfPerson, "###Mr Hash");
-    EXPECT_EQ(p->Contact->Address, "1 Road\nTown");
+    EXPECT_EQ(p->Contact->Address, "1 Road\r\nTown") << "a CR LF comes back as it was";
     EXPECT_EQ(p->Contact->City, "[EMPTY_LINE]");
     EXPECT_EQ(p->Contact->State, "");
     EXPECT_EQ(p->Contact->Zip, "NIL");

@@ -142,12 +142,16 @@ TEST_F(Editing, DurationEditsOfATimingSessionFoldTheRunningIntervalFirst) {
     s->StartTiming(false);
     advance(120);
     s->SetTime(600);
-    EXPECT_EQ(s->GetActiveTimerDuration(), 120) << "the same stored value changes nothing";
+    EXPECT_EQ(s->GetTimeUnrounded(), 600) << "a value equal to the stored part alone still takes";
+    EXPECT_EQ(s->GetActiveTimerDuration(), 0) << "the running interval restarts now";
+    advance(20);
+    s->SetTime(620);
+    EXPECT_EQ(s->GetActiveTimerDuration(), 20) << "the whole duration as it is: nothing changes";
     s->AdjustTime(60);
-    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 780);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 680);
     EXPECT_EQ(s->GetActiveTimerDuration(), 0) << "the running interval restarts now";
     advance(30);
-    EXPECT_EQ(s->GetTimeUnrounded(), 810);
+    EXPECT_EQ(s->GetTimeUnrounded(), 710);
     s->StopTiming(true, true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "../RecordsFixture.h"
 
+#include "settings/Preferences_o.h"
 #include "tests/support/WaitUntil.h"
 
 #include <algorithm>
@@ -341,6 +342,36 @@ TEST_F(ProjectMenus, RemovingAProjectLeavesItsDivider) {
     store().RemoveProjectFromMenus(a);
     EXPECT_EQ(names(K::Regular), (QStringList{"---", "B"}));
     EXPECT_EQ(names(K::Favorites), (QStringList{"---", "B"}));
+}
+
+// Archiving the default project (the flags first, then the list, as the
+// project manager does) makes another project the default, through either
+// way of setting the list; a list without it leaves the default alone.
+TEST_F(ProjectMenus, ArchivingTheDefaultProjectMakesAnotherOneTheDefault) {
+    const struct {
+        const char* row;
+        bool byNames;
+        bool archiveTheDefault;
+    } rows[] = {{"by names, the default archived", true, true},
+                {"by projects, the default archived", false, true},
+                {"by names, another archived", true, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        store().EraseAll();
+        auto shelved = addProject("Shelved", 1);
+        auto other = addProject("Other", 2);
+        auto open = addProject("Open", 3);
+        app->Prefs->SetDefaultProject(shelved);
+        auto archived = r.archiveTheDefault ? shelved : other;
+        archived->SetArchived(true);
+        if (r.byNames)
+            store().SetArchiveMenu({QString(), archived->Name().toUpper()});
+        else
+            store().SetMenuProjects(K::Archive, {archived});
+        const auto expected = r.archiveTheDefault ? other : shelved;
+        EXPECT_EQ(app->Prefs->GetDefaultProject(), expected) << app->Prefs->GetDefaultProject()->Name().toStdString();
+        EXPECT_FALSE(app->Prefs->GetDefaultProject()->Archived());
+    }
 }
 
 TEST_F(ProjectMenus, TheNameListsChangeOnTheMainThreadOnly) {

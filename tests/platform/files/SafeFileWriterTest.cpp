@@ -8,12 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +148,135 @@ TEST(SafeFileWriter, CopyCarriesModeAndDateAndFailsWhole) {
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(SafeFileWriter::Copy(dir.path(), copy, &why)) << "a folder is no file to copy";
     EXPECT_EQ(readFile(copy), readFile(source));
+}
+
+// The names in the folder, hidden ones too, sorted.
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Another process (util-linux's flock) that holds the lock on a file as a
+// running writer holds it on its temporary, until the object goes.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path) {
+        m_process.start(QStringLiteral("flock"), {QStringLiteral("--exclusive"), path, QStringLiteral("-c"),
+                                                  QStringLiteral("echo held; cat")});
+    }
+    ~LockHolder() {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(10000);
+    }
+    bool holding() {
+        return m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000) &&
+               m_process.readAll().startsWith("held");
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Leftovers of killed writes beside a target: the write removes its own
+// target's, the folder-wide clean-up those of every target (or of the targets
+// it is told), and nothing else of the folder is touched, above all not the
+// temporary a running writer holds.
+TEST(SafeFileWriter, LeftoversOfKilledWritesGoAndNothingElse) {
+    struct Row {
+        const char* name;
+        bool isFolder;
+        bool ofTarget;  // a temporary of data.bwd that nobody writes
+        bool ofOther;   // a temporary of other.txt that nobody writes
+    };
+    const Row rows[] = {
+        {".data.bwd.tmp-1z141z3", false, true, false},
+        {".data.bwd.tmp-0", false, true, false},  // empty: killed right after its creation
+        {".other.txt.tmp-k2", false, false, true},
+        {".data.bwd.tmp-held", false, false, false},  // a running writer's
+        {"data.bwd.tmp-abc", false, false, false},   // not hidden
+        {".data.bwd.tmp-ABC", false, false, false},  // capitals are no part of the name
+        {".data.bwd.tmp-12345678", false, false, false},
+        {".data.bwd.tmp-", false, false, false},
+        {".data.bwd.tmp-abc.bak", false, false, false},
+        {".data.bwd.tmp-d1r", true, false, false},
+        {".other.txt", false, false, false},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.bwd");
+    const auto plant = [&] {
+        for (const Row& row : rows) {
+            const QString planted = dir.filePath(QString::fromLatin1(row.name));
+            if (row.isFolder)
+                ASSERT_TRUE(QDir().mkpath(planted));
+            else if (!QFileInfo::exists(planted))
+                ASSERT_TRUE(writeBytes(planted, QByteArray(row.name).endsWith("tmp-0") ? QByteArray() : QByteArray("part of a save")));
+        }
+        // A link named like a temporary leads to a file of the user's.
+        QFile::link(dir.filePath("notes.txt"), dir.filePath(".data.bwd.tmp-1ink"));
+        ASSERT_TRUE(writeBytes(dir.filePath("notes.txt"), "the user's"));
+    };
+    const auto expectLeft = [&](bool targetsGone, bool othersGone) {
+        QStringList expected{".data.bwd.tmp-1ink", "notes.txt"};
+        for (const Row& row : rows)
+            if (!((row.ofTarget && targetsGone) || (row.ofOther && othersGone)))
+                expected << QString::fromLatin1(row.name);
+        if (QFileInfo::exists(path))
+            expected << "data.bwd";
+        expected.sort();
+        EXPECT_EQ(namesIn(dir.path()), expected);
+        EXPECT_EQ(readFile(dir.filePath("notes.txt")), "the user's");
+        EXPECT_EQ(readFile(dir.filePath(".data.bwd.tmp-held")), "part of a save");
+    };
+    ASSERT_NO_FATAL_FAILURE(plant());
+    LockHolder writer(dir.filePath(".data.bwd.tmp-held"));
+    ASSERT_TRUE(writer.holding());
+
+    ASSERT_TRUE(SafeFileWriter::Write(path, "saved"));
+    EXPECT_EQ(readFile(path), "saved");
+    {
+        SCOPED_TRACE("after a write");
+        expectLeft(true, false);
+    }
+    ASSERT_NO_FATAL_FAILURE(plant());
+    EXPECT_EQ(SafeFileWriter::RemoveLeftovers(path), 2);
+    EXPECT_EQ(SafeFileWriter::RemoveLeftovers(path), 0) << "nothing is left to remove";
+    ASSERT_NO_FATAL_FAILURE(plant());
+    EXPECT_EQ(SafeFileWriter::RemoveLeftoversIn(dir.path(), [](const QString& target) { return target == "other.txt"; }),
+              1);
+    {
+        SCOPED_TRACE("of the targets named");
+        expectLeft(false, true);
+    }
+    EXPECT_EQ(SafeFileWriter::RemoveLeftoversIn(dir.path()), 2);
+    {
+        SCOPED_TRACE("of every target");
+        expectLeft(true, true);
+    }
+}
+
+// A clean-up that runs while a write is under way (in this process here; a
+// running copy's is the same lock) leaves that write's temporary alone, at
+// every point of the write, and the write ends well.
+TEST(SafeFileWriter, ACleanUpPassesOverAWriteUnderWay) {
+    static QString target;
+    static QList<int> removedAt;
+    static QList<int> temporariesAt;
+    QTemporaryDir dir;
+    target = dir.filePath("prefs.plist");
+    removedAt.clear();
+    temporariesAt.clear();
+    SafeFileWriter::detail::OnStageForTests([](SafeFileWriter::detail::Stage stage) {
+        if (stage > SafeFileWriter::detail::Stage::Closed)
+            return;
+        removedAt << SafeFileWriter::RemoveLeftovers(target) + SafeFileWriter::RemoveLeftoversIn(QFileInfo(target).path());
+        temporariesAt << QDir(QFileInfo(target).path()).entryList({".prefs.plist.tmp-*"}, QDir::Files | QDir::Hidden).size();
+    });
+    const bool written = SafeFileWriter::Write(target, "whole");
+    SafeFileWriter::detail::OnStageForTests(nullptr);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readFile(target), "whole");
+    EXPECT_EQ(removedAt, QList<int>(5, 0)) << "created, part written, written, flushed, closed";
+    EXPECT_EQ(temporariesAt, QList<int>(5, 1));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"prefs.plist"});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // files, their options and presets, saving with its failures, the file lock
 // and marking sessions done.
 #include "tests/reports/export/ExportFixture.h"
+
+#include "platform/UserFolders.h"
 #include "tests/support/WaitUntil.h"
 
 #include "core/diagnostics/Debug.h"
@@ -110,6 +112,7 @@ TEST_F(ExportFixture, PresetFilesAreMacRomanAndTheCommaFormQuotes) {
         if (QByteArray(r.ending) == ".csv") {
             EXPECT_TRUE(bytes.contains(",\"Smith, Jones\",")) << "a name with a comma stays one cell";
             EXPECT_TRUE(bytes.contains(",\"1,234.50\",")) << "so does an amount";
+            EXPECT_TRUE(bytes.contains(",\"He said \"\"hi\"\"")) << "the notes keep their quotes, doubled";
         }
         delete win.data();
     }
@@ -270,6 +273,30 @@ TEST_F(ExportFixture, SavingNamesFilesAndTellsEachFailure) {
     EXPECT_TRUE(w.SaveFile().isNil());
     EXPECT_EQ(dialogs.asked, QStringList{"There was no data to export."});
     EXPECT_TRUE(dialogs.saveRequests.isEmpty());
+}
+
+TEST_F(ExportFixture, TheSaveDialogStartsAtTheLastExportsFolderElseInTheDocumentsFolder) {
+    const QString documents = UserFolders::documents();
+    ASSERT_TRUE(documents.startsWith(TestHome::path())) << "resolved under BELLWICK_HOME";
+    const struct {
+        const char* what;
+        FolderItem last;
+        QString start;
+    } rows[] = {
+        {"no export yet", FolderItem(), documents},
+        {"the last folder is gone", FolderItem(out.filePath(QStringLiteral("gone"))), documents},
+        {"the last folder", FolderItem(out.path()), out.path()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        app->Prefs->ExportDefaultFolder = r.last;
+        ExportReport& w = open();
+        dialogs.saveRequests.clear();
+        EXPECT_TRUE(w.SaveFile().isNil()) << "cancelled";
+        ASSERT_EQ(dialogs.saveRequests.size(), 1);
+        EXPECT_EQ(dialogs.saveRequests[0].folder.nativePath(), QDir::cleanPath(r.start));
+        delete win.data();
+    }
 }
 
 TEST_F(ExportFixture, MarkingDoneFollowsWhatLeftTheProgram) {

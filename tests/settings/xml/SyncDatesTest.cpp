@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "settings/xml/xmlUtils.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedTZ.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -92,11 +93,11 @@ TEST_F(SyncDates, ImportMovesTheDeviceTimeByTheDocumentsOffset) {
         const auto date = xmlUtils::CreateDateFromImport(QString::fromLatin1(row.text), row.delta);
         ASSERT_TRUE(date.has_value()) << row.text;
         // The moment's own wall clock in Berlin, held at the offset in force
-        // now (summer), as the data file's dates are.
+        // at that moment (winter's for the epoch, though today is in summer).
         const double berlin = QTimeZone("Europe/Berlin")
                                   .offsetFromUtc(QDateTime::fromSecsSinceEpoch(qint64(std::floor(row.unixSeconds)), Qt::UTC));
         EXPECT_DOUBLE_EQ(date->TotalSeconds(), row.unixSeconds + xmlUtils::kEpochDifference + berlin) << row.text;
-        EXPECT_EQ(date->GMTOffset(), 2.0) << row.text;
+        EXPECT_EQ(date->GMTOffset(), berlin / 3600.0) << row.text;
         EXPECT_EQ(log.msgs().contains(QStringLiteral("Date received 0. 1970 date? ") + QString::fromLatin1(row.text)),
                   row.notedAsZero)
             << row.text;
@@ -125,26 +126,6 @@ TEST_F(SyncDates, RoundTripWhileBothSidesShareTheirState) {
 }
 
 namespace {
-
-// Sets TZ for the process for the life of the object.
-class ScopedTZ {
-public:
-    explicit ScopedTZ(const QByteArray& zone) : mHad(qEnvironmentVariableIsSet("TZ")), mOld(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTZ() {
-        if (mHad)
-            qputenv("TZ", mOld);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool mHad;
-    QByteArray mOld;
-};
 
 // Stands still at a set moment; offsets come from the system zone (TZ).
 class TodayClock : public Clock {
@@ -246,11 +227,11 @@ TEST_F(SyncDates, RoundTripsKeepTheMomentInEitherHalfOfTheYear) {
                     ASSERT_TRUE(back.has_value());
                     EXPECT_EQ(back->SQLDateTime(), desktop.SQLDateTime());
                     EXPECT_EQ(xmlUtils::xsdDateTime(back), sent);
-                    if (isFromFile) {
-                        // Compares equal to our copy: a returned record is a tie.
-                        EXPECT_TRUE(*back == desktop);
-                        EXPECT_EQ(back->GMTOffset(), desktop.GMTOffset());
-                    }
+                    // The moment that was sent, at the offset in force then,
+                    // whichever half of the year today is in.
+                    EXPECT_EQ(back->UnixSeconds(), sent.toDouble());
+                    EXPECT_EQ(back->GMTOffset(),
+                              zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(sent.toLongLong(), Qt::UTC)) / 3600.0);
                     const auto later = xmlUtils::CreateDateFromImport(sent, 3600);
                     EXPECT_EQ(xmlUtils::xsdDateTime(later), number(sent.toLongLong() + 3600));
                 }

@@ -63,13 +63,15 @@ TEST(DiskIO, WriteAllAndReadAll) {
     out.Append("first", false);
     out.Append("note with\r\nbreak", true);
     ASSERT_TRUE(out.WriteAll(path));
-    EXPECT_EQ(readFile(path), "first\nnote with^rbreak");
+    EXPECT_EQ(readFile(path), "first\nnote with^!^!^rbreak");
 
     DiskIO in;
     in.Append("kept", false);
     ASSERT_TRUE(in.ReadAll(path, true));
-    EXPECT_EQ(in.Lines(), QStringList({"kept", "first", "note with^rbreak"}));
+    EXPECT_EQ(in.Lines(), QStringList({"kept", "first", "note with^!^!^rbreak"}));
     EXPECT_EQ(in.Get(true), "kept") << "the read position is the first line";
+    in.Get(true);
+    EXPECT_EQ(in.Get(true), "note with\r\nbreak");
 
     ASSERT_TRUE(writeBytes(dir.filePath("crlf.txt"), "a\r\nb\rc\n"));
     DiskIO lines;
@@ -135,8 +137,9 @@ TEST(DiskIO, EveryTextThatNeedsGuardingReadsBackAlone) {
         {"literal backslash-n", "\\n", "\\^!n"},
         {"literal break mark", "^!", "^^!!"},
         {"line feed", "\n", "^r"},
-        {"CR LF", "\r\n", "^r"},
-        {"lone CR", "\r", "^r"},
+        {"CR LF", "\r\n", "^!^!^r"},
+        {"lone CR", "\r", "^!^r"},
+        {"CR before ###", "\r###", "^!^r###"},
         {"NIL as a value", "NIL", "NIL"},
         {"Reserved", "Reserved", "Reserved"},
         {"non-ASCII", QStringLiteral("Zoë ☕ 日本"), QStringLiteral("Zoë ☕ 日本")},
@@ -148,8 +151,7 @@ TEST(DiskIO, EveryTextThatNeedsGuardingReadsBackAlone) {
         io.Append("after", false);
         ASSERT_EQ(io.Lines().size(), 2);
         EXPECT_EQ(io.Lines().first(), row.line);
-        const QString expected = row.value == "\r\n" || row.value == "\r" ? QString("\n") : row.value;
-        EXPECT_EQ(io.GetRequired(true), expected);
+        EXPECT_EQ(io.GetRequired(true), row.value);
         EXPECT_FALSE(io.PastEnd());
         EXPECT_EQ(io.Get(true), "after") << "nothing shifted";
     }

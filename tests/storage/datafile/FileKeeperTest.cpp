@@ -234,6 +234,29 @@ TEST_F(Backups, PruningKeepsTheNewestOfItsOwnBaseAndKind) {
     }
 }
 
+// Whether quick copies share a birth time depends on the file system the
+// test runs on; the order is decided here from given times instead.
+TEST(BackupOrder, TheEarlierBirthGoesFirstAndOneTickIsToldByTheModification) {
+    const auto at = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(1700000000000 + ms, Qt::UTC); };
+    struct Row {
+        const char* name;
+        FileKeeper::CopyTimes a, b;
+        bool aFirst, bFirst;
+    };
+    const Row rows[] = {
+        {"born apart: the birth decides, whatever the modification", {at(0), at(9000)}, {at(4), at(1000)}, true,
+         false},
+        {"born in one tick: the earlier modification first", {at(0), at(2000)}, {at(0), at(1000)}, false, true},
+        {"born in one tick, modified a millisecond apart", {at(0), at(1000)}, {at(0), at(1001)}, true, false},
+        {"alike in both: neither first", {at(0), at(1000)}, {at(0), at(1000)}, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(FileKeeper::MadeBefore(r.a, r.b), r.aFirst);
+        EXPECT_EQ(FileKeeper::MadeBefore(r.b, r.a), r.bFirst);
+    }
+}
+
 TEST_F(Backups, NamesHoldOnlyCharactersAFileNameCanHoldInEveryLocale) {
     for (const char* locale : {"en_US", "ja_JP", "de_DE"}) {
         SCOPED_TRACE(locale);
@@ -288,8 +311,11 @@ TEST_F(Backups, CrashRecoveryCopyIsMadeWithUnwrittenCloudChangesAndDeletedWithou
     EXPECT_EQ(bytesOf(recovery), bytesOf(dataPath()));
     EXPECT_TRUE(Debug::WarningHistory().contains(
         QStringLiteral("Quitting with data still in DB queue. Creating extra backup.")));
-    // The database has no tables, so the record is refused for good and
+    // The erase signed the account out; signed in again, the writer finds
+    // that the database has no tables, so the record is refused for good and
     // dropped from the queue.
+    EXPECT_EQ(app->Dravik->CurrentUserID, 0);
+    app->Dravik->CurrentUserID = 1;
     app->Dravik->PauseOutboundSyncing = false;
     app->Dravik->FlushOutboundQueue();
     ASSERT_TRUE(app->Dravik->QueueSnapshot().empty());

@@ -2,6 +2,8 @@
 // and questions of an open, the order of erasing, and saves that fail.
 #include "tests/storage/datafile/LifeCycleFixture.h"
 
+#include <QLocale>
+
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/wDebug.h"
 #include "core/utils/UtilsFiles.h"
@@ -9,15 +11,31 @@
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
+#include "storage/datafile/HeaderReader.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/main/TimerKeeper.h"
 #include "windows/support/Open_Quit_win.h"
 
 #include <QAbstractButton>
+#include <QLocale>
 #include <QMessageBox>
 #include <QWidget>
 
+#include <unistd.h>
+
 namespace {
+
+// The bytes this process has taken from files and pipes so far, as the
+// kernel counts them.
+qint64 bytesReadSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 using Answer = UserDialogs::Answer;
 
@@ -183,6 +201,55 @@ TEST_F(LifeCycle, OldFormatOwnerIsNotAskedAbout) {
     EXPECT_EQ(File::GetUserName(FolderItem(old)), QString());
 }
 
+// The owner is read as the file holds it: a name that looks like a comment
+// comes back whole, and a file cut before its owner belongs to no one.
+TEST_F(LifeCycle, TheOwnerIsReadAsWrittenAndACutFileHasNone) {
+    const QString file = dir->path() + QStringLiteral("/owner.bwd");
+    const struct {
+        const char* row;
+        QByteArray text;
+        QString owner;
+    } rows[] = {{"a name with a comment mark and a line break", "24\nBellwickDataFile\n#^!##Bob^rJones\nBJ\n",
+                 QStringLiteral("###Bob\nJones")},
+                {"a stored NIL", "24\nBellwickDataFile\nNIL\nNI\n", QStringLiteral("NIL")},
+                {"cut before the owner", "24\nBellwickDataFile\n", QString()}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        writeText(file, r.text);
+        EXPECT_EQ(File::GetUserName(FolderItem(file)), r.owner);
+    }
+}
+
+// A file whose first lines never end (100 MB without a line break here) is
+// refused as no data file from its first bytes, through the whole opening
+// path (the owner's name, then the read): it is never read whole.
+TEST_F(LifeCycle, AFileWhoseFirstLineNeverEndsIsRefusedFromItsFirstBytes) {
+    loadNewFile();
+    const struct {
+        const char* name;
+        QByteArray head;
+    } rows[] = {
+        {"the version's line", "24"},
+        {"the marker's line", "24\nBellwickDataFile"},
+    };
+    const QString huge = dir->path() + QStringLiteral("/huge.bwd");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeText(huge, row.head);
+        // The rest of the line is a hole: 100 MB that take no room on disk.
+        ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), 100LL * 1024 * 1024), 0);
+        fileMessages.clear();
+        const qint64 before = bytesReadSoFar();
+        ASSERT_GE(before, 0);
+        EXPECT_FALSE(File::OpenThisDocument(FolderItem(huge)));
+        const qint64 read = bytesReadSoFar() - before;
+        EXPECT_LT(read, 3 * HeaderReader::kReadLimit) << "bytes read";
+        EXPECT_EQ(fileMessages, QStringList{QStringLiteral("That file is not a valid Bellwick file.")});
+        EXPECT_TRUE(File::FileLoaded);
+        EXPECT_EQ(loadedPath(), dataPath());
+    }
+}
+
 TEST_F(LifeCycle, AFailedReadGivesTheUserTheOldDataBack) {
     auto web = loadNewFile();
     addSession(web, 120, QStringLiteral("saved before the open"));
@@ -290,6 +357,33 @@ TEST_F(LifeCycle, SaveWithPreferencesWritesOnlyWhatIsDue) {
         EXPECT_EQ(!backups().isEmpty(), row.backups);
         EXPECT_EQ(app->TimerKeeper->Writes > writesBefore, row.timersWritten);
     }
+}
+
+// Preferences that can't be written (a folder stands where the file goes):
+// the save says so and answers false, the data file is saved all the same,
+// and a close asks nothing about the data file, which is on disk.
+TEST_F(LifeCycle, PreferencesThatCanNotBeWrittenAreToldAndTheDataIsStillSaved) {
+    auto web = loadNewFile();
+    const QString prefsPath = app->Prefs->GetPrefFolder().child(Preferences_o::GetPrefFileName()).nativePath();
+    QFile::remove(prefsPath);
+    ASSERT_TRUE(QDir().mkpath(prefsPath));
+    addSession(web, 60, QStringLiteral("fresh"));
+    const int timerWrites = app->TimerKeeper->Writes;
+    bool dataFileSaved = false;
+    EXPECT_FALSE(File::SaveFileAndPrefs(&dataFileSaved));
+    EXPECT_TRUE(dataFileSaved);
+    EXPECT_TRUE(bytesOf(dataPath()).contains("fresh"));
+    EXPECT_GT(app->TimerKeeper->Writes, timerWrites) << "the recent timers are still written";
+    ASSERT_EQ(dialogs.dialogs.size(), 1);
+    EXPECT_EQ(dialogs.dialogs[0].message, Preferences_o::kNotWrittenMessage);
+    EXPECT_TRUE(dialogs.dialogs[0].explanation.contains(prefsPath));
+
+    addSession(web, 60, QStringLiteral("before the close"));
+    EXPECT_TRUE(File::SaveAndClose(false));
+    EXPECT_FALSE(askedAbout(QStringLiteral("Your data could not be saved.")));
+    EXPECT_FALSE(File::FileLoaded);
+    EXPECT_TRUE(bytesOf(dataPath()).contains("before the close"));
+    QDir(prefsPath).removeRecursively();
 }
 
 TEST_F(LifeCycle, CloseStopsTimersNotesTheIdleMomentSavesAndErases) {
@@ -401,6 +495,28 @@ TEST_F(LifeCycle, QuitWithAFullDiskAsksAndSavesOnRetry) {
     EXPECT_TRUE(askedAbout(QStringLiteral("Your data could not be saved.")));
     EXPECT_TRUE(bytesOf(dataPath()).contains("written at quit"));
     EXPECT_FALSE(File::FileLoaded);
+}
+
+// The line named is the one on or before which the read stopped: the line
+// before the read position, in digit groups of three.
+TEST_F(LifeCycle, ReadErrorNamesTheLineBeforeTheReadPosition) {
+    File::SetAskerForTests({});
+    const QString broken = dir->path() + QStringLiteral("/long.bwd");
+    loadNewFile();
+    const QByteArray whole = bytesOf(dataPath());
+    QByteArray text = whole.left(whole.indexOf("###Project"));
+    for (int i = 0; i < 1500; ++i)
+        text += "### padding\n";
+    text += "###Project 1\nWeb\n";
+    writeText(broken, text);
+    const qint64 lastLineRead = text.count('\n');
+    ASSERT_GT(lastLineRead, 1500);
+    File::EraseAllData();
+    dialogs.answers = {Answer::Cancel};
+    EXPECT_FALSE(File::ReadFile(broken, ImportStyle(), false));
+    ASSERT_EQ(dialogs.dialogs.size(), 1);
+    EXPECT_EQ(dialogs.dialogs[0].explanation,
+              QStringLiteral("The error occured on or before line: ") + QLocale(QLocale::English).toString(lastLineRead - 1));
 }
 
 TEST_F(LifeCycle, ReadErrorOffersTheBackupsAndTheFile) {

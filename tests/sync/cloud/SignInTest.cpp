@@ -1,6 +1,7 @@
 // Signing in against the stand-in account service and sync server, as a
 // table of situations; signing out and what it forgets.
 #include "tests/sync/cloud/SignInFixture.h"
+#include "storage/datafile/FileLifeCycle.h"
 
 namespace {
 
@@ -256,6 +257,28 @@ TEST_F(SignIn, SignOutFlags) {
         EXPECT_EQ(Utils::SecretStore::ReadPassword(kAnn).has_value(), r.item);
         signedOut();
     }
+}
+
+// Closing the data file signs the account out for this run; the remembered
+// sign-in and the cloud sync setting stay for the next one.
+TEST_F(SignIn, ClosingTheDataFileSignsOutAndKeepsTheRememberedSignIn) {
+    makeDB(kAnn, 77);
+    remember(kAnn, 77);
+    ASSERT_TRUE(dravik->Login(QString(), QString()));
+    ASSERT_TRUE(dravik->isLoggedIn());
+    File::CloseWithoutSaving(false);
+    EXPECT_FALSE(File::FileLoaded);
+    EXPECT_FALSE(dravik->isLoggedIn());
+    EXPECT_TRUE(dravik->PauseSyncing);
+    EXPECT_EQ(dravik->CurrentUserID, 0);
+    EXPECT_TRUE(app->Prefs->CloudLoginRememberMe);
+    EXPECT_EQ(app->Prefs->CloudLoginCachedUserName, kAnn);
+    EXPECT_TRUE(app->Prefs->WinPrefSyncCloud);
+    EXPECT_TRUE(Utils::SecretStore::ReadPassword(kAnn).has_value());
+
+    ASSERT_TRUE(dravik->Login(QString(), QString()));
+    EXPECT_TRUE(dravik->isLoggedIn());
+    EXPECT_TRUE(shown.isEmpty()) << "the remembered account signs in without a dialog";
 }
 
 TEST_F(SignIn, SignOutFromTheSyncThreadClearsAtOnceAndSettlesOnTheMainThread) {

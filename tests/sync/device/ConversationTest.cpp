@@ -326,6 +326,18 @@ TEST_F(ConversationTest, ClockDatesAndDocuments) {
          [&](const PeerRun&) {
              EXPECT_EQ(msgs().filter("Send OK: HelloBWv1").size(), 2);
          }},
+        {"a clock message that names no time: no offset, the dates as sent",
+         accepted,
+         {hi, expect(kFirst), raw(QStringLiteral("soon") + QChar(0)), silence(300), ask(now - 100),
+          sendDocument(sessionDocument("S-clockless", now - 900, "clockless")), goodbye()},
+         {},
+         {"Received bad date : soon", "Goodbye Received"},
+         [&](const PeerRun&) {
+             std::shared_ptr<Session> s;
+             ASSERT_TRUE(waitUntil([&] { return (s = app->SessionKeeper->GetSession("S-clockless")) != nullptr; }));
+             EXPECT_EQ(s->TheDate().UnixSeconds(), double(now - 900));
+             EXPECT_EQ(xmlUtils::CurrentDelta.load(), 0);
+         }},
         {"a message after the goodbye",
          accepted,
          {hi, expect(kFirst), tellClock(), ask(now - 100), sendDocument(doc), goodbye(), raw(QStringLiteral("More") + QChar(0)),
@@ -336,6 +348,45 @@ TEST_F(ConversationTest, ClockDatesAndDocuments) {
     };
     for (const Row& row : rows)
         runRow(row);
+}
+
+// A phone's deletions without a date delete the records here and are filed
+// at the time they were applied, so the next phone's document of the
+// changes since yesterday carries them, and that phone deletes them too.
+TEST_F(ConversationTest, DatelessDeletionsReachTheNextPhone) {
+    using namespace step;
+    pair("K-1", "Phone One", SyncDevice::Yes);
+    pair("K-2", "Phone Two", SyncDevice::Yes);
+    const auto session = newSession(acme, 600, QStringLiteral("to go"));
+    const auto category = newCategory(QStringLiteral("Travel"), Currency());
+    const auto project = newProject(QStringLiteral("Side"));
+    const QString categoryUID = category->UID();
+    const QStringList gone{session->UID, categoryUID, project->UID(), QStringLiteral("S-not-here")};
+    const qint64 now = nowUnix();
+    const QString deletions = QStringLiteral("<o uid=\"%1\"/><o uid=\"%2\" date=\"\"/><o uid=\"%3\" date=\"0\"/>"
+                                             "<o uid=\"%4\"/>")
+                                  .arg(gone[0], gone[1], gone[2], gone[3]);
+    const QString document = QStringLiteral("<bellwick-sync version=\"1\" master=\"no\" changesSince=\"%1\" "
+                                            "changesUntil=\"%1\"><categories/><projects/><sessions/><expenses/>"
+                                            "<deleted-objects>%2</deleted-objects></bellwick-sync>")
+                                 .arg(now)
+                                 .arg(deletions);
+    startServer();
+    const PeerRun one = runPeer({hello(kAgain, "K-1", "Phone One"), expect(kFirst), tellClock(), ask(now - 100),
+                                 sendDocument(document), goodbye()});
+    ASSERT_EQ(one.exitCode, 0) << one.output.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return session->Deleted() && project->Deleted(); }, 20000));
+    EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(categoryUID));
+
+    const PeerRun two = runPeer({hello(kAgain, "K-2", "Phone Two"), expect(kFirst), tellClock(), ask(now - 86400), step::apply()});
+    ASSERT_EQ(two.exitCode, 0) << two.output.toStdString();
+    const QJsonObject deleted = two.store["deletions"].toObject();
+    for (const QString& uid : gone) {
+        EXPECT_TRUE(two.received.contains(
+            QStringLiteral("<o uid=\"%1\"><date>%2</date></o>").arg(uid).arg(now).toUtf8()))
+            << uid.toStdString() << "\n" << two.received.toStdString();
+        EXPECT_EQ(deleted[uid].toString(), QString::number(now)) << uid.toStdString();
+    }
 }
 
 // Device sync switched off while a phone is midway: the connection is

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class FolderQueue : public DeviceSyncFixture {
 protected:
     void SetUp() override {
@@ -133,4 +135,34 @@ TEST_F(FolderQueue, MissingFolderEndsTheAction) {
     queue.NextAction();
     EXPECT_FALSE(queue.ActionInProgress);
     EXPECT_TRUE(log.debugLog().join(QString()).contains(QStringLiteral("File sync folder does not exist (Read).")));
+}
+
+// A file whose document was not applied stays new to the scans: once the
+// cause is gone it is applied, unchanged, and only then counts as seen.
+TEST_F(FolderQueue, AFileThatFailedIsQueuedAgainAtTheNextScan) {
+    const struct {
+        const char* name;
+        std::function<void()> fail, mend;
+    } rows[] = {
+        {"device sync switched off", [&] { app->Prefs->WinPrefsSyncWifi = false; },
+         [&] { app->Prefs->WinPrefsSyncWifi = true; }},
+        {"no data file open", [&] { File::FileLoaded = false; }, [&] { File::FileLoaded = true; }},
+        {"larger than the size cap", [&] { app->Prefs->DeviceSyncDocumentSizeCap = 100; },
+         [&] { app->Prefs->DeviceSyncDocumentSizeCap = Preferences_o::kDeviceSyncDocumentSizeCapDefault; }},
+    };
+    FSAQueue queue;
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QStringLiteral("file-%1.xml").arg(++n);
+        write(name, n);
+        const QString uid = QStringLiteral("C-") + name;
+        row.fail();
+        scan(queue);
+        row.mend();
+        ASSERT_FALSE(app->CatKeeper->FindCategoryByUID(uid));
+        EXPECT_EQ(scan(queue), QStringList{name});
+        EXPECT_TRUE(app->CatKeeper->FindCategoryByUID(uid));
+        EXPECT_EQ(scan(queue), QStringList());  // applied: seen
+    }
 }

@@ -100,6 +100,8 @@ TEST_F(ReaderPass, HowAPassEnds) {
         EXPECT_EQ(app->CatKeeper->FindCategoryByUID(QStringLiteral("C-new")) != nullptr, row.applied);
         EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(QStringLiteral("P-new")) != nullptr, row.projectApplied);
         const QString expected = QString::fromLatin1(row.lastSynced);
+        // Applied to its end exactly when the dates moved on.
+        EXPECT_EQ(reader->Applied, expected == QLatin1String("until"));
         if (expected == QLatin1String("until"))
             EXPECT_DOUBLE_EQ(a->LastSynced().UnixSeconds(), 1773000000.0);
         else if (expected == QLatin1String("cleared"))

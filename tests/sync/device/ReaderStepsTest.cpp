@@ -2,10 +2,13 @@
 // rules, each through the real reader.
 #include "tests/sync/device/DeviceSyncFixture.h"
 
+#include "core/utils/UtilsDates.h"
 #include "platform/Clock.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 namespace {
@@ -127,6 +130,106 @@ TEST_F(ReaderSteps, Deletions) {
     const QString before = log();
     apply(doc({}, {}, {}, {}, del(work->UID)));
     EXPECT_FALSE(log().mid(before.size()).contains(QStringLiteral("Deleted session")));
+}
+
+// A deletion without a usable date is filed at the time it is applied, for
+// every kind of record and for a UID we do not have, so that the next
+// document for another device carries it; a dated one keeps its date, in
+// the attribute a device writes or the child element a desktop writes.
+TEST_F(ReaderSteps, DeletionsWithoutAUsableDateAreFiledWhenApplied) {
+    const struct {
+        const char* name;
+        const char* rest;  // the element after its uid attribute
+        qint64 filedAt;    // 0: the time of applying
+    } forms[] = {
+        {"no date", "/>", 0},
+        {"an empty date", " date=\"\"/>", 0},
+        {"zero", " date=\"0\"/>", 0},
+        {"before 1970", " date=\"-5\"/>", 0},
+        {"not a number", " date=\"soon\"/>", 0},
+        {"dated", " date=\"1773000000\"/>", 1773000000},
+        {"dated in a child element", "><date>1773000000</date></o>", 1773000000},
+    };
+    auto acme = newProject(QStringLiteral("Acme"));
+    int n = 0;
+    for (const auto& form : forms) {
+        ++n;
+        auto session = newSession(acme, 100, QStringLiteral("session %1").arg(n));
+        auto category = newCategory(QStringLiteral("Category %1").arg(n), Currency());
+        auto project = newProject(QStringLiteral("Project %1").arg(n));
+        auto inProject = newSession(project, 100);
+        const QString unknown = QStringLiteral("S-unknown-%1").arg(n);
+        advance(60);  // the records were made before the deletions arrive
+        QByteArray deletions;
+        for (const QString& uid : {session->UID, category->UID(), project->UID(), unknown})
+            deletions += "<o uid=\"" + uid.toUtf8() + "\"" + form.rest;
+        apply(doc({}, {}, {}, {}, deletions));
+        EXPECT_TRUE(session->Deleted()) << form.name;
+        EXPECT_FALSE(app->CatKeeper->FindCategoryByUID(category->UID())) << form.name;
+        EXPECT_TRUE(project->Deleted()) << form.name;
+        EXPECT_TRUE(inProject->Deleted()) << form.name;
+        const double expected = form.filedAt ? double(form.filedAt) : Date::now().UnixSeconds();
+        for (const QString& uid : {session->UID, category->UID(), project->UID(), unknown}) {
+            const auto filed = app->DeletedItems->GetDateChanged(uid);
+            ASSERT_TRUE(filed.has_value()) << form.name << " " << uid.toStdString();
+            EXPECT_DOUBLE_EQ(filed->UnixSeconds(), expected) << form.name << " " << uid.toStdString();
+        }
+    }
+}
+
+// A category or project element without a usable last-modified date claims
+// nothing against our copy; one it makes or takes over by name is stamped with
+// the time of applying, so that it goes on to the other devices.
+TEST_F(ReaderSteps, CategoriesAndProjectsWithoutADateAreStampedWhenApplied) {
+    const struct {
+        const char* name;
+        const char* lastModified;  // replaces the element's date
+    } forms[] = {
+        {"missing", ""},
+        {"empty", "<lastModified></lastModified>"},
+        {"zero", "<lastModified>0</lastModified>"},
+        {"before 1970", "<lastModified>-5</lastModified>"},
+    };
+    const QByteArray zero = "<lastModified>0</lastModified>";
+    int n = 0;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        ++n;
+        auto ourCat = newCategory(QStringLiteral("Ours %1").arg(n), Currency());
+        auto ourProject = newProject(QStringLiteral("Our project %1").arg(n));
+        auto byName = newCategory(QStringLiteral("Named %1").arg(n), Currency());
+        auto projectByName = newProject(QStringLiteral("Named project %1").arg(n));
+        advance(60);
+        const QString newCat = QStringLiteral("C-new-%1").arg(n);
+        const QString newProjectUID = QStringLiteral("P-new-%1").arg(n);
+        QByteArray cats = cat(ourCat->UID(), QStringLiteral("Theirs"), 0) +
+                          cat(QStringLiteral("C-named-%1").arg(n), byName->Name(), 0) +
+                          cat(newCat, QStringLiteral("New %1").arg(n), 0);
+        QByteArray projects = proj(ourProject->UID(), QStringLiteral("Theirs"), 0) +
+                              proj(QStringLiteral("P-named-%1").arg(n), projectByName->Name(), 0) +
+                              proj(newProjectUID, QStringLiteral("New project %1").arg(n), 0);
+        cats.replace(zero, form.lastModified);
+        projects.replace(zero, form.lastModified);
+        apply(doc(cats, projects));
+
+        EXPECT_EQ(ourCat->Name(), QStringLiteral("Ours %1").arg(n));
+        EXPECT_EQ(ourProject->Name(), QStringLiteral("Our project %1").arg(n));
+        EXPECT_EQ(byName->UID(), QStringLiteral("C-named-%1").arg(n));
+        EXPECT_EQ(projectByName->UID(), QStringLiteral("P-named-%1").arg(n));
+        const auto madeCat = app->CatKeeper->FindCategoryByUID(newCat);
+        const auto madeProject = app->ProjectKeeper->FindProjectByUID(newProjectUID);
+        ASSERT_TRUE(madeCat && madeProject);
+        for (const Date& stamp : {madeCat->LastModified(), byName->LastModified(), madeProject->LastModified,
+                                  projectByName->LastModified})
+            EXPECT_DOUBLE_EQ(stamp.UnixSeconds(), Date::now().UnixSeconds());
+
+        // The next document for another device, of the changes since half
+        // a minute ago, carries each of them.
+        const QByteArray next =
+            myXMLDocSync(Date::fromUnixSeconds(Date::now().UnixSeconds() - 30, 0), QStringLiteral("Phone Two")).ToXML();
+        for (const QString& uid : {newCat, byName->UID(), newProjectUID, projectByName->UID()})
+            EXPECT_TRUE(next.contains("uid=\"" + uid.toUtf8() + "\"")) << uid.toStdString();
+    }
 }
 
 TEST_F(ReaderSteps, ReturnedDeletionsOfWithdrawnRecordsAreNotApplied) {
@@ -323,42 +426,106 @@ private:
 
 }  // namespace
 
-// A record changed in winter and held at its own offset (+1), read in summer
-// (+2): the copy a device returns carries the number the builder sent, which
-// imports onto today's offset an hour away as a moment. The comparison goes
-// by the numbers: the returned copy ties, one second more is newer.
+// A record changed in winter, held at its own offset (+1) or as the data
+// file reads it in summer (its wall clock at +2): the copy a device returns
+// carries the number the builder sent, which for the second is an hour away
+// as a moment. The comparison goes by the numbers: the returned copy ties,
+// one second more is newer.
 TEST_F(ReaderSteps, LastModifiedComparedAsSentAcrossTheDaylightSavingChange) {
     const qint64 summer = QDateTime(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
     const qint64 winter = QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC).toSecsSinceEpoch();
     ScopedClock berlin(std::make_shared<BerlinClock>(summer));
-    const Date changed = Date::fromUnixSeconds(double(winter), 1);
-    const qint64 sent = xmlUtils::xsdDateTime(changed).toLongLong();
-    ASSERT_EQ(sent, winter);
-
+    const Date ownOffset = Date::fromUnixSeconds(double(winter), 1);
     const struct {
         const char* name;
-        qint64 received;
-        bool categoryApplied, projectApplied, sessionApplied;
-    } rows[] = {
-        // Categories and projects keep ours on a tie; sessions take theirs.
-        {"returned copy", sent, false, false, true},
-        {"one second newer", sent + 1, true, true, true},
-        {"one second older", sent - 1, false, false, false},
+        Date changed;
+    } forms[] = {
+        {"at its own offset", ownOffset},
+        {"as read from the data file", Date::fromTotalSeconds(ownOffset.TotalSeconds(), 2)},
     };
     int i = 0;
-    for (const auto& row : rows) {
-        ++i;
-        auto c = newCategory(QStringLiteral("Cat %1").arg(i), Currency());
-        c->SetLastModified(changed);
-        auto p = newProject(QStringLiteral("Proj %1").arg(i));
-        p->LastModified = changed;
-        auto s = newSession(p, 100, QStringLiteral("ours"));
-        s->Update(false, false, changed, true);
-        apply(doc(cat(c->UID(), QStringLiteral("Theirs %1").arg(i), row.received),
-                  proj(p->UID(), QStringLiteral("Theirs P%1").arg(i), row.received),
-                  sess(s->UID, p->UID(), lm(row.received))));
-        EXPECT_EQ(c->Name() == QStringLiteral("Theirs %1").arg(i), row.categoryApplied) << row.name;
-        EXPECT_EQ(p->Name() == QStringLiteral("Theirs P%1").arg(i), row.projectApplied) << row.name;
-        EXPECT_EQ(s->Comment() == QStringLiteral("from phone"), row.sessionApplied) << row.name;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const Date& changed = form.changed;
+        const qint64 sent = xmlUtils::xsdDateTime(changed).toLongLong();
+        ASSERT_EQ(sent, winter);
+
+        const struct {
+            const char* name;
+            qint64 received;
+            bool categoryApplied, projectApplied, sessionApplied;
+        } rows[] = {
+            // Categories and projects keep ours on a tie; sessions take theirs.
+            {"returned copy", sent, false, false, true},
+            {"one second newer", sent + 1, true, true, true},
+            {"one second older", sent - 1, false, false, false},
+        };
+        for (const auto& row : rows) {
+            ++i;
+            auto c = newCategory(QStringLiteral("Cat %1").arg(i), Currency());
+            c->SetLastModified(changed);
+            auto p = newProject(QStringLiteral("Proj %1").arg(i));
+            p->LastModified = changed;
+            auto s = newSession(p, 100, QStringLiteral("ours"));
+            s->Update(false, false, changed, true);
+            apply(doc(cat(c->UID(), QStringLiteral("Theirs %1").arg(i), row.received),
+                      proj(p->UID(), QStringLiteral("Theirs P%1").arg(i), row.received),
+                      sess(s->UID, p->UID(), lm(row.received))));
+            EXPECT_EQ(c->Name() == QStringLiteral("Theirs %1").arg(i), row.categoryApplied) << row.name;
+            EXPECT_EQ(p->Name() == QStringLiteral("Theirs P%1").arg(i), row.projectApplied) << row.name;
+            EXPECT_EQ(s->Comment() == QStringLiteral("from phone"), row.sessionApplied) << row.name;
+        }
+    }
+}
+
+// A phone's time stamp of a winter or a summer day, read here in winter or in
+// summer, shows its own wall-clock hour whichever half of the year the
+// program is in later; the document built for the next device then carries
+// the same number, and the moment the calendar and cloud sync read is the
+// same. In Berlin and in New York: the zone set with TZ, the moment by the
+// fixture's clock.
+TEST_F(ReaderSteps, PhoneTimesKeepTheirHourInEitherHalfOfTheYear) {
+    auto acme = newProject(QStringLiteral("Acme"));
+    const qint64 halves[] = {QDateTime(QDate(2026, 1, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch(),
+                             QDateTime(QDate(2026, 7, 20), QTime(12, 0), Qt::UTC).toSecsSinceEpoch()};
+    const auto fixedAgain = qScopeGuard([&] { clock->setOffsetSeconds(0); });
+    int n = 0;
+    for (const char* zoneName : {"Europe/Berlin", "America/New_York"}) {
+        const ScopedTZ tz(zoneName);
+        clock->followSystemZone();
+        const QTimeZone zone(zoneName);
+        for (const QDate day : {QDate(2025, 12, 1), QDate(2025, 7, 1)}) {
+            const QByteArray stamp = QByteArray::number(QDateTime(day, QTime(10, 15), zone).toSecsSinceEpoch());
+            for (const qint64 readIn : halves) {
+                for (const qint64 shownIn : halves) {
+                    SCOPED_TRACE(QStringLiteral("%1, %2 read on %3, shown and sent on %4")
+                                     .arg(QLatin1String(zoneName), day.toString(Qt::ISODate),
+                                          QDateTime::fromSecsSinceEpoch(readIn, Qt::UTC).date().toString(Qt::ISODate),
+                                          QDateTime::fromSecsSinceEpoch(shownIn, Qt::UTC).date().toString(Qt::ISODate))
+                                     .toStdString());
+                    const QByteArray uid = "S-half-" + QByteArray::number(++n);
+                    clock->setNow(readIn * 1000);
+                    apply(doc({}, {}, "<s uid=\"" + uid + "\"><notes>phone</notes><projectUID>" + acme->UID().toUtf8() +
+                                          "</projectUID><date>" + stamp + "</date><duration>3600</duration><lastModified>" +
+                                          stamp + "</lastModified></s>"));
+                    const auto session = app->SessionKeeper->GetSession(QString::fromLatin1(uid));
+                    ASSERT_TRUE(session);
+
+                    clock->setNow(shownIn * 1000);
+                    EXPECT_EQ(session->TheDate().SQLDateTime(), day.toString(Qt::ISODate) + QStringLiteral(" 10:15:00"));
+                    EXPECT_EQ(Utils::GetUnixTimeFromDate(session->TheDate()), stamp.toULongLong());
+                    // Asked for by the next device from a minute before the stamp.
+                    const auto since = xmlUtils::CreateDateFromImport(QString::number(stamp.toLongLong() - 60), 0);
+                    const QByteArray next = myXMLDocSync(since, QStringLiteral("Phone Two")).ToXML();
+                    const qsizetype at = next.indexOf("<s uid=\"" + uid + "\"");
+                    EXPECT_GE(at, 0) << "not sent on: " << next.toStdString();
+                    if (at < 0)
+                        continue;
+                    const QByteArray element = next.mid(at, next.indexOf("</s>", at) - at);
+                    EXPECT_TRUE(element.contains("<date>" + stamp + "</date>")) << element.toStdString();
+                    EXPECT_TRUE(element.contains("<lastModified>" + stamp + "</lastModified>")) << element.toStdString();
+                }
+            }
+        }
     }
 }

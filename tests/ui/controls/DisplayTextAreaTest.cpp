@@ -1,8 +1,10 @@
-// The display text area with its least-form editing twin: when it hands
-// over (pointer entry once per entry, focus, tabbing in), where the twin
-// stands and what it gives back, and a display without a twin staying shown.
+// The display text area with its editing twin: when it hands over (pointer
+// entry once per entry, focus, tabbing in), where the twin stands and what it
+// gives back, a display without a twin staying shown, and a twin without a
+// display.
 #include "tests/ui/controls/ControlsFixture.h"
 
+#include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/TextAreaDisplay.h"
@@ -114,6 +116,14 @@ TEST_F(DisplayTextArea, WithoutTwinTheDisplayStaysShown) {
     leave();
     enter();
     EXPECT_TRUE(display->isVisible());
+}
+
+TEST_F(DisplayTextArea, ATwinWithoutADisplaySaysSoWhenAskedToHide) {
+    twin->show();
+    const QString before = Debug::WarningHistory();
+    twin->HideControl();
+    EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains("TextAreaEditing.HideControl"));
+    EXPECT_TRUE(twin->isVisible());
 }
 
 TEST_F(DisplayTextArea, OneTwinForTwoDisplays) {

@@ -298,9 +298,14 @@ TEST_F(PopupValueTest, FaceTriangleAndAllFourBorders) {
     EXPECT_EQ(argb(face.pixelColor(w / 2, h - 2)), "#FFF0F0F0") << "bottom edge";
     EXPECT_EQ(argb(face.pixelColor(w - 2, h / 2)), argb(UIStyles::GetFrameColor().toRgb()))
         << "right edge";
-    // The closed triangle: grey at its centre, white just above its top.
-    EXPECT_NE(argb(face.pixelColor(10, 17)), "#FFFFFFFF");
-    EXPECT_EQ(argb(face.pixelColor(10, 12)), "#FFFFFFFF");
+    // The closed triangle, level with the entry field's text line: grey at
+    // its centre, white just above its top.
+    const QRectF arrow = p->ArrowRect();
+    EXPECT_NEAR(arrow.center().y(), p->tfEntryField->geometry().center().y(), 1.0);
+    const QPoint centre = arrow.center().toPoint();
+    const QPoint above(centre.x(), int(arrow.top()) - 3);
+    EXPECT_NE(argb(face.pixelColor(centre)), "#FFFFFFFF");
+    EXPECT_EQ(argb(face.pixelColor(above)), "#FFFFFFFF");
 
     // Dark: the face lets its window show through; the triangle still shows.
     scheme->dark = true;
@@ -309,8 +314,8 @@ TEST_F(PopupValueTest, FaceTriangleAndAllFourBorders) {
     p->SetCueText("All Clients");
     const QImage dark = shot(host.window, "popup-face-dark");
     const QPoint at = p->pos();
-    EXPECT_EQ(argb(dark.pixelColor(at + QPoint(10, 12))), "#FF202020");
-    EXPECT_NE(argb(dark.pixelColor(at + QPoint(10, 17))), "#FF202020");
+    EXPECT_EQ(argb(dark.pixelColor(at + above)), "#FF202020");
+    EXPECT_NE(argb(dark.pixelColor(at + centre)), "#FF202020");
 }
 
 TEST_F(PopupValueTest, FacePressOnlyInTheTriangleStrip) {

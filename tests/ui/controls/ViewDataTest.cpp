@@ -452,6 +452,37 @@ TEST_F(ViewDataFixture, RecordFiltersChooseDeriveAndFollowTheArchivedSetting) {
          [](ViewData& v) { v.AddRemoveArchivedProjects(false); }, "", false, true, false, true},
         {"archived on under a client filter adds the client's", [&](ViewData& v) { v.SetClients({clientA}); },
          [](ViewData& v) { v.SetShowArchived(true); }, "a1 a2 a3", false, false, true, true},
+        {"No Client alone: the projects without a client", [](ViewData& v) { v.SetShowNoClient(true); },
+         [](ViewData& v) { v.SetClients({}); }, "n1", false, false, true, true},
+        {"No Client alone with archived shown: the archived ones without a client too",
+         [](ViewData& v) {
+             v.SetShowArchived(true);
+             v.SetShowNoClient(true);
+         },
+         [](ViewData& v) { v.SetClients({}); }, "n1 n2", false, false, true, true},
+        {"No Client off with no client chosen: every client again",
+         [](ViewData& v) {
+             v.SetShowNoClient(true);
+             v.SetClients({});
+         },
+         [](ViewData& v) { v.SetShowNoClient(false); }, "n1", true, true, true, false},
+        {"a project given to a chosen client joins at the next read",
+         [&](ViewData& v) { v.SetClients({clientA}); },
+         [&](ViewData& v) {
+             project("a4", "P-a4", clientA, false);
+             v.GetProjects();
+         },
+         "a1 a2 a4", false, false, true, true},
+        {"a project choice under a client filter is not widened",
+         [&](ViewData& v) {
+             v.SetClients({clientA});
+             v.SetProjects({a1}, false, false);
+         },
+         [&](ViewData& v) {
+             project("a5", "P-a5", clientA, false);
+             v.GetProjects();
+         },
+         "a1", false, false, false, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

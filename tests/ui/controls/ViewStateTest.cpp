@@ -141,6 +141,9 @@ TEST(ViewStateTest, UpdateDeliversInsideTheCallUnlessFrozenOrUnsubscribed) {
 
 TEST(ViewStateTest, ModesAndSegmentsGiveViewsAndADamagedSegmentGivesNone) {
     UIState s;
+    EXPECT_EQ(s.Mode(), 0) << "no mode before the first SetMode";
+    EXPECT_EQ(s.GetCurrentState()->Mode(), 0) << "a state asked for before it is mode 0's";
+    s.SetMode(1, false);
     ModeState* timesheet = s.GetCurrentState();
     EXPECT_EQ(timesheet->Mode(), 1);
     EXPECT_EQ(timesheet->SegmentedLabelState(), 1);

@@ -314,6 +314,8 @@ TEST_F(ViewsFolderTest, ModeStatesSelectSegmentsOnceAndWindowsShareTheFolder) {
     // third window reads.
     {
         UIState first, second;
+        first.SetMode(1, false);
+        second.SetMode(1, false);
         first.GetCurrentState()->ViewData()->SetDateByString(QStringLiteral("This Week"));
         second.GetCurrentState()->ViewData()->SetDateByString(QStringLiteral("Last Year"));
         EXPECT_EQ(first.GetCurrentState()->ParentUIState(), &first);
@@ -321,6 +323,7 @@ TEST_F(ViewsFolderTest, ModeStatesSelectSegmentsOnceAndWindowsShareTheFolder) {
         first.Save();
     }
     UIState third;
+    third.SetMode(1, false);
     EXPECT_EQ(third.GetCurrentState()->ViewData()->DateRangeString(), QStringLiteral("This Week"));
     EXPECT_EQ(show(third.GetCurrentState()->ViewData()->LowDate), QStringLiteral("2026-12-13 00:00:00"));
     ModeState held(&third, 4);

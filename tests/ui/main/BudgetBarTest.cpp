@@ -3,6 +3,7 @@
 // the mouse, and the framed "SET BUDGET" of a project without a budget.
 #include "tests/ui/controls/ControlsFixture.h"
 
+#include "tests/support/ScopedLocale.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/BudgetBar.h"
 
@@ -79,6 +80,8 @@ TEST_F(BudgetBarTest, TheTrackFillsAsFarAsTheBudgetIsUsedInItsColour) {
 }
 
 TEST_F(BudgetBarTest, UnderTheMouseTheShareAndTheBudgetAreWrittenOverTheBar) {
+    // Money is grouped in the user's number format.
+    const ScopedLocale english(QStringLiteral("en_US"));
     struct Row {
         int64_t used, budget;
         bool money;

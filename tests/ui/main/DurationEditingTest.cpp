@@ -181,3 +181,103 @@ TEST_F(DurationEditingTest, TabEscapeAndDirtyOnFocus) {
     other->setFocus();
     EXPECT_EQ(s->GetTimeUnrounded(), 4500);
 }
+
+// A correction entered into a timer: the duration becomes the value entered,
+// whatever part of it was stored before the timer last started, and a timer
+// that runs counts on from there. A timer started less than two minutes ago
+// keeps its end (now) and moves its start back by the duration it took. The
+// clock moves only when the test moves it.
+TEST_F(DurationEditingTest, ATimerTakesTheCorrectionAndCountsOnFromIt) {
+    enum class Timer { Fresh, JustStarted, Paused, Resumed };
+    enum class Entry { Typed, Arrow, ShiftArrow };
+    struct Value {
+        const char* name;
+        int64_t seconds;
+    };
+    struct Kind {
+        const char* name;
+        Timer timer;
+        bool runs;
+        std::vector<Value> values;
+    };
+    const Kind kinds[] = {
+        {"fresh, run 10m", Timer::Fresh, true,
+         {{"0 (the stored part)", 0}, {"the running total", 600}, {"more", 1500}, {"less", 300}}},
+        {"started a minute ago", Timer::JustStarted, true,
+         {{"0 (the stored part)", 0}, {"the running total", 60}, {"more", 900}}},
+        {"paused at 30m", Timer::Paused, false,
+         {{"0", 0}, {"the stored part (the total)", 1800}, {"more", 2700}, {"less", 1200}}},
+        {"paused at 30m, resumed for 10m", Timer::Resumed, true,
+         {{"0", 0}, {"the stored part", 1800}, {"the running total", 2400}, {"more", 3300}, {"less", 2100}}},
+    };
+    const struct {
+        const char* name;
+        Entry entry;
+    } entries[] = {{"typed", Entry::Typed}, {"arrow", Entry::Arrow}, {"Shift+arrow", Entry::ShiftArrow}};
+
+    const auto minutes = [](int64_t seconds) { return QStringLiteral("%1m").arg(seconds / 60); };
+    const auto makeTimer = [&](Timer timer) {
+        clock->setNow(msecs(2026, 12, 15, 13, 0));
+        auto s = sessionAt(2026, 12, 15, 13, 0, 0);
+        s->StartTiming(false);
+        switch (timer) {
+        case Timer::Fresh:
+            advance(600);
+            break;
+        case Timer::JustStarted:
+            advance(60);
+            break;
+        case Timer::Paused:
+            advance(1800);
+            s->Pause(true, true);
+            advance(300);  // a pause does not count
+            break;
+        case Timer::Resumed:
+            advance(1800);
+            s->Pause(true, true);
+            advance(300);
+            s->Resume(true, true);
+            advance(600);
+            break;
+        }
+        return s;
+    };
+
+    for (const Kind& kind : kinds) {
+        for (const Value& value : kind.values) {
+            for (const auto& e : entries) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + value.name + ", " + e.name);
+                auto s = makeTimer(kind.timer);
+                const Date now = Date::now();
+                field->Init(s, arrows, &state);
+                switch (e.entry) {
+                case Entry::Typed:
+                    typeAndLeave(minutes(value.seconds));
+                    break;
+                case Entry::Arrow:
+                    field->setText(minutes(value.seconds + 60));
+                    QTest::keyClick(field, Qt::Key_Down);
+                    break;
+                case Entry::ShiftArrow:
+                    field->setText(minutes(value.seconds + 3600));
+                    QTest::keyClick(field, Qt::Key_Down, Qt::ShiftModifier);
+                    break;
+                }
+                EXPECT_EQ(field->text(), minutes(value.seconds));
+                EXPECT_EQ(s->GetTimeUnrounded(), value.seconds) << "after the edit";
+                // A recent start moves so that the end stays now; any other stays.
+                Date start = Date::fromFields(2026, 12, 15, 13, 0, 0, 0);
+                if (kind.timer == Timer::JustStarted)
+                    start.SetTotalSeconds(now.TotalSeconds() - double(value.seconds));
+                EXPECT_EQ(s->TheDate().SQLDateTime(), start.SQLDateTime());
+                EXPECT_EQ(s->IsTiming(), kind.runs);
+                EXPECT_EQ(s->IsPaused(), !kind.runs);
+
+                advance(60);
+                EXPECT_EQ(s->GetTimeUnrounded(), value.seconds + (kind.runs ? 60 : 0)) << "a minute later";
+                EXPECT_EQ(s->TheDate().SQLDateTime(), start.SQLDateTime()) << "a minute later";
+                s->StopTiming(true, true);
+            }
+        }
+    }
+}

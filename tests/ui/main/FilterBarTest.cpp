@@ -343,8 +343,9 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
         {"two clients", 1, [] {}, {"Bolt", "Acme"}, nullptr,
          "clients [Acme,Bolt] cats all people all projects some rows SEC-Z", "Clients...", true, {}},
         {"no client ticked", 1, [&] { view().SetClients({clientA}); }, {}, nullptr, all, "All Clients", true, {}},
+        // "No Client" alone is a filter: the projects without a client.
         {"only No Client", 1, [] {}, {"No Client"}, nullptr,
-         "clients all+none cats all people all projects all rows SEC-Z", "Clients...", true, {}},
+         "clients []+none cats all people all projects some rows SEC-Z", "Clients...", true, {}},
         {"A and No Client while the face shows A", 1, [&] { view().SetClients({clientA}); }, {"Acme", "No Client"},
          nullptr, "clients [Acme]+none cats all people all projects some rows SEC-Z", "No Client", true, {}},
         {"two categories", 3, [] {}, {"Writing", "Review"}, nullptr,
@@ -375,7 +376,14 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
              return BottomMenus::Items{item("Acme", QVariant::fromValue(clientA), false),
                                        item("No Client", QStringLiteral("show projects without a client"), true)};
          },
-         "clients all+none cats all people all projects all rows SEC-Z", "Clients...", true, {}},
+         "clients []+none cats all people all projects some rows SEC-Z", "Clients...", true, {}},
+        // No project ticked under a client filter: the client's projects, not all.
+        {"no project ticked under a client filter", 2,
+         [&] {
+             view().SetClients({clientA});
+             view().SetProjects({a1}, false, false);
+         },
+         {}, nullptr, "clients [Acme] cats all people all projects some rows SEC-Z", "All Projects", true, {}},
     };
     for (const Row& row : table) {
         view().ShowAll();

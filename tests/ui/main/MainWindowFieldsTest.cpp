@@ -4,10 +4,13 @@
 #include "tests/model/RecordsFixture.h"
 
 #include "app/menubar/MenuBar1.h"
+#include "core/bus/CallLater.h"
+#include "core/bus/Wait.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/controls/CalendarPicker.h"
 #include "ui/controls/ListboxHeader.h"
 #include "ui/controls/SessionBox_o.h"
@@ -17,7 +20,13 @@
 #include "ui/main/MainDuration.h"
 #include "ui/controls/Number.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/controls/Button.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/ButtonAddMenu.h"
+#include "ui/main/DateTextField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,13 +69,18 @@ protected:
         QLocale::setDefault(previousLocale);
         RecordsFixture::TearDown();
     }
+    // Delivers the buses' posts and the calls asked for later until none is
+    // left waiting.
     void settle() {
-        for (int i = 0; i < 3; ++i) {
-            flush();
-            if (w && w->CurrentSession() && w->CurrentSession()->MyBroadcaster)
-                w->CurrentSession()->MyBroadcaster->ProcessQueue(true);
-            QTest::qWait(60);
-        }
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                flush();
+                if (w && w->CurrentSession() && w->CurrentSession()->MyBroadcaster)
+                    w->CurrentSession()->MyBroadcaster->ProcessQueue(true);
+                return CallLater::WaitingCount() == 0 && Wait::TimerCount() == 0;
+            },
+            10000))
+            << CallLater::WaitingCount() << " calls and " << Wait::TimerCount() << " timers still waiting";
     }
     void openAdd() {
         ASSERT_TRUE(w->FileNewSession_Action());
@@ -88,7 +102,7 @@ protected:
             if (auto* p = qobject_cast<CalendarPicker*>(top))
                 p->close();
         QApplication::setActiveWindow(w);
-        QTest::qWaitForWindowActive(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
     QLocale previousLocale;
@@ -230,7 +244,7 @@ TEST_F(MainWindowFieldsTest, TabChain) {
         QWidget* from = fieldNamed(row.from);
         ASSERT_TRUE(from->hasFocus()) << row.from;
         QTest::keyClick(from, row.shift ? Qt::Key_Backtab : Qt::Key_Tab, row.shift ? Qt::ShiftModifier : Qt::NoModifier);
-        QTest::qWait(20);
+        waitUntil([&] { return row.calendar ? openPicker() != nullptr : fieldNamed(row.to)->hasFocus(); });
         const QString what = QStringLiteral("%1 %2").arg(QString::fromLatin1(row.from)).arg(row.shift);
         EXPECT_EQ(openPicker() != nullptr, row.calendar) << what.toStdString();
         if (!row.calendar)
@@ -239,10 +253,10 @@ TEST_F(MainWindowFieldsTest, TabChain) {
             EXPECT_EQ(date->myCalendar.data(), openPicker()) << what.toStdString();
         closePickers();
         w->SetFocusCustom();
-        QTest::qWait(150);
+        settle();  // the focus the window clears once it is active again
     }
-    // Tab from the notes closes the notes editor.
-    EXPECT_FALSE(notesEditor->isVisible());
+    // Tab from the notes closes the notes editor, once its hiding delay is up.
+    EXPECT_TRUE(waitUntil([&] { return !notesEditor->isVisible(); }));
 }
 
 TEST_F(MainWindowFieldsTest, NotesHideTheirNeighboursAsTheyGrowAndShiftReturnAddsAnother) {
@@ -325,7 +339,8 @@ TEST_F(MainWindowFieldsTest, MenuCaptionsAndEnabling) {
     EXPECT_EQ(item("EditStartPause")->text(), QStringLiteral("&Resume Design        space"));
     EXPECT_EQ(item("EditStop")->text(), QStringLiteral("&Stop  Design"));
     EXPECT_TRUE(item("EditStop")->isEnabled());
-    // Windows that are not there yet: their items are off.
+    // Windows with no maker in this registry (the test registers none):
+    // their items are off.
     EXPECT_FALSE(item("FileMakeInvoice")->isEnabled());
     EXPECT_FALSE(item("EditEditProjectNotes")->isEnabled());
 

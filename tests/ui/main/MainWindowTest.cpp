@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "platform/desktop/ColourScheme.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ListboxHeader.h"
@@ -19,14 +20,31 @@
 #include "ui/controls/CanvasRetina.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
+#include "ui/main/MainDurationEditing.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/FavoritesContainer.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "platform/Date.h"
+#include "ui/main/DateTextField.h"
+#include "ui/main/DisplayTotalV2.h"
+#include "ui/main/MainComment.h"
+#include "ui/main/MainCommentEditing.h"
+#include "ui/main/DurationAdjustmentArrows.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartEndTimeTextField.h"
+#include "ui/main/RetroactiveEditMenu.h"
+#include "ui/main/NewTimerContainer.h"
+#include "ui/main/ProjectsMenu_o.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/ListBoxScrollbar.h"
+#include "ui/main/ReportsContainer.h"
+#include "ui/main/SegmentedLabel.h"
+#include "windows/projectwin/ProjectNotes_o.h"
 #include "ui/main/NavBar.h"
 #include "ui/main/StartBut_o.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -222,6 +240,8 @@ TEST_F(MainWindowTest, ControlsAreMadeFromTheDesignTables) {
     }
     EXPECT_FALSE(w.ControlAs<QWidget>(QStringLiteral("NewTimerContainer1"))->isEnabled());
     EXPECT_FALSE(w.ControlAs<QWidget>(QStringLiteral("Comment_f"))->isEnabled());
+    EXPECT_EQ(w.ControlAs<QPlainTextEdit>(QStringLiteral("ProjectNotes"))->toPlainText(),
+              QStringLiteral("   Project notes..."));
     EXPECT_NE(w.Control(QStringLiteral("WindowMoveTimer")), nullptr);
 
     // Table A lives in the editing area: hiding it hides all 15.
@@ -322,6 +342,41 @@ TEST_F(MainWindowTest, TimingThroughTheWindowButtonKeysAndElsewhere) {
     EXPECT_NE(w->CurrentSession(), timed);
     EXPECT_TRUE(w->CurrentSession()->Invisible());
     EXPECT_FALSE(w->Running());
+}
+
+// A window handed a session that already times shows it running at once,
+// also when its start button already showed a running timer (the button then
+// has no state to enter and never calls back).
+TEST_F(MainWindowTest, ASessionHandedOverWhileItTimesShowsRunning) {
+    using Hand = std::function<void(CountingWindow*, const std::shared_ptr<Session>&)>;
+    const struct {
+        const char* name;
+        Hand hand;
+    } rows[] = {
+        {"made current", [](CountingWindow* w, const std::shared_ptr<Session>& s) { w->SetCurrentSession(s); }},
+        {"timed through the window", [](CountingWindow* w, const std::shared_ptr<Session>& s) { w->StartTiming(s); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        CountingWindow* w = open();
+        clickCentre(w->StartBut());
+        flushAll();
+        ASSERT_TRUE(w->Running());
+        ASSERT_EQ(w->StartBut()->CurrentPicName, QStringLiteral("main_stop"));
+        auto elsewhere = newSession(design, 600, QStringLiteral("timed elsewhere"));
+        elsewhere->StartTiming(true);  // reported by sync: the window's own timer runs on
+        w->startCalls = 0;
+        r.hand(w, elsewhere);
+        EXPECT_EQ(w->CurrentSession(), elsewhere);
+        EXPECT_TRUE(w->Running()) << "at once";
+        EXPECT_FALSE(w->Paused());
+        EXPECT_TRUE(w->TheUIState()->MainAreaShowingPlay());
+        EXPECT_EQ(w->GetTitle(), QStringLiteral("Design ...TIMING..."));
+        flushAll();
+        EXPECT_TRUE(w->Running()) << "and after the posts";
+        EXPECT_EQ(w->CurrentSession(), elsewhere);
+        EXPECT_LE(w->startCalls, 3);
+    }
 }
 
 TEST_F(MainWindowTest, StartButtonClicksEdgesDragsAndPictures) {
@@ -704,6 +759,53 @@ TEST_F(MainWindowTest, ActivationTitleNewDayAndClosing) {
 // The start button on a window that times projects but is no main window:
 // a right click opens no menu there and nothing breaks; a click hands the
 // session to that window.
+// A window opened while the desktop is dark takes the dark look when it
+// opens, not at the next switch of the appearance; its opening runs once.
+TEST_F(MainWindowTest, AWindowOpensInTheDesktopsCurrentAppearance) {
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        scheme->dark = dark;
+        const QString before = Debug::WarningHistory();
+        CountingWindow* w = open();
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(w->BackgroundOn(), !dark);
+        w->hide();
+        w->show();
+        const QString logged = Debug::WarningHistory().mid(before.size());
+        EXPECT_EQ(logged.count(QStringLiteral("Failed to set Mac unified toolbars")), 1) << "opened once";
+        delete w;
+    }
+}
+
+// The duration's editor takes the display's place, two points left and
+// three up so that its text stays put, and says when it shows and hides.
+TEST_F(MainWindowTest, TheDurationEditorTakesTheDisplaysPlaceAndSaysWhenItComesAndGoes) {
+    CountingWindow* w = open();
+    auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+    auto* editor = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+    w->ControlAs<QWidget>(QStringLiteral("MouseDetectionArea"))->show();  // the editing area
+    LogCapture log;
+    display->ShowChildControl();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->parentWidget(), display->parentWidget());
+    EXPECT_EQ(editor->geometry(), display->geometry().translated(-2, -3));
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Showing textfield")));
+
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(editor, &focusIn);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(editor, &leave);
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Not hiding Textfield. Got focus")));
+    EXPECT_FALSE(log.msgs().contains(QStringLiteral("Hiding Textfield")));
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(editor, &focusOut);
+    display->ShowChildControl();
+    QApplication::sendEvent(editor, &leave);
+    EXPECT_TRUE(log.msgs().contains(QStringLiteral("Hiding Textfield")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->isVisible(); }, 2000));
+    EXPECT_TRUE(display->isVisible());
+}
+
 TEST_F(MainWindowTest, StartButtonOnAnotherProjectWindow) {
     class OtherWindow : public ProjectDisplayWin {
     public:

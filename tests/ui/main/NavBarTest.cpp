@@ -9,7 +9,6 @@
 #include "ui/main/FavoritesContainer.h"
 #include "ui/main/NavBar.h"
 
-#include <QTest>
 
 #include <functional>
 
@@ -21,6 +20,7 @@ protected:
 
 TEST_F(NavBarTest, BroadcastsAndPushesPressOneButtonAndSwitchTheMode) {
     UIState state;
+    state.SetMode(1, false);  // as a window does
     NavBar bar;
     EXPECT_EQ(bar.ButtonDepressed(), 0);
     EXPECT_EQ(bar.bTimesheet()->geometry(), QRect(0, 8, 70, 70));
@@ -85,17 +85,18 @@ TEST_F(NavBarTest, BroadcastsAndPushesPressOneButtonAndSwitchTheMode) {
     EXPECT_TRUE(bar.bTimesheet()->HasStuckBackgroundColor);
     EXPECT_EQ(bar.bTimesheet()->StuckBackgroundColor, UIStyles::GetSidebarButtonActiveBackgroundColor());
 
-    // A real broadcast reaches the bar; after Kill (twice) none does.
+    // A real broadcast reaches the bar, within the call; after Kill (twice)
+    // none does.
     state.SetMode(2, false);
     state.Update(true);
-    QTRY_COMPARE(bar.ButtonDepressed(), 2);
+    EXPECT_EQ(bar.ButtonDepressed(), 2);
     bar.Kill();
     bar.Kill();
     EXPECT_EQ(bar.TheUIState(), nullptr);
     state.SetMode(3, false);
     const int delivered = state.DeliveredCount();
     state.Update(true);
-    QTRY_COMPARE(state.DeliveredCount(), delivered + 1);
+    EXPECT_EQ(state.DeliveredCount(), delivered + 1);
     EXPECT_EQ(bar.ButtonDepressed(), 2);
 
     // Without a view state a broadcast is logged, not followed.
@@ -168,7 +169,7 @@ TEST_F(NavBarTest, TheFavouritesPanelFollowsTheModeOnceInitialised) {
              state.SetMode(2, false);
              const int delivered = state.DeliveredCount();
              state.Update(true);
-             QTRY_COMPARE(state.DeliveredCount(), delivered + 1);
+             EXPECT_EQ(state.DeliveredCount(), delivered + 1);
          },
          {80, 104}, true, ""},
     };
@@ -195,7 +196,7 @@ TEST_F(NavBarTest, TheFavouritesPanelFollowsTheModeOnceInitialised) {
     state.SetMode(1, false);
     const int delivered = state.DeliveredCount();
     state.Update(true);
-    QTRY_COMPARE(state.DeliveredCount(), delivered + 1);
+    EXPECT_EQ(state.DeliveredCount(), delivered + 1);
     EXPECT_TRUE(panel->isVisible()) << "no longer follows the mode";
     FavoritesContainer never;
     never.Event_Close();

@@ -12,10 +12,11 @@
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/CatChanger_o.h"
 #include "ui/main/MainAreaNothingTiming.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "platform/Date.h"
 #include "ui/main/NewTimerContainer.h"
 #include "ui/main/TimerKeeper.h"
 #include "ui/main/RetroactiveEditMenu.h"
+#include "ui/main/ProjectsMenu_o.h"
 
 #include <QApplication>
 #include <QPointer>

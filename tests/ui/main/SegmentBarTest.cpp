@@ -66,6 +66,7 @@ public:
     void makeBar() {
         window.reset();
         state = std::make_unique<UIState>();
+        state->SetMode(1, false);  // as a window does
         window = std::make_unique<QWidget>();
         window->resize(1050, 200);
         bar = new SegmentedLabel(window.get());

@@ -227,7 +227,7 @@ TEST_F(SessionListLive, PostsOfEachKind) {
         const char* name;
         QVariant value;
         bool handled;
-        const char* call;     // the least form called, "" none
+        const char* call;     // the view half's operation called, "" none
         const char* logged;   // a warning, "" none
     };
     const Row rows[] = {

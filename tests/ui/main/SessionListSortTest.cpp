@@ -229,3 +229,40 @@ TEST_F(SessionListSortTest, SubtotalRowsSortByEachCodeAndAlwaysReturnEveryRow) {
     EXPECT_TRUE(logged.contains(QStringLiteral("RowSubtotal.SortSubtotalList unknown sort")));
     EXPECT_TRUE(logged.contains(QStringLiteral("RowSubtotal.SortSubtotalList Unknown sort")));
 }
+
+// Project rows (under the default sort) and category rows stand in menu
+// order as numbers, a million after 999,999, equal orders by name ignoring
+// case, as the stores order their menus.
+TEST_F(SessionListSortTest, ProjectAndCategoryRowsFollowTheMenuOrderAsANumber) {
+    const struct {
+        const char* name;
+        int64_t order;
+    } records[] = {{"Alpha", 1000000}, {"Zeta", 999999}, {"Gamma", 7}, {"beta", 7}, {"Minus", -3}};
+    const QStringList expected{"Minus", "beta", "Gamma", "Zeta", "Alpha"};
+    for (const int kind : {1, 3}) {
+        SCOPED_TRACE(kind == 1 ? "projects" : "categories");
+        view().SortColumnSubtotals = 0;
+        auto parent = RowSubtotal::Create(list.get(), list->ColumnList, {2, kind}, {}, nullptr, 0, false);
+        keep.push_back(parent);
+        for (const auto& r : records) {
+            const QString name = QString::fromLatin1(r.name) + (kind == 1 ? QString() : QStringLiteral(" work"));
+            std::shared_ptr<Session> s;
+            if (kind == 1) {
+                auto p = newProject(name);
+                p->SetMenuOrder(r.order);
+                s = sessionAt(p, 2026, 3, 10, 9, 600, name);
+            } else {
+                auto c = newCategory(name, Currency());
+                c->SetMenuOrder(r.order);
+                s = sessionAt(alpha, 2026, 3, 10, 9, 600, name, c);
+            }
+            auto row = RowSubtotal::Create(list.get(), list->ColumnList, {2, kind}, {s}, parent, 1, false);
+            parent->SubTotalsBelowUs.insert(RowSubtotal::FoldKey(row->Name), row);
+            keep.push_back(row);
+        }
+        QStringList sorted;
+        for (const auto& row : parent->SortSubtotalList())
+            sorted << row->Name.section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(sorted, expected);
+    }
+}

@@ -199,6 +199,72 @@ TEST_F(SessionListTextTest, AMarkedRowCountsAsTaken) {
     EXPECT_TRUE(lines[0].endsWith("\"b2\""));
 }
 
+// The fields of one line of comma-separated text as a strict reader takes
+// them: a quoted field ends at its closing quote, "" inside it is one quote,
+// and a quote anywhere else makes the line unreadable (false).
+bool readCsvLine(const QString& line, QStringList& fields) {
+    fields.clear();
+    QString field;
+    bool quoted = false, closed = false, fresh = true;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c != u'"')
+                field += c;
+            else if (i + 1 < line.size() && line[i + 1] == u'"')
+                field += line[++i];
+            else {
+                quoted = false;
+                closed = true;
+            }
+        } else if (c == u',') {
+            fields << field;
+            field.clear();
+            closed = false;
+            fresh = true;
+            continue;
+        } else if (c == u'"') {
+            if (!fresh)
+                return false;
+            quoted = true;
+        } else if (closed) {
+            return false;
+        } else {
+            field += c;
+        }
+        fresh = false;
+    }
+    fields << field;
+    return !quoted;
+}
+
+// What the user typed comes back from the comma form field for field:
+// names and notes with quotes (and commas) are quoted, their quotes
+// doubled. The tab form keeps its old rule for notes.
+TEST_F(SessionListTextTest, TheCommaFormReadsBackAsTheUsersOwnNamesAndNotes) {
+    auto shop = newProject(QStringLiteral("\"Q\" Shop"));
+    auto hot = newCategory(QStringLiteral("\"Hot\" work, late"), Currency::fromUnits(10));
+    auto member =
+        app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Ann \"Red\" Smith"), QStringLiteral("AR"));
+    const QString notes = QStringLiteral("Said \"hi\", then left");
+    auto s = sessionAt(shop, 2026, 3, 11, 9, 1800, notes, hot, member);
+    deliver();
+    list->myProjects = {nullptr, alpha, beta, shop};
+    list->UpdateSessions();
+    select({notes});
+    const QStringList lines = text(false, false, false, 4, ",", 2, false, false).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    QStringList fields;
+    ASSERT_TRUE(readCsvLine(lines[0], fields)) << lines[0].toStdString();
+    for (const QString& typed : {shop->Name(), member->GetName(), hot->Name(), notes})
+        EXPECT_TRUE(fields.contains(typed)) << typed.toStdString() << " in " << lines[0].toStdString();
+    EXPECT_EQ(fields.size(), 10) << "no field spread over two";
+
+    const QString tabbed = text(false, false, false, 4, "\t", 2, false, false);
+    EXPECT_TRUE(tabbed.contains(QStringLiteral("\t\"Said 'hi', then left\"\n"))) << tabbed.toStdString();
+    EXPECT_TRUE(tabbed.contains(QStringLiteral("\t\"Q\" Shop\t"))) << "tab fields stand as they are";
+}
+
 // A list long enough for its text to be written by several threads: days
 // and projects as subtotals, a team member and notes changing from row to
 // row, notes with commas, quotes and line breaks.

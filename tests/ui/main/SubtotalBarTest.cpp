@@ -173,7 +173,7 @@ TEST_F(SubtotalBarTest, FreezeHoverCaptionsAndAppearance) {
     EXPECT_EQ(bar->Popup1->width(), bar->Popup1->GetActualWidth() + 4);
     EXPECT_EQ(bar->by2->x(), bar->Popup1->x() + bar->Popup1->width() + 3);
     EXPECT_EQ(bar->Popup2->x(), bar->by2->x() + bar->by2->width() + 3);
-    EXPECT_EQ(bar->Popup1->x(), 82) << "the first popup never moves";
+    EXPECT_EQ(bar->Popup1->x(), bar->lShowing->width() + 12) << "the first popup never moves from beside its label";
 
     // Hover reveals the leftmost hidden popup, one at a time; leaving hides it.
     bar->Event_MouseEnter();

@@ -213,6 +213,30 @@ TEST_F(Keeper, WritesOneRecordPerPairInTheOrderFirstSeen) {
     EXPECT_EQ(bytesOf(timersPath()), QByteArray("Version\n1")) << "saving off leaves the file alone";
 }
 
+// Names that look like a comment, an escape or hold a line break come back
+// as they were, and no record shifts another.
+TEST_F(Keeper, NamesThatLookLikeLinesOfTheFileComeBackAsTheyAre) {
+    const std::pair<QString, QString> names[] = {
+        {"###Inbox", "[EMPTY_LINE]"}, {"two\nlines", "typed ^r and \\n"}, {"cr\r\nlf", "###"}};
+    TimerKeeper keeper;
+    QStringList written;
+    for (const auto& [project, category] : names) {
+        advance(60);
+        keeper.AddTimer(pairSession(addProject(project), addCategory(category), 0));
+        written << project + QLatin1Char('/') + category;
+    }
+    keeper.Write();
+    EXPECT_EQ(QString::fromUtf8(bytesOf(timersPath())).split(QLatin1Char('\n')).size(), 5);
+    TimerKeeper again;
+    again.Read();
+    QStringList pairs;
+    for (const auto& s : again.RecentSessionsInOrder())
+        pairs << pairOf(s);
+    written.sort();
+    pairs.sort();
+    EXPECT_EQ(pairs, written);
+}
+
 TEST_F(Keeper, ReadingMakesPlaceholdersAndSkipsWhatItCannotUse) {
     const QByteArray good = "Web |=| Coding |=| 2026-03-10 11:00:00";
     struct Row {

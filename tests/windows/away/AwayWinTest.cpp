@@ -10,6 +10,7 @@
 #include "ui/main/CatChanger_o.h"
 #include "model/category/Category.h"
 #include "windows/away/Away_win.h"
+#include "ui/controls/PictureFactory.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -260,6 +261,9 @@ TEST_F(AwayWin, DarkAndLightPanels) {
     Away_win* w = open(6, design);
     EXPECT_EQ(w->WhiteBackground->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(w->FadedLogo->isVisible());
+    const QPixmap faded = PictureFactory::GetPicture(QStringLiteral("logo_faded-220"), w, false, false);
+    ASSERT_FALSE(faded.isNull()) << "the backdrop's own artwork";
+    EXPECT_EQ(w->FadedLogo->pixmap().toImage(), faded.toImage());
     shoot(w, "away-subtract-light");
     scheme->dark = true;
     w->AppearanceChange();

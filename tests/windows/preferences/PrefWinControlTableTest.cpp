@@ -62,7 +62,7 @@ const Expected kExpected[] = {
         {0, "cbHideDone", "QCheckBox", "", {213, 359, 250, 20}, u"Hide Items Marked 'Done'", nullptr, false},
         {0, "Label34", "QLabel", "", {40, 359, 162, 20}, u"Everywhere But Reports", nullptr, false},
         {0, "Label35", "QLabel", "", {93, 56, 111, 20}, u"Your Initials", nullptr, false},
-        {0, "Label36", "QLabel", "", {214, 449, 307, 58}, u"To change other currency or number formatting, please change your System Preferences under International, Formats.", nullptr, false},
+        {0, "Label36", "QLabel", "", {214, 449, 307, 58}, u"To change other currency or number formatting, please change your system settings under Region & Language, Formats.", nullptr, false},
         {0, "cbHideOtherTeamMembers", "QCheckBox", "", {213, 385, 297, 20}, u"Hide Other Team Members", nullptr, false},
         {0, "lChatter", "QLabel", "", {103, 499, 100, 20}, u"Chatter", nullptr, false},
         {0, "lFontSize", "QLabel", "", {103, 526, 100, 20}, u"Text Size", nullptr, false},
@@ -368,7 +368,7 @@ const Expected2 kExpected3[] = {
         {3, "Label28", "QLabel", {211, 470, 43, 20}, u"Dark"},
         {3, "Label30", "QLabel", {366, 470, 43, 20}, u"Light"},
         {3, "BevelButton1", "QPushButton", {231, 502, 140, 20}, u"Restore Default Colors"},
-        {4, "Label39", "QLabel", {98, 29, 181, 20}, u"Track your time from the menubar:"},
+        {4, "Label39", "QLabel", {98, 29, 181, 20}, u"Track your time from the tray:"},
         {4, "GlobalIconExample", "QLabel", {165, 61, 274, 25}, nullptr},
         {4, "GlobalIconText", "QLabel", {192, 61, 252, 20}, nullptr},
         {4, "Label56", "QLabel", {98, 102, 100, 20}, u"Text Size"},
@@ -381,8 +381,8 @@ const Expected2 kExpected3[] = {
         {4, "Menubar4b", "QLabel", {248, 268, 100, 20}, u"Characters"},
         {4, "ReapplyIcon11", "CanvasRetina", {97, 313, 18, 20}, nullptr},
         {4, "Menubar5", "QLabel", {123, 313, 312, 86},
-         u"You can start, stop and pause a project from within any application using the small play icon in the top "
-         u"right of your menu bar.\n\nTrack from the dock too. Click and hold or right click the Bellwick icon."},
+         u"You can start, stop and pause a project from within any application using the small play icon in your "
+         u"desktop's tray.\n\nTrack from the tray menu too. Click or right click the Bellwick icon."},
 };
 
 TEST_F(PrefWinControlTable, GraphColorsAndMenuBarPages) {

@@ -41,7 +41,7 @@ TEST_F(PrefWinFrame, PressButtonTable) {
         {"TBGENERAL", 673, "General", 0, "tbGeneral", 614, 633, false},
         {"tbrounding", 493, "Rounding", 1, "tbRounding", 434, 453, false},
         {"tbBACKUPS", 613, "Backups", 2, "tbBackups", 554, 573, false},
-        {"TbMenuBar", 468, "Menu Bar", 4, "tbMenuBar", 409, 428, false},
+        {"TbMenuBar", 468, "Tray", 4, "tbMenuBar", 409, 428, false},
         {"tbupdate", 268, "Update", 5, "tbUpdate", 209, 228, false},
         {"TBSYNC", 613, "Sync", Pref_win::kNoSyncPage, "tbSync", 554, 573, false},
         {"tbNotifications", 398, "Notifications", 10, "tbNotifications", 339, 358, false},

@@ -8,7 +8,7 @@
 #include "ui/main/Hello.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/MainWindowStandIns.h"
+#include "ui/main/ProjectsMenu_o.h"
 
 #include <QApplication>
 #include <QCheckBox>

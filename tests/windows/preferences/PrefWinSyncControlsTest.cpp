@@ -155,12 +155,12 @@ TEST_F(PrefWinControls, FullResync) {
     dialogs.asked.clear();
     w->pbResync->click();
     ASSERT_EQ(dialogs.asked.size(), 1);
-    EXPECT_TRUE(dialogs.asked[0].startsWith(QStringLiteral("Bonjour could not be started on this Mac. Please contact ")));
+    EXPECT_TRUE(dialogs.asked[0].startsWith(QStringLiteral("Avahi (Bonjour) could not be started on this computer. Please contact ")));
     EXPECT_FALSE(w->Label1211->isHidden());
     EXPECT_FALSE(w->canvasSyncNotAvailable->isHidden());
     EXPECT_TRUE(w->lLastSync->isHidden());
     EXPECT_TRUE(w->Label1211_Action());
-    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("Bonjour could not be started on this Mac."));
+    EXPECT_EQ(dialogs.asked.last(), QStringLiteral("Avahi (Bonjour) could not be started on this computer."));
 }
 
 TEST_F(PrefWinControls, LinksAndMobilePages) {

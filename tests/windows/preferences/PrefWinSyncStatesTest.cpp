@@ -287,7 +287,7 @@ TEST_F(PrefWinStates, PagesShownByStatesStay) {
     ASSERT_TRUE(QMetaObject::invokeMethod(w, "PressButton", Qt::DirectConnection,
                                           Q_ARG(QString, QStringLiteral("tbMenuBar")), Q_ARG(bool, true)));
     EXPECT_EQ(w->Page(), 4);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Menu Bar"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tray"));
     EXPECT_EQ(w->PrefToolbar->PushedName(), QStringLiteral("tbMenuBar"));
     EXPECT_EQ(app->Prefs->WinPrefsCurrentPrefPane, QStringLiteral("tbMenuBar"));
     // An unknown name changes nothing.

@@ -50,7 +50,7 @@ TEST(PreferencesToolbar, SevenPagesInOrderWithGeneralPushed) {
     }
     EXPECT_EQ(names, QStringList({"tbGeneral", "tbSync", "tbRounding", "tbMenuBar", "tbBackups", "tbUpdate",
                                   "tbNotifications"}));
-    EXPECT_EQ(captions, QStringList({"General", "Sync", "Rounding", "Menu Bar", "Backups", "Update",
+    EXPECT_EQ(captions, QStringList({"General", "Sync", "Rounding", "Tray", "Backups", "Update",
                                      "Notifications"}));
     EXPECT_EQ(pushedNames(*host.toolbar), QStringList{"tbGeneral"});
     EXPECT_EQ(host.toolbar->tbMenuBar, host.toolbar->Button(QStringLiteral("tbMenuBar")));

@@ -22,6 +22,8 @@
 #include "windows/projects/ClientPopup.h"
 #include "windows/projects/NewProjectDialog.h"
 
+#include "tests/support/LayoutRules.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -943,6 +945,41 @@ TEST_F(NewProjectDialogTest, SetClientHidesTheCommandsAndSelectsTheClient) {
     d->SetClient(acme);
     EXPECT_EQ(rows(), (QStringList{"None", "", "Acme"}));
     EXPECT_EQ(d->ClientPop->currentText(), "Acme");
+}
+
+TEST_F(NewProjectDialogTest, ALongNameStaysInsideTheDialog) {
+    putCalendar("w", "Work");
+    const QString longName = QStringLiteral("Quarterly accounts for the regional office and all of its branches");
+    auto p = add(longName, "J-2041");
+    p->SetCalendar("Work", "w", true, true, true, std::nullopt);
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing" : "new");
+        NewProjectDialog* d = open(editing ? p : nullptr);
+        d->show();
+        if (!editing) {
+            d->IntegrateCheckBox->setChecked(true);
+            d->ReadBox->setChecked(true);
+            d->Name_f->setText(longName);
+        }
+        // Every label and button shows its whole text, and no text runs past
+        // the dialog's right edge (the entry field scrolls its own).
+        QList<QWidget*> shown;
+        QStringList outside;
+        for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !qobject_cast<QLineEdit*>(w)) {
+                shown << w;
+                const int textRight = w->x() + std::min(w->width(), LayoutRules::textRoom(w).need);
+                if (textRight > d->width())
+                    outside << LayoutRules::describe(w);
+            }
+        EXPECT_NO_FAULTS(LayoutRules::textsThatDontFit(shown));
+        EXPECT_NO_FAULTS(outside);
+        EXPECT_TRUE(d->ReadOnlyButLine2->isVisible());
+        EXPECT_EQ(d->ReadOnlyButLine2->toolTip(), editing ? longName + " or J-2041" : longName)
+            << "the whole name in the tip";
+        LayoutRules::shoot(d, editing ? QStringLiteral("project-dialog-long-name-edit")
+                                      : QStringLiteral("project-dialog-long-name-new"));
+    }
 }
 
 TEST_F(NewProjectDialogTest, Screenshots) {

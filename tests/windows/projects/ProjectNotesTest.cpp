@@ -48,9 +48,10 @@ TEST_F(ProjectNotesTest, TheWindowAndItsBounds) {
     w->resize(420, 300);
     w->move(available().left() + 30, available().top() + 40);
     const QRect closedAt = w->geometry();
+    const QRect frameAt(w->pos(), w->size());
     w->pbOK->click();
     ASSERT_TRUE(waitUntil([&] { return w.isNull(); }, 5000));
-    EXPECT_EQ(storedBounds(), closedAt);
+    EXPECT_EQ(storedBounds(), frameAt) << "the frame's place, the client area's size";
     QPointer<ProjectNotes> next = notesFor(p);
     EXPECT_EQ(next->geometry(), closedAt);
 }
@@ -123,7 +124,7 @@ TEST_F(ProjectNotesTest, WhatClosingWrites) {
         storeBounds(before.left(), before.top(), before.width(), before.height());
         QPointer<ProjectNotes> w = notesFor(p);
         w->move(screen.left() + 50, screen.top() + 60);
-        const QRect moved = w->geometry();
+        const QRect moved(w->pos(), w->size());  // stored: the frame's place, the client area's size
         flush();
         recorded.clear();
         c.act(w, *p);

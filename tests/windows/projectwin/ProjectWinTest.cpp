@@ -2,6 +2,7 @@
 // the timing state (with the window following its own session), titles,
 // broadcasts, keys and closing.
 #include "tests/windows/projectwin/ProjectWinFixture.h"
+#include "ui/controls/ChangeArrows.h"
 
 #include "core/bus/cWaitAndUpdateMenus.h"
 #include "core/diagnostics/Debug.h"
@@ -243,6 +244,27 @@ TEST_F(ProjectWinTest, TimingStateTable) {
     }
     EXPECT_TRUE(log.msgs().contains(QStringLiteral("Session stopped successfully")));
     EXPECT_TRUE(std::find(sounds.played.begin(), sounds.played.end(), TimerSound::Stop) != sounds.played.end());
+}
+
+// The list's arrows are tied to the window's duration field: when they lose
+// the focus the field stops editing and its highlight goes.
+TEST_F(ProjectWinTest, TheArrowsLosingTheFocusEndTheDurationFieldsEditing) {
+    ProjectWin* w = open();
+    w->StartStop();
+    flushAll();
+    DurationField::Number* field = w->SessionTotal();
+    auto* arrows = w->ControlAs<ChangeArrows>(QStringLiteral("LittleArrows1"));
+    ASSERT_TRUE(field && arrows && field->Highlight);
+    ASSERT_TRUE(field->Event_MouseDown(10, 5));
+    ASSERT_TRUE(field->Editing);
+    field->Highlight->show();
+    arrows->GetFocus();
+    ASSERT_TRUE(arrows->isVisible());
+    arrows->LoseFocus();
+    EXPECT_FALSE(arrows->isVisible());
+    EXPECT_FALSE(field->Editing);
+    EXPECT_FALSE(field->hasFocus);
+    EXPECT_FALSE(field->Highlight->isVisible());
 }
 
 // Stops made outside the window's own operations: the window follows its

@@ -6,6 +6,7 @@
 #include "platform/desktop/ColourScheme.h"
 #include "tests/support/TestFiles.h"
 #include "windows/support/Open_Quit_win.h"
+#include "sync/cloud/DravikBase.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -69,17 +70,25 @@ TEST_F(NoFileOpen, NewAndOpenTurnSyncOffBeforeTheirDialogsEvenWhenCancelled) {
     EXPECT_EQ(noting.syncOnAtDialog, (QList<bool>{false, false})) << "off before each dialog came up";
 }
 
-TEST_F(NoFileOpen, AFailureWhileOpeningFallsBackToLocalNetworkSync) {
+TEST_F(NoFileOpen, AFailureWhileOpeningFallsBackToLocalNetworkSyncSignedOut) {
     ColourScheme::setSource(std::make_shared<FailingScheme>());
     app->Prefs->WinPrefSyncCloud = true;
     app->Prefs->WinPrefsSyncWifi = false;
+    // A remembered account, signed in.
+    app->Prefs->CloudLoginRememberMe = true;
+    app->Prefs->CloudLoginCachedUserName = QStringLiteral("ann@example.org");
+    app->Dravik->CurrentUserID = 77;
     const QString before = Debug::WarningHistory();
     Open_Quit_win fresh;
     fresh.ShowModal();
     EXPECT_TRUE(fresh.isVisible()) << "the window still offers its buttons";
     EXPECT_FALSE(app->Prefs->WinPrefSyncCloud);
     EXPECT_TRUE(app->Prefs->WinPrefsSyncWifi);
+    EXPECT_EQ(app->Dravik->CurrentUserID, 0) << "signed out";
+    EXPECT_FALSE(app->Prefs->CloudLoginRememberMe);
+    EXPECT_TRUE(app->Prefs->CloudLoginCachedUserName.isEmpty()) << "the remembered account forgotten";
     EXPECT_TRUE(Debug::WarningHistory().mid(before.size()).contains("Open_Quit_win.Open"));
+    app->Prefs->SetWinPrefsSyncWifi(false);
 }
 
 TEST_F(NoFileOpen, AFailedSignInSaysSoThenShowsTheWindow) {

@@ -209,9 +209,9 @@ TEST_F(StartNotices, TheIconTipsShowTheirPagesAndLeadToThePreferences) {
     EXPECT_EQ(pc->HTMLViewer1->geometry(), QRect(0, 0, 476, 298));
     EXPECT_EQ(pc->Label1->y(), 334);
     EXPECT_TRUE(pc->HTMLViewer1->toPlainText().contains("notification area"));
-    EXPECT_EQ(pc->Label1->text(), "Start and stop timers without leaving what you're working on.\n\nClick the ^ in the "
-                                  "Taskbar.\nDrag the Bellwick icon to the TaskBar.\nStart, stop and see your timing "
-                                  "status easily.");
+    EXPECT_EQ(pc->Label1->text(), "Start and stop timers without leaving what you're working on.\n\nClick the Bellwick "
+                                  "icon in your panel's tray.\nKeep it shown in the tray.\nStart, stop and see your "
+                                  "timing status easily.");
     EXPECT_EQ(pc->findChildren<QPushButton*>().size(), 2);
     shoot(pc, "tip-tray");
     wTipsTaskBarMac* mac = wTipsTaskBarMac::instance();
@@ -415,7 +415,7 @@ TEST_F(StartNotices, TheAnnouncementsButtonsAndBanner) {
     w->Canvas2_MouseExit();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(w->Label2->text(),
-              "Track your time and expenses on the go and have them\nautomatically synced to Bellwick on your Mac");
+              "Track your time and expenses on the go and have them\nautomatically synced to Bellwick on your computer");
 }
 
 TEST_F(StartNotices, TheAnnouncementInLightAndDark) {

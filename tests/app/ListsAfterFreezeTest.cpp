@@ -1,0 +1,307 @@
+// Every window that holds a session list, after changes made under the
+// program's freeze: when the freeze ends each list shows exactly the lines a
+// fresh build of the same list gives, and the pie charts and totals labels
+// show what a fresh reading gives.
+#include "tests/app/MainWindowProgramFixture.h"
+
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
+#include "reports/ReportWin.h"
+#include "reports/chart/Graph.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+#include "ui/main/ColumnList.h"
+#include "ui/main/DisplayTotalV2.h"
+#include "ui/main/GraphAndLegend.h"
+#include "ui/main/RowData.h"
+#include "ui/main/RowDataEmpty.h"
+#include "ui/main/RowSubtotal.h"
+#include "windows/projectwin/ProjectWin.h"
+
+#include <QApplication>
+
+#include <functional>
+
+namespace {
+
+// One text per list line: "-" for a blank line, "?" for a line without a
+// row; else S (subtotal) or D (session), the level, T while the line shows
+// timing, and the project, duration, money and notes cells.
+QString listing(SessionBox_o& list) {
+    const ColumnList& c = *list.ColumnList;
+    QStringList out;
+    for (int i = 0; i < list.ListCount(); ++i) {
+        const auto tag = list.RowTag(i);
+        if (!tag)
+            out << QStringLiteral("?");
+        else if (std::dynamic_pointer_cast<RowDataEmpty>(tag))
+            out << QStringLiteral("-");
+        else if (auto row = std::dynamic_pointer_cast<RowSubtotal>(tag))
+            out << QStringLiteral("S%1%2 %3 | %4 | %5")
+                       .arg(row->Level())
+                       .arg(row->isTiming() ? QStringLiteral("T") : QString(), list.Cell(i, int(c.Project)),
+                            list.Cell(i, int(c.Duration)), list.Cell(i, int(c.Money)));
+        else
+            out << QStringLiteral("D%1%2 %3 | %4 | %5 | %6")
+                       .arg(tag->Level())
+                       .arg(tag->GetSession()->IsTiming() ? QStringLiteral("T") : QString(),
+                            list.Cell(i, int(c.Project)), list.Cell(i, int(c.Duration)), list.Cell(i, int(c.Money)),
+                            list.Cell(i, int(c.Comment)));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// What a chart shows: its slices' names and values.
+QString slices(const Graph& chart) {
+    QStringList out;
+    for (qsizetype i = 0; i < chart.Names.size(); ++i)
+        out << chart.Names[i] + QLatin1Char('=') + QString::number(i < chart.Values.size() ? chart.Values[i] : -1);
+    return out.join(QLatin1Char(' '));
+}
+
+enum class Kind { Main, Report, ProjectWindow };
+
+class ListsAfterFreeze : public MainWindowProgram {
+protected:
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ReportWin*>(w) || qobject_cast<ProjectWin*>(w);
+    }
+    // Projects Apps, Books (a divider after it) and Cars, categories Code
+    // and Meetings; four sessions a day of each project from 7 to 10 March
+    // (the clock stands at noon on 10 March 2026, so the last two days are
+    // "Yesterday" and "Today"), in turn in both categories. Saved and opened
+    // as the program opens a file. Call under ASSERT_NO_FATAL_FAILURE.
+    void openFile() {
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        app->CreateDefaultData();
+        std::vector<std::shared_ptr<Project>> projects;
+        for (const char* name : {"Apps", "Books", "Cars"}) {
+            projects.push_back(std::make_shared<Project>(QString::fromLatin1(name), QString()));
+            app->ProjectKeeper->AddNewProject(projects.back(), true, false);
+        }
+        projects[1]->SetdividerFollows(true);
+        std::vector<std::shared_ptr<Category>> categories;
+        for (const char* name : {"Code", "Meetings"}) {
+            categories.push_back(
+                Category::make(QString::fromLatin1(name), Currency::fromUnits(60), 0x336699, QString()));
+            app->CatKeeper->AddNewCategory(categories.back(), true);
+        }
+        app->AfterDataCreated();
+        app->Prefs->ShowDurationAs = 0;
+        app->Prefs->ShowRelativeDates = true;
+        for (int i = 0; i < 24; ++i)
+            projects[size_t(i % 3)]->AddSession(Date::fromLocalFields(2026, 3, 7 + i / 6, 8 + i % 6),
+                                                600 * (1 + i % 5), QStringLiteral("s%1").arg(i),
+                                                categories[size_t(i / 3 % 2)], Currency(), Currency(), QString(),
+                                                true, false, nullptr, false, QString(), true, false);
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        apps = app->ProjectKeeper->FindProject(QStringLiteral("Apps"));
+        books = app->ProjectKeeper->FindProject(QStringLiteral("Books"));
+        ASSERT_TRUE(apps && books);
+    }
+    // Opens a window of that kind and gives its list the kinds: the main
+    // window through its view, the report window through its subtotal
+    // boxes, the version-1 window (which has none) directly. With dividersOnly, blank lines follow only the projects
+    // marked with a divider (and so only where a view sorts by menu order);
+    // otherwise one stands above every group but the first.
+    SessionBox_o* openList(Kind kind, const std::vector<int>& kinds, bool details, bool dividersOnly) {
+        SessionBox_o* list = nullptr;
+        switch (kind) {
+        case Kind::Main: {
+            main = app->GetTopWindow();
+            UIState* ui = main->TheUIState();
+            ui->SetMode(1, false);
+            ModeState* mode = ui->GetCurrentState();
+            mode->SetSegmentedLabelState(1);
+            ViewData* view = mode->ViewData();
+            view->SetDateByString(QStringLiteral("All Dates"));
+            view->SetShowDetails(details);
+            view->ShowSubtotals = true;
+            view->ReportSubtotals.assign(kinds.begin(), kinds.end());
+            view->SetShowAllEmployees(true);
+            view->SetShowComplete(true);
+            view->SetSessionReloadNeeded(true);
+            ui->Update(true);
+            list = main->SessionBox();
+            break;
+        }
+        case Kind::Report:
+            report = new ReportWin(false, true);
+            report->show();
+            list = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+            break;
+        case Kind::ProjectWindow:
+            projectWindow = new ProjectWin(apps);
+            projectWindow->show();
+            list = projectWindow->SessionBox();
+            break;
+        }
+        if (kind == Kind::Report) {
+            // The report's boxes, ticked in the order of the kinds; they
+            // always keep the total on top.
+            report->SetShowDetailed(details);
+            for (const int k : kinds)
+                if (k != 2)
+                    report->SetSubTotal(true, k == 1 ? QStringLiteral("project")
+                                                     : k == 3 ? QStringLiteral("category") : QStringLiteral("day"));
+        } else if (kind == Kind::ProjectWindow) {
+            list->SubtotalList = kinds;
+            list->SubTotalShowDetails = details;
+        }
+        list->BlankLinesFollowUserDividers = dividersOnly;
+        list->UpdateSessions();
+        deliver();
+        return list;
+    }
+    // Delivers every post waiting on the sessions' buses, the session bus
+    // and the stores' buses, twice over (a delivery may post again).
+    void deliver() {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& s : app->SessionKeeper->GetAllSessions())
+                s->MyBroadcaster->ProcessQueue(true);
+            for (const auto& s : deleted)
+                s->MyBroadcaster->ProcessQueue(true);
+            app->SessionBroadcaster->ProcessQueue(true);
+            for (const auto& bus : app->StoreBuses())
+                bus->ProcessQueue(true);
+            QCoreApplication::processEvents();
+        }
+    }
+    // The project's visible session of these notes.
+    std::shared_ptr<Session> session(const char* notes) {
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s->Comment() == QLatin1String(notes))
+                return s;
+        ADD_FAILURE() << "no session " << notes;
+        return nullptr;
+    }
+    void checkEveryCase(Kind kind);
+    // Closes what the case opened and the data file.
+    void closeAll() {
+        delete report.data();
+        delete projectWindow.data();
+        closeWindows();
+        deleted.clear();
+        File::CloseWithoutSaving(false);
+    }
+
+    std::shared_ptr<Project> apps, books;
+    std::vector<std::shared_ptr<Session>> deleted;
+    QPointer<MainWindow> main;
+    QPointer<ReportWin> report;
+    QPointer<ProjectWin> projectWindow;
+};
+
+// Each kind list (the total first, below the project, and three deep) with
+// blank lines between groups and after dividers only, and each change made
+// under the freeze: after it the window's list equals a fresh build of it.
+void ListsAfterFreeze::checkEveryCase(Kind kind) {
+    const struct {
+        const char* name;
+        std::vector<int> kinds;
+    } kindLists[] = {{"[2,1,4]", {2, 1, 4}}, {"[1,2]", {1, 2}}, {"[4,3,1]", {4, 3, 1}}};
+    // s15 of Apps times from before the freeze, for the case that stops it.
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } changes[] = {
+        {"a session of yesterday moves to another project", [&] { session("s12")->SetProject(books, false); }},
+        {"a new session",
+         [&] {
+             apps->AddSession(Date::fromLocalFields(2026, 3, 9, 19), 1500, QStringLiteral("new"), nullptr,
+                              Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true,
+                              false);
+         }},
+        {"a deletion",
+         [&] {
+             deleted.push_back(session("s3"));
+             deleted.back()->Delete(false, nullptr, false, false);
+         }},
+        {"a project renamed", [&] { ASSERT_TRUE(app->ProjectKeeper->RenameProject(apps, QStringLiteral("Zulu"))); }},
+        {"timing starts", [&] { session("s18")->StartTiming(false); }},
+        {"timing stops", [&] { session("s15")->StopTiming(true, true); }},
+    };
+    for (const auto& k : kindLists)
+        for (const bool dividersOnly : {false, true})
+            for (const auto& change : changes) {
+                SCOPED_TRACE(testing::Message() << "kinds " << k.name
+                                                << (dividersOnly ? ", blank lines after dividers only"
+                                                                 : ", blank lines between groups")
+                                                << ": " << change.name);
+                ASSERT_NO_FATAL_FAILURE(openFile());
+                session("s15")->StartTiming(false);
+                SessionBox_o* list = openList(kind, k.kinds, true, dividersOnly);
+                ASSERT_NE(list, nullptr);
+                const QString before = listing(*list);
+                app->Freeze = true;
+                change.make();
+                deliver();
+                app->Unfreeze(0);
+                deliver();
+                const QString after = listing(*list);
+                EXPECT_NE(after.toStdString(), before.toStdString()) << "the change reached the list";
+                list->UpdateSessions();
+                EXPECT_EQ(after.toStdString(), listing(*list).toStdString());
+                closeAll();
+            }
+}
+
+TEST_F(ListsAfterFreeze, TheMainWindowsListShowsWhatAFreshBuildWouldWhenTheFreezeEnds) {
+    checkEveryCase(Kind::Main);
+}
+
+TEST_F(ListsAfterFreeze, TheReportWindowsListShowsWhatAFreshBuildWouldWhenTheFreezeEnds) {
+    checkEveryCase(Kind::Report);
+}
+
+TEST_F(ListsAfterFreeze, TheVersion1WindowsListShowsWhatAFreshBuildWouldWhenTheFreezeEnds) {
+    checkEveryCase(Kind::ProjectWindow);
+}
+
+// A list that keeps its rows through the freeze (no session lines, so no
+// reload is owed) leaves its chart and totals to the replay.
+TEST_F(ListsAfterFreeze, ChartsAndTotalsShowWhatAFreshReadingGivesWhenTheFreezeEnds) {
+    for (const Kind kind : {Kind::Main, Kind::Report}) {
+        SCOPED_TRACE(kind == Kind::Main ? "main window" : "report window");
+        ASSERT_NO_FATAL_FAILURE(openFile());
+        SessionBox_o* list = openList(kind, {2, 1}, false, false);
+        ASSERT_NE(list, nullptr);
+        Graph* chart = kind == Kind::Main
+                           ? main->ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph
+                           : report->ControlAs<Graph>(QStringLiteral("TheGraph"));
+        auto* totals = (kind == Kind::Main ? static_cast<QWidget*>(main) : static_cast<QWidget*>(report))
+                           ->findChild<DisplayTotalV2*>(QStringLiteral("DisplayTotal"));
+        ASSERT_TRUE(chart && totals);
+        chart->Reload();
+        list->selectAll();
+        totals->Update();
+        const QString chartBefore = slices(*chart);
+        const QString totalsBefore = totals->text();
+
+        app->Freeze = true;
+        // Two of today's sessions, which the charts show.
+        session("s19")->SetTime(3 * 3600);
+        session("s20")->SetProject(apps, false);
+        deliver();
+        EXPECT_TRUE(chart->ChangeRequestedWhileFrozen);
+        app->Unfreeze(0);
+        deliver();
+        const QString chartAfter = slices(*chart);
+        const QString totalsAfter = totals->text();
+        EXPECT_NE(chartAfter.toStdString(), chartBefore.toStdString());
+        EXPECT_NE(totalsAfter.toStdString(), totalsBefore.toStdString());
+        chart->Reload();
+        totals->Update();
+        EXPECT_EQ(chartAfter.toStdString(), slices(*chart).toStdString());
+        EXPECT_EQ(totalsAfter.toStdString(), totals->text().toStdString());
+        EXPECT_FALSE(chart->ChangeRequestedWhileFrozen);
+        closeAll();
+    }
+}
+
+}  // namespace

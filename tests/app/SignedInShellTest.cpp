@@ -1,0 +1,147 @@
+// What the shell asks of a signed-in cloud sync: coming back to the program
+// after longer than the sync period, and the new-day roll-over, each run a
+// cycle of the real helper against the stand-in sync server and account
+// service; signed out, neither syncs.
+#include "tests/storage/datafile/LifeCycleFixture.h"
+
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/utils/UtilsSecretStore.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncKeeper.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/sync/SyncDatabase.h"
+#include "tests/sync/cloud/StandIns.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString kAnn = QStringLiteral("ann@example.org");
+
+class SignedInShell : public LifeCycleFixture {
+public:
+    void SetUp() override {
+        LifeCycleFixture::SetUp();
+        ASSERT_TRUE(accounts.start());
+        ASSERT_TRUE(syncServer.start());
+        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+        d = app->Dravik.get();
+        removeDB();
+        d->Settings.CloudApp = accounts.base;
+        d->Settings.SyncServer = syncServer.base;
+        d->Settings.ProbeURL = accounts.base + QStringLiteral("/ncsi.txt");
+        d->Settings.ProbeName = QStringLiteral("localhost");
+        d->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
+        d->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
+        d->AccountRequestTimeoutMs = 30000;
+        d->HelperKillGraceMs = 500;
+        app->SafeMode = false;
+        app->SetStageCode(App::kFinalStage);
+        app->Prefs->CloudLoginRememberMe = false;
+        SyncKeeper::LastLoggedInUserName.clear();
+        ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password));
+        ASSERT_TRUE(d->isLoggedIn());
+        ASSERT_TRUE(File::FileLoaded) << "the sign-in loads the cloud's data";
+        ASSERT_TRUE(waitUntil([&] { return !d->SyncThreadRunning() && !d->SyncNowPending(); }, 60000));
+        d->PauseSyncing = false;
+        // The periodic timer held still: only the shell's requests start
+        // cycles here.
+        if (d->mTimer)
+            d->mTimer->stop();
+        // The period the sync controller reads from the server's properties.
+        syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .exec(QStringLiteral("INSERT INTO global_properties (prop_name, prop_value) VALUES ('k_Sync_Frequency_Secs', '600')"));
+        project = std::make_shared<Project>(QStringLiteral("Cloud work"), QString());
+        app->ProjectKeeper->AddNewProject(project, true, false);
+    }
+    void TearDown() override {
+        if (d->SyncThreadRunning())
+            d->SyncHelperKill();
+        waitUntil([&] { return !d->SyncThreadRunning(); }, 20000);
+        QCoreApplication::processEvents();
+        d->DB.close();
+        d->Logout(true, true);
+        d->mCurrentUserName.clear();
+        d->PauseSyncing = true;
+        d->Settings = DravikBase::CloudSettings();
+        removeDB();
+        Utils::SecretStore::ForgetPassword(kAnn);
+        SyncKeeper::LastLoggedInUserName.clear();
+        ModuleMsgBoxThreadSafe::setPresenter({});
+        LifeCycleFixture::TearDown();
+    }
+    static void removeDB() {
+        for (const char* s : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(DravikBase::LocalDBPath(kAnn) + QString::fromLatin1(s));
+    }
+
+    // A new session, written to the local sync database and waiting there
+    // for the next cycle's push.
+    QString newWork(const QString& notes) {
+        auto s = addSession(project, 600, notes);
+        app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+        return s->UID;
+    }
+    // The guids of the session rows the server holds.
+    QStringList serverSessions() {
+        QStringList out;
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(syncServer.request(QStringLiteral("/admin/dump?db=bellwick&tbl=t5"))).array())
+            out << v.toObject().value("cols").toObject().value("guid").toString();
+        return out;
+    }
+    // True when the request started a cycle, which then ran to its end.
+    bool cycleRan() {
+        if (!d->SyncThreadRunning())
+            return false;
+        EXPECT_TRUE(waitUntil([&] { return !d->SyncThreadRunning(); }, 60000));
+        return true;
+    }
+
+    standins::AccountService accounts;
+    standins::SyncServer syncServer;
+    DravikBase* d = nullptr;
+    std::shared_ptr<Project> project;
+};
+
+}  // namespace
+
+TEST_F(SignedInShell, ComingBackAfterLongerThanTheSyncPeriodSyncsAtOnce) {
+    struct Row {
+        const char* name;
+        qint64 away;
+        bool syncs;
+    };
+    const Row rows[] = {
+        {"away for exactly the period", 600, false},
+        {"away one second longer", 601, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString uid = newWork(QString::fromLatin1(row.name));
+        app->Event_Deactivate();
+        advance(row.away);
+        app->Event_Activate();
+        EXPECT_EQ(app->LastTimeAwaySeconds, row.away);
+        EXPECT_EQ(cycleRan(), row.syncs);
+        EXPECT_EQ(serverSessions().contains(uid), row.syncs);
+    }
+}
+
+TEST_F(SignedInShell, TheNewDayRollOverSyncsOnlyWhileSignedIn) {
+    const QString first = newWork(QStringLiteral("late work"));
+    app->NewDayCleanup(true);
+    EXPECT_TRUE(cycleRan());
+    EXPECT_TRUE(serverSessions().contains(first));
+
+    // Cloud sync switched off: no longer signed in, so the roll-over asks
+    // for nothing.
+    const QString second = newWork(QStringLiteral("early work"));
+    app->Prefs->WinPrefSyncCloud = false;
+    ASSERT_FALSE(d->isLoggedIn());
+    app->NewDayCleanup(true);
+    EXPECT_FALSE(d->SyncThreadRunning());
+    EXPECT_FALSE(d->SyncNowPending());
+    EXPECT_FALSE(serverSessions().contains(second));
+}
