@@ -94,7 +94,6 @@ void _shift_local_generations_downward(SG_context* pCtx, const dvk_sqlite_functi
     SG_int64 lowest = 0;
     SG_uint32 count = 0;
     char* X = NULL;
-    SG_bool b_row = SG_FALSE;
 
     SG_ERR_CHECK(sg_dbi__execf__int64(pCtx, psql, psdb, &lowest, "SELECT MIN(txid) FROM t$gen"));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "UPDATE t$gen SET txid = txid - 1 WHERE txid = ?"));
@@ -107,17 +106,9 @@ void _shift_local_generations_downward(SG_context* pCtx, const dvk_sqlite_functi
     }
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
 
-    SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva));
-    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st,
-                                 "SELECT substr(name, 6) FROM sqlite_master WHERE type='table' AND substr(name, 1, 5)=='z$rd$'"));
-    for (;;)
-    {
-        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &st, &b_row));
-        if (!b_row)
-            break;
-        SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva, psql->column_text(st.pStmt, 0)));
-    }
-    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
+    SG_ERR_CHECK(sg_dbi__select_texts(
+        pCtx, psql, psdb, "SELECT substr(name, 6) FROM sqlite_master WHERE type='table' AND substr(name, 1, 5)=='z$rd$'",
+        &pva));
     SG_ERR_CHECK(SG_varray__count(pCtx, pva, &count));
     for (SG_uint32 i = 0; i < count; i++)
     {

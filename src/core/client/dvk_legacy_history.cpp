@@ -20,25 +20,9 @@ namespace {
 // The ids of every table with a z$rd$ table, found by name.
 void list_rd_tables(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_varray** ppva)
 {
-    sg_dbi_stmt st = {psql, psdb, NULL};
-    SG_varray* pva = NULL;
-    SG_bool b_row = SG_FALSE;
-
-    SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva));
-    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st,
-                                 "SELECT substr(name, 6) FROM sqlite_master WHERE type='table' AND substr(name, 1, 5)=='z$rd$'"));
-    for (;;)
-    {
-        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &st, &b_row));
-        if (!b_row)
-            break;
-        SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva, psql->column_text(st.pStmt, 0)));
-    }
-    *ppva = pva;
-    pva = NULL;
-fail:
-    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
-    SG_VARRAY_NULLFREE(pCtx, pva);
+    sg_dbi__select_texts(pCtx, psql, psdb,
+                         "SELECT substr(name, 6) FROM sqlite_master WHERE type='table' AND substr(name, 1, 5)=='z$rd$'",
+                         ppva);
 }
 
 void tv_int64(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, int k, SG_int64* pv)

@@ -43,25 +43,7 @@ bool ids_differ(const char* a, const char* b)
 
 void view_names(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_varray** ppva)
 {
-    SG_varray* pva = NULL;
-    sg_dbi_stmt st = {psql, psdb, NULL};
-    SG_bool b_row = SG_FALSE;
-
-    SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva));
-    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "SELECT name FROM main.sqlite_master WHERE type = 'view'"));
-    for (;;)
-    {
-        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &st, &b_row));
-        if (!b_row)
-            break;
-        SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva, psql->column_text(st.pStmt, 0)));
-    }
-    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
-    *ppva = pva;
-    pva = NULL;
-fail:
-    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
-    SG_VARRAY_NULLFREE(pCtx, pva);
+    sg_dbi__select_texts(pCtx, psql, psdb, "SELECT name FROM main.sqlite_master WHERE type = 'view'", ppva);
 }
 
 // Whether SQLite can read the view: everything it names is there. Preparing

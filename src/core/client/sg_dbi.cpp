@@ -12,6 +12,7 @@
 #include "sg/sg_str_utils.h"
 #include "sg/sg_string.h"
 #include "sg/sg_time.h"
+#include "sg/sg_varray.h"
 
 namespace {
 
@@ -225,6 +226,31 @@ void sg_dbi__execf__string(SG_context* pCtx, const dvk_sqlite_functions* psql, s
         pstr_new = NULL;
     }
     SG_STRING_NULLFREE(pCtx, pstr_new);
+}
+
+void sg_dbi__select_texts(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_sql,
+                          SG_varray** ppva)
+{
+    sg_dbi_stmt st = {psql, psdb, NULL};
+    SG_varray* pva = NULL;
+    SG_bool b_row = SG_FALSE;
+
+    SG_NULLARGCHECK(ppva);
+    SG_ERR_CHECK(SG_varray__alloc(pCtx, &pva));
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "%s", psz_sql));
+    for (;;)
+    {
+        SG_ERR_CHECK(sg_dbi_stmt__step_row(pCtx, &st, &b_row));
+        if (!b_row)
+            break;
+        SG_ERR_CHECK(SG_varray__append__string__sz(pCtx, pva, psql->column_text(st.pStmt, 0)));
+    }
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
+    *ppva = pva;
+    pva = NULL;
+fail:
+    SG_ERR_IGNORE(sg_dbi_stmt__finalize(pCtx, &st));
+    SG_VARRAY_NULLFREE(pCtx, pva);
 }
 
 void sg_dbi__exec__retry(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_sql)

@@ -12,6 +12,7 @@ struct dvk_sqlite_functions;
 struct dvk_sync_details;
 struct sqlite3;
 struct sqlite3_stmt;
+typedef struct _SG_varray SG_varray;
 #include "sg/sg_string.h"
 
 // An open database: the caller fills in psql (dvk__get_sqlite_functions())
@@ -71,6 +72,11 @@ void sg_dbi__execf__int64(SG_context* pCtx, const dvk_sqlite_functions* psql, sq
                           const char* psz_format, ...) __attribute__((format(printf, 5, 6)));
 void sg_dbi__execf__string(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, SG_string** ppstr,
                            const char* psz_format, ...) __attribute__((format(printf, 5, 6)));
+
+// The first column of every row of a query, as texts in a new array (*ppva,
+// empty when the query gives no row).
+void sg_dbi__select_texts(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_sql,
+                          SG_varray** ppva);
 
 // Runs one statement, retrying while the database is busy (code 5): every
 // 100 ms for about ten minutes. Any other failure is an error at once.
