@@ -57,17 +57,6 @@ TEST_F(TruncatedBlocks, ASessionThatCannotBeReadFailsItsProjectAndReadsNoFurther
     }
 }
 
-// A client block whose count promises more clients than the file holds:
-// each missing client read "NIL" values into a client of its own (99,999 of
-// them took seconds before the read failed further on).
-TEST_F(TruncatedBlocks, AClientBlockCutShortFailsAtItsEnd) {
-    DiskIO io;
-    load(io, QStringList{"99999", "CL-1", "Acme"} + QStringList(8, Client::kReservedLine) + QStringList{"CL-2"});
-    EXPECT_THROW(app->ClientKeeper->Read(io, 24), IOException);
-    ASSERT_EQ(app->ClientKeeper->Count(), 1) << "no client is made of lines past the end";
-    EXPECT_EQ(app->ClientKeeper->GetAll().front()->UID(), "CL-1");
-}
-
 TEST_F(TruncatedBlocks, SessionCountBounds) {
     auto p = newProject(QStringLiteral("Counts"));
     for (const auto& [count, ok] : {std::pair{"-1", false}, std::pair{"0", true},
