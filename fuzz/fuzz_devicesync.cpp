@@ -1,8 +1,14 @@
 // Received device sync documents: any text is parsed within the bounds or
 // refused, and a parsed one goes through every step's checks and is applied
-// to a few records (an existing category, project, session and expense, so
-// that both the new and the existing paths are taken) without a crash, a
-// leak or undefined behaviour.
+// to a few records (categories, projects and sessions of every kind a
+// deletion or an update treats apart: a ticked session, an archived project,
+// a favourite, an expense) without a crash, a leak or undefined behaviour.
+//
+// The records are made again for each input that parses, so that every
+// input meets the same ones; the application object and its stores are made
+// once.
+#include "fuzz/FuzzSupport.h"
+
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
@@ -16,14 +22,10 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
-#include "platform/SystemLog.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/XMLParser.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +56,17 @@ void records() {
     acme->AddExpense(Date::fromUnixSeconds(1773000000, 0), 0, QStringLiteral("taxi"), design,
                      Currency::fromRaw(123400), Currency(), QStringLiteral("E-1"), true, false, nullptr, false,
                      QString(), true);
+    // Billed work and withdrawn projects are not the device's to delete.
+    auto billed = acme->AddSession(Date::fromUnixSeconds(1772900000, 0), 1800, QStringLiteral("billed"), design,
+                                   Currency(), Currency(), QStringLiteral("S-2"), true, false, nullptr, false,
+                                   QString(), true, false);
+    billed->SetTicked(true);
+    auto old = std::make_shared<Project>(QStringLiteral("Old"), QStringLiteral("P-2"));
+    gApp->ProjectKeeper->AddNewProject(old, true, false);
+    old->SetArchived(true);
+    auto side = std::make_shared<Project>(QStringLiteral("Side"), QStringLiteral("P-3"));
+    gApp->ProjectKeeper->AddNewProject(side, true, false);
+    side->SetMenuFavorite(true);
 }
 
 void empty() {
@@ -68,17 +81,14 @@ void empty() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    static QCoreApplication qapp(*argc, *argv);
-    // Thousands of sync-log lines a second would only fill the system log.
-    SystemLog::setSink([](int, const QString&) {});
-    static App app;
+    FuzzSupport::Start(argc, argv, false);
+    App& app = FuzzSupport::MakeApp();
     gApp = &app;
     app.Prefs = std::make_shared<Preferences_o>();
     app.Prefs->UserName = QStringLiteral("Fuzz");
     app.Prefs->WinPrefsSyncWifi = true;
-    app.Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
+    app.Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = true;
+    app.Prefs->WinPrefiPhoneIncludeInvoiced = false;
     app.Prefs->DeviceSyncDocumentSizeCap = 1 << 20;
     app.ChangeKeeper = std::make_shared<ChangeKeeper>();
     app.Dravik = DravikBase::GetInstance();
@@ -90,14 +100,24 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     app.DeletedItems = std::make_shared<DeletedItemsKeeper>();
     app.ClientKeeper = ClientKeeper::Create();
     app.SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    // A paired device, so that a pass that reaches its end moves its dates.
+    app.SyncKeyKeeper->AddSyncKey(QStringLiteral("K-1"), QStringLiteral("Phone"));
     File::FileLoaded = true;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    records();
-    XMLParser reader(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), nullptr, nullptr, 0);
+    const QByteArray text = FuzzSupport::Bytes(data, size);
+    // Most inputs are no XML: the reader refuses them before it reads a
+    // record, so the records are made only for a text that parses (making
+    // them took more time than reading most inputs).
+    const bool parses = myXMLDocument::Parse(text).LastErrorCode() == 0;
+    if (parses)
+        records();
+    XMLParser reader(text, gApp->SyncKeyKeeper->GetDeviceByKey(QStringLiteral("K-1")), nullptr, 0);
     reader.RunHere();
-    empty();
+    if (parses)
+        empty();
+    FuzzSupport::Settle();
     return 0;
 }

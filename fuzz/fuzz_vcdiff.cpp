@@ -8,7 +8,14 @@
 #include "sg/sg.h"
 #include "sg/sg_vcdiff.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <vector>
+
+// The longest source either form names (two bytes of length; the framed
+// form's is at most 255 + 127), and the output room.
+static const size_t kLongestSource = 0xFFFF;
+static const size_t kOutput = 1u << 16;
 
 static void varint(std::vector<SG_byte>& out, SG_uint64 v)
 {
@@ -68,13 +75,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         delta.assign(data + 3, data + size);
     }
 
-    std::vector<SG_byte> source(lenSource);
-    for (size_t i = 0; i < lenSource; i++)
-        source[i] = (SG_byte)(i * 31 + 7);
-    std::vector<SG_byte> out(1u << 16);
+    // The source is the end of one pattern made once and the output one
+    // buffer made once: filling and zeroing 64 KiB for every input took most
+    // of the run. The part of the pattern before the source is poisoned, so
+    // a read on either side of the source is caught as it would be in a
+    // buffer of its own, and so is a write past the output's end.
+    static std::vector<SG_byte> pattern = [] {
+        std::vector<SG_byte> p(kLongestSource);
+        for (size_t i = 0; i < p.size(); i++)
+            p[i] = (SG_byte)(i * 31 + 7);
+        return p;
+    }();
+    static std::vector<SG_byte> out(kOutput);
+    const SG_byte* source = pattern.data() + pattern.size() - lenSource;
+    ASAN_POISON_MEMORY_REGION(pattern.data(), pattern.size() - lenSource);
     SG_uint32 written = 0;
-    SG_vcdiff__undeltify__in_memory(pCtx, source.data(), (SG_uint32)lenSource, out.data(), (SG_uint32)out.size(),
+    SG_vcdiff__undeltify__in_memory(pCtx, source, (SG_uint32)lenSource, out.data(), (SG_uint32)out.size(),
                                     delta.data(), (SG_uint32)delta.size(), &written);
+    ASAN_UNPOISON_MEMORY_REGION(pattern.data(), pattern.size());
     if (!SG_context__has_err(pCtx) && written > out.size())
         __builtin_trap();
     SG_context__err_reset(pCtx);

@@ -61,7 +61,6 @@ QString Preferences_o::Write_GetXML() {
     try {
         PlistOut plist;
         const Date now = Date::now();
-        App* app = App::instance();
 
         // A date setting that is missing is left out; the entries after it are
         // written all the same (reading the file then keeps its default).

@@ -2,7 +2,6 @@
 // once when no property list is found.
 #include "settings/Preferences_o.h"
 
-#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "settings/PreferencesRecords.h"
@@ -46,7 +45,6 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
         if (!known) {
             Debug::Warning(QStringLiteral("Wrong preferences version detected."), 3);
         } else {
-            App* app = App::instance();
             const int v = whole;
             // One row per line of the layout, in file order: the versions that
             // hold it and what its value does.

@@ -244,7 +244,6 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             Debug::Msg(QStringLiteral("Read unknown pref: ") + name + QStringLiteral(" = ") + value);
             return true;
         }
-        App* app = App::instance();
         switch (row->rule) {
         case Rule::Plain:
         case Rule::UserName:

@@ -146,6 +146,11 @@ QString WarningHistory() {
     return history();
 }
 
+void ClearWarningHistoryForTests() {
+    std::lock_guard lock(moduleMutex());
+    history() = QString();
+}
+
 void SyncLog(const QString& text, int kind, const std::exception* e) {
     const QString when = Date::now().SQLDateTime();
     QString full = text;

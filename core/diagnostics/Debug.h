@@ -38,6 +38,9 @@ QString WarningEntry(const QString& text, int level, const std::exception* e);
 
 // Every entry logged since launch, each followed by two line ends.
 QString WarningHistory();
+// Fuzz runs: empties the history, which would otherwise keep every warning of
+// millions of inputs. The program never calls it.
+void ClearWarningHistoryForTests();
 
 void SyncLog(const QString& text, int kind, const std::exception* e = nullptr);
 void WriteSyncLog(const QString& line);

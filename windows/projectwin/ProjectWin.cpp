@@ -79,7 +79,10 @@ QString literal(const QString& name) {
 }  // namespace
 
 ProjectWin::ProjectWin(const std::shared_ptr<Project>& project) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // A closed window goes away: kept hidden it would hold its controls and
+    // its place on the session bus for the rest of the run (one more for
+    // every old-format file opened).
+    setAttribute(Qt::WA_DeleteOnClose, true);
     Freeze = true;
     Layout();
     CreateControls();

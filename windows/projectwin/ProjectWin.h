@@ -63,7 +63,8 @@ public:
     static const QList<ControlRow>& ControlTable();
 
     // Builds, sets up and shows a window on the project, or on the
-    // preferences' default project when none is given.
+    // preferences' default project when none is given. Closing the window
+    // deletes it (once the event loop runs).
     explicit ProjectWin(const std::shared_ptr<Project>& project = nullptr);
     ~ProjectWin() override;
 

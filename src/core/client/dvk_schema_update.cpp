@@ -296,6 +296,24 @@ fail:
     SG_VARRAY_NULLFREE(pCtx, pva_both);
 }
 
+// A table of the server's schema that has no name can be neither created
+// nor renamed nor compared with the one stored: such a schema is refused
+// whole, before any table changes.
+void check_tbl_names(SG_context* pCtx, dvk_schema* psk)
+{
+    SG_uint32 count = 0;
+    SG_ERR_CHECK_RETURN(dvk_schema__count_tbls(pCtx, psk, &count));
+    for (SG_uint32 i = 0; i < count; i++)
+    {
+        const char* psz_id = NULL;
+        const char* psz_name = NULL;
+        SG_ERR_CHECK_RETURN(dvk_schema__get_nth_tbl_id(pCtx, psk, i, &psz_id));
+        SG_ERR_CHECK_RETURN(dvk_schema__get_tbl_name(pCtx, psk, psz_id, &psz_name));
+        if (!psz_name)
+            SG_ERR_THROW_FMT_RETURN(SG_ERR_INVALIDARG, "invalid package: table %s of the schema has no name", psz_id);
+    }
+}
+
 } // namespace
 
 void dvk_col_can_be_added_in_place(SG_context* pCtx, dvk_schema* psk, const char* psz_tbl_id,
@@ -378,6 +396,7 @@ void my__update_schema(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_s
     if (psz_new_schema)
     {
         SG_ERR_CHECK(dvk_schema__from_json(pCtx, psz_new_schema, &psk_parsed));
+        SG_ERR_CHECK(check_tbl_names(pCtx, psk_parsed));
         psk_new = psk_parsed;
         SG_ERR_CHECK(dvk_schema__diff_tbls(pCtx, psk_old, psk_new, &pva_removed, &pva_added, &pva_common, &pva_recreated));
         if (pva_added)

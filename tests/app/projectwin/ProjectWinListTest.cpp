@@ -53,9 +53,10 @@ TEST_F(ProjectWinList, ColumnWidthsComeFromThePreferencesAndGoBackOnClose) {
     // the preference's widths.
     EXPECT_EQ(list->ColumnWidthActual(int(c.Budget)), 45) << "from the preference";
     list->SetColumnWidthActual(int(c.Duration), 77);
+    const int duration = int(c.Duration);  // the closed window goes away with its list
     w->close();
     flushAll();
-    EXPECT_EQ(app->Prefs->ColumnWidths.split(", ").value(int(c.Duration)), "77");
+    EXPECT_EQ(app->Prefs->ColumnWidths.split(", ").value(duration), "77");
 }
 
 TEST_F(ProjectWinList, TheHeadingRowFollowsThePreference) {

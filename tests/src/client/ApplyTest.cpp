@@ -456,6 +456,8 @@ TEST_F(Apply, MalformedPackagesAreRefusedWithTheDatabaseUnchanged)
         {"empty row id", "UPDATE \"p$u$t1\" SET z_rid = x''", SG_ERR_NOTIMPLEMENTED, "(0 attempted)"},
         {"dump of an unknown column", "INSERT INTO \"p$u$t1\" (z_rid) VALUES ('column-dump: nope\"')",
          SG_ERR_INVALIDARG, "column dump of \"nope\"\""},
+        {"schema table without a name", "UPDATE p$gen SET id=json_remove(id,'$.schema.tbls.t1.name') WHERE generation=0",
+         SG_ERR_INVALIDARG, "table t1 of the schema has no name"},
     };
     std::string dumpBefore = Plain(a.path).dump();
     for (const Row& r : rows) {

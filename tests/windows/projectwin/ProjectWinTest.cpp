@@ -396,6 +396,21 @@ TEST_F(ProjectWinTest, WindowsClosingTogetherRefreshTheMenusOnceAfterAPause) {
     EXPECT_TRUE(stays->isVisible());
 }
 
+// Kept hidden, every closed window held its controls and its place on the
+// session bus for the rest of the run (one more for each old-format file
+// opened).
+TEST_F(ProjectWinTest, AClosedWindowGoesAway) {
+    for (const bool byMenu : {true, false}) {
+        QPointer<ProjectWin> w(open(design));
+        if (byMenu)
+            w->Close_Action();
+        else
+            w->close();
+        flushAll();
+        EXPECT_TRUE(w.isNull()) << (byMenu ? "Close Window" : "a plain close");
+    }
+}
+
 // Pictures of the window for a look by eye: set BELLWICK_SCREENSHOTS to a
 // folder to have them written there.
 TEST_F(ProjectWinTest, Screenshots) {
