@@ -1,5 +1,7 @@
 # make run   installs what is missing, builds Bellwick and starts it
-# make test  installs what is missing, builds with sanitizers and runs every test,
+# make test  installs what is missing, checks that no #include runs up the layers
+#            (scripts/check-layers.sh), builds with sanitizers, checks that no layer's
+#            library calls a higher one (scripts/check-layer-links.py), runs every test,
 #            then builds optimised without sanitizers and runs every test again
 # make install PREFIX=/usr/local  builds Bellwick and installs it (bin/, share/)
 # make uninstall                  removes what the last install put there
@@ -66,8 +68,10 @@ TEST_OPT = -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
 test: deps
+	@bash scripts/check-layers.sh
 	@bash scripts/phase.sh configure cmake -S . -B $(TEST_BUILD) -G Ninja $(COMPILERS) $(TEST_DEBUG) -DCMAKE_BUILD_TYPE=Debug -DBELLWICK_SANITIZE=ON -DBUILD_TESTING=ON -DBELLWICK_BENCH=ON >/dev/null
 	@bash scripts/phase.sh build cmake --build $(TEST_BUILD) -j $(JOBS)
+	@python3 scripts/check-layer-links.py $(TEST_BUILD)
 	@FUZZ_BUILD=$(TEST_BUILD) FUZZ_PREBUILT=1 bash scripts/phase.sh fuzz bash scripts/run-fuzz.sh
 	@cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen bash ../scripts/phase.sh tests ctest -j $(JOBS) --output-on-failure --timeout 300
 	@bash scripts/phase.sh "optimised configure" cmake -S . -B $(OPT_TEST_BUILD) -G Ninja $(COMPILERS) $(TEST_OPT) -DBUILD_TESTING=ON -DBELLWICK_BENCH=OFF >/dev/null

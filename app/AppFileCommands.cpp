@@ -1,10 +1,11 @@
 // The data-file commands of the File menu and the dialogs they use.
 #include "core/App.h"
 #include "core/WindowMakers.h"
-#include "sync/cloud/CloudChangeWatcher.h"
 #include "integrations/idle/IdleKeeper.h"
+#include "storage/datafile/FileChecks.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 
-#include "windows/support/NoticeChecker.h"
+#include "app/FileLifeCycle.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsDates.h"
@@ -19,13 +20,13 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "ui/main/TimerKeeper.h"
 #include "storage/datafile/FileDialogRules.h"
 #include "storage/datafile/FileKeeper.h"
-#include "storage/datafile/FileLifeCycle.h"
 #include "storage/datafile/FileTypes.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/main/TimerKeeper.h"
 #include "windows/import/Import.h"
+#include "windows/support/NoticeChecker.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -50,9 +50,10 @@ void App::wireGlobalMenus() {
                 windows.push_back(std::make_shared<MainWindowLink>(main));
         return windows;
     };
-    const std::weak_ptr<MenuBar1> bar = MenuBar;
+    const std::weak_ptr<MenuBarItems> bar = MenuBar;
     GlobalMenuLinks::QuickStartMenu() = [bar]() -> QMenu* {
-        const auto b = bar.lock();
+        // The shell's menu bar is the only kind there is.
+        const auto b = std::static_pointer_cast<MenuBar1>(bar.lock());
         return b ? b->MenuNamed(QStringLiteral("QuickStartMenu")) : nullptr;
     };
     // Entries with their own target, as the Window menu's entries: the

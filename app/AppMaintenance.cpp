@@ -4,6 +4,7 @@
 #include "core/App.h"
 
 #include "app/CloudResync.h"
+#include "app/FileLifeCycle.h"
 #include "app/HelpWindows.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/calendar/CalendarKeeper.h"
@@ -13,7 +14,6 @@
 #include "platform/UserFolders.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
-#include "storage/datafile/FileLifeCycle.h"
 #include "sync/cloud/DravikBase.h"
 
 #include <QFile>

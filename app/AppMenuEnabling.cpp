@@ -28,7 +28,7 @@ void App::Event_EnableMenuItems() {
     try {
         if (!MenuBar)
             return;
-        MenuBar1& bar = *MenuBar;
+        MenuBar1& bar = *MenuBar1::OfApp(this);
         if (modalInFront()) {
             // Items inside submenus keep their state: the item that holds
             // the submenu is disabled, and with it the submenu.

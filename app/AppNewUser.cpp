@@ -3,13 +3,13 @@
 #include "core/App.h"
 
 #include "app/DemoData.h"
+#include "app/FileLifeCycle.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/FileLifeCycle.h"
 
 namespace {
 

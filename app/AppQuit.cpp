@@ -1,6 +1,7 @@
 // The launch documents, the quit sequence and errors nobody caught.
 #include "core/App.h"
 
+#include "app/FileLifeCycle.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/Debug.h"
@@ -16,7 +17,6 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/FileLifeCycle.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/MessageServer.h"
 #include "windows/support/BugReporter.h"

@@ -3,13 +3,13 @@
 #include "core/App.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 
+#include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
-#include "app/menubar/MenuBar1.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
@@ -81,7 +81,7 @@ QList<QWidget*> App::WindowList() {
 
 void App::AddMenuBarTo(QMainWindow* window) {
     if (MenuBar)
-        MenuBar->AddTo(window);
+        MenuBar1::OfApp(this)->AddTo(window);
 }
 
 void App::CreateWindowsFromPreferences() {

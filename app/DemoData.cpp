@@ -1,5 +1,6 @@
 #include "app/DemoData.h"
 
+#include "app/FileLifeCycle.h"
 #include "core/App.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -13,7 +14,6 @@
 #include "platform/files/FolderItem.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/FileLifeCycle.h"
 #include "sync/cloud/SyncKeeper.h"
 
 namespace {

@@ -14,10 +14,13 @@
 #include <optional>
 #include <vector>
 
-// The data file's open state belongs to the context because the records read
-// it: true while a data file is loaded. Read on any thread without a lock.
+// The data file's open state belongs to the context because the records and
+// the preferences read it: FileLoaded is true while a data file is loaded;
+// while DontSave is true nothing is saved (set when the program quits without
+// saving). Read on any thread without a lock.
 namespace File {
 inline std::atomic<bool> FileLoaded{false};
+inline std::atomic<bool> DontSave{false};
 }
 
 class Broadcaster;
@@ -52,7 +55,7 @@ class cSessionKeeper;
 class cSetCPU;
 class cWaitAndUpdateMenus;
 class MainWindow;
-class MenuBar1;
+class MenuBarItems;
 class MessageServer;
 class Project;
 class ProjectMenuResponder;
@@ -240,8 +243,8 @@ public:
     std::optional<Date> TimeAppDeactivated;
     // The listening socket of device sync; made by Init.
     std::shared_ptr<MessageServer> Server;
-    // The one menu bar of the run; made by Init.
-    std::shared_ptr<MenuBar1> MenuBar;
+    // The one menu bar of the run (the shell's MenuBar1); made by Init.
+    std::shared_ptr<MenuBarItems> MenuBar;
     // Gives a document window the shared menus (nothing before Init).
     void AddMenuBarTo(QMainWindow* window);
 

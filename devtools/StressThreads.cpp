@@ -15,9 +15,9 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
+#include "settings/Colors.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
-#include "ui/controls/Colors.h"
 
 #include <QFile>
 #include <QSettings>

@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/menubar/MenuBar1.h"
+#include "core/MenuBarItems.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "reports/merge/ListBoxFileDrop.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/FileLifeCycle.h"
-#include "storage/datafile/ImportStyle.h"
+#include "app/FileLifeCycle.h"
+#include "core/text/ImportStyle.h"
 
 #include <QDir>
 

@@ -14,7 +14,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
-#include "integrations/globalmenus/RecentProjects.h"
+#include "model/stores/RecentProjects.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"

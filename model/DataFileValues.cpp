@@ -1,7 +1,7 @@
 #include "model/DataFileValues.h"
 
+#include "core/text/DiskIO.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
 
 #include <cmath>
 

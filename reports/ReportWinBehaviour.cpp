@@ -5,6 +5,7 @@
 #include "reports/ReportWin.h"
 
 #include "core/App.h"
+#include "core/MenuBarItems.h"
 #include "core/WindowMakers.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -25,7 +26,6 @@
 #include "reports/chart/GraphLargeWin.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "app/menubar/MenuBar1.h"
 #include "ui/controls/DateFieldHigh.h"
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Datefield.h"
@@ -746,7 +746,7 @@ bool ReportWin::WindowZoom_Action() {
 void ReportWin::EnableMenuItems() {
     try {
         App* app = App::instance();
-        MenuBar1* bar = app ? app->MenuBar.get() : nullptr;
+        MenuBarItems* bar = app ? app->MenuBar.get() : nullptr;
         if (!bar)
             return;
         auto item = [bar](const char* name) {

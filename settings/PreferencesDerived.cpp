@@ -6,12 +6,8 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
-#include "model/category/CatKeeper_o.h"
-#include "model/category/Category.h"
-#include "model/employee/cEmployee.h"
-#include "model/project/Project.h"
-#include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 
 #include <QMutex>
@@ -61,12 +57,9 @@ void Preferences_o::SetBackupPath(const FolderItem& folder) {
 
 std::shared_ptr<Category> Preferences_o::GetDefaultCat() {
     try {
-        if (DefaultCat && !DefaultCat->Deleted())
+        if (DefaultCat && !PreferencesRecords::CategoryDeleted(*DefaultCat))
             return DefaultCat;
-        App* app = App::instance();
-        if (!app || !app->CatKeeper)
-            return nullptr;
-        return app->CatKeeper->GetNoCategory();
+        return PreferencesRecords::NoCategory();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Preferences_o.GetDefaultCat"), 3, std::current_exception());
@@ -79,15 +72,14 @@ void Preferences_o::SetDefaultCat(const std::shared_ptr<Category>& cat) {
         std::shared_ptr<Category> chosen = cat;
         if (!chosen) {
             Debug::Warning(QStringLiteral("Nil category set for default cat.  Substituted No Category."), 3);
-            App* app = App::instance();
-            chosen = (app && app->CatKeeper) ? app->CatKeeper->GetNoCategory() : nullptr;
+            chosen = PreferencesRecords::NoCategory();
             if (!chosen) {
                 Debug::Warning(QStringLiteral("No cats loaded when default cat set. <meow>"), 3);
                 return;
             }
         }
         DefaultCat = chosen;
-        DefaultCatName = chosen->Name();
+        DefaultCatName = PreferencesRecords::CategoryName(*chosen);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Preferences_o.SetDefaultCat"), 3, std::current_exception());
@@ -96,12 +88,11 @@ void Preferences_o::SetDefaultCat(const std::shared_ptr<Category>& cat) {
 
 void Preferences_o::Recalc() {
     try {
-        App* app = App::instance();
-        if (!app || !app->CatKeeper)
+        if (!PreferencesRecords::HasCategoryStore())
             throw NilObjectException(QStringLiteral("no category store"));
-        DefaultCat = app->CatKeeper->FindCategory(DefaultCatName, false);
+        DefaultCat = PreferencesRecords::FindCategory(DefaultCatName);
         if (!DefaultCat)
-            DefaultCat = app->CatKeeper->GetNoCategory();
+            DefaultCat = PreferencesRecords::NoCategory();
     } catch (const RuntimeException& e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("Pref.Recalc"));
     }
@@ -109,7 +100,7 @@ void Preferences_o::Recalc() {
 
 std::shared_ptr<Project> Preferences_o::GetDefaultProject() {
     try {
-        if (DefaultProject && DefaultProject->Deleted()) {
+        if (DefaultProject && PreferencesRecords::ProjectDeleted(*DefaultProject)) {
             DefaultProject.reset();
             DefaultProjectName.clear();
         }
@@ -131,7 +122,7 @@ void Preferences_o::SetDefaultProject(const std::shared_ptr<Project>& project) {
     try {
         DefaultProject = project ? project : PreferencesSupport::GetAProject();
         if (DefaultProject)
-            DefaultProjectName = DefaultProject->GetName();
+            DefaultProjectName = PreferencesRecords::ProjectName(*DefaultProject);
         else
             Debug::Warning(QStringLiteral("Preferences_o.SetDefaultProject nil default project"), 5);
     } catch (...) {
@@ -162,9 +153,7 @@ QString Preferences_o::GetDurationSeparator() const {
 
 QString Preferences_o::GetUserName() {
     if (WinPrefSyncCloud.load()) {
-        App* app = App::instance();
-        const auto member = (app && app->EmployeeKeeper) ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
-        return member ? member->GetName() : QString();
+        return PreferencesRecords::CurrentMemberName().value_or(QString());
     }
     if (!UserName.isEmpty())
         return UserName;
@@ -175,11 +164,10 @@ QString Preferences_o::GetUserName() {
 QString Preferences_o::GetUserInitials() {
     if (WinPrefSyncCloud.load()) {
         try {
-            App* app = App::instance();
-            const auto member = (app && app->EmployeeKeeper) ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
-            if (!member)
+            const std::optional<QString> initials = PreferencesRecords::CurrentMemberInitials();
+            if (!initials)
                 throw NilObjectException(QStringLiteral("no current team member"));
-            return member->Initials();
+            return *initials;
         } catch (...) {
             rethrowIfEnding(std::current_exception());
             Debug::WarningFor(QStringLiteral("Preferences_o.GetUserInitials"), 5, std::current_exception());
@@ -188,7 +176,7 @@ QString Preferences_o::GetUserInitials() {
     }
     if (!UserInitials.isEmpty())
         return UserInitials;
-    return cEmployeeKeeper::CreateInitials(GetUserName());
+    return PreferencesRecords::InitialsFor(GetUserName());
 }
 
 void Preferences_o::SetUserName(const QString& name, const QString& initials) {

@@ -6,19 +6,15 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsSecretStore.h"
-#include "integrations/globalmenus/RecentProjects.h"
-#include "model/category/Category.h"
-#include "model/project/Project.h"
-#include "model/stores/cSessionKeeper.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/PreferencesKeys.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 #include "settings/xml/myXMLDocumentPrefs.h"
-#include "storage/datafile/File.h"
 
 using PreferencesKeys::Rule;
 
@@ -65,7 +61,6 @@ QString Preferences_o::Write_GetXML() {
     try {
         PlistOut plist;
         const Date now = Date::now();
-        App* app = App::instance();
 
         // A date setting that is missing is left out; the entries after it are
         // written all the same (reading the file then keeps its default).
@@ -97,17 +92,18 @@ QString Preferences_o::Write_GetXML() {
                 // A name not resolved yet (the records are read after the
                 // preferences) is kept as it was read.
                 QString name = DefaultCatName;
-                if (DefaultCat && !DefaultCat->Deleted())
-                    name = DefaultCat->Name();
+                if (DefaultCat && !PreferencesRecords::CategoryDeleted(*DefaultCat))
+                    name = PreferencesRecords::CategoryName(*DefaultCat);
                 else if (name.isEmpty())
                     if (const auto cat = GetDefaultCat())
-                        name = cat->Name();
+                        name = PreferencesRecords::CategoryName(*cat);
                 plist.AddString(key, name);
                 continue;
             }
             case Rule::DefaultProjectName:
-                plist.AddString(key, DefaultProject && !DefaultProject->Deleted() ? DefaultProject->GetName()
-                                                                                 : DefaultProjectName);
+                plist.AddString(key, DefaultProject && !PreferencesRecords::ProjectDeleted(*DefaultProject)
+                                         ? PreferencesRecords::ProjectName(*DefaultProject)
+                                         : DefaultProjectName);
                 continue;
             case Rule::PathToLastDocument:
                 plist.AddString(key, Utils::FolderItemWrite(FilePath));
@@ -169,23 +165,14 @@ QString Preferences_o::Write_GetXML() {
                 }
                 continue;
             case Rule::RecentProject: {
-                QStringList names;
-                if (app && app->RecentProjects) {
-                    for (const auto& project : app->RecentProjects->GetRecent(-1))
-                        names.append(project->Name());
-                    // Names read at start-up that no project has answered yet
-                    // (the data file may not be read yet) are kept.
-                    for (const QString& name : std::as_const(app->RecentProjects->ProjectNamesFromAppLaunch))
-                        if (!names.contains(name, Qt::CaseInsensitive))
-                            names.append(name);
-                }
-                for (const QString& name : std::as_const(names))
+                const QStringList names = PreferencesRecords::RecentProjectNames();
+                for (const QString& name : names)
                     plist.AddString(key, name);
                 continue;
             }
             case Rule::DateLastSessionStopped:
-                if (app && app->SessionKeeper && app->SessionKeeper->DateLastSessionStopped)
-                    plist.AddReal(key, app->SessionKeeper->DateLastSessionStopped->TotalSeconds());
+                if (const std::optional<Date>* stopped = PreferencesRecords::LastSessionStopped(); stopped && *stopped)
+                    plist.AddReal(key, (*stopped)->TotalSeconds());
                 continue;
             case Rule::LastSessionUserCreatedEndDate:
                 if (LastSessionUserCreatedEndDate)

@@ -2,10 +2,9 @@
 // once when no property list is found.
 #include "settings/Preferences_o.h"
 
-#include "core/App.h"
 #include "core/diagnostics/Debug.h"
-#include "model/category/CatKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 #include "settings/PrefsTextLines.h"
 
@@ -46,7 +45,6 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
         if (!known) {
             Debug::Warning(QStringLiteral("Wrong preferences version detected."), 3);
         } else {
-            App* app = App::instance();
             const int v = whole;
             // One row per line of the layout, in file order: the versions that
             // hold it and what its value does.
@@ -78,7 +76,7 @@ void Preferences_o::Read_Text(PrefsTextLines& lines) {
             const std::vector<Line> layout = {
                 {1, 16, [&](const QString& value) {
                      DefaultCatName = value;
-                     DefaultCat = (app && app->CatKeeper) ? app->CatKeeper->FindCategory(value, false) : nullptr;
+                     DefaultCat = PreferencesRecords::FindCategory(value);
                  }},
                 {1, 16, text(&P::RoundWhenUnder)},
                 {1, 16, integer(&P::RoundIncr)},

@@ -8,17 +8,14 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsSecretStore.h"
-#include "integrations/globalmenus/RecentProjects.h"
-#include "model/category/CatKeeper_o.h"
-#include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/PreferencesKeys.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 #include "settings/PrefsTextLines.h"
 #include "settings/PropertyList.h"
-#include "sync/cloud/DravikBase.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -216,9 +213,9 @@ void Preferences_o::Read_XML(const QString& text) {
                 CheckUpdatesMode = 1;
         }
         Update();
-        if (App* app = App::instance(); app && app->Dravik && app->Dravik->MyBroadcaster) {
+        if (const auto bus = PreferencesRecords::CloudRowsBus()) {
             if (auto self = weak_from_this().lock())
-                app->Dravik->MyBroadcaster->Register(self);
+                bus->Register(self);
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -247,7 +244,6 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             Debug::Msg(QStringLiteral("Read unknown pref: ") + name + QStringLiteral(" = ") + value);
             return true;
         }
-        App* app = App::instance();
         switch (row->rule) {
         case Rule::Plain:
         case Rule::UserName:
@@ -277,7 +273,7 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             return true;
         case Rule::DefaultCategory:
             DefaultCatName = value;
-            DefaultCat = (app && app->CatKeeper) ? app->CatKeeper->FindCategory(value, false) : nullptr;
+            DefaultCat = PreferencesRecords::FindCategory(value);
             return true;
         case Rule::DefaultProjectName:
             DefaultProjectName = value;
@@ -334,8 +330,8 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
                 applyDate(ReportWinDateEnd, value);
             return true;
         case Rule::DateLastSessionStopped:
-            if (app && app->SessionKeeper)
-                applyDate(app->SessionKeeper->DateLastSessionStopped, value);
+            if (std::optional<Date>* stopped = PreferencesRecords::LastSessionStopped())
+                applyDate(*stopped, value);
             return true;
         case Rule::DateLastOpened: {
             if (value.isEmpty())
@@ -352,8 +348,7 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             return true;
         }
         case Rule::RecentProject:
-            if (app && app->RecentProjects)
-                app->RecentProjects->AddProjectName(value);
+            PreferencesRecords::AddRecentProjectName(value);
             return true;
         case Rule::WinPrefiPhoneSyncWhat:
             WinPrefiPhoneSyncQuickStartProjectsOnly = ToInt64(value) == 2;

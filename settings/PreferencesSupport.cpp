@@ -2,9 +2,8 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
-#include "model/project/Project.h"
-#include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -80,13 +79,13 @@ bool TwoRowsFit(double pointSize) {
 }
 
 std::shared_ptr<Project> FindProject(const QString& name) {
-    App* app = App::instance();
-    return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name) : nullptr;
+    const auto& link = PreferencesRecords::links().FindProject;
+    return link ? link(name) : nullptr;
 }
 
 std::shared_ptr<Project> GetAProject() {
-    App* app = App::instance();
-    return app && app->ProjectKeeper ? app->ProjectKeeper->GetAProject() : nullptr;
+    const auto& link = PreferencesRecords::links().AnyProject;
+    return link ? link() : nullptr;
 }
 
 }  // namespace PreferencesSupport

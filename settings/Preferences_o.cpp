@@ -5,10 +5,11 @@
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsPrefs.h"
 #include "core/utils/UtilsUID.h"
-#include "model/stores/cEmployeeKeeper.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 
 #include <QLocale>
@@ -19,6 +20,35 @@ const QString Preferences_o::kDamagedMessage = QStringLiteral(
     "reset to factory default.  Your data file is untouched but you will need to locate it.");
 
 namespace {
+
+// The helpers of core read the preferences through this, once the
+// preferences are part of the program.
+const bool prefsSourceInstalled = [] {
+    const auto prefs = []() -> Preferences_o* {
+        App* app = App::instance();
+        return app ? app->Prefs.get() : nullptr;
+    };
+    Utils::PrefsSource source;
+    source.weekStartDay = [prefs]() -> std::optional<int> {
+        if (const Preferences_o* p = prefs())
+            return p->WeekStartDay.load();
+        return std::nullopt;
+    };
+    source.showRelativeDates = [prefs]() -> std::optional<bool> {
+        if (const Preferences_o* p = prefs())
+            return p->ShowRelativeDates.load();
+        return std::nullopt;
+    };
+    source.endDontSaveUserLoggedIn = [prefs] {
+        Preferences_o* p = prefs();
+        if (p && p->DontSaveUserLoggedIn.load()) {
+            p->DontSaveUserLoggedIn = false;
+            p->Write();
+        }
+    };
+    Utils::SetPrefsSource(std::move(source));
+    return true;
+}();
 
 QMutex& noticeLock() {
     static QMutex lock;
@@ -259,7 +289,7 @@ void Preferences_o::FixUserNameandInitials() {
     if (UserName.isEmpty() || equalsIgnoringCase(UserName, QStringLiteral("NIL")))
         UserName = loginName();
     if (UserInitials.isEmpty())
-        UserInitials = cEmployeeKeeper::CreateInitials(UserName);
+        UserInitials = PreferencesRecords::InitialsFor(UserName);
     if (UserName.isEmpty())
         UserName = QStringLiteral("Anonymous");
     if (UserInitials.isEmpty())

@@ -131,6 +131,11 @@ struct MenuBar1::Row {
     int index = -1;
 };
 
+MenuBar1* MenuBar1::OfApp(const App* app) {
+    // The shell's menu bar is the only kind of menu bar there is.
+    return app ? static_cast<MenuBar1*>(app->MenuBar.get()) : nullptr;
+}
+
 MenuBar1::MenuBar1() {
     FileMenu();
     EditMenu();

@@ -8,7 +8,9 @@
 #include <QString>
 
 #include "app/WindowMenu.h"
+#include "core/MenuBarItems.h"
 
+class App;
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -28,11 +30,14 @@ class QWidget;
 //
 // Captions keep their "&" access keys; an item captioned "-" is a separator
 // and counts as a position like any item. Main thread only.
-class MenuBar1 : public QObject {
+class MenuBar1 : public QObject, public MenuBarItems {
     Q_OBJECT
 public:
     // WindowEntry: an entry of the Window menu bound to one open window.
     enum class Kind { Item, Quit, Prefs, AppleMenu, WindowEntry };
+
+    // The application's menu bar (App.MenuBar), or null.
+    static MenuBar1* OfApp(const App* app);
 
     // Builds the six menus, each once, in their order.
     MenuBar1();
@@ -56,9 +61,9 @@ public:
                     bool autoEnabled = true);
 
     // The top menus in their order.
-    QList<QMenu*> Menus() const { return m_menus; }
+    QList<QMenu*> Menus() const override { return m_menus; }
     // The item of that name anywhere in the bar (case ignored), or null.
-    QAction* Lookup(const QString& name) const;
+    QAction* Lookup(const QString& name) const override;
     // The direct child of that name of an item's menu, or null.
     static QAction* Child(QMenu* menu, const QString& name);
     // The menu of a top item or submenu item, or null.

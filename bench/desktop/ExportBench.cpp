@@ -15,6 +15,7 @@
 // rounds. Run it in a Release build:
 // build-bench/bench/bench_ExportBench
 #include "model/category/Category.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
@@ -22,7 +23,6 @@
 #include "reports/export/ExportReport.h"
 #include "storage/datafile/File.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"

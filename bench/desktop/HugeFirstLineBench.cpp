@@ -7,14 +7,15 @@
 // stays the same when the line doubles ("growth", 200 MB over 100 MB). Each
 // line ends "ok" or "OVER TARGET".
 // Run it in a Release build: build-bench/bench/bench_HugeFirstLineBench
+#include "app/FileLifeCycle.h"
+#include "core/text/ImportStyle.h"
 #include "platform/files/FolderItem.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/FileLifeCycle.h"
-#include "storage/datafile/ImportStyle.h"
 
 #include "BenchApp.h"
 #include "BenchRun.h"
 #include "ProcMemory.h"
+#include "storage/datafile/FileChecks.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -13,6 +13,7 @@
 // build-bench/bench/bench_MainWindowStartBench [empty folder for Bellwick's home, kept]
 #include "XServerLaunch.h"
 
+#include "app/FileLifeCycle.h"
 #include "core/App.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -24,7 +25,6 @@
 #include "platform/files/FolderItem.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/FileLifeCycle.h"
 
 #include <QApplication>
 #include <QDateTime>

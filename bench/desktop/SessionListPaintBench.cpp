@@ -19,6 +19,7 @@
 // 4.6 ms; the all-items totals right after a change 60 ms (once per change).
 // Run it in a Release build: build-bench/bench/bench_SessionListPaintBench
 #include "core/App.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -26,7 +27,6 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
@@ -34,8 +34,8 @@
 #include "ui/main/DisplayTotalV2.h"
 
 #include "BenchApp.h"
-#include "SessionListSample.h"
 #include "BenchRun.h"
+#include "SessionListSample.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

@@ -5,9 +5,9 @@
 #include "core/changes/ChangeSnapshotSource.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "core/utils/UtilsPrefs.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
-#include "settings/Preferences_o.h"
 
 #include <QDeadlineTimer>
 #include <QSemaphore>
@@ -245,11 +245,7 @@ void ChangeKeeper::BroadcastPreloaded() {
                     self.mSnapshot = Snapshot();
             }
             *snapshot = Snapshot();
-            App* app = App::instance();
-            if (app && app->Prefs && app->Prefs->DontSaveUserLoggedIn.load()) {
-                app->Prefs->DontSaveUserLoggedIn = false;
-                app->Prefs->Write();
-            }
+            Utils::PrefEndDontSaveUserLoggedIn();
         });
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ChangeKeeper.BroadcastPreloaded"), 5, &e);

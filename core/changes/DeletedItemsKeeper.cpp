@@ -1,9 +1,9 @@
 #include "core/changes/DeletedItemsKeeper.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/ImportStyle.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/datafile/DiskIO.h"
+#include "core/text/DiskIO.h"
 
 #include <QMutex>
 #include <QString>

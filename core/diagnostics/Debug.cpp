@@ -7,6 +7,7 @@
 #include "core/diagnostics/SyncLogLines.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "platform/Date.h"
+#include "platform/PlatformWarnings.h"
 #include "platform/RuntimeException.h"
 #include "platform/SystemLog.h"
 
@@ -67,6 +68,20 @@ QString exceptionDetails(const std::exception& e, const QString& kindName) {
            QStringLiteral(") Description: ") + messageOf(e) + QStringLiteral("\n Type: ") +
            kindName + QStringLiteral("\n Trace: ") + RuntimeExceptionPlus::stackTrace(e);
 }
+
+// The platform layer's warnings go to this same log once the diagnostics are
+// part of the program.
+const bool platformWarningsInstalled = [] {
+    PlatformWarnings::SetSinks(
+        [](const QString& text, int level, const std::exception_ptr& error) {
+            if (error)
+                Debug::WarningFor(text, level, error);
+            else
+                Debug::Warning(text, level);
+        },
+        [](const QString& text) { Debug::Msg(text); });
+    return true;
+}();
 
 }  // namespace
 

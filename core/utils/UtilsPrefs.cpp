@@ -1,29 +1,50 @@
 #include "core/utils/UtilsPrefs.h"
 
-#include "core/App.h"
-#include "settings/Preferences_o.h"
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace Utils {
 
 namespace {
 
-// App.Prefs is set once during start-up and only read afterwards.
-Preferences_o* prefs() {
-    App* app = App::instance();
-    return app ? app->Prefs.get() : nullptr;
+// Installed once at start-up, read from any thread.
+QMutex& sourceLock() {
+    static QMutex lock;
+    return lock;
+}
+
+PrefsSource& installedSource() {
+    static PrefsSource source;
+    return source;
+}
+
+PrefsSource source() {
+    QMutexLocker locker(&sourceLock());
+    return installedSource();
 }
 
 }  // namespace
 
+void SetPrefsSource(PrefsSource newSource) {
+    QMutexLocker locker(&sourceLock());
+    installedSource() = std::move(newSource);
+}
+
 int PrefWeekStartDay() {
-    const Preferences_o* p = prefs();
-    const int day = p ? p->WeekStartDay.load() : 1;
+    const PrefsSource s = source();
+    const int day = s.weekStartDay ? s.weekStartDay().value_or(1) : 1;
     return day >= 1 && day <= 7 ? day : 1;
 }
 
 bool PrefShowRelativeDates() {
-    const Preferences_o* p = prefs();
-    return p ? p->ShowRelativeDates.load() : true;
+    const PrefsSource s = source();
+    return s.showRelativeDates ? s.showRelativeDates().value_or(true) : true;
+}
+
+void PrefEndDontSaveUserLoggedIn() {
+    const PrefsSource s = source();
+    if (s.endDontSaveUserLoggedIn)
+        s.endDontSaveUserLoggedIn();
 }
 
 }  // namespace Utils

@@ -2,7 +2,6 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
-#include "integrations/calendar/ALCalendarEvent.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
 
@@ -124,17 +123,6 @@ QString GetUID_OLD(const QString& prefix) {
         Debug::Warning(QStringLiteral("Utils.GetUID_OLD"), 3, &e);
         return QStringLiteral("BW") + QString::number(QRandomGenerator::global()->generateDouble() * 1000000.0);
     }
-}
-
-QString GetEventHash(const ALCalendarEvent& event) {
-    const auto calendar = event.calendar();
-    if (!calendar)
-        throw NilObjectException(QStringLiteral("The calendar event has no calendar"));
-    const std::optional<Date> start = event.startDate();
-    const std::optional<Date> end = event.endDate();
-    if (!start || !end)
-        throw NilObjectException(QStringLiteral("The calendar event has no start or end date"));
-    return EventHash(*start, *end, event.notes(), event.title(), calendar->title());
 }
 
 QString EventHash(const Date& start, const Date& end, const QString& notes, const QString& title,

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class ALCalendarEvent;
 class Date;
 
 // Identifiers of records, keyless bus posts and calendar links. Any thread.
@@ -23,12 +22,9 @@ QString GetUID(const QString& prefix);
 // removed. On failure "BW" and a random number below 1,000,000.
 QString GetUID_OLD(const QString& prefix);
 
-// The identity text of a calendar event: its start and end as GMT SQL
-// date-times, its notes, its title and its calendar's title, each preceded
-// by its length. Throws when the event, its dates or its calendar are
-// missing.
-QString GetEventHash(const ALCalendarEvent& event);
-// The same text from the values.
+// The identity text of a calendar event from its values: its start and end
+// as GMT SQL date-times, its notes, its title and its calendar's title, each
+// preceded by its length (GetEventHash gives it for an event of the store).
 QString EventHash(const Date& start, const Date& end, const QString& notes, const QString& title,
                   const QString& calendarTitle);
 

@@ -1,5 +1,9 @@
 #include "integrations/calendar/ALCalendarEvent.h"
 
+#include "core/utils/UtilsUID.h"
+#include "integrations/calendar/ALCalendar.h"
+#include "platform/RuntimeException.h"
+
 ALCalendarEvent::ALCalendarEvent() = default;
 ALCalendarEvent::~ALCalendarEvent() = default;
 
@@ -42,3 +46,18 @@ void ALCalendarEvent::SetEndDate(const std::optional<Date>&) {}
 void ALCalendarEvent::SetIsAllDay(bool) {}
 void ALCalendarEvent::SetLocation(const QString&) {}
 void ALCalendarEvent::SetStartDate(const std::optional<Date>&) {}
+
+namespace Utils {
+
+QString GetEventHash(const ALCalendarEvent& event) {
+    const auto calendar = event.calendar();
+    if (!calendar)
+        throw NilObjectException(QStringLiteral("The calendar event has no calendar"));
+    const std::optional<Date> start = event.startDate();
+    const std::optional<Date> end = event.endDate();
+    if (!start || !end)
+        throw NilObjectException(QStringLiteral("The calendar event has no start or end date"));
+    return EventHash(*start, *end, event.notes(), event.title(), calendar->title());
+}
+
+}  // namespace Utils

@@ -56,3 +56,12 @@ protected:
     virtual void SetLocation(const QString& location);
     virtual void SetStartDate(const std::optional<Date>& date);
 };
+
+namespace Utils {
+
+// The identity text of the event (Utils::EventHash of its start, end, notes,
+// title and calendar's title). Throws NilObjectException when its dates or its
+// calendar are missing.
+QString GetEventHash(const ALCalendarEvent& event);
+
+}  // namespace Utils

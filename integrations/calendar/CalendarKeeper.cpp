@@ -2,18 +2,36 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "integrations/calendar/ALCalendar.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/ALCalendarStore.h"
 #include "integrations/calendar/CalMac.h"
 #include "model/DataFileValues.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
+#include "storage/datafile/CalendarBlocks.h"
+#include "sync/cloud/DravikBase.h"
 
 #include <QDateTime>
 #include <QNetworkInterface>
 
 #include <atomic>
+
+namespace {
+
+// The data file keeps the calendar links in blocks of its own, and a reload
+// from the cloud forgets them with the records.
+const bool linksInstalled = [] {
+    auto& blocks = CalendarBlocks::handlers();
+    blocks.Write = [](DiskIO& io) { return CalendarKeeper::WriteBlock(io); };
+    blocks.Read = [](DiskIO& io, double version) { return CalendarKeeper::ReadBlock(io, version); };
+    blocks.WriteDeletedEvents = [](DiskIO& io) { return CalendarKeeper::WriteDeletedEventsBlock(io); };
+    blocks.ReadDeletedEvents = [](DiskIO& io) { return CalendarKeeper::ReadDeletedEventsBlock(io); };
+    DravikBase::ErasersAbove().CalendarLinks = [] { CalendarKeeper::EraseRegistry(); };
+    return true;
+}();
+
+}  // namespace
 
 namespace {
 // Raised by every placeholder key; starts again at 0 on every launch.

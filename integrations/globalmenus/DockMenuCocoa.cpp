@@ -2,16 +2,16 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsDrawing.h"
 #include "integrations/globalmenus/MenuPictures.h"
-#include "integrations/globalmenus/RecentProjects.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QAction>
 #include <QGuiApplication>

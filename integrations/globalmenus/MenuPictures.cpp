@@ -2,11 +2,11 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
-#include "ui/controls/Number.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QGuiApplication>
 #include <QPainter>

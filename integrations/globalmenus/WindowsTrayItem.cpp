@@ -3,11 +3,11 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/MenuPictures.h"
-#include "integrations/globalmenus/RecentProjects.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/TrayIcon.h"
 

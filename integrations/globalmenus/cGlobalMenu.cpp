@@ -13,7 +13,7 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/FileClosing.h"
 
 #include <QRandomGenerator>
 

@@ -14,6 +14,19 @@
 #include "settings/Preferences_o.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 
+namespace {
+
+// The cloud change signal holds back while the user is away.
+const bool idleSourceInstalled = [] {
+    CloudChangeWatcher::IdleSecondsSource() = [] {
+        const App* app = App::instance();
+        return app && app->IdleKeeper ? app->IdleKeeper->IdleSeconds() : 0.0;
+    };
+    return true;
+}();
+
+}  // namespace
+
 IdleKeeper::IdleKeeper() : IdleKeeper(Sources{}) {}
 
 IdleKeeper::IdleKeeper(Sources sources)

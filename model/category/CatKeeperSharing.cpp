@@ -8,19 +8,19 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/RecordsCloud.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/Category.h"
 #include "model/stores/IncomingRow.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
-#include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
 
 namespace {
 
-DravikBase* openDatabase() {
+RecordsCloud* openDatabase() {
     App* app = App::instance();
-    DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+    RecordsCloud* dravik = RecordsCloud::OfApp(app);
     return dravik && dravik->HasDB() ? dravik : nullptr;
 }
 
@@ -44,7 +44,7 @@ bool CatKeeper_o::IsShared(const QString& categoryUID) {
     try {
         if (refusedOffMainThread("CatKeeper_o.IsShared"))
             return false;
-        DravikBase* dravik = openDatabase();
+        RecordsCloud* dravik = openDatabase();
         if (!dravik)
             return false;
         QStringList projects;
@@ -70,7 +70,7 @@ bool CatKeeper_o::IsSharedInThisProject(const QString& categoryUID, const QStrin
     try {
         if (refusedOffMainThread("CatKeeper_o.IsSharedInThisProject"))
             return false;
-        DravikBase* dravik = openDatabase();
+        RecordsCloud* dravik = openDatabase();
         if (!dravik)
             return false;
         try {

@@ -6,12 +6,35 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
+#include "model/RecordsCloud.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
-#include "sync/cloud/DravikBase.h"
+#include "settings/PreferencesRecords.h"
+
+namespace {
+
+// The preferences name their default category.
+const bool preferencesLinksFilled = [] {
+    auto& links = PreferencesRecords::links();
+    links.HasCategoryStore = [] {
+        const App* app = App::instance();
+        return app && app->CatKeeper;
+    };
+    links.FindCategory = [](const QString& name) -> std::shared_ptr<Category> {
+        const App* app = App::instance();
+        return app && app->CatKeeper ? app->CatKeeper->FindCategory(name, false) : nullptr;
+    };
+    links.NoCategory = []() -> std::shared_ptr<Category> {
+        const App* app = App::instance();
+        return app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
+    };
+    return true;
+}();
+
+}  // namespace
 
 CatKeeper_o::CatKeeper_o() {
     GlobalCats.assign(1, nullptr);
@@ -28,8 +51,8 @@ std::shared_ptr<CatKeeper_o> CatKeeper_o::Create() {
 
 void CatKeeper_o::Register() {
     if (App* app = App::instance()) {
-        if (app->Dravik && app->Dravik->MyBroadcaster)
-            app->Dravik->MyBroadcaster->Register(shared_from_this());
+        if (const auto bus = RecordsCloud::IncomingRowsOf(app))
+            bus->Register(shared_from_this());
     }
 }
 

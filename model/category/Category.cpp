@@ -5,10 +5,22 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/RecordsCloud.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
-#include "sync/cloud/DravikBase.h"
+#include "settings/PreferencesRecords.h"
+
+namespace {
+
+const bool preferencesLinksFilled = [] {
+    auto& links = PreferencesRecords::links();
+    links.CategoryName = [](const Category& category) { return category.Name(); };
+    links.CategoryDeleted = [](const Category& category) { return category.Deleted(); };
+    return true;
+}();
+
+}  // namespace
 
 Category::Category() {
     Freeze = true;
@@ -133,7 +145,7 @@ void Category::ClearCache() {
 void Category::SetPermissions() {
     try {
         App* app = App::instance();
-        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        RecordsCloud* dravik = RecordsCloud::OfApp(app);
         if (!dravik || !dravik->HasDB()) {
             AllowedToShowRates = true;
             return;

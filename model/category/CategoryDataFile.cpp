@@ -3,18 +3,19 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 
+#include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
+#include "model/SyncKeeperState.h"
 #include "model/session/FreezeGuard.h"
 #include "model/stores/FoldedKey.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/File.h"
-#include "storage/datafile/ImportStyle.h"
-#include "sync/cloud/SyncKeeper.h"
 
 namespace V = DataFileValues;
 

@@ -6,12 +6,12 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "model/DataFileValues.h"
+#include "model/RecordsCloud.h"
 #include "model/SyncRowValues.h"
 #include "model/category/CatKeeper_o.h"
+#include "platform/RuntimeException.h"
 #include "settings/xml/myXMLDocument.h"
 #include "settings/xml/xmlUtils.h"
-#include "platform/RuntimeException.h"
-#include "sync/cloud/DravikBase.h"
 
 #include <atomic>
 
@@ -28,9 +28,8 @@ bool archiveColumnKnown() {
     if (haveArchiveColumn.load())
         return true;
     App* app = App::instance();
-    const bool has = app && app->Dravik &&
-                     app->Dravik->CheckColumnExists(QStringLiteral("category"),
-                                                    QStringLiteral("archived"));
+    const RecordsCloud* cloud = RecordsCloud::OfApp(app);
+    const bool has = cloud && cloud->CheckColumnExists(QStringLiteral("category"), QStringLiteral("archived"));
     haveArchiveColumn.store(has);
     return has;
 }
@@ -63,9 +62,9 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         throw RuntimeException(QString());
     }
     App* app = App::instance();
-    DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+    RecordsCloud* dravik = RecordsCloud::OfApp(app);
     const auto data = row->GetPublicData();
-    if (dravik && dravik->HasDB() && dravik->UserManualSignin && !ConstructionInProgress) {
+    if (dravik && dravik->HasDB() && dravik->SignedInByUser() && !ConstructionInProgress) {
         for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
             if (!V::is(it.key(), "last_modified"))
                 continue;

@@ -5,13 +5,13 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileOwner.h"
+#include "model/SyncKeeperState.h"
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/File.h"
-#include "sync/cloud/SyncKeeper.h"
 
 const QString Client::kReservedLine = QStringLiteral("Reserved");
 const QString Client::kEndLine = QStringLiteral("########");

@@ -6,6 +6,8 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "model/RecordsCloud.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -13,8 +15,6 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
-#include "sync/cloud/DravikBase.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -51,8 +51,8 @@ std::shared_ptr<ClientKeeper> ClientKeeper::Create() {
 
 void ClientKeeper::Register() {
     App* app = App::instance();
-    if (app && app->Dravik && app->Dravik->MyBroadcaster)
-        app->Dravik->MyBroadcaster->Register(shared_from_this());
+    if (const auto bus = RecordsCloud::IncomingRowsOf(app))
+        bus->Register(shared_from_this());
 }
 
 void ClientKeeper::unindexName(const Client* client) {
@@ -339,7 +339,7 @@ bool ClientKeeper::IsShared(const std::shared_ptr<Client>& client) const {
 bool ClientKeeper::IsShared(const QString& clientUID) const {
     try {
         App* app = App::instance();
-        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        RecordsCloud* dravik = RecordsCloud::OfApp(app);
         if (!dravik || !dravik->HasDB())
             return false;
         QStringList projects;
@@ -369,7 +369,7 @@ bool ClientKeeper::GetClientProjectViewPermission(const QString& clientUID) cons
     // arrive because a query went wrong.
     try {
         App* app = App::instance();
-        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        RecordsCloud* dravik = RecordsCloud::OfApp(app);
         if (!dravik || !dravik->HasDB())
             return true;
         std::vector<std::optional<QString>> rights;

@@ -4,10 +4,10 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileOwner.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "storage/datafile/File.h"
 
 std::shared_ptr<cEmployee> cEmployee::makeLocal(const QString& fullName, const QString& initials) {
     auto member = std::make_shared<cEmployee>();

@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
 #include "model/RecordSyncLog.h"
+#include "model/RecordsCloud.h"
 #include "model/calendar/Cal.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
@@ -13,13 +14,24 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "settings/Colors.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/Preferences_o.h"
-#include "sync/cloud/DravikBase.h"
-#include "ui/controls/Colors.h"
 
 #include <QRegularExpression>
 
 #include <atomic>
+
+namespace {
+
+const bool preferencesLinksFilled = [] {
+    auto& links = PreferencesRecords::links();
+    links.ProjectName = [](const Project& project) { return project.GetName(); };
+    links.ProjectDeleted = [](const Project& project) { return project.Deleted(); };
+    return true;
+}();
+
+}  // namespace
 
 namespace {
 std::atomic<uint64_t> sMenuOrderGeneration{1};
@@ -157,13 +169,13 @@ void Project::ClearCache() {
 
 bool Project::AmProjectOwner() {
     App* app = App::instance();
-    DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+    RecordsCloud* dravik = RecordsCloud::OfApp(app);
     if (!dravik || !dravik->HasDB())
         return false;
     if (!dravik->isInternetAvailable() || !dravik->isLoggedIn())
         return false;
     const int64_t owner = dravik->GetProjectOwnerByProjectGuid(UID());
-    return owner != 0 && owner == dravik->CurrentUserID;
+    return owner != 0 && owner == dravik->SignedInUserID();
 }
 
 bool Project::IsShared() {

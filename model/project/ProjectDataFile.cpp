@@ -5,8 +5,12 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
@@ -17,11 +21,7 @@
 #include "model/session/Session.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/File.h"
-#include "storage/datafile/ImportStyle.h"
-#include "sync/cloud/SyncKeeper.h"
-#include "ui/controls/Colors.h"
+#include "settings/Colors.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -5,17 +5,17 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/RecordsCloud.h"
 #include "model/employee/cEmployee.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
-#include "sync/cloud/DravikBase.h"
 
 namespace {
-DravikBase* dravik() {
+RecordsCloud* dravik() {
     App* app = App::instance();
-    return app ? app->Dravik.get() : nullptr;
+    return RecordsCloud::OfApp(app);
 }
 }  // namespace
 
@@ -25,7 +25,7 @@ bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool a
             EmployeeRates.emplace();
         // The database is written first, also when the rate is unchanged.
         if (alsoInDatabase) {
-            if (DravikBase* d = dravik())
+            if (RecordsCloud* d = dravik())
                 d->SetProjectEmployeeRate(UID(), email, rate);
         }
         const QString key = email.toLower();
@@ -53,7 +53,7 @@ bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
                 Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmailToNULL nil employee"), 3);
             return false;
         }
-        if (DravikBase* d = dravik())
+        if (RecordsCloud* d = dravik())
             d->SetProjectEmployeeRate(UID(), email, std::nullopt);
         // A cleared rate is a change like a set one: unrecorded, the next
         // load would bring the old rate back.
@@ -67,7 +67,7 @@ bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
 
 void Project::SyncImportEmployeeRates() {
     try {
-        DravikBase* d = dravik();
+        RecordsCloud* d = dravik();
         if (!d || !d->HasDB())
             return;  // nothing to import from: the rates stay as they are
         bool failed = false;

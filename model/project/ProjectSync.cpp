@@ -11,6 +11,7 @@
 #include "core/diagnostics/SyncLogger.h"
 #include "model/DataFileValues.h"
 #include "model/RecordSyncLog.h"
+#include "model/RecordsCloud.h"
 #include "model/SyncRowValues.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -20,11 +21,10 @@
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
 #include "settings/PropertyList.h"
 #include "settings/xml/myXMLDocument.h"
 #include "settings/xml/xmlUtils.h"
-#include "platform/RuntimeException.h"
-#include "sync/cloud/DravikBase.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         const SyncTable& pub = *row->GetPublicData();
         const SyncTable& priv = *row->GetPrivateData();
         App* app = App::instance();
-        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        RecordsCloud* dravik = RecordsCloud::OfApp(app);
 
         // Everything that can refuse the row is checked before anything is
         // applied, so a refused row leaves the project as it was.
@@ -173,7 +173,7 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             throw KeyNotFoundException(QStringLiteral("NAME"));
 
         const QString hashBefore = GetCalendarSyncHash();
-        if (dravik && dravik->HasDB() && dravik->UserManualSignin && !ConstructionInProgress) {
+        if (dravik && dravik->HasDB() && dravik->SignedInByUser() && !ConstructionInProgress) {
             if (const auto modified = find(pub, "last_modified"); modified && !isBlank(*modified)) {
                 if (LastModified > V::moment(*modified)) {
                     Debug::Msg(QStringLiteral("Project imported was older so changes have been ignored"));

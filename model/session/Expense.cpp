@@ -1,9 +1,9 @@
 #include "model/session/Expense.h"
 
 #include "core/App.h"
+#include "core/text/DiskIO.h"
 #include "model/project/Project.h"
 #include "model/stores/cEmployeeKeeper.h"
-#include "storage/datafile/DiskIO.h"
 
 std::shared_ptr<Expense> Expense::Create(const std::shared_ptr<Project>& project, const QString& uid,
                                          bool invisible) {

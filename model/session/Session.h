@@ -19,7 +19,6 @@ class Category;
 class Project;
 class ProjectAvailableCategory;
 class QTimer;
-class ALCalendarEvent;
 class CalEvent;
 class cEmployee;
 
@@ -270,10 +269,8 @@ public:
     // on the program's clock, else waits on for the rest.
     void CalendarWriteTimerFired();
     // The calendar layer filled the store event from the session: records
-    // its identifier and fingerprint (a change is recorded, not posted).
-    void ExportToCalendarSuccess(const ALCalendarEvent& event);
-    // The same with the event's fingerprint and UID as a calendar thread
-    // read them.
+    // the event's fingerprint and UID as a calendar thread read them (a
+    // change is recorded, not posted).
     void ExportToCalendarSuccess(const QString& hash, const QString& uid);
     // The event differs from what the session last wrote or took over.
     bool CalEventIsChanged(const CalEvent& event);

@@ -7,7 +7,6 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
-#include "integrations/calendar/ALCalendarEvent.h"
 #include "model/calendar/Cal.h"
 #include "model/calendar/CalEvent.h"
 #include "model/project/Project.h"
@@ -104,16 +103,6 @@ void Session::UpdateCalendarAction() {
         CalendarChangesQueued = false;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.UpdateCalendarAction"), 3, &e);
-    }
-}
-
-void Session::ExportToCalendarSuccess(const ALCalendarEvent& event) {
-    try {
-        // The event is read where the calendar layer holds it; the session
-        // changes on the main thread.
-        ExportToCalendarSuccess(Utils::GetEventHash(event), event.uid());
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("Session.ExportToCalendarSuccess"), 3, &e);
     }
 }
 

@@ -7,8 +7,12 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileOwner.h"
 #include "model/DataFileValues.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
@@ -18,11 +22,7 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/File.h"
-#include "storage/datafile/ImportStyle.h"
 #include "settings/Preferences_o.h"
-#include "sync/cloud/SyncKeeper.h"
 
 #include <QRandomGenerator>
 

@@ -1,7 +1,7 @@
 // The session's cloud-sync row: made for the outbound writer, applied from
 // incoming rows.
-#include "model/session/Session.h"
 #include "model/session/AwayAnsweredElsewhere.h"
+#include "model/session/Session.h"
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
@@ -9,6 +9,8 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "model/RecordSyncLog.h"
+#include "model/RecordsCloud.h"
+#include "model/SyncKeeperState.h"
 #include "model/SyncRowValues.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -19,8 +21,6 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
-#include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
 
 
 namespace {
@@ -216,8 +216,8 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         };
 
         App* app = App::instance();
-        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
-        if (dravik && dravik->HasDB() && dravik->UserManualSignin && !ConstructionInProgress) {
+        RecordsCloud* dravik = RecordsCloud::OfApp(app);
+        if (dravik && dravik->HasDB() && dravik->SignedInByUser() && !ConstructionInProgress) {
             if (const auto incoming = find("last_modified")) {
                 const Date moment = V::moment(*incoming);
                 if (GetLastModified() > moment) {

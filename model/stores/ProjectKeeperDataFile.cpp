@@ -4,11 +4,11 @@
 #include "model/stores/ProjectKeeper_o.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "core/text/mLineEndings.h"
 #include "model/DataFileValues.h"
 #include "model/project/Project.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/ImportStyle.h"
 
 #include <algorithm>
 

@@ -10,6 +10,8 @@
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsUID.h"
 #include "model/RecordSyncLog.h"
+#include "model/RecordsCloud.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
@@ -17,8 +19,6 @@
 #include "model/stores/IncomingRow.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
-#include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
 
 std::shared_ptr<ProjectKeeper_o> ProjectKeeper_o::Create() {
     auto store = std::make_shared<ProjectKeeper_o>();
@@ -28,8 +28,8 @@ std::shared_ptr<ProjectKeeper_o> ProjectKeeper_o::Create() {
 
 void ProjectKeeper_o::Register() {
     App* app = App::instance();
-    if (app && app->Dravik && app->Dravik->MyBroadcaster)
-        app->Dravik->MyBroadcaster->Register(shared_from_this());
+    if (const auto bus = RecordsCloud::IncomingRowsOf(app))
+        bus->Register(shared_from_this());
 }
 
 void ProjectKeeper_o::ReceiveBCDelete(const QVariant&) {
@@ -212,7 +212,7 @@ std::shared_ptr<Project> ProjectKeeper_o::GetWhoWritesToThisCalendar(const QStri
 bool ProjectKeeper_o::IsCategoryUsedInProject(const QString& categoryUID, const QString& projectUID) {
     try {
         App* app = App::instance();
-        DravikBase* dravik = app ? app->Dravik.get() : nullptr;
+        RecordsCloud* dravik = RecordsCloud::OfApp(app);
         if (!dravik || !dravik->HasDB()) {
             Debug::Warning(QStringLiteral("ProjectKeeper_o.IsCategoryUsedInProject no database"), 5);
             return false;

@@ -6,12 +6,31 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
+#include "model/RecordsCloud.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/SyncDeviceKeeper.h"
-#include "sync/cloud/DravikBase.h"
+#include "settings/PreferencesRecords.h"
 
 #include <algorithm>
+
+namespace {
+
+// The preferences name their default project.
+const bool preferencesLinksFilled = [] {
+    auto& links = PreferencesRecords::links();
+    links.FindProject = [](const QString& name) -> std::shared_ptr<Project> {
+        const App* app = App::instance();
+        return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name) : nullptr;
+    };
+    links.AnyProject = []() -> std::shared_ptr<Project> {
+        const App* app = App::instance();
+        return app && app->ProjectKeeper ? app->ProjectKeeper->GetAProject() : nullptr;
+    };
+    return true;
+}();
+
+}  // namespace
 
 ProjectKeeper_o::ProjectKeeper_o() : myBroadcaster(std::make_shared<Broadcaster>()) {}
 
@@ -418,9 +437,10 @@ bool ProjectKeeper_o::SessionExistsInAnyProject(const std::shared_ptr<Session>& 
 bool ProjectKeeper_o::IsShared(const QString& projectUID) const {
     try {
         App* app = App::instance();
-        if (!app || !app->Dravik || !app->Dravik->HasDB() || projectUID.isEmpty())
+        const RecordsCloud* cloud = RecordsCloud::OfApp(app);
+        if (!cloud || !cloud->HasDB() || projectUID.isEmpty())
             return false;
-        return !app->Dravik->GetEmailsForProject(projectUID.trimmed()).empty();
+        return !cloud->GetEmailsForProject(projectUID.trimmed()).empty();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectKeeper_o.IsShared"), 3, &e);
         return false;

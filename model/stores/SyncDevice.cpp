@@ -1,8 +1,8 @@
 #include "model/stores/SyncDevice.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "model/DataFileValues.h"
-#include "storage/datafile/DiskIO.h"
 
 namespace V = DataFileValues;
 

@@ -1,9 +1,9 @@
 #include "model/stores/SyncDeviceKeeper.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "model/DataFileValues.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/ImportStyle.h"
 
 #include <cmath>
 

@@ -2,9 +2,10 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/RecordsCloud.h"
 #include "model/employee/cEmployee.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/Preferences_o.h"
-#include "sync/cloud/DravikBase.h"
 
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
@@ -22,6 +23,28 @@
 
 #include <algorithm>
 
+namespace {
+
+// The preferences give the user name and initials of the member who uses
+// this copy.
+const bool preferencesLinksFilled = [] {
+    auto& links = PreferencesRecords::links();
+    links.InitialsFor = [](const QString& name) { return cEmployeeKeeper::CreateInitials(name); };
+    links.CurrentMemberName = []() -> std::optional<QString> {
+        const App* app = App::instance();
+        const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+        return member ? std::optional<QString>(member->GetName()) : std::nullopt;
+    };
+    links.CurrentMemberInitials = []() -> std::optional<QString> {
+        const App* app = App::instance();
+        const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+        return member ? std::optional<QString>(member->Initials()) : std::nullopt;
+    };
+    return true;
+}();
+
+}  // namespace
+
 QString cEmployeeKeeper::CreateInitials(const QString& name) {
     QString initials;
     for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -38,8 +61,8 @@ bool cloudSyncOn() {
 
 std::shared_ptr<cEmployeeKeeper> cEmployeeKeeper::Create() {
     auto store = std::make_shared<cEmployeeKeeper>();
-    if (App* app = App::instance(); app && app->Dravik && app->Dravik->MyBroadcaster)
-        app->Dravik->MyBroadcaster->Register(store);
+    if (App* app = App::instance(); const auto bus = RecordsCloud::IncomingRowsOf(app))
+        bus->Register(store);
     return store;
 }
 
@@ -53,7 +76,8 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::GetCurrentEmployee() {
         if (cloudSyncOn()) {
             if (CurrentEmployeeCached)
                 return CurrentEmployeeCached;
-            const int64_t userId = (app && app->Dravik) ? app->Dravik->CurrentUserID : 0;
+            const RecordsCloud* cloud = RecordsCloud::OfApp(app);
+            const int64_t userId = cloud ? cloud->SignedInUserID() : 0;
             if (userId == 0)
                 throw NilObjectException(QStringLiteral("No current cloud user available"));
             // The member's row may not have arrived yet: nothing is kept, so

@@ -1,22 +1,36 @@
 #include "model/stores/cSessionKeeper.h"
 
 #include "core/App.h"
-#include "core/changes/PlaceholderNames.h"
 #include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "model/RecordsCloud.h"
 #include "model/category/Category.h"
-#include "sync/cloud/DravikBase.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/FoldedKey.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/Preferences_o.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+namespace {
+
+// The preferences file keeps the moment of the last stop.
+const bool preferencesLinksFilled = [] {
+    PreferencesRecords::links().LastSessionStopped = []() -> std::optional<Date>* {
+        App* app = App::instance();
+        return app && app->SessionKeeper ? &app->SessionKeeper->DateLastSessionStopped : nullptr;
+    };
+    return true;
+}();
+
+}  // namespace
 
 cSessionKeeper::TimerHost::~TimerHost() = default;
 
@@ -284,7 +298,8 @@ QString cSessionKeeper::FindSession(const Date& date, const std::shared_ptr<Proj
                                    const QString& notes, const QString& leaveOut) const {
     try {
         App* app = App::instance();
-        if (!app || !app->Dravik)
+        const RecordsCloud* cloud = RecordsCloud::OfApp(app);
+        if (!cloud)
             return QString();
         if (!project || !category)
             throw NilObjectException(QStringLiteral("cSessionKeeper.FindSession"));
@@ -293,8 +308,8 @@ QString cSessionKeeper::FindSession(const Date& date, const std::shared_ptr<Proj
             PlaceholderNames::IsNoProject(project->Name()) ? QString() : project->UID();
         const QString categoryUID =
             PlaceholderNames::IsNoCategory(category->Name()) ? QString() : category->GetUID();
-        return app->Dravik->FindSession(Utils::GetUnixTimeFromDate(date), projectUID, categoryUID,
-                                        expense.toCentsRounded(), notes, leaveOut);
+        return cloud->FindSession(Utils::GetUnixTimeFromDate(date), projectUID, categoryUID,
+                                  expense.toCentsRounded(), notes, leaveOut);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.FindSession"), 3, &e);
         return QString();

@@ -8,6 +8,8 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "model/RecordSyncLog.h"
+#include "model/RecordsCloud.h"
+#include "model/SyncKeeperState.h"
 #include "model/SyncRowValues.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -16,8 +18,6 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
-#include "sync/cloud/DravikBase.h"
-#include "sync/cloud/SyncKeeper.h"
 
 #include <QHash>
 
@@ -31,8 +31,8 @@ void cSessionKeeper::Register() {
     App* app = App::instance();
     if (!app)
         return;
-    if (app->Dravik && app->Dravik->MyBroadcaster)
-        app->Dravik->MyBroadcaster->Register(shared_from_this());
+    if (const auto bus = RecordsCloud::IncomingRowsOf(app))
+        bus->Register(shared_from_this());
     if (app->SessionBroadcaster)
         app->SessionBroadcaster->Register(shared_from_this());
 }

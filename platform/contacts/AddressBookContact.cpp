@@ -1,6 +1,6 @@
 #include "platform/contacts/AddressBookContact.h"
 
-#include "core/diagnostics/Debug.h"
+#include "platform/PlatformWarnings.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/desktop/UserDialogs.h"
@@ -30,7 +30,7 @@ QString cAddressBookContact::GetDisplayName() const {
         return company.isEmpty() ? GetFullName().trimmed() : company;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("cAddressBookContact.GetDisplayName"), 3, std::current_exception());
+        PlatformWarnings::Warning(QStringLiteral("cAddressBookContact.GetDisplayName"), 3, std::current_exception());
         return {};
     }
 }
@@ -41,7 +41,7 @@ QString cAddressBookContact::GetComboName() const {
         return company.isEmpty() ? GetFullName() : company;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("cAddressBookContact.GetComboName"), 3, std::current_exception());
+        PlatformWarnings::Warning(QStringLiteral("cAddressBookContact.GetComboName"), 3, std::current_exception());
         return {};
     }
 }
@@ -94,7 +94,7 @@ cAddressBookContact::List cAddressBookContact::GetContacts() {
         });
     } catch (...) {
         rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("cAddressBookContact.GetContactsMac"), 3, std::current_exception());
+        PlatformWarnings::Warning(QStringLiteral("cAddressBookContact.GetContactsMac"), 3, std::current_exception());
         return {};
     }
     return result;
@@ -109,7 +109,7 @@ std::shared_ptr<cAddressBookContact> cAddressBookContact::FindContact(const QStr
                 return c;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("cAddressBookContact.FindContact"), 3, std::current_exception());
+        PlatformWarnings::Warning(QStringLiteral("cAddressBookContact.FindContact"), 3, std::current_exception());
     }
     return nullptr;
 }
@@ -137,5 +137,5 @@ cAddressBookContactVCard::cAddressBookContactVCard(VCard card)
     : myCard(std::move(card)), myFullName(fullNameOf(myCard)) {}
 
 void GetContactsPCThread::Run() {
-    Debug::Msg(QStringLiteral("Attempt to read Outlook contacts on wrong system"));
+    PlatformWarnings::Msg(QStringLiteral("Attempt to read Outlook contacts on wrong system"));
 }

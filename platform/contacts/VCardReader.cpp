@@ -1,6 +1,6 @@
 #include "platform/contacts/VCardReader.h"
 
-#include "core/diagnostics/Debug.h"
+#include "platform/PlatformWarnings.h"
 
 #include <QDir>
 #include <QFile>
@@ -391,7 +391,7 @@ void parseInto(const QByteArray& text, const QString& origin, const CardSink& ta
         const qsizetype length = lineEnd - pos;
         if (length > kMaxLineBytes) {
             if (!warnedLong) {
-                Debug::Warning(QStringLiteral("VCardReader: line of %1 bytes dropped in %2").arg(length).arg(origin), 3);
+                PlatformWarnings::Warning(QStringLiteral("VCardReader: line of %1 bytes dropped in %2").arg(length).arg(origin), 3);
                 warnedLong = true;
             }
             pos = end + 1;
@@ -417,7 +417,7 @@ void parseInto(const QByteArray& text, const QString& origin, const CardSink& ta
         }
         if (logical.size() > kMaxLineBytes) {
             if (!warnedLong) {
-                Debug::Warning(QStringLiteral("VCardReader: folded line too long in %1").arg(origin), 3);
+                PlatformWarnings::Warning(QStringLiteral("VCardReader: folded line too long in %1").arg(origin), 3);
                 warnedLong = true;
             }
             logical = QByteArrayView();
@@ -436,16 +436,16 @@ void readFileInto(const QString& path, const CardSink& take) {
     // Links are followed: what counts is the file they reach. A device (a
     // link to /dev/zero) or a folder is no card file.
     if (!info.isFile()) {
-        Debug::Warning(QStringLiteral("VCardReader: not a regular file: ") + path, 3);
+        PlatformWarnings::Warning(QStringLiteral("VCardReader: not a regular file: ") + path, 3);
         return;
     }
     if (info.size() > kMaxFileBytes) {
-        Debug::Warning(QStringLiteral("VCardReader: file of %1 bytes skipped: %2").arg(info.size()).arg(path), 3);
+        PlatformWarnings::Warning(QStringLiteral("VCardReader: file of %1 bytes skipped: %2").arg(info.size()).arg(path), 3);
         return;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Debug::Warning(QStringLiteral("VCardReader: cannot read ") + path, 3);
+        PlatformWarnings::Warning(QStringLiteral("VCardReader: cannot read ") + path, 3);
         return;
     }
     // Read no more than the limit even if the file grew meanwhile. The
@@ -455,7 +455,7 @@ void readFileInto(const QString& path, const CardSink& take) {
     if (text.size() > info.size())
         text += file.read(kMaxFileBytes + 1 - text.size());
     if (text.size() > kMaxFileBytes) {
-        Debug::Warning(QStringLiteral("VCardReader: file grew past the limit, skipped: ") + path, 3);
+        PlatformWarnings::Warning(QStringLiteral("VCardReader: file grew past the limit, skipped: ") + path, 3);
         return;
     }
     parseInto(text, path, take);

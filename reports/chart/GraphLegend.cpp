@@ -2,10 +2,10 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/chart/Graph.h"
-#include "ui/controls/Number.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

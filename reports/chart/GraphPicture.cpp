@@ -3,11 +3,11 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
+#include "model/money/Number.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/WindowBackgroundDrag.h"
 #include "reports/chart/GraphClone.h"
-#include "ui/controls/Number.h"
-#include "ui/controls/PictureFactory.h"
 #include "ui/controls/UIStyles.h"
 
 #include <QClipboard>

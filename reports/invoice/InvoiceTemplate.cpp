@@ -1,7 +1,7 @@
 #include "reports/invoice/InvoiceTemplate.h"
 
 #include "core/diagnostics/Debug.h"
-#include "storage/datafile/DiskIO.h"
+#include "core/text/DiskIO.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -3,14 +3,14 @@
 #include "reports/merge/ListBoxFileDrop.h"
 
 #include "core/App.h"
-#include "core/diagnostics/Debug.h"
-#include "core/utils/UtilsFiles.h"
 #include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "core/text/ImportStyle.h"
+#include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/ImportStyle.h"
 #include "ui/controls/CanvasRetina.h"
 
 #include <QCheckBox>

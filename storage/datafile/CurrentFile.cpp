@@ -2,16 +2,16 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "model/DataFileValues.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/ImportStyle.h"
 #include "settings/Preferences_o.h"
-#include "sync/cloud/SyncKeeper.h"
 
 #include <vector>
 

@@ -3,11 +3,13 @@
 #include "core/App.h"
 #include "settings/Preferences_o.h"
 
+#include "core/WindowMakers.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SystemVersion.h"
 #include "core/diagnostics/ThreadKeeper.h"
-#include "integrations/calendar/CalendarKeeper.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "model/DataFileValues.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
@@ -16,17 +18,15 @@
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
-#include "storage/datafile/CurrentFile.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/DocumentPass.h"
-#include "storage/datafile/FileDialogRules.h"
 #include "platform/MainThread.h"
-#include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/CalendarBlocks.h"
+#include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/DocumentPass.h"
+#include "storage/datafile/FileChecks.h"
+#include "storage/datafile/FileDialogRules.h"
 #include "storage/datafile/HeaderReader.h"
-#include "storage/datafile/ImportStyle.h"
 #include "storage/datafile/ReadStaging.h"
 #include "storage/datafile/WindowRecords.h"
-#include "core/WindowMakers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,43 +38,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
-namespace File {
-
-namespace {
-QString gName;
-QString gInitials;
-
-Preferences_o* prefs() {
-    App* app = App::instance();
-    return app ? app->Prefs.get() : nullptr;
-}
-}  // namespace
-
-// An empty value is fetched from the preferences and kept: the owner of the
-// open file stays who it was when the preference changes later.
-QString CurrentEmployeeName() {
-    if (gName.isEmpty()) {
-        if (Preferences_o* p = prefs())
-            gName = p->GetUserName();
-    }
-    return gName;
-}
-
-QString CurrentEmployeeInitials() {
-    if (gInitials.isEmpty()) {
-        if (Preferences_o* p = prefs())
-            gInitials = p->GetUserInitials();
-    }
-    return gInitials;
-}
-
-void SetCurrentEmployee(const QString& name, const QString& initials) {
-    gName = name;
-    gInitials = initials;
-}
-
-}  // namespace File
 
 // ---- reading and saving the data file ----
 
@@ -165,7 +128,7 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             io.Append(qint64(app->EmployeeKeeper->GetNumberOfEmployees()), false);
             io.Append(QStringLiteral("###Categories:"), false);
             app->CatKeeper->Write(io);
-            if (!CalendarKeeper::WriteBlock(io)) {
+            if (!CalendarBlocks::Write(io)) {
                 Debug::Warning(QStringLiteral("File.SaveFile failed because CalendarKeeper.Write failed"), 3);
                 return false;
             }
@@ -189,7 +152,7 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             io.Append(QStringLiteral("###Number of Changes Awaiting Cloud Sync"), false);
             io.Append(0, false);
             // Past where earlier versions stop reading.
-            if (!CalendarKeeper::WriteDeletedEventsBlock(io))
+            if (!CalendarBlocks::WriteDeletedEvents(io))
                 return false;
             io.Append(QStringLiteral("########"), false);
 
@@ -304,7 +267,7 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
     if (!app->CatKeeper->Read(io, version, style))
         return {false, QStringLiteral("There was an error reading your data file (bad categories).  You should "
                                       "restore your data file from a backup.")};
-    if (version >= 13.2 && !CalendarKeeper::ReadBlock(io, version)) {
+    if (version >= 13.2 && !CalendarBlocks::Read(io, version)) {
         Debug::Warning(QStringLiteral("Calendars (in save file) failed to read"), 3);
         return {};
     }
@@ -339,7 +302,7 @@ ReadOutcome readLocked(DiskIO& io, double version, const ImportStyle& style, boo
     io.GetRequired(false);
     // Optional: a file without it (or of an earlier version) ends here. A
     // damaged block loses only what it holds.
-    if (!CalendarKeeper::ReadDeletedEventsBlock(io))
+    if (!CalendarBlocks::ReadDeletedEvents(io))
         Debug::Warning(QStringLiteral("The calendar events of deleted sessions failed to read"), 3);
     return {true, {}};
 }

@@ -1,31 +1,15 @@
 #pragma once
 
 #include "core/App.h"
+#include "model/DataFileOwner.h"
 
 #include <QString>
 
 #include <atomic>
 #include <functional>
 
-// The data-file module: the state of the working document.
-namespace File {
-
-// True while the built-in demonstration data file is being read.
-inline std::atomic<bool> IsLoadingSampleData{false};
-
-// The name and initials of the member who uses this copy (the owner written
-// in the file's header): the value set for the open file; while none is set,
-// the preferences' user name (and initials), which is then kept. Main thread.
-QString CurrentEmployeeName();
-QString CurrentEmployeeInitials();
-// Sets the values for the open file; empty texts fall back to the preferences
-// again.
-void SetCurrentEmployee(const QString& name, const QString& initials);
-
-// While true nothing is saved (set when the program quits without saving).
-inline std::atomic<bool> DontSave{false};
-
-}  // namespace File
+// The state of the working document that the records read is in
+// model/DataFileOwner.h.
 
 class QString;
 struct ImportStyle;

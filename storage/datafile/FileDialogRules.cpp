@@ -1,7 +1,7 @@
 #include "storage/datafile/FileDialogRules.h"
 
 #include "core/utils/UtilsFiles.h"
-#include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/FileChecks.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,13 +6,13 @@
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "model/RecordsCloud.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
-#include "settings/Preferences_o.h"
 #include "platform/files/SafeFileWriter.h"
+#include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "sync/cloud/DravikBase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,11 +114,12 @@ void FileKeeper::DoBackups() {
         App* app = App::instance();
         if (!File::FileLoaded || !p || !p->Backup)
             return;
-        if (p->WinPrefSyncCloud && app->Dravik && app->Dravik->HasDB()) {
+        RecordsCloud* cloud = RecordsCloud::OfApp(app);
+        if (p->WinPrefSyncCloud && cloud && cloud->HasDB()) {
             const FolderItem folder = p->GetBackupPath();
             if (folder.isNil())
                 throw NilObjectException(QStringLiteral("no backup folder"));
-            if (app->Dravik->BackupLocalDB(folder.child(app->Dravik->mCurrentUserName + QStringLiteral(".dat"))))
+            if (cloud->BackupLocalDB(folder.child(cloud->SignedInUserName() + QStringLiteral(".dat"))))
                 Debug::Msg(QStringLiteral("Backed up database"));
             else
                 Debug::Warning(QStringLiteral("FileKeeper.DoBackups failed to backup database"), 3);

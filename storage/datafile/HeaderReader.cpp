@@ -1,7 +1,7 @@
 #include "storage/datafile/HeaderReader.h"
 
+#include "core/text/DiskIO.h"
 #include "core/text/mLineEndings.h"
-#include "storage/datafile/DiskIO.h"
 
 #include <QFile>
 

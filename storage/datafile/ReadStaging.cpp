@@ -4,18 +4,18 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
-#include "integrations/globalmenus/RecentProjects.h"
+#include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
-#include "sync/cloud/SyncKeeper.h"
 
 namespace ReadStaging {
 

@@ -1,8 +1,8 @@
 #include "storage/datafile/WindowRecords.h"
 
+#include "core/text/DiskIO.h"
 #include "model/DataFileValues.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
 
 namespace WindowRecords {
 

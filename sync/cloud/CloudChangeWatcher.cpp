@@ -3,7 +3,6 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/Random_o.h"
-#include "integrations/idle/IdleKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
@@ -50,12 +49,17 @@ std::shared_ptr<CloudChangeWatcher::Controller> CloudChangeWatcher::ControllerFo
     return std::make_shared<DravikController>(dravik);
 }
 
+std::function<double()>& CloudChangeWatcher::IdleSecondsSource() {
+    static std::function<double()> source;
+    return source;
+}
+
 CloudChangeWatcher::Hooks CloudChangeWatcher::DefaultHooks() {
     Hooks h;
     h.Now = [] { return QDateTime::currentDateTimeUtc(); };
     h.IdleSeconds = [] {
-        App* a = app();
-        return a && a->IdleKeeper ? a->IdleKeeper->IdleSeconds() : 0.0;
+        const auto& source = IdleSecondsSource();
+        return source ? source() : 0.0;
     };
     h.FrontMost = [] {
         return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&

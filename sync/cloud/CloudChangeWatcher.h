@@ -78,6 +78,11 @@ public:
         std::function<int64_t(int64_t low, int64_t high)> Random;
     };
     static Hooks DefaultHooks();
+    // The desktop's idle time in seconds, which DefaultHooks' IdleSeconds
+    // reads: the idle layer (above this one) fills it when it is part of the
+    // program; empty, the user counts as never idle. Set before the threads
+    // start.
+    static std::function<double()>& IdleSecondsSource();
 
     // The object-store account: key ID, region, endpoint, bucket and the CA
     // file of a private endpoint. The secret stays in the credential store

@@ -4,6 +4,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/SqlStatement.h"
@@ -12,6 +13,29 @@
 #include <QThread>
 #include <QTimer>
 #include <sqlite3.h>
+
+namespace {
+
+// The records find the cloud sync controller through the application.
+const bool recordsCloudFinderInstalled = [] {
+    RecordsCloud::SetFinder([](const App* app) -> RecordsCloud* { return app->Dravik.get(); });
+    return true;
+}();
+
+}  // namespace
+
+namespace {
+
+// The preferences hear the settings rows that sync brings in.
+const bool preferencesLinksFilled = [] {
+    PreferencesRecords::links().CloudRowsBus = []() -> std::shared_ptr<Broadcaster> {
+        const App* app = App::instance();
+        return app && app->Dravik ? app->Dravik->MyBroadcaster : nullptr;
+    };
+    return true;
+}();
+
+}  // namespace
 
 namespace {
 
@@ -32,6 +56,11 @@ std::shared_ptr<DravikBase> DravikBase::GetInstance() {
 }
 
 QThread* makeSyncThread(DravikBase* owner);
+
+DravikBase::ReloadErasers& DravikBase::ErasersAbove() {
+    static ReloadErasers erasers;
+    return erasers;
+}
 
 DravikBase::DravikBase()
     : MyBroadcaster(std::make_shared<Broadcaster>()), ChangeWatcher(std::make_shared<CloudChangeWatcher>(CloudChangeWatcher::ControllerFor(this))) {

@@ -2,6 +2,7 @@
 
 #include "core/bus/BroadcastListener.h"
 #include "core/changes/SyncableData.h"
+#include "model/RecordsCloud.h"
 #include "model/money/Currency.h"
 #include "platform/files/FolderItem.h"
 #include "sync/cloud/LocalSyncDB.h"
@@ -58,35 +59,21 @@ public:
 // as it does with cloud sync off (no rows, owner 0, no permissions) and
 // isLoggedIn() is false. Queries bind every UID and e-mail address as a
 // parameter. Main thread.
-class DravikBase : public BroadcastListener {
+class DravikBase : public BroadcastListener, public RecordsCloud {
 public:
     // The one controller: made on the first call and the same object while
     // anyone holds it (App::Dravik does for the whole run).
     static std::shared_ptr<DravikBase> GetInstance();
     ~DravikBase() override;
 
-    // The signed-in member's rights on one team project.
-    struct Permissions {
-        bool seeOthers = false;
-        bool seeRates = false;
-    };
-    // One team row of a project: the member's address and rights.
-    struct TeamRow {
-        QString email;
-        int64_t groupId = 0;
-        bool seeOthers = false;
-        bool seeRates = false;
-        // The rate column as stored (hundredths of the money unit), or none
-        // for NULL.
-        std::optional<QString> rate;
-    };
+    // Permissions and TeamRow: the records' (RecordsCloud).
 
     // Opens the SQLite file as the local sync database (closing one that is
     // open). False, with the reason in *error, when it cannot be opened.
     bool OpenDB(const QString& path, QString* error = nullptr);
     void CloseDB();
-    bool HasDB() const { return DB.isOpen(); }
-    bool isLoggedIn() const;
+    bool HasDB() const override { return DB.isOpen(); }
+    bool isLoggedIn() const override;
 
     // ---- project team rows and permissions (DravikBaseTeam.cpp) ----
     // Each runs on the shared connection: a statement waits for another
@@ -101,7 +88,7 @@ public:
     QString GetProjectName(const QString& projectUID) const;
     // zuser_id of the project's row; 0 without a row or after a failed query.
     // Without a database it throws NilObjectException.
-    int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const;
+    int64_t GetProjectOwnerByProjectGuid(const QString& projectUID) const override;
     // The e-mail address (trimmed) of the employee row of that cloud user;
     // "" without a row or after a failed query. Without a database it throws
     // NilObjectException.
@@ -110,7 +97,7 @@ public:
     // (mCurrentUserName) compared ignoring letter case: both false without a
     // team row; none, with a logged warning, without a database or after a
     // failed query.
-    std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const;
+    std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const override;
     // Adds one team row (the address trimmed, no rate). currentUserID is not
     // stored. False without a database, and, with the database's message
     // logged, when the insert failed.
@@ -128,15 +115,15 @@ public:
     // Team rows of the project (its UID trimmed of blanks); empty without a
     // database or rows, and after a failed query. A table made before team
     // rates existed has no rate column: its rows read with no rate.
-    std::vector<TeamRow> GetEmailsForProject(const QString& projectUID) const;
+    std::vector<TeamRow> GetEmailsForProject(const QString& projectUID) const override;
     // The UID of a session row with that date (seconds since 1970), project,
     // category, expense (none or this amount) and notes, other than leaveOut;
     // "" when there is none or no database is open.
     QString FindSession(quint64 unixDate, const QString& projectUID, const QString& categoryUID,
-                        qint64 expenseCents, const QString& notes, const QString& leaveOut) const;
+                        qint64 expenseCents, const QString& notes, const QString& leaveOut) const override;
     // The same, telling a failed query (logged as
     // "DravikBase.GetEmailsForProject", *failed true) from no rows.
-    std::vector<TeamRow> GetEmailsForProject(const QString& projectUID, bool* failed) const;
+    std::vector<TeamRow> GetEmailsForProject(const QString& projectUID, bool* failed) const override;
     // Sets (or, with none, clears to NULL) the member's rate on the project,
     // in hundredths rounded half away from zero, written as decimal text; the
     // address is trimmed and compared ignoring letter case. In a transaction
@@ -144,7 +131,7 @@ public:
     // calling thread holds one. When its own transaction cannot begin nothing
     // is written. Failures are logged here and reach no caller.
     void SetProjectEmployeeRate(const QString& projectUID, const QString& email,
-                                std::optional<Currency> rate);
+                                std::optional<Currency> rate) override;
 
     // ---- team sharing queries (DravikBaseSharing.cpp) ----
     // Each throws IOException with the database's own message when the query
@@ -154,29 +141,29 @@ public:
     //
     // The project_guid of every project_available_clients row of the client,
     // in the order the database gives them.
-    QStringList ProjectsLinkedToClient(const QString& clientUID) const;
+    QStringList ProjectsLinkedToClient(const QString& clientUID) const override;
     // allowed_to_see_rates (none for NULL) of every proj2emp row of the
     // signed-in account (AccountEmail, letter case ignored) on a project
     // linked to the client.
-    std::vector<std::optional<QString>> SeeRatesOnProjectsOfClient(const QString& clientUID) const;
+    std::vector<std::optional<QString>> SeeRatesOnProjectsOfClient(const QString& clientUID) const override;
     // The project_guid of every project_available_categories row of the
     // category, in the order the database gives them.
-    QStringList ProjectsOfferingCategory(const QString& categoryUID) const;
+    QStringList ProjectsOfferingCategory(const QString& categoryUID) const override;
     // The guid of every team project (zgroup_id not null) that
     // project_available_categories offers the category in, in the order the
     // database gives them. Unlike the queries around it, a failed query
     // throws nothing: the database's message is put in *dbError (cleared
     // otherwise) and the list is empty.
-    QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const;
+    QStringList TeamProjectsOfferingCategory(const QString& categoryUID, QString* dbError) const override;
     // True when project_available_categories links the category to the project.
-    bool CategoryOfferedInProject(const QString& categoryUID, const QString& projectUID) const;
+    bool CategoryOfferedInProject(const QString& categoryUID, const QString& projectUID) const override;
     // True when a session row of the project is booked to the category.
-    bool SessionsUseCategoryInProject(const QString& categoryUID, const QString& projectUID) const;
+    bool SessionsUseCategoryInProject(const QString& categoryUID, const QString& projectUID) const override;
 
     // True when the table of the local sync database has that column
     // (letter case ignored); false without a database or such a table, and
     // after a failed query. Notes what it found in the debug log.
-    bool CheckColumnExists(const QString& table, const QString& column) const;
+    bool CheckColumnExists(const QString& table, const QString& column) const override;
 
     // ---- queries of the records' cloud rows ----
     // The signed-in member's employee id: the integer guid of the employee
@@ -184,7 +171,7 @@ public:
     // cloud user available" while CurrentUserID is 0 or less (nobody signed
     // in; no query runs) or no database is open, and "User not found in
     // employee table" while that row has not arrived. Any thread.
-    int64_t GetCurrentEmployeeGUID() const;
+    int64_t GetCurrentEmployeeGUID() const override;
 
     // ---- sign-in and sign-out (DravikBaseLogin.cpp) ----
     // Signs a cloud account in: two empty texts take the remembered account
@@ -230,11 +217,15 @@ public:
     // Copies the open local sync database whole into target with SQLite's
     // backup operation. False without a database or target, or when target
     // can't be made; errors of the copy are thrown.
-    bool BackupLocalDB(const FolderItem& target);
+    bool BackupLocalDB(const FolderItem& target) override;
 
     // Incoming rows are posted here for the stores.
     std::shared_ptr<Broadcaster> MyBroadcaster;
+    std::shared_ptr<Broadcaster> IncomingRowsBus() const override { return MyBroadcaster; }
     int64_t CurrentUserID = 0;
+    int64_t SignedInUserID() const override { return CurrentUserID; }
+    QString SignedInUserName() const override { return mCurrentUserName; }
+    bool SignedInByUser() const override { return UserManualSignin; }
     // The signed-in account's e-mail address.
     QString AccountEmail;
     bool UserManualSignin = false;
@@ -458,6 +449,16 @@ public:
     // quit request. Without them the first only logs and the second quits the
     // application's event loop.
     std::function<void()> ShowSchemaMismatchDialog;
+    // What a reload from the local database empties besides the stores, in
+    // the layers above this one: the calendar links (after the categories),
+    // and the recent timers (after the change keeper).
+    // Each layer fills its own when it is part of the program; an empty one
+    // is skipped.
+    struct ReloadErasers {
+        std::function<void()> CalendarLinks;
+        std::function<void()> RecentTimers;
+    };
+    static ReloadErasers& ErasersAbove();
     std::function<void()> QuitApplication;
     // The team change signal, which the cycle tells of uploads and of the
     // team members whose rows came in (App::CloudChangeWatcher holds it too).
@@ -516,7 +517,7 @@ public:
     QString GetHost(CloudAPIType type) const { return GetHost(int(type)); }
     // https for any host, http for loopback hosts only.
     static bool AddressAllowed(const QString& address);
-    bool isInternetAvailable();
+    bool isInternetAvailable() override;
     // Asks the cloud account service for the sharing group of a project
     // (DravikBaseProjectLink.cpp): a form POST of the team text, the owner's
     // id, the project's UID and name, each value percent-encoded, waited for

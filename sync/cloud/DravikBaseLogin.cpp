@@ -19,7 +19,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
-#include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/FileClosing.h"
 #include "sync/cloud/SyncKeeper.h"
 
 #include <QEventLoop>

@@ -1,4 +1,5 @@
 // Rebuilding the in-memory records from the local sync database.
+#include "model/stores/RecentProjects.h"
 #include "sync/cloud/DravikBase.h"
 
 #include "core/App.h"
@@ -6,8 +7,6 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
-#include "integrations/calendar/CalendarKeeper.h"
-#include "integrations/globalmenus/RecentProjects.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -16,7 +15,6 @@
 #include "model/stores/cSessionKeeper.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
-#include "ui/main/TimerKeeper.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -66,7 +64,9 @@ bool DravikBase::ClearAndReload() {
         app->ProjectKeeper->EraseAll();
     if (app->CatKeeper)
         app->CatKeeper->EraseAll();
-    CalendarKeeper::EraseRegistry();
+    const ReloadErasers& above = ErasersAbove();
+    if (above.CalendarLinks)
+        above.CalendarLinks();
     if (app->SessionBroadcaster)
         app->SessionBroadcaster->EraseAll();
     if (app->SessionKeeper)
@@ -83,8 +83,8 @@ bool DravikBase::ClearAndReload() {
         app->DeletedItems->EraseAll();
     if (app->ChangeKeeper)
         app->ChangeKeeper->EraseAll();
-    if (app->TimerKeeper)
-        app->TimerKeeper->EraseAll();
+    if (above.RecentTimers)
+        above.RecentTimers();
     if (app->RecentProjects)
         app->RecentProjects->EraseAll();
     if (app->ClientKeeper)

@@ -14,7 +14,7 @@
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/FileClosing.h"
 #include "sync/cloud/DravikBase.h"
 
 #include "platform/desktop/DesktopShell.h"
@@ -22,18 +22,6 @@
 #include <QUrl>
 
 namespace SyncKeeper {
-
-bool LoginInProcess = false;
-
-bool IsGUIDPartOfSampleData(const QString& uid) {
-    try {
-        return !uid.isEmpty() && SampleDataGUIDs.contains(uid.toCaseFolded());
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("SyncKeeper.IsGUIDPartOfSampleData"), 3, std::current_exception());
-        return false;
-    }
-}
 
 void RemoveSampleDataGUIDS() {
     App* app = App::instance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SyncKeeperState.h"
+
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -8,28 +10,15 @@
 #include <cstdint>
 
 // The application side of cloud sign-in and of the choice between the sync
-// modes. Main thread only.
+// modes (the state the records and the data file read is in
+// SyncKeeperState). Main thread only.
 namespace SyncKeeper {
-
-// The fixed UIDs of the built-in demonstration data, the same in every copy
-// of the program (kept folded to lower case). Whoever loads that data adds
-// its UIDs (DemoData::RegisterUIDs).
-inline QSet<QString> SampleDataGUIDs;
-
-// True when the UID is one of SampleDataGUIDs (letter case ignored).
-bool IsGUIDPartOfSampleData(const QString& uid);
 
 // Before a sign-in: the categories, then the projects, then the sessions
 // that still carry demonstration UIDs get new ones, so those UIDs never
 // reach the cloud.
 void RemoveSampleDataGUIDS();
 
-// The cloud user who last signed in with the open data file (kept in the
-// file); empty for none.
-inline QString LastLoggedInUserName;
-// True from AboutToLogin until JustLoggedIn or LoginFailed; incoming rows are
-// then applied without posts.
-extern bool LoginInProcess;
 // The sign-in progress window while one is shown (made through the window
 // registry under "wSignInProgress"; it answers HideLater and HideNow).
 inline QPointer<QWidget> SignInProgressWindow;

@@ -1,5 +1,5 @@
 // What every load shows and logs: the once-per-run notices and the load line.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/WindowMakers.h"
 #include "model/stores/SyncDeviceKeeper.h"

@@ -1,6 +1,6 @@
 // The first run: the welcome choice, the shipped demonstration file copied
 // and read with fresh UIDs and recent dates, and never over existing data.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/DemoData.h"
 #include "core/utils/UtilsFiles.h"

@@ -1,14 +1,15 @@
 // The File menu's data-file commands as state tables: what is loaded, where
 // the preferences point, what is on disk and which window shows afterwards.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "storage/datafile/FileChecks.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
-#include "reports/merge/MergeWin.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/UserFolders.h"
+#include "reports/merge/MergeWin.h"
 #include "storage/datafile/FileDialogRules.h"
 #include "storage/datafile/FileTypes.h"
-#include "tests/support/TestFiles.h"
 #include "sync/cloud/DravikBase.h"
+#include "tests/support/TestFiles.h"
 #include "windows/import/Import.h"
 #include "windows/support/Open_Quit_win.h"
 

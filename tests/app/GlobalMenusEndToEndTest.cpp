@@ -2,14 +2,14 @@
 // a favourite started from the menu bar, followed by the tray's tooltip and
 // icon and the window icon's badge, paused, resumed and stopped from the
 // tray, and the recent list carried over a quit and a second run.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"
 #include "integrations/globalmenus/GlobalMenuLinks.h"
-#include "integrations/globalmenus/RecentProjects.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/globalmenus/cMenuLet.h"
+#include "model/stores/RecentProjects.h"
 #include "platform/desktop/TrayIcon.h"
 #include "tests/app/MainWindows.h"
 #include "tests/support/TestFiles.h"
@@ -94,7 +94,7 @@ TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
     EXPECT_TRUE(app->MenuBar->Lookup(QStringLiteral("WindowMinimizetoNotificationArea"))->isVisible());
 
     // Ctrl+0 in the QuickStart menu starts Design.
-    QMenu* quickStart = app->MenuBar->MenuNamed(QStringLiteral("QuickStartMenu"));
+    QMenu* quickStart = MenuBar1::OfApp(&*app)->MenuNamed(QStringLiteral("QuickStartMenu"));
     ASSERT_NE(quickStart, nullptr);
     QAction* first = nullptr;
     for (QAction* a : quickStart->actions())
@@ -102,7 +102,7 @@ TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
             first = a;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->text(), "Design");
-    app->MenuBar->EnableMenuItems();
+    MenuBar1::OfApp(&*app)->EnableMenuItems();
     EXPECT_TRUE(first->isEnabled()) << "the menu bar's enabling pass leaves the entry alone";
     first->trigger();
     const auto session = design->GetTimingSession();

@@ -2,7 +2,7 @@
 
 // The real program on a data file of its own, for tests that drive the main
 // window end to end.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "ui/main/MainWindow.h"
 

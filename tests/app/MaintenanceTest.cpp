@@ -1,6 +1,6 @@
 // Sync Now, Download All From Cloud, Backup Database, Resync With Calendar,
 // Remove Duplicates and the help commands that open windows.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/CloudResync.h"
 #include "app/menubar/MenuBar1.h"

@@ -104,7 +104,7 @@ TEST(MenuBar, EveryDocumentWindowShowsTheSameTree) {
     const QList<QAction*> first = one.menuBar()->actions();
     ASSERT_EQ(first.size(), 6);
     EXPECT_EQ(first, two.menuBar()->actions()) << "one shared set of menus, no copies";
-    EXPECT_EQ(first[0]->menu(), app.MenuBar->MenuNamed("FileMenu"));
+    EXPECT_EQ(first[0]->menu(), MenuBar1::OfApp(&app)->MenuNamed("FileMenu"));
     app.CatKeeper->EraseAll();
     app.ProjectKeeper->EraseAll();
 }

@@ -1,20 +1,20 @@
 // The six menus as built (items, captions, shortcuts), the application's
 // enabling step (modal windows, cloud sync, the window list) and the About
 // window.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/About_win.h"
-#include "platform/sound/SoundPlayer.h"
-#include "app/menubar/MenuBar1.h"
 #include "app/HelpWindows.h"
+#include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
+#include "platform/sound/SoundPlayer.h"
 #include "sync/cloud/SyncKeeper.h"
-#include "windows/preferences/Pref_win.h"
-#include "windows/preferences/Toolbar1.h"
-#include "windows/support/Open_Quit_win.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
+#include "windows/preferences/Pref_win.h"
+#include "windows/preferences/Toolbar1.h"
+#include "windows/support/Open_Quit_win.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,7 +213,7 @@ class MenuEnabling : public LifeCycleFixture {
 protected:
     void SetUp() override {
         LifeCycleFixture::SetUp();
-        bar = app->MenuBar.get();
+        bar = MenuBar1::OfApp(app.get());
         ASSERT_NE(bar, nullptr);
     }
     void TearDown() override {

@@ -3,7 +3,7 @@
 // virtual X display of its own, goes through a first run and times a session
 // with the mouse and keyboard as a user would; what it saved is then read
 // back here.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 

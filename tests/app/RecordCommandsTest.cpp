@@ -1,11 +1,11 @@
 // The application's record and window commands, opened through the registry
 // of window makers; what is timing now, and quick start choosing its window.
-#include "tests/storage/datafile/LifeCycleFixture.h"
 #include "tests/app/MainWindows.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
-#include "integrations/globalmenus/RecentProjects.h"
+#include "model/stores/RecentProjects.h"
 #include "reports/ReportWin.h"
 #include "ui/main/MainWindow.h"
 
@@ -183,8 +183,8 @@ TEST_F(RecordCommands, ItemsWhoseWindowHasNoMakerStayDisabledWithTheirCaption) {
     File::FileLoaded = true;
     WindowMakers::Unregister(WindowMakers::kClientManager);
     WindowMakers::Unregister(WindowMakers::kEmployeeManagerLocal);
-    QMenu* edit = app->MenuBar->MenuNamed(QStringLiteral("EditMenu"));
-    app->MenuBar->EnableItems(edit);
+    QMenu* edit = MenuBar1::OfApp(&*app)->MenuNamed(QStringLiteral("EditMenu"));
+    MenuBar1::OfApp(&*app)->EnableItems(edit);
     QAction* clients = app->MenuBar->Lookup(QStringLiteral("EditEditClients"));
     QAction* team = app->MenuBar->Lookup(QStringLiteral("EditEditEmployees"));
     QAction* projects = app->MenuBar->Lookup(QStringLiteral("EditEditProjects"));
@@ -195,11 +195,11 @@ TEST_F(RecordCommands, ItemsWhoseWindowHasNoMakerStayDisabledWithTheirCaption) {
     // The cloud team window is registered: with cloud sync chosen the item
     // comes back.
     app->Prefs->WinPrefSyncCloud = true;
-    app->MenuBar->EnableItems(edit);
+    MenuBar1::OfApp(&*app)->EnableItems(edit);
     EXPECT_TRUE(team->isEnabled());
     // Show Log needs no window maker.
-    QMenu* help = app->MenuBar->MenuNamed(QStringLiteral("HelpMenu"));
-    app->MenuBar->EnableItems(help);
+    QMenu* help = MenuBar1::OfApp(&*app)->MenuNamed(QStringLiteral("HelpMenu"));
+    MenuBar1::OfApp(&*app)->EnableItems(help);
     EXPECT_TRUE(app->MenuBar->Lookup(QStringLiteral("DeveloperDebugShowLog"))->isEnabled());
 }
 

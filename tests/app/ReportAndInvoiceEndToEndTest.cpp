@@ -12,10 +12,10 @@
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/client/Contact.h"
+#include "model/money/Number.h"
 #include "reports/ReportWin.h"
 #include "reports/chart/Graph.h"
 #include "reports/invoice/InvoiceGenerator.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 
 #include <QCheckBox>

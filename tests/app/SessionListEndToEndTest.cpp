@@ -2,14 +2,14 @@
 // projects with 40 sessions over ten days, an expense and a done session;
 // the Timesheet view by day then project with details; changes made
 // elsewhere through the sessions' own operations; done sessions hidden.
-#include "tests/app/MainWindowProgramFixture.h"
 #include "app/menubar/MenuBar1.h"
 #include "core/changes/DeletedItemsKeeper.h"
+#include "tests/app/MainWindowProgramFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "ui/controls/ListboxHeader.h"
 #include "ui/controls/SessionBoxMessages.h"
 #include "ui/controls/ccMultiLineTextArea.h"
-#include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 
 #include "ui/controls/ModeState.h"
 #include "ui/controls/SessionBox_o.h"
@@ -360,7 +360,7 @@ TEST_F(SessionListEndToEnd, EditCommandsNotesAndSortingLastIntoTheNextRun) {
         }
         return list->hasFocus();
     })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
-    app->MenuBar->EnableMenuItems();
+    MenuBar1::OfApp(app.get())->EnableMenuItems();
     QAction* tick = app->MenuBar->Lookup(QStringLiteral("EditTickSelected"));
     ASSERT_NE(tick, nullptr);
     EXPECT_EQ(tick->text(), "&Mark Done");

@@ -1,8 +1,9 @@
 // The application shell: start-up order and the second copy, quit decisions,
 // errors nobody caught, the window registry and restoration, activation and
 // the new-day roll-over.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "core/App.h"
 #include "tests/app/MainWindows.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/changes/DataToFromSync.h"
@@ -13,9 +14,8 @@
 #include "integrations/calendar/CalParser.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
+#include "platform/Date.h"
 #include "platform/RuntimeException.h"
-#include "windows/support/BugReporter.h"
-#include "windows/support/Open_Quit_win.h"
 #include "platform/UserFolders.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/device/MessageServer.h"
@@ -23,8 +23,9 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
 #include "ui/main/MainWindow.h"
-#include "platform/Date.h"
 #include "ui/main/ProjectsMenu_o.h"
+#include "windows/support/BugReporter.h"
+#include "windows/support/Open_Quit_win.h"
 
 #include <QApplication>
 #include <QPointer>

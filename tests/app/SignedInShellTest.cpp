@@ -2,7 +2,7 @@
 // after longer than the sync period, and the new-day roll-over, each run a
 // cycle of the real helper against the stand-in sync server and account
 // service; signed out, neither syncs.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsSecretStore.h"

@@ -1,6 +1,6 @@
 // A quit while developer test and stress threads run: they end at their next step,
 // woken from their pauses, before the data file is saved and closed.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/WaitUntil.h"
 
 #include "devtools/DevThreadKeeper.h"

@@ -1,13 +1,13 @@
 // The update check: its schedule, the version documents of the vendor's site
 // (a local stand-in serves them), and the help commands.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "app/VersionCheckerWin.h"
-#include "windows/support/NewVersionAvailable.h"
 #include "tests/servers/VendorSiteStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "windows/support/NewVersionAvailable.h"
 
 #include <QApplication>
 #include <QLabel>

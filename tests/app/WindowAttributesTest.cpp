@@ -1,8 +1,8 @@
 // Main windows kept in the preferences: what a window writes (mode, segment,
 // project) and what the restore makes of saved entries, damaged ones
 // included (too many windows, sizes beyond any screen).
-#include "tests/storage/datafile/LifeCycleFixture.h"
 #include "tests/app/MainWindows.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"

@@ -1,6 +1,6 @@
 // "Add/Edit Session": one session row as raw column values.
-#include "tests/model/RecordsFixture.h"
 #include "tests/sync/SyncDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "devtools/AddEditSession.h"
 #include "platform/desktop/UserDialogs.h"

@@ -1,8 +1,8 @@
 // The sync test client window: projects and session rows of the local sync
 // database, add, edit, delete, sign-out and the sync strip.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "devtools/BellwickMainWindow.h"
 #include "platform/desktop/UserDialogs.h"

@@ -1,8 +1,8 @@
 // "Dravik Test": the log, the sync notices, Synchronize, the progress wheel
 // and the project-table buttons over a small local sync database.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "devtools/DravikDebugWindow.h"
 #include "platform/desktop/UserDialogs.h"

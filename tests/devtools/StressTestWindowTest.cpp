@@ -1,7 +1,7 @@
 // "Cloud Sync Stress Test": the fields' numbers, starting, stopping and
 // showing its three threads, and closing it while they run.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "devtools/DevThreadKeeper.h"
 #include "devtools/StressRandom.h"

@@ -1,7 +1,7 @@
 // The stress threads: their shared run, the kind draw and the picks, and each
 // change kind with scripted draws.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "devtools/DevThreadKeeper.h"
 #include "devtools/StressThreads.h"

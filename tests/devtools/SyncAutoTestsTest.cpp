@@ -1,8 +1,8 @@
 // The sync test window's automatic tests on their threads, the random
 // project updates, and both beside other writers of the same connection.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "devtools/DevThreadKeeper.h"
 #include "devtools/DravikDebugWindow.h"

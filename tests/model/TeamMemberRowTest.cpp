@@ -1,6 +1,6 @@
 // A team member's cloud row: what it exports and how incoming rows apply.
 
-#include "RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 

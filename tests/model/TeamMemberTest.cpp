@@ -1,6 +1,6 @@
 // Team members: display names, initials, renames and UIDs.
 
-#include "RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 class TeamMember : public RecordsFixture {};
 

@@ -4,13 +4,13 @@
 // legend, a caption label and a grouping popup, over the records fixture's
 // headless App and standing clock (2026-03-10 12:00:00 GMT, a Tuesday).
 
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
+#include "model/money/Number.h"
 #include "reports/chart/Graph.h"
 #include "reports/chart/GraphLegend.h"
 #include "reports/chart/GraphSessionList.h"
 #include "reports/chart/WaitToUpdate_o.h"
-#include "ui/controls/Number.h"
 
 #include <QComboBox>
 #include <QDateTime>

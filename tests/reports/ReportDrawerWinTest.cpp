@@ -1,13 +1,13 @@
 // The report drawers as windows: the 40-tick guard after a self-hide, the
 // deferred hide on losing activation, closing that only hides, the buttons,
 // and the frames of the three kinds.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
+#include "core/bus/Wait.h"
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
-#include "core/bus/Wait.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/main/Updater.h"
 

@@ -1,8 +1,8 @@
 // The report window's selection traffic on one bus: the project and category
 // popups, the drawer checkbox lists and a recording session-list stand-in
 // (registered as a session list, so it hears every post last).
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "reports/CatChanger_Report.h"

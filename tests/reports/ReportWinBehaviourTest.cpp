@@ -3,10 +3,10 @@
 // the closing that stores it, keys, the contents switches with the list's
 // rebuilds counted, the date steps, the pickers' posts, the chart, and the
 // report commands that make report windows.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "model/stores/ProjectKeeper_o.h"

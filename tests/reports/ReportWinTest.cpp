@@ -2,9 +2,9 @@
 // how they follow the window's size, the keyboard order, the Edit items by
 // focus, the hidden-sessions panel, the chart switch, the drawers beside the
 // window, and the selection traffic end to end over real records.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "reports/CatChanger_Report.h"
 #include "reports/ProjectsMenuRep_o.h"

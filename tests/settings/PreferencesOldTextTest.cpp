@@ -1,7 +1,7 @@
 #include "core/utils/UtilsFiles.h"
 #include "settings/PrefsTextLines.h"
-#include "tests/settings/SettingsFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/sync/settings/SettingsFixture.h"
 
 namespace {
 

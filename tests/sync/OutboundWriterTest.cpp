@@ -1,8 +1,8 @@
 // The outbound writer over a database made from the schema fixture: each
 // kind and case, the value kinds, failures at every statement of a record,
 // a busy database, and the queue.
-#include "tests/model/RecordsFixture.h"
 #include "tests/sync/SyncDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"

@@ -4,7 +4,7 @@
 // command rows): choosing, ticking and unticking each row acts on that row's
 // own record, and showing, posting or suggesting the second record shows the
 // second record's row.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "model/employee/cEmployee.h"

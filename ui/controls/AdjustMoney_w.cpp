@@ -1,9 +1,9 @@
 #include "ui/controls/AdjustMoney_w.h"
 
 #include "core/App.h"
+#include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
-#include "ui/controls/Number.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "core/App.h"
 #include "core/text/Random_o.h"
+#include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CanvasRetina.h"
-#include "ui/controls/Number.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "ui/controls/CanvasRetina.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "platform/RuntimeException.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QPainter>
 

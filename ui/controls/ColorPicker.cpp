@@ -1,6 +1,6 @@
 #include "ui/controls/ColorPicker.h"
 
-#include "ui/controls/Colors.h"
+#include "settings/Colors.h"
 #include "ui/controls/UIStyles.h"
 
 #include <QColorDialog>

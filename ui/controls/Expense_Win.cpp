@@ -2,13 +2,13 @@
 
 #include "core/App.h"
 #include "core/sound/Sounds.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/CalendarBev.h"
 #include "ui/controls/DateFieldExpense.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/main/CatChanger_o.h"
 

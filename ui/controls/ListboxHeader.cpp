@@ -2,10 +2,10 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsLists.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/MainWindowParts.h"
-#include "ui/controls/PictureFactory.h"
 #include "ui/controls/UIStyles.h"
 
 #include <QCursor>

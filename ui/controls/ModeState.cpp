@@ -2,9 +2,9 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "core/utils/UtilsFiles.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
 #include "storage/datafile/File.h"
 #include "ui/controls/ViewData.h"
 

@@ -3,8 +3,8 @@
 // selected rows (delete, duplicate, rounding, done flag, select all).
 #include "ui/controls/SessionBox_o.h"
 
-#include "app/menubar/MenuBar1.h"
 #include "core/App.h"
+#include "core/MenuBarItems.h"
 #include "core/diagnostics/Debug.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"

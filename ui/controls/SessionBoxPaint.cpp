@@ -8,10 +8,10 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "model/employee/cEmployee.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/PictureFactory.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/RowData.h"

@@ -9,9 +9,9 @@
 
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
-#include "ui/controls/Number.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/RowDataEmpty.h"

@@ -1,7 +1,7 @@
 #include "ui/controls/SessionMenuBase.h"
 
 #include "core/App.h"
-#include "core/utils/UtilsMenus.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 
 #include <QAction>
 #include <QMenu>

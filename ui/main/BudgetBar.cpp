@@ -1,7 +1,7 @@
 #include "ui/main/BudgetBar.h"
 
 #include "model/money/Currency.h"
-#include "ui/controls/Number.h"
+#include "model/money/Number.h"
 #include "ui/controls/UIStyles.h"
 
 #include <QFontMetricsF>

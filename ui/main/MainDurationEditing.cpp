@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDurations.h"
+#include "model/money/Number.h"
 #include "model/session/Expense.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
@@ -10,10 +11,9 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/UIState.h"
-#include "ui/main/FieldGuard.h"
 #include "ui/main/DurationAdjustmentArrows.h"
+#include "ui/main/FieldGuard.h"
 #include "ui/main/MainWindow.h"
 
 #include <QKeyEvent>

@@ -5,11 +5,11 @@
 
 #include "reports/ReportWin.h"
 
-#include "app/menubar/MenuBar1.h"
 #include "core/App.h"
+#include "core/MenuBarItems.h"
 #include "core/WindowMakers.h"
-#include "core/diagnostics/Debug.h"
 #include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
 #include "core/text/Globals.h"
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
@@ -68,7 +68,7 @@ QString MainWindow::MenuProjectName(const QString& name) {
 void MainWindow::EnableMenuItems() {
     try {
         App* app = App::instance();
-        MenuBar1* bar = app ? app->MenuBar.get() : nullptr;
+        MenuBarItems* bar = app ? app->MenuBar.get() : nullptr;
         if (!bar || !CurrentProject)
             return;
         auto item = [bar](const char* name) {

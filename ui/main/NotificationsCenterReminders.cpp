@@ -11,6 +11,7 @@
 #include "core/utils/UtilsDates.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/SleepNotifier.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
@@ -19,7 +20,6 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/Number.h"
 #include "ui/main/NotificationsBase.h"
 
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/WindowExtensions.h"
+#include "core/utils/PictureFactory.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QMoveEvent>
 

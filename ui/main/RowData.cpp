@@ -5,11 +5,11 @@
 #include "core/utils/UtilsPrefs.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/ColumnList.h"
 

@@ -1,7 +1,7 @@
 #include "ui/main/SegmentedLabel.h"
 
-#include "app/menubar/MenuBar1.h"
 #include "core/App.h"
+#include "core/MenuBarItems.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDrawing.h"

@@ -1,13 +1,13 @@
 #include "ui/main/StartBut_o.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
-#include "ui/controls/PictureFactory.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/RetroactiveEditMenu.h"
 #include "ui/main/ProjectDisplayWin.h"
+#include "ui/main/RetroactiveEditMenu.h"
 
 #include <QMouseEvent>
 #include <QPainter>

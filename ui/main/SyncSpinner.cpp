@@ -1,8 +1,8 @@
 #include "ui/main/SyncSpinner.h"
 
 #include "core/App.h"
+#include "core/utils/PictureFactory.h"
 #include "sync/cloud/DravikBase.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "core/utils/UtilsFiles.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -12,8 +13,8 @@
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
-#include "storage/datafile/DiskIO.h"
 #include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -21,6 +22,19 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+
+namespace {
+
+// A reload from the cloud forgets the recent timers with the records.
+const bool reloadEraserInstalled = [] {
+    DravikBase::ErasersAbove().RecentTimers = [] {
+        if (App* app = App::instance(); app && app->TimerKeeper)
+            app->TimerKeeper->EraseAll();
+    };
+    return true;
+}();
+
+}  // namespace
 
 const QString TimerKeeper::kFileName = QStringLiteral("Recent Timers.txt");
 const QString TimerKeeper::kSeparator = QStringLiteral(" |=| ");

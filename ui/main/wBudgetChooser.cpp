@@ -2,9 +2,9 @@
 
 #include "core/diagnostics/Debug.h"
 #include "model/money/Currency.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
-#include "ui/controls/Number.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

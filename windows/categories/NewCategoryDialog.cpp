@@ -4,12 +4,12 @@
 #include "core/utils/UtilsText.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/money/Number.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/CatMaker.h"
 #include "ui/controls/CharacterLimitValidator.h"
-#include "ui/controls/Number.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "windows/clients/Delete_ChangeCat.h"
 
-#include "app/menubar/MenuBar1.h"
 #include "core/App.h"
+#include "core/MenuBarItems.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/category/Category.h"

@@ -1,10 +1,10 @@
 #include "windows/clients/EmployeeManagerLocal.h"
 
 #include "core/App.h"
-#include "app/menubar/MenuBar1.h"
-#include "core/text/Globals.h"
+#include "core/MenuBarItems.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "core/text/Globals.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"

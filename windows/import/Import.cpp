@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/text/DiskIO.h"
 #include "core/utils/UtilsDates.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/employee/cEmployee.h"
@@ -12,7 +13,6 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
-#include "storage/datafile/DiskIO.h"
 #include "storage/datafile/FileTypes.h"
 
 #include <QComboBox>

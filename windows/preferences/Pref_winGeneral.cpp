@@ -6,6 +6,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -15,15 +16,14 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/Hello.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainWindow.h"
-#include "windows/preferences/PrefNumbers.h"
 #include "ui/main/ProjectsMenu_o.h"
+#include "windows/preferences/PrefNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

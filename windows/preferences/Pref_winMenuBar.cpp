@@ -5,7 +5,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
-#include "core/utils/UtilsMenus.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"

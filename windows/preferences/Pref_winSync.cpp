@@ -15,7 +15,7 @@
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
-#include "storage/datafile/FileLifeCycle.h"
+#include "storage/datafile/FileClosing.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "sync/device/NetworkUtils.h"

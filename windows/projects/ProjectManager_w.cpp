@@ -2,9 +2,8 @@
 // buttons, OK's write-back and Cancel.
 #include "windows/projects/ProjectManager_w.h"
 
-#include "app/menubar/MenuBar1.h"
 #include "core/App.h"
-#include "platform/RuntimeException.h"
+#include "core/MenuBarItems.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsLists.h"
@@ -12,6 +11,7 @@
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDeviceKeeper.h"
+#include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"

@@ -3,28 +3,28 @@
 #include "reports/ReportWin.h"
 
 #include "core/App.h"
-#include "core/bus/Broadcaster.h"
+#include "core/MenuBarItems.h"
 #include "core/bus/BroadcastListener.h"
-#include "core/diagnostics/Debug.h"
+#include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
-#include "platform/RuntimeException.h"
+#include "core/diagnostics/Debug.h"
 #include "core/sound/Sounds.h"
 #include "core/utils/UtilsWindows.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/Date.h"
+#include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileKeeper.h"
-#include "app/menubar/MenuBar1.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/DurationField.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/DisplayTotalV2.h"
@@ -767,7 +767,7 @@ void ProjectWin::ShowHideRecordPositions() {
 void ProjectWin::EnableMenuItems() {
     logged("ProjectWin.EnableMenuItems", 3, [&] {
         App* app = App::instance();
-        MenuBar1* bar = app ? app->MenuBar.get() : nullptr;
+        MenuBarItems* bar = app ? app->MenuBar.get() : nullptr;
         if (!bar || !CurrentProject)
             return;
         auto item = [bar](const char* name) {

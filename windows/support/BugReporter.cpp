@@ -3,14 +3,14 @@
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsMail.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/crash/CrashReports.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
-#include "storage/datafile/FileLifeCycle.h"
-#include "ui/controls/PictureFactory.h"
+#include "storage/datafile/FileClosing.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include <QCloseEvent>

@@ -6,8 +6,8 @@
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
+#include "storage/datafile/FileClosing.h"
 #include "storage/datafile/FileKeeper.h"
-#include "storage/datafile/FileLifeCycle.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 

@@ -1,6 +1,6 @@
 #include "windows/support/PictureCanvas.h"
 
-#include "ui/controls/PictureFactory.h"
+#include "core/utils/PictureFactory.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -8,6 +8,7 @@
 #include "model/category/ProjectAvailableCategory.h"
 #include "model/employee/cEmployee.h"
 #include "model/money/Currency.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -17,7 +18,6 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
 #include "ui/controls/CanvasRetina.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/StaticURL.h"
 #include "windows/team/ccAddEditTeam.h"
 

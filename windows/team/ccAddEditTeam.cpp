@@ -2,9 +2,11 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsMail.h"
 #include "model/employee/cEmployee.h"
 #include "model/money/Currency.h"
+#include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -13,8 +15,6 @@
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/CanvasRetina.h"
-#include "ui/controls/Number.h"
-#include "ui/controls/PictureFactory.h"
 #include "ui/controls/PopupMenuItem.h"
 #include "ui/controls/ccCustomPopup.h"
 

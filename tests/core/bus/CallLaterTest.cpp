@@ -4,7 +4,6 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/File.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"

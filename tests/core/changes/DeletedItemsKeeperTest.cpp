@@ -1,9 +1,9 @@
 #include "core/App.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "platform/Clock.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/ImportStyle.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 

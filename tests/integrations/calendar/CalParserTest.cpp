@@ -1,7 +1,7 @@
 // Event titles and notes made from sessions, and what is read back out of
 // an event's text.
 #include "integrations/calendar/CalParser.h"
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QLocale>
 

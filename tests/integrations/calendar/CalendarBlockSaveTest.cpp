@@ -8,8 +8,8 @@
 #include "integrations/calendar/MemoryCalendarStore.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/storage/datafile/LifeCycleFixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "integrations/calendar/CalMac.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
-#include "tests/model/RecordsFixture.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/ScopedTZ.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

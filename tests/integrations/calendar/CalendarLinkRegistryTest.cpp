@@ -3,15 +3,15 @@
 // and the reading side.
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "core/text/DiskIO.h"
 #include "integrations/calendar/ALCalendarEvent.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/CalALEvent.h"
 #include "integrations/calendar/CalMac.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
-#include "storage/datafile/DiskIO.h"
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QCoreApplication>
 #include <QTimer>

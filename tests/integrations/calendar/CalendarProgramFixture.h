@@ -10,7 +10,7 @@
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/FolderCalendarStore.h"
 #include "model/category/Category.h"
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDirIterator>

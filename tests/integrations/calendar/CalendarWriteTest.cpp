@@ -10,8 +10,8 @@
 #include "integrations/calendar/CalMac.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -9,12 +9,12 @@
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 #include "integrations/globalmenus/MenuPictures.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
+#include "integrations/globalmenus/WindowsTrayItem.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "integrations/globalmenus/cMenuLet.h"
-#include "integrations/globalmenus/WindowsTrayItem.h"
+#include "model/money/Number.h"
 #include "platform/desktop/TrayIcon.h"
-#include "tests/model/RecordsFixture.h"
-#include "ui/controls/Number.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QAction>
 #include <QMenu>

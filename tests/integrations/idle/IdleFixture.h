@@ -2,13 +2,13 @@
 
 // A loaded App whose idle keeper reads an in-memory idle time, with the
 // poll's timer stopped so that each test drives the ticks and the clock.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
-#include "integrations/globalmenus/RecentProjects.h"
 #include "integrations/idle/AwayWindowHandle.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/IdleWatcher.h"
 #include "integrations/idle/SleepNotifier.h"
+#include "model/stores/RecentProjects.h"
 #include "platform/idle/DesktopSignals.h"
 #include "platform/idle/IdleTime.h"
 #include "tests/integrations/idle/PrivateDesktop.h"

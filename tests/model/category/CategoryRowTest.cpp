@@ -1,5 +1,5 @@
 // A category's cloud row: what it exports and how incoming rows apply.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"

@@ -2,8 +2,8 @@
 // bus: deletions, updates, new categories, and a new category named like a
 // held one, settled by sharing and by which was changed last.
 
-#include "../RecordsFixture.h"
-#include "../SharingDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/model/SharingDatabase.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"

@@ -1,13 +1,14 @@
 // Clients: the name rule, the data-file record and block, the "Client" cloud
 // row, and the client store with its project queries.
 
-#include "../RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
+#include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/File.h"
-#include "sync/cloud/SyncKeeper.h"
+#include "core/text/DiskIO.h"
+#include "model/DataFileOwner.h"
+#include "model/SyncKeeperState.h"
 
 class Clients : public RecordsFixture {
 public:

@@ -2,8 +2,8 @@
 // deletions, updates, new clients, same-named clients settled by sharing and
 // UID, and clients the member may not receive.
 
-#include "../RecordsFixture.h"
-#include "../SharingDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/model/SharingDatabase.h"
 
 #include "core/changes/DataToFromSync.h"
 

@@ -5,12 +5,12 @@
 // block after its "###Project k" line, as the file writer puts them.
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "model/client/Client.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/ImportStyle.h"
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QFile>
 #include <QStringList>

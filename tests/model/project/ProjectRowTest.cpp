@@ -2,7 +2,7 @@
 // rows change it (rights, age rule, refused rows, client and category
 // references, no echo).
 #include "tests/model/RecordingCalendar.h"
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"

@@ -1,10 +1,10 @@
 // A session's cloud row: the row it exports, key by key, and how incoming
 // rows change it (timers, age rule, refused rows).
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
-#include "sync/cloud/SyncKeeper.h"
+#include "model/SyncKeeperState.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 // The editing operations of a session as a table: each row starts from a
 // fresh session, applies one edit and checks start, stored duration, the
 // rounding exemption and whether the session was posted.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "model/category/ProjectAvailableCategory.h"

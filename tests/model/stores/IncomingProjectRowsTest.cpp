@@ -2,9 +2,9 @@
 // deletions, updates, new projects, projects of one name merged or renamed;
 // and its calendar questions.
 
-#include "../RecordingCalendar.h"
-#include "../RecordsFixture.h"
-#include "../SharingDatabase.h"
+#include "tests/model/RecordingCalendar.h"
+#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/model/SharingDatabase.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"

@@ -1,9 +1,9 @@
 // The store of paired mobile devices: registering, permissions, next-sync
 // dates, and its block of the data file in every format that carries it.
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "model/stores/SyncDeviceKeeper.h"
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/ImportStyle.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>

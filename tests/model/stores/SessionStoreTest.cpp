@@ -2,7 +2,7 @@
 // case, erasing and restoring, replacing an older copy, re-keying, and the
 // questions about all sessions.
 
-#include "../RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 class SessionStore : public RecordsFixture {
 public:

@@ -2,8 +2,8 @@
 // shared clients, categories and projects, the member's permission to
 // receive a client, categories in use, and the rates to propose.
 
-#include "../RecordsFixture.h"
-#include "../SharingDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/model/SharingDatabase.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "tests/support/WaitUntil.h"

@@ -1,7 +1,7 @@
 // The team-member store's lookups by UID, name and e-mail address, through
 // renames, new UIDs and removals.
 
-#include "../RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"

@@ -1,28 +1,28 @@
 // The invoice window's Make Invoice run over real records: the template, the
 // save dialog, the written invoice, the note, the next number, done marks,
 // the one-time tip, RTFD packages and write failures.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
+#include "tests/sync/model/RecordsFixture.h"
 
+#include "core/bus/BroadcastListener.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/client/Contact.h"
+#include "model/money/Number.h"
+#include "platform/contacts/AddressBookContact.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceGenerator.h"
-#include "model/client/Contact.h"
-#include "platform/contacts/AddressBookContact.h"
-#include "windows/projects/AddressBookPopup.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/Number.h"
-#include "core/bus/BroadcastListener.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "windows/projects/AddressBookPopup.h"
 
 #include <QApplication>
 #include <QCheckBox>

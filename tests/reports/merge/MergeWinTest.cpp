@@ -6,6 +6,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include "core/WindowMakers.h"
+#include "core/text/ImportStyle.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/desktop/UserDialogs.h"
 #include "reports/merge/ListBoxFileDrop.h"
@@ -13,7 +14,6 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/ImportStyle.h"
 
 #include <QCheckBox>
 #include <QDir>

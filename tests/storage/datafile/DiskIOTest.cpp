@@ -1,7 +1,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 

@@ -3,8 +3,8 @@
 // instead of walking the data.
 #include "storage/datafile/WindowRecords.h"
 
+#include "core/text/DiskIO.h"
 #include "platform/RuntimeException.h"
-#include "storage/datafile/DiskIO.h"
 #include "tests/support/TestHome.h"
 
 #include <QFile>

@@ -5,8 +5,8 @@
 // arguments, standard input, environment and command line, prints a given
 // text, may sleep, and exits with a given status.
 
-#include "tests/model/RecordsFixture.h"
 #include "tests/sync/SyncDatabase.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"

@@ -3,14 +3,14 @@
 // and the stand-in sync server: a session, its project and its category made
 // on A reach B's records; B's edit reaches A's; A's delete reaches B's. The
 // server, both local sync databases and both programs' records end equal.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "storage/datafile/File.h"
 #include "sync/cloud/SyncKeeper.h"
-#include "tests/sync/cloud/StandIns.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/cloud/StandIns.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

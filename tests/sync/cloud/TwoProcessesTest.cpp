@@ -2,7 +2,7 @@
 // account, the real helper and the stand-in sync server: a session written
 // on A reaches B's records after B's cycle, and B's edit and deletion reach
 // A's records after A's.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "tests/support/TestFiles.h"

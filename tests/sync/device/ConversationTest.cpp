@@ -3,8 +3,8 @@
 // ways, the goodbye, and how the desktop answers what a phone gets wrong.
 #include "tests/sync/device/PeerFixture.h"
 
-#include "storage/datafile/DiskIO.h"
-#include "storage/datafile/ImportStyle.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 
 #include <QElapsedTimer>
 

@@ -3,7 +3,7 @@
 // Records for the device sync tests: the records fixture with device sync
 // switched on, and a helper that applies a document on the main thread.
 
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"

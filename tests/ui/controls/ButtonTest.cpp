@@ -3,10 +3,10 @@
 // click for buttons that push on mouse-down; screenshots of its states.
 #include "tests/ui/controls/ControlsFixture.h"
 
+#include "core/utils/PictureFactory.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/Button.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QEnterEvent>
 #include <QMenu>

@@ -3,10 +3,10 @@
 #include "tests/ui/controls/ControlsFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "ui/controls/CanvasGradient.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/LineStraight.h"
-#include "ui/controls/PictureFactory.h"
 #include "ui/controls/TitleBarView.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // cases delivered through the clicks bus on a later turn, the arrows'
 // clicks with Shift recorded or held, and keys still queued when the arrows
 // lose focus.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "tests/support/WaitUntil.h"

@@ -3,8 +3,8 @@
 #include "tests/ui/controls/ControlsFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "settings/Colors.h"
 #include "ui/controls/ColorPicker.h"
-#include "ui/controls/Colors.h"
 
 #include <QColorDialog>
 #include <QMenu>

@@ -2,14 +2,14 @@
 // width, which clicks start editing, its help tags and outline, the keys and
 // posts it takes, and the warnings of a window that gives it no editor or
 // border.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "core/utils/UtilsDrawing.h"
+#include "model/money/Number.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/DurationField.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/DurationAdjustmentArrows.h"
 #include "ui/main/MainDurationEditing.h"

@@ -2,7 +2,7 @@
 // cell, how its height follows the text, each way of ending the editing
 // (what is saved and where the focus goes), the cloud-sync length cut, and
 // editing that outlives its session or its list.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/utils/UtilsDrawing.h"
 #include "tests/support/WaitUntil.h"

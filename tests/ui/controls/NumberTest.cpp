@@ -1,6 +1,6 @@
 #include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
 #include "tests/ui/controls/ControlsFixture.h"
-#include "ui/controls/Number.h"
 
 #include <QLocale>
 

@@ -3,10 +3,10 @@
 #include "tests/ui/controls/ControlsFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsFiles.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/CanvasRetina.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // Show puts in its fields, minutes typed in every form, the arrows, and
 // Start, Stop and Switch as a table, including moments across midnight,
 // after now, before the session's start and unreadable ones.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/utils/UtilsDates.h"
 #include "tests/support/WaitUntil.h"

@@ -2,9 +2,9 @@
 // driven headless: their entries, dividers and check marks, where they open,
 // a choice applied to every session, the batch freeze (also when a change
 // fails part-way) and what the dialogs they open hand back.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
-#include "core/utils/UtilsMenus.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/CatPopup.h"
 #include "ui/controls/MenuCommands.h"

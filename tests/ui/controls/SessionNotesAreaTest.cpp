@@ -1,7 +1,7 @@
 // The session notes field over real sessions and their buses: the states it
 // goes through as a table of steps, the cue text, keys that leave it, a
 // deletion while typing and a failing save that keeps the edits pending.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "ui/controls/CommentOldVersion1.h"
 

@@ -7,7 +7,7 @@
 // client B with b1; regular n1 and archived n2 without a client; b1 and n1
 // share the name "Design". UIDs and names are fixed so that view files are.
 
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "ui/controls/ModeState.h"

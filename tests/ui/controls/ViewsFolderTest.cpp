@@ -1,6 +1,7 @@
 // The views folder: what a new mode state reads, what Write leaves there,
 // names that would lead out of the folder, failed and killed writes, and two
 // windows sharing the folder.
+#include "core/App.h"
 #include "tests/ui/controls/ViewDataFixture.h"
 
 #include "core/utils/UtilsFiles.h"

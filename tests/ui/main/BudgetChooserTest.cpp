@@ -1,10 +1,10 @@
 // The budget chooser of a project row: what it shows for each kind of
 // budget, that every way of closing stores the entry, how it reads hours and
 // amounts, and that opening and closing it changes nothing in any locale.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
+#include "model/money/Number.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/controls/Number.h"
 #include "ui/main/wBudgetChooser.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The category popup, driven without a window: rows, choosing as the user
 // does and by typing, command rows, archived categories and the posts it
 // follows.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "ui/main/CatChanger_o.h"
 

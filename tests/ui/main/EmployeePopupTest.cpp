@@ -1,9 +1,9 @@
 // The team-member menu of sessions: its rows with cloud sync off and on, and
 // what each choice does to the selected sessions. The menu really opens; a
 // single-shot timer picks an item on it.
-#include "tests/model/RecordsFixture.h"
-#include "tests/model/SharingDatabase.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/model/SharingDatabase.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"

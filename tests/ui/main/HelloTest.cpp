@@ -1,6 +1,6 @@
 // The idle panel's greeting: the time of day, the welcome, quotations drawn
 // at random, the hints of the panel's buttons and the refresh after them.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "ui/main/Hello.h"

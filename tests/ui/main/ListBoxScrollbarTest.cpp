@@ -2,7 +2,7 @@
 // fit, hidden while notes are edited, a drag that moves the list and records
 // the position in the current view, background work held back once per
 // low-CPU period, the wheel, and the timer it stops when it closes.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/bus/cSetCPU.h"
 #include "tests/support/WaitUntil.h"

@@ -1,7 +1,7 @@
 // The project popup: its rows, what it shows after each kind of change, the
 // command rows, its posts, and that only the user's choices reach the
 // responder (every row counts the responder's calls).
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"

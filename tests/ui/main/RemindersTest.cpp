@@ -1,15 +1,15 @@
 // The timing reminders with a fake clock, frontmost state, idle time and
 // sleep flag, and the in-memory notification service: when each reminder
 // is posted, what it says, a wake, and the question after a click.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
+#include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/notify/NotificationService.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/controls/Number.h"
 #include "ui/main/NotificationsBase.h"
 
 #include <QDateTime>

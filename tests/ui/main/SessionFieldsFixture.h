@@ -4,7 +4,7 @@
 // "en_US"), the clock at 15 December 2026 14:07:33 GMT, a shown and active
 // plain window to hold a field, and sessions placed by their wall clock.
 
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include <QApplication>
 #include <QDateTime>

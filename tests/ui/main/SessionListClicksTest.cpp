@@ -3,7 +3,7 @@
 // unselected one and on a subtotal row; the hours-or-minutes boundary of a
 // duration cell; the team-member, category and money editors; the budget
 // chooser of a project row.
-#include "tests/ui/main/SessionListEditFixture.h"
+#include "tests/app/main/SessionListEditFixture.h"
 
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/AdjustRate_w.h"

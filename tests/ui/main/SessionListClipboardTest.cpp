@@ -1,10 +1,11 @@
 // Sessions travelling between session lists: Copy, Cut, Paste and Duplicate
 // through the clipboard, drags and drops, and the UID texts the reader is
 // given (untrusted: split at single spaces and nothing more).
-#include "tests/ui/main/SessionListEditFixture.h"
+#include "tests/app/main/SessionListEditFixture.h"
 
 #include "model/stores/SyncDeviceKeeper.h"
 #include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/File.h"
 #include "tests/model/RecordingCalendar.h"
 
 #include <QDrag>

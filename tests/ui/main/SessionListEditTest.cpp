@@ -2,7 +2,7 @@
 // serves for each kind of selection, delete with its confirmation, cut,
 // rounding, the done flag, select all, and how a run that fails part-way
 // leaves the freeze flags.
-#include "tests/ui/main/SessionListEditFixture.h"
+#include "tests/app/main/SessionListEditFixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 // uses: the text listing of the lines, and the checker of the row tree's
 // invariants, which tests run after every step.
 
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
+#include "model/money/Number.h"
 #include "ui/controls/ModeState.h"
-#include "ui/controls/Number.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"

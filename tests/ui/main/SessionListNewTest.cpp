@@ -1,5 +1,5 @@
 // A new session and a new expense started from the session list.
-#include "tests/ui/main/SessionListEditFixture.h"
+#include "tests/app/main/SessionListEditFixture.h"
 
 #include "ui/controls/DateFieldExpense.h"
 #include "ui/controls/Expense_Win.h"

@@ -1,7 +1,7 @@
 // The session list box's own sorting: which presses on its own heading may
 // sort, the row comparison, sorting by date, and the selection following the
 // rows through a sort.
-#include "tests/ui/main/SessionListEditFixture.h"
+#include "tests/app/main/SessionListEditFixture.h"
 
 #include <QHeaderView>
 

@@ -5,9 +5,9 @@
 // light or dark setting and a recorder of every picture drawn.
 #include "tests/ui/main/SessionListSample.h"
 
+#include "core/utils/PictureFactory.h"
 #include "platform/desktop/ColourScheme.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/PictureFactory.h"
 #include "ui/controls/UIStyles.h"
 
 #include <QImage>

@@ -3,12 +3,12 @@
 // form quoting what would spread over columns; the grand total that the
 // user's own words cannot suppress; and a long list's text, written by
 // several threads, read as written by one.
-#include "tests/ui/main/SessionListEditFixture.h"
+#include "tests/app/main/SessionListEditFixture.h"
 
 #include "tests/support/TestFiles.h"
 
 #include "core/utils/UtilsDates.h"
-#include "ui/controls/Number.h"
+#include "model/money/Number.h"
 
 #include <map>
 

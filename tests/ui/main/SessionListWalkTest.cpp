@@ -1,6 +1,6 @@
 // The keyboard walk of the edit highlight along a row of the session list,
 // its keys, and the start-end time parts a click or a walk step picks.
-#include "tests/ui/main/SessionListEditFixture.h"
+#include "tests/app/main/SessionListEditFixture.h"
 
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/Highlight_o.h"

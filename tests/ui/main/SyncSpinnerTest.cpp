@@ -1,7 +1,7 @@
 // The sync spinner of the main window: shown from outside, turning while a
 // sync runs, hiding itself at its first tick after the sync.
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "ui/main/MainWindow.h"
 #include "ui/main/SyncSpinner.h"

@@ -1,7 +1,7 @@
 // The team-member list of the manager window and the team-member popup of
 // report windows, each in a small host until their windows exist.
 #include "reports/merge/MergeWin.h"
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/text/Globals.h"
 #include "ui/main/EmployeeChanger.h"

@@ -1,9 +1,10 @@
 // The recent-timers keeper: which sessions it keeps, the list it builds for
 // the favourites view, its posts, and the file that carries it across runs.
+#include "core/App.h"
 #include "ui/main/TimerKeeper.h"
 
 #include "model/category/Category.h"
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/ScopedHome.h"
 #include "tests/support/WaitUntil.h"
 

@@ -1,6 +1,6 @@
 // The selection message: what each operation does to the records held and to
 // Action, the show-all fill from the stores, and the shared list.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "ui/main/Updater.h"

@@ -1,6 +1,8 @@
 // The away window: its texts, its count, Subtract, Move and closing.
 #include "tests/integrations/idle/IdleFixture.h"
 
+#include "core/utils/PictureFactory.h"
+#include "model/category/Category.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
 #include "tests/support/TestFiles.h"
@@ -8,9 +10,7 @@
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/CatChanger_o.h"
-#include "model/category/Category.h"
 #include "windows/away/Away_win.h"
-#include "ui/controls/PictureFactory.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -6,13 +6,13 @@
 // counted, and the category windows' makers registered as the application
 // registers them.
 
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "platform/desktop/UserDialogs.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/MenuCommands.h"
 #include "ui/main/CatChanger_o.h"
@@ -94,9 +94,9 @@ public:
     LogCapture log;
 };
 
-#include "windows/categories/CategoryListBox.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "ui/main/CatChanger_o.h"
+#include "windows/categories/CategoryListBox.h"
 #include "windows/clients/Delete_ChangeCat.h"
 
 #include <QComboBox>

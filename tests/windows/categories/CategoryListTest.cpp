@@ -4,7 +4,7 @@
 #include "tests/windows/categories/CategoryFixture.h"
 
 #include "model/project/Project.h"
-#include "tests/model/SharingDatabase.h"
+#include "tests/sync/model/SharingDatabase.h"
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/categories/EditCategoryDialog.h"
 #include "windows/categories/ManagerBoxCat.h"

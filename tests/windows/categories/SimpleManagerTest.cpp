@@ -4,7 +4,7 @@
 #include "tests/windows/categories/CategoryFixture.h"
 
 #include "model/project/Project.h"
-#include "tests/model/SharingDatabase.h"
+#include "tests/sync/model/SharingDatabase.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/main/MainWindow.h"

@@ -5,8 +5,8 @@
 
 #include "tests/windows/projects/ProjectWindowsFixture.h"
 
+#include "core/text/ImportStyle.h"
 #include "model/client/Client.h"
-#include "storage/datafile/ImportStyle.h"
 #include "model/client/ClientKeeper.h"
 #include "windows/clients/wClientEdit.h"
 #include "windows/clients/wClientManager.h"

@@ -1,5 +1,5 @@
 // "Manage Team": the window the team command opens with cloud sync on.
-#include "tests/model/RecordsFixture.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/utils/UtilsMail.h"

@@ -1,6 +1,6 @@
 // The sync traffic window: what it shows of the documents passing, with the
 // preference off and on, across reopening and the preferences' debug box.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"

@@ -1,6 +1,6 @@
 // The text import window: which lines are skipped and why, what is imported,
 // and that a stopped or cancelled import leaves nothing behind.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "model/category/Category.h"

@@ -2,16 +2,16 @@
 // up to 15 minutes, with the sessions entered by hand rounded too, reach the
 // team member, the sessions and the preferences file, and a second run reads
 // them back.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "integrations/globalmenus/cMenuLet.h"
+#include "model/employee/cEmployee.h"
 #include "platform/notify/NotificationService.h"
 #include "platform/notify/NotificationsCenter.h"
+#include "settings/PropertyList.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/main/NotificationsBase.h"
-#include "model/employee/cEmployee.h"
-#include "settings/PropertyList.h"
 #include "windows/preferences/Pref_win.h"
 #include "windows/preferences/Toolbar1.h"
 

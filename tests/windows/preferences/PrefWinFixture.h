@@ -4,19 +4,19 @@
 // recording desktop shell, an in-memory DNS-SD layer and a set of paired
 // devices; a remembered cloud account marks whether a sign-out ran.
 
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
+#include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/dnssd/DnsSd.h"
 #include "sync/cloud/DravikBase.h"
-#include "windows/devicesync/wXMLTest.h"
-#include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/StaticURL.h"
+#include "windows/devicesync/wXMLTest.h"
 #include "windows/preferences/Pref_win.h"
 
 #include <QDateTime>

@@ -5,9 +5,9 @@
 
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/RuntimeException.h"
-#include "tests/model/SharingDatabase.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
+#include "tests/sync/model/SharingDatabase.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"

@@ -1,5 +1,6 @@
 // The project notes window: its bounds kept in the preferences, what
 // closing writes, and the shared accessor.
+#include "core/App.h"
 #include "tests/windows/projects/ProjectWindowsFixture.h"
 
 #include "tests/support/TestFiles.h"

@@ -4,10 +4,10 @@
 // a recorder of what reaches the change keeper's listeners, a calendar store
 // in memory, and helpers for projects of the store.
 
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
-#include "core/changes/DeletedItemsKeeper.h"
 #include "core/WindowMakers.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "integrations/calendar/ALCalendarKit.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
 #include "sync/cloud/DravikBase.h"

@@ -3,11 +3,11 @@
 // the start button, switches projects in the name label's popup, writes
 // notes, saves; a second program run on the saved file opens no project
 // window and holds what was done.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
 
-#include "storage/datafile/ImportStyle.h"
+#include "core/text/ImportStyle.h"
 #include "ui/main/StartBut_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"

@@ -7,11 +7,11 @@
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "core/text/ImportStyle.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/desktop/ColourScheme.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
-#include "storage/datafile/ImportStyle.h"
 #include "ui/controls/SteadyClock.h"
 #include "windows/projectwin/ProjectWin.h"
 

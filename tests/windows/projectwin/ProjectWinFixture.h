@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/model/RecordsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/model/RecordsFixture.h"
 
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"

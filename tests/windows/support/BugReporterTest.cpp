@@ -1,6 +1,6 @@
 // The bug report window: the report it builds, the crash report it finds,
 // and how each way out ends.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/utils/UtilsMail.h"
 #include "platform/RuntimeException.h"

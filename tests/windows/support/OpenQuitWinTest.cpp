@@ -1,12 +1,12 @@
 // The window shown while no data file is open: its buttons, keys and the one
 // instance it keeps.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
+#include "sync/cloud/DravikBase.h"
 #include "tests/support/TestFiles.h"
 #include "windows/support/Open_Quit_win.h"
-#include "sync/cloud/DravikBase.h"
 
 #include <QDir>
 #include <QPushButton>

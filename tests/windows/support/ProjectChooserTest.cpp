@@ -1,6 +1,6 @@
 // The project chooser: its rows, a choice, a cancelled new project, and the
 // ways it closes.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "core/WindowMakers.h"
 #include "tests/support/TestFiles.h"

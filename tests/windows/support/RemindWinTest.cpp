@@ -1,5 +1,5 @@
 // The reminder window: the amount it reads, what it stores and its message.
-#include "tests/storage/datafile/LifeCycleFixture.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
 
 #include "tests/support/ScopedHome.h"
 #include "tests/support/TestFiles.h"

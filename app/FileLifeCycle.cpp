@@ -1,0 +1,441 @@
+#include "app/FileLifeCycle.h"
+
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/changes/DeletedItemsKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
+#include "core/utils/UtilsFiles.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
+#include "integrations/idle/IdleKeeper.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/employee/cEmployee.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/Date.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "platform/files/SafeFileWriter.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/CurrentFile.h"
+#include "storage/datafile/File.h"
+#include "storage/datafile/FileChecks.h"
+#include "storage/datafile/FileKeeper.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/cloud/SyncKeeper.h"
+#include "ui/main/TimerKeeper.h"
+#include "windows/support/Open_Quit_win.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QWidget>
+
+namespace File {
+
+namespace {
+
+std::function<void(const QString&)> gEraseObserver;
+
+App& app() {
+    App* a = App::instance();
+    if (!a)
+        throw NilObjectException(QStringLiteral("no application object"));
+    return *a;
+}
+
+const QStringList kWindowsThatStay = {QStringLiteral("wDebug"), QStringLiteral("Open_Quit_win"),
+                                      QStringLiteral("wSignInProgress")};
+
+}  // namespace
+
+void SetEraseObserverForTests(std::function<void(const QString&)> observer) {
+    gEraseObserver = std::move(observer);
+}
+
+// ---------------------------------------------------------------- opening
+
+void Init() {
+    App& a = app();
+    if (a.Prefs->WinPrefSyncCloud)
+        return;
+    SetCurrentEmployee(a.Prefs->GetUserName(), a.Prefs->GetUserInitials());
+}
+
+namespace {
+
+// Reads the file as the working data file and finishes loading it.
+bool readAsWorkingFile(App& a, const FolderItem& file, bool otherOwner, bool takeOver) {
+    ImportStyle style;
+    style.Style = 0;
+    style.ReadWindows = true;
+    style.DisableiCalIntegration = otherOwner;
+    style.ReassignAllEmployees = takeOver;
+    if (!ReadFile(file.nativePath(), style, takeOver))
+        return false;
+    a.Prefs->FilePath = file;
+    a.AfterDataCreated();
+    if (takeOver)
+        a.EmployeeKeeper->ReassignAllEmployeesToCurrent();
+    return true;
+}
+
+}  // namespace
+
+bool OpenThisDocument(const FolderItem& file) {
+    try {
+        App& a = app();
+        UserDialogs& dialogs = UserDialogs::instance();
+        if (a.Prefs->WinPrefSyncCloud) {
+            Debug::Msg(QStringLiteral("Cloud syncing. Document open aborted"));
+            return false;
+        }
+        if (file.isNil() || !file.exists()) {
+            Debug::Warning(QStringLiteral("Could not locate your data file. Has it been moved to a different location?"),
+                           2);
+            return false;
+        }
+        const FolderItem trash = Utils::GetTrashFolder();
+        if (trash.isNil()) {
+            Debug::Warning(QStringLiteral("Could not locate trash folder"), 3);
+        } else if (IsInTrash(file, trash)) {
+            dialogs.Box(QStringLiteral("Your data file is in the Trash/Recycle Bin.\n\nPlease move it out of the "
+                                       "Trash/Recycle Bin or choose a different file."),
+                        UserDialogs::Icon::Caution, UserDialogs::Buttons::Ok);
+            return false;
+        }
+        if (!FolderIsWritable(file.parent())) {
+            const auto answer = dialogs.Box(
+                QStringLiteral("Open Read-Only File?\n\nThis file is to be read-only. No changes will be saved "
+                               "unless you resave it using File->Move File..."),
+                UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo);
+            if (answer != UserDialogs::Answer::Yes)
+                return false;
+            Debug::Warning(QStringLiteral("Reading a file that does not have write permission"), 2);
+        }
+        bool otherOwner = false;
+        bool takeOver = false;
+        const QString owner = GetUserName(file);
+        if (owner.compare(QStringLiteral("Template"), Qt::CaseInsensitive) == 0) {
+            takeOver = true;
+        } else if (!owner.isEmpty() && owner.compare(a.Prefs->GetUserName(), Qt::CaseInsensitive) != 0) {
+            UserDialogs::MessageDialog question;
+            question.icon = UserDialogs::Icon::Caution;
+            question.message = QStringLiteral("Opening a file that belongs to ") + owner + QStringLiteral(".");
+            question.explanation =
+                QStringLiteral("You may view and modify ") + owner +
+                QStringLiteral("'s sessions.\n\nOr you may make this your file which will reassign all sessions to "
+                               "you.\n\n(Hint: You can import data into an existing file for cross-employee "
+                               "reporting under File->Import Data File.)");
+            question.actionCaption = QStringLiteral("Open");
+            question.alternateCaption = QStringLiteral("Make This My File");
+            question.cancelShown = true;
+            const auto answer = dialogs.Dialog(question);
+            if (answer == UserDialogs::Answer::Cancel)
+                return false;
+            otherOwner = true;
+            takeOver = answer == UserDialogs::Answer::Alternate;
+        }
+
+        const bool hadFile = FileLoaded;
+        const FolderItem previous = a.Prefs->FilePath;
+        if (hadFile)
+            CloseWithoutSaving(false);
+        if (!readAsWorkingFile(a, file, otherOwner, takeOver)) {
+            // The file did not read: the stores may hold part of it, so they
+            // are emptied, and the file that was loaded comes back.
+            EraseAllData();
+            a.Prefs->FilePath = previous;
+            if (hadFile && !previous.isNil() && previous.exists() && !Utils::Equals(previous, file)) {
+                ImportStyle style;
+                if (ReadFile(previous.nativePath(), style, false))
+                    a.AfterDataCreated();
+                else
+                    EraseAllData();
+            }
+            return false;
+        }
+        if (a.NoFileWindow && a.NoFileWindow->isVisible())
+            a.NoFileWindow->hide();
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("File.OpenThisDocument"), 3, std::current_exception());
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- saving
+
+bool SaveFileAndPrefs(bool* dataFileSaved) {
+    App& a = app();
+    if (dataFileSaved)
+        *dataFileSaved = false;
+    if (DontSave)
+        return false;
+    if (!a.Prefs->WinPrefSyncCloud && !SaveFile()) {
+        Debug::Warning(QStringLiteral("PrepWindowsandSave failed because WriteFile failed"), 3);
+        return false;
+    }
+    if (dataFileSaved)
+        *dataFileSaved = true;
+    if (!a.IsQuiting() && a.FileKeeper)
+        a.FileKeeper->DoBackups();
+    // The user is told here when the preferences can't be written: the
+    // callers ask again only about the data file.
+    const bool prefsWritten = a.Prefs->WriteForUser();
+    if (a.TimerKeeper)
+        a.TimerKeeper->Write();
+    return prefsWritten;
+}
+
+bool SaveAs(const QString& suggestedName) {
+    App& a = app();
+    const FolderItem chosen =
+        a.ShowSaveDialog(a.Prefs->FilePath, suggestedName, QStringLiteral("Save Your Bellwick Data"),
+                         QStringLiteral("Choose a location to save your data to"), QString());
+    if (chosen.isNil())
+        return false;
+    const FolderItem previous = a.Prefs->FilePath;
+    a.Prefs->FilePath = chosen;
+    bool dataFileSaved = false;
+    if (SaveFileAndPrefs(&dataFileSaved) || dataFileSaved)
+        return true;
+    UserDialogs::instance().Message(QStringLiteral("Your file could not be saved to that location."));
+    a.Prefs->FilePath = previous;
+    return false;
+}
+
+bool lifeCycleSaveAndClose(bool mayCancel) {
+    App& a = app();
+    ThreadKeeper::StopThreads();
+    if (!FileLoaded)
+        return true;
+    PrepareWindowsToClose();
+    if (!a.Prefs->WinPrefSyncCloud && a.SessionKeeper) {
+        for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
+            session->StopTiming(true, false);
+    }
+    if (a.Prefs->DateWentIdleInSecondsSince1904 == 0)
+        a.Prefs->DateWentIdleInSecondsSince1904 = qint64(Date::now().TotalSeconds());
+
+    // The data in memory goes only once it is on disk or the user let it go.
+    bool dataFileSaved = false;
+    while (!SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !DontSave && !a.BuginProgress.load() &&
+           !a.Prefs->WinPrefSyncCloud) {
+        UserDialogs::MessageDialog question;
+        question.icon = UserDialogs::Icon::Stop;
+        question.message = QStringLiteral("Your data could not be saved.");
+        question.explanation =
+            QStringLiteral("The data file at \"") + a.Prefs->FilePath.nativePath() +
+            QStringLiteral("\" could not be written. You can try again, move your data file to another "
+                           "location, or close without saving (your changes since the last save are lost).");
+        question.actionCaption = QStringLiteral("Try Again");
+        question.alternateCaption = QStringLiteral("Move File...");
+        question.otherCaption = QStringLiteral("Close Without Saving");
+        question.cancelShown = mayCancel;
+        const auto answer = UserDialogs::instance().Dialog(question);
+        if (answer == UserDialogs::Answer::Other)
+            break;
+        if (answer == UserDialogs::Answer::Cancel) {
+            if (mayCancel) {
+                ThreadKeeper::RestartThreads();
+                return false;
+            }
+            continue;
+        }
+        if (answer == UserDialogs::Answer::Alternate && SaveAs(QString()))
+            break;
+    }
+    EraseAllData();
+    return true;
+}
+
+void lifeCycleCloseWithoutSaving(bool showNoFileWindow) {
+    EraseAllData();
+    App& a = app();
+    if (showNoFileWindow && a.NoFileWindow)
+        a.NoFileWindow->ShowModal();
+}
+
+void PrepareWindowsToClose() {
+    // Document windows store their state through a PrepareToClose slot.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->metaObject()->indexOfMethod("PrepareToClose()") >= 0)
+            QMetaObject::invokeMethod(w, "PrepareToClose", Qt::DirectConnection);
+    }
+}
+
+void lifeCycleQuitNow(bool dontSave) {
+    try {
+        App& a = app();
+        a.SetQuiting();
+        DontSave = dontSave;
+        ThreadKeeper::StopThreads();
+        QCoreApplication::exit(0);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("file.quitnow Failed"), 3, std::current_exception());
+        QCoreApplication::exit(0);
+    }
+}
+
+// ---------------------------------------------------------------- erasing
+
+void EraseAllData() {
+    App& a = app();
+    Debug::SyncLog(QStringLiteral("Closing file"), 1);
+    if (a.FileKeeper) {
+        if (a.Dravik && !a.Dravik->QueueSnapshot().empty()) {
+            a.FileKeeper->DoBackupsCrashRecovery();
+            Debug::Warning(QStringLiteral("Quitting with data still in DB queue. Creating extra backup."), 3);
+        } else {
+            a.FileKeeper->DoBackupsDeleteCrashRecovery();
+        }
+    }
+    FileLoaded = false;
+    if (a.IsQuiting())
+        return;
+
+    std::exception_ptr firstFailure;
+    QString failedStep;
+    auto step = [&](const QString& name, const std::function<void()>& work) {
+        if (gEraseObserver)
+            gEraseObserver(name);
+        try {
+            work();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("File.EraseAllData ") + name, 3, std::current_exception());
+            if (!firstFailure) {
+                firstFailure = std::current_exception();
+                failedStep = name;
+            }
+        }
+    };
+    // A service that was never made (a program part not started yet) has
+    // nothing to erase: it is noted, and the other services still close.
+    auto eraseKeeper = [&](const QString& name, const auto& keeper) {
+        step(name, [&] {
+            if (keeper)
+                keeper->EraseAll();
+            else
+                Debug::Warning(QStringLiteral("File.EraseAllData: no ") + name, 2);
+        });
+    };
+    step(QStringLiteral("StopThreads"), [] { ThreadKeeper::StopThreads(); });
+    step(QStringLiteral("CloseAllWindows"), [] { CloseAllWindows(); });
+    eraseKeeper(QStringLiteral("ProjectKeeper"), a.ProjectKeeper);
+    eraseKeeper(QStringLiteral("CatKeeper"), a.CatKeeper);
+    step(QStringLiteral("CalendarKeeper"), [] { CalendarKeeper::EraseRegistry(); });
+    eraseKeeper(QStringLiteral("SessionBroadcaster"), a.SessionBroadcaster);
+    eraseKeeper(QStringLiteral("SessionKeeper"), a.SessionKeeper);
+    eraseKeeper(QStringLiteral("EmployeeKeeper"), a.EmployeeKeeper);
+    eraseKeeper(QStringLiteral("Prefs"), a.Prefs);
+    eraseKeeper(QStringLiteral("CurrentFile"), a.CurrentFile);
+    eraseKeeper(QStringLiteral("SyncKeyKeeper"), a.SyncKeyKeeper);
+    eraseKeeper(QStringLiteral("DeletedItems"), a.DeletedItems);
+    eraseKeeper(QStringLiteral("ChangeKeeper"), a.ChangeKeeper);
+    eraseKeeper(QStringLiteral("TimerKeeper"), a.TimerKeeper);
+    step(QStringLiteral("Dravik"), [&] {
+        if (a.Dravik)
+            a.Dravik->FileIsClosing();
+    });
+    eraseKeeper(QStringLiteral("RecentProjects"), a.RecentProjects);
+    eraseKeeper(QStringLiteral("ClientKeeper"), a.ClientKeeper);
+    step(QStringLiteral("SyncKeeper"), [] { SyncKeeper::LastLoggedInUserName.clear(); });
+    eraseKeeper(QStringLiteral("GlobalMenu"), a.GlobalMenu);
+    eraseKeeper(QStringLiteral("IdleKeeper"), a.IdleKeeper);
+    step(QStringLiteral("ThreadKeeper"), [] { ThreadKeeper::EraseAll(); });
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+}
+
+void lifeCycleRemoveTempFiles() {
+    try {
+        App* a = App::instance();
+        if (!a || !a->Prefs || a->Prefs->FilePath.isNil())
+            return;
+        const FolderItem dataFile = a->Prefs->FilePath;
+        const QString dataPath = QFileInfo(dataFile.nativePath()).absoluteFilePath();
+        const QFileInfoList items =
+            QDir(dataFile.parent().nativePath())
+                .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        QList<QFileInfo> found;
+        for (const QFileInfo& item : items) {
+            if (item.fileName().startsWith(QStringLiteral("Bellwick Temp"), Qt::CaseInsensitive) &&
+                item.absoluteFilePath() != dataPath)
+                found << item;
+            else
+                Debug::Msg(QStringLiteral("Ignored ") + item.fileName());
+        }
+        for (const QFileInfo& item : found) {
+            if (item.absoluteFilePath() == dataPath)
+                continue;
+            Debug::Msg(QStringLiteral("Removed ") + item.fileName());
+            Utils::DeleteButMoveToTrash(FolderItem(item.absoluteFilePath()));
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("File.RemoveTempFiles"), 3, std::current_exception());
+    }
+}
+
+void RemoveWriteLeftovers() {
+    try {
+        App* a = App::instance();
+        const FolderItem support = Utils::GetApplicationSupportFolder();
+        if (!support.isNil()) {
+            SafeFileWriter::RemoveLeftoversIn(support.nativePath());
+            const QFileInfoList folders = QDir(support.nativePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QFileInfo& folder : folders)
+                if (!folder.isSymLink())
+                    SafeFileWriter::RemoveLeftoversIn(folder.absoluteFilePath());
+        }
+        if (a && a->Prefs && !a->Prefs->FilePath.isNil())
+            SafeFileWriter::RemoveLeftovers(a->Prefs->FilePath.nativePath());
+        if (a && a->FileKeeper)
+            a->FileKeeper->RemoveCopyLeftovers();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("File.RemoveWriteLeftovers"), 3, std::current_exception());
+    }
+}
+
+void lifeCycleCloseAllWindows() {
+    App* a = App::instance();
+    if (!a || a->IsQuiting())
+        return;
+    QList<QWidget*> closing;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w->isVisible() && !kWindowsThatStay.contains(QString::fromLatin1(w->metaObject()->className())))
+            closing << w;
+    }
+    for (QWidget* w : closing)
+        w->close();
+}
+
+void InstallLifeCycle() {
+    LifeCycle lifeCycle;
+    lifeCycle.saveAndClose = lifeCycleSaveAndClose;
+    lifeCycle.closeWithoutSaving = lifeCycleCloseWithoutSaving;
+    lifeCycle.quitNow = lifeCycleQuitNow;
+    lifeCycle.removeTempFiles = lifeCycleRemoveTempFiles;
+    lifeCycle.closeAllWindows = lifeCycleCloseAllWindows;
+    SetLifeCycle(std::move(lifeCycle));
+}
+
+}  // namespace File

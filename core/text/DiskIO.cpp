@@ -1,0 +1,355 @@
+#include "core/text/DiskIO.h"
+
+#include "core/diagnostics/Debug.h"
+#include "core/text/mLineEndings.h"
+#include "platform/RuntimeException.h"
+#include "platform/files/SafeFileWriter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iconv.h>
+
+const QString DiskIO::kEmptyLine = QStringLiteral("[EMPTY_LINE]");
+const QString DiskIO::kPastEnd = QStringLiteral("NIL");
+
+namespace {
+
+QString numberText(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9e15)
+        return QString::number(qint64(value));
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+QString lineText(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(value.toLongLong());
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+// Most values hold nothing the line-ending coding changes; they are kept as
+// they are instead of being copied character by character.
+bool mayChangeWhenEncoded(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'^' || u == u'\\')
+            return true;
+    }
+    return false;
+}
+
+bool mayChangeWhenDecoded(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'^' || u == u'\\')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+DiskIO::DiskIO() = default;
+DiskIO::~DiskIO() = default;
+DiskIO::DiskIO(DiskIO&& other) noexcept = default;
+DiskIO& DiskIO::operator=(DiskIO&& other) noexcept = default;
+
+bool DiskIO::Open(const QString& path) {
+    Close();
+    auto file = std::make_unique<QFile>(path);
+    if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
+        return false;
+    mFile = std::move(file);
+    return true;
+}
+
+bool DiskIO::ReadAllButDontPreload(const QString& path, int encodingMode) {
+    if (!Open(path)) {
+        Debug::Warning(QStringLiteral("Error accessing file."), 3, nullptr, true);
+        return false;
+    }
+    mFileEncoding = encodingMode;
+    mPosition = 0;
+    return true;
+}
+
+void DiskIO::Close() {
+    mFile.reset();
+    mFileEncoding = 0;
+}
+
+std::optional<QString> DiskIO::nextFileLine() {
+    if (!mFile || mFile->atEnd())
+        return std::nullopt;
+    QByteArray line = mFile->readLine();
+    // Lines end in LF, CR LF or a lone CR; a lone CR ends the line early.
+    const qsizetype cr = line.indexOf('\r');
+    if (cr >= 0 && cr + 1 < line.size() && line.at(cr + 1) != '\n') {
+        mFile->seek(mFile->pos() - (line.size() - cr - 1));
+        line.truncate(cr);
+    }
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return DecodeText(line, mFileEncoding);
+}
+
+void DiskIO::Append(const QVariant& value, bool encodeLineEndings) {
+    appendText(lineText(value), encodeLineEndings);
+}
+
+void DiskIO::appendText(const QString& value, bool encodeLineEndings) {
+    QString text = value;
+    if (encodeLineEndings) {
+        if (mayChangeWhenEncoded(text))
+            text = mLineEndings::Encode(text);
+        // A break mark keeps a stored text from looking like a comment line
+        // or the empty-value line; Get(true) drops it again.
+        if (text.startsWith(QLatin1String("###")))
+            text.insert(1, QStringLiteral("^!"));
+        else if (text == kEmptyLine)
+            text.insert(1, QStringLiteral("^!"));
+    }
+    if (text.isEmpty())
+        text = kEmptyLine;
+    pushLine(text);
+}
+
+void DiskIO::pushLine(QStringView text) {
+    mStarts.push_back(mText.size());
+    mText += text;
+    mText += u'\n';
+}
+
+void DiskIO::Reserve(qsizetype lines) {
+    mStarts.reserve(size_t(lines));
+    // Most lines are numbers and short names.
+    mText.reserve(lines * 12);
+}
+
+QStringView DiskIO::line(qsizetype i) const {
+    const qsizetype start = mStarts[size_t(i)];
+    const qsizetype end = i + 1 < LineCount() ? mStarts[size_t(i + 1)] : mText.size();
+    return QStringView(mText).mid(start, end - 1 - start);
+}
+
+QStringList DiskIO::Lines() const {
+    QStringList lines;
+    lines.reserve(LineCount());
+    for (qsizetype i = 0; i < LineCount(); ++i)
+        lines.append(line(i).toString());
+    return lines;
+}
+
+void DiskIO::appendLines(const QString& text) {
+    const qsizetype from = mText.size();
+    if (mText.isEmpty())
+        mText = text;
+    else
+        mText += text;
+    const QStringView all(mText);
+    for (qsizetype at = from; at < all.size();) {
+        mStarts.push_back(at);
+        at = all.indexOf(u'\n', at) + 1;
+    }
+}
+
+QString DiskIO::GetFromDisk(bool decodeLineEndings) {
+    std::optional<QString> line;
+    do {
+        line = nextFileLine();
+    } while (line && line->startsWith(QLatin1String("###")));
+    mPastEnd = !line;
+    if (!line)
+        return kPastEnd;
+    QString text = *line;
+    if (text == kEmptyLine)
+        return QString();
+    if (decodeLineEndings && mayChangeWhenDecoded(text))
+        text = mLineEndings::Decode(text, BreakMarks);
+    return text;
+}
+
+QString DiskIO::GetRequired(bool decodeLineEndings) {
+    QString text = Get(decodeLineEndings);
+    if (mPastEnd)
+        throw IOException(QStringLiteral("The data ends in the middle of a record"));
+    return text;
+}
+
+QString DiskIO::Get(bool decodeLineEndings) {
+    if (mStarts.empty() && mFile)
+        return GetFromDisk(decodeLineEndings);
+    while (mPosition < LineCount() && line(mPosition).startsWith(QLatin1String("###")))
+        ++mPosition;
+    mPastEnd = mPosition >= LineCount();
+    if (mPastEnd)
+        return kPastEnd;
+    const QStringView value = line(mPosition++);
+    if (value == kEmptyLine)
+        return QString();
+    QString text = value.toString();
+    if (decodeLineEndings && mayChangeWhenDecoded(text))
+        text = mLineEndings::Decode(text, BreakMarks);
+    return text;
+}
+
+bool DiskIO::WriteAll(const QString& path) {
+    // This writer also writes the crash report, so its own failures stay out
+    // of the log files.
+    if (path.isEmpty()) {
+        Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Path is nil."), 3, nullptr, true);
+        return false;
+    }
+    try {
+        // The line ends are blank too: the text is blank when every line is.
+        if (std::all_of(mText.cbegin(), mText.cend(), [](QChar c) { return c.isSpace(); })) {
+            Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Data 0 was nil"), 3, nullptr, true);
+            return false;
+        }
+        QString why;
+        if (!SafeFileWriter::Write(path, QStringView(mText).chopped(1).toUtf8(), &why)) {
+            Debug::Warning(QStringLiteral("Disk error: ") + why, 3, nullptr, true);
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("DiskIO.WriteAll"), 3, &e, true);
+        return false;
+    }
+}
+
+QString DiskIO::DecodeText(const QByteArray& bytes, int encodingMode) {
+    const char* charset = nullptr;
+    if (encodingMode == 1 || encodingMode == 4)
+        charset = "MACINTOSH";
+    else if (encodingMode == 2)
+        charset = "CP1252";
+    if (!charset)
+        return QString::fromUtf8(bytes);
+    iconv_t cd = iconv_open("UTF-8", charset);
+    if (cd == iconv_t(-1))
+        return QString::fromLatin1(bytes);
+    QByteArray out;
+    out.resize(bytes.size() * 4 + 4);
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* dst = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
+            // A byte the code page leaves undefined becomes the replacement
+            // character; the rest is still read.
+            if (outLeft < 3)
+                break;
+            memcpy(dst, "\xEF\xBF\xBD", 3);
+            dst += 3;
+            outLeft -= 3;
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(outLeft));
+    return QString::fromUtf8(out);
+}
+
+bool DiskIO::ReadAll(const QString& path, bool byLines, int encodingMode) {
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (encodingMode != 0 && encodingMode != 1 && encodingMode != 2 && encodingMode != 4 &&
+        encodingMode != 5) {
+        Debug::Warning(QStringLiteral("Wrong mode in DiskIO.ReadAll"), 3, nullptr, true);
+        encodingMode = 0;
+    }
+    QString text = DecodeText(file.readAll(), encodingMode);
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (byLines) {
+        QString& normalised = text;
+        if (normalised.contains(u'\r')) {
+            normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            normalised.replace(u'\r', u'\n');
+        }
+        // The text's final line end closes the last line; it opens no new
+        // one. An empty file is one empty line.
+        if (!normalised.endsWith(u'\n'))
+            normalised += u'\n';
+        appendLines(normalised);
+    } else {
+        pushLine(text);
+    }
+    mPosition = 0;
+    mPastEnd = false;
+    return true;
+}
+
+bool DiskIO::ReadAllBinary(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
+        Debug::Warning(QStringLiteral("FAILED TO Read FILE Binary. Exception Error."), 3, nullptr,
+                       true);
+        return false;
+    }
+    pushLine(QString::fromUtf8(file.readAll()));
+    mPosition = 0;
+    mPastEnd = false;
+    return true;
+}
+
+bool DiskIO::WriteAllBinary(const QString& path) {
+    try {
+        if (path.isEmpty())
+            throw NilObjectException(QStringLiteral("FAILED TO WRITE FILE. Path is nil."));
+        QByteArray bytes;
+        for (qsizetype i = 0; i < LineCount(); ++i)
+            bytes += line(i).toUtf8();
+        QString why;
+        if (!SafeFileWriter::Write(path, bytes, &why))
+            throw IOException(why);
+        return true;
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("FAILED TO WRITE FILE. Exception Error."), 3, &e, true);
+        return false;
+    }
+}
+
+void DiskIO::DeleteFile(const QString& path) {
+    if (path.isEmpty())
+        return;
+    if (QFile::exists(path))
+        QFile::remove(path);
+    if (!QFile::exists(path))
+        return;
+    Debug::Warning(QStringLiteral("DiskIO.DeleteFile file was not deleted.  Trying again. ") + path,
+                   2, nullptr, true);
+    if (QCoreApplication* qapp = QCoreApplication::instance())
+        QTimer::singleShot(10000, qapp, [path] { DiskIO::DeleteFile(path); });
+}

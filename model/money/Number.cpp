@@ -1,0 +1,313 @@
+#include "model/money/Number.h"
+
+#include "core/App.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "model/session/Session.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString twoDigits(qint64 n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Decimal hours with grouping of thousands and between minDecimals and
+// maxDecimals places, in the user's number format. The value is rounded to
+// maxDecimals first; optional decimals that are zero are dropped, and the
+// decimal point with them.
+QString formatDecimal(double value, int minDecimals, int maxDecimals) {
+    const QLocale locale;
+    QString text = locale.toString(value, 'f', maxDecimals);
+    if (maxDecimals > minDecimals) {
+        const QString point = locale.decimalPoint();
+        const qsizetype at = text.lastIndexOf(point);
+        if (at >= 0) {
+            qsizetype keep = text.size();
+            const qsizetype minEnd = at + point.size() + minDecimals;
+            while (keep > minEnd && text.at(keep - 1) == locale.zeroDigit().at(0))
+                --keep;
+            if (keep == at + point.size())
+                keep = at;  // no decimals left: no point either
+            text.truncate(keep);
+        }
+    }
+    return text;
+}
+
+// Digits of a whole number of units with the user's grouping separator.
+QString groupedUnits(quint64 units) {
+    return QLocale().toString(qulonglong(units));
+}
+
+QString moneySymbol() {
+    const App* app = App::instance();
+    if (app && app->Prefs)
+        return app->Prefs->MoneySymbol;
+    return QStringLiteral("$");
+}
+
+void removeFirst(QString& text, const QString& what) {
+    if (what.isEmpty())
+        return;
+    const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
+    if (at >= 0)
+        text.remove(at, what.size());
+}
+
+QString withoutMoneySymbols(const QString& text) {
+    QString rest = text;
+    removeFirst(rest, moneySymbol());
+    for (const QString& sign : {QStringLiteral("$"), QStringLiteral("£"), QStringLiteral("€")})
+        removeFirst(rest, sign);
+    return rest;
+}
+
+// The number a text starts with, as a plain number reading does: leading
+// blanks skipped, 0 when no digits follow.
+double leadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+}  // namespace
+
+Number::Number() = default;
+Number::~Number() = default;
+
+const Number& Number::Shared() {
+    static const Number fallback;
+    const App* app = App::instance();
+    return app && app->TimeFormatter ? *app->TimeFormatter : fallback;
+}
+
+QString Number::FormatTime(qint64 a, qint64 mode) const {
+    try {
+        if (mode < 1 || mode > 12) {
+            Debug::Warning(QStringLiteral("Error: Wrong mode selected for GetTime"), 3);
+            return QString();
+        }
+        if (a < 0) {
+            // No caller passes a negative duration; its size with a sign reads
+            // better than hours counted down from the floor.
+            const qint64 size = a == std::numeric_limits<qint64>::min()
+                                    ? std::numeric_limits<qint64>::max()
+                                    : -a;
+            return QStringLiteral("-") + FormatTime(size, mode).trimmed();
+        }
+        const double O = double(a) / 60.0 / 60.0;
+        const qint64 P = qint64(std::floor(O));
+        const qint64 Q = qint64(std::trunc(std::floor(double(a) - 3600.0 * double(P)) / 60.0));
+        const qint64 R = qint64(std::floor(double(a) - 60.0 * double(Q) - 3600.0 * double(P)));
+        const QString mm = twoDigits(Q);
+        const QString ss = twoDigits(R);
+        const QString h = QString::number(P);
+        QString out;
+        switch (mode) {
+        case 1:
+            return h;
+        case 2:
+            return mm;
+        case 3:
+            return ss;
+        case 4:
+            return h + QLatin1Char(':') + mm;
+        case 5: {
+            const QString pad = P < 10 ? QStringLiteral("   ") : P < 100 ? QStringLiteral(" ") : QString();
+            return pad + h + QLatin1Char(':') + mm;
+        }
+        case 6:
+            if (P > 0)
+                out += h + QStringLiteral("h ");
+            if (Q > 0)
+                out += QString::number(Q) + QLatin1Char('m');
+            if (P == 0 && Q == 0)
+                out = QStringLiteral("0m");
+            return out.trimmed();
+        case 7:
+            return O == std::round(O) ? formatDecimal(O, 0, 0) : formatDecimal(O, 0, 2);
+        case 8:
+            return h + QLatin1Char(':') + mm + QLatin1Char(':') + ss;
+        case 9:
+            if (P > 0)
+                out += h + QStringLiteral("h ");
+            if (Q > 0)
+                out += QString::number(Q) + QStringLiteral("m ");
+            if (R > 0)
+                out += QString::number(R) + QLatin1Char('s');
+            if (out.isEmpty())
+                out = QStringLiteral("0m");
+            return out.trimmed();
+        case 10:
+            if (P == 0 && Q == 0)
+                return QStringLiteral("0m");
+            if (P > 0)
+                out += h + QStringLiteral("h ");
+            out += QString::number(Q) + QLatin1Char('m');
+            return out.trimmed();
+        case 11:
+            return formatDecimal(O, 2, 2) + QLatin1Char('h');
+        case 12:
+            return (h + QStringLiteral("h ") + QString::number(Q) + QLatin1Char('m')).trimmed();
+        }
+        return QString();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Number.FormatTime"), 3, std::current_exception());
+        return QString();
+    }
+}
+
+QString Number::GetVerboseHoursAndMinutes(qint64 a) const {
+    const qint64 M = a % 60;
+    const QString minutes = QString::number(M) + (M == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"));
+    const qint64 H = qint64(std::trunc(double(a - M) / 60.0));
+    if (H == 0)
+        return minutes;
+    const QString hours = QString::number(H) + (H == 1 ? QStringLiteral(" hour") : QStringLiteral(" hours"));
+    return M != 0 ? hours + QStringLiteral(" and ") + minutes : hours;
+}
+
+qint64 Number::ParseTime(const QString& text) const {
+    const double hours = leadingNumber(text.left(3));
+    const double minutes = leadingNumber(text.right(2));
+    return qint64(std::trunc(3600.0 * hours + 60.0 * minutes));
+}
+
+qint64 Number::GetTime() const {
+    try {
+        return mSession ? mSession->GetTimeUnrounded() : 0;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("Number.GetTime: ") +
+                           RuntimeExceptionPlus::typeOfException(std::current_exception()),
+                       3);
+        return 0;
+    }
+}
+
+QString Number::FormatMoney(Currency amount, bool withSymbol, bool withCents) const {
+    const QString symbol = withSymbol ? moneySymbol() : QString();
+    if (amount.raw() == 0)
+        return (symbol + QLatin1Char('0')).trimmed();
+    const bool negative = amount.raw() < 0;
+    QString number;
+    if (withCents) {
+        const qint64 cents = amount.toCentsRounded();
+        const quint64 size = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
+        number = groupedUnits(size / 100) + QLocale().decimalPoint() + twoDigits(qint64(size % 100));
+    } else {
+        // Whole units, an exact half away from zero.
+        const quint64 raw = negative ? quint64(0) - quint64(amount.raw()) : quint64(amount.raw());
+        const quint64 units = (raw + quint64(Currency::kScale / 2)) / quint64(Currency::kScale);
+        number = groupedUnits(units);
+    }
+    // The sign follows the symbol: "$-12.50". A negative amount that rounds
+    // to zero keeps no sign.
+    const bool showSign = negative && number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return (symbol + (showSign ? QStringLiteral("-") : QString()) + number).trimmed();
+}
+
+QString Number::FormatMoney(const QString& text, bool withSymbol) const {
+    return FormatMoney(RemoveMoneyFormatting(text), withSymbol, true).trimmed();
+}
+
+QString Number::FormatMoneyPlain(Currency amount, bool withSymbol) const {
+    QString number = amount.toString();
+    number.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return withSymbol ? moneySymbol() + number : number;
+}
+
+std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
+    const QLocale locale;
+    QString text = cleanedText.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    QString sign;
+    if (text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ||
+        text.startsWith(locale.negativeSign())) {
+        sign = text.startsWith(QLatin1Char('+')) ? QString() : QStringLiteral("-");
+        text = text.mid(1).trimmed();
+    }
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    // People type the separator their keyboard has: a plain space where the
+    // format groups with a narrow no-break space (fr_FR), an apostrophe
+    // where it groups with a right single quotation mark (de_CH).
+    if (group.size() == 1) {
+        static const QString spaces = QStringLiteral(" \u00A0\u2009\u202F");
+        static const QString apostrophes = QStringLiteral("'\u2019\u02BC");
+        for (const QString& family : {spaces, apostrophes})
+            if (family.contains(group))
+                for (const QChar c : family)
+                    text.replace(c, group.at(0));
+    }
+    QString whole = text;
+    QString fraction;
+    const qsizetype at = text.indexOf(point);
+    if (at >= 0) {
+        whole = text.left(at);
+        fraction = text.mid(at + point.size());
+        // "19." reads as 19, as a rate being typed does.
+        if (fraction.contains(point) || (fraction.isEmpty() && whole.isEmpty()))
+            return std::nullopt;
+    }
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    if (!group.isEmpty() && whole.contains(group)) {
+        // Grouping is optional, but where it is written it parts groups of three.
+        const QStringList parts = whole.split(group);
+        if (parts.first().isEmpty() || parts.first().size() > 3)
+            return std::nullopt;
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            if (parts.at(i).size() != 3)
+                return std::nullopt;
+        whole = parts.join(QString());
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return std::nullopt;
+    if ((!whole.isEmpty() && !digits.match(whole).hasMatch()) ||
+        (!fraction.isEmpty() && !digits.match(fraction).hasMatch()))
+        return std::nullopt;
+    Currency value;
+    const QString plain = sign + (whole.isEmpty() ? QStringLiteral("0") : whole) +
+                          (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+    if (!Currency::parse(plain, &value))
+        return std::nullopt;
+    return value;
+}
+
+Currency Number::RemoveMoneyFormatting(const QString& text) const {
+    try {
+        return ReadAmount(withoutMoneySymbols(text)).value_or(Currency());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Number.RemoveMoneyFormatting"), 3, std::current_exception());
+        return Currency();
+    }
+}
+
+QString Number::RemoveMoneyFormatingStr(const QString& text) const {
+    try {
+        return withoutMoneySymbols(text).trimmed();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("Number.RemoveMoneyFormatingStr"), 3, std::current_exception());
+        return QString();
+    }
+}
+
+bool Number::IsValidMoney(const QString& text) const {
+    if (RemoveMoneyFormatting(text).raw() != 0)
+        return true;
+    const QString cleaned = RemoveMoneyFormatingStr(text);
+    return cleaned.isEmpty() || cleaned == QLatin1String("0") || cleaned == QLatin1String("0.00") ||
+           cleaned == QLatin1String("0,00");
+}

@@ -1,0 +1,210 @@
+#include "model/stores/RecentProjects.h"
+
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/RuntimeException.h"
+#include "settings/PreferencesRecords.h"
+#include "settings/Preferences_o.h"
+
+#include <algorithm>
+
+namespace {
+
+// The preferences file keeps the recent projects by name.
+const bool preferencesLinksFilled = [] {
+    auto& links = PreferencesRecords::links();
+    links.AddRecentProjectName = [](const QString& name) {
+        if (App* app = App::instance(); app && app->RecentProjects)
+            app->RecentProjects->AddProjectName(name);
+    };
+    links.RecentProjectNames = [] {
+        QStringList names;
+        const App* app = App::instance();
+        if (!app || !app->RecentProjects)
+            return names;
+        for (const auto& project : app->RecentProjects->GetRecent(-1))
+            names.append(project->Name());
+        // Names read at start-up that no project has answered yet (the data
+        // file may not be read yet) are kept.
+        for (const QString& name : std::as_const(app->RecentProjects->ProjectNamesFromAppLaunch))
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+        return names;
+    };
+    return true;
+}();
+
+}  // namespace
+
+
+namespace {
+
+std::shared_ptr<Project> findByName(const QString& name) {
+    App* app = App::instance();
+    return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name, false) : nullptr;
+}
+
+void logKind(const QString& text, int level) {
+    Debug::Warning(text + RuntimeExceptionPlus::typeOfException(std::current_exception()), level);
+}
+
+}  // namespace
+
+RecentProjects::RecentProjects() : MyBroadcaster(std::make_shared<Broadcaster>()) {}
+
+void RecentProjects::AddProject(const std::shared_ptr<Project>& project) {
+    try {
+        if (!project)
+            throw NilObjectException(QStringLiteral("RecentProjects.AddProject"));
+        if (FavoriteProjects.contains(project->Name(), Qt::CaseInsensitive))
+            return;
+        std::erase(Projects, project);
+        Projects.insert(Projects.begin(), project);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.AddProject"), 3, std::current_exception());
+    }
+}
+
+void RecentProjects::AddMultipleProjects(const ProjectList& projects) {
+    try {
+        for (const auto& p : projects) {
+            if (!p)
+                throw NilObjectException(QStringLiteral("RecentProjects.AddMultipleProjects"));
+            AddProject(p);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.AddMultipleProjects: "), 3);
+    }
+}
+
+void RecentProjects::AddProjectName(const QString& name) {
+    ProjectNamesFromAppLaunch.append(name);
+}
+
+RecentProjects::ProjectList RecentProjects::GetRecent(int64_t count) {
+    ProjectList result;
+    try {
+        if (Projects.empty() && !ProjectNamesFromAppLaunch.isEmpty()) {
+            // Last name first: each found project goes to the front, so the
+            // list ends in the stored order.
+            for (qsizetype i = ProjectNamesFromAppLaunch.size() - 1; i >= 0; --i)
+                if (auto p = findByName(ProjectNamesFromAppLaunch[i]))
+                    AddProject(p);
+            ProjectNamesFromAppLaunch.clear();
+        }
+        if (Projects.empty())
+            return result;
+        if (count <= 0) {
+            App* app = App::instance();
+            count = app && app->Prefs ? app->Prefs->NumberOfRecentToDisplay.load() : 7;
+        }
+        int64_t position = 0;
+        for (auto it = Projects.begin(); it != Projects.end();) {
+            ++position;
+            const auto& p = *it;
+            if (!p || p->Archived() || p->Deleted()) {
+                it = Projects.erase(it);
+                continue;
+            }
+            if (position <= count || p->isTiming() || p->isPaused())
+                result.push_back(p);
+            ++it;
+        }
+        CurrentDisplayedProjects = result;
+        return result;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.GetRecent"), 3, std::current_exception());
+        return {};
+    }
+}
+
+std::vector<std::shared_ptr<Session>> RecentProjects::GetTimingAndPausedSessions() {
+    std::vector<std::shared_ptr<Session>> result;
+    try {
+        for (const auto& p : GetRecent(-1))
+            p->AppendTimingAndPausedSessions(result, QStringLiteral("RecentProjects"), 1);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.GetTimingAndPausedSessions"), 3,
+                          std::current_exception());
+    }
+    return result;
+}
+
+void RecentProjects::AddFavorite(const QString& name) {
+    try {
+        if (FavoriteProjects.contains(name, Qt::CaseInsensitive))
+            return;
+        FavoriteProjects.append(name);
+        if (auto p = findByName(name)) {
+            std::erase(Projects, p);
+            std::erase(CurrentDisplayedProjects, p);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.AddFavorite: "), 3);
+    }
+}
+
+void RecentProjects::RemoveProject(const std::shared_ptr<Project>& project) {
+    try {
+        if (!project) {
+            Debug::Warning(QStringLiteral("RecentProjects.RemoveProject given nil project."), 3);
+            return;
+        }
+        const auto it = std::find(Projects.begin(), Projects.end(), project);
+        if (it == Projects.end()) {
+            Debug::Warning(QStringLiteral("RecentProjects.RemoveProject asked to remove ") + project->Name() +
+                               QStringLiteral(" but we don't have it."),
+                           3);
+            return;
+        }
+        Projects.erase(it);
+        Update();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.RemoveProject: "), 3);
+    }
+}
+
+void RecentProjects::Update() {
+    try {
+        MyBroadcaster->Broadcast(QVariant::fromValue(Projects), nullptr, QStringLiteral("RECENT_PROJECTS"));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.Update"), 3, std::current_exception());
+    }
+}
+
+void RecentProjects::Register(const std::shared_ptr<BroadcastListener>& listener) {
+    try {
+        MyBroadcaster->Register(listener);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.Register: "), 3);
+    }
+}
+
+void RecentProjects::DeRegister(const BroadcastListener* listener) {
+    try {
+        MyBroadcaster->DeRegister(listener);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        logKind(QStringLiteral("RecentProjects.DeRegister: "), 5);
+    }
+}
+
+void RecentProjects::EraseAll() {
+    Projects.clear();
+    CurrentDisplayedProjects.clear();
+    FavoriteProjects.clear();
+    MyBroadcaster->EraseAll();
+}

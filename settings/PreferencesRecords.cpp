@@ -1,0 +1,80 @@
+#include "settings/PreferencesRecords.h"
+
+namespace PreferencesRecords {
+
+Links& links() {
+    static Links installed;
+    return installed;
+}
+
+bool HasCategoryStore() {
+    const auto& link = links().HasCategoryStore;
+    return link && link();
+}
+
+std::shared_ptr<Category> FindCategory(const QString& name) {
+    const auto& link = links().FindCategory;
+    return link ? link(name) : nullptr;
+}
+
+std::shared_ptr<Category> NoCategory() {
+    const auto& link = links().NoCategory;
+    return link ? link() : nullptr;
+}
+
+QString CategoryName(const Category& category) {
+    const auto& link = links().CategoryName;
+    return link ? link(category) : QString();
+}
+
+bool CategoryDeleted(const Category& category) {
+    const auto& link = links().CategoryDeleted;
+    return link && link(category);
+}
+
+QString ProjectName(const Project& project) {
+    const auto& link = links().ProjectName;
+    return link ? link(project) : QString();
+}
+
+bool ProjectDeleted(const Project& project) {
+    const auto& link = links().ProjectDeleted;
+    return link && link(project);
+}
+
+std::optional<Date>* LastSessionStopped() {
+    const auto& link = links().LastSessionStopped;
+    return link ? link() : nullptr;
+}
+
+void AddRecentProjectName(const QString& name) {
+    if (const auto& link = links().AddRecentProjectName)
+        link(name);
+}
+
+QStringList RecentProjectNames() {
+    const auto& link = links().RecentProjectNames;
+    return link ? link() : QStringList();
+}
+
+QString InitialsFor(const QString& name) {
+    const auto& link = links().InitialsFor;
+    return link ? link(name) : QString();
+}
+
+std::optional<QString> CurrentMemberName() {
+    const auto& link = links().CurrentMemberName;
+    return link ? link() : std::nullopt;
+}
+
+std::optional<QString> CurrentMemberInitials() {
+    const auto& link = links().CurrentMemberInitials;
+    return link ? link() : std::nullopt;
+}
+
+std::shared_ptr<Broadcaster> CloudRowsBus() {
+    const auto& link = links().CloudRowsBus;
+    return link ? link() : nullptr;
+}
+
+}  // namespace PreferencesRecords

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Date.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Broadcaster;
+class Category;
+class Project;
+
+// What the preferences need of the records and stores they name: the default
+// category and project, the session store's last stop, the recent projects,
+// the team member who uses this copy and the cloud's bus of incoming rows.
+// The records and stores sit above the preferences: each fills its own links
+// when it is part of the program, and reads the application's stores at every
+// call. An empty link answers as a missing store does (nothing found, nothing
+// kept). Main thread.
+namespace PreferencesRecords {
+
+struct Links {
+    // The category store: a category by name (letter case ignored), and the
+    // built-in "No Category".
+    std::function<bool()> HasCategoryStore;
+    std::function<std::shared_ptr<Category>(const QString& name)> FindCategory;
+    std::function<std::shared_ptr<Category>()> NoCategory;
+    std::function<QString(const Category&)> CategoryName;
+    std::function<bool(const Category&)> CategoryDeleted;
+    // The project store: a project by name (trimmed, letter case ignored,
+    // deleted ones passed over), and any project.
+    std::function<std::shared_ptr<Project>(const QString& name)> FindProject;
+    std::function<std::shared_ptr<Project>()> AnyProject;
+    std::function<QString(const Project&)> ProjectName;
+    std::function<bool(const Project&)> ProjectDeleted;
+    // The session store's moment of the last stop, kept by the preferences
+    // file; null without a session store.
+    std::function<std::optional<Date>*()> LastSessionStopped;
+    // The recent projects: a name read from the preferences, and the names to
+    // write (none without the list).
+    std::function<void(const QString& name)> AddRecentProjectName;
+    std::function<QStringList()> RecentProjectNames;
+    // The team: initials made from a name, and the member who uses this copy
+    // (none without one).
+    std::function<QString(const QString& name)> InitialsFor;
+    std::function<std::optional<QString>()> CurrentMemberName;
+    std::function<std::optional<QString>()> CurrentMemberInitials;
+    // The cloud sync controller's bus of incoming rows; null without one.
+    std::function<std::shared_ptr<Broadcaster>()> CloudRowsBus;
+};
+
+// The links filled so far.
+Links& links();
+
+bool HasCategoryStore();
+std::shared_ptr<Category> FindCategory(const QString& name);
+std::shared_ptr<Category> NoCategory();
+// "" and false for a link not filled.
+QString CategoryName(const Category& category);
+bool CategoryDeleted(const Category& category);
+QString ProjectName(const Project& project);
+bool ProjectDeleted(const Project& project);
+std::optional<Date>* LastSessionStopped();
+void AddRecentProjectName(const QString& name);
+QStringList RecentProjectNames();
+// "" without the team's link.
+QString InitialsFor(const QString& name);
+std::optional<QString> CurrentMemberName();
+std::optional<QString> CurrentMemberInitials();
+std::shared_ptr<Broadcaster> CloudRowsBus();
+
+}  // namespace PreferencesRecords

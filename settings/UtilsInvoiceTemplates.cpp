@@ -1,0 +1,114 @@
+#include "settings/UtilsInvoiceTemplates.h"
+
+#include "core/App.h"
+#include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsFiles.h"
+#include "platform/RuntimeException.h"
+#include "settings/Preferences_o.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString kTemplatesFolder = QStringLiteral("Invoice Templates");
+
+bool isInside(const FolderItem& item, const FolderItem& folder) {
+    return !folder.isNil() && item.nativePath().startsWith(folder.nativePath() + '/');
+}
+
+bool isAtRisk(const FolderItem& tmpl, const FolderItem& applicationsFolder) {
+    if (tmpl.isNil() || !tmpl.exists())
+        return false;
+    if (!applicationsFolder.isNil() && Utils::Equals(tmpl.parent().parent(), applicationsFolder))
+        return true;
+    return isInside(tmpl, Utils::GetTrashFolder());
+}
+
+// Moves an item out of the way under "Old " and its name; when that name is
+// taken too, a number is added, so nothing the user has is ever replaced.
+void setAside(const FolderItem& item) {
+    const FolderItem folder = item.parent();
+    FolderItem aside = folder.child("Old " + item.name());
+    for (int n = 2; aside.exists() || aside.isSymLink(); ++n)
+        aside = folder.child(QStringLiteral("Old %1 ").arg(n) + item.name());
+    if (!QDir().rename(item.nativePath(), aside.nativePath()))
+        throw IOException("could not set aside " + item.nativePath());
+}
+
+}  // namespace
+
+namespace Utils {
+
+FolderItem GetApplicationsFolder() {
+    return GetAppFolder().parent();
+}
+
+TemplateMoveAnswer AskToMoveInvoiceTemplate() {
+    QMessageBox box(QMessageBox::Information, "Bellwick",
+                    "Move your invoice template to the templates folder?");
+    box.setInformativeText(
+        "Your invoice template is currently in the applications folder which is easy to accidentally delete.");
+    QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
+    QPushButton* show = box.addButton("Move and Show Templates Folder", QMessageBox::ActionRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(ok);
+    box.exec();
+    if (box.clickedButton() == ok)
+        return TemplateMoveAnswer::OK;
+    if (box.clickedButton() == show)
+        return TemplateMoveAnswer::MoveAndShowTemplatesFolder;
+    return TemplateMoveAnswer::Cancel;
+}
+
+void MoveInvoiceTemplates() {
+    App* app = App::instance();
+    if (!app || !app->Prefs) {
+        Debug::Warning("Utils.MoveInvoiceTemplates", 3);
+        return;
+    }
+    MoveInvoiceTemplates(*app->Prefs, AskToMoveInvoiceTemplate, GetApplicationsFolder());
+}
+
+void MoveInvoiceTemplates(Preferences_o& prefs, const TemplateMoveQuestion& ask,
+                          const FolderItem& applicationsFolder) {
+    try {
+        const FolderItem support = GetApplicationSupportFolder();
+        const FolderItem templates = GetOrCreateFolder(support, kTemplatesFolder);
+        if (templates.isNil())
+            throw NilObjectException("no templates folder in the application-support folder");
+        const FolderItem resources = GetAppResourcesFolder();
+        const FolderItem current = prefs.FilePathInvoiceTemplate;
+
+        if (isAtRisk(current, applicationsFolder)) {
+            const FolderItem destination = templates.child(current.name());
+            if (destination.exists() || destination.isSymLink())
+                setAside(destination);
+            const TemplateMoveAnswer answer = ask ? ask() : TemplateMoveAnswer::Cancel;
+            if (answer != TemplateMoveAnswer::Cancel) {
+                // Copied, not moved: the template also stays where it was.
+                const FolderItem copy = CopyFileorFolder(current, templates, current.name(), true);
+                if (copy.isNil())
+                    Debug::Warning("Failed to move invoice template", 2);
+                else if (answer == TemplateMoveAnswer::MoveAndShowTemplatesFolder)
+                    ShowinFinder(copy);
+            }
+            prefs.FilePathInvoiceTemplate = destination;
+        }
+
+        CopyFileorFolder(resources.child(kTemplatesFolder), support, QString(), false);
+
+        // The next invoice asks the user to choose a template in the folder.
+        prefs.FilePathInvoiceTemplate = support.child(kTemplatesFolder);
+        if (prefs.FilePathInvoiceTemplate.isNil())
+            Debug::Warning("Utils.MoveInvoiceTemplates failed to copy invoice templates", 3);
+        else
+            prefs.InvoiceTemplatesHaveBeenMoved2 = true;
+    } catch (const std::exception& e) {
+        Debug::Warning("Utils.MoveInvoiceTemplates", 3, &e);
+        prefs.InvoiceTemplatesHaveBeenMoved2 = false;
+    }
+}
+
+}  // namespace Utils

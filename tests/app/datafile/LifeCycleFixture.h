@@ -1,0 +1,159 @@
+#pragma once
+
+// A headless App made by its own Init, working on a data file in a folder of
+// its own, with a backup folder beside it, scripted dialogs, a recording
+// desktop shell and a clock that stands still.
+
+#include "app/FileLifeCycle.h"
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/changes/ChangeKeeper.h"
+#include "core/diagnostics/Debug.h"
+#include "core/text/ImportStyle.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/client/ClientKeeper.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/Clock.h"
+#include "platform/desktop/DesktopShell.h"
+#include "platform/desktop/UserDialogs.h"
+#include "platform/files/SafeFileWriter.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "storage/datafile/FileChecks.h"
+#include "storage/datafile/FileKeeper.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+class LifeCycleFixture : public ::testing::Test {
+public:
+    // 2026-03-10 12:00:00 GMT.
+    static constexpr qint64 kStartMs = 1773144000000;
+
+    void SetUp() override {
+        clock = std::make_shared<ManualClock>(kStartMs, 0);
+        scopedClock.emplace(clock);
+        dir = std::make_unique<QTemporaryDir>(TestHome::path() + QStringLiteral("/life-XXXXXX"));
+        ASSERT_TRUE(dir->isValid());
+        QDir(dir->path()).mkdir(QStringLiteral("Backups"));
+        app = std::make_unique<App>();
+        app->Prefs = std::make_shared<Preferences_o>();
+        app->Prefs->UserName = QStringLiteral("Ann Smith");
+        app->Prefs->UserInitials = QStringLiteral("AS");
+        app->Init(App::Options{false});
+        app->Prefs->FilePath = FolderItem(dataPath());
+        app->Prefs->BackupPath = backupPath().toUtf8();
+        app->Prefs->BackupToSaveFolder = false;
+        File::FileLoaded = false;
+        File::DontSave = false;
+        File::SetCurrentEmployee(QString(), QString());
+        File::SetAskerForTests([this](const QString& message, bool) {
+            fileMessages << message;
+            return answerFileQuestions;
+        });
+        dialogs = ScriptedUserDialogs();
+        shell = RecordingDesktopShell();
+        UserDialogs::setInstance(&dialogs);
+        DesktopShell::setInstance(&shell);
+    }
+
+    void TearDown() override {
+        SafeFileWriter::detail::FailAtStepForTests(SafeFileWriter::detail::Step::None);
+        File::SetWritableProbeForTests({});
+        File::SetEraseObserverForTests({});
+        File::SetAskerForTests({});
+        UserDialogs::setInstance(nullptr);
+        DesktopShell::setInstance(nullptr);
+        File::FileLoaded = false;
+        File::DontSave = false;
+        File::SetCurrentEmployee(QString(), QString());
+        QLocale::setDefault(QLocale::c());
+        if (app->SessionKeeper)
+            app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app.reset();
+        scopedClock.reset();
+    }
+
+    QString dataPath() const { return dir->path() + QStringLiteral("/Work.bwd"); }
+    QString backupPath() const { return dir->path() + QStringLiteral("/Backups"); }
+    QStringList backups() const { return QDir(backupPath()).entryList(QDir::Files, QDir::Name); }
+
+    // The default records, a project "Web" with one hour of work, loaded and
+    // saved to the data file.
+    std::shared_ptr<Project> loadNewFile() {
+        app->CreateDefaultData();
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        app->ProjectKeeper->AddNewProject(web, true, false);
+        app->AfterDataCreated();
+        addSession(web, 3600);
+        EXPECT_TRUE(File::SaveFile());
+        return web;
+    }
+    std::shared_ptr<Session> addSession(const std::shared_ptr<Project>& p, int64_t seconds,
+                                        const QString& notes = QStringLiteral("work")) {
+        return p->AddSession(Date::now(), seconds, notes, nullptr, Currency(), Currency(), QString(), true, false,
+                             nullptr, false, QString(), true, false);
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void writeText(const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    // Visible sessions of the store (each project also holds an invisible
+    // one of its own).
+    qsizetype sessionCount() const {
+        qsizetype n = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            n += s->Invisible() ? 0 : 1;
+        return n;
+    }
+    void advance(qint64 seconds) { clock->advanceMSecs(seconds * 1000); }
+    // True when a question the user was asked begins with start.
+    bool askedAbout(const QString& start) const {
+        for (const QString& q : dialogs.asked)
+            if (q.startsWith(start))
+                return true;
+        return false;
+    }
+    QString loadedPath() const { return app->Prefs->FilePath.nativePath(); }
+    // A copy of the loaded data file with one more session (of "Web", with
+    // these notes), saved at another path; the loaded file stays as it was.
+    QString otherFile(const QString& name, const QString& notes) {
+        auto web = app->ProjectKeeper->FindProject(QStringLiteral("Web"));
+        auto s = addSession(web, 60, notes);
+        const QString path = dir->path() + QLatin1Char('/') + name;
+        app->Prefs->FilePath = FolderItem(path);
+        EXPECT_TRUE(File::SaveFile());
+        s->Delete(false, nullptr, false, false);
+        app->Prefs->FilePath = FolderItem(dataPath());
+        EXPECT_TRUE(File::SaveFile());
+        return path;
+    }
+
+    std::shared_ptr<ManualClock> clock;
+    std::optional<ScopedClock> scopedClock;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<App> app;
+    ScriptedUserDialogs dialogs;
+    RecordingDesktopShell shell;
+    QStringList fileMessages;
+    bool answerFileQuestions = true;
+};

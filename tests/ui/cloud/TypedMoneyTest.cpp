@@ -1,0 +1,355 @@
+// Amounts of money a person types, in four number formats, through every
+// window that takes one: what is stored, or a clear refusal; and opening one
+// of these windows and pressing OK without touching anything changes no
+// stored amount. The team windows work against a local sync database whose
+// team rows keep addresses as invited ("Bo@Example.org").
+#include "tests/windows/cloud/TeamWindowFixture.h"
+
+#include "model/category/Category.h"
+#include "ui/controls/AdjustMoney_w.h"
+#include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/Expense_Win.h"
+#include "ui/main/wBudgetChooser.h"
+#include "windows/categories/EditCategoryDialog.h"
+#include "windows/categories/NewCategoryDialog.h"
+#include "windows/projects/NewProjectDialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+const char* const kLocales[] = {"en_US", "de_DE", "fr_FR", "de_CH"};
+
+Currency amount(const char* plain) {
+    Currency c;
+    EXPECT_TRUE(Currency::parse(QString::fromLatin1(plain), &c)) << plain;
+    return c;
+}
+
+// What a window did with one typed text: refused it (with a message) or
+// not, and the amount it then holds (none where nothing was made).
+struct Outcome {
+    bool refused = false;
+    std::optional<Currency> stored;
+};
+
+// The amount an edited record holds before the typing.
+const Currency kBefore = Currency::fromUnits(3);
+
+class TypedMoney : public TeamWindow {
+public:
+    void SetUp() override {
+        TeamWindow::SetUp();
+        saved = QLocale();
+        app->Prefs->MoneySymbol = QStringLiteral("$");
+        bo = QStringLiteral("Bo@Example.org");  // invited: not in the team-member store
+    }
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QLocale::setDefault(saved);
+        TeamWindow::TearDown();
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // A project shared with the signed-in member and the invited Bo, whose
+    // rate on it is `cents` hundredths ("" for none).
+    std::shared_ptr<Project> teamProject(const QString& name, const QString& cents = QString()) {
+        auto p = newProject(name);
+        shareRows(p, 5, {{"ann@example.org", 1, 1, ""}, {bo, 1, 1, cents}});
+        p->SyncImportEmployeeRates();
+        return p;
+    }
+    // Bo's rate on the project, as the project holds it and as its team row
+    // does ("-" for none), both in whole hundredths.
+    QString boRates(const std::shared_ptr<Project>& p) {
+        const QString held = p->EmployeeRates && p->EmployeeRates->contains("bo@example.org")
+                                 ? QString::number(p->EmployeeRates->value("bo@example.org").toCentsRounded())
+                                 : QStringLiteral("-");
+        return held + QLatin1Char('/') +
+               peek->one("SELECT ifnull(rate, '-') FROM proj2emp WHERE project_guid = '" + p->UID() +
+                         "' AND email = 'Bo@Example.org'");
+    }
+    bool asked() const { return !dialogs.asked.isEmpty(); }
+    std::shared_ptr<Session> newExpenseItem(const std::shared_ptr<Project>& p, Currency money) {
+        auto e = p->AddExpense(Date::now(), 0, QStringLiteral("bus"), nullptr, money, Currency(), QString(), true,
+                               false, nullptr, false, QString(), true);
+        EXPECT_TRUE(e);
+        return e;
+    }
+
+    // ---- typing one text into each field, then OK ----
+    Outcome projectBudget(const QString& text) {
+        auto p = newProject("Budget " + QString::number(++made));
+        p->SetBudgetedMoney(kBefore);
+        QPointer<NewProjectDialog> d = new NewProjectDialog(nullptr, p);
+        d->tfBudget->setText(text);
+        d->pmKind->setCurrentIndex(1);
+        const bool ok = d->CreateOrModifyProject();
+        delete d.data();
+        return {!ok, p->BudgetedMoney()};
+    }
+    Outcome budgetChooser(const QString& text) {
+        auto p = newProject("Chooser " + QString::number(++made));
+        p->SetBudgetedMoney(kBefore);
+        QPointer<wBudgetChooser> w = new wBudgetChooser;
+        w->SetProject(p);
+        w->tfHours->setText(text);
+        w->pmKind->setCurrentIndex(1);
+        w->close();
+        settle();
+        return {false, p->BudgetedMoney()};
+    }
+    Outcome sessionRate(const QString& text) {
+        auto s = newSession(newProject("Rate " + QString::number(++made)), 3600);
+        s->SetRate(kBefore);
+        QWidget list;
+        QPointer<AdjustRate_w> d = new AdjustRate_w(&list);
+        d->Init(s);
+        d->Rate_f->setText(text);
+        d->pbOK_Action();
+        return {asked(), s->Rate()};
+    }
+    Outcome newCategoryRate(const QString& text) {
+        QPointer<NewCategoryDialog> d = new NewCategoryDialog;
+        d->Init(nullptr);
+        d->Name_f->setText("Typed " + QString::number(++made));
+        d->Rate_f->setText(text);
+        const bool ok = d->CreateCategory();
+        std::optional<Currency> rate;
+        if (ok && d->TheCategory)
+            rate = d->TheCategory->Rate();
+        delete d.data();
+        return {!ok, rate};
+    }
+    Outcome categoryRate(const QString& text) {
+        auto cat = newCategory("Edited " + QString::number(++made), kBefore);
+        EditCategoryDialog d;
+        d.Init(nullptr, cat);
+        d.Rate_f->setText(text);
+        const bool ok = d.ChangeCategory();
+        return {!ok, cat->Rate()};
+    }
+    Outcome newExpense(const QString& text) {
+        auto p = newProject("Expense " + QString::number(++made));
+        QPointer<Expense_Win> w = Expense_Win::Open(p, std::nullopt);
+        w->Amount_f->setText(text);
+        w->OKBut->click();
+        settle();
+        if (w)
+            w->close();
+        settle();
+        for (const auto& s : p->GetAllSessions())
+            if (s && s->IsExpense())
+                return {asked(), s->GetMoney(true, true)};
+        return {asked(), std::nullopt};
+    }
+    Outcome expenseAmount(const QString& text) {
+        auto p = newProject("Amount " + QString::number(++made));
+        auto e = newExpenseItem(p, kBefore);
+        QWidget list;
+        QPointer<AdjustMoney_w> d = new AdjustMoney_w(&list);
+        d->Init(e);
+        d->Total_f->setText(text);
+        d->pbOK_Action();
+        return {asked(), e->GetMoney(true, true)};
+    }
+    // The rate cell of the invited member: the edit's own check, then OK.
+    Outcome teamRate(const QString& text) {
+        auto p = teamProject("Team " + QString::number(++made), "300");
+        open({p});
+        const int row = team().FindRow(bo);
+        EXPECT_GE(row, 0);
+        team().SetRate(row, text);
+        team().lbTeam_CellAction(row, ccAddEditTeam::kRate);
+        if (asked()) {
+            window->pbClose->click();
+            return {true, p->EmployeeRates->value("bo@example.org")};
+        }
+        window->pbOk->click();
+        EXPECT_TRUE(window->Saved);
+        const Currency held = p->EmployeeRates->value("bo@example.org");
+        EXPECT_EQ(boRates(p), QString::number(held.toCentsRounded()) + "/" + QString::number(held.toCentsRounded()))
+            << "the team row holds what the project holds";
+        return {false, held};
+    }
+
+    QLocale saved;
+    QString bo;
+    int made = 0;
+};
+
+// Every field where money is typed, in every format: the amount, or a clear
+// refusal. The two budgets refuse nothing: a text that is no amount clears
+// the budget, as an empty one does.
+TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
+    struct Field {
+        const char* name;
+        Outcome (TypedMoney::*type)(const QString&);
+        bool clearsOnJunk;
+    };
+    const Field fields[] = {
+        {"project money budget", &TypedMoney::projectBudget, true},
+        {"budget chooser", &TypedMoney::budgetChooser, true},
+        {"session hourly rate", &TypedMoney::sessionRate, false},
+        {"new category rate", &TypedMoney::newCategoryRate, false},
+        {"category rate", &TypedMoney::categoryRate, false},
+        {"team member rate", &TypedMoney::teamRate, false},
+        {"new expense amount", &TypedMoney::newExpense, false},
+        {"expense amount", &TypedMoney::expenseAmount, false},
+    };
+    struct Row {
+        const char* locale;
+        const char* text;
+        const char* stored;  // nullptr: no amount in this format
+    };
+    const Row rows[] = {
+        {"en_US", "1250", "1250"},
+        {"en_US", "$1,250", "1250"},
+        {"en_US", "1,250", "1250"},
+        {"en_US", "$2,500.00", "2500"},
+        {"en_US", "$12.50", "12.5"},
+        {"en_US", "1.250", "1.25"},
+        {"en_US", "-7.25", "-7.25"},
+        {"en_US", "1,25", nullptr},
+        {"en_US", "lots", nullptr},
+        {"de_DE", "$1.250", "1250"},
+        {"de_DE", "1.250", "1250"},
+        {"de_DE", "2.500,00", "2500"},
+        {"de_DE", "12,5", "12.5"},
+        {"de_DE", "\u20AC1,250", "1.25"},
+        {"de_DE", "-7,25", "-7.25"},
+        {"de_DE", "12.5", nullptr},
+        {"de_DE", "lots", nullptr},
+        {"fr_FR", "1 250", "1250"},
+        {"fr_FR", "1\u202F250,50", "1250.5"},
+        {"fr_FR", "2 500,00 \u20AC", "2500"},
+        {"fr_FR", "$12,5", "12.5"},
+        {"fr_FR", "-7,25", "-7.25"},
+        {"fr_FR", "12.5", nullptr},
+        {"fr_FR", "lots", nullptr},
+        {"de_CH", "1'250", "1250"},
+        {"de_CH", "$1\u2019250.50", "1250.5"},
+        {"de_CH", "12.5", "12.5"},
+        {"de_CH", "-7.25", "-7.25"},
+        {"de_CH", "12,5", nullptr},
+        {"de_CH", "lots", nullptr},
+    };
+    for (const Field& f : fields) {
+        for (const Row& r : rows) {
+            const QString text = QString::fromUtf8(r.text);
+            SCOPED_TRACE(std::string(f.name) + " " + r.locale + " \"" + r.text + "\"");
+            QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+            dialogs.asked.clear();
+            const Outcome got = (this->*f.type)(text);
+            if (r.stored) {
+                EXPECT_FALSE(got.refused) << dialogs.asked.join(" | ").toStdString();
+                EXPECT_EQ(got.stored, amount(r.stored));
+            } else if (f.clearsOnJunk) {
+                EXPECT_FALSE(got.refused);
+                EXPECT_EQ(got.stored, Currency()) << "the budget cleared";
+            } else {
+                EXPECT_TRUE(got.refused) << "a clear refusal";
+                EXPECT_FALSE(dialogs.asked.isEmpty());
+                EXPECT_TRUE(!got.stored || *got.stored == kBefore) << "nothing made, or the amount held before kept";
+            }
+        }
+    }
+}
+
+// What a window shows it reads back: opened on a stored amount and confirmed
+// untouched, no window changes it, in any format.
+TEST_F(TypedMoney, OpenThenOkChangesNoStoredAmount) {
+    const Currency held = amount("1234.5");
+    // A known member whose rate on an earlier project a new project proposes.
+    auto cy = std::make_shared<cEmployee>();
+    cy->UID = "79";
+    cy->FullName = "Cy Cloud";
+    cy->Email = "cy@example.org";
+    app->EmployeeKeeper->AddEmployee(cy);
+    newProject("Earlier")->SetEmployeeRateByEmail("cy@example.org", held, false);
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        dialogs.asked.clear();
+
+        auto budgeted = newProject(QString("Budgeted ") + locale);
+        budgeted->SetBudgetedMoney(held);
+        {
+            NewProjectDialog d(nullptr, budgeted);
+            ASSERT_TRUE(d.CreateOrModifyProject());
+        }
+        EXPECT_EQ(budgeted->BudgetedMoney(), held) << "project dialog";
+        {
+            QPointer<wBudgetChooser> w = new wBudgetChooser;
+            w->SetProject(budgeted);
+            w->close();
+            settle();
+        }
+        EXPECT_EQ(budgeted->BudgetedMoney(), held) << "budget chooser";
+
+        auto cat = newCategory(QString("Held ") + locale, held);
+        {
+            EditCategoryDialog d;
+            d.Init(nullptr, cat);
+            ASSERT_TRUE(d.ChangeCategory());
+        }
+        EXPECT_EQ(cat->Rate(), held) << "category";
+
+        auto timed = newSession(budgeted, 3600);
+        timed->SetRate(held);
+        auto expense = newExpenseItem(budgeted, held);
+        {
+            QWidget list;
+            auto* rate = new AdjustRate_w(&list);
+            rate->Init(timed);
+            rate->pbOK_Action();
+            auto* money = new AdjustMoney_w(&list);
+            money->Init(expense);
+            money->pbOK_Action();
+        }
+        EXPECT_EQ(timed->Rate(), held) << "session rate";
+        EXPECT_EQ(expense->GetMoney(true, true), held) << "expense amount";
+
+        // The team window filled from the team rows, then OK: the rate, on
+        // the project and in its row, as it was.
+        auto shared = teamProject(QString("Shared ") + locale, "123450");
+        ASSERT_EQ(boRates(shared), "123450/123450");
+        open({shared});
+        EXPECT_EQ(team().Rate(team().FindRow(bo)),
+                  "$" + QString("1234.5").replace('.', QLocale().decimalPoint()))
+            << "shown in the user's format";
+        window->pbOk->click();
+        ASSERT_TRUE(window->Saved);
+        EXPECT_EQ(boRates(shared), "123450/123450") << "team window";
+
+        // The team copied from that project into another, then OK: the copy
+        // takes the same rate.
+        auto copy = newProject(QString("Copy ") + locale);
+        open({copy});
+        team().pmCopyTeam_Change(team().pmCopyTeam->findText(shared->Name()));
+        window->pbOk->click();
+        ASSERT_TRUE(window->Saved);
+        ASSERT_TRUE(copy->EmployeeRates.has_value());
+        EXPECT_EQ(copy->EmployeeRates->value("bo@example.org"), held) << "copied team";
+        EXPECT_TRUE(rows(copy).contains("Bo@Example.org|" + QString::number(copy->Group_id()) + "|1|1|123450"))
+            << rows(copy).join(" ").toStdString();
+
+        // A new project's proposed rate for a known member, then OK: stored
+        // as proposed.
+        auto fresh = newProject(QString("Fresh ") + locale);
+        open({fresh}, true);
+        ASSERT_TRUE(team().AcceptNewEmailAddress("cy@example.org"));
+        EXPECT_EQ(team().Rate(team().FindRow("cy@example.org")),
+                  QString("1234.5").replace('.', QLocale().decimalPoint()));
+        window->pbOk->click();
+        ASSERT_TRUE(window->Saved);
+        ASSERT_TRUE(fresh->EmployeeRates.has_value());
+        EXPECT_EQ(fresh->EmployeeRates->value("cy@example.org"), held) << "proposed rate";
+        EXPECT_TRUE(dialogs.asked.filter("Please enter").isEmpty()) << dialogs.asked.join(" | ").toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// A team saved in the project team window reaches the sync server through
+// the real helper: the team rows, and the project and its sessions under the
+// new group; the team mate to tell reaches the change watcher.
+#include "tests/sync/model/RecordsFixture.h"
+
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "platform/desktop/UserDialogs.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/CloudChangeWatcher.h"
+#include "sync/cloud/SyncKeeper.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/sync/cloud/StandIns.h"
+#include "windows/team/AddEditProjectTeam.h"
+#include "windows/team/ccAddEditTeam.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class TeamEndToEnd : public RecordsFixture {
+protected:
+    void SetUp() override {
+        RecordsFixture::SetUp();
+        auto me = std::make_shared<cEmployee>();
+        me->UID = "77";
+        me->FullName = "Ann Cloud";
+        me->Email = "ann@example.org";
+        app->EmployeeKeeper->AddEmployee(me);
+        app->Prefs->WinPrefSyncCloud = true;
+        app->SetStageCode(App::kFinalStage);
+        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+        scopedDialogs.emplace(&dialogs);
+        dravik = app->Dravik.get();
+        dravik->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
+        File::SetAskerForTests([](const QString&, bool) { return false; });
+        SyncKeeper::LastLoggedInUserName.clear();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(DravikBase::LocalDBPath(QStringLiteral("ann@example.org")) + QString::fromLatin1(suffix));
+    }
+    void TearDown() override {
+        waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
+        dravik->DB.close();
+        waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
+        dravik->Settings = DravikBase::CloudSettings();
+        ModuleMsgBoxThreadSafe::setPresenter({});
+        File::SetAskerForTests({});
+        scopedDialogs.reset();
+        RecordsFixture::TearDown();
+    }
+    bool cycle() {
+        dravik->SyncNow();
+        if (!dravik->SyncThreadRunning())
+            return false;
+        const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
+        flush();
+        return ended && !dravik->LastSyncFailed;
+    }
+    QJsonArray dump(standins::SyncServer& server, const char* table) {
+        return QJsonDocument::fromJson(server.request(QStringLiteral("/admin/dump?db=bellwick&tbl=") + table)).array();
+    }
+    DravikBase* dravik = nullptr;
+    ScriptedUserDialogs dialogs;
+    std::optional<ScopedUserDialogs> scopedDialogs;
+};
+
+TEST_F(TeamEndToEnd, ASavedTeamReachesTheServer) {
+    standins::SyncServer server;
+    ASSERT_TRUE(server.start());
+    standins::AccountService accounts;
+    ASSERT_TRUE(accounts.start());
+    dravik->Settings.SyncServer = server.base;
+    dravik->Settings.CloudApp = accounts.base;
+    dravik->Settings.ProbeURL = accounts.base + QStringLiteral("/ncsi.txt");
+    dravik->Settings.ProbeName = QStringLiteral("localhost");
+    dravik->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
+    const standins::User ann = standins::UserNamed(QStringLiteral("ann@example.org"));
+    ASSERT_TRUE(dravik->Login(ann.name, ann.password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
+    flush();
+    auto project = newProject("Shared work");
+    auto session = newSession(project, 600, "before sharing");
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    AddEditProjectTeam window({project}, false);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    ASSERT_TRUE(window.pbOk->isEnabled()) << dialogs.asked.join('\n').toStdString();
+    window.ccAddEditTeam1->txtEmailAddress->setText("bo@example.org");
+    window.pbOk->click();
+    ASSERT_TRUE(window.Saved) << dialogs.asked.join('\n').toStdString();
+    const int64_t group = project->Group_id();
+    ASSERT_GT(group, 0);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    QStringList team;
+    for (const QJsonValue& v : dump(server, "t9")) {
+        const QJsonObject c = v.toObject()["cols"].toObject();
+        if (c["project_guid"].toString() == project->UID())
+            team << c["email"].toString() + "|" + QString::number(c["zgroup_id"].toInteger());
+    }
+    team.sort();
+    const QString g = QString::number(group);
+    EXPECT_EQ(team, QStringList({"ann@example.org|" + g, "bo@example.org|" + g}));
+    bool projectSeen = false;
+    for (const QJsonValue& v : dump(server, "t4")) {
+        const QJsonObject c = v.toObject()["cols"].toObject();
+        if (c["guid"].toString() == project->UID()) {
+            projectSeen = true;
+            EXPECT_EQ(c["zgroup_id"].toInteger(), group);
+        }
+    }
+    EXPECT_TRUE(projectSeen);
+    bool sessionSeen = false;
+    for (const QJsonValue& v : dump(server, "t5")) {
+        const QJsonObject c = v.toObject()["cols"].toObject();
+        if (c["guid"].toString() == session->UID) {
+            sessionSeen = true;
+            EXPECT_EQ(c["zgroup_id"].toInteger(), group);
+        }
+    }
+    EXPECT_TRUE(sessionSeen);
+    // Bo's copy is to be told of the change.
+    ASSERT_TRUE(dravik->ChangeWatcher);
+    const std::vector<int64_t> told = dravik->ChangeWatcher->EmployeeIDsToWrite();
+    const standins::User bo = standins::UserNamed(QStringLiteral("bo@example.org"));
+    EXPECT_NE(std::find(told.begin(), told.end(), bo.id), told.end());
+}
+
+}  // namespace
