@@ -7,9 +7,9 @@
 
 // Announcing a service on the local network by DNS-SD: whether the facility
 // is there, registering one service (type, instance name, port) and
-// withdrawing it. The outcome of a registration arrives later through the
-// reporter, as the daemon decides it (established, failed, renamed after a
-// name collision).
+// withdrawing it. Register answers at once whether the request was taken;
+// its outcome reaches the reporter when the daemon decides it (established,
+// failed, renamed after a name collision).
 //
 // The Linux implementation talks to the Avahi daemon over D-Bus; a missing
 // bus or daemon is "not available", never a crash. MemoryDnsSd records what
