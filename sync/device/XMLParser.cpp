@@ -112,9 +112,17 @@ std::optional<Date> XMLParser::importDate(const QString& text) const {
 // carries, ours converted as the builder sends it. Compared as moments, a
 // date read from the data file (its wall clock at today's offset) on a day
 // of the other daylight-saving state is an hour away from the copy a device
-// returns.
+// returns. A text that carries no date claims nothing: 0, older than any
+// copy.
 double XMLParser::receivedNumber(const QString& text) const {
-    return std::round(xmlUtils::LeadingNumber(text) + ClockOffset);
+    return carriesDate(text) ? std::round(xmlUtils::LeadingNumber(text) + ClockOffset) : 0;
+}
+
+// The date a record's last-modified text gives what it makes or takes over:
+// its own, or the time of applying when it carries none. None when a date it
+// carries can't be read.
+std::optional<Date> XMLParser::stampDate(const QString& text) const {
+    return carriesDate(text) ? importDate(text) : std::optional<Date>(Date::now());
 }
 
 double XMLParser::OurNumber(const Date& date) {
@@ -647,8 +655,7 @@ bool XMLParser::applyCategory(Node node) {
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // Without a date the element claims nothing against our copy; a category
     // it makes or takes over is stamped with the time of applying.
-    const bool dated = carriesDate(lastModifiedText);
-    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
+    const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Category without a last-modified date"));
     const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
@@ -662,7 +669,7 @@ bool XMLParser::applyCategory(Node node) {
     bool isNew = false;
     auto cat = store.FindCategoryByUID(uid);
     if (cat) {
-        if (OurNumber(cat->LastModified()) >= (dated ? receivedNumber(lastModifiedText) : 0)) {
+        if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
             return true;
         }
@@ -703,8 +710,7 @@ bool XMLParser::applyProject(Node node) {
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // As for categories: no date, no claim; a new or taken-over project is
     // stamped with the time of applying.
-    const bool dated = carriesDate(lastModifiedText);
-    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
+    const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Project without a last-modified date"));
     if (app->DeletedItems->HaveUID(uid))
@@ -712,7 +718,7 @@ bool XMLParser::applyProject(Node node) {
     bool isNew = false;
     auto project = store.FindProjectByUID(uid);
     if (project) {
-        if (OurNumber(project->LastModified) >= (dated ? receivedNumber(lastModifiedText) : 0)) {
+        if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
                                project->Name(),
                            3);
@@ -773,7 +779,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // being newer; it counts as the epoch against an existing copy,
     // and a new record is stamped with the time of applying.
     const bool dated = carriesDate(lastModifiedText);
-    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
+    const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));
     const int64_t lastRound = sessions ? wholeNumber(value("lastRound")) : 0;
@@ -812,7 +818,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         const Date ours = s->GetLastModified();
         const Date theirs = dated ? *lastModified : Date::fromUnixSeconds(0, 0);
         const double ourNumber = OurNumber(ours);
-        const double theirNumber = dated ? receivedNumber(lastModifiedText) : 0;
+        const double theirNumber = receivedNumber(lastModifiedText);
         if (ourNumber > theirNumber) {
             Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session was newer....\n") +
                                QStringLiteral("Ours: ") + ours.SQLDateTime() + QLatin1Char('\n') +
