@@ -49,14 +49,6 @@ Currency money(const QString& text) {
     return Currency::fromDouble(xmlUtils::LeadingNumber(text));
 }
 
-// Whether a date text names a moment: a number above 0 at its start. An
-// empty or missing value, "0" or a negative number claims none; read as the
-// epoch it would make a change older than every device's last sync, so that
-// it would never be passed on.
-bool carriesDate(const QString& text) {
-    return xmlUtils::LeadingNumber(text) > 0;
-}
-
 
 // A deletion the desktop itself sends at this moment because it withdraws
 // the record from the device: an archived project, a project outside the
@@ -104,6 +96,10 @@ bool XMLParser::syncOn() const {
     return app && app->Prefs && app->Prefs->WinPrefsSyncWifi.load();
 }
 
+bool XMLParser::CarriesDate(const QString& text) {
+    return xmlUtils::LeadingNumber(text) > 0;
+}
+
 std::optional<Date> XMLParser::importDate(const QString& text) const {
     return xmlUtils::CreateDateFromImport(text, ClockOffset);
 }
@@ -115,14 +111,14 @@ std::optional<Date> XMLParser::importDate(const QString& text) const {
 // returns. A text that carries no date claims nothing: 0, older than any
 // copy.
 double XMLParser::receivedNumber(const QString& text) const {
-    return carriesDate(text) ? std::round(xmlUtils::LeadingNumber(text) + ClockOffset) : 0;
+    return CarriesDate(text) ? std::round(xmlUtils::LeadingNumber(text) + ClockOffset) : 0;
 }
 
 // The date a record's last-modified text gives what it makes or takes over:
 // its own, or the time of applying when it carries none. None when a date it
 // carries can't be read.
 std::optional<Date> XMLParser::stampDate(const QString& text) const {
-    return carriesDate(text) ? importDate(text) : std::optional<Date>(Date::now());
+    return CarriesDate(text) ? importDate(text) : std::optional<Date>(Date::now());
 }
 
 double XMLParser::OurNumber(const Date& date) {
@@ -593,7 +589,7 @@ bool XMLParser::applyDeletion(Node node) {
     if (dateText.isEmpty())
         dateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("date"));
     std::optional<Date> date;
-    if (carriesDate(dateText)) {
+    if (CarriesDate(dateText)) {
         date = importDate(dateText);
         if (!date)
             Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
@@ -778,7 +774,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // A missing or non-positive date: the element carries no claim of
     // being newer; it counts as the epoch against an existing copy,
     // and a new record is stamped with the time of applying.
-    const bool dated = carriesDate(lastModifiedText);
+    const bool dated = CarriesDate(lastModifiedText);
     const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));
