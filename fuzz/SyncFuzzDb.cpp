@@ -5,6 +5,7 @@
 #include "dnativesqlite/dnativesqlite.h"
 #include "sg/sg_malloc.h"
 #include "sg/sg_misc_utils.h"
+#include "sg/sg_str_utils.h"
 #include "sg/sg_string.h"
 
 #include <cstdio>
@@ -133,7 +134,7 @@ std::string WriteFile(const std::string& name, const void* data, size_t size)
 char* OwnedPath(SG_context* pCtx, const std::string& path)
 {
     char* p = nullptr;
-    SG_alloc_sprintf(pCtx, &p, "%s", path.c_str());
+    SG_strdup(pCtx, path.c_str(), &p);
     return p;
 }
 

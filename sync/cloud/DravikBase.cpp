@@ -22,10 +22,6 @@ const bool recordsCloudFinderInstalled = [] {
     return true;
 }();
 
-}  // namespace
-
-namespace {
-
 // The preferences hear the settings rows that sync brings in.
 const bool preferencesLinksFilled = [] {
     PreferencesRecords::links().CloudRowsBus = []() -> std::shared_ptr<Broadcaster> {
@@ -34,10 +30,6 @@ const bool preferencesLinksFilled = [] {
     };
     return true;
 }();
-
-}  // namespace
-
-namespace {
 
 using Statement = SqlStatement;
 

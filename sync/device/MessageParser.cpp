@@ -253,8 +253,8 @@ void MessageParser::Receive(const QByteArray& bytes) {
             ClockOffset = 0;
             // A message without a time would read as the epoch, and every
             // date of the exchange would be moved by decades.
-            const auto device = xmlUtils::LeadingNumber(message) > 0 ? xmlUtils::CreateDateFromImport(message, 0)
-                                                                      : std::nullopt;
+            const auto device =
+                XMLParser::CarriesDate(message) ? xmlUtils::CreateDateFromImport(message, 0) : std::nullopt;
             if (!device) {
                 Debug::Warning(QStringLiteral("Received bad date : ") + message, 3);
                 break;

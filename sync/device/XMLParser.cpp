@@ -49,14 +49,6 @@ Currency money(const QString& text) {
     return Currency::fromDouble(xmlUtils::LeadingNumber(text));
 }
 
-// Whether a date text names a moment: a number above 0 at its start. An
-// empty or missing value, "0" or a negative number claims none; read as the
-// epoch it would make a change older than every device's last sync, so that
-// it would never be passed on.
-bool carriesDate(const QString& text) {
-    return xmlUtils::LeadingNumber(text) > 0;
-}
-
 
 // A deletion the desktop itself sends at this moment because it withdraws
 // the record from the device: an archived project, a project outside the
@@ -104,6 +96,10 @@ bool XMLParser::syncOn() const {
     return app && app->Prefs && app->Prefs->WinPrefsSyncWifi.load();
 }
 
+bool XMLParser::CarriesDate(const QString& text) {
+    return xmlUtils::LeadingNumber(text) > 0;
+}
+
 std::optional<Date> XMLParser::importDate(const QString& text) const {
     return xmlUtils::CreateDateFromImport(text, ClockOffset);
 }
@@ -112,9 +108,17 @@ std::optional<Date> XMLParser::importDate(const QString& text) const {
 // carries, ours converted as the builder sends it. Compared as moments, a
 // date read from the data file (its wall clock at today's offset) on a day
 // of the other daylight-saving state is an hour away from the copy a device
-// returns.
+// returns. A text that carries no date claims nothing: 0, older than any
+// copy.
 double XMLParser::receivedNumber(const QString& text) const {
-    return std::round(xmlUtils::LeadingNumber(text) + ClockOffset);
+    return CarriesDate(text) ? std::round(xmlUtils::LeadingNumber(text) + ClockOffset) : 0;
+}
+
+// The date a record's last-modified text gives what it makes or takes over:
+// its own, or the time of applying when it carries none. None when a date it
+// carries can't be read.
+std::optional<Date> XMLParser::stampDate(const QString& text) const {
+    return CarriesDate(text) ? importDate(text) : std::optional<Date>(Date::now());
 }
 
 double XMLParser::OurNumber(const Date& date) {
@@ -585,7 +589,7 @@ bool XMLParser::applyDeletion(Node node) {
     if (dateText.isEmpty())
         dateText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("date"));
     std::optional<Date> date;
-    if (carriesDate(dateText)) {
+    if (CarriesDate(dateText)) {
         date = importDate(dateText);
         if (!date)
             Debug::Warning(QStringLiteral("XMLParser.ParseDeletions got nil date"), 3);
@@ -647,8 +651,7 @@ bool XMLParser::applyCategory(Node node) {
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // Without a date the element claims nothing against our copy; a category
     // it makes or takes over is stamped with the time of applying.
-    const bool dated = carriesDate(lastModifiedText);
-    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
+    const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Category without a last-modified date"));
     const uint32_t colour = DataFileValues::toColour(xmlUtils::GetElementValue(Doc, node, QStringLiteral("color")));
@@ -662,7 +665,7 @@ bool XMLParser::applyCategory(Node node) {
     bool isNew = false;
     auto cat = store.FindCategoryByUID(uid);
     if (cat) {
-        if (OurNumber(cat->LastModified()) >= (dated ? receivedNumber(lastModifiedText) : 0)) {
+        if (OurNumber(cat->LastModified()) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Category. Ignored update. Our category was newer: ") + cat->Name(), 3);
             return true;
         }
@@ -703,8 +706,7 @@ bool XMLParser::applyProject(Node node) {
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // As for categories: no date, no claim; a new or taken-over project is
     // stamped with the time of applying.
-    const bool dated = carriesDate(lastModifiedText);
-    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
+    const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Project without a last-modified date"));
     if (app->DeletedItems->HaveUID(uid))
@@ -712,7 +714,7 @@ bool XMLParser::applyProject(Node node) {
     bool isNew = false;
     auto project = store.FindProjectByUID(uid);
     if (project) {
-        if (OurNumber(project->LastModified) >= (dated ? receivedNumber(lastModifiedText) : 0)) {
+        if (OurNumber(project->LastModified) >= receivedNumber(lastModifiedText)) {
             Debug::SyncLog(QStringLiteral("Project. Got update but ignored. Our project was newer. Project: ") +
                                project->Name(),
                            3);
@@ -772,8 +774,8 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // A missing or non-positive date: the element carries no claim of
     // being newer; it counts as the epoch against an existing copy,
     // and a new record is stamped with the time of applying.
-    const bool dated = carriesDate(lastModifiedText);
-    const auto lastModified = dated ? importDate(lastModifiedText) : std::optional<Date>(Date::now());
+    const bool dated = CarriesDate(lastModifiedText);
+    const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));
     const int64_t lastRound = sessions ? wholeNumber(value("lastRound")) : 0;
@@ -812,7 +814,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
         const Date ours = s->GetLastModified();
         const Date theirs = dated ? *lastModified : Date::fromUnixSeconds(0, 0);
         const double ourNumber = OurNumber(ours);
-        const double theirNumber = dated ? receivedNumber(lastModifiedText) : 0;
+        const double theirNumber = receivedNumber(lastModifiedText);
         if (ourNumber > theirNumber) {
             Debug::SyncLog(QStringLiteral("Session. Got update but ignored. Our session was newer....\n") +
                                QStringLiteral("Ours: ") + ours.SQLDateTime() + QLatin1Char('\n') +

@@ -40,6 +40,12 @@ public:
     // The largest document taken in, from the network or a sync folder: the
     // preference (its default without preferences). Any thread.
     static qint64 DocumentSizeCap();
+    // Whether a date text names a moment: a number above 0 at its start. An
+    // empty or missing value, "0" or a negative number claims none; read as
+    // the epoch it would make a change older than every device's last sync,
+    // so that it would never be passed on, or move every date of an exchange
+    // by decades.
+    static bool CarriesDate(const QString& text);
 
     // Called once on the main thread when the document has been handled,
     // whether it was applied or not.
@@ -102,6 +108,7 @@ private:
     bool syncOn() const;
     std::optional<Date> importDate(const QString& text) const;
     double receivedNumber(const QString& text) const;
+    std::optional<Date> stampDate(const QString& text) const;
     static double OurNumber(const Date& date);
     bool mNotified = false;
     bool mSliced = false;

@@ -135,6 +135,17 @@ int next_token(const char* p)
     return tk;
 }
 
+// The name a table stands under now: the temporary name it waits under
+// (pvh_temp: table id -> that name, or null), else its name in psk.
+void name_now(SG_context* pCtx, SG_vhash* pvh_temp, dvk_schema* psk, const char* psz_tbl_id, const char** ppsz_name)
+{
+    *ppsz_name = NULL;
+    if (pvh_temp)
+        SG_ERR_CHECK_RETURN(SG_vhash__check__sz(pCtx, pvh_temp, psz_tbl_id, ppsz_name));
+    if (!*ppsz_name)
+        SG_ERR_CHECK_RETURN(dvk_schema__get_tbl_name(pCtx, psk, psz_tbl_id, ppsz_name));
+}
+
 // Temporary name -> the table's name in the new schema, for every table that
 // waits under a temporary name (table id -> temporary name). Null without any.
 void final_names_of_temp_names(SG_context* pCtx, dvk_schema* psk_new, SG_vhash* pvh_temp, SG_vhash** ppvh)
@@ -448,10 +459,7 @@ void rebuild_tables__collect_indexes(SG_context* pCtx, const dvk_sqlite_function
         SG_varray* pva = NULL;
         SG_bool b_row = SG_FALSE;
         SG_ERR_CHECK(SG_vhash__get_nth_pair(pCtx, pvh_rebuild, i, &psz_id, NULL));
-        if (pvh_temp)
-            SG_ERR_CHECK(SG_vhash__check__sz(pCtx, pvh_temp, psz_id, &psz_current));
-        if (!psz_current)
-            SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_old, psz_id, &psz_current));
+        SG_ERR_CHECK(name_now(pCtx, pvh_temp, psk_old, psz_id, &psz_current));
         SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &stmt));
         SG_ERR_CHECK(sg_dbi_stmt__bind_text(pCtx, &stmt, 1, psz_current));
         for (;;)
@@ -506,10 +514,7 @@ static void stage1_part(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_
         const char* psz_id = NULL;
         const char* psz_old_name = NULL;
         SG_ERR_CHECK(SG_vhash__get_nth_pair(pCtx, pvh_rebuild, i, &psz_id, NULL));
-        if (pvh_temp)
-            SG_ERR_CHECK(SG_vhash__check__sz(pCtx, pvh_temp, psz_id, &psz_old_name));
-        if (!psz_old_name)
-            SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_old, psz_id, &psz_old_name));
+        SG_ERR_CHECK(name_now(pCtx, pvh_temp, psk_old, psz_id, &psz_old_name));
         SG_ERR_CHECK(add_tid(pCtx, psql, psdb, pvh_first, psz_id, buf));
         SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_id, &X));
         SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_old_name, &psz_name));
@@ -644,10 +649,7 @@ static void stage1_part(SG_context* pCtx, dvk_sync_details* pDetails, const dvk_
         SG_ERR_CHECK(SG_vhash__get_nth_pair(pCtx, pvh_rebuild, i, &psz_id, NULL));
         SG_ERR_CHECK(SG_vhash__get__sz(pCtx, pvh_first, psz_id, &T1));
         SG_ERR_CHECK(SG_vhash__get__sz(pCtx, pvh_interim, psz_id, &T2));
-        if (pvh_temp)
-            SG_ERR_CHECK(SG_vhash__check__sz(pCtx, pvh_temp, psz_id, &psz_new_name));
-        if (!psz_new_name)
-            SG_ERR_CHECK(dvk_schema__get_tbl_name(pCtx, psk_new, psz_id, &psz_new_name));
+        SG_ERR_CHECK(name_now(pCtx, pvh_temp, psk_new, psz_id, &psz_new_name));
         SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_id, &X));
         SG_ERR_CHECK(dvk_sql__ident(pCtx, psz_new_name, &psz_name));
         SG_ERR_CHECK(rename_in_place(pCtx, psql, psdb, "", T2, psz_name));

@@ -20,6 +20,7 @@
 #include "dnativesqlite/dnativesqlite.h"
 #include "sg/sg_malloc.h"
 #include "sg/sg_misc_utils.h"
+#include "sg/sg_str_utils.h"
 #include "sg/sg_vhash.h"
 
 #include <signal.h>
@@ -465,7 +466,7 @@ TEST_F(Apply, MalformedPackagesAreRefusedWithTheDatabaseUnchanged)
         Plain(path).exec(r.sql);
         std::string badBytes = TempDir::readPath(path);
         char* p = nullptr;
-        SG_alloc_sprintf(pCtx, &p, "%s", path.c_str());
+        SG_strdup(pCtx, path.c_str(), &p);
         begin(a);
         apply_pkg_from_server(pCtx, nullptr, a.db.psql, a.db.psdb, &p);
         end(a);
