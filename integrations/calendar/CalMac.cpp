@@ -120,6 +120,13 @@ private:
     QElapsedTimer mSince;
 };
 
+// The session took an event once (wrote or imported it), so its iCalUID
+// names a real event: an identifier of its own making (an older file's
+// "CAL-...") names none.
+bool tookAnEvent(const Session& session) {
+    return !session.iCalUID().isEmpty() && !session.CalEventHash.isEmpty();
+}
+
 }  // namespace
 
 int CalMac::RecordCallsOffMainThread() {
@@ -1024,7 +1031,7 @@ void CalMac::UpdateCalendarFromSession(const std::shared_ptr<Session>& session) 
             return;
         // A deletion the calendar cannot take now is carried out once it
         // is back.
-        const bool deleted = session->Deleted() && !session->iCalUID().isEmpty() && !session->CalEventHash.isEmpty();
+        const bool deleted = session->Deleted() && tookAnEvent(*session);
         if (!mIsValid) {
             if (deleted)
                 KeepDeletedEvent(session->iCalUID(), true);
@@ -1059,7 +1066,7 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
     if (!session || session->iCalUID().isEmpty())
         return;
     if (!mIsValid) {
-        if (session->Deleted() && !session->CalEventHash.isEmpty())
+        if (session->Deleted() && tookAnEvent(*session))
             KeepDeletedEvent(session->iCalUID(), true);
         return;
     }
@@ -1086,7 +1093,7 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
                 mRemovedEvents.insert(key);
                 mDeletedEvents.remove(key);
             }
-        } else if (session->Deleted() && !session->CalEventHash.isEmpty()) {
+        } else if (session->Deleted() && tookAnEvent(*session)) {
             KeepDeletedEvent(key, true);
         }
     } catch (const std::exception&) {
@@ -1185,10 +1192,7 @@ void CalMac::UpdateCalendarChangeCalendars(const QString& calendarId, const std:
 
 void CalMac::SessionDeleted(const std::shared_ptr<Session>& session) {
     onMainThread("CalMac.SessionDeleted");
-    // Only an event the session took once: an identifier of its own making
-    // (an older file's "CAL-...") names none.
-    if (session && !session->iCalUID().isEmpty() && !session->CalEventHash.isEmpty() &&
-        !mDeletedEvents.contains(session->iCalUID()))
+    if (session && tookAnEvent(*session) && !mDeletedEvents.contains(session->iCalUID()))
         mDeletedEvents.insert(session->iCalUID(), false);
 }
 

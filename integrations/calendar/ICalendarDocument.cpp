@@ -487,18 +487,13 @@ void ICalendarDocument::ExcludeOccurrence(qint64 occurrence) {
                                                         allDay ? localDate(occurrence) : utcTime(occurrence)));
 }
 
-int ICalendarDocument::RemoveItem() {
+void ICalendarDocument::RemoveItem() {
     const QString own = uid();
     std::vector<icalcomponent*> mine;
-    int others = 0;
     for (icalcomponent* c = icalcomponent_get_first_component(mRoot, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(mRoot, ICAL_ANY_COMPONENT)) {
-        if (!isItem(c))
-            continue;
-        if (Text(c, ICAL_UID_PROPERTY) == own)
+        if (isItem(c) && Text(c, ICAL_UID_PROPERTY) == own)
             mine.push_back(c);
-        else
-            ++others;
     }
     // The master goes with the rest: the document keeps pointing at a
     // component of its own until it is dropped.
@@ -510,7 +505,6 @@ int ICalendarDocument::RemoveItem() {
     }
     icalcomponent_remove_component(mRoot, mMaster);
     mDetached = mMaster;
-    return others;
 }
 
 QString ICalendarDocument::Text(icalcomponent* c, int propertyKind) {

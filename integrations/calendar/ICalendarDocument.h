@@ -89,9 +89,9 @@ public:
     // Removes one occurrence: drops its changed component and adds an
     // EXDATE to the master.
     void ExcludeOccurrence(qint64 occurrence);
-    // Removes the item (the series and its changed occurrences); answers how
-    // many items of other UIDs the file still holds.
-    int RemoveItem();
+    // Removes the item (the series and its changed occurrences); the items
+    // of other UIDs stay.
+    void RemoveItem();
 
     // What the getters of an item read from one component, taken in one go.
     struct Values {

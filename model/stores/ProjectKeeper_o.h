@@ -336,6 +336,10 @@ private:
     // GetAProject answers becomes the default. Main thread.
     void keepDefaultOffArchive();
     bool isExtra(const Project& project) const;
+    // GetMenu and GetExtrasMenu, with the projects beside the names when
+    // `projects` is given.
+    void fillMenu(QStringList& names, ProjectList* projects) const;
+    void fillExtrasMenu(QStringList& names, ProjectList* projects) const;
     // The held projects in menu order that pass the test.
     template <class Keep>
     ProjectList inMenuOrder(Keep keep) const;

@@ -365,43 +365,52 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetTimingandPausedProjects() const
 // Name lists
 
 void ProjectKeeper_o::GetMenu(QStringList& names) const {
+    fillMenu(names, nullptr);
+}
+
+void ProjectKeeper_o::GetMenu(QStringList& names, ProjectList& projects) const {
+    fillMenu(names, &projects);
+}
+
+void ProjectKeeper_o::fillMenu(QStringList& names, ProjectList* projects) const {
     cutToPlaceholder(names);
     // The regular projects of the kept menu order, read from its rows: a
     // menu of thousands of projects reaches into none of them.
     const bool extras = HasExtras();
     const auto kept = HeldProjectsInMenuOrderKept();
     names.reserve(names.size() + qsizetype(kept->rows.size()));
-    for (const MenuRow& r : kept->rows) {
-        if (r.deleted || r.archived || (extras && isExtra(*r.project)))
-            continue;
-        names.append(r.name);
-        if (r.dividerFollows)
-            names.append(kDivider);
+    if (projects) {
+        projects->assign(1, nullptr);
+        projects->reserve(kept->rows.size() + 1);
     }
-}
-
-void ProjectKeeper_o::GetMenu(QStringList& names, ProjectList& projects) const {
-    cutToPlaceholder(names);
-    projects.assign(1, nullptr);
-    const bool extras = HasExtras();
-    const auto kept = HeldProjectsInMenuOrderKept();
-    names.reserve(names.size() + qsizetype(kept->rows.size()));
-    projects.reserve(kept->rows.size() + 1);
     for (const MenuRow& r : kept->rows) {
         if (r.deleted || r.archived || (extras && isExtra(*r.project)))
             continue;
         names.append(r.name);
-        projects.push_back(r.project);
+        if (projects)
+            projects->push_back(r.project);
         if (r.dividerFollows) {
             names.append(kDivider);
-            projects.push_back(nullptr);
+            if (projects)
+                projects->push_back(nullptr);
         }
     }
 }
 
+void ProjectKeeper_o::GetExtrasMenu(QStringList& names) const {
+    fillExtrasMenu(names, nullptr);
+}
+
 void ProjectKeeper_o::GetExtrasMenu(QStringList& names, ProjectList& projects) const {
+    fillExtrasMenu(names, &projects);
+}
+
+void ProjectKeeper_o::fillExtrasMenu(QStringList& names, ProjectList* projects) const {
     cutToPlaceholder(names);
-    projects.assign(1, nullptr);
+    if (projects)
+        projects->assign(1, nullptr);
+    // The entries are copied out: the projects are looked up without the
+    // lists' lock held.
     NameList entries;
     {
         QMutexLocker lock(&mMenuLock);
@@ -410,22 +419,15 @@ void ProjectKeeper_o::GetExtrasMenu(QStringList& names, ProjectList& projects) c
     if (entries.empty())
         return;
     names.append(kDivider);
-    projects.push_back(nullptr);
+    if (projects)
+        projects->push_back(nullptr);
     for (const MenuEntry& e : entries) {
         names.append(e.name);
+        if (!projects)
+            continue;
         std::shared_ptr<Project> project = e.uid.isEmpty() ? nullptr : FindProjectByUID(e.uid);
-        projects.push_back(project ? project : FindProject(e.name, false));
+        projects->push_back(project ? project : FindProject(e.name, false));
     }
-}
-
-void ProjectKeeper_o::GetExtrasMenu(QStringList& names) const {
-    cutToPlaceholder(names);
-    QMutexLocker lock(&mMenuLock);
-    if (mExtrasMenu.empty())
-        return;
-    names.append(kDivider);
-    for (const MenuEntry& e : mExtrasMenu)
-        names.append(e.name);
 }
 
 QStringList ProjectKeeper_o::GetNameList(MenuKind kind) const {
