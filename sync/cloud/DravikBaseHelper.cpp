@@ -68,12 +68,6 @@ const char* const kSearchedWords[] = {
     "authentication_failed", "gateway time-out", "purged_data_referenced", "error 401", "dravik error: 200",
     "error:"};
 
-void syncLogAppend(const QString& text) {
-    App* app = App::instance();
-    if (app && app->SyncLogger)
-        app->SyncLogger->Append(text, false);
-}
-
 QString lineEnd() {
     return QStringLiteral("\n");
 }
