@@ -42,22 +42,25 @@ void CatChanger_Report::SetBroadcaster(const std::shared_ptr<::Broadcaster>& bus
 }
 
 void CatChanger_Report::SetShowAll(bool post) {
-    const int row = RowOfCommand(kAllCommand);
-    if (row < 0) {
+    if (!selectCommand(kAllCommand)) {
         Debug::Warning(QStringLiteral("Catchangecats.SetShowAll failed to set to All cats"), 3);
         return;
     }
-    selectRow(row);
     Updater->SetShowAll();
     if (post)
         Broadcast();
 }
 
+bool CatChanger_Report::selectCommand(int command) {
+    const int row = RowOfCommand(command);
+    if (row < 0)
+        return false;
+    selectRow(row);
+    return true;
+}
+
 void CatChanger_Report::SetShowMultiple() {
-    const int row = RowOfCommand(kMultipleCommand);
-    if (row >= 0)
-        selectRow(row);
-    else
+    if (!selectCommand(kMultipleCommand))
         Debug::Warning(QStringLiteral("CatChanger_Report failed to setshowmultiple"), 3);
 }
 
@@ -81,10 +84,7 @@ void CatChanger_Report::showMessageItem() {
 void CatChanger_Report::ShowMessage() {
     mDontChange = true;
     if (Updater->Action == Updater::kAll) {
-        const int row = RowOfCommand(kAllCommand);
-        if (row >= 0)
-            selectRow(row);
-        else
+        if (!selectCommand(kAllCommand))
             Debug::Warning(QStringLiteral("Catchangecats.SetShowAll failed to set to All cats"), 3);
     } else if (Updater->Action == Updater::kItems && Updater->Count() == 1) {
         showMessageItem();

@@ -52,5 +52,7 @@ private:
     void Event_MyClose();
     // Selects the row of the message's one category.
     void showMessageItem();
+    // Selects the first row of the command by code; false when it has none.
+    bool selectCommand(int command);
     std::shared_ptr<FunctionListener> mBusListener;
 };

@@ -289,12 +289,12 @@ bool ReportWin::ReceiveBC(const QVariant& value) {
 void ReportWin::ReplayFrozenUpdates() {
     try {
         auto* totals = ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"));
-        if (ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->CatchUpAfterFreeze())
-            totals->Update();
+        ControlAs<SessionBox_o>(QStringLiteral("SessionBox"))->CatchUpAfterFreeze();
         // The list's rebuild reloads the chart; one whose list kept its rows
         // still owes what its sessions posted meanwhile.
         if (auto* chart = ControlAs<Graph>(QStringLiteral("TheGraph")); chart->ChangeRequestedWhileFrozen)
             chart->Reload();
+        // Read once, after the list and the chart caught up.
         totals->Update();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

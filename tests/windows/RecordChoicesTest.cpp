@@ -157,6 +157,26 @@ protected:
         std::function<int(const NamedDataPtr& record)> show;
     };
     std::vector<Selector> selectors();
+    // A report drawer of one kind of record, opened and on the bus; its
+    // selection messages are of that kind.
+    template <class Drawer, class Message>
+    Selector drawer(const char* name, Kind kind) {
+        const auto open = [this](Drawer& list) {
+            list.Event_Open();
+            list.SetBroadcaster(bus);
+        };
+        return {name, kind, {},
+                [this, open](const QStringList& names) {
+                    Drawer list;
+                    open(list);
+                    return tickEach(list, names);
+                },
+                [this, open](const NamedDataPtr& record) {
+                    Drawer list;
+                    open(list);
+                    return drawerShows(list, message<Message>(record));
+                }};
+    }
 
     ScriptedUserDialogs dialogs;
     std::shared_ptr<Project> acme;
@@ -307,45 +327,9 @@ std::vector<RecordChoices::Selector> RecordChoices::selectors() {
                        return popup.currentIndex();
                    }});
 
-    out.push_back({"project drawer", Kind::Project, {},
-                   [this](const QStringList& names) {
-                       ReportDrawerListBoxProjects list;
-                       list.Event_Open();
-                       list.SetBroadcaster(bus);
-                       return tickEach(list, names);
-                   },
-                   [this](const NamedDataPtr& record) {
-                       ReportDrawerListBoxProjects list;
-                       list.Event_Open();
-                       list.SetBroadcaster(bus);
-                       return drawerShows(list, message<UpdaterProjects>(record));
-                   }});
-    out.push_back({"category drawer", Kind::Category, {},
-                   [this](const QStringList& names) {
-                       ReportDrawerListBoxCat list;
-                       list.Event_Open();
-                       list.SetBroadcaster(bus);
-                       return tickEach(list, names);
-                   },
-                   [this](const NamedDataPtr& record) {
-                       ReportDrawerListBoxCat list;
-                       list.Event_Open();
-                       list.SetBroadcaster(bus);
-                       return drawerShows(list, message<UpdaterCategories>(record));
-                   }});
-    out.push_back({"team-member drawer", Kind::Member, {},
-                   [this](const QStringList& names) {
-                       ReportDrawerListBoxEmployee list;
-                       list.Event_Open();
-                       list.SetBroadcaster(bus);
-                       return tickEach(list, names);
-                   },
-                   [this](const NamedDataPtr& record) {
-                       ReportDrawerListBoxEmployee list;
-                       list.Event_Open();
-                       list.SetBroadcaster(bus);
-                       return drawerShows(list, message<UpdaterEmployees>(record));
-                   }});
+    out.push_back(drawer<ReportDrawerListBoxProjects, UpdaterProjects>("project drawer", Kind::Project));
+    out.push_back(drawer<ReportDrawerListBoxCat, UpdaterCategories>("category drawer", Kind::Category));
+    out.push_back(drawer<ReportDrawerListBoxEmployee, UpdaterEmployees>("team-member drawer", Kind::Member));
 
     out.push_back({"delete-category replacement dialog", Kind::Category, {},
                    [this](const QStringList& names) {

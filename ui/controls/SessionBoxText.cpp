@@ -175,13 +175,7 @@ public:
             mText.append(value);
             return;
         }
-        mText.append(u'"');
-        for (const QChar c : value) {
-            if (c == u'"')
-                mText.append(u'"');
-            mText.append(c.unicode());
-        }
-        mText.append(u'"');
+        quoted(value);
     }
     // Two parts joined by one space, as one field.
     void field(QStringView first, QStringView second) {
@@ -209,13 +203,7 @@ public:
     void note(QStringView comment) {
         next();
         if (mComma) {
-            mText.append(u'"');
-            for (const QChar c : comment) {
-                if (c == u'"')
-                    mText.append(u'"');
-                mText.append(c.unicode());
-            }
-            mText.append(u'"');
+            quoted(comment);
             return;
         }
         const qsizetype n = comment.size();
@@ -236,6 +224,16 @@ public:
     void blank() { mText.append(u'\n'); }
 
 private:
+    // The value in double quotes, its own double quotes doubled.
+    void quoted(QStringView value) {
+        mText.append(u'"');
+        for (const QChar c : value) {
+            if (c == u'"')
+                mText.append(u'"');
+            mText.append(c.unicode());
+        }
+        mText.append(u'"');
+    }
     void next() {
         if (!mFirst) {
             if (mOneCharacter)

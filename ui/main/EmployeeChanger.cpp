@@ -158,10 +158,7 @@ bool EmployeeChanger::SetPopupToThis(const std::shared_ptr<cEmployee>& member) {
     for (int i = 0; member && i < count(); ++i) {
         if (MemberAt(i) != member)
             continue;
-        DontChange = true;
-        setCurrentIndex(i);
-        DontChange = false;
-        CurrentSelection = itemText(i);
+        showRow(i);
         mShown = member;
         mShownCommand = kNoCommand;
         return true;
@@ -173,14 +170,18 @@ bool EmployeeChanger::SetPopupToCommand(int command) {
     for (int i = 0; i < count(); ++i) {
         if (CommandAt(i) != command)
             continue;
-        DontChange = true;
-        setCurrentIndex(i);
-        DontChange = false;
-        CurrentSelection = itemText(i);
+        showRow(i);
         mShownCommand = command;
         return true;
     }
     return false;
+}
+
+void EmployeeChanger::showRow(int row) {
+    DontChange = true;
+    setCurrentIndex(row);
+    DontChange = false;
+    CurrentSelection = itemText(row);
 }
 
 void EmployeeChanger::SetShowAll(bool post) {

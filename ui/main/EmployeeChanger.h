@@ -65,6 +65,9 @@ private:
     void Event_Change();
     void AddHeaders();
     void addCommandRow(const QString& text, int command);
+    // Selects the row by code, not as a choice, and takes its text as the
+    // selection.
+    void showRow(int row);
     void Broadcast();
     bool ChangedCheckHeaders();
     void ChangedCheckBody();

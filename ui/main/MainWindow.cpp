@@ -1184,13 +1184,13 @@ void MainWindow::Event_Close() {
 void MainWindow::ReplayFrozenUpdates() {
     logged("MainWindow.ReplayFrozenUpdates", 3, [&] {
         auto* totals = ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"));
-        if (SessionBox()->CatchUpAfterFreeze())
-            totals->Update();
+        SessionBox()->CatchUpAfterFreeze();
         // A chart whose list did not rebuild still owes the changes its
         // sessions posted meanwhile.
         if (Graph* chart = ControlAs<GraphAndLegend>(QStringLiteral("TheGraphAndLegend"))->TheGraph;
             chart && chart->ChangeRequestedWhileFrozen)
             chart->Reload();
+        // Read once, after the list and the chart caught up.
         totals->Update();
     });
 }

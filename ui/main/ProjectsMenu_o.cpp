@@ -258,8 +258,7 @@ int ProjectsMenu_o::findRow(const QString& text) {
     }
     // The rows Update made before the extras: "Multiple Projects..." and its
     // separator, then the store's menu.
-    const int head = mMadeMultiple ? 2 : 0;
-    const int madeEnd = std::min<int>(rows, head + int(std::max<qsizetype>(mMadeMenu.size() - 1, 0)));
+    const auto [head, madeEnd] = madeRows();
     int found = -1;
     if (mFound.made == mMadeCount && mFound.text == text) {
         found = mFound.row;
@@ -289,18 +288,30 @@ int ProjectsMenu_o::findRow(const std::shared_ptr<Project>& project) {
     if (!project)
         return -1;
     const int rows = count();
-    int madeEnd = 0;
-    if (rowsRemembered()) {
-        const int head = mMadeMultiple ? 2 : 0;
-        madeEnd = std::min<int>(rows, head + int(std::max<size_t>(mMadeProjects.size(), 1) - 1));
-        for (int i = head; i < madeEnd; ++i)
-            if (mMadeProjects[size_t(i - head + 1)] == project)
-                return i;
-    }
+    const auto [head, madeEnd] = madeRows();
+    for (int i = head; i < madeEnd; ++i)
+        if (mMadeProjects[size_t(i - head + 1)] == project)
+            return i;
     for (int i = madeEnd; i < rows; ++i)
         if (ProjectAt(i) == project)
             return i;
     return -1;
+}
+
+ProjectsMenu_o::MadeRows ProjectsMenu_o::madeRows() const {
+    if (!rowsRemembered())
+        return {};
+    // mMadeMenu and mMadeProjects stand index for index, placeholder
+    // included.
+    const int head = mMadeMultiple ? 2 : 0;
+    return {head, std::min<int>(count(), head + int(std::max<qsizetype>(mMadeMenu.size() - 1, 0)))};
+}
+
+void ProjectsMenu_o::selectQuietly(int row) {
+    const bool wasGuarded = DontChange;
+    DontChange = true;
+    setCurrentIndex(row);
+    DontChange = wasGuarded;
 }
 
 std::shared_ptr<Project> ProjectsMenu_o::ProjectAt(int row) const {
@@ -400,11 +411,8 @@ bool ProjectsMenu_o::SetPopupToThis(const QString& text) {
 
 bool ProjectsMenu_o::SetPopupToThis(const std::shared_ptr<Project>& project) {
     const int row = findRow(project);
-    const bool wasGuarded = DontChange;
-    DontChange = true;
     // As the look-up by text: a miss leaves the last row selected.
-    setCurrentIndex(row >= 0 ? row : count() - 1);
-    DontChange = wasGuarded;
+    selectQuietly(row >= 0 ? row : count() - 1);
     if (row < 0)
         return false;
     CurrentSelection = itemText(row);
@@ -416,9 +424,7 @@ bool ProjectsMenu_o::SetPopupToThis(const std::shared_ptr<Project>& project) {
 bool ProjectsMenu_o::SetPopupToCommand(int command) {
     // Command rows stand before and after the project rows.
     const int rows = count();
-    const int head = rowsRemembered() && mMadeMultiple ? 2 : 0;
-    const int madeEnd =
-        rowsRemembered() ? std::min<int>(rows, head + int(std::max<size_t>(mMadeProjects.size(), 1) - 1)) : 0;
+    const auto [head, madeEnd] = madeRows();
     int found = -1;
     for (int i = 0; i < std::min(head, rows) && found < 0; ++i)
         if (CommandAt(i) == command)
@@ -428,10 +434,7 @@ bool ProjectsMenu_o::SetPopupToCommand(int command) {
             found = i;
     if (found < 0)
         return false;
-    const bool wasGuarded = DontChange;
-    DontChange = true;
-    setCurrentIndex(found);
-    DontChange = wasGuarded;
+    selectQuietly(found);
     CurrentSelection = itemText(found);
     mShownCommand = command;
     return true;
@@ -571,10 +574,7 @@ bool ProjectsMenu_o::Choose(const QString& text) {
 bool ProjectsMenu_o::Choose(int row) {
     if (row < 0 || row >= count())
         return false;
-    const bool wasGuarded = DontChange;
-    DontChange = true;
-    setCurrentIndex(row);
-    DontChange = wasGuarded;
+    selectQuietly(row);
     Event_Change();
     return true;
 }

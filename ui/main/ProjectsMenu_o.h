@@ -133,6 +133,16 @@ private:
     // Counts the changes of the rows made since the popup last built them.
     void watchRows();
     bool rowsRemembered() const { return mRowsMadeAt == mRowChanges && mWatched == model(); }
+    // Where the rows Update made from the store's menu stand while they are
+    // remembered: from head ("Multiple Projects..." and its separator come
+    // before it) up to end; both 0 otherwise.
+    struct MadeRows {
+        int head = 0;
+        int end = 0;
+    };
+    MadeRows madeRows() const;
+    // Selects the row without it counting as a choice.
+    void selectQuietly(int row);
 
     ProjectMenuResponder* mResponder = nullptr;
     std::shared_ptr<Session> mSession;
