@@ -114,9 +114,10 @@ ccCustomPopup::Item ccCustomPopup::takeSpareRow() {
     if (at >= mSpareRows.size())
         return nullptr;
     Item row = std::move(mSpareRows[at]);
-    if (row && row.use_count() == 1 && typeid(*row) == typeid(PopupMenuItem))
-        return row;
-    return nullptr;
+    if (!row || row.use_count() != 1)
+        return nullptr;
+    const auto& spare = *row;
+    return typeid(spare) == typeid(PopupMenuItem) ? row : nullptr;
 }
 
 void ccCustomPopup::ClearMenuValues(bool keepForReuse) {
