@@ -11,10 +11,13 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "ui/main/MainWindow.h"
 #include "windows/team/AddEditProjectTeam.h"
 #include "windows/team/ccAddEditTeam.h"
 
+#include <QApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTableWidget>
 
 #include <memory>
@@ -55,6 +58,16 @@ public:
     void TearDown() override {
         AddEditProjectTeam::SaveWaitMs = 15000;
         window.reset();
+        // A sign-in through the dialog ends with a main window open (the
+        // program opens one when none is), and that window captures
+        // the system colours whenever it paints: a later test in the same
+        // process must not find it still open.
+        QList<QPointer<QWidget>> mains;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<MainWindow*>(top))
+                mains << top;
+        for (const QPointer<QWidget>& main : mains)
+            delete main.data();
         app->ChangeKeeper->DeregisterBroadcasting(app->Dravik.get());
         File::FileLoaded = fileWasLoaded;
         CloudFixture::TearDown();
