@@ -164,6 +164,21 @@ TEST_F(PopupValueTest, ValueTableAfterEachCall) {
          true},
         {"text already shown", [](ccCustomPopup* p) { p->SetCurrentSelection("YESTERDAY"); }, 1, "",
          "All Dates", "Yesterday", true},
+        // The value is a row, not a place: set again after a rebuild, the
+        // row that holds it now.
+        {"rebuilt in another order, the shown value set again", [](ccCustomPopup* p) {
+             p->ClearMenuValues();
+             for (const char* t : {"Yesterday", "Client", "Today"})
+                 p->AddMenuItem(t, QPixmap(), false, QVariant(), false);
+             p->SetCurrentSelection("Yesterday");
+         }, 0, "", "All Dates", "Yesterday", true},
+        {"a command row of the same text is no value", [](ccCustomPopup* p) {
+             p->ClearMenuValues();
+             p->AddMenuItem("Yesterday", QPixmap(), false, QStringLiteral("ACTION: Yesterday"), false);
+             p->AddMenuItem("Today", QPixmap(), false, QVariant(), false);
+             p->AddMenuItem("Yesterday", QPixmap(), false, QVariant(), false);
+             p->SetCurrentSelection("Yesterday");
+         }, 2, "", "All Dates", "Yesterday", true},
         {"clear selection", [](ccCustomPopup* p) { p->ClearSelection(); }, -1, "", "All Dates", "", true},
         {"reset", [](ccCustomPopup* p) { p->Reset(); }, -1, "", "All Dates", "All Dates", false},
         {"clear menu values", [](ccCustomPopup* p) { p->ClearMenuValues(); }, 1, "", "All Dates", "Yesterday",
