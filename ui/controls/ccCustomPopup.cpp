@@ -516,6 +516,16 @@ bool ccCustomPopup::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             tfEntryField_MouseUp();
             return true;
+        case QEvent::FocusOut:
+            // Keys typed into the face without opening the list (Escape,
+            // Tab, a letter beyond ASCII) end with the focus: the face shows
+            // the value again and follows it. The list's own end sees to
+            // the face while it is up.
+            if (!PopupOpen && TextFieldIsEditing) {
+                TextFieldIsEditing = false;
+                Update();
+            }
+            break;
         default:
             break;
         }

@@ -243,6 +243,37 @@ TEST_F(PopupValueTest, TypingFreezesTheFace) {
     EXPECT_EQ(p->tfEntryField->text(), "") << "the first step of Reset writes the field";
 }
 
+// Keys that go into the face without opening the list freeze it only until
+// the face loses the focus: then it shows the value again and follows it.
+TEST_F(PopupValueTest, TheFaceShowsTheValueAgainWhenItLosesTheFocus) {
+    const struct {
+        const char* name;
+        std::function<void(ccCustomPopup*)> leave;
+    } cases[] = {
+        {"escape", [](ccCustomPopup* p) { QTest::keyClick(p->tfEntryField, Qt::Key_Escape); }},
+        {"the focus goes elsewhere", [](ccCustomPopup* p) { p->tfEntryField->clearFocus(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        p->AddMenuItem("Today", QPixmap(), false, QVariant(), false);
+        p->AddMenuItem("Yesterday", QPixmap(), false, QVariant(), false);
+        p->SetCurrentSelection("Today");
+        host.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.window));
+        p->tfEntryField->setFocus();
+        ASSERT_TRUE(p->tfEntryField->hasFocus());
+        QTest::keyClick(p->tfEntryField, Qt::Key_Eacute, Qt::NoModifier);
+        ASSERT_TRUE(p->TextFieldIsEditing);
+        c.leave(p);
+        EXPECT_FALSE(p->TextFieldIsEditing);
+        EXPECT_EQ(p->tfEntryField->text(), "Today");
+        p->SetCurrentSelection("Yesterday");
+        EXPECT_EQ(p->tfEntryField->text(), "Yesterday") << "the face follows the value again";
+    }
+}
+
 TEST_F(PopupValueTest, ChangeNotificationRaisesOneEventOfTheMode) {
     PopupHost host;
     ccCustomPopup* p = host.popup;
