@@ -292,7 +292,9 @@ void FileKeeper::DoBackupsCrashRecovery() {
     try {
         const FolderItem target = DoBackupsGetRecoveryFolder();
         Preferences_o* p = prefs();
-        if (!target.isNil() && p && Utils::CopyFile(p->FilePath, target, false))
+        // Replaces a copy left by an earlier run even when that one is
+        // newer: this copy is of the data as it is now.
+        if (!target.isNil() && p && Utils::CopyFile(p->FilePath, target, true))
             Debug::Msg(QStringLiteral(" recovery backup made. ") + target.name());
         else
             Debug::Warning(QStringLiteral(" recovery backup failed."), 3);
