@@ -69,6 +69,15 @@ bool ask(const QString& message, bool offerCancel, const QString& title = kTitle
 qint64 modificationTime(const QString& path) {
     return QFileInfo(path).lastModified().toMSecsSinceEpoch();
 }
+
+// The file whose modification time lastFileModificationDate holds: a save to
+// another place (a new file, a move) has no earlier version to compare with.
+QString gRecordedPath;
+
+void recordModificationTime(const QString& path) {
+    lastFileModificationDate = modificationTime(path);
+    gRecordedPath = path;
+}
 }  // namespace
 
 void SetAskerForTests(Asker asker) {
@@ -104,7 +113,8 @@ QString copyPathFor(const QString& dataPath, const QString& kind) {
 bool mayWriteOver(const QString& path) {
     const qint64 recorded = lastFileModificationDate;
     const QFileInfo onDisk(path);
-    if (recorded == 0 || !onDisk.isFile() || modificationTime(path) == recorded)
+    if (recorded == 0 || !onDisk.isFile() || !Utils::Equals(FolderItem(gRecordedPath), FolderItem(path)) ||
+        modificationTime(path) == recorded)
         return true;
     const QString theirs = copyPathFor(path, QStringLiteral("Changed Elsewhere"));
     if (!Utils::CopyFile(FolderItem(path), FolderItem(theirs), true)) {
@@ -229,7 +239,7 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             } else {
                 if (workingFile) {
                     app->Prefs->FilePath = FolderItem(path);
-                    lastFileModificationDate = modificationTime(path);
+                    recordModificationTime(path);
                 }
                 return true;
             }
@@ -536,7 +546,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     else if (!outcome.message.isEmpty())
         ask(outcome.message, false);
     if (outcome.ok && style.ReadWindows && *version > 10)
-        lastFileModificationDate = modificationTime(path);
+        recordModificationTime(path);
     return outcome.ok;
 }
 
