@@ -329,3 +329,34 @@ TEST_F(RoundTrip, NameTwinCategoriesKeepTheirOwnSessions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A merged file that holds a client the store already has (by UID) leaves
+// the user's projects on the store's record: the client's lists and a rename
+// reach them. A record that takes the place of a held one of its UID takes
+// the held one's projects along.
+TEST_F(RoundTrip, AMergedClientOfAKnownUIDKeepsTheUsersProjectsOnIt) {
+    auto mine = addClient(QStringLiteral("CL-acme"), QStringLiteral("Acme"));
+    auto web = newProject(QStringLiteral("Mine"));
+    web->SetClient(mine);
+
+    DiskIO io;
+    load(io, QStringList{"1", "CL-acme", "Acme Corp"} + QStringList(8, Client::kReservedLine) +
+                 QStringList{Client::kEndLine});
+    io.ResetCursor();
+    ASSERT_TRUE(app->ClientKeeper->Read(io, 24));
+    EXPECT_EQ(app->ClientKeeper->Get(QStringLiteral("CL-acme")), mine);
+    EXPECT_EQ(app->ClientKeeper->Count(), 1);
+    EXPECT_EQ(app->ClientKeeper->GetProjectsFromClient(mine, true, false),
+              ClientKeeper::ProjectList{web});
+
+    auto replacement = addClient(QStringLiteral("CL-acme"), QStringLiteral("Acme Ltd"));
+    EXPECT_EQ(web->Client(), replacement);
+    EXPECT_EQ(app->ClientKeeper->GetProjectsFromClient(replacement, true, false),
+              ClientKeeper::ProjectList{web});
+    replacement->SetName(QStringLiteral("Acme Group"));
+    EXPECT_EQ(web->Client()->Name(), QStringLiteral("Acme Group"));
+}
+
+}  // namespace
