@@ -300,10 +300,10 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
 
 bool Session::VerifyData() {
     try {
-        if (mTheDate.TotalSeconds() == 0) {
+        // 0 is 1904-01-01 00:00:00, a start the writer writes like any
+        // other: it is noted, never dropped, so what was saved reads back.
+        if (mTheDate.TotalSeconds() == 0)
             Debug::Warning(QStringLiteral("Total seconds was zero!"), 3);
-            return false;
-        }
         if (Sequence > 99000)
             Debug::Warning(QStringLiteral("Sequence is > 99000!"), 3);
         if (!mEmployee || mEmployee->GetName().isEmpty()) {

@@ -179,8 +179,10 @@ QString FileKeeper::BackupStamp(const Date& moment) {
 
 bool FileKeeper::IsBackupOf(const QString& name, const QString& prefix) {
     const QString head = prefix + kAutoBackup;
-    return name.size() > head.size() + kCopyExtension.size() &&
-           name.startsWith(head, Qt::CaseInsensitive) && name.endsWith(kCopyExtension, Qt::CaseInsensitive);
+    // Letter case counts: "Work.bwd" and "work.bwd" are two files on Linux,
+    // and pruning one's copies must never delete the other's.
+    return name.size() > head.size() + kCopyExtension.size() && name.startsWith(head, Qt::CaseSensitive) &&
+           name.endsWith(kCopyExtension, Qt::CaseInsensitive);
 }
 
 bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source) {
