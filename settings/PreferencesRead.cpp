@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <limits>
+
 #include <cstring>
 
 using PreferencesKeys::Rule;
@@ -260,7 +262,11 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             }
             return true;
         case Rule::LaunchCount:
-            LaunchCount = ToInt64(value) + 1;
+        {
+            // A count at the end of the range stays there instead of wrapping.
+            const int64_t read = ToInt64(value);
+            LaunchCount = read < std::numeric_limits<int64_t>::max() ? read + 1 : read;
+        }
             return true;
         case Rule::DeviceSyncDocumentSizeCap: {
             // No cap at all is not a choice: a value that is no size keeps the default.
