@@ -9,7 +9,6 @@
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsSecretStore.h"
 #include "platform/RuntimeException.h"
-#include "platform/files/FileSystem.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/PreferencesKeys.h"
 #include "settings/PreferencesRecords.h"
@@ -24,7 +23,6 @@
 
 #include <limits>
 
-#include <cstring>
 
 using PreferencesKeys::Rule;
 
@@ -43,14 +41,6 @@ std::optional<QByteArray> readWhole(const FolderItem& file) {
 // Removes a preferences file that has been taken over. A file that stays is
 // reported; the settings already read from it stand (the next start reads it
 // again, which gives the same settings).
-void removeTakenOver(const FolderItem& file) {
-    const int code = FileSystem::removeEntry(file.nativePath());
-    if (code != 0)
-        Debug::Warning(QStringLiteral("Preferences_o.Read could not remove ") + file.nativePath() +
-                           QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)),
-                       3);
-}
-
 // Moves a file whose read found it damaged aside, under its name with
 // " (why)" (and a number when that is taken), so that nothing of it is lost
 // and no later start takes it over again.
@@ -90,6 +80,7 @@ bool Preferences_o::tryPropertyList(const FolderItem& file) {
 void Preferences_o::Read() {
     try {
         const QString name = GetPrefFileName();
+        mTakenOver.clear();
         SetDefaultPrefs();
         const FolderItem folder = GetPrefFolder();
         if (folder.isNil())
@@ -104,7 +95,7 @@ void Preferences_o::Read() {
                            nullptr, true);
             const FolderItem beta = folder.child(QStringLiteral("Bellwick Preferences Beta.plist"));
             if (tryPropertyList(beta)) {
-                FileSystem::removeEntry(beta.nativePath());
+                mTakenOver << beta.nativePath();
                 ConvertedFromBetaPrefsThisRun = true;
             } else {
                 Debug::Warning(
@@ -117,7 +108,7 @@ void Preferences_o::Read() {
                         "***** App supports Preference file not found. Looking for plist in preferences folder..."));
                     const FolderItem misplaced = systemFolder.child(name);
                     if (tryPropertyList(misplaced)) {
-                        removeTakenOver(misplaced);
+                        mTakenOver << misplaced.nativePath();
                     } else {
                         Debug::Msg(QStringLiteral(
                             "**** Still couldn't find preferences. Trying old style in preferences folder"));
@@ -127,7 +118,7 @@ void Preferences_o::Read() {
                             mSetAsideAs.clear();
                             Read_Text(lines);
                             if (mSetAsideAs.isEmpty())
-                                removeTakenOver(old);
+                                mTakenOver << old.nativePath();
                             else
                                 setAside(old, mSetAsideAs);
                             mSetAsideAs.clear();

@@ -84,12 +84,18 @@ TEST_F(PreferencesRead, SearchOrderOverTheFolders) {
             put(p);
         Preferences_o& prefs = readPrefs();
         EXPECT_EQ(prefs.RemindMeText, QString::fromUtf8(row.readMarker));
+        // Taken-over files stay until the current file is written: a crash
+        // or a kill before then still finds them at the next start.
+        for (const Place& p : row.present)
+            EXPECT_TRUE(QFile::exists(p.path)) << p.path.toStdString();
+        EXPECT_EQ(readPrefs().RemindMeText, QString::fromUtf8(row.readMarker)) << "a second start reads the same";
+        ASSERT_TRUE(app->Prefs->Write());
         for (const Place& p : row.goneAfter)
             EXPECT_FALSE(QFile::exists(p.path)) << p.path.toStdString();
         for (const Place& p : row.keptAfter)
             EXPECT_TRUE(QFile::exists(p.path)) << p.path.toStdString();
-        EXPECT_EQ(prefs.ConvertedFromBetaPrefsThisRun.load(), row.convertedFromBeta);
-        EXPECT_EQ(prefs.NewUser.load(), row.present.isEmpty());
+        EXPECT_EQ(app->Prefs->ConvertedFromBetaPrefsThisRun.load(), row.convertedFromBeta);
+        EXPECT_EQ(app->Prefs->NewUser.load(), row.present.isEmpty());
         EXPECT_TRUE(notices.isEmpty());
     }
 }
@@ -204,6 +210,9 @@ TEST_F(PreferencesRead, ADamagedOldTextFileIsKeptAside) {
         notices.clear();
         Preferences_o& prefs = readPrefs();
         EXPECT_EQ(notices.size(), row.damaged ? 1 : 0);
+        // A whole one goes once its settings are written to the current file.
+        EXPECT_EQ(QFile::exists(oldText().path), !row.damaged);
+        ASSERT_TRUE(prefs.Write());
         EXPECT_FALSE(QFile::exists(oldText().path)) << "never taken over again";
         EXPECT_EQ(QFile::exists(keptAs), row.damaged);
         if (row.damaged) {
@@ -214,6 +223,7 @@ TEST_F(PreferencesRead, ADamagedOldTextFileIsKeptAside) {
         }
     }
     // A second damaged file keeps the first one aside too.
+    QDir(supportFolder()).removeRecursively();
     TestFiles::writeFile(oldText().path, whole.left(whole.size() / 3));
     readPrefs();
     EXPECT_TRUE(QFile::exists(keptAs));
@@ -310,6 +320,7 @@ TEST_F(PreferencesRead, AFileThatCannotBeRemovedKeepsItsSettings) {
     });
     Preferences_o& prefs = readPrefs();
     EXPECT_EQ(prefs.RemindMeText, "misplaced");
+    EXPECT_TRUE(prefs.Write());
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(warnings().contains("could not remove"));
     EXPECT_TRUE(QFile::exists(misplaced().path));
