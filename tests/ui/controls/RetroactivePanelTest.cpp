@@ -263,6 +263,10 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
     const Case cases[] = {
         {"start at 10:00", "Start At", Idle, 0, 10, 30, nullptr, "10:00", at(0, 10, 0, 0), 1800, true},
         {"start across midnight", "Start At", Idle, 1, 0, 30, "90", nullptr, at(0, 23, 0, 0), 5400, true},
+        {"start at 12:30 AM, a quarter after midnight", "Start At", Idle, 1, 0, 45, nullptr, "12:30 AM",
+         at(1, 0, 30, 0), 900, true},
+        {"start at 12:30 PM", "Start At", Idle, 0, 12, 45, nullptr, "12:30 PM", at(0, 12, 30, 0), 900, true},
+        {"start at 00:30", "Start At", Idle, 1, 0, 45, nullptr, "00:30", at(1, 0, 30, 0), 900, true},
         {"start after now: starts now", "Start At", Idle, 0, 10, 30, nullptr, "11:00", at(0, 10, 30, 0), 0, true},
         {"start unreadable: nothing", "Start At", Idle, 0, 10, 30, nullptr, "zz", Date(), -1, false},
         {"stop at 10:20", "Stop At", Timing, 0, 10, 30, nullptr, "10:20", sessionStart, 75 * 60, false},
