@@ -252,6 +252,14 @@ TEST_F(NumberTest, GroupedAmountsReadWhateverTheSizeOfTheirFirstGroup) {
         {"de_CH", "12'345'678.5", "12345678.5"},
         {"de_CH", "123'456'789", "123456789"},
         {"de_CH", "1'0000", nullptr},
+        // Indian grouping: a last group of three, twos before it
+        {"en_IN", "1,000", "1000"},
+        {"en_IN", "10,000", "10000"},
+        {"en_IN", "1,23,456", "123456"},
+        {"en_IN", "12,34,567.5", "1234567.5"},
+        {"en_IN", "1,23,45,678", "12345678"},
+        {"en_IN", "100,000", nullptr},
+        {"en_IN", "1,234,567", nullptr},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.locale) + " " + r.typed);
