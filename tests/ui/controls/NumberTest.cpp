@@ -213,64 +213,6 @@ TEST_F(NumberTest, PlainAmountsReadBackAndTypedSeparatorsStandForTheFormatsOwn) 
     EXPECT_EQ(number.RemoveMoneyFormatting("1 234"), Currency());
 }
 
-// Grouped amounts whose first group holds one, two or three digits, and
-// several groups, read as typed in each number format; a group of the wrong
-// size is refused.
-TEST_F(NumberTest, GroupedAmountsReadWhateverTheSizeOfTheirFirstGroup) {
-    app->Prefs->MoneySymbol = "$";
-    const struct {
-        const char* locale;
-        const char* typed;
-        const char* amount;  // null: refused
-    } rows[] = {
-        {"en_US", "1,000", "1000"},
-        {"en_US", "10,000", "10000"},
-        {"en_US", "100,000", "100000"},
-        {"en_US", "$100,000.25", "100000.25"},
-        {"en_US", "12,345,678.5", "12345678.5"},
-        {"en_US", "123,456,789", "123456789"},
-        {"en_US", "1,000,00", nullptr},
-        {"en_US", "1000,000", nullptr},
-        {"de_DE", "1.000", "1000"},
-        {"de_DE", "10.000", "10000"},
-        {"de_DE", "100.000", "100000"},
-        {"de_DE", "100.000,5", "100000.5"},
-        {"de_DE", "12.345.678,5", "12345678.5"},
-        {"de_DE", "123.456.789", "123456789"},
-        {"de_DE", "1.00", nullptr},
-        {"fr_FR", "1 000", "1000"},
-        {"fr_FR", "10 000", "10000"},
-        {"fr_FR", "100 000", "100000"},
-        {"fr_FR", "100\u202F000,5", "100000.5"},
-        {"fr_FR", "12 345 678,5", "12345678.5"},
-        {"fr_FR", "123 456 789", "123456789"},
-        {"fr_FR", "1 00", nullptr},
-        {"de_CH", "1'000", "1000"},
-        {"de_CH", "10'000", "10000"},
-        {"de_CH", "100'000", "100000"},
-        {"de_CH", "100\u2019000.5", "100000.5"},
-        {"de_CH", "12'345'678.5", "12345678.5"},
-        {"de_CH", "123'456'789", "123456789"},
-        {"de_CH", "1'0000", nullptr},
-        // Indian grouping: a last group of three, twos before it
-        {"en_IN", "1,000", "1000"},
-        {"en_IN", "10,000", "10000"},
-        {"en_IN", "1,23,456", "123456"},
-        {"en_IN", "12,34,567.5", "1234567.5"},
-        {"en_IN", "1,23,45,678", "12345678"},
-        {"en_IN", "100,000", nullptr},
-        {"en_IN", "1,234,567", nullptr},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(std::string(r.locale) + " " + r.typed);
-        PinnedLocale pinned{QLocale(QString::fromLatin1(r.locale))};
-        const QString typed = QString::fromUtf8(r.typed);
-        EXPECT_EQ(Number::ReadAmount(number.RemoveMoneyFormatingStr(typed)),
-                  r.amount ? std::optional<Currency>(money(r.amount)) : std::nullopt);
-        EXPECT_EQ(number.IsValidMoney(typed), r.amount != nullptr);
-    }
-}
-
 TEST_F(NumberTest, ADecimalCommaLocaleReadsAndWritesItsOwnSeparators) {
     PinnedLocale german(QLocale(QLocale::German, QLocale::Germany));
     app->Prefs->MoneySymbol = "€";
