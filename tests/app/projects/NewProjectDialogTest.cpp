@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace {
 
 using Answer = UserDialogs::Answer;
@@ -480,6 +482,59 @@ TEST_F(NewProjectDialogTest, BudgetsReadBackInEveryLocale) {
             EXPECT_DOUBLE_EQ(p->BudgetedHours(), 0);
             EXPECT_EQ(p->Name(), QString("Budget ") + r.locale) << "a refused form writes nothing";
         }
+    }
+}
+
+// Two projects of one name and job number, and two that differ only in case:
+// each is budgeted and renamed through its own dialog; only a name or job
+// number that is the other's and not its own is refused.
+TEST_F(NewProjectDialogTest, EachOfTwoSameNamedProjectsIsEditedThroughItsOwnDialog) {
+    int round = 0;
+    for (const char* secondName : {"Website", "website"}) {
+        SCOPED_TRACE(secondName);
+        ++round;
+        const QString job = QString("J-%1").arg(round);
+        auto first = add("Website", job);
+        auto second = add(QString::fromLatin1(secondName), job.toLower());
+        ASSERT_NE(first, second);
+        for (const auto& [p, hours] : {std::pair{first, 10.0}, std::pair{second, 20.0}}) {
+            NewProjectDialog* d = open(p);
+            d->JobAddToName->setChecked(false);
+            d->tfBudget->setText(QString::number(hours));
+            d->pmKind->setCurrentIndex(0);
+            dialogs.asked.clear();
+            EXPECT_TRUE(d->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();
+            EXPECT_DOUBLE_EQ(p->BudgetedHours(), hours);
+        }
+        EXPECT_DOUBLE_EQ(first->BudgetedHours(), 10.0) << "each its own budget";
+
+        // Onto the other's name, or its job number when it is not its own:
+        // refused.
+        NewProjectDialog* onto = open(second);
+        onto->JobAddToName->setChecked(false);
+        onto->Name_f->setText("WEBSITE");
+        dialogs.asked.clear();
+        EXPECT_FALSE(onto->CreateOrModifyProject());
+        EXPECT_TRUE(dialogs.asked.value(0).startsWith("You already have a project called WEBSITE."));
+        NewProjectDialog* otherJob = open(second);
+        otherJob->JobAddToName->setChecked(false);
+        otherJob->Name_f->setText(QString("Second %1").arg(round));
+        otherJob->JobNumberField->setText(job + "x");
+        first->SetJobNumber(job + "x");
+        dialogs.asked.clear();
+        EXPECT_FALSE(otherJob->CreateOrModifyProject());
+        EXPECT_EQ(dialogs.asked.value(0),
+                  "You already have a project with that job number. The other project is Website.");
+        EXPECT_EQ(second->Name(), QString::fromLatin1(secondName));
+
+        // A name of its own: renamed, the other left as it was.
+        NewProjectDialog* renamed = open(second);
+        renamed->JobAddToName->setChecked(false);
+        renamed->Name_f->setText(QString("Second %1").arg(round));
+        EXPECT_TRUE(renamed->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();
+        EXPECT_EQ(second->Name(), QString("Second %1").arg(round));
+        EXPECT_EQ(first->Name(), "Website");
+        first->SetName(QString("First %1").arg(round));
     }
 }
 
