@@ -8,7 +8,6 @@
 #include "core/utils/UtilsWindows.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
-#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
@@ -38,23 +37,13 @@ Date onDayOf(const Date& day, const Date& time, int dayOffset = 0) {
                             time.Second(), day.GMTOffset());
 }
 
-// The local zone's offset in seconds in force at a wall-clock time given as
-// TotalSeconds.
-int zoneOffsetAtWallClock(double totalSeconds) {
-    const auto clock = Clock::current();
-    const qint64 wall = qint64(std::floor(totalSeconds)) - Date::kSecondsFrom1904To1970;
-    int offset = clock->localOffsetSecondsAt(wall);
-    offset = clock->localOffsetSecondsAt(wall - offset);
-    return clock->localOffsetSecondsAt(wall - offset);
-}
-
-// The end as a moment `start`'s offset plus the change of the local zone's
+// The end, carrying `start`'s offset plus the change of the local zone's
 // offset between the two wall-clock times: on the nights the clocks change,
 // a typed range lasts the time that passed between its two moments, as a
 // timer over it does.
 Date asElapsedFrom(const Date& start, const Date& end) {
-    const int change = zoneOffsetAtWallClock(end.TotalSeconds()) - zoneOffsetAtWallClock(start.TotalSeconds());
-    return Date::fromTotalSeconds(end.TotalSeconds(), start.GMTOffset() + change / 3600.0);
+    const double change = Utils::OnLocalClock(end).GMTOffset() - Utils::OnLocalClock(start).GMTOffset();
+    return Date::fromTotalSeconds(end.TotalSeconds(), start.GMTOffset() + change);
 }
 
 bool sameDay(const Date& a, const Date& b) {

@@ -5,6 +5,7 @@
 #include "tests/sync/model/RecordsFixture.h"
 
 #include "core/utils/UtilsDates.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/RetroactiveHost.h"
 #include "ui/controls/RetroactiveTimeEdit.h"
@@ -13,6 +14,7 @@
 #include "ui/main/ProjectDisplayWin.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
@@ -325,6 +327,29 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
         }
         window->StopTiming(nullptr);
     }
+}
+
+// On the night the clocks go forward, a timer stopped as of a time before
+// the change, while the clock already shows summer time, lasts the time that
+// passed from its start to that time.
+TEST_F(RetroactivePanel, StopAtATimeBeforeTheClocksWentForward) {
+    const ScopedTZ tz("Europe/Berlin");
+    clock->followSystemZone();
+    // 00:30 local (winter time) on 29 March 2026; the clocks go from 2:00 to 3:00.
+    const qint64 started = QDateTime(QDate(2026, 3, 28), QTime(23, 30), Qt::UTC).toSecsSinceEpoch();
+    window->CreateEmptySession();
+    clock->setNow(started * 1000);
+    window->StartTiming(nullptr);
+    auto session = window->CurrentSession();
+    ASSERT_EQ(session->TheDate().Hour(), 0);
+    clock->setNow((started + 3 * 3600) * 1000);  // 04:30 summer time
+    ASSERT_EQ(Date::now().Hour(), 4);
+    window->choose(QStringLiteral("Stop At"));
+    typeInto(panel->tfStartTime, QStringLiteral("1:45"));
+    QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+    EXPECT_FALSE(session->IsTiming());
+    EXPECT_EQ(session->GetTimeUnrounded(), 75 * 60);
+    window->StopTiming(nullptr);
 }
 
 TEST_F(RetroactivePanel, KeysAndOtherModes) {
