@@ -107,9 +107,18 @@ TEST_F(DurationEditingTest, AmountsAndDurationsThatLookLikeAmounts) {
     QTest::keyClick(field, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(field->text(), QStringLiteral("$-1.00"));
     EXPECT_EQ(e->ExpenseAmount(), Currency::fromUnits(-1));
+    // A text that is no amount is refused with a beep and keeps the amount;
+    // a grouped one is read in the user's number format.
+    dialogs.beeps = 0;
     field->setText(QStringLiteral("nothing"));
     field->UpdateSession();
-    EXPECT_EQ(e->ExpenseAmount(), Currency());
+    EXPECT_EQ(e->ExpenseAmount(), Currency::fromUnits(-1));
+    EXPECT_EQ(dialogs.beeps, 1);
+    QLocale::setDefault(QLocale(QStringLiteral("en_IN")));
+    field->setText(QStringLiteral("$1,23,456.50"));
+    field->UpdateSession();
+    EXPECT_EQ(e->ExpenseAmount(), Currency::fromCents(12345650));
+    EXPECT_EQ(dialogs.beeps, 1);
 }
 
 TEST_F(DurationEditingTest, KeysAndArrowsStepAndWriteAtOnce) {
