@@ -276,7 +276,7 @@ bool ParseTime_ContainsAM(const QString& text) {
     try {
         static const QRegularExpression morning(QStringLiteral("\\d\\s*a(?:\\.?\\s*m)?\\.?\\s*$"),
                                                 QRegularExpression::CaseInsensitiveOption);
-        return morning.match(text.trimmed()).hasMatch();
+        return morning.match(withAsciiDigits(text).trimmed()).hasMatch();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Utils.ParseTime_ContainsAM"), 3, &e);
         return false;

@@ -205,10 +205,11 @@ TEST(UtilsDurations, MorningMarkers) {
     } cases[] = {
         {"9:30 AM", true}, {"9:30am", true}, {"9:30 a.m.", true}, {"9:30 a.m", true}, {"5a", true},
         {"9:30", false},   {"9:30 PM", false}, {"5", false},      {"9:30 pm", false}, {"", false},
+        {"\u0665 AM", true}, {"\uFF15am", true}, {"\u0665 PM", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(Utils::ParseTime_ContainsAM(c.typed), c.morning);
+        EXPECT_EQ(Utils::ParseTime_ContainsAM(QString::fromUtf8(c.typed)), c.morning);
     }
 }
 
