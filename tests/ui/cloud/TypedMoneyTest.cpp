@@ -176,6 +176,24 @@ public:
         return {false, held};
     }
 
+    // The rate cell of the invited member typed into and OK clicked at once,
+    // without the cell's own check.
+    Outcome teamRateOnOk(const QString& text) {
+        auto p = teamProject("Team OK " + QString::number(++made), "300");
+        open({p});
+        const int row = team().FindRow(bo);
+        EXPECT_GE(row, 0);
+        team().SetRate(row, text);
+        window->pbOk->click();
+        if (asked()) {
+            EXPECT_FALSE(window->Saved);
+            window->pbClose->click();
+            return {true, p->EmployeeRates->value("bo@example.org")};
+        }
+        EXPECT_TRUE(window->Saved);
+        return {false, p->EmployeeRates->value("bo@example.org")};
+    }
+
     QLocale saved;
     QString bo;
     int made = 0;
@@ -197,6 +215,7 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"new category rate", &TypedMoney::newCategoryRate},
         {"category rate", &TypedMoney::categoryRate},
         {"team member rate", &TypedMoney::teamRate},
+        {"team member rate, OK at once", &TypedMoney::teamRateOnOk},
         {"new expense amount", &TypedMoney::newExpense},
         {"expense amount", &TypedMoney::expenseAmount},
     };
