@@ -329,6 +329,36 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
     }
 }
 
+// "Start as of" a typed time in each locale and on both clocks: AM and PM
+// mean the same on each, and noon and midnight are those times.
+TEST_F(RetroactivePanel, StartAtMidnightAndNoonInEachLocale) {
+    struct Row {
+        int clockDay, clockH, clockM;
+        const char* typed;
+        int startDay, startH, startM;
+    };
+    const Row rows[] = {
+        {1, 0, 45, "12:30 AM", 1, 0, 30}, {1, 0, 45, "00:30", 1, 0, 30}, {1, 0, 45, "midnight", 1, 0, 0},
+        {0, 12, 45, "12:30 PM", 0, 12, 30}, {0, 12, 45, "noon", 0, 12, 0}, {0, 23, 45, "11:30 PM", 0, 23, 30},
+    };
+    for (const char* name : {"en_US", "en_GB", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(name) + " / " + r.typed);
+            window->CreateEmptySession();
+            setClock(r.clockDay, r.clockH, r.clockM, 0);
+            const auto session = window->CurrentSession();
+            window->choose(QStringLiteral("Start At"));
+            typeInto(panel->tfStartTime, QString::fromLatin1(r.typed));
+            QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+            EXPECT_TRUE(session->IsTiming());
+            EXPECT_EQ(session->TheDate().UnixSeconds(), at(r.startDay, r.startH, r.startM, 0).UnixSeconds())
+                << Utils::LongTimeWorking(session->TheDate()).toStdString();
+            window->StopTiming(nullptr);
+        }
+    }
+}
+
 // On the night the clocks go forward, a timer stopped as of a time before
 // the change, while the clock already shows summer time, lasts the time that
 // passed from its start to that time.
