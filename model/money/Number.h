@@ -90,6 +90,13 @@ public:
     // Reads a typed amount: the number, or nothing when the text is no
     // number in the user's format or lies beyond Currency's range.
     static std::optional<Currency> ReadAmount(const QString& cleanedText);
+    // A number typed in the user's format (its decimal mark, its grouping,
+    // Indian grouping included), such as a budget of hours; nothing when the
+    // text is no such number.
+    static std::optional<double> ReadNumber(const QString& text);
+    // A number as ReadNumber reads it back: the user's decimal mark, no
+    // grouping, as few decimals as the value needs.
+    static QString FormatNumberPlain(double value);
 
 private:
     std::shared_ptr<Session> mSession;
