@@ -227,7 +227,10 @@ QString Number::FormatMoneyPlain(Currency amount, bool withSymbol) const {
 }
 
 std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
-    const QLocale locale;
+    return ReadAmount(cleanedText, QLocale());
+}
+
+std::optional<Currency> Number::ReadAmount(const QString& cleanedText, const QLocale& locale) {
     QString text = cleanedText.trimmed();
     if (text.isEmpty())
         return std::nullopt;

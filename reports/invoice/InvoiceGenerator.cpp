@@ -241,10 +241,13 @@ QString InvoiceGenerator::RateFieldText(double rate) {
     return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
 }
 
-double InvoiceGenerator::RateFieldValue(const QString& text) {
+std::optional<double> InvoiceGenerator::RateFieldValue(const QString& text) {
     QString t = text;
     t.remove(QLatin1Char('%'));
-    return InvoiceTemplate::ParseRate(t, QLocale()).toDouble();
+    const std::optional<Currency> rate = InvoiceTemplate::ParseRate(t, QLocale());
+    if (!rate)
+        return std::nullopt;
+    return rate->toDouble();
 }
 
 void InvoiceGenerator::SetAllToBlack() {
@@ -340,23 +343,29 @@ void InvoiceGenerator::SaveText() {
         store(City, contact->City);
         store(State, contact->State);
         store(ZipCode, contact->Zip);
-        // One locale conversion, as the invoice reads the rates.
-        const double rate = RateFieldValue(TaxRate->text());
-        const double rate2 = RateFieldValue(TaxRate2->text());
-        if (rate != contact->TaxRate) {
-            contact->TaxRate = rate;
+        // One locale conversion, as the invoice reads the rates. A text that
+        // is no rate stores nothing: the project and the default keep the
+        // rate they had.
+        const std::optional<double> rate = RateFieldValue(TaxRate->text());
+        const std::optional<double> rate2 = RateFieldValue(TaxRate2->text());
+        if (rate && *rate != contact->TaxRate) {
+            contact->TaxRate = *rate;
             changed = true;
         }
-        if (rate2 != contact->TaxRate2) {
-            contact->TaxRate2 = rate2;
+        if (rate2 && *rate2 != contact->TaxRate2) {
+            contact->TaxRate2 = *rate2;
             changed = true;
         }
         if (changed)
             CurrentProject->JustModified(false);
         if (const auto p = prefs()) {
-            p->TaxRate1 = rate;
-            p->TaxRate2 = rate2;
+            if (rate)
+                p->TaxRate1 = *rate;
+            if (rate2)
+                p->TaxRate2 = *rate2;
         }
+        if (!rate || !rate2)
+            Debug::Warning(QStringLiteral("InvoiceGenerator.SaveText: a tax rate field holds no rate; not saved"), 2);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.SaveText"), 3, std::current_exception());
@@ -782,6 +791,19 @@ QMap<QString, qint64> packageFiles(const QString& root) {
 }
 }  // namespace
 
+bool InvoiceWindow::TaxRatesReadable() const {
+    for (const QLineEdit* field : {TaxRate, TaxRate2}) {
+        QString text = field->text();
+        if (const qsizetype p = text.indexOf(QLatin1Char('%')); p >= 0)
+            text.remove(p, 1);
+        if (!InvoiceTemplate::ParseRate(text, QLocale())) {
+            UserDialogs::instance().Message(InvoiceTemplate::RefusedRateMessage(text, QLocale()));
+            return false;
+        }
+    }
+    return true;
+}
+
 QList<QWidget*> InvoiceWindow::AddressFields() const {
     return {ClientName, ContactPerson, City, State, Address, ZipCode};
 }
@@ -944,6 +966,8 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
 }
 
 bool InvoiceGenerator::run() {
+    if (!TaxRatesReadable())
+        return false;
     const int code = timeCode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())

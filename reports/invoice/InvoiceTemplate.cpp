@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "model/money/Number.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -187,16 +188,21 @@ void FixParagraphReturns(QString& text) {
         text.insert(at, QLatin1Char('\\'));
 }
 
-Currency ParseRate(const QString& text, const QLocale& locale) {
-    QString t = text.trimmed();
-    t.remove(locale.groupSeparator());
-    t.replace(locale.decimalPoint(), QStringLiteral("."));
-    if (t.startsWith(QLatin1Char('+')))
-        t.remove(0, 1);
-    Currency rate;
-    if (!Currency::parse(t, &rate))
+std::optional<Currency> ParseRate(const QString& text, const QLocale& locale) {
+    QString t = text;
+    if (const qsizetype p = t.indexOf(QLatin1Char('%')); p >= 0)
+        t.remove(p, 1);
+    if (t.trimmed().isEmpty())
         return Currency();
+    const std::optional<Currency> rate = Number::ReadAmount(t, locale);
+    if (!rate || *rate < Currency())
+        return std::nullopt;
     return rate;
+}
+
+QString RefusedRateMessage(const QString& text, const QLocale& locale) {
+    return QStringLiteral("\"%1\" is not a tax rate. Please type the rate as a number in percent, such as %2.")
+        .arg(text.trimmed(), RateText(Currency::fromRaw(75000), locale));
 }
 
 QString RateText(Currency rate, const QLocale& locale) {
@@ -300,8 +306,14 @@ Result Fill(const QString& templateText, const Inputs& in) {
     r.taxRate2Text = in.taxRate2;
     if (const qsizetype p = r.taxRate2Text.indexOf(QLatin1Char('%')); p >= 0)
         r.taxRate2Text.remove(p, 1);
-    r.tax = Tax(ParseRate(r.taxRateText, in.locale), base);
-    r.tax2 = Tax(ParseRate(r.taxRate2Text, in.locale), base);
+    const std::optional<Currency> rate = ParseRate(r.taxRateText, in.locale);
+    const std::optional<Currency> rate2 = ParseRate(r.taxRate2Text, in.locale);
+    if (!rate || !rate2) {
+        r.message = RefusedRateMessage(rate ? r.taxRate2Text : r.taxRateText, in.locale);
+        return r;
+    }
+    r.tax = Tax(*rate, base);
+    r.tax2 = Tax(*rate2, base);
 
     QString text = templateText;
     const std::pair<const char*, QString> invoiceTags[] = {

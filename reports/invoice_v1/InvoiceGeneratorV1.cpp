@@ -79,8 +79,12 @@ void message(const QString& text) {
 QString rateText(double rate) {
     return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
 }
-double rateValue(const QString& text) {
-    return InvoiceTemplate::ParseRate(text, QLocale()).toDouble();
+// Nothing for a text that is no rate.
+std::optional<double> rateValue(const QString& text) {
+    const std::optional<Currency> rate = InvoiceTemplate::ParseRate(text, QLocale());
+    if (!rate)
+        return std::nullopt;
+    return rate->toDouble();
 }
 
 // The report window's "invoiced and reported sessions shown" box, set when
@@ -513,12 +517,22 @@ void InvoiceGeneratorV1::SaveText() {
         auto p = prefs();
         if (p)
             p->InvoiceNumber = Invoice->text();
-        c.TaxRate = rateValue(TaxRate->text());
-        c.TaxRate2 = rateValue(TaxRate2->text());
-        if (p) {
-            p->TaxRate1 = c.TaxRate;
-            p->TaxRate2 = c.TaxRate2;
+        // A text that is no rate stores nothing: the project and the
+        // default keep the rate they had.
+        const std::optional<double> rate = rateValue(TaxRate->text());
+        const std::optional<double> rate2 = rateValue(TaxRate2->text());
+        if (rate) {
+            c.TaxRate = *rate;
+            if (p)
+                p->TaxRate1 = *rate;
         }
+        if (rate2) {
+            c.TaxRate2 = *rate2;
+            if (p)
+                p->TaxRate2 = *rate2;
+        }
+        if (!rate || !rate2)
+            Debug::Warning(QStringLiteral("InvoiceGeneratorV1.SaveText: a tax rate field holds no rate; not saved"), 2);
         // A changed billing address or rate is the project's change: it is
         // saved and reaches the user's other devices.
         const bool changed = before.NameOfPerson != c.NameOfPerson || before.NameOfCompany != c.NameOfCompany ||
@@ -775,6 +789,8 @@ bool InvoiceGeneratorV1::GenerateInvoice() {
 }
 
 bool InvoiceGeneratorV1::run() {
+    if (!TaxRatesReadable())
+        return false;
     const int mode = durationMode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())

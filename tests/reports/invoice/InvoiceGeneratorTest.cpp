@@ -586,25 +586,63 @@ TEST_F(InvoiceRun, TemplateWithoutExtensionInADottedFolder) {
     EXPECT_EQ(readAll(out.filePath(QStringLiteral("result"))), QByteArray("No 0042{x}\\\n\\\n\\"));
 }
 
-TEST_F(InvoiceRun, TaxRatesReadInTheUsersNumberFormat) {
-    // 7.5 % of the $60.00 of time fees, in either number format.
+TEST_F(InvoiceRun, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
+    // The rate of each text in each number format, in hundredths of a
+    // percent, or -1 where the text is no rate there. The time fees are
+    // $60.00; the contact and the default start at 3 % and keep it when a
+    // text is refused.
     ShellGuard g(&shell);
-    writeFile(tpl, "[taxrate] [tax] [totalplustax][>][<]");
-    for (const auto& [locale, typed] : {std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "7.5"},
-                                        std::pair{QLocale(QLocale::German, QLocale::Germany), "7,5"}}) {
-        QLocale::setDefault(locale);
-        InvoiceGenerator& w = open();
-        w.MarkBilled->setChecked(false);
-        w.MakeNotes->setChecked(false);
-        w.TaxRate->setText(QString::fromLatin1(typed));
-        saveAs(QStringLiteral("tax.txt"));
-        ASSERT_TRUE(w.GenerateInvoice()) << typed;
-        const QString want = QString::fromLatin1(typed) + QStringLiteral("% ") +
-                             app->TimeFormatter->FormatMoney(Currency::fromRaw(45000), true, true) +
-                             QLatin1Char(' ') + app->TimeFormatter->FormatMoney(Currency::fromRaw(645000), true, true) +
-                             QStringLiteral("\\\n\\\n\\");
-        EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("tax.txt")))), want) << typed;
-        delete win.data();
+    writeFile(tpl, "[taxrate]|[tax]|[totalplustax][>][<]");
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany),
+        fr(QLocale::French, QLocale::France), ch(QLocale::German, QLocale::Switzerland);
+    struct Case {
+        const char* typed;
+        int us, de, fr, ch;
+    };
+    const Case cases[] = {
+        {"7.5", 750, -1, -1, 750},       {"7,5", -1, 750, 750, -1},    {"1,000", 100000, 100, 100, -1},
+        {"7.5 %", 750, -1, -1, 750},     {"", 0, 0, 0, 0},             {"abc", -1, -1, -1, -1},
+        {"-3", -1, -1, -1, -1},
+    };
+    for (const Case& k : cases) {
+        for (const auto& [locale, want] : {std::pair{us, k.us}, {de, k.de}, {fr, k.fr}, {ch, k.ch}}) {
+            SCOPED_TRACE(locale.name().toStdString() + " \"" + k.typed + "\"");
+            QLocale::setDefault(locale);
+            design->Contact->TaxRate = 3;
+            app->Prefs->TaxRate1 = 3;
+            dialogs.asked.clear();
+            InvoiceGenerator& w = open();
+            w.MarkBilled->setChecked(false);
+            w.MakeNotes->setChecked(false);
+            w.TaxRate->setText(QString::fromUtf8(k.typed));
+            saveAs(QStringLiteral("tax.txt"));
+            QFile::remove(out.filePath(QStringLiteral("tax.txt")));
+            const bool made = w.GenerateInvoice();
+            EXPECT_EQ(made, want >= 0);
+            if (want >= 0) {
+                const Currency rate = Currency::fromRaw(int64_t(want) * 100);
+                const Currency tax = InvoiceTemplate::Tax(rate, Currency::fromUnits(60));
+                const QString shown = QString::fromUtf8(k.typed).remove(QLatin1Char('%'));
+                EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("tax.txt")))),
+                          shown + QStringLiteral("%|") + app->TimeFormatter->FormatMoney(tax, true, true) +
+                              QLatin1Char('|') +
+                              app->TimeFormatter->FormatMoney(tax + Currency::fromUnits(60), true, true) +
+                              QStringLiteral("\\\n\\\n\\"));
+                w.close();
+                EXPECT_EQ(design->Contact->TaxRate, rate.toDouble());
+                EXPECT_EQ(app->Prefs->TaxRate1.load(), rate.toDouble());
+            } else {
+                ASSERT_EQ(dialogs.asked.size(), 1);
+                EXPECT_TRUE(dialogs.asked[0].contains(QStringLiteral("is not a tax rate"))) << dialogs.asked[0].toStdString();
+                EXPECT_EQ(dialogs.files.size(), 1) << "refused before the save dialog";
+                dialogs.files.clear();
+                EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("tax.txt"))));
+                w.close();
+                EXPECT_EQ(design->Contact->TaxRate, 3) << "nothing stored from a refused text";
+                EXPECT_EQ(app->Prefs->TaxRate1.load(), 3);
+            }
+            delete win.data();
+        }
     }
 }
 
@@ -697,10 +735,14 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
              EXPECT_EQ(w.TaxRate2->text(), QString());
          },
          nullptr},
-        {"rate text not a number", nullptr, [](InvoiceGenerator& w) { w.TaxRate->setText(QStringLiteral("abc")); },
+        {"rate text not a number", [&] {
+             c.TaxRate = 8;
+             app->Prefs->TaxRate1 = 8;
+         },
+         [](InvoiceGenerator& w) { w.TaxRate->setText(QStringLiteral("abc")); },
          [&](InvoiceGenerator&) {
-             EXPECT_EQ(c.TaxRate, 0);
-             EXPECT_EQ(app->Prefs->TaxRate1.load(), 0);
+             EXPECT_EQ(c.TaxRate, 8) << "a text that is no rate stores nothing";
+             EXPECT_EQ(app->Prefs->TaxRate1.load(), 8);
          }},
         {"contact without a rate", [&] { app->Prefs->TaxRate2 = 19.6; },
          [](InvoiceGenerator& w) { EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("19.6")); },

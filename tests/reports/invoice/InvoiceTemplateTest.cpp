@@ -230,7 +230,7 @@ TEST(InvoiceTax, RoundedOnceToCents) {
     for (const Case& c : cases) {
         Currency base;
         ASSERT_TRUE(Currency::parse(QString::fromLatin1(c.base), &base));
-        EXPECT_EQ(Tax(ParseRate(QString::fromLatin1(c.rate), us), base).toString(), QString::fromLatin1(c.want))
+        EXPECT_EQ(Tax(ParseRate(QString::fromLatin1(c.rate), us).value(), base).toString(), QString::fromLatin1(c.want))
             << c.rate << "% of " << c.base;
     }
 }
@@ -246,13 +246,15 @@ TEST(InvoiceTax, RateTextRoundTripsInTheLocale) {
         {QLocale(QLocale::English, QLocale::UnitedStates), "7.5", "7.5", "7.5"},
         {QLocale(QLocale::German, QLocale::Germany), "7,5", "7.5", "7,5"},
         {QLocale(QLocale::English, QLocale::UnitedStates), "1,000.25", "1000.25", "1000.25"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "abc", "0", "0"},
+        {QLocale(QLocale::French, QLocale::France), "1\u202F000,5", "1000.5", "1000,5"},
+        {QLocale(QLocale::French, QLocale::France), "1 000,5", "1000.5", "1000,5"},
+        {QLocale(QLocale::German, QLocale::Switzerland), "1'000.5", "1000.5", "1000.5"},
     };
     for (const Case& c : cases) {
-        const Currency rate = ParseRate(QString::fromUtf8(c.typed), c.locale);
+        const Currency rate = ParseRate(QString::fromUtf8(c.typed), c.locale).value_or(Currency::fromUnits(-1));
         EXPECT_EQ(rate.toString(), QString::fromLatin1(c.value)) << c.typed;
         EXPECT_EQ(RateText(rate, c.locale), QString::fromUtf8(c.shown)) << c.typed;
-        EXPECT_EQ(ParseRate(RateText(rate, c.locale), c.locale), rate) << c.typed;
+        EXPECT_EQ(ParseRate(RateText(rate, c.locale), c.locale), std::optional(rate)) << c.typed;
     }
 }
 
@@ -260,7 +262,7 @@ TEST(InvoiceTax, TaxIncludedExpenseCountsInTotalsButAddsNoTax) {
     // Time fees 100, an expense of 20 with tax included and one of 10 without.
     Inputs in = inputs(QStringLiteral(".txt"));
     in.taxRate = QStringLiteral("10%");
-    in.taxRate2 = QStringLiteral("de");
+    in.taxRate2 = QString();
     in.totalMoney = [](bool time, bool exp, bool leaveOutIncluded) {
         Currency c;
         if (time)
@@ -274,6 +276,12 @@ TEST(InvoiceTax, TaxIncludedExpenseCountsInTotalsButAddsNoTax) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.text, QStringLiteral("$30|$130|$11|$0|$11|10%|$141"));
     EXPECT_EQ(r.taxRateText, QStringLiteral("10"));
+
+    // A field that is no rate makes no invoice, never one taxed at 0.
+    in.taxRate2 = QStringLiteral("de");
+    const Result refused = Fill(QStringLiteral("[tax2][>][<]"), in);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, RefusedRateMessage(QStringLiteral("de"), in.locale));
 }
 
 // ------------------------------------------------------------------ encodings
