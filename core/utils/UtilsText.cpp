@@ -99,6 +99,27 @@ QString QuotedString(const QString& text) {
     return u'"' + inner + u'"';
 }
 
+bool StartsFormula(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    const char16_t c = text.front().unicode();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@';
+}
+
+QString DelimitedTextCell(QStringView text, QChar separator) {
+    QString cell = text.toString();
+    if (StartsFormula(text))
+        cell.prepend(QLatin1Char('\''));
+    bool quote = false;
+    for (const QChar c : text)
+        if (c == separator || c == u'"' || c == u'\n' || c == u'\r')
+            quote = true;
+    if (!quote)
+        return cell;
+    cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + cell + QLatin1Char('"');
+}
+
 QString Truncate(const QString& text, qsizetype count) {
     if (count <= 0)
         return text;

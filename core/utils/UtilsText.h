@@ -35,6 +35,17 @@ bool Equals(const QString& a, const QString& b);
 // The text between double quotes, with every inner double quote doubled.
 QString QuotedString(const QString& text);
 
+// Whether a spreadsheet would run the text as a formula, were it a cell of
+// a file or of a paste: it starts with "=", "+", "-" or "@".
+bool StartsFormula(QStringView text);
+
+// The user's text as one cell of a delimited line (CSV with "," or TSV with
+// a tab): with a leading apostrophe when it StartsFormula, so a spreadsheet
+// shows it as text; in double quotes, its own doubled, when it holds the
+// separator, a double quote or a line break, so a CSV reader reads it back
+// as one cell.
+QString DelimitedTextCell(QStringView text, QChar separator);
+
 // The text without its last `count` characters; "" when count >= length.
 QString Truncate(const QString& text, qsizetype count);
 
