@@ -900,12 +900,12 @@ int64_t InvoiceWindow::SelectionTime(SessionBox_o* list) {
     return sum;
 }
 
-bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool macRoman,
-                                 const QString& text) {
+bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool rich,
+                                 InvoiceTemplate::PlainEncoding plain, const QString& text) {
     if (rtfd)
         return WriteRtfdPackage(tmpl, chosen, text);
     const QString out = text.trimmed();
-    const QByteArray data = macRoman ? InvoiceTemplate::EncodeMacRoman(out) : out.toUtf8();
+    const QByteArray data = rich ? InvoiceTemplate::EncodeMacRoman(out) : InvoiceTemplate::EncodePlain(out, plain);
     if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
         UserDialogs::instance().Message(QStringLiteral("There was a disk related problem saving your invoice."));
         return false;
@@ -1031,8 +1031,8 @@ bool InvoiceGenerator::run() {
     }
     const QByteArray bytes = in.readAll();
     const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
-    bool writeRoman = rich;
-    const QString text = rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &writeRoman);
+    InvoiceTemplate::PlainEncoding plain = InvoiceTemplate::PlainEncoding::Utf8;
+    const QString text = rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &plain);
 
     InvoiceTemplate::Inputs inputs;
     inputs.extension = Extension;
@@ -1085,7 +1085,7 @@ bool InvoiceGenerator::run() {
     }
 
     FolderItem opened = chosen;
-    if (!WriteInvoice(tmpl, chosen, rtfd, writeRoman, filled.text))
+    if (!WriteInvoice(tmpl, chosen, rtfd, rich, plain, filled.text))
         return false;
 
     if (p && p->MsgInvoiceShowHowEdit.load()) {

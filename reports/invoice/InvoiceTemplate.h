@@ -101,8 +101,16 @@ Currency Tax(Currency rate, Currency base);
 // Template bytes in Mac Roman: every byte 0-255 maps to one character and back.
 QString DecodeMacRoman(const QByteArray& bytes);
 QByteArray EncodeMacRoman(const QString& text);
-// Plain-text templates: UTF-8 when valid, else Mac Roman (macRoman set).
-QString DecodePlain(const QByteArray& bytes, bool* macRoman);
+// The encoding a plain-text template was read in.
+enum class PlainEncoding { Utf8, Windows1252, MacRoman };
+// Plain-text templates: UTF-8 when valid, else Windows-1252 (Latin-1's
+// superset) or Mac Roman, whichever reads the template's accented letters
+// as letters within words; Mac Roman when neither reads better.
+QString DecodePlain(const QByteArray& bytes, PlainEncoding* encoding);
+// A plain-text invoice's bytes: in the template's encoding while that holds
+// every character of the text, else in UTF-8 after a byte-order mark that
+// tells readers so. No character ever becomes "?".
+QByteArray EncodePlain(const QString& text, PlainEncoding encoding);
 
 // The three-part message of a template without item-line markers.
 QString MissingMarkersMessage(const QString& vendorURL);

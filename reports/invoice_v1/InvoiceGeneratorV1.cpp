@@ -846,9 +846,9 @@ bool InvoiceGeneratorV1::run() {
     }
     const QByteArray bytes = in.readAll();
     const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
-    bool writeRoman = rich;
+    InvoiceTemplate::PlainEncoding plain = InvoiceTemplate::PlainEncoding::Utf8;
     const QString text =
-        rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &writeRoman);
+        rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &plain);
 
     const Date today = Now ? Now() : Date::now();
     InvoiceTemplate::Inputs inputs;
@@ -905,7 +905,7 @@ bool InvoiceGeneratorV1::run() {
     }
 
     FolderItem opened = chosen;
-    if (!WriteInvoice(tmpl, chosen, rtfd, writeRoman, filled.text))
+    if (!WriteInvoice(tmpl, chosen, rtfd, rich, plain, filled.text))
         return false;
 
     if (p && p->MsgInvoiceShowHowEdit.load()) {

@@ -793,6 +793,56 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
     }
 }
 
+TEST_F(InvoiceRun, PlainTemplatesInAnyEncodingKeepEveryTypedCharacter) {
+    // The template's own "für" in its encoding; the typed data in the fields.
+    ShellGuard g(&shell);
+    const char* pattern = "[clientname]|[city]|[contactperson]|[address][>][<]";
+    struct Template {
+        const char* what;
+        QByteArray fuer;
+        bool utf8;
+        std::function<QString(const QByteArray&)> decode;
+    };
+    const Template templates[] = {
+        {"UTF-8", "f\xc3\xbcr ", true, [](const QByteArray& b) { return QString::fromUtf8(b); }},
+        {"Latin-1", "f\xfcr ", false, [](const QByteArray& b) { return QString::fromLatin1(b); }},
+        {"Mac Roman", "f\x9fr ", false, [](const QByteArray& b) { return InvoiceTemplate::DecodeMacRoman(b); }},
+    };
+    const QStringList everything = {QStringLiteral("Łukasz Łódź"), QStringLiteral("Zoë"), QStringLiteral("東京"),
+                                    QStringLiteral("😀 office")};
+    const QStringList fitting = {QStringLiteral("Zoë"), QStringLiteral("Zoë"), QStringLiteral("Zoë"),
+                                 QStringLiteral("Zoë")};
+    for (const Template& t : templates) {
+        for (const QStringList& data : {everything, fitting}) {
+            SCOPED_TRACE(std::string(t.what) + ": " + data.join('|').toStdString());
+            writeFile(tpl, t.fuer + pattern);
+            InvoiceGenerator& w = open();
+            w.MarkBilled->setChecked(false);
+            w.MakeNotes->setChecked(false);
+            const QList<QWidget*> fields = {w.ClientName, w.City, w.ContactPerson, w.Address};
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                focus(fields[i], true);
+                if (auto* line = qobject_cast<QLineEdit*>(fields[i]))
+                    line->setText(data[i]);
+                else
+                    w.Address->setPlainText(data[i]);
+            }
+            saveAs(QStringLiteral("enc.txt"));
+            ASSERT_TRUE(w.GenerateInvoice());
+            const QByteArray bytes = readAll(out.filePath(QStringLiteral("enc.txt")));
+            // A byte-order mark declares UTF-8; without one the invoice is in
+            // the template's own encoding.
+            const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+            EXPECT_EQ(marked, data == everything && !t.utf8)
+                << "UTF-8 only where the template's encoding lacks a character";
+            const QString text = marked ? QString::fromUtf8(bytes.mid(3)) : t.decode(bytes);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("für ") + data.join(QLatin1Char('|'))))
+                << text.toStdString();
+            delete win.data();
+        }
+    }
+}
+
 TEST_F(InvoiceRun, ChangingProjectSavesTheOneLeftAndFillsTheNext) {
     auto build = newProject("Build");
     (*build->Contact).NameOfCompany = QStringLiteral("Builders Ltd");

@@ -294,9 +294,29 @@ TEST(InvoiceEncodings, MacRomanRoundTripsEveryByte) {
     EXPECT_EQ(text.size(), 256);
     EXPECT_EQ(EncodeMacRoman(text), all);
 
-    bool roman = false;
-    EXPECT_EQ(DecodePlain(QByteArray("Caf\xc3\xa9"), &roman), QStringLiteral("Café"));
-    EXPECT_FALSE(roman);
-    EXPECT_EQ(DecodePlain(QByteArray("Caf\x8e"), &roman), QStringLiteral("Café"));
-    EXPECT_TRUE(roman);
+}
+
+TEST(InvoiceEncodings, PlainTemplatesAreReadInTheirEncodingAndWrittenWithoutLoss) {
+    struct Case {
+        QByteArray bytes;
+        const char* text;
+        PlainEncoding encoding;
+    };
+    const Case cases[] = {
+        {"Caf\xc3\xa9 f\xc3\xbcr", "Café für", PlainEncoding::Utf8},
+        {"Caf\x8e f\x9fr", "Café für", PlainEncoding::MacRoman},
+        {"Caf\xe9 f\xfcr", "Café für", PlainEncoding::Windows1252},
+        {"\xd2Zo\x91\xd3", "“Zoë”", PlainEncoding::MacRoman},
+    };
+    for (const Case& c : cases) {
+        PlainEncoding encoding = PlainEncoding::Utf8;
+        EXPECT_EQ(DecodePlain(c.bytes, &encoding), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(encoding, c.encoding) << c.text;
+        EXPECT_EQ(EncodePlain(QString::fromUtf8(c.text), encoding), c.bytes) << "what fits stays in its encoding";
+    }
+    // What the template's encoding lacks sends the whole text to UTF-8, marked.
+    const QString typed = QStringLiteral("Café Łódź 東京 😀");
+    for (const PlainEncoding e : {PlainEncoding::MacRoman, PlainEncoding::Windows1252})
+        EXPECT_EQ(EncodePlain(typed, e), QByteArray("\xEF\xBB\xBF") + typed.toUtf8());
+    EXPECT_EQ(EncodePlain(typed, PlainEncoding::Utf8), typed.toUtf8());
 }

@@ -560,6 +560,25 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
         << design->Notes().toStdString();
 }
 
+TEST_F(InvoiceV1Run, APlainTemplateNotInUtf8KeepsEveryTypedCharacter) {
+    // A Mac Roman template ("für" with 0x9F): typed characters it lacks send
+    // the invoice to UTF-8, marked, with the template's own text intact.
+    fill();
+    list->myProjects = {nullptr, design};
+    TestFiles::writeFile(tpl, "f\x9fr [clientname]|[city][>][<]");
+    open();
+    win->MarkBilled->setChecked(false);
+    win->MakeNotes->setChecked(false);
+    win->ShowDetail->setChecked(false);
+    win->ClientName->setText(QStringLiteral("Łukasz Łódź 東京"));
+    win->City->setText(QStringLiteral("Zoë 😀"));
+    const QString path = saveAs(QStringLiteral("enc.txt"));
+    ASSERT_TRUE(win->GenerateInvoice());
+    const QByteArray bytes = TestFiles::readFile(path);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)), QStringLiteral("für Łukasz Łódź 東京|Zoë 😀"));
+}
+
 TEST_F(InvoiceV1Run, SelectedRowsBillEachOfTheirSessionsOnce) {
     // Day rows: 11 March (s3 2h $20.00, the $12.34 expense) and 10 March
     // (s1 1h 30m $60.00, s2 45 s $0).
