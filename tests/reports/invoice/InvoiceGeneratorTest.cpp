@@ -83,7 +83,7 @@ protected:
     }
     // The list as a window builds it, a row tree under its master row, with
     // these subtotal kinds and session lines.
-    void buildList(std::vector<int> kinds, bool details) {
+    void buildList(std::vector<int> kinds, bool details, std::vector<std::shared_ptr<Session>> sessions = {}) {
         delete list;
         QStringList headings;
         for (int i = 0; i < 13; ++i)
@@ -94,7 +94,7 @@ protected:
         list->ShowAllProjects = true;
         list->SubtotalList = std::move(kinds);
         list->SubTotalShowDetails = details;
-        list->SetSessions({s1, s2});
+        list->SetSessions(sessions.empty() ? std::vector<std::shared_ptr<Session>>{s1, s2} : sessions);
         list->CreateMasterSubtotal();
     }
     InvoiceGenerator& open() {
@@ -264,6 +264,34 @@ TEST_F(InvoiceRun, StandardTemplateGoldenForEveryDetailChoice) {
         if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
             writeFile(golden, readAll(out.filePath(name)));
         EXPECT_EQ(readAll(out.filePath(name)), readAll(golden)) << name.toStdString();
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, ASummaryInvoiceBillsDoneSessionsOnlyWhenAsked) {
+    // A list of subtotal rows alone, over the done $60.00 of s1, the $0 of
+    // s2 and an open $25.00: "Don't invoice items marked Done" leaves the
+    // done money out of the invoice's total and its taxes.
+    ShellGuard g(&shell);
+    auto open25 = newSession(design, 3600, QStringLiteral("open"));
+    open25->SetRate(Currency::fromUnits(25));
+    s1->SetTicked(true);
+    buildList({2}, false, {s1, s2, open25});
+    for (int row = 0; row < list->RowCount(); ++row)
+        ASSERT_TRUE(list->IsRowASubtotal(row)) << "a summary list: " << row;
+    writeFile(tpl, "[total]|[tax]|[totalplustax][>][<]");
+    for (const auto& [leaveOutDone, want] :
+         {std::pair{true, "$25.00|$2.50|$27.50"}, std::pair{false, "$85.00|$8.50|$93.50"}}) {
+        SCOPED_TRACE(leaveOutDone);
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        w.pmDetails->setCurrentIndex(3);
+        w.TaxRate->setText(QStringLiteral("10"));
+        w.DontIncludeComplete->setChecked(leaveOutDone);
+        saveAs(QStringLiteral("summary.txt"));
+        ASSERT_TRUE(w.GenerateInvoice());
+        EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("summary.txt")))), QString::fromLatin1(want));
         delete win.data();
     }
 }
