@@ -3,6 +3,8 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 
+#include <QTextBoundaryFinder>
+
 #include <iterator>
 
 namespace Utils {
@@ -137,6 +139,17 @@ qsizetype CharacterCount(QStringView text) {
         ++count;
     }
     return count;
+}
+
+QString LeftCharacters(const QString& text, qsizetype count) {
+    if (count <= 0)
+        return QString();
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    for (qsizetype at = clusters.toNextBoundary(); at >= 0; at = clusters.toNextBoundary())
+        if (++seen == count)
+            return text.left(at);
+    return text;
 }
 
 bool ValuesEqual(const QVariant& a, const QVariant& b) {

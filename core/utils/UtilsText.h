@@ -54,6 +54,11 @@ QString Truncate(const QString& text, qsizetype count);
 // two UTF-16 units QString::size() counts. A lone surrogate counts as one.
 qsizetype CharacterCount(QStringView text);
 
+// The text cut to its first `count` characters as a person sees them
+// (grapheme clusters): an emoji, a flag or a letter with its combining marks
+// is kept whole or left out whole, never cut in half.
+QString LeftCharacters(const QString& text, qsizetype count);
+
 // The program's general comparison of two values: texts ignore letter case,
 // other values compare as QVariant does.
 bool ValuesEqual(const QVariant& a, const QVariant& b);

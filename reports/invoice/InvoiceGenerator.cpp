@@ -7,6 +7,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsText.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
@@ -606,12 +607,13 @@ QString InvoiceGenerator::DefaultFileName(const QList<std::shared_ptr<Project>>&
     QString prefix;
     const QString company = ClientName->text();
     if (!company.isEmpty() && !ShowsHint(ClientName))
-        prefix = company.left(25) + QLatin1Char(' ');
+        prefix = Utils::LeftCharacters(company, 25) + QLatin1Char(' ');
     QString name = prefix + namePart + QStringLiteral(" Invoice #") + Invoice->text();
     // ":" and "/" cannot stand in a file name here.
     name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
-    if (name.size() > 200)
-        name = name.left(200) + QStringLiteral("...");
+    // Cut by whole characters, so the name holds no half of an emoji.
+    if (const QString cut = Utils::LeftCharacters(name, 200); cut.size() < name.size())
+        name = cut + QStringLiteral("...");
     return name;
 }
 

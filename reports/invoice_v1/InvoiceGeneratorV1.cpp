@@ -7,6 +7,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsText.h"
 #include "model/category/Category.h"
 #include "model/client/Contact.h"
 #include "model/money/Number.h"
@@ -728,7 +729,7 @@ QString InvoiceGeneratorV1::DefaultFileName() const {
     QString name = QStringLiteral("Invoice #") + Invoice->text();
     const QString company = ClientName->text();
     if (!company.isEmpty() && company.compare(QStringLiteral("Company"), Qt::CaseInsensitive) != 0)
-        name += QLatin1Char(' ') + company.left(25);
+        name += QLatin1Char(' ') + Utils::LeftCharacters(company, 25);
     // ":" and "/" cannot stand in a file name here.
     name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
     return name;

@@ -229,6 +229,14 @@ TEST_F(InvoiceRun, DefaultFileNames) {
         {"shared client and one without", QString(), true, {a, b, c}, [&] {}, QStringLiteral("Acme Invoice #7")},
         {"mixed clients", QString(), true, {a, b, c}, [&] { c->SetClient(other); },
          QStringLiteral("A, B, C Invoice #7")},
+        // Cut by whole characters: an emoji, a flag or a letter with its
+        // combining mark at the cut stays whole or goes whole.
+        {"emoji at the cut", QString(24, QLatin1Char('x')) + QStringLiteral("😀😀"), false, {a}, [&] {},
+         QString(24, QLatin1Char('x')) + QStringLiteral("😀 A Invoice #7")},
+        {"flag at the cut", QString(24, QLatin1Char('x')) + QStringLiteral("🇩🇪y"), false, {a}, [&] {},
+         QString(24, QLatin1Char('x')) + QStringLiteral("🇩🇪 A Invoice #7")},
+        {"combining mark at the cut", QString(24, QLatin1Char('x')) + QStringLiteral("e\u0301z"), false, {a},
+         [&] {}, QString(24, QLatin1Char('x')) + QStringLiteral("e\u0301 A Invoice #7")},
         {"colon and slash", QString(), false, {a}, [&] { a->SetName(QStringLiteral("X:Y/Z")); },
          QStringLiteral("X-Y-Z Invoice #7")},
     };
@@ -243,6 +251,10 @@ TEST_F(InvoiceRun, DefaultFileNames) {
     const QString longName = w.DefaultFileName({a});
     EXPECT_EQ(longName.size(), 203);
     EXPECT_TRUE(longName.endsWith(QStringLiteral("p...")));
+    // The whole name's cut at 200 characters, an emoji on it.
+    w.ClientName->setText(QString());
+    a->SetName(QString(199, QLatin1Char('p')) + QStringLiteral("😀😀😀"));
+    EXPECT_EQ(w.DefaultFileName({a}), QString(199, QLatin1Char('p')) + QStringLiteral("😀..."));
 }
 
 TEST_F(InvoiceRun, StandardTemplateGoldenForEveryDetailChoice) {

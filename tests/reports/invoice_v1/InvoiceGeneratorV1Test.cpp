@@ -282,6 +282,18 @@ TEST_F(InvoiceV1, AddressFieldsShowDefaultsInGreyAndSaveOnlyWhatWasTyped) {
     EXPECT_EQ(win->TaxRate->text(), "7.5") << "tax fields untouched";
 }
 
+TEST_F(InvoiceV1, TheSuggestedNameCutsTheCompanyByWholeCharacters) {
+    fill();
+    open();
+    const QString x24(24, QLatin1Char('x'));
+    for (const auto& [company, kept] : {std::pair{x24 + QStringLiteral("😀😀"), x24 + QStringLiteral("😀")},
+                                        {x24 + QStringLiteral("e\u0301z"), x24 + QStringLiteral("e\u0301")},
+                                        {x24 + QStringLiteral("🇩🇪y"), x24 + QStringLiteral("🇩🇪")}}) {
+        win->ClientName->setText(company);
+        EXPECT_EQ(win->DefaultFileName(), QStringLiteral("Invoice #41 ") + kept);
+    }
+}
+
 TEST_F(InvoiceV1, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
     // The rate of each text in each number format, in hundredths of a
     // percent, or -1 where the text is no rate there. One session of two
