@@ -5,6 +5,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <iterator>
 
 namespace Utils {
@@ -150,6 +151,34 @@ QString LeftCharacters(const QString& text, qsizetype count) {
         if (++seen == count)
             return text.left(at);
     return text;
+}
+
+int CompareVersions(QStringView a, QStringView b) {
+    const QList<QStringView> x = a.trimmed().split(u'.');
+    const QList<QStringView> y = b.trimmed().split(u'.');
+    // A part's digits without their leading zeros: a longer run is a larger
+    // number, one as long compares digit by digit.
+    const auto digits = [](const QList<QStringView>& parts, qsizetype i) {
+        if (i >= parts.size())
+            return QStringView();
+        const QStringView part = parts[i].trimmed();
+        qsizetype end = 0;
+        while (end < part.size() && part[end].isDigit() && part[end].unicode() < 128)
+            ++end;
+        qsizetype start = 0;
+        while (start < end && part[start] == u'0')
+            ++start;
+        return part.sliced(start, end - start);
+    };
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const QStringView p = digits(x, i);
+        const QStringView q = digits(y, i);
+        if (p.size() != q.size())
+            return p.size() < q.size() ? -1 : 1;
+        if (const int c = p.compare(q); c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return 0;
 }
 
 bool ValuesEqual(const QVariant& a, const QVariant& b) {

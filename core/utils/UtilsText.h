@@ -59,6 +59,12 @@ qsizetype CharacterCount(QStringView text);
 // is kept whole or left out whole, never cut in half.
 QString LeftCharacters(const QString& text, qsizetype count);
 
+// Two version numbers ("2.0.691") compared part by part, each part as the
+// number its leading digits make ("10b" is 10), of any length; a missing
+// part counts as 0. Negative when a is older, 0 when equal, positive when
+// newer.
+int CompareVersions(QStringView a, QStringView b);
+
 // The program's general comparison of two values: texts ignore letter case,
 // other values compare as QVariant does.
 bool ValuesEqual(const QVariant& a, const QVariant& b);
