@@ -96,7 +96,7 @@ private:
 
 // The export window with presets: column separator, date format, duration
 // format, summary header and total, one by one or through the Excel, Text,
-// Custom and Caselode presets. Mac Roman text; nothing is remembered.
+// Custom and Caselode presets. Every character kept (UTF-8 beyond ASCII); nothing is remembered.
 class ExportReportBonus : public ExportReport {
     Q_OBJECT
 public:
@@ -114,7 +114,7 @@ public:
     // UTF-8 after a byte-order mark, which tells a spreadsheet so. Every
     // character reaches the file: the user's names and notes, and the marks
     // the number format groups amounts with (the narrow space of fr_FR).
-    static QByteArray FileBytes(QString&& text);
+    static QByteArray PresetFileBytes(QString&& text);
 
     // The preset buttons' clicks.
     void Preset(QPushButton* clicked);

@@ -62,7 +62,7 @@ bool& ExportReportBonus::CustomTabTall() {
     return tall;
 }
 
-QByteArray ExportReportBonus::FileBytes(QString&& text) {
+QByteArray ExportReportBonus::PresetFileBytes(QString&& text) {
     // An export's ASCII text becomes its bytes inside its own buffer.
     if (QtPrivate::isAscii(text))
         return std::move(text).toLatin1();
@@ -345,7 +345,7 @@ FolderItem ExportReportBonus::SaveFile() {
         Debug::Msg(QStringLiteral("Writing to ") + chosen.nativePath());
         QString why;
         text += QLatin1Char('\n');
-        const QByteArray bytes = FileBytes(std::move(text));
+        const QByteArray bytes = PresetFileBytes(std::move(text));
         if (!WriteFile(chosen.nativePath(), bytes, &why)) {
             tellWriteFailure(why, false);
             return {};
