@@ -249,11 +249,10 @@ QString Number::FormatMoneyPlain(Currency amount, bool withSymbol) const {
 
 namespace {
 
-// A number typed in the user's format as plain text for the C locale
+// A number typed in the given format as plain text for the C locale
 // ("-1234.5"): sign, optional grouping of the format's own sizes, its decimal
 // mark. Nothing when the text is no such number.
-std::optional<QString> plainNumberText(const QString& cleanedText) {
-    const QLocale locale;
+std::optional<QString> plainNumberText(const QString& cleanedText, const QLocale& locale) {
     QString text = cleanedText.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -312,7 +311,11 @@ std::optional<QString> plainNumberText(const QString& cleanedText) {
 }  // namespace
 
 std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
-    const std::optional<QString> plain = plainNumberText(cleanedText);
+    return ReadAmount(cleanedText, QLocale());
+}
+
+std::optional<Currency> Number::ReadAmount(const QString& cleanedText, const QLocale& locale) {
+    const std::optional<QString> plain = plainNumberText(cleanedText, locale);
     Currency value;
     if (!plain || !Currency::parse(*plain, &value))
         return std::nullopt;
@@ -320,7 +323,7 @@ std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
 }
 
 std::optional<double> Number::ReadNumber(const QString& text) {
-    const std::optional<QString> plain = plainNumberText(text);
+    const std::optional<QString> plain = plainNumberText(text, QLocale());
     if (!plain)
         return std::nullopt;
     bool ok = false;
