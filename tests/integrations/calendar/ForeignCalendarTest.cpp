@@ -158,6 +158,85 @@ TEST_F(ForeignCalendar, ASessionDeletedWhileTheFolderIsAwayLosesItsEventOnceItIs
     EXPECT_FALSE(app->Event_CancelClose());
 }
 
+TEST_F(ForeignCalendar, AnImportedSessionMovedToAnotherProjectLeavesItsEventWhereItIs) {
+    QDir().mkpath(root + QStringLiteral("/home"));
+    writeText(root + QStringLiteral("/home/displayname"), "Home");
+    const auto homeEvents = [&] {
+        return QDir(root + QStringLiteral("/home")).entryList({QStringLiteral("*.ics")}, QDir::Files);
+    };
+    const auto shed = bindShed(true, true, false);
+    auto house = std::make_shared<Project>(QStringLiteral("Town House"), QString());
+    app->ProjectKeeper->AddNewProject(house, true, false);
+    house->SetCalendar(QStringLiteral("Home"), QString(), true, true, false, Date::now());
+    auto odd = std::make_shared<Project>(QStringLiteral("Odd Jobs"), QString());
+    app->ProjectKeeper->AddNewProject(odd, true, false);
+    quiet();
+    const qsizetype count = sessionCount();
+
+    // An event khal made, and a meeting Outlook made.
+    for (const QString& key : {kRoofSurvey, kOutlook}) {
+        SCOPED_TRACE(key.toStdString());
+        const auto s = sessionOf(key);
+        ASSERT_NE(s, nullptr);
+        const QString notes = s->Comment();
+        // To a project bound to another calendar: an event of its own there.
+        s->SetProject(house, false);
+        EXPECT_TRUE(s->iCalUID().isEmpty()) << "unlinked from the other program's event";
+        advance(4);
+        ASSERT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty(); }, 20000));
+        quiet();
+        ASSERT_EQ(homeEvents().size(), 1) << oneLine(homeEvents());
+        // To a project bound to none: the event this program made goes.
+        s->SetProject(odd, false);
+        quiet();
+        EXPECT_EQ(oneLine(homeEvents()), "");
+        EXPECT_TRUE(s->iCalUID().isEmpty());
+        // And back: the other program's event stays theirs; the session
+        // writes one of its own.
+        s->SetProject(shed, false);
+        advance(4);
+        ASSERT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty(); }, 20000));
+        quiet();
+        EXPECT_NE(s->iCalUID(), key);
+        EXPECT_EQ(s->Comment(), notes);
+        readAgain();
+        EXPECT_EQ(sessionOf(key), nullptr) << "imported a second time";
+        EXPECT_EQ(sessionCount(), count);
+        EXPECT_EQ(oneLine(changedFiles()), "");
+    }
+
+    // A restart reads them all again: still nothing taken twice.
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    startAgain();
+    quiet();
+    readAgain();
+    EXPECT_EQ(sessionOf(kRoofSurvey), nullptr);
+    EXPECT_EQ(sessionOf(kOutlook), nullptr);
+    EXPECT_EQ(sessionCount(), count);
+    EXPECT_EQ(oneLine(changedFiles()), "");
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+TEST_F(ForeignCalendar, ASessionMovedOutOfAProjectThatOnlyReadsIsNotImportedAgain) {
+    const auto shed = bindShed(true, false, false);
+    auto odd = std::make_shared<Project>(QStringLiteral("Odd Jobs"), QString());
+    app->ProjectKeeper->AddNewProject(odd, true, false);
+    quiet();
+    const qsizetype count = sessionCount();
+    const auto s = sessionOf(kRoofSurvey);
+    ASSERT_NE(s, nullptr);
+    const Date start = s->TheDate();
+    s->SetProject(odd, false);
+    readAgain();
+    EXPECT_EQ(sessionOf(kRoofSurvey), nullptr);
+    EXPECT_EQ(sessionCount(), count);
+    EXPECT_EQ(s->myProject(), odd);
+    EXPECT_EQ(s->TheDate().UnixSeconds(), start.UnixSeconds());
+    EXPECT_EQ(oneLine(changedFiles()), "");
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
 TEST_F(ForeignCalendar, ChangesReachOnlyWhatTheUserChanged) {
     const auto khalBefore = khal();
     const auto pythonBefore = pythonRefuses();
