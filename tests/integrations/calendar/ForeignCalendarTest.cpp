@@ -237,6 +237,50 @@ TEST_F(ForeignCalendar, ASessionMovedOutOfAProjectThatOnlyReadsIsNotImportedAgai
     EXPECT_FALSE(app->Event_CancelClose());
 }
 
+TEST_F(ForeignCalendar, AnEditOfCaseAloneReachesTheEvent) {
+    const auto shed = bindShed(true, true, false);
+    quiet();
+    auto own = shed->AddSession(Date::now(), 2700, QString(), nullptr, Currency(), Currency(), QString(), true, false,
+                                nullptr, false, QString(), true, false);
+    own->SetComment(QStringLiteral("framing"));
+    advance(4);
+    ASSERT_TRUE(waitUntil([&] { return !own->iCalUID().isEmpty(); }, 20000));
+    quiet();
+    const auto survey = sessionOf(kRoofSurvey);
+    ASSERT_NE(survey, nullptr);
+    ASSERT_EQ(survey->Comment(), QStringLiteral("GS-12 roof survey: checked the beams"));
+    const QString surveyFile = path(QStringLiteral("khal-roof-survey.ics"));
+
+    struct Row {
+        const char* what;
+        std::shared_ptr<Session> session;
+        QString notes;
+        QByteArray written;  // a line the event's file then holds
+    } rows[] = {
+        {"this program's notes, and so its title", own, QStringLiteral("Framing"), "SUMMARY:Garden Shed \u2014 Framing"},
+        {"", own, QStringLiteral("Framing"), "DESCRIPTION:Framing\r\n"},
+        {"another program's notes", survey, QStringLiteral("GS-12 roof survey: Checked the beams"),
+         "DESCRIPTION:Checked the beams\r\n"},
+        {"the title part of an imported session's notes", survey,
+         QStringLiteral("GS-12 Roof Survey: Checked the beams"), "DESCRIPTION:GS-12 Roof Survey: Checked the beams\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.session->SetComment(row.notes);
+        advance(4);
+        const QString key = CalALEvent::SplitLinkKey(row.session->iCalUID()).uid;
+        ASSERT_TRUE(waitUntil([&] { return eventOf(key).toUtf8().contains(row.written); }, 20000))
+            << eventOf(key).toStdString();
+        quiet();
+        EXPECT_EQ(row.session->Comment(), row.notes) << "the next read keeps it";
+    }
+    readAgain();
+    EXPECT_EQ(survey->Comment(), QStringLiteral("GS-12 Roof Survey: Checked the beams"));
+    EXPECT_TRUE(bytesOf(surveyFile).contains("SUMMARY:GS-12 roof survey\r\n")) << "its title is the other program's";
+    EXPECT_EQ(oneLine(changedFiles()), "khal-roof-survey.ics");
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
 TEST_F(ForeignCalendar, ChangesReachOnlyWhatTheUserChanged) {
     const auto khalBefore = khal();
     const auto pythonBefore = pythonRefuses();
