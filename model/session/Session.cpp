@@ -444,6 +444,14 @@ void Session::SetExpenseIncludesTax(bool value) {
 }
 
 void Session::SetProject(const std::shared_ptr<Project>& project, bool applyRule) {
+    moveToProject(project, applyRule, false);
+}
+
+void Session::FollowEventToProject(const std::shared_ptr<Project>& project) {
+    moveToProject(project, false, true);
+}
+
+void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyRule, bool withEvent) {
     if (project == mmyProject)
         return;
     if (mDeleted) {
@@ -455,7 +463,7 @@ void Session::SetProject(const std::shared_ptr<Project>& project, bool applyRule
         if (applyRule)
             SetProject_ChangeCategory(project);
         const auto old = mmyProject;
-        if (old) {
+        if (old && !withEvent) {
             // The session lets go of its event now; the new project's
             // calendar gets an event of its own. The old calendar's link
             // remembers the event first, so that a read never takes it as a

@@ -247,8 +247,12 @@ public:
     // applyRule the category follows the new project's default when the
     // session had the old project's default or "No Category". A session that
     // had a project and is visible puts the new project first among the
-    // recent projects. Its calendar event leaves the old project's calendar.
+    // recent projects. The session lets go of its calendar event: an event
+    // this program made is removed, another program's stays where it is.
     void SetProject(const std::shared_ptr<Project>& project, bool applyRule);
+    // Moves the session after its event, which was moved to the calendar of
+    // that project: it stays linked to the event, and the event stays.
+    void FollowEventToProject(const std::shared_ptr<Project>& project);
     // Replaces the project reference only (refused when deleted).
     void SetProjectForced(const std::shared_ptr<Project>& project);
 
@@ -372,6 +376,7 @@ private:
     void readValues(DiskIO& io, double version, const ImportStyle& style,
                     const std::shared_ptr<Project>& project, bool* memberFound,
                     std::optional<Date>* lastModified, Currency* rateRead);
+    void moveToProject(const std::shared_ptr<Project>& project, bool applyRule, bool withEvent);
     // The category rule of SetProject, run while the old project is set.
     void SetProject_ChangeCategory(const std::shared_ptr<Project>& newProject);
     void stopUpdateTimer();

@@ -192,7 +192,7 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
                            mmyProject->Name());
                 return false;
             }
-            SetProject(taker, false);
+            FollowEventToProject(taker);
             if (!mmyProject || !mmyProject->iCalRead())
                 return false;
         }
