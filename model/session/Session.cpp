@@ -483,6 +483,7 @@ void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyR
                 SetMadeinBW(true);
             }
             SetiCalUID(QString());
+            CalEventAgreed.reset();
         }
         const bool recent = old != nullptr && !mInvisible;
         if (old)

@@ -287,6 +287,33 @@ public:
     // the event is handed over to it and false is given.
     bool UpdateFromCalEvent(const CalEvent& event, bool force, bool delay);
 
+    // ---- crossing edits ----
+    // The fields a session and its event share: start, length, notes and
+    // category (empty for none), an event's as an import reads them.
+    struct CalFields {
+        int64_t start = 0, duration = 0;
+        QString comment, category;
+        Currency amount;  // an expense's; none for a session
+        // An event's short title and notes, which its comment is made of.
+        QString title, notes;
+    };
+    CalFields CalFieldsNow();
+    CalFields CalFieldsOf(const CalEvent& event);
+    // What the session and its event said when they last agreed (the last
+    // read or write of the event in this run); none before that.
+    struct CalAgreement {
+        CalFields session, event;
+    };
+    std::optional<CalAgreement> CalEventAgreed;
+    // Takes, field by field, what the event's program changed since the two
+    // last agreed, and keeps what the user changed here meanwhile. A field
+    // changed on both sides keeps the later change (the event's last
+    // modification against the session's), and the other goes to the sync
+    // log; without an agreement every field that differs counts as changed
+    // on both sides. The session then holds the event's fingerprint. True
+    // when it keeps changes the event lacks, to be written. Main thread.
+    bool MergeCalEvent(const CalEvent& event);
+
     virtual bool IsExpense() const { return false; }
 
     // ---- data file ----

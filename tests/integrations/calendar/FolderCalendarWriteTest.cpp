@@ -194,7 +194,8 @@ TEST_F(FolderCalendarWrite, AnOccurrenceIsNotWrittenOverASeriesChangedSinceTheRe
         forgetWarnings();
         EXPECT_FALSE(row.make(*occurrence));
         EXPECT_TRUE(newWarnings().contains("was changed by another program")) << newWarnings().toStdString();
-        EXPECT_EQ(QString::fromUtf8(readFile(path)), QString::fromUtf8(theirs)) << "their change stays, and only theirs";
+        EXPECT_EQ(QString::fromUtf8(readFile(path)), QString::fromUtf8(theirs))
+            << "their change stays, and only theirs";
     }
 }
 
