@@ -15,6 +15,7 @@
 #include "integrations/calendar/CalParser.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/cCalendarFinder.h"
+#include "model/RecordSyncLog.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
@@ -793,6 +794,12 @@ struct BulkWriteCalThread::Item {
     // its iCalUID names a real event. A session read from an older file
     // gets an iCalUID of its own making ("CAL-...") that names none.
     bool linked = false;
+    // The fingerprint of the event as the session last took it, and the
+    // session's fields then.
+    QString hash;
+    Session::CalFields fields;
+    // Its project reads the calendar: the session takes the event's changes.
+    bool reads = false;
     quint64 queuedAt = 0;
     Date start, end;
     CalParser::SessionText text;
@@ -806,6 +813,10 @@ std::shared_ptr<BulkWriteCalThread::Item> snapshot(Session& session) {
     item->sessionUid = session.GetUID();
     item->iCalUID = session.iCalUID();
     item->linked = !session.CalEventHash.isEmpty();
+    item->hash = session.CalEventHash;
+    const auto project = session.myProject();
+    item->reads = project && project->iCalRead();
+    item->fields = session.CalFieldsNow();
     item->start = session.TheDate();
     item->end = session.EndTime();
     item->text = CalParser::Snapshot(session);
@@ -875,6 +886,10 @@ void BulkWriteCalThread::run() {
                                                           "session already has a calendar ID. Aborted to avoid "
                                                           "duplication."),
                                        2);
+                        const QString line = QStringLiteral("Calendar: the event of session ") + item->sessionUid +
+                                             QStringLiteral(" is gone from the calendar; the session keeps its "
+                                                            "change, and no event is made again.");
+                        MainThread::post([line] { RecordSyncLog::Append(line); });
                         continue;
                     }
                     const auto calendar = store->CalendarWithUID(boundUid);
@@ -898,6 +913,21 @@ void BulkWriteCalThread::run() {
                         // times written to the series would move them all.
                         Debug::Msg(QStringLiteral("Did not update calendar event because it repeats: ") +
                                    item->iCalUID);
+                        continue;
+                    }
+                    if (item->linked && item->reads && Utils::GetEventHash(*event) != item->hash) {
+                        // Changed by another program since the session last
+                        // took it: written now, the session would undo that
+                        // change. The session takes it first, field by field,
+                        // and what it keeps of its own is written after.
+                        auto seen = std::make_shared<const CalALEvent>(*event, nullptr);
+                        std::weak_ptr<CalMac> weak = link;
+                        const QString sessionUid = item->sessionUid;
+                        const quint64 queuedAt = item->queuedAt;
+                        MainThread::post([weak, sessionUid, queuedAt, seen] {
+                            if (const auto l = weak.lock())
+                                l->MergeCrossingChange(sessionUid, queuedAt, *seen);
+                        });
                         continue;
                     }
                     // Whole seconds of the moments, the session's as it
@@ -933,6 +963,9 @@ void BulkWriteCalThread::run() {
                 outcome.created = created;
                 outcome.saved = event->Save();
                 outcome.eventUid = CalALEvent::LinkKey(event->uid(), event->occurrence());
+                outcome.fields = item->fields;
+                outcome.title = event->title();
+                outcome.notes = event->notes();
                 if (outcome.saved)
                     outcome.hash = Utils::GetEventHash(*event);
                 std::weak_ptr<CalMac> weak = link;
@@ -978,6 +1011,34 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     session->CalEventLastStartDateWrote = outcome.start;
     session->CalEventLastEndDateWrote = outcome.end;
     session->ExportToCalendarSuccess(outcome.hash, outcome.eventUid);
+    // The event now says what the session said when it was queued; the
+    // event's side as a read will give it.
+    CalEvent::Values written;
+    written.uid = outcome.eventUid;
+    written.summary = outcome.title;
+    written.shortSummary = CalParser::GetTitleShort(outcome.title);
+    written.notes = outcome.notes;
+    written.start = outcome.start;
+    written.end = outcome.end;
+    written.category = CalParser::GetCategory(outcome.title + QLatin1Char(' ') + outcome.notes);
+    session->CalEventAgreed = Session::CalAgreement{outcome.fields, session->CalFieldsOf(CalEvent(written))};
+}
+
+void CalMac::MergeCrossingChange(const QString& sessionUid, quint64 queuedAt, const CalALEvent& seen) {
+    onMainThread("CalMac.MergeCrossingChange");
+    App* app = App::instance();
+    const auto session = app && app->SessionKeeper ? app->SessionKeeper->GetSession(sessionUid) : nullptr;
+    if (!session || session->Deleted() || session->Invisible() || DeletedSinceQueued(sessionUid, queuedAt))
+        return;
+    const auto project = session->myProject();
+    if (!project || !project->iCalRead() || project->GetCalendar().get() != this)
+        return;
+    CalALEvent event = seen.BoundTo(shared_from_this(), std::nullopt);
+    event.Resolve();
+    const bool pending = session->MergeCalEvent(event);
+    session->Update(false, false, std::nullopt, false);
+    if (pending)
+        session->UpdateCalendar(true);
 }
 
 bool CalMac::DeletedSinceQueued(const QString& sessionUid, quint64 queuedAt) const {
@@ -1083,6 +1144,12 @@ void CalMac::UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session
             Debug::Msg(QStringLiteral("Did not delete calendar event because it repeats: ") + key);
             return;
         }
+        if (tookAnEvent(*session) && Utils::GetEventHash(*event) != session->CalEventHash)
+            RecordSyncLog::Append(QStringLiteral("Calendar: the event of session ") + session->GetUID() +
+                                  QStringLiteral(" was changed in the calendar ") + GetCalName() +
+                                  QStringLiteral(" before the session was deleted in Bellwick; the later deletion "
+                                                 "is kept, and the calendar's change goes with the event: ") +
+                                  event->title() + QStringLiteral(" / ") + event->notes());
         const auto project = session->myProject();
         Debug::Msg(QStringLiteral("Deleting session from calendar ") + GetCalName() + QStringLiteral(" in project ") +
                    (project ? project->Name() : QString()) + QStringLiteral(" with comment ") + session->Comment());

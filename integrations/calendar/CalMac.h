@@ -2,6 +2,7 @@
 
 #include "integrations/calendar/ALCalendarEventObserver.h"
 #include "model/calendar/Cal.h"
+#include "model/session/Session.h"
 
 #include <QObject>
 #include <QMutex>
@@ -169,8 +170,17 @@ public:
         Date start, end;
         bool saved = false;
         bool created = false;
+        // The session's fields it was written from, and the event's title
+        // and notes as written.
+        Session::CalFields fields;
+        QString title, notes;
     };
     void ApplyWriteOutcome(const WriteOutcome& outcome);
+    // A write found the session's event changed by another program since
+    // the session last took it (`seen`, as the write found it): the session
+    // takes that change (Session::MergeCalEvent), and is written again when
+    // it keeps changes of its own. Main thread.
+    void MergeCrossingChange(const QString& sessionUid, quint64 queuedAt, const CalALEvent& seen);
     // Whether the session was deleted since its write was queued, at the
     // serial QueueSerial gave then (any thread). A write queued after the
     // deletion (a record that took over the deleted one's UID) is not.

@@ -156,7 +156,9 @@ QString MergeTitle(const SessionText& session, const QString& currentTitle) {
 QString MakeCommentForExport(const SessionText& session, const QString& title) {
     const QString shortTitle = GetTitleShort(title);
     QString comment = session.comment;
-    if (!shortTitle.isEmpty() && comment.startsWith(shortTitle, Qt::CaseInsensitive)) {
+    // The title is taken off only as it stands: notes that give it in
+    // another case are an edit of it, written with the notes.
+    if (!shortTitle.isEmpty() && comment.startsWith(shortTitle)) {
         comment = removeFirst(comment, shortTitle);
         if (comment.startsWith(QStringLiteral(": ")))
             comment.remove(0, 2);
@@ -226,8 +228,9 @@ bool DiffersFromEvent(const SessionText& session, const QString& title, const QS
     // gives them to the session, or as this write would leave them.
     const QString imported =
         MakeCommentForImport(GetTitleShort(title), notes, session.projectName, session.jobNumber);
-    if (session.comment.compare(imported, Qt::CaseInsensitive) != 0 &&
-        MakeCommentForExport(session, title).compare(notes, Qt::CaseInsensitive) != 0)
+    // Any change of the text counts, one of case alone too: other programs
+    // show the event's text as it is written.
+    if (session.comment != imported && MakeCommentForExport(session, title) != notes)
         return true;
     const QString named = CategoryNamed(title + QLatin1Char(' ') + notes, categoryNames);
     const QString own = hasCategory(session) ? session.categoryName : QString();

@@ -444,6 +444,14 @@ void Session::SetExpenseIncludesTax(bool value) {
 }
 
 void Session::SetProject(const std::shared_ptr<Project>& project, bool applyRule) {
+    moveToProject(project, applyRule, false);
+}
+
+void Session::FollowEventToProject(const std::shared_ptr<Project>& project) {
+    moveToProject(project, false, true);
+}
+
+void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyRule, bool withEvent) {
     if (project == mmyProject)
         return;
     if (mDeleted) {
@@ -455,14 +463,27 @@ void Session::SetProject(const std::shared_ptr<Project>& project, bool applyRule
         if (applyRule)
             SetProject_ChangeCategory(project);
         const auto old = mmyProject;
-        if (old) {
-            // The event leaves the old project's calendar now; the new
-            // project's calendar gets an event of its own.
+        if (old && !withEvent) {
+            // The session lets go of its event now; the new project's
+            // calendar gets an event of its own. The old calendar's link
+            // remembers the event first, so that a read never takes it as a
+            // new session.
             ++Sequence;
-            mDeleted = true;
-            UpdateCalendar(true);
-            mDeleted = false;
-            miCalUID.clear();
+            if (!mInvisible && !miCalUID.isEmpty())
+                old->CalendarSessionDeleted(self);
+            if (mMadeinBW || miCalUID.isEmpty()) {
+                // An event this program made goes with the session.
+                mDeleted = true;
+                UpdateCalendar(true);
+                mDeleted = false;
+            } else {
+                // An event another program made is the user's there: it
+                // stays as it is, and the event the session gets from now
+                // on is this program's.
+                SetMadeinBW(true);
+            }
+            SetiCalUID(QString());
+            CalEventAgreed.reset();
         }
         const bool recent = old != nullptr && !mInvisible;
         if (old)

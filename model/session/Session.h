@@ -247,8 +247,12 @@ public:
     // applyRule the category follows the new project's default when the
     // session had the old project's default or "No Category". A session that
     // had a project and is visible puts the new project first among the
-    // recent projects. Its calendar event leaves the old project's calendar.
+    // recent projects. The session lets go of its calendar event: an event
+    // this program made is removed, another program's stays where it is.
     void SetProject(const std::shared_ptr<Project>& project, bool applyRule);
+    // Moves the session after its event, which was moved to the calendar of
+    // that project: it stays linked to the event, and the event stays.
+    void FollowEventToProject(const std::shared_ptr<Project>& project);
     // Replaces the project reference only (refused when deleted).
     void SetProjectForced(const std::shared_ptr<Project>& project);
 
@@ -282,6 +286,33 @@ public:
     // True when the session took the event. Main thread: from another thread
     // the event is handed over to it and false is given.
     bool UpdateFromCalEvent(const CalEvent& event, bool force, bool delay);
+
+    // ---- crossing edits ----
+    // The fields a session and its event share: start, length, notes and
+    // category (empty for none), an event's as an import reads them.
+    struct CalFields {
+        int64_t start = 0, duration = 0;
+        QString comment, category;
+        Currency amount;  // an expense's; none for a session
+        // An event's short title and notes, which its comment is made of.
+        QString title, notes;
+    };
+    CalFields CalFieldsNow();
+    CalFields CalFieldsOf(const CalEvent& event);
+    // What the session and its event said when they last agreed (the last
+    // read or write of the event in this run); none before that.
+    struct CalAgreement {
+        CalFields session, event;
+    };
+    std::optional<CalAgreement> CalEventAgreed;
+    // Takes, field by field, what the event's program changed since the two
+    // last agreed, and keeps what the user changed here meanwhile. A field
+    // changed on both sides keeps the later change (the event's last
+    // modification against the session's), and the other goes to the sync
+    // log; without an agreement every field that differs counts as changed
+    // on both sides. The session then holds the event's fingerprint. True
+    // when it keeps changes the event lacks, to be written. Main thread.
+    bool MergeCalEvent(const CalEvent& event);
 
     virtual bool IsExpense() const { return false; }
 
@@ -372,6 +403,7 @@ private:
     void readValues(DiskIO& io, double version, const ImportStyle& style,
                     const std::shared_ptr<Project>& project, bool* memberFound,
                     std::optional<Date>* lastModified, Currency* rateRead);
+    void moveToProject(const std::shared_ptr<Project>& project, bool applyRule, bool withEvent);
     // The category rule of SetProject, run while the old project is set.
     void SetProject_ChangeCategory(const std::shared_ptr<Project>& newProject);
     void stopUpdateTimer();

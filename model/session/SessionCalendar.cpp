@@ -7,8 +7,11 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/RecordSyncLog.h"
 #include "model/calendar/Cal.h"
 #include "model/calendar/CalEvent.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
 #include "model/session/FreezeGuard.h"
@@ -168,7 +171,9 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
             throw NilObjectException(QStringLiteral("The session has no project"));
         if (!mmyProject->iCalRead())
             return false;
-        if (!force && CalendarChangesQueued)
+        // A write of the session's own waits: only what the two last agreed
+        // on tells its changes from the event's.
+        if (!force && CalendarChangesQueued && !CalEventAgreed)
             return false;
         if (!force && !CalEventIsChanged(event))
             return false;
@@ -192,7 +197,7 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
                            mmyProject->Name());
                 return false;
             }
-            SetProject(taker, false);
+            FollowEventToProject(taker);
             if (!mmyProject || !mmyProject->iCalRead())
                 return false;
         }
@@ -200,6 +205,16 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
                           event.CreationDate.UnixSeconds())
             return false;
 
+        if (!force && CalEventAgreed) {
+            if (delay)
+                DelayCloudSync = true;
+            const bool pending = MergeCalEvent(event);
+            mmyProject->SetiCalLastRead(std::nullopt);
+            Update(false, false, std::nullopt, false);
+            if (pending && !CalendarChangesQueued)
+                UpdateCalendar(false);
+            return true;
+        }
         {
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             if (delay)
@@ -217,6 +232,7 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
             SetTheDate(event.GetStartDate());
             mmyProject->SetiCalLastRead(std::nullopt);
             CalEventHash = event.GetHash();
+            CalEventAgreed = CalAgreement{CalFieldsNow(), CalFieldsOf(event)};
         }
         Update(false, false, std::nullopt, false);
         return true;
@@ -224,4 +240,120 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
         Debug::Warning(QStringLiteral("Session.UpdateFromCalEvent"), 3, &e);
         return false;
     }
+}
+
+// ---- crossing edits ----
+
+Session::CalFields Session::CalFieldsNow() {
+    CalFields fields;
+    fields.start = int64_t(TheDate().UnixSeconds());
+    fields.duration = mDurationNotIncludingRunningTimer;
+    fields.comment = mComment;
+    if (IsExpense())
+        fields.amount = mExpense;
+    App* app = App::instance();
+    const auto category = TheCategory();
+    const auto none = app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
+    if (category && category != none)
+        fields.category = category->Name();
+    return fields;
+}
+
+Session::CalFields Session::CalFieldsOf(const CalEvent& event) {
+    CalFields fields;
+    fields.start = int64_t(event.GetStartDate().UnixSeconds());
+    fields.duration = event.GetDuration();
+    fields.comment = CalParser::MakeCommentForImport(*this, event);
+    if (IsExpense())
+        fields.amount = event.GetExpenseAmount();
+    fields.title = event.values().shortSummary;
+    fields.notes = event.GetComment();
+    if (const auto category = event.GetCategory())
+        fields.category = category->Name();
+    return fields;
+}
+
+bool Session::MergeCalEvent(const CalEvent& event) {
+    const CalFields mine = CalFieldsNow();
+    const CalFields theirs = CalFieldsOf(event);
+    // Without an agreement, each side counts as changed where they differ.
+    const CalAgreement agreed = CalEventAgreed.value_or(CalAgreement{theirs, mine});
+    CalAgreement now{agreed.session, theirs};
+    const Date changedThere = event.values().modificationDate.value_or(event.CreationDate);
+    const bool thereLater = !mLastModified || changedThere > *mLastModified;
+    const auto calendar = event.GetCalendar();
+    const QString where = calendar ? calendar->GetCalName() : QString();
+    bool pending = false;
+    // True when the session takes the event's value of the field.
+    const auto take = [&](const char* field, bool changedHere, bool changedThere, bool same, const QString& here,
+                          const QString& there) {
+        if (!changedThere || same) {
+            pending = pending || !same;
+            return false;
+        }
+        if (!changedHere)
+            return true;
+        RecordSyncLog::Append(QStringLiteral("Calendar: the ") + QLatin1String(field) + QStringLiteral(" of session ") +
+                              UID + QStringLiteral(" was changed in Bellwick and in the calendar ") + where +
+                              QStringLiteral(". Kept the later change, made ") +
+                              (thereLater ? QStringLiteral("in the calendar: ") + there
+                                          : QStringLiteral("in Bellwick: ") + here) +
+                              QStringLiteral("; dropped ") + (thereLater ? here : there) + QLatin1Char('.'));
+        pending = pending || !thereLater;
+        return thereLater;
+    };
+    const auto moment = [](int64_t seconds) { return Date::fromUnixSeconds(double(seconds), 0).SQLDateTime(); };
+    {
+        FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+        if (take("start", mine.start != agreed.session.start, theirs.start != agreed.event.start,
+                 mine.start == theirs.start, moment(mine.start), moment(theirs.start))) {
+            SetTheDate(event.GetStartDate());
+            now.session.start = theirs.start;
+        }
+        if (take("length", mine.duration != agreed.session.duration, theirs.duration != agreed.event.duration,
+                 mine.duration == theirs.duration, QString::number(mine.duration), QString::number(theirs.duration))) {
+            ResetActiveTimer(false);
+            SetDurationNotIncludingRunningTimer(theirs.duration);
+            now.session.duration = theirs.duration;
+        }
+        const bool titleOnly = theirs.title != agreed.event.title && theirs.notes == agreed.event.notes;
+        if (mine.comment != agreed.session.comment && titleOnly && mmyProject) {
+            // The user changed the notes, the event's program the title the
+            // notes are read with: the notes as they would be written
+            // against the old title, read with the new one.
+            QString notes = mine.comment;
+            if (!agreed.event.title.isEmpty() && notes.startsWith(agreed.event.title)) {
+                notes.remove(0, agreed.event.title.size());
+                if (notes.startsWith(QStringLiteral(": ")))
+                    notes.remove(0, 2);
+            }
+            const QString both = CalParser::MakeCommentForImport(theirs.title, notes.trimmed(), mmyProject->Name(),
+                                                                 mmyProject->JobNumber());
+            SetComment(both);
+            now.session.comment = both;
+            pending = true;
+        } else if (take("notes", mine.comment != agreed.session.comment, theirs.comment != agreed.event.comment,
+                        mine.comment == theirs.comment, mine.comment, theirs.comment)) {
+            SetComment(theirs.comment);
+            now.session.comment = theirs.comment;
+        }
+        // An event that names no category says nothing about one.
+        const auto category = event.GetCategory();
+        if (take("category", mine.category != agreed.session.category,
+                 category && theirs.category != agreed.event.category, mine.category == theirs.category,
+                 mine.category, theirs.category)) {
+            SetTheCategory(category);
+            now.session.category = theirs.category;
+        }
+        // A title that names no amount says nothing about one.
+        if (take("amount", mine.amount != agreed.session.amount,
+                 theirs.amount > Currency() && theirs.amount != agreed.event.amount, mine.amount == theirs.amount,
+                 QString::number(mine.amount.toDouble()), QString::number(theirs.amount.toDouble()))) {
+            SetExpenseAmount(theirs.amount);
+            now.session.amount = theirs.amount;
+        }
+        CalEventHash = event.GetHash();
+        CalEventAgreed = now;
+    }
+    return pending;
 }

@@ -48,9 +48,12 @@ TEST(CalParserText, TitlesAndNotesForExport) {
          "Call", "Call \u2014 [Design] " + QString(30, 'a'), QString(30, 'a')},
         {"31 characters", shed(QString(31, 'a')), "Garden Shed \u2014 [Design]  " + QString(30, 'a') + "...", "Call",
          "Call \u2014 [Design] " + QString(30, 'a') + "...", QString(31, 'a')},
-        // The short title is taken off the front of the notes whatever its case.
-        {"notes starting with the short title", shed("abc"), "Garden Shed \u2014 [Design]  abc", "A",
-         "A \u2014 [Design] abc", "bc"},
+        // The short title is taken off the front of the notes as it stands;
+        // in another case it is an edit of the notes, and written.
+        {"notes starting with the short title", shed("Abc"), "Garden Shed \u2014 [Design]  Abc", "A",
+         "A \u2014 [Design] Abc", "bc"},
+        {"notes giving the short title in another case", shed("abc"), "Garden Shed \u2014 [Design]  abc", "A",
+         "A \u2014 [Design] abc", "abc"},
         {"line-break marker", shed("first^rsecond"), "Garden Shed \u2014 [Design]  first", "A",
          "A \u2014 [Design] first", "first^rsecond"},
         {"imported session written back", imported, "Garden Shed \u2014 [Design]  Site visit: poured the slab",

@@ -671,12 +671,15 @@ TEST_F(CalendarSync, RereadsSnapshotOnlyWhatChanged) {
     const auto other = newSession(shed, 100);
 
     // Unchanged in the store while the session's fingerprint no longer
-    // matches: the kept snapshot is taken again.
+    // matches: the kept snapshot is taken again. The session's own change
+    // since, which the event did not make, stays.
     advance(60);
+    const QString taken = s->CalEventHash;
     s->SetDurationNotIncludingRunningTimer(100);
     s->CalEventHash = "another";
     EXPECT_EQ(read(), 0);
-    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 1800);
+    EXPECT_EQ(s->CalEventHash, taken);
+    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 100);
 
     // Another session takes the event's uid: the kept snapshot no longer
     // goes by the session the last read found for it, but to the one the

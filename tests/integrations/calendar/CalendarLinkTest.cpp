@@ -322,6 +322,11 @@ TEST_F(CalendarLink, AnEventMovedToAnotherCalendar) {
     s->LastUpdatedCalendar = Date();
     EXPECT_TRUE(s->UpdateFromCalEvent(moved, false, false));
     EXPECT_EQ(s->myProject(), home);
+    // It follows its event: the link stays, and the event is not withdrawn
+    // from the calendar it went to.
+    EXPECT_EQ(s->iCalUID(), moved.GetUID());
+    EXPECT_EQ(s->Deleted(), false);
+    EXPECT_TRUE(work().sessionWrites.isEmpty()) << work().calls.join(QStringLiteral(", ")).toStdString();
 
     // A calendar no project reads: the session stays where it is.
     auto t = linked(moved);

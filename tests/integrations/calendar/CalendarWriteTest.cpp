@@ -135,6 +135,30 @@ TEST_F(CalendarWrite, StatesOfOneSession) {
     EXPECT_EQ(s->iCalUID(), uid);
 }
 
+TEST_F(CalendarWrite, AWriteNeverUndoesAChangeTheCalendarMadeMeanwhile) {
+    shed->SetCalendar("Work", QString(), true, true, false, Date::now());
+    auto s = newSession(shed, 3600, "first notes");
+    write(s);
+    ASSERT_FALSE(s->iCalUID().isEmpty());
+    // The phone moves the event an hour later, unseen yet; the user's notes
+    // change before the session's write.
+    auto moved = *eventOf(s);
+    const double later = moved.start->UnixSeconds() + 3600;
+    moved.start = Date::fromUnixSeconds(later, 0);
+    moved.end = Date::fromUnixSeconds(later + 3600, 0);
+    moved.modificationDate = Date::now();
+    store->PutEvent(moved);
+    s->SetComment("my notes");
+    write(s);
+    settle();
+    ASSERT_TRUE(eventOf(s));
+    EXPECT_EQ(eventOf(s)->start->UnixSeconds(), later) << "the move stays in the calendar";
+    EXPECT_EQ(eventOf(s)->end->UnixSeconds(), later + 3600);
+    EXPECT_EQ(eventOf(s)->notes, "my notes") << "and the notes reach it";
+    EXPECT_EQ(s->TheDate().UnixSeconds(), later) << "the session took the move";
+    EXPECT_EQ(s->Comment(), "my notes");
+}
+
 TEST_F(CalendarWrite, DeletingASessionRemovesItsEvent) {
     auto s = newSession(shed, 600, "to go");
     write(s);

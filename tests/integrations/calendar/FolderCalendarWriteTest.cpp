@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +148,55 @@ TEST_F(FolderCalendarWrite, TwoOccurrencesSavedOneAfterTheOtherBothStay) {
     EXPECT_FALSE(stale->Save());
     EXPECT_TRUE(newWarnings().contains("was changed by another program")) << newWarnings().toStdString();
     EXPECT_EQ(lunches(utc(2026, 3, 23), utc(2026, 3, 24)).at(0)->notes(), "theirs");
+}
+
+TEST_F(FolderCalendarWrite, AnOccurrenceIsNotWrittenOverASeriesChangedSinceTheRead) {
+    // Occurrences the file has no override for yet: their first save makes
+    // one from the series, and so rests on the series as it was read.
+    const auto work = store->CalendarWithUID("work");
+    const auto lunchOn = [&](int day) {
+        const auto events = work->Events(utc(2026, 3, day), utc(2026, 3, day + 1));
+        for (const auto& e : *events)
+            if (e->uid() == "weekly-1")
+                return e;
+        return std::shared_ptr<ALCalendarEvent>();
+    };
+    struct Row {
+        const char* change;
+        int day;
+        std::function<bool(ALCalendarEvent&)> make;
+    };
+    const Row rows[] = {
+        {"moved", 23,
+         [&](ALCalendarEvent& e) {
+             e.setStartDate(utc(2026, 3, 23, 14));
+             e.setEndDate(utc(2026, 3, 23, 15));
+             return e.Save();
+         }},
+        {"edited", 30,
+         [](ALCalendarEvent& e) {
+             e.setNotes("bring the plans");
+             return e.Save();
+         }},
+        {"deleted", 2, [](ALCalendarEvent& e) { return e.Delete(); }},
+    };
+    const QString path = root + "/work/weekly.ics";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        writeFile(path, readFile(TestFiles::fixtures("calendars/work/weekly.ics")));
+        const auto occurrence = lunchOn(row.day);
+        ASSERT_NE(occurrence, nullptr);
+        ASSERT_TRUE(occurrence->isRepeating() || occurrence->occurrence()) << "an occurrence of the series";
+        // Another program renames the series after Bellwick read it.
+        const QByteArray theirs = readFile(path).replace("SUMMARY:Lunch\n", "SUMMARY:Team lunch\n");
+        ASSERT_NE(theirs, readFile(path));
+        writeFile(path, theirs);
+        forgetWarnings();
+        EXPECT_FALSE(row.make(*occurrence));
+        EXPECT_TRUE(newWarnings().contains("was changed by another program")) << newWarnings().toStdString();
+        EXPECT_EQ(QString::fromUtf8(readFile(path)), QString::fromUtf8(theirs))
+            << "their change stays, and only theirs";
+    }
 }
 
 TEST_F(FolderCalendarWrite, ASaveThatWouldNotReadBackIsRefused) {

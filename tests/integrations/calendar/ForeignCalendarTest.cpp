@@ -4,9 +4,14 @@
 // alone, and a deletion the user made stays made.
 #include "tests/integrations/calendar/ForeignCalendarFixture.h"
 
+#include "core/diagnostics/SyncLogger.h"
 #include "integrations/calendar/ALCalendar.h"
 #include "integrations/calendar/ALCalendarEvent.h"
 #include "model/session/Expense.h"
+
+#include <QTimeZone>
+
+#include <map>
 
 namespace {
 
@@ -155,6 +160,306 @@ TEST_F(ForeignCalendar, ASessionDeletedWhileTheFolderIsAwayLosesItsEventOnceItIs
     EXPECT_EQ(oneLine(changedFiles()), "");
     ASSERT_TRUE(File::SaveFile());
     EXPECT_FALSE(bytesOf(dataPath()).contains(key.toUtf8())) << "nothing left to remember";
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+TEST_F(ForeignCalendar, AnImportedSessionMovedToAnotherProjectLeavesItsEventWhereItIs) {
+    QDir().mkpath(root + QStringLiteral("/home"));
+    writeText(root + QStringLiteral("/home/displayname"), "Home");
+    const auto homeEvents = [&] {
+        return QDir(root + QStringLiteral("/home")).entryList({QStringLiteral("*.ics")}, QDir::Files);
+    };
+    const auto shed = bindShed(true, true, false);
+    auto house = std::make_shared<Project>(QStringLiteral("Town House"), QString());
+    app->ProjectKeeper->AddNewProject(house, true, false);
+    house->SetCalendar(QStringLiteral("Home"), QString(), true, true, false, Date::now());
+    auto odd = std::make_shared<Project>(QStringLiteral("Odd Jobs"), QString());
+    app->ProjectKeeper->AddNewProject(odd, true, false);
+    quiet();
+    const qsizetype count = sessionCount();
+
+    // An event khal made, and a meeting Outlook made.
+    for (const QString& key : {kRoofSurvey, kOutlook}) {
+        SCOPED_TRACE(key.toStdString());
+        const auto s = sessionOf(key);
+        ASSERT_NE(s, nullptr);
+        const QString notes = s->Comment();
+        // To a project bound to another calendar: an event of its own there.
+        s->SetProject(house, false);
+        EXPECT_TRUE(s->iCalUID().isEmpty()) << "unlinked from the other program's event";
+        advance(4);
+        ASSERT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty(); }, 20000));
+        quiet();
+        ASSERT_EQ(homeEvents().size(), 1) << oneLine(homeEvents());
+        // To a project bound to none: the event this program made goes.
+        s->SetProject(odd, false);
+        quiet();
+        EXPECT_EQ(oneLine(homeEvents()), "");
+        EXPECT_TRUE(s->iCalUID().isEmpty());
+        // And back: the other program's event stays theirs; the session
+        // writes one of its own.
+        s->SetProject(shed, false);
+        advance(4);
+        ASSERT_TRUE(waitUntil([&] { return !s->iCalUID().isEmpty(); }, 20000));
+        quiet();
+        EXPECT_NE(s->iCalUID(), key);
+        EXPECT_EQ(s->Comment(), notes);
+        readAgain();
+        EXPECT_EQ(sessionOf(key), nullptr) << "imported a second time";
+        EXPECT_EQ(sessionCount(), count);
+        EXPECT_EQ(oneLine(changedFiles()), "");
+    }
+
+    // A restart reads them all again: still nothing taken twice.
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    startAgain();
+    quiet();
+    readAgain();
+    EXPECT_EQ(sessionOf(kRoofSurvey), nullptr);
+    EXPECT_EQ(sessionOf(kOutlook), nullptr);
+    EXPECT_EQ(sessionCount(), count);
+    EXPECT_EQ(oneLine(changedFiles()), "");
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+TEST_F(ForeignCalendar, ASessionMovedOutOfAProjectThatOnlyReadsIsNotImportedAgain) {
+    const auto shed = bindShed(true, false, false);
+    auto odd = std::make_shared<Project>(QStringLiteral("Odd Jobs"), QString());
+    app->ProjectKeeper->AddNewProject(odd, true, false);
+    quiet();
+    const qsizetype count = sessionCount();
+    const auto s = sessionOf(kRoofSurvey);
+    ASSERT_NE(s, nullptr);
+    const Date start = s->TheDate();
+    s->SetProject(odd, false);
+    readAgain();
+    EXPECT_EQ(sessionOf(kRoofSurvey), nullptr);
+    EXPECT_EQ(sessionCount(), count);
+    EXPECT_EQ(s->myProject(), odd);
+    EXPECT_EQ(s->TheDate().UnixSeconds(), start.UnixSeconds());
+    EXPECT_EQ(oneLine(changedFiles()), "");
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+TEST_F(ForeignCalendar, AnEditOfCaseAloneReachesTheEvent) {
+    const auto shed = bindShed(true, true, false);
+    quiet();
+    auto own = shed->AddSession(Date::now(), 2700, QString(), nullptr, Currency(), Currency(), QString(), true, false,
+                                nullptr, false, QString(), true, false);
+    own->SetComment(QStringLiteral("framing"));
+    advance(4);
+    ASSERT_TRUE(waitUntil([&] { return !own->iCalUID().isEmpty(); }, 20000));
+    quiet();
+    const auto survey = sessionOf(kRoofSurvey);
+    ASSERT_NE(survey, nullptr);
+    ASSERT_EQ(survey->Comment(), QStringLiteral("GS-12 roof survey: checked the beams"));
+    const QString surveyFile = path(QStringLiteral("khal-roof-survey.ics"));
+
+    struct Row {
+        const char* what;
+        std::shared_ptr<Session> session;
+        QString notes;
+        QByteArray written;  // a line the event's file then holds
+    } rows[] = {
+        {"this program's notes, and so its title", own, QStringLiteral("Framing"),
+         "SUMMARY:Garden Shed \u2014 Framing"},
+        {"this program's notes as written", own, QStringLiteral("Framing"), "DESCRIPTION:Framing\r\n"},
+        {"another program's notes", survey, QStringLiteral("GS-12 roof survey: Checked the beams"),
+         "DESCRIPTION:Checked the beams\r\n"},
+        {"the title part of an imported session's notes", survey,
+         QStringLiteral("GS-12 Roof Survey: Checked the beams"),
+         "DESCRIPTION:GS-12 Roof Survey: Checked the beams\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.session->SetComment(row.notes);
+        advance(4);
+        const QString key = CalALEvent::SplitLinkKey(row.session->iCalUID()).uid;
+        ASSERT_TRUE(waitUntil([&] { return eventOf(key).toUtf8().contains(row.written); }, 20000))
+            << eventOf(key).toStdString();
+        quiet();
+        EXPECT_EQ(row.session->Comment(), row.notes) << "the next read keeps it";
+    }
+    readAgain();
+    EXPECT_EQ(survey->Comment(), QStringLiteral("GS-12 Roof Survey: Checked the beams"));
+    EXPECT_TRUE(bytesOf(surveyFile).contains("SUMMARY:GS-12 roof survey\r\n")) << "its title is the other program's";
+    EXPECT_EQ(oneLine(changedFiles()), "khal-roof-survey.ics");
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+// A change made in another program crosses one made in Bellwick: the
+// Bellwick change waits for its delayed write when the other lands.
+TEST_F(ForeignCalendar, CrossingChangesKeepBothSides) {
+    const QStringList outside{"time", "length", "notes", "title", "deleted"};
+    const QStringList inside{"notes", "length", "project", "category", "deleted"};
+    const Date t0 = Date::fromUnixSeconds(Date::now().UnixSeconds() - 2 * 86400.0, 0);
+    const auto ics = [](const Date& d) {
+        return QDateTime::fromSecsSinceEpoch(qint64(d.UnixSeconds()), QTimeZone::utc())
+            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+            .toUtf8();
+    };
+    const auto lines = [&](const QString& title, const Date& start, int seconds, const QByteArray& notes,
+                           const QByteArray& modified) {
+        return "SUMMARY:" + title.toUtf8() + "\r\nDTSTART:" + ics(start) + "\r\nDTEND:" +
+               ics(Date::fromUnixSeconds(start.UnixSeconds() + seconds, 0)) + "\r\nDESCRIPTION:" + notes +
+               "\r\nLAST-MODIFIED:" + modified + "\r\n";
+    };
+    const auto uidOf = [](const QString& o, const QString& b) { return QStringLiteral("cross-%1-%2").arg(o, b); };
+    const auto titleOf = [](const QString& o, const QString& b) { return QStringLiteral("GS-12 %1 %2").arg(o, b); };
+    for (const QString& o : outside)
+        for (const QString& b : inside)
+            writeEvent(uidOf(o, b), lines(titleOf(o, b), t0, 3600, "first notes", "20260301T080000Z"));
+    const auto khalBefore = khal();
+    const auto pythonBefore = pythonRefuses();
+    app->SyncLogger = std::make_shared<SyncLogger>(dir->path() + QStringLiteral("/sync-log.txt"));
+    const auto shed = bindShed(true, true, false);
+    auto odd = std::make_shared<Project>(QStringLiteral("Odd Jobs"), QString());
+    app->ProjectKeeper->AddNewProject(odd, true, false);
+    const auto design = Category::make(QStringLiteral("Design"), Currency(), 0x112233, QString());
+    app->CatKeeper->AddNewCategory(design, true);
+    quiet();
+    std::map<QString, std::shared_ptr<Session>> sessions;
+    for (const QString& o : outside)
+        for (const QString& b : inside) {
+            const auto s = sessionOf(uidOf(o, b));
+            ASSERT_NE(s, nullptr) << uidOf(o, b).toStdString();
+            ASSERT_EQ(s->Comment(), titleOf(o, b) + QStringLiteral(": first notes"));
+            sessions[uidOf(o, b)] = s;
+        }
+
+    // Bellwick first; its writes wait their four seconds.
+    advance(1);
+    for (const QString& o : outside) {
+        for (const QString& b : inside) {
+            const auto& s = sessions[uidOf(o, b)];
+            if (b == "notes")
+                s->SetComment(titleOf(o, b) + QStringLiteral(": my notes"));
+            else if (b == "length")
+                s->AdjustTime(1800);
+            else if (b == "project")
+                s->SetProject(odd, false);
+            else if (b == "category")
+                s->SetTheCategory(design);
+        }
+    }
+    // The other program, a second later.
+    advance(1);
+    const QByteArray later = ics(Date::now());
+    for (const QString& o : outside) {
+        for (const QString& b : inside) {
+            const QString uid = uidOf(o, b);
+            if (o == "deleted") {
+                ASSERT_TRUE(QFile::remove(path(uid + QStringLiteral(".ics"))));
+                continue;
+            }
+            const Date start = o == "time" ? Date::fromUnixSeconds(t0.UnixSeconds() + 7200, 0) : t0;
+            writeEvent(uid, lines(titleOf(o, b) + (o == "title" ? QStringLiteral(" (hall)") : QString()), start,
+                                  o == "length" ? 4500 : 3600, o == "notes" ? "their notes" : "first notes", later));
+        }
+    }
+    // A deletion in Bellwick is written at once: after the other change.
+    advance(1);
+    for (const QString& o : outside)
+        sessions[uidOf(o, "deleted")]->Delete(true, nullptr, false, false);
+    // Time goes on until every write has run (a merge queues one of its own).
+    const auto written = [&] {
+        for (const auto& [uid, s] : sessions)
+            if (s->CalendarChangesQueued)
+                return false;
+        return true;
+    };
+    for (int round = 0; round < 5 && !written(); ++round) {
+        advance(4);
+        waitUntil(written, 8000);
+        quiet();
+    }
+    ASSERT_TRUE(written()) << [&] {
+        std::string stuck;
+        for (const auto& [uid, s] : sessions)
+            if (s->CalendarChangesQueued)
+                stuck += uid.toStdString() + " ";
+        return stuck;
+    }();
+    quiet();
+    readAgain();
+
+    const QString log = QString::fromUtf8(bytesOf(app->SyncLogger->FileLocation()));
+    const auto store = ALCalendarKit::GetStore();
+    for (const QString& o : outside) {
+        for (const QString& b : inside) {
+            const QString uid = uidOf(o, b);
+            SCOPED_TRACE((o + QStringLiteral(" changed outside, ") + b + QStringLiteral(" in Bellwick")).toStdString());
+            const auto& s = sessions[uid];
+            const auto event = store->EventWithUID(uid, std::nullopt);
+            if (o == "deleted" || b == "deleted") {
+                EXPECT_EQ(event, nullptr) << "the later deletion stays";
+                if (b == "deleted" && o != "deleted")
+                    EXPECT_TRUE(log.contains(QStringLiteral("the event of session ") + s->GetUID() +
+                                             QStringLiteral(" was changed in the calendar")))
+                        << "the change the deletion drops is in the sync log";
+                if (b != "deleted") {
+                    EXPECT_FALSE(s->Deleted()) << "a deletion in the calendar never deletes a session";
+                    EXPECT_EQ(s->Comment(), titleOf(o, b) + (b == "notes" ? QStringLiteral(": my notes")
+                                                                           : QStringLiteral(": first notes")));
+                    EXPECT_EQ(s->DurationNotIncludingRunningTimer(), b == "length" ? 5400 : 3600);
+                }
+                continue;
+            }
+            ASSERT_NE(event, nullptr);
+            // The file: the other program's change, and Bellwick's unless
+            // the session let go of the event.
+            const bool linked = b != "project";
+            const int64_t start = int64_t(t0.UnixSeconds()) + (o == "time" ? 7200 : 0);
+            const int64_t length = o == "length" ? 4500 : (b == "length" && linked) ? 5400 : 3600;
+            const QString notes = o == "notes" ? "their notes" : (b == "notes" && linked) ? "my notes" : "first notes";
+            // (A category is written into a title only where it names one:
+            // another program's title that names none says nothing about it.)
+            const QString title = titleOf(o, b) + (o == "title" ? QStringLiteral(" (hall)") : QString());
+            EXPECT_EQ(int64_t(event->startDate()->UnixSeconds()), start);
+            EXPECT_EQ(int64_t(event->endDate()->UnixSeconds() - event->startDate()->UnixSeconds()), length);
+            EXPECT_EQ(event->notes(), notes);
+            EXPECT_EQ(event->title(), title);
+            // Bellwick: the same, but for a session that let go.
+            EXPECT_FALSE(s->Deleted());
+            if (!linked) {
+                EXPECT_EQ(s->myProject(), odd);
+                EXPECT_TRUE(s->iCalUID().isEmpty());
+                EXPECT_EQ(int64_t(s->TheDate().UnixSeconds()), int64_t(t0.UnixSeconds()));
+                EXPECT_EQ(sessionOf(uid), nullptr) << "not imported again";
+                continue;
+            }
+            EXPECT_EQ(s->iCalUID(), uid);
+            EXPECT_EQ(int64_t(s->TheDate().UnixSeconds()), start);
+            EXPECT_EQ(s->DurationNotIncludingRunningTimer(), length);
+            const QString shortTitle = titleOf(o, b) + (o == "title" ? QStringLiteral(" (hall)") : QString());
+            EXPECT_EQ(s->Comment(), shortTitle + QStringLiteral(": ") + notes);
+            EXPECT_EQ(s->TheCategory() == design, b == "category");
+            // Both sides changed the same field: the later change (the other
+            // program's) stands, Bellwick's is in the sync log.
+            if (o == b)
+                EXPECT_TRUE(log.contains(QStringLiteral("of session ") + s->GetUID())) << log.toStdString();
+        }
+    }
+    readAgain();
+    EXPECT_EQ(oneLine(changedFiles()), "") << "the other programs' own files";
+
+    // The other programs still read every file.
+    if (khalBefore) {
+        const auto khalAfter = khal();
+        ASSERT_TRUE(khalAfter);
+        EXPECT_EQ(oneLine(khalAfter->skipped), oneLine(khalBefore->skipped));
+        EXPECT_TRUE(khalAfter->listing.contains(QStringLiteral("GS-12 time length")));
+    } else {
+        ADD_FAILURE() << "khal is not installed (scripts/install-deps.sh installs it)";
+    }
+    if (pythonBefore) {
+        const auto pythonAfter = pythonRefuses();
+        ASSERT_TRUE(pythonAfter);
+        EXPECT_EQ(oneLine(*pythonAfter), oneLine(*pythonBefore));
+    } else {
+        ADD_FAILURE() << "python3-icalendar is not installed (scripts/install-deps.sh installs it)";
+    }
     EXPECT_FALSE(app->Event_CancelClose());
 }
 
