@@ -4,7 +4,9 @@
 // time over the loop's (target: at most 2); "refreshes" counts the window
 // refreshes of one OK (target: exactly 1). The simple dialog's OK, which sets
 // each session's rate itself, is reported beside it, at 50,000 and 100,000
-// sessions; each figure is the fastest of the runs. Run it in a Release build:
+// sessions; each figure is the fastest of the runs. "growth" is the dialog's
+// time at 100,000 over its time at 50,000 (target: at most 2.3). Run it in a
+// Release build:
 // build-bench/bench/bench_CategoryRateBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -132,6 +134,11 @@ void BM_EditCategoryAllSessions(benchmark::State& state) {
     state.counters["refreshes"] = refreshes;
     state.counters["simple_ms"] = simple * 1e3;
     state.counters["simple_ratio"] = simple / loop;
+    // The runs go in order of size: each larger one is compared with the last.
+    static double previous = 0;
+    if (previous > 0)
+        state.counters["growth"] = full / previous;
+    previous = full;
 }
 BENCHMARK(BM_EditCategoryAllSessions)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -170,6 +170,8 @@ void Broadcaster::ProcessQueue(bool now) {
 }
 
 void Broadcaster::WaitNotification() {
+    // Posts made from here on ask for a step of their own.
+    m_deliveryAsked = false;
     if (!IsFrozen()) {
         ProcessQueueInternal();
         return;
@@ -329,8 +331,11 @@ int Broadcaster::QueuedDeletionCount() const {
 
 // The delivery step runs through the deferred-call module; calls for the same
 // bus collapse while they wait. It is essential: it must not be dropped when
-// too many calls pile up, or the posts would wait unseen.
+// too many calls pile up, or the posts would wait unseen. A bus whose call
+// waits already asks for nothing.
 void Broadcaster::arrangeDelivery() {
+    if (m_deliveryAsked.exchange(true))
+        return;
     CallLater::MethodToCall call = [&] {
         if (auto self = weak_from_this().lock())
             return CallLater::MethodToCall::of(self, &Broadcaster::WaitNotification);
