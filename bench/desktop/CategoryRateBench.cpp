@@ -10,6 +10,7 @@
 // build-bench/bench/bench_CategoryRateBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
+#include "core/bus/CallLater.h"
 #include "core/changes/ChangeKeeper.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -47,6 +48,7 @@ struct World {
     // The category's sessions (the project also holds a placeholder of its own).
     std::vector<std::shared_ptr<Session>> sessions;
     int refreshes = 0;
+    int refreshesOfOK = 0;  // those of the last OK itself, before settling
     int rate = 100;
 
     explicit World(int n) {
@@ -64,16 +66,21 @@ struct World {
         settle();
     }
     ~World() {
+        settle();
         app->SessionKeeper->EraseAll();
         app->ProjectKeeper->EraseAll();
         app->CatKeeper->EraseAll();
         File::FileLoaded = false;
     }
-    // Delivers what the changes posted (outside the timings).
+    // Delivers what the changes posted (outside the timings), and makes the
+    // deferred calls the timer would make: the sessions' own buses deliver
+    // there. Left waiting, they would hold every session of a smaller run
+    // alive through the larger one.
     void settle() {
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
         app->CatKeeper->myBroadcaster->ProcessQueue(true);
+        CallLater::ProcessQueue();
     }
     void check(int expected) {
         for (const auto& s : sessions)
@@ -99,6 +106,7 @@ struct World {
         if (!d->ChangeCategory())
             throw std::runtime_error("OK refused");
         const auto t1 = Clock::now();
+        refreshesOfOK = refreshes;
         check(rate);
         settle();
         return std::chrono::duration<double>(t1 - t0).count();
@@ -124,7 +132,7 @@ void BM_EditCategoryAllSessions(benchmark::State& state) {
     for (auto _ : state) {
         loop = std::min(loop, world.bareLoop());
         full = std::min(full, world.dialog(false));
-        refreshes = world.refreshes;
+        refreshes = world.refreshesOfOK;
         simple = std::min(simple, world.dialog(true));
     }
     state.counters["sessions"] = double(state.range(0));
