@@ -17,7 +17,9 @@
 #include "ui/main/RowData.h"
 #include "ui/main/RowDataEmpty.h"
 
+#include <QCoreApplication>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,21 @@
 #include <optional>
 
 namespace {
+
+// How many posts of sessions the rows are handling (main thread). Only a
+// refresh made while one is handled may read the kept sums: the change
+// itself has been counted. A refresh asked for otherwise (a reload, the end
+// of a freeze, a row built) may follow changes no row heard of, and adds
+// everything up again.
+int heardChanges = 0;
+
+class HeardChange {
+public:
+    HeardChange() { ++heardChanges; }
+    ~HeardChange() { --heardChanges; }
+    HeardChange(const HeardChange&) = delete;
+    HeardChange& operator=(const HeardChange&) = delete;
+};
 
 QString sixDigits(int64_t n) {
     return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
@@ -140,6 +157,7 @@ void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::Column
                               bool skipInvisible) {
     try {
         Sessions.clear();
+        mKept.reset();
         SubTotalsBelowUs.clear();
         LargeDateinSecondsForSorting = kLargeDateinSecondsForSorting;
         SessionBox = list;
@@ -391,6 +409,7 @@ bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool for
         if (forced) {
             if (!Sessions.insertNew(session->GetUID(), session))
                 return false;
+            keptCount(session->GetUID(), session);
         } else {
             if (HaveSession(session))
                 return false;
@@ -400,6 +419,7 @@ bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool for
                 return false;
             }
             Sessions.insert(session->GetUID(), session);
+            keptCount(session->GetUID(), session);
         }
         session->Subscribe(shared_from_this());
         NewlyAddedSessions.push_back(session);
@@ -580,6 +600,7 @@ void RowSubtotal::ShowDetails() {
             if (!s->Invisible()) {
                 auto row = RowData::Create(SessionBox, mLevel, ColumnList, s);
                 RowDataList.push_back(row);
+                RowDataOf.insert(s.get(), row.get());
                 madeRows.push_back(row);
             } else {
                 InvisibleSessions.push_back(s);
@@ -610,6 +631,7 @@ void RowSubtotal::ShowDetails() {
             row->Kill();
         }
         std::erase_if(RowDataList, [&dropped](const auto& r) { return dropped.contains(r.get()); });
+        RowDataOf.removeIf([&dropped](const auto& entry) { return dropped.contains(entry.value()); });
         InvisibleSessions.resize(invisibleBefore);
     }
 }
@@ -842,6 +864,99 @@ Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leave
     }
 }
 
+std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
+    if (heardChanges == 0)
+        mKept.reset();
+    else if (!mKept) {
+        try {
+            auto kept = std::make_unique<KeptTotals>();
+            kept->counted.reserve(Sessions.size());
+            mKept = std::move(kept);
+            for (const auto& [uid, s] : Sessions.entries())
+                keptCount(uid, s);
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            mKept.reset();
+        }
+        // Without an event loop nothing would let the sums go: the walks
+        // stand in, as they do for what failed (and log it).
+        QCoreApplication* loop = QCoreApplication::instance();
+        if (mKept && loop) {
+            // Gone at the next turn of the event loop (see KeptTotals).
+            QTimer::singleShot(0, loop, [weak = std::weak_ptr<RowParent>(shared_from_this())] {
+                if (const auto row = std::static_pointer_cast<RowSubtotal>(weak.lock()))
+                    row->mKept.reset();
+            });
+        } else {
+            mKept.reset();
+        }
+    }
+    if (!mKept)
+        return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+    int64_t time = mKept->time;
+    Currency money = mKept->money;
+    if (!mKept->live.isEmpty()) {
+        try {
+            for (const QString& uid : std::as_const(mKept->live)) {
+                if (const auto s = Sessions.value(uid)) {
+                    time += s->GetTimeDisplay();
+                    money += s->GetMoney(true, true);
+                }
+            }
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            mKept.reset();
+            return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+        }
+    }
+    return {time, money};
+}
+
+void RowSubtotal::keptCount(const QString& uid, const std::shared_ptr<::Session>& session) {
+    if (!mKept)
+        return;
+    keptForget(uid);
+    if (!session)
+        return;
+    try {
+        KeptTotals::Counted counted;
+        counted.live = session->IsTiming() || session->IsPaused();
+        if (!counted.live) {
+            counted.time = session->GetTimeDisplay();
+            counted.money = session->GetMoney(true, true);
+        }
+        const Currency money = mKept->money + counted.money;
+        mKept->time += counted.time;
+        mKept->money = money;
+        if (counted.live)
+            mKept->live.insert(uid);
+        mKept->counted.insert(uid, counted);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        // Counted by the walks instead, which log what fails.
+        mKept.reset();
+    }
+}
+
+void RowSubtotal::keptForget(const QString& uid) {
+    if (!mKept)
+        return;
+    const auto found = mKept->counted.constFind(uid);
+    if (found == mKept->counted.cend())
+        return;
+    try {
+        mKept->money -= found->money;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        mKept.reset();
+        return;
+    }
+    mKept->time -= found->time;
+    if (found->live)
+        mKept->live.remove(uid);
+    mKept->counted.erase(found);
+}
+
 std::shared_ptr<Session> RowSubtotal::GetTimingSession() const {
     for (const auto& [uid, s] : Sessions.entries()) {
         if (!s)
@@ -921,6 +1036,7 @@ void RowSubtotal::UpdateTimingStatus(const std::shared_ptr<::Session>& session) 
 // ---- live updates ----
 
 bool RowSubtotal::ReceiveBC(const QVariant& value) {
+    const HeardChange heard;
     try {
         const auto session = value.value<std::shared_ptr<::Session>>();
         if (mKilled) {
@@ -959,6 +1075,7 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
             NewlyAddedSessions.push_back(session);
         }
         NewlyChangedSessions.push_back(session);
+        keptCount(session->GetUID(), session);
         UpdateTimingStatus(session);
         if (SessionBox) {
             if (!HideMe())
@@ -974,6 +1091,7 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
 }
 
 void RowSubtotal::ReceiveBCDelete(const QVariant& value) {
+    const HeardChange heard;
     try {
         const auto session = value.value<std::shared_ptr<::Session>>();
         if (!session) {
@@ -1000,12 +1118,14 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
         const auto self = shared_from_this();
         session->Unsubscribe(this);
         Sessions.remove(session->GetUID());
-        for (auto it = RowDataList.begin(); it != RowDataList.end(); ++it) {
-            if ((*it)->GetSession() == session) {
+        keptForget(session->GetUID());
+        if (const RowData* sessionRow = RowDataOf.take(session.get())) {
+            const auto it = std::find_if(RowDataList.begin(), RowDataList.end(),
+                                         [sessionRow](const auto& r) { return r.get() == sessionRow; });
+            if (it != RowDataList.end() && (*it)->GetSession() == session) {
                 const auto row = *it;
                 RowDataList.erase(it);
                 row->RemoveRow();
-                break;
             }
         }
         if (session->IsPaused() || session->IsTiming())
@@ -1038,6 +1158,7 @@ void RowSubtotal::RemoveRow() {
     for (const auto& row : rows)
         row->RemoveRow();
     RowDataList.clear();
+    RowDataOf.clear();
     RowParent::RemoveRow();
     if (firstGroup && list->ListCount() > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(0))) {
         list->RowTag(0)->Kill();
@@ -1157,14 +1278,13 @@ void RowSubtotal::UpdateOurRow() {
         list->SetCell(row, int(c.StartEndTime), QString());
         if (mLevel >= 0 && size_t(mLevel) < SubTotalList.size() && SubTotalList[size_t(mLevel)] == 1)
             list->InvalidateCell(row, int(c.Budget));
-        const int64_t t = GetTotalTime(true);
+        const auto [t, m] = shownTotals();
         const int mode = durationMode(app->Prefs->ShowDurationAs.load());
         if (mode >= 0)
             list->SetCell(row, int(c.Duration), RowData::DurationText(t, mode));
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
         if (!app->TimeFormatter)
             throw NilObjectException(QStringLiteral("no money formatter"));
-        const Currency m = GetTotalMoney(true, true, false, true);
         list->SetCell(row, int(c.Money),
                       m == Currency() ? QString() : app->TimeFormatter->FormatMoney(m, true, true));
         const QString indent = RowData::Indent(std::max<int64_t>(0, mLevel - 1));
@@ -1215,6 +1335,7 @@ void RowSubtotal::Kill() {
         NewlyAddedSessions.clear();
         NewlyChangedSessions.clear();
         Sessions.clear();
+        mKept.reset();
         SubTotalsBelowUs.clear();
         ParentRow.reset();
         SessionBox = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/main/RowParent.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
@@ -394,6 +395,9 @@ public:
     std::vector<std::shared_ptr<::Session>> NewlyAddedSessions;
     std::vector<std::shared_ptr<::Session>> NewlyChangedSessions;
     std::vector<std::shared_ptr<RowData>> RowDataList;
+    // The session row of each session in RowDataList: a session that goes
+    // finds its row without asking every row for its session.
+    QHash<const ::Session*, const RowData*> RowDataOf;
     OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
     std::vector<int> SubTotalList;
     OrderedHash<QString, std::shared_ptr<RowSubtotal>> SubTotalsBelowUs;
@@ -420,6 +424,34 @@ private:
     // its outer side: below the group of the nearest older row (`older`,
     // none: directly below this row's line).
     int64_t placeAfterGroup(const std::shared_ptr<RowSubtotal>& older);
+    // The totals the row's line shows (every session counted, ticked ones
+    // and expenses included), kept by the change while one turn of the
+    // event loop lasts: a burst of changes (Mark Done on every session, a
+    // deletion of many) costs each row one walk over its sessions instead of
+    // one walk per change. Only the refreshes that follow a session's post
+    // read them; any other refresh adds everything up again. A session
+    // timing or paused is added afresh each time, since its time runs on
+    // without telling the row. The kept sums go at the next turn, so that
+    // what changes without a post (preferences, the clock) is never read
+    // from them later.
+    struct KeptTotals {
+        struct Counted {
+            int64_t time = 0;
+            Currency money;
+            bool live = false;  // timing or paused: counted afresh each time
+        };
+        QHash<QString, Counted> counted;  // by session UID, as Sessions
+        int64_t time = 0;                 // of the sessions not live
+        Currency money;
+        QSet<QString> live;
+    };
+    // The line's two totals: from the kept sums, made first when there are
+    // none.
+    std::pair<int64_t, Currency> shownTotals();
+    // The kept sums follow a session that came, changed or went.
+    void keptCount(const QString& uid, const std::shared_ptr<::Session>& session);
+    void keptForget(const QString& uid);
+    std::unique_ptr<KeptTotals> mKept;
     bool mShowDetails = false;
     // The master row's top-level rows came or went since it last placed the
     // blank lines above them; until then the lines stand where they belong.

@@ -290,3 +290,69 @@ TEST_F(SessionListLive, AGapBetweenTwoSessionsBecomesASession) {
 }
 
 }  // namespace
+
+namespace {
+
+// A session that counts the reads of its displayed time: how often a row
+// adds it up.
+class CountingSession : public Session {
+public:
+    static std::shared_ptr<CountingSession> Make(const std::shared_ptr<Project>& p, int64_t seconds,
+                                                 const QString& notes) {
+        auto s = createAs<CountingSession>(p, QString(), false);
+        s->Init(Date::fromLocalFields(2026, 3, 11, 9), seconds, notes, nullptr, Currency(), Currency(), nullptr,
+                s->GetUID(), true, false, false);
+        return s;
+    }
+    int64_t GetTimeDisplay() override {
+        ++reads;
+        return Session::GetTimeDisplay();
+    }
+    static inline int64_t reads = 0;
+};
+
+}  // namespace
+
+// Mark Done on every session of a big row, then a deletion of many, each
+// change delivered through the buses as one burst: the row's totals follow
+// each change (they equal a fresh rebuild's at the end), and each session is
+// read a bounded number of times, not once for every change of every other
+// session of its row.
+TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
+    constexpr int kSessions = 300;
+    auto big = newProject(QStringLiteral("Big"));
+    std::vector<std::shared_ptr<Session>> many;
+    for (int i = 0; i < kSessions; ++i)
+        many.push_back(CountingSession::Make(big, 60 * (1 + i % 50), QStringLiteral("m%1").arg(i)));
+    list->myProjects.push_back(big);
+    list->SubtotalList = {1};
+    list->UpdateSessions();
+    deliver();
+    checkAgainstOracle();
+
+    const struct {
+        const char* name;
+        std::function<void()> burst;
+    } bursts[] = {
+        {"every session marked done", [&] { list->SetTicked(false, true); }},
+        {"every other session a minute longer",
+         [&] {
+             for (int i = 0; i < kSessions; i += 2)
+                 many[size_t(i)]->SetTime(many[size_t(i)]->GetTimeDisplay() + 60);
+         }},
+        {"a third deleted",
+         [&] {
+             for (int i = 0; i < kSessions; i += 3)
+                 remove(many[size_t(i)]);
+         }},
+    };
+    for (const auto& b : bursts) {
+        SCOPED_TRACE(b.name);
+        // Deletions are delivered as they are made.
+        CountingSession::reads = 0;
+        b.burst();
+        deliver();
+        EXPECT_LE(CountingSession::reads, 4 * kSessions) << "the row added everything up again for each change";
+        checkAgainstOracle();
+    }
+}
