@@ -600,7 +600,8 @@ void RowSubtotal::ShowDetails() {
             if (!s->Invisible()) {
                 auto row = RowData::Create(SessionBox, mLevel, ColumnList, s);
                 RowDataList.push_back(row);
-                RowDataOf.insert(s.get(), row.get());
+                if (!RowDataOf.isEmpty())
+                    RowDataOf.insert(s.get(), row.get());
                 madeRows.push_back(row);
             } else {
                 InvisibleSessions.push_back(s);
@@ -1119,14 +1120,22 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
         session->Unsubscribe(this);
         Sessions.remove(session->GetUID());
         keptForget(session->GetUID());
-        if (const RowData* sessionRow = RowDataOf.take(session.get())) {
-            const auto it = std::find_if(RowDataList.begin(), RowDataList.end(),
-                                         [sessionRow](const auto& r) { return r.get() == sessionRow; });
-            if (it != RowDataList.end() && (*it)->GetSession() == session) {
-                const auto row = *it;
-                RowDataList.erase(it);
-                row->RemoveRow();
-            }
+        auto it = RowDataList.end();
+        if (!RowDataOf.isEmpty() || RowDataList.size() >= kIndexSessionRowsFrom) {
+            if (RowDataOf.isEmpty())
+                for (const auto& r : RowDataList)
+                    RowDataOf.insert(r->GetSession().get(), r.get());
+            if (const RowData* sessionRow = RowDataOf.take(session.get()))
+                it = std::find_if(RowDataList.begin(), RowDataList.end(),
+                                  [sessionRow](const auto& r) { return r.get() == sessionRow; });
+        } else {
+            it = std::find_if(RowDataList.begin(), RowDataList.end(),
+                              [&session](const auto& r) { return r->GetSession() == session; });
+        }
+        if (it != RowDataList.end() && (*it)->GetSession() == session) {
+            const auto row = *it;
+            RowDataList.erase(it);
+            row->RemoveRow();
         }
         if (session->IsPaused() || session->IsTiming())
             UpdateTimingStatus();

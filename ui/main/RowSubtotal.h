@@ -395,8 +395,12 @@ public:
     std::vector<std::shared_ptr<::Session>> NewlyAddedSessions;
     std::vector<std::shared_ptr<::Session>> NewlyChangedSessions;
     std::vector<std::shared_ptr<RowData>> RowDataList;
-    // The session row of each session in RowDataList: a session that goes
-    // finds its row without asking every row for its session.
+    // The session row of each session in RowDataList, made at the first
+    // removal from a row of kIndexSessionRowsFrom session rows or more and
+    // kept from then on: a session that goes finds its row without asking
+    // every row for its session. Most rows hold a few sessions, and an index
+    // for each would cost more memory than the search saves.
+    static constexpr size_t kIndexSessionRowsFrom = 32;
     QHash<const ::Session*, const RowData*> RowDataOf;
     OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
     std::vector<int> SubTotalList;
