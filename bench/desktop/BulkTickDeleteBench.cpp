@@ -1,13 +1,17 @@
-// Mark Done on every session of a session list, and Delete of a tenth of
-// them, at 10,000, 50,000 and 100,000 sessions in 10 projects, the list by
-// project with its session rows (so each subtotal row holds a tenth of the
-// sessions and hears every change of them). Each beside its anchor measured
+// Mark Done on every session of a session list, a move of a tenth of them
+// to another project and Delete of a tenth, at 10,000, 50,000 and 100,000
+// sessions in 10 projects, the list by project with its session rows (so
+// each subtotal row holds a tenth of the sessions and hears every change of
+// them). Each beside its anchor measured
 // in the same run:
 // - "tick_ratio": the list's Mark Done (SessionBox_o::SetTicked over every
 //   row), its posts delivered, over a bare loop of Session::SetTicked over
 //   the same sessions with the same posts delivered and no list (target: at
 //   most 3); "tick_growth": Mark Done at this size over the size before
 //   (target at 100,000 over 50,000: at most 2.3).
+// - "move_ratio": a tenth of the sessions moved each to the next project
+//   (Session::SetProject), posts delivered, over the same moves made with
+//   no list (target: at most 3); "move_growth" as below (at most 2.3).
 // - "delete_ratio": a tenth of the sessions deleted under App.Freeze, posts
 //   delivered, then App.Unfreeze(0), over the bare tick loop's time for as
 //   many sessions (target: at most 3); "delete_growth" as above (at most 2.3).
@@ -54,6 +58,8 @@ void deliver(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
 
 struct Result {
     double bare = 0;
+    double bareMove = 0;
+    double move = 0;
     double tick = 0;
     double remove = 0;
     int removed = 0;
@@ -91,6 +97,19 @@ Result runOnce(int n) {
         s->SetTicked(false);
     deliver(*app, sessions);
 
+    // A tenth moved to the next project and back, as a command that changes
+    // the project of many sessions moves them.
+    std::vector<std::shared_ptr<Session>> moved;
+    for (int i = 5; i < n; i += 10)
+        moved.push_back(sessions[size_t(i)]);
+    const auto moveAll = [&](int by) {
+        for (size_t k = 0; k < moved.size(); ++k)
+            moved[k]->SetProject(projects[size_t((5 + by) % kProjects)], false);
+        deliver(*app, moved);
+    };
+    r.bareMove = secondsOf([&] { moveAll(1); });
+    moveAll(0);
+
     UIState state;
     ModeState* mode = state.GetCurrentState();
     mode->SetSegmentedLabelState(1);
@@ -120,6 +139,10 @@ Result runOnce(int n) {
     for (const auto& s : sessions)
         if (!s->Ticked())
             std::fprintf(stderr, "BulkTickDeleteBench: a session was not marked done\n");
+
+    r.move = secondsOf([&] { moveAll(1); });
+    if (!list.HaveSession(moved.front()))
+        std::fprintf(stderr, "BulkTickDeleteBench: a moved session left the list\n");
 
     std::vector<std::shared_ptr<Session>> doomed;
     for (int i = 0; i < n; i += 10)
@@ -154,12 +177,15 @@ void BM_MarkDoneAndDelete(benchmark::State& state) {
     state.counters["tick_ms"] = r.tick * 1e3;
     state.counters["delete_ms"] = r.remove * 1e3;
     state.counters["tick_ratio"] = r.tick / r.bare;
+    state.counters["move_ms"] = r.move * 1e3;
+    state.counters["move_ratio"] = r.move / r.bareMove;
     state.counters["delete_ratio"] = r.remove / (r.bare * r.removed / n);
     // The sizes run in order: each is compared with the one before.
     static Result previous;
     if (previous.tick > 0) {
         state.counters["tick_growth"] = r.tick / previous.tick;
         state.counters["delete_growth"] = r.remove / previous.remove;
+        state.counters["move_growth"] = r.move / previous.move;
     }
     previous = r;
 }

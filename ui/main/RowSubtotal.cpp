@@ -607,13 +607,26 @@ void RowSubtotal::ShowDetails() {
                 InvisibleSessions.push_back(s);
             }
         }
-        SortRowDataList();
         const bool reverse = view && view->ReverseSortDetails;
         const size_t n = RowDataList.size();
-        for (size_t j = 0; j < n; ++j) {
-            const auto& row = RowDataList[reverse ? n - 1 - j : j];
-            if (queued.contains(row->GetSession().get()))
-                row->AddtoSessionBox(TheRow + int64_t(j) + 1);
+        if (placeFewNewRows(n - madeRows.size())) {
+            // The new rows' lines, top to bottom, each found by address.
+            std::vector<size_t> lines;
+            for (const auto& made : madeRows) {
+                const auto at = std::find(RowDataList.begin(), RowDataList.end(), made);
+                const auto index = size_t(at - RowDataList.begin());
+                lines.push_back(reverse ? n - 1 - index : index);
+            }
+            std::sort(lines.begin(), lines.end());
+            for (const size_t j : lines)
+                RowDataList[reverse ? n - 1 - j : j]->AddtoSessionBox(TheRow + int64_t(j) + 1);
+        } else {
+            SortRowDataList();
+            for (size_t j = 0; j < n; ++j) {
+                const auto& row = RowDataList[reverse ? n - 1 - j : j];
+                if (queued.contains(row->GetSession().get()))
+                    row->AddtoSessionBox(TheRow + int64_t(j) + 1);
+            }
         }
         releaseQueue(NewlyAddedSessions);
     } catch (...) {
@@ -657,70 +670,104 @@ std::shared_ptr<RowSubtotal> RowSubtotal::GetFirstSubtotal() const {
 
 // ---- sorting ----
 
-void RowSubtotal::SortRowDataList() {
+RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
+    const auto s = row.GetSession();
+    if (!s)
+        throw NilObjectException(QStringLiteral("row without a session"));
+    // Only text keys end in the start's seconds (the tie-breaker).
+    const auto seconds = [&s] { return QString::number(s->TheDate().TotalSeconds(), 'g', 15); };
+    DetailKey k;
+    switch (DetailSort(key)) {
+    case DetailSort::Comment:
+        k.text = s->Comment() + seconds();
+        break;
+    case DetailSort::Category:
+        k.text = s->TheCategory()->Name() + seconds();
+        break;
+    case DetailSort::Project:
+        k.text = projectOf(s)->Name() + seconds();
+        break;
+    case DetailSort::Who: {
+        const auto member = s->Employee();
+        if (!member)
+            throw NilObjectException(QStringLiteral("session without a team member"));
+        k.text = member->Initials() + seconds();
+        break;
+    }
+    case DetailSort::Money:
+        // Tenths of the currency unit, cut toward zero.
+        k.number = s->GetMoney(true, true).raw() / (Currency::kScale / 10);
+        break;
+    case DetailSort::Duration:
+        k.number = s->GetTimeDisplay();
+        break;
+    case DetailSort::DateKey:
+        k.number = int64_t(5000000000.0 - s->TheDate().TotalSeconds());
+        break;
+    }
+    return k;
+}
+
+int RowSubtotal::detailSort() const {
     ViewData* view = CurrentView();
     const ::ColumnList& c = *SessionBox->ColumnList;
     const int64_t code = view ? view->SortColumnDetails : 0;
-    enum Key { Comment, Category, Project, Money, Duration, Who, DateKey } key = DateKey;
     if (code == c.Comment)
-        key = Comment;
-    else if (code == c.Category)
-        key = Category;
-    else if (code == c.Project)
-        key = Project;
-    else if (code == c.Money)
-        key = Money;
-    else if (code == c.Duration)
-        key = Duration;
-    else if (code == c.Who)
-        key = Who;
-    std::vector<QString> texts;
-    std::vector<int64_t> numbers;
-    const bool textKey = key != Money && key != Duration && key != DateKey;
-    (textKey ? texts.reserve(RowDataList.size()) : numbers.reserve(RowDataList.size()));
+        return int(DetailSort::Comment);
+    if (code == c.Category)
+        return int(DetailSort::Category);
+    if (code == c.Project)
+        return int(DetailSort::Project);
+    if (code == c.Money)
+        return int(DetailSort::Money);
+    if (code == c.Duration)
+        return int(DetailSort::Duration);
+    if (code == c.Who)
+        return int(DetailSort::Who);
+    return int(DetailSort::DateKey);
+}
+
+void RowSubtotal::SortRowDataList() {
+    const int key = detailSort();
+    std::vector<DetailKey> keys;
+    keys.reserve(RowDataList.size());
     for (const auto& row : RowDataList) {
         if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
-        const auto s = row->GetSession();
-        if (!s)
-            throw NilObjectException(QStringLiteral("row without a session"));
-        // Only text keys end in the start's seconds (the tie-breaker).
-        const QString seconds = textKey ? QString::number(s->TheDate().TotalSeconds(), 'g', 15) : QString();
-        switch (key) {
-        case Comment:
-            texts.push_back(s->Comment() + seconds);
-            break;
-        case Category:
-            texts.push_back(s->TheCategory()->Name() + seconds);
-            break;
-        case Project:
-            texts.push_back(projectOf(s)->Name() + seconds);
-            break;
-        case Who: {
-            const auto member = s->Employee();
-            if (!member)
-                throw NilObjectException(QStringLiteral("session without a team member"));
-            texts.push_back(member->Initials() + seconds);
-            break;
-        }
-        case Money:
-            // Tenths of the currency unit, cut toward zero.
-            numbers.push_back(s->GetMoney(true, true).raw() / (Currency::kScale / 10));
-            break;
-        case Duration:
-            numbers.push_back(s->GetTimeDisplay());
-            break;
-        case DateKey:
-            numbers.push_back(int64_t(5000000000.0 - s->TheDate().TotalSeconds()));
-            break;
-        }
+        keys.push_back(detailKeyOf(*row, key));
     }
-    if (!texts.empty())
-        sortByKeys(RowDataList, texts);
-    else if (!numbers.empty())
-        sortByKeys(RowDataList, numbers);
+    if (!keys.empty())
+        sortByKeys(RowDataList, keys);
     else
         Debug::Msg(QStringLiteral("RowSubtotal.SortRowDataList Nothing to sort"));
+}
+
+bool RowSubtotal::placeFewNewRows(size_t existing) {
+    const size_t added = RowDataList.size() - existing;
+    if (existing < kIndexSessionRowsFrom || added * 8 > existing)
+        return false;
+    // Each new row goes after every row whose key is not above its own, as
+    // the stable sort of the whole list would put it: the rows there are
+    // in order already, and each placement costs a few keys, not all.
+    const int key = detailSort();
+    for (size_t k = existing; k < RowDataList.size(); ++k) {
+        if (!RowDataList[k])
+            throw NilObjectException(QStringLiteral("missing row"));
+        const DetailKey mine = detailKeyOf(*RowDataList[k], key);
+        size_t low = 0, high = k;
+        while (low < high) {
+            const size_t mid = low + (high - low) / 2;
+            if (!RowDataList[mid])
+                throw NilObjectException(QStringLiteral("missing row"));
+            if (mine < detailKeyOf(*RowDataList[mid], key))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        std::rotate(RowDataList.begin() + std::ptrdiff_t(low), RowDataList.begin() + std::ptrdiff_t(k),
+                    RowDataList.begin() + std::ptrdiff_t(k) + 1);
+    }
+    return true;
 }
 
 std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {

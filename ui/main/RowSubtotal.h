@@ -420,6 +420,23 @@ private:
                      const std::vector<std::shared_ptr<::Session>>& sessions,
                      const std::shared_ptr<RowSubtotal>& parent, int64_t level, bool skipInvisible);
     void placeBlankRows();
+    // The detail sort of the view (a DetailSort) and a session row's key
+    // under it; keys compare as the sort compares them.
+    enum class DetailSort { Comment, Category, Project, Money, Duration, Who, DateKey };
+    struct DetailKey {
+        QString text;
+        int64_t number = 0;
+        bool operator<(const DetailKey& other) const {
+            return text != other.text ? text < other.text : number < other.number;
+        }
+    };
+    int detailSort() const;
+    DetailKey detailKeyOf(RowData& row, int sort);
+    // When a few rows join many already in order (RowDataList's first
+    // `existing` rows, the rest new and no more than an eighth of them),
+    // puts each new one where the sort of them all would and answers true;
+    // else false, with nothing moved.
+    bool placeFewNewRows(size_t existing);
     // The menu order a row of this level leads its sort key with for the
     // session, when it does.
     std::optional<int64_t> menuOrderForSorting(const std::shared_ptr<::Session>& s);

@@ -297,11 +297,14 @@ namespace {
 // adds it up.
 class CountingSession : public Session {
 public:
+    // Starting `after` seconds past 9:00 on 11 March 2026.
     static std::shared_ptr<CountingSession> Make(const std::shared_ptr<Project>& p, int64_t seconds,
-                                                 const QString& notes) {
+                                                 const QString& notes, int after) {
+        Date start = Date::fromLocalFields(2026, 3, 11, 9);
+        start.SetTotalSeconds(start.TotalSeconds() + after);
         auto s = createAs<CountingSession>(p, QString(), false);
-        s->Init(Date::fromLocalFields(2026, 3, 11, 9), seconds, notes, nullptr, Currency(), Currency(), nullptr,
-                s->GetUID(), true, false, false);
+        s->Init(start, seconds, notes, nullptr, Currency(), Currency(),
+                App::instance()->EmployeeKeeper->GetCurrentEmployee(), s->GetUID(), true, false, false);
         return s;
     }
     int64_t GetTimeDisplay() override {
@@ -323,8 +326,13 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
     auto big = newProject(QStringLiteral("Big"));
     std::vector<std::shared_ptr<Session>> many;
     for (int i = 0; i < kSessions; ++i)
-        many.push_back(CountingSession::Make(big, 60 * (1 + i % 50), QStringLiteral("m%1").arg(i)));
+        many.push_back(CountingSession::Make(big, 60 * (1 + i % 50), QStringLiteral("m%1").arg(i), 60 * i));
+    auto small = newProject(QStringLiteral("Small"));
+    std::vector<std::shared_ptr<Session>> few;
+    for (int i = 0; i < 20; ++i)
+        few.push_back(CountingSession::Make(small, 60 * (1 + i), QStringLiteral("f%1").arg(i), 900 * i + 30));
     list->myProjects.push_back(big);
+    list->myProjects.push_back(small);
     list->SubtotalList = {1};
     list->UpdateSessions();
     deliver();
@@ -335,6 +343,12 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
         std::function<void()> burst;
     } bursts[] = {
         {"every session marked done", [&] { list->SetTicked(false, true); }},
+        // Each takes its place among the big row's lines, as a rebuild puts it.
+        {"ten sessions moved into the big row",
+         [&] {
+             for (int i = 0; i < 10; ++i)
+                 few[size_t(i)]->SetProject(big, false);
+         }},
         {"every other session a minute longer",
          [&] {
              for (int i = 0; i < kSessions; i += 2)
@@ -352,7 +366,32 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
         CountingSession::reads = 0;
         b.burst();
         deliver();
-        EXPECT_LE(CountingSession::reads, 4 * kSessions) << "the row added everything up again for each change";
+        EXPECT_LE(CountingSession::reads, 5 * int64_t(many.size() + few.size()))
+            << "the row added everything up again for each change";
         checkAgainstOracle();
     }
+}
+
+// A few sessions joining a row of many take their places as a rebuild puts
+// them, also in a reversed sort by notes.
+TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNotes) {
+    auto big = newProject(QStringLiteral("Big"));
+    auto small = newProject(QStringLiteral("Small"));
+    for (int i = 0; i < 40; ++i)
+        CountingSession::Make(big, 60, QStringLiteral("n%1").arg(i * 2, 3, 10, QLatin1Char('0')), 60 * i);
+    std::vector<std::shared_ptr<Session>> joining;
+    for (int i = 0; i < 3; ++i)
+        joining.push_back(CountingSession::Make(small, 60, QStringLiteral("n%1").arg(i * 27 + 1, 3, 10,
+                                                                                      QLatin1Char('0')),
+                                                30 * i));
+    view().SortColumnDetails = list->ColumnList->Comment;
+    view().ReverseSortDetails = true;
+    list->myProjects.push_back(big);
+    list->myProjects.push_back(small);
+    list->SubtotalList = {1};
+    list->UpdateSessions();
+    for (const auto& s : joining)
+        s->SetProject(big, false);
+    deliver();
+    checkAgainstOracle();
 }
