@@ -472,6 +472,8 @@ void RowSubtotal::createSubtotals() {
         std::vector<std::shared_ptr<RowSubtotal>> touched;
         QSet<const RowSubtotal*> touchedSet;
         QSet<const RowSubtotal*> made;
+        // The sessions that joined each row that was there before this pass.
+        QHash<const RowSubtotal*, std::vector<std::shared_ptr<::Session>>> joined;
         const auto self = std::static_pointer_cast<RowSubtotal>(shared_from_this());
         QHash<qint64, QString> keys;  // by what the key depends on, for this pass
         // The queues are read in place, not copied: the master row's holds
@@ -501,9 +503,13 @@ void RowSubtotal::createSubtotals() {
                 key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
             }
             if (auto child = SubTotalsBelowUs.value(key)) {
-                if (child->AddSession(s, true) && !touchedSet.contains(child.get())) {
-                    touched.push_back(child);
-                    touchedSet.insert(child.get());
+                if (child->AddSession(s, true)) {
+                    if (!made.contains(child.get()))
+                        joined[child.get()].push_back(s);
+                    if (!touchedSet.contains(child.get())) {
+                        touched.push_back(child);
+                        touchedSet.insert(child.get());
+                    }
                 }
             } else {
                 auto c = Create(SessionBox, ColumnList, SubTotalList, {s}, self, mLevel + 1, false);
@@ -574,7 +580,14 @@ void RowSubtotal::createSubtotals() {
             }
         }
         for (const auto& c : touched) {
-            c->UpdateTimingStatus();
+            // A row made now learns its state from all its sessions; a row
+            // that was there knew it already and learns it from those that
+            // joined, without a walk over all it holds for each move.
+            if (made.contains(c.get()))
+                c->UpdateTimingStatus();
+            else
+                for (const auto& s : joined.value(c.get()))
+                    c->UpdateTimingStatus(s);
             c->Update(true);
         }
     } catch (...) {

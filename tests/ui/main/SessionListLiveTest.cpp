@@ -395,3 +395,39 @@ TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNo
     deliver();
     checkAgainstOracle();
 }
+
+// A row that was there learns its timing state from the sessions that join
+// it: a timing session moved into an idle row makes it timing, a paused one
+// makes it paused when none of its own is timing, and the row it left goes
+// idle.
+TEST_F(SessionListLive, ARowTakesTheTimingStateOfTheSessionsThatJoinIt) {
+    const auto rowOf = [&](const QString& name) {
+        for (const auto& r : list->MasterSubTotal->SubTotalsBelowUs.values())
+            if (r->Name == name)
+                return r;
+        return std::shared_ptr<RowSubtotal>();
+    };
+    b1->StartTiming(false);
+    deliver();
+    ASSERT_TRUE(rowOf("Beta")->isTiming());
+    ASSERT_FALSE(rowOf("Alpha")->isTiming());
+    b1->SetProject(alpha, false);
+    deliver();
+    EXPECT_TRUE(rowOf("Alpha")->isTiming());
+    EXPECT_FALSE(rowOf("Beta")->isTiming());
+    EXPECT_FALSE(rowOf("Beta")->isPaused());
+    b2->StartTiming(false);
+    b2->Pause(true, true);
+    deliver();
+    ASSERT_TRUE(rowOf("Beta")->isPaused());
+    ASSERT_TRUE(b2->IsPaused());
+    b2->SetProject(alpha, false);
+    deliver();
+    // Starting b2 may have stopped b1: the row follows what its sessions do.
+    const bool timing = a1->IsTiming() || b1->IsTiming();
+    EXPECT_EQ(rowOf("Alpha")->isTiming(), timing);
+    EXPECT_EQ(rowOf("Alpha")->isPaused(), !timing);
+    EXPECT_FALSE(rowOf("Beta")->isPaused());
+    EXPECT_FALSE(rowOf("Beta")->isTiming());
+    checkAgainstOracle();
+}
