@@ -6,7 +6,8 @@
 # make install PREFIX=/usr/local  builds Bellwick and installs it (bin/, share/)
 # make uninstall                  removes what the last install put there
 # make bench installs what is missing, builds the benchmarks in a Release build
-#            of their own (build-bench/) and runs each, printing its figures
+#            of their own (build-bench/), runs each one after the other and ends
+#            with a table of every figure against its target (bench/targets.txt)
 JOBS ?= $(shell nproc)
 # clang: its precompiled headers load lazily, so a file pays only for the
 # declarations it uses (GCC's are read whole into every compile). The fuzz
@@ -79,15 +80,16 @@ test: deps
 	@cd $(OPT_TEST_BUILD) && QT_QPA_PLATFORM=offscreen bash ../scripts/phase.sh "optimised tests" ctest -j $(JOBS) --output-on-failure --timeout 300
 
 # Timings of an optimised build only: the sanitizer build's benchmarks measure
-# the sanitizers. Each program prints its figures and ratios as counters.
+# the sanitizers. Each program prints its figures and ratios as counters; the
+# runner gives each BENCH_TIMEOUT seconds, goes on after a failure and ends
+# with one table against bench/targets.txt, failing when a target is missed
+# or a program fails or runs out of time.
+BENCH_TIMEOUT ?= 1200
 bench:
 	@bash scripts/install-deps.sh bench
 	@cmake -S . -B $(BENCH_BUILD) -G Ninja $(COMPILERS) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBELLWICK_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BENCH_BUILD)/bench/bench_*; do \
-	  echo "== $$(basename $$b)"; \
-	  QT_QPA_PLATFORM=offscreen $$b || exit 1; \
-	done
+	@QT_QPA_PLATFORM=offscreen python3 scripts/run-benches.py $(BENCH_BUILD)/bench bench/targets.txt --timeout $(BENCH_TIMEOUT)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(OPT_TEST_BUILD) $(BENCH_BUILD)

@@ -4,10 +4,13 @@
 // time over the loop's (target: at most 2); "refreshes" counts the window
 // refreshes of one OK (target: exactly 1). The simple dialog's OK, which sets
 // each session's rate itself, is reported beside it, at 50,000 and 100,000
-// sessions; each figure is the fastest of the runs. Run it in a Release build:
+// sessions; each figure is the fastest of the runs. "growth" is the dialog's
+// time at 100,000 over its time at 50,000 (target: at most 2.3). Run it in a
+// Release build:
 // build-bench/bench/bench_CategoryRateBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
+#include "core/bus/CallLater.h"
 #include "core/changes/ChangeKeeper.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -45,6 +48,7 @@ struct World {
     // The category's sessions (the project also holds a placeholder of its own).
     std::vector<std::shared_ptr<Session>> sessions;
     int refreshes = 0;
+    int refreshesOfOK = 0;  // those of the last OK itself, before settling
     int rate = 100;
 
     explicit World(int n) {
@@ -62,16 +66,21 @@ struct World {
         settle();
     }
     ~World() {
+        settle();
         app->SessionKeeper->EraseAll();
         app->ProjectKeeper->EraseAll();
         app->CatKeeper->EraseAll();
         File::FileLoaded = false;
     }
-    // Delivers what the changes posted (outside the timings).
+    // Delivers what the changes posted (outside the timings), and makes the
+    // deferred calls the timer would make: the sessions' own buses deliver
+    // there. Left waiting, they would hold every session of a smaller run
+    // alive through the larger one.
     void settle() {
         app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
         app->SessionBroadcaster->ProcessQueue(true);
         app->CatKeeper->myBroadcaster->ProcessQueue(true);
+        CallLater::ProcessQueue();
     }
     void check(int expected) {
         for (const auto& s : sessions)
@@ -97,6 +106,7 @@ struct World {
         if (!d->ChangeCategory())
             throw std::runtime_error("OK refused");
         const auto t1 = Clock::now();
+        refreshesOfOK = refreshes;
         check(rate);
         settle();
         return std::chrono::duration<double>(t1 - t0).count();
@@ -122,7 +132,7 @@ void BM_EditCategoryAllSessions(benchmark::State& state) {
     for (auto _ : state) {
         loop = std::min(loop, world.bareLoop());
         full = std::min(full, world.dialog(false));
-        refreshes = world.refreshes;
+        refreshes = world.refreshesOfOK;
         simple = std::min(simple, world.dialog(true));
     }
     state.counters["sessions"] = double(state.range(0));
@@ -132,6 +142,11 @@ void BM_EditCategoryAllSessions(benchmark::State& state) {
     state.counters["refreshes"] = refreshes;
     state.counters["simple_ms"] = simple * 1e3;
     state.counters["simple_ratio"] = simple / loop;
+    // The runs go in order of size: each larger one is compared with the last.
+    static double previous = 0;
+    if (previous > 0)
+        state.counters["growth"] = full / previous;
+    previous = full;
 }
 BENCHMARK(BM_EditCategoryAllSessions)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -97,15 +97,24 @@ void Broadcaster::AddToQueue(const QVariant& value, const BroadcastListener* sen
     if (App::Quitting())
         return;
     const QString k = key.isEmpty() ? temporaryKey() : key;
-    auto post = std::make_shared<BroadcastData>(value, sender);
     QMutexLocker lock(&m_lock);
     const uint64_t ticket = m_nextTicket++;
     auto waiting = m_queuedData.find(k);
     if (waiting == m_queuedData.end()) {
         m_queuedOrder.emplace(ticket, k);
-        m_queuedData.insert(k, QueuedPost{std::move(post), ticket, ticket});
+        m_queuedData.insert(k, QueuedPost{std::make_shared<BroadcastData>(value, sender), ticket, ticket});
+    } else if (waiting->post.use_count() == 1) {
+        // No delivery step holds the waiting post: it takes the newer value
+        // in place. A bulk change replaces one post per record on the
+        // shared buses, and a fresh one each time would be as many
+        // allocations and frees among the records' memory.
+        waiting->post->Data = value;
+        waiting->post->fromWho = sender;
+        waiting->queued = ticket;
     } else {
-        waiting->post = std::move(post);
+        // A step is handing the older post out: it must see that a newer one
+        // replaced it (and keep this one for the next step).
+        waiting->post = std::make_shared<BroadcastData>(value, sender);
         waiting->queued = ticket;
     }
 }
@@ -170,6 +179,8 @@ void Broadcaster::ProcessQueue(bool now) {
 }
 
 void Broadcaster::WaitNotification() {
+    // Posts made from here on ask for a step of their own.
+    m_deliveryAsked = false;
     if (!IsFrozen()) {
         ProcessQueueInternal();
         return;
@@ -329,8 +340,11 @@ int Broadcaster::QueuedDeletionCount() const {
 
 // The delivery step runs through the deferred-call module; calls for the same
 // bus collapse while they wait. It is essential: it must not be dropped when
-// too many calls pile up, or the posts would wait unseen.
+// too many calls pile up, or the posts would wait unseen. A bus whose call
+// waits already asks for nothing.
 void Broadcaster::arrangeDelivery() {
+    if (m_deliveryAsked.exchange(true))
+        return;
     CallLater::MethodToCall call = [&] {
         if (auto self = weak_from_this().lock())
             return CallLater::MethodToCall::of(self, &Broadcaster::WaitNotification);

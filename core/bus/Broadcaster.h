@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -111,6 +112,11 @@ private:
 
     mutable QMutex m_lock;
     bool m_freeze = false;
+    // True from the moment this bus asks the deferred-call module for its
+    // delivery step until that step begins: the posts of a burst between
+    // them ask for nothing more, so each costs the same however many other
+    // calls wait (a bulk edit leaves one waiting per changed session's bus).
+    std::atomic<bool> m_deliveryAsked{false};
     QList<ListenerPtr> m_members;
     // Listeners removed since the outermost delivery pass began; a pass
     // skips them even though its copy of the members still holds them. Each

@@ -6,10 +6,13 @@
 #include "platform/RuntimeException.h"
 
 #include <QCoreApplication>
-#include <QList>
+#include <QHash>
 #include <QMutex>
-#include <QSet>
 #include <QTimer>
+
+#include <cstdint>
+#include <map>
+#include <vector>
 
 namespace CallLater {
 namespace {
@@ -21,17 +24,37 @@ QMutex& listMutex() {
     return m;
 }
 
-QList<MethodToCall>& waiting() {
-    static QList<MethodToCall> list;
-    return list;
-}
+// The waiting calls, found by identity and kept in the order asked: each
+// has a ticket from one counter, and the order is a map by ticket. Asking for
+// a call, cancelling one and taking one out to make it each cost the same
+// however many wait (a sync or a bulk edit asks for one bus delivery per
+// record, tens of thousands before the first firing).
+struct WaitingCalls {
+    std::map<uint64_t, MethodToCall> order;
+    QHash<QByteArray, uint64_t> tickets;
+    uint64_t nextTicket = 1;
 
-// The identities of the waiting calls, so that a call asked for again is
-// recognised without walking the list (a sync can ask for tens of
-// thousands before the first firing). Kept in step with waiting().
-QSet<QByteArray>& waitingKeys() {
-    static QSet<QByteArray> keys;
-    return keys;
+    // Takes out the call under the key; false when none waits.
+    bool take(const QByteArray& key) {
+        const auto found = tickets.constFind(key);
+        if (found == tickets.cend())
+            return false;
+        ++examined;
+        order.erase(found.value());
+        tickets.erase(found);
+        return true;
+    }
+    void clear() {
+        order.clear();
+        tickets.clear();
+    }
+    // Waiting calls looked at to answer requests, since the start.
+    int64_t examined = 0;
+};
+
+WaitingCalls& waiting() {
+    static WaitingCalls calls;
+    return calls;
 }
 
 QPointer<QTimer>& timer() {
@@ -82,22 +105,21 @@ bool makeCall(const MethodToCall& call) {
 void CallMe(const MethodToCall& call) {
     {
         QMutexLocker lock(&listMutex());
+        WaitingCalls& calls = waiting();
         const QByteArray key = call.identity();
-        if (waitingKeys().contains(key)) {
+        if (const auto found = calls.tickets.constFind(key); found != calls.tickets.cend()) {
             // A waiting call of an object that is gone would do nothing; the
             // same address now names an object made where that one was freed,
             // whose call must not be lost.
-            for (MethodToCall& waits : waiting()) {
-                if (waits == call) {
-                    if (waits.gone())
-                        waits = call;
-                    break;
-                }
-            }
+            ++calls.examined;
+            MethodToCall& waits = calls.order.at(found.value());
+            if (waits.gone())
+                waits = call;
             return;
         }
-        waitingKeys().insert(key);
-        waiting().append(call);
+        const uint64_t ticket = calls.nextTicket++;
+        calls.tickets.insert(key, ticket);
+        calls.order.emplace(ticket, call);
     }
     StartTimer();
 }
@@ -105,8 +127,7 @@ void CallMe(const MethodToCall& call) {
 void CancelCallBack(const MethodToCall& call) {
     try {
         QMutexLocker lock(&listMutex());
-        if (waitingKeys().remove(call.identity()))
-            waiting().removeOne(call);
+        waiting().take(call.identity());
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CallLater.CancelCallBack"), 3, &e);
     }
@@ -114,26 +135,33 @@ void CancelCallBack(const MethodToCall& call) {
 
 int WaitingCount() {
     QMutexLocker lock(&listMutex());
-    return int(waiting().size());
+    return int(waiting().tickets.size());
+}
+
+int64_t ExaminedCount() {
+    QMutexLocker lock(&listMutex());
+    return waiting().examined;
 }
 
 void ProcessQueue() {
-    QList<MethodToCall> batch;
+    std::vector<MethodToCall> batch;
     bool refreshInstead = false;
     {
         QMutexLocker lock(&listMutex());
-        if (waiting().size() > kMostWaitingCalls) {
+        WaitingCalls& calls = waiting();
+        if (calls.tickets.size() > kMostWaitingCalls) {
             // Too many to make one by one: the ordinary calls give way to one
             // refresh of every window, but the bus's deliveries carry data the
             // windows can't rebuild from, so they are still made.
             refreshInstead = true;
-            for (const MethodToCall& call : waiting())
+            for (const auto& [ticket, call] : calls.order)
                 if (call.isEssential())
-                    batch.append(call);
-            waiting().clear();
-            waitingKeys().clear();
+                    batch.push_back(call);
+            calls.clear();
         } else {
-            batch = waiting();
+            batch.reserve(calls.order.size());
+            for (const auto& [ticket, call] : calls.order)
+                batch.push_back(call);
         }
     }
     if (refreshInstead) {
@@ -151,9 +179,8 @@ void ProcessQueue() {
             // itself again is listed anew for the next firing. A call that
             // an earlier call of the batch cancelled is skipped.
             QMutexLocker lock(&listMutex());
-            if (!waitingKeys().remove(call.identity()))
+            if (!waiting().take(call.identity()))
                 continue;
-            waiting().removeOne(call);
         }
         if (!makeCall(call))
             return;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -114,5 +115,11 @@ void ProcessQueue();
 
 // How many calls wait (for tests and diagnostics).
 int WaitingCount();
+
+// How many waiting calls the module has looked at, since the start, to tell
+// whether a call asked for, cancelled or made waits already: the work of a
+// request, which must not grow with the calls waiting (for tests and
+// diagnostics).
+int64_t ExaminedCount();
 
 }  // namespace CallLater

@@ -5,26 +5,43 @@
 #include "platform/RuntimeException.h"
 
 #include <QCoreApplication>
-#include <QList>
+#include <QHash>
 #include <QPointer>
+
+#include <cstdint>
 
 Waiter::~Waiter() = default;
 
 namespace {
 
-// The listed timers. Only the main thread touches the list: requests from
-// workers are posted there first.
-QList<QPointer<cWaitTimer>>& waitTimers() {
-    static QList<QPointer<cWaitTimer>> list;
-    return list;
+// The listed timers, each under the waiter it was made for, so that a
+// request finds its waiter's timer in one look however many wait (a sync
+// that deletes many sessions from a worker asks once for each session's
+// bus). Only the main thread touches them: requests from workers are posted
+// there first.
+struct WaitTimers {
+    // The newest timer made for each (guarded: the application's end
+    // destroys the timers it holds).
+    QHash<const Waiter*, QPointer<cWaitTimer>> byWho;
+    QHash<cWaitTimer*, const Waiter*> listed;  // every listed timer
+    int64_t examined = 0;                      // listed timers looked at
+};
+
+WaitTimers& waitTimers() {
+    static WaitTimers timers;
+    return timers;
 }
 
 void notifyOnMainThread(Waiter* who, const std::shared_ptr<Waiter>& keepAlive,
                         const std::weak_ptr<const void>& alive, int milliseconds) {
     if (alive.expired())
         return;
-    for (const QPointer<cWaitTimer>& timer : waitTimers()) {
-        if (timer && timer->GetWho() == who) {
+    WaitTimers& timers = waitTimers();
+    if (cWaitTimer* timer = timers.byWho.value(who).data()) {
+        ++timers.examined;
+        // A timer whose waiter is gone is not this waiter's, even when this
+        // one was made at the same address: it gets a timer of its own.
+        if (timer->GetWho() == who) {
             // A waiter asking from inside its own notification finds its
             // firing timer still listed: the timer is kept for the new
             // request instead of being removed when the waiter returns.
@@ -35,7 +52,8 @@ void notifyOnMainThread(Waiter* who, const std::shared_ptr<Waiter>& keepAlive,
         }
     }
     auto* timer = new cWaitTimer();
-    waitTimers().append(timer);
+    timers.byWho.insert(who, timer);
+    timers.listed.insert(timer, who);
     timer->WaitAndThenCall(who, keepAlive, alive, milliseconds);
 }
 
@@ -64,13 +82,19 @@ void NotifyMe(Waiter* who, int milliseconds) {
 
 void RemoveMe(cWaitTimer* timer) {
     try {
-        const qsizetype at = waitTimers().indexOf(timer);
-        if (at < 0) {
+        WaitTimers& timers = waitTimers();
+        const auto found = timers.listed.constFind(timer);
+        if (found == timers.listed.cend()) {
             Debug::Warning(QStringLiteral("Wait tried to remove non existent timer"), 3);
             return;
         }
+        ++timers.examined;
         timer->stop();
-        waitTimers().removeAt(at);
+        const Waiter* who = found.value();
+        timers.listed.erase(found);
+        // A newer timer made for a waiter at the same address keeps its place.
+        if (timers.byWho.value(who).data() == timer)
+            timers.byWho.remove(who);
         timer->deleteLater();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Wait.RemoveMe"), 3, &e);
@@ -78,7 +102,11 @@ void RemoveMe(cWaitTimer* timer) {
 }
 
 int TimerCount() {
-    return int(waitTimers().size());
+    return int(waitTimers().listed.size());
+}
+
+int64_t ExaminedCount() {
+    return waitTimers().examined;
 }
 
 }  // namespace Wait

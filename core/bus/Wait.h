@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 
 class cWaitTimer;
@@ -24,6 +25,11 @@ void RemoveMe(cWaitTimer* timer);
 
 // How many timers are listed (main thread; for tests and diagnostics).
 int TimerCount();
+
+// How many listed timers requests and removals have looked at, since the
+// start: the work of one, which must not grow with the timers listed (main
+// thread; for tests and diagnostics).
+int64_t ExaminedCount();
 
 }  // namespace Wait
 

@@ -17,7 +17,9 @@
 #include "ui/main/RowData.h"
 #include "ui/main/RowDataEmpty.h"
 
+#include <QCoreApplication>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,21 @@
 #include <optional>
 
 namespace {
+
+// How many posts of sessions the rows are handling (main thread). Only a
+// refresh made while one is handled may read the kept sums: the change
+// itself has been counted. A refresh asked for otherwise (a reload, the end
+// of a freeze, a row built) may follow changes no row heard of, and adds
+// everything up again.
+int heardChanges = 0;
+
+class HeardChange {
+public:
+    HeardChange() { ++heardChanges; }
+    ~HeardChange() { --heardChanges; }
+    HeardChange(const HeardChange&) = delete;
+    HeardChange& operator=(const HeardChange&) = delete;
+};
 
 QString sixDigits(int64_t n) {
     return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
@@ -140,6 +157,7 @@ void RowSubtotal::Constructor(SessionBox_o* list, const std::shared_ptr<::Column
                               bool skipInvisible) {
     try {
         Sessions.clear();
+        mKept.reset();
         SubTotalsBelowUs.clear();
         LargeDateinSecondsForSorting = kLargeDateinSecondsForSorting;
         SessionBox = list;
@@ -391,6 +409,7 @@ bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool for
         if (forced) {
             if (!Sessions.insertNew(session->GetUID(), session))
                 return false;
+            keptCount(session->GetUID(), session);
         } else {
             if (HaveSession(session))
                 return false;
@@ -400,6 +419,7 @@ bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool for
                 return false;
             }
             Sessions.insert(session->GetUID(), session);
+            keptCount(session->GetUID(), session);
         }
         session->Subscribe(shared_from_this());
         NewlyAddedSessions.push_back(session);
@@ -452,6 +472,8 @@ void RowSubtotal::createSubtotals() {
         std::vector<std::shared_ptr<RowSubtotal>> touched;
         QSet<const RowSubtotal*> touchedSet;
         QSet<const RowSubtotal*> made;
+        // The sessions that joined each row that was there before this pass.
+        QHash<const RowSubtotal*, std::vector<std::shared_ptr<::Session>>> joined;
         const auto self = std::static_pointer_cast<RowSubtotal>(shared_from_this());
         QHash<qint64, QString> keys;  // by what the key depends on, for this pass
         // The queues are read in place, not copied: the master row's holds
@@ -481,9 +503,13 @@ void RowSubtotal::createSubtotals() {
                 key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
             }
             if (auto child = SubTotalsBelowUs.value(key)) {
-                if (child->AddSession(s, true) && !touchedSet.contains(child.get())) {
-                    touched.push_back(child);
-                    touchedSet.insert(child.get());
+                if (child->AddSession(s, true)) {
+                    if (!made.contains(child.get()))
+                        joined[child.get()].push_back(s);
+                    if (!touchedSet.contains(child.get())) {
+                        touched.push_back(child);
+                        touchedSet.insert(child.get());
+                    }
                 }
             } else {
                 auto c = Create(SessionBox, ColumnList, SubTotalList, {s}, self, mLevel + 1, false);
@@ -554,7 +580,14 @@ void RowSubtotal::createSubtotals() {
             }
         }
         for (const auto& c : touched) {
-            c->UpdateTimingStatus();
+            // A row made now learns its state from all its sessions; a row
+            // that was there knew it already and learns it from those that
+            // joined, without a walk over all it holds for each move.
+            if (made.contains(c.get()))
+                c->UpdateTimingStatus();
+            else
+                for (const auto& s : joined.value(c.get()))
+                    c->UpdateTimingStatus(s);
             c->Update(true);
         }
     } catch (...) {
@@ -580,18 +613,33 @@ void RowSubtotal::ShowDetails() {
             if (!s->Invisible()) {
                 auto row = RowData::Create(SessionBox, mLevel, ColumnList, s);
                 RowDataList.push_back(row);
+                if (!RowDataOf.isEmpty())
+                    RowDataOf.insert(s.get(), row.get());
                 madeRows.push_back(row);
             } else {
                 InvisibleSessions.push_back(s);
             }
         }
-        SortRowDataList();
         const bool reverse = view && view->ReverseSortDetails;
         const size_t n = RowDataList.size();
-        for (size_t j = 0; j < n; ++j) {
-            const auto& row = RowDataList[reverse ? n - 1 - j : j];
-            if (queued.contains(row->GetSession().get()))
-                row->AddtoSessionBox(TheRow + int64_t(j) + 1);
+        if (placeFewNewRows(n - madeRows.size())) {
+            // The new rows' lines, top to bottom, each found by address.
+            std::vector<size_t> lines;
+            for (const auto& made : madeRows) {
+                const auto at = std::find(RowDataList.begin(), RowDataList.end(), made);
+                const auto index = size_t(at - RowDataList.begin());
+                lines.push_back(reverse ? n - 1 - index : index);
+            }
+            std::sort(lines.begin(), lines.end());
+            for (const size_t j : lines)
+                RowDataList[reverse ? n - 1 - j : j]->AddtoSessionBox(TheRow + int64_t(j) + 1);
+        } else {
+            SortRowDataList();
+            for (size_t j = 0; j < n; ++j) {
+                const auto& row = RowDataList[reverse ? n - 1 - j : j];
+                if (queued.contains(row->GetSession().get()))
+                    row->AddtoSessionBox(TheRow + int64_t(j) + 1);
+            }
         }
         releaseQueue(NewlyAddedSessions);
     } catch (...) {
@@ -610,6 +658,7 @@ void RowSubtotal::ShowDetails() {
             row->Kill();
         }
         std::erase_if(RowDataList, [&dropped](const auto& r) { return dropped.contains(r.get()); });
+        RowDataOf.removeIf([&dropped](const auto& entry) { return dropped.contains(entry.value()); });
         InvisibleSessions.resize(invisibleBefore);
     }
 }
@@ -634,70 +683,104 @@ std::shared_ptr<RowSubtotal> RowSubtotal::GetFirstSubtotal() const {
 
 // ---- sorting ----
 
-void RowSubtotal::SortRowDataList() {
+RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
+    const auto s = row.GetSession();
+    if (!s)
+        throw NilObjectException(QStringLiteral("row without a session"));
+    // Only text keys end in the start's seconds (the tie-breaker).
+    const auto seconds = [&s] { return QString::number(s->TheDate().TotalSeconds(), 'g', 15); };
+    DetailKey k;
+    switch (DetailSort(key)) {
+    case DetailSort::Comment:
+        k.text = s->Comment() + seconds();
+        break;
+    case DetailSort::Category:
+        k.text = s->TheCategory()->Name() + seconds();
+        break;
+    case DetailSort::Project:
+        k.text = projectOf(s)->Name() + seconds();
+        break;
+    case DetailSort::Who: {
+        const auto member = s->Employee();
+        if (!member)
+            throw NilObjectException(QStringLiteral("session without a team member"));
+        k.text = member->Initials() + seconds();
+        break;
+    }
+    case DetailSort::Money:
+        // Tenths of the currency unit, cut toward zero.
+        k.number = s->GetMoney(true, true).raw() / (Currency::kScale / 10);
+        break;
+    case DetailSort::Duration:
+        k.number = s->GetTimeDisplay();
+        break;
+    case DetailSort::DateKey:
+        k.number = int64_t(5000000000.0 - s->TheDate().TotalSeconds());
+        break;
+    }
+    return k;
+}
+
+int RowSubtotal::detailSort() const {
     ViewData* view = CurrentView();
     const ::ColumnList& c = *SessionBox->ColumnList;
     const int64_t code = view ? view->SortColumnDetails : 0;
-    enum Key { Comment, Category, Project, Money, Duration, Who, DateKey } key = DateKey;
     if (code == c.Comment)
-        key = Comment;
-    else if (code == c.Category)
-        key = Category;
-    else if (code == c.Project)
-        key = Project;
-    else if (code == c.Money)
-        key = Money;
-    else if (code == c.Duration)
-        key = Duration;
-    else if (code == c.Who)
-        key = Who;
-    std::vector<QString> texts;
-    std::vector<int64_t> numbers;
-    const bool textKey = key != Money && key != Duration && key != DateKey;
-    (textKey ? texts.reserve(RowDataList.size()) : numbers.reserve(RowDataList.size()));
+        return int(DetailSort::Comment);
+    if (code == c.Category)
+        return int(DetailSort::Category);
+    if (code == c.Project)
+        return int(DetailSort::Project);
+    if (code == c.Money)
+        return int(DetailSort::Money);
+    if (code == c.Duration)
+        return int(DetailSort::Duration);
+    if (code == c.Who)
+        return int(DetailSort::Who);
+    return int(DetailSort::DateKey);
+}
+
+void RowSubtotal::SortRowDataList() {
+    const int key = detailSort();
+    std::vector<DetailKey> keys;
+    keys.reserve(RowDataList.size());
     for (const auto& row : RowDataList) {
         if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
-        const auto s = row->GetSession();
-        if (!s)
-            throw NilObjectException(QStringLiteral("row without a session"));
-        // Only text keys end in the start's seconds (the tie-breaker).
-        const QString seconds = textKey ? QString::number(s->TheDate().TotalSeconds(), 'g', 15) : QString();
-        switch (key) {
-        case Comment:
-            texts.push_back(s->Comment() + seconds);
-            break;
-        case Category:
-            texts.push_back(s->TheCategory()->Name() + seconds);
-            break;
-        case Project:
-            texts.push_back(projectOf(s)->Name() + seconds);
-            break;
-        case Who: {
-            const auto member = s->Employee();
-            if (!member)
-                throw NilObjectException(QStringLiteral("session without a team member"));
-            texts.push_back(member->Initials() + seconds);
-            break;
-        }
-        case Money:
-            // Tenths of the currency unit, cut toward zero.
-            numbers.push_back(s->GetMoney(true, true).raw() / (Currency::kScale / 10));
-            break;
-        case Duration:
-            numbers.push_back(s->GetTimeDisplay());
-            break;
-        case DateKey:
-            numbers.push_back(int64_t(5000000000.0 - s->TheDate().TotalSeconds()));
-            break;
-        }
+        keys.push_back(detailKeyOf(*row, key));
     }
-    if (!texts.empty())
-        sortByKeys(RowDataList, texts);
-    else if (!numbers.empty())
-        sortByKeys(RowDataList, numbers);
+    if (!keys.empty())
+        sortByKeys(RowDataList, keys);
     else
         Debug::Msg(QStringLiteral("RowSubtotal.SortRowDataList Nothing to sort"));
+}
+
+bool RowSubtotal::placeFewNewRows(size_t existing) {
+    const size_t added = RowDataList.size() - existing;
+    if (existing < kIndexSessionRowsFrom || added * 8 > existing)
+        return false;
+    // Each new row goes after every row whose key is not above its own, as
+    // the stable sort of the whole list would put it: the rows there are
+    // in order already, and each placement costs a few keys, not all.
+    const int key = detailSort();
+    for (size_t k = existing; k < RowDataList.size(); ++k) {
+        if (!RowDataList[k])
+            throw NilObjectException(QStringLiteral("missing row"));
+        const DetailKey mine = detailKeyOf(*RowDataList[k], key);
+        size_t low = 0, high = k;
+        while (low < high) {
+            const size_t mid = low + (high - low) / 2;
+            if (!RowDataList[mid])
+                throw NilObjectException(QStringLiteral("missing row"));
+            if (mine < detailKeyOf(*RowDataList[mid], key))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        std::rotate(RowDataList.begin() + std::ptrdiff_t(low), RowDataList.begin() + std::ptrdiff_t(k),
+                    RowDataList.begin() + std::ptrdiff_t(k) + 1);
+    }
+    return true;
 }
 
 std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
@@ -842,6 +925,99 @@ Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leave
     }
 }
 
+std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
+    if (heardChanges == 0)
+        mKept.reset();
+    else if (!mKept) {
+        try {
+            auto kept = std::make_unique<KeptTotals>();
+            kept->counted.reserve(Sessions.size());
+            mKept = std::move(kept);
+            for (const auto& [uid, s] : Sessions.entries())
+                keptCount(uid, s);
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            mKept.reset();
+        }
+        // Without an event loop nothing would let the sums go: the walks
+        // stand in, as they do for what failed (and log it).
+        QCoreApplication* loop = QCoreApplication::instance();
+        if (mKept && loop) {
+            // Gone at the next turn of the event loop (see KeptTotals).
+            QTimer::singleShot(0, loop, [weak = std::weak_ptr<RowParent>(shared_from_this())] {
+                if (const auto row = std::static_pointer_cast<RowSubtotal>(weak.lock()))
+                    row->mKept.reset();
+            });
+        } else {
+            mKept.reset();
+        }
+    }
+    if (!mKept)
+        return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+    int64_t time = mKept->time;
+    Currency money = mKept->money;
+    if (!mKept->live.isEmpty()) {
+        try {
+            for (const QString& uid : std::as_const(mKept->live)) {
+                if (const auto s = Sessions.value(uid)) {
+                    time += s->GetTimeDisplay();
+                    money += s->GetMoney(true, true);
+                }
+            }
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            mKept.reset();
+            return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+        }
+    }
+    return {time, money};
+}
+
+void RowSubtotal::keptCount(const QString& uid, const std::shared_ptr<::Session>& session) {
+    if (!mKept)
+        return;
+    keptForget(uid);
+    if (!session)
+        return;
+    try {
+        KeptTotals::Counted counted;
+        counted.live = session->IsTiming() || session->IsPaused();
+        if (!counted.live) {
+            counted.time = session->GetTimeDisplay();
+            counted.money = session->GetMoney(true, true);
+        }
+        const Currency money = mKept->money + counted.money;
+        mKept->time += counted.time;
+        mKept->money = money;
+        if (counted.live)
+            mKept->live.insert(uid);
+        mKept->counted.insert(uid, counted);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        // Counted by the walks instead, which log what fails.
+        mKept.reset();
+    }
+}
+
+void RowSubtotal::keptForget(const QString& uid) {
+    if (!mKept)
+        return;
+    const auto found = mKept->counted.constFind(uid);
+    if (found == mKept->counted.cend())
+        return;
+    try {
+        mKept->money -= found->money;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        mKept.reset();
+        return;
+    }
+    mKept->time -= found->time;
+    if (found->live)
+        mKept->live.remove(uid);
+    mKept->counted.erase(found);
+}
+
 std::shared_ptr<Session> RowSubtotal::GetTimingSession() const {
     for (const auto& [uid, s] : Sessions.entries()) {
         if (!s)
@@ -921,6 +1097,7 @@ void RowSubtotal::UpdateTimingStatus(const std::shared_ptr<::Session>& session) 
 // ---- live updates ----
 
 bool RowSubtotal::ReceiveBC(const QVariant& value) {
+    const HeardChange heard;
     try {
         const auto session = value.value<std::shared_ptr<::Session>>();
         if (mKilled) {
@@ -959,6 +1136,7 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
             NewlyAddedSessions.push_back(session);
         }
         NewlyChangedSessions.push_back(session);
+        keptCount(session->GetUID(), session);
         UpdateTimingStatus(session);
         if (SessionBox) {
             if (!HideMe())
@@ -974,6 +1152,7 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
 }
 
 void RowSubtotal::ReceiveBCDelete(const QVariant& value) {
+    const HeardChange heard;
     try {
         const auto session = value.value<std::shared_ptr<::Session>>();
         if (!session) {
@@ -1000,13 +1179,23 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
         const auto self = shared_from_this();
         session->Unsubscribe(this);
         Sessions.remove(session->GetUID());
-        for (auto it = RowDataList.begin(); it != RowDataList.end(); ++it) {
-            if ((*it)->GetSession() == session) {
-                const auto row = *it;
-                RowDataList.erase(it);
-                row->RemoveRow();
-                break;
-            }
+        keptForget(session->GetUID());
+        auto it = RowDataList.end();
+        if (!RowDataOf.isEmpty() || RowDataList.size() >= kIndexSessionRowsFrom) {
+            if (RowDataOf.isEmpty())
+                for (const auto& r : RowDataList)
+                    RowDataOf.insert(r->GetSession().get(), r.get());
+            if (const RowData* sessionRow = RowDataOf.take(session.get()))
+                it = std::find_if(RowDataList.begin(), RowDataList.end(),
+                                  [sessionRow](const auto& r) { return r.get() == sessionRow; });
+        } else {
+            it = std::find_if(RowDataList.begin(), RowDataList.end(),
+                              [&session](const auto& r) { return r->GetSession() == session; });
+        }
+        if (it != RowDataList.end() && (*it)->GetSession() == session) {
+            const auto row = *it;
+            RowDataList.erase(it);
+            row->RemoveRow();
         }
         if (session->IsPaused() || session->IsTiming())
             UpdateTimingStatus();
@@ -1038,6 +1227,7 @@ void RowSubtotal::RemoveRow() {
     for (const auto& row : rows)
         row->RemoveRow();
     RowDataList.clear();
+    RowDataOf.clear();
     RowParent::RemoveRow();
     if (firstGroup && list->ListCount() > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(0))) {
         list->RowTag(0)->Kill();
@@ -1157,14 +1347,13 @@ void RowSubtotal::UpdateOurRow() {
         list->SetCell(row, int(c.StartEndTime), QString());
         if (mLevel >= 0 && size_t(mLevel) < SubTotalList.size() && SubTotalList[size_t(mLevel)] == 1)
             list->InvalidateCell(row, int(c.Budget));
-        const int64_t t = GetTotalTime(true);
+        const auto [t, m] = shownTotals();
         const int mode = durationMode(app->Prefs->ShowDurationAs.load());
         if (mode >= 0)
             list->SetCell(row, int(c.Duration), RowData::DurationText(t, mode));
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
         if (!app->TimeFormatter)
             throw NilObjectException(QStringLiteral("no money formatter"));
-        const Currency m = GetTotalMoney(true, true, false, true);
         list->SetCell(row, int(c.Money),
                       m == Currency() ? QString() : app->TimeFormatter->FormatMoney(m, true, true));
         const QString indent = RowData::Indent(std::max<int64_t>(0, mLevel - 1));
@@ -1215,6 +1404,7 @@ void RowSubtotal::Kill() {
         NewlyAddedSessions.clear();
         NewlyChangedSessions.clear();
         Sessions.clear();
+        mKept.reset();
         SubTotalsBelowUs.clear();
         ParentRow.reset();
         SessionBox = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/main/RowParent.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
@@ -394,6 +395,13 @@ public:
     std::vector<std::shared_ptr<::Session>> NewlyAddedSessions;
     std::vector<std::shared_ptr<::Session>> NewlyChangedSessions;
     std::vector<std::shared_ptr<RowData>> RowDataList;
+    // The session row of each session in RowDataList, made at the first
+    // removal from a row of kIndexSessionRowsFrom session rows or more and
+    // kept from then on: a session that goes finds its row without asking
+    // every row for its session. Most rows hold a few sessions, and an index
+    // for each would cost more memory than the search saves.
+    static constexpr size_t kIndexSessionRowsFrom = 32;
+    QHash<const ::Session*, const RowData*> RowDataOf;
     OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
     std::vector<int> SubTotalList;
     OrderedHash<QString, std::shared_ptr<RowSubtotal>> SubTotalsBelowUs;
@@ -412,6 +420,23 @@ private:
                      const std::vector<std::shared_ptr<::Session>>& sessions,
                      const std::shared_ptr<RowSubtotal>& parent, int64_t level, bool skipInvisible);
     void placeBlankRows();
+    // The detail sort of the view (a DetailSort) and a session row's key
+    // under it; keys compare as the sort compares them.
+    enum class DetailSort { Comment, Category, Project, Money, Duration, Who, DateKey };
+    struct DetailKey {
+        QString text;
+        int64_t number = 0;
+        bool operator<(const DetailKey& other) const {
+            return text != other.text ? text < other.text : number < other.number;
+        }
+    };
+    int detailSort() const;
+    DetailKey detailKeyOf(RowData& row, int sort);
+    // When a few rows join many already in order (RowDataList's first
+    // `existing` rows, the rest new and no more than an eighth of them),
+    // puts each new one where the sort of them all would and answers true;
+    // else false, with nothing moved.
+    bool placeFewNewRows(size_t existing);
     // The menu order a row of this level leads its sort key with for the
     // session, when it does.
     std::optional<int64_t> menuOrderForSorting(const std::shared_ptr<::Session>& s);
@@ -420,6 +445,34 @@ private:
     // its outer side: below the group of the nearest older row (`older`,
     // none: directly below this row's line).
     int64_t placeAfterGroup(const std::shared_ptr<RowSubtotal>& older);
+    // The totals the row's line shows (every session counted, ticked ones
+    // and expenses included), kept by the change while one turn of the
+    // event loop lasts: a burst of changes (Mark Done on every session, a
+    // deletion of many) costs each row one walk over its sessions instead of
+    // one walk per change. Only the refreshes that follow a session's post
+    // read them; any other refresh adds everything up again. A session
+    // timing or paused is added afresh each time, since its time runs on
+    // without telling the row. The kept sums go at the next turn, so that
+    // what changes without a post (preferences, the clock) is never read
+    // from them later.
+    struct KeptTotals {
+        struct Counted {
+            int64_t time = 0;
+            Currency money;
+            bool live = false;  // timing or paused: counted afresh each time
+        };
+        QHash<QString, Counted> counted;  // by session UID, as Sessions
+        int64_t time = 0;                 // of the sessions not live
+        Currency money;
+        QSet<QString> live;
+    };
+    // The line's two totals: from the kept sums, made first when there are
+    // none.
+    std::pair<int64_t, Currency> shownTotals();
+    // The kept sums follow a session that came, changed or went.
+    void keptCount(const QString& uid, const std::shared_ptr<::Session>& session);
+    void keptForget(const QString& uid);
+    std::unique_ptr<KeptTotals> mKept;
     bool mShowDetails = false;
     // The master row's top-level rows came or went since it last placed the
     // blank lines above them; until then the lines stand where they belong.

@@ -1,5 +1,6 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
+#include "core/bus/CallLater.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QMutex>
+#include <QSignalSpy>
 
 #include <thread>
 #include <vector>
@@ -489,4 +492,86 @@ TEST_F(BroadcasterTest, ALargeBacklogGoesOutInOrderEachPostOnce) {
         EXPECT_TRUE(bus->QueuedKeys().isEmpty());
         EXPECT_EQ(bus->QueuedDeletionCount(), 0);
     }
+}
+
+// A bulk edit or a sync posts one change per record, each on the record's own
+// bus, before the first delivery: the work of one more post must not depend
+// on how many deliveries already wait, wherever the bus's own stands among
+// them (the newest is the one a search in order reaches last).
+TEST_F(BroadcasterTest, APostCostsTheSameWhateverNumberOfDeliveriesWait) {
+    struct Cost {
+        int64_t repeatedFirst, repeatedLast, fresh;
+    };
+    const auto costWith = [](int waiting) {
+        std::vector<std::shared_ptr<Broadcaster>> buses;
+        for (int i = 0; i < waiting; ++i) {
+            buses.push_back(std::make_shared<Broadcaster>());
+            buses.back()->Broadcast(i, nullptr, QStringLiteral("record"));
+        }
+        const auto workOf = [](const std::function<void()>& post) {
+            const int64_t before = CallLater::ExaminedCount();
+            post();
+            return CallLater::ExaminedCount() - before;
+        };
+        auto fresh = std::make_shared<Broadcaster>();
+        const Cost cost{
+            workOf([&] { buses.front()->Broadcast(-1, nullptr, QStringLiteral("record")); }),
+            workOf([&] { buses.back()->Broadcast(-1, nullptr, QStringLiteral("record")); }),
+            workOf([&] { fresh->Broadcast(-1, nullptr, QStringLiteral("record")); }),
+        };
+        EXPECT_EQ(CallLater::WaitingCount(), waiting + 1);
+        EXPECT_TRUE(waitUntil([] { return CallLater::WaitingCount() == 0; }, 5000));
+        for (const auto& bus : buses)
+            EXPECT_TRUE(bus->QueuedKeys().isEmpty());
+        return cost;
+    };
+    const Cost few = costWith(10);
+    const Cost many = costWith(10000);
+    EXPECT_EQ(many.repeatedFirst, few.repeatedFirst);
+    EXPECT_EQ(many.repeatedLast, few.repeatedLast);
+    EXPECT_EQ(many.fresh, few.fresh);
+    EXPECT_LE(many.repeatedLast, 1) << "a waiting delivery is found, not searched for";
+}
+
+// 10,000 records changed three times each, as a category's new rate applied
+// to all its sessions: each posts on its own bus and on one bus shared by
+// all (the change keeper's), under its UID. The windows are refreshed once
+// in place of the ordinary deferred calls, and every listener hears each
+// record once, with its last value.
+TEST_F(BroadcasterTest, ABurstOfChangesRefreshesTheWindowsOnceAndReachesEachListenerOncePerRecord) {
+    constexpr int kRecords = 10000;
+    File::FileLoaded = true;  // windows are refreshed only with a data file open
+    QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+    auto shared = std::make_shared<Broadcaster>();
+    QHash<int, int> sharedHeard;
+    shared->Register(std::make_shared<FunctionListener>([&](const QVariant& v) {
+        ++sharedHeard[v.toInt()];
+        return true;
+    }));
+    std::vector<std::shared_ptr<Broadcaster>> own;
+    std::vector<QList<int>> ownHeard(kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        own.push_back(std::make_shared<Broadcaster>());
+        own.back()->Register(std::make_shared<FunctionListener>([&ownHeard, i](const QVariant& v) {
+            ownHeard[size_t(i)] << v.toInt();
+            return true;
+        }));
+    }
+    for (int round = 1; round <= 3; ++round)
+        for (int i = 0; i < kRecords; ++i) {
+            const QString uid = QStringLiteral("UID%1").arg(i);
+            own[size_t(i)]->Broadcast(i * 10 + round, nullptr, uid);
+            shared->Broadcast(i * 10 + round, nullptr, uid);
+        }
+    EXPECT_TRUE(waitUntil([] { return CallLater::WaitingCount() == 0; }, 10000));
+    settle(120);
+    File::FileLoaded = false;
+    EXPECT_EQ(refreshes.count(), 1);
+    ASSERT_EQ(sharedHeard.size(), kRecords);
+    int wrong = 0;
+    for (int i = 0; i < kRecords; ++i) {
+        if (sharedHeard.value(i * 10 + 3) != 1 || ownHeard[size_t(i)] != QList<int>{i * 10 + 3})
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "records not heard exactly once with their last value";
 }

@@ -111,3 +111,32 @@ TEST(Wait, ADestroyedWaiterIsNotCalled) {
     EXPECT_TRUE(waitUntil([&] { return other.calls == 1 && Wait::TimerCount() == 0; }, 10000));
     EXPECT_EQ(other.calls, 1);
 }
+
+// A sync that deletes many sessions from a worker asks for a notification of
+// each session's bus: one more request, and the removal of a fired timer,
+// must not cost more with 10,000 timers listed than with 10.
+TEST(Wait, ARequestCostsTheSameWhateverNumberOfTimersWait) {
+    const auto costWith = [](int waiting) {
+        std::vector<std::unique_ptr<Sleeper>> sleepers;
+        for (int i = 0; i < waiting; ++i) {
+            sleepers.push_back(std::make_unique<Sleeper>());
+            Wait::NotifyMe(sleepers.back().get(), 20);
+        }
+        const int64_t before = Wait::ExaminedCount();
+        Wait::NotifyMe(sleepers.front().get(), 20);  // the oldest listed
+        Wait::NotifyMe(sleepers.back().get(), 20);   // the newest
+        const int64_t requests = Wait::ExaminedCount() - before;
+        EXPECT_EQ(Wait::TimerCount(), waiting);
+        EXPECT_TRUE(waitUntil([] { return Wait::TimerCount() == 0; }, 10000));
+        int notified = 0;
+        for (const auto& s : sleepers)
+            notified += s->calls;
+        EXPECT_EQ(notified, waiting) << "each waiter once";
+        return std::pair{requests, (Wait::ExaminedCount() - before - requests) / waiting};
+    };
+    const auto few = costWith(10);
+    const auto many = costWith(10000);
+    EXPECT_EQ(many.first, few.first);
+    EXPECT_LE(many.first, 2);
+    EXPECT_EQ(many.second, few.second) << "a fired timer's removal";
+}

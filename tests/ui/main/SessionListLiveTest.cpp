@@ -290,3 +290,144 @@ TEST_F(SessionListLive, AGapBetweenTwoSessionsBecomesASession) {
 }
 
 }  // namespace
+
+namespace {
+
+// A session that counts the reads of its displayed time: how often a row
+// adds it up.
+class CountingSession : public Session {
+public:
+    // Starting `after` seconds past 9:00 on 11 March 2026.
+    static std::shared_ptr<CountingSession> Make(const std::shared_ptr<Project>& p, int64_t seconds,
+                                                 const QString& notes, int after) {
+        Date start = Date::fromLocalFields(2026, 3, 11, 9);
+        start.SetTotalSeconds(start.TotalSeconds() + after);
+        auto s = createAs<CountingSession>(p, QString(), false);
+        s->Init(start, seconds, notes, nullptr, Currency(), Currency(),
+                App::instance()->EmployeeKeeper->GetCurrentEmployee(), s->GetUID(), true, false, false);
+        return s;
+    }
+    int64_t GetTimeDisplay() override {
+        ++reads;
+        return Session::GetTimeDisplay();
+    }
+    static inline int64_t reads = 0;
+};
+
+}  // namespace
+
+// Mark Done on every session of a big row, then a deletion of many, each
+// change delivered through the buses as one burst: the row's totals follow
+// each change (they equal a fresh rebuild's at the end), and each session is
+// read a bounded number of times, not once for every change of every other
+// session of its row.
+TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
+    constexpr int kSessions = 300;
+    auto big = newProject(QStringLiteral("Big"));
+    std::vector<std::shared_ptr<Session>> many;
+    for (int i = 0; i < kSessions; ++i)
+        many.push_back(CountingSession::Make(big, 60 * (1 + i % 50), QStringLiteral("m%1").arg(i), 60 * i));
+    auto small = newProject(QStringLiteral("Small"));
+    std::vector<std::shared_ptr<Session>> few;
+    for (int i = 0; i < 20; ++i)
+        few.push_back(CountingSession::Make(small, 60 * (1 + i), QStringLiteral("f%1").arg(i), 900 * i + 30));
+    list->myProjects.push_back(big);
+    list->myProjects.push_back(small);
+    list->SubtotalList = {1};
+    list->UpdateSessions();
+    deliver();
+    checkAgainstOracle();
+
+    const struct {
+        const char* name;
+        std::function<void()> burst;
+    } bursts[] = {
+        {"every session marked done", [&] { list->SetTicked(false, true); }},
+        // Each takes its place among the big row's lines, as a rebuild puts it.
+        {"ten sessions moved into the big row",
+         [&] {
+             for (int i = 0; i < 10; ++i)
+                 few[size_t(i)]->SetProject(big, false);
+         }},
+        {"every other session a minute longer",
+         [&] {
+             for (int i = 0; i < kSessions; i += 2)
+                 many[size_t(i)]->SetTime(many[size_t(i)]->GetTimeDisplay() + 60);
+         }},
+        {"a third deleted",
+         [&] {
+             for (int i = 0; i < kSessions; i += 3)
+                 remove(many[size_t(i)]);
+         }},
+    };
+    for (const auto& b : bursts) {
+        SCOPED_TRACE(b.name);
+        // Deletions are delivered as they are made.
+        CountingSession::reads = 0;
+        b.burst();
+        deliver();
+        EXPECT_LE(CountingSession::reads, 5 * int64_t(many.size() + few.size()))
+            << "the row added everything up again for each change";
+        checkAgainstOracle();
+    }
+}
+
+// A few sessions joining a row of many take their places as a rebuild puts
+// them, also in a reversed sort by notes.
+TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNotes) {
+    auto big = newProject(QStringLiteral("Big"));
+    auto small = newProject(QStringLiteral("Small"));
+    for (int i = 0; i < 40; ++i)
+        CountingSession::Make(big, 60, QStringLiteral("n%1").arg(i * 2, 3, 10, QLatin1Char('0')), 60 * i);
+    std::vector<std::shared_ptr<Session>> joining;
+    for (int i = 0; i < 3; ++i)
+        joining.push_back(CountingSession::Make(small, 60, QStringLiteral("n%1").arg(i * 27 + 1, 3, 10,
+                                                                                      QLatin1Char('0')),
+                                                30 * i));
+    view().SortColumnDetails = list->ColumnList->Comment;
+    view().ReverseSortDetails = true;
+    list->myProjects.push_back(big);
+    list->myProjects.push_back(small);
+    list->SubtotalList = {1};
+    list->UpdateSessions();
+    for (const auto& s : joining)
+        s->SetProject(big, false);
+    deliver();
+    checkAgainstOracle();
+}
+
+// A row that was there learns its timing state from the sessions that join
+// it: a timing session moved into an idle row makes it timing, a paused one
+// makes it paused when none of its own is timing, and the row it left goes
+// idle.
+TEST_F(SessionListLive, ARowTakesTheTimingStateOfTheSessionsThatJoinIt) {
+    const auto rowOf = [&](const QString& name) {
+        for (const auto& r : list->MasterSubTotal->SubTotalsBelowUs.values())
+            if (r->Name == name)
+                return r;
+        return std::shared_ptr<RowSubtotal>();
+    };
+    b1->StartTiming(false);
+    deliver();
+    ASSERT_TRUE(rowOf("Beta")->isTiming());
+    ASSERT_FALSE(rowOf("Alpha")->isTiming());
+    b1->SetProject(alpha, false);
+    deliver();
+    EXPECT_TRUE(rowOf("Alpha")->isTiming());
+    EXPECT_FALSE(rowOf("Beta")->isTiming());
+    EXPECT_FALSE(rowOf("Beta")->isPaused());
+    b2->StartTiming(false);
+    b2->Pause(true, true);
+    deliver();
+    ASSERT_TRUE(rowOf("Beta")->isPaused());
+    ASSERT_TRUE(b2->IsPaused());
+    b2->SetProject(alpha, false);
+    deliver();
+    // Starting b2 may have stopped b1: the row follows what its sessions do.
+    const bool timing = a1->IsTiming() || b1->IsTiming();
+    EXPECT_EQ(rowOf("Alpha")->isTiming(), timing);
+    EXPECT_EQ(rowOf("Alpha")->isPaused(), !timing);
+    EXPECT_FALSE(rowOf("Beta")->isPaused());
+    EXPECT_FALSE(rowOf("Beta")->isTiming());
+    checkAgainstOracle();
+}

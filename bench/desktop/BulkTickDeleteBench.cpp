@@ -1,0 +1,203 @@
+// Mark Done on every session of a session list, a move of a tenth of them
+// to another project and Delete of a tenth, at 10,000, 50,000 and 100,000
+// sessions in 10 projects, the list by project with its session rows (so
+// each subtotal row holds a tenth of the sessions and hears every change of
+// them). Each beside its anchor measured
+// in the same run:
+// - "tick_ratio": the list's Mark Done (SessionBox_o::SetTicked over every
+//   row), its posts delivered, over a bare loop of Session::SetTicked over
+//   the same sessions with the same posts delivered and no list (target: at
+//   most 3); "tick_growth": Mark Done at this size over the size before
+//   (target at 100,000 over 50,000: at most 2.3).
+// - "move_ratio": a tenth of the sessions moved each to the next project
+//   (Session::SetProject), posts delivered, over the same moves made with
+//   no list (target: at most 3); "move_growth" as below (at most 2.3).
+// - "delete_ratio": a tenth of the sessions deleted under App.Freeze, posts
+//   delivered, then App.Unfreeze(0), over the bare tick loop's time for as
+//   many sessions (target: at most 3); "delete_growth" as above (at most 2.3).
+// Run it in a Release build: build-bench/bench/bench_BulkTickDeleteBench
+#include "core/App.h"
+#include "core/bus/Broadcaster.h"
+#include "core/bus/CallLater.h"
+#include "core/utils/UtilsDates.h"
+#include "model/money/Number.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "storage/datafile/File.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/SessionBox_o.h"
+#include "ui/controls/UIState.h"
+#include "ui/controls/ViewData.h"
+
+#include "BenchApp.h"
+#include "BenchRun.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kProjects = 10;
+
+// Every post the changes made, delivered as the program would deliver them.
+void deliver(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
+    for (const auto& s : sessions)
+        if (s->MyBroadcaster)
+            s->MyBroadcaster->ProcessQueue(true);
+    app.SessionBroadcaster->ProcessQueue(true);
+    app.ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    CallLater::ProcessQueue();
+}
+
+struct Result {
+    double bare = 0;
+    double bareMove = 0;
+    double move = 0;
+    double tick = 0;
+    double remove = 0;
+    int removed = 0;
+};
+
+Result runOnce(int n) {
+    auto app = makeBenchApp(BenchStores::Plain);
+    app->TimeFormatter = std::make_shared<Number>();
+    File::FileLoaded = true;
+    std::vector<std::shared_ptr<Project>> projects;
+    for (int p = 0; p < kProjects; ++p) {
+        projects.push_back(std::make_shared<Project>(QStringLiteral("Project %1").arg(p), QString()));
+        app->ProjectKeeper->AddNewProject(projects.back(), true, true);
+    }
+    std::vector<std::shared_ptr<Session>> sessions;
+    sessions.reserve(size_t(n));
+    const Date first = Date::fromLocalFields(2025, 1, 1, 9);
+    for (int i = 0; i < n; ++i) {
+        Date start = first;
+        start.SetTotalSeconds(first.TotalSeconds() + double(i % 730) * 86400 + double(i % 7) * 600);
+        sessions.push_back(projects[size_t(i % kProjects)]->AddSession(
+            start, 60 * (1 + i % 240), QString(), nullptr, Currency(), Currency(), QString(), false, false, nullptr,
+            false, QString(), true, false));
+    }
+    deliver(*app, sessions);
+    Result r;
+
+    // The anchor: the same ticks and deliveries with no list listening.
+    r.bare = secondsOf([&] {
+        for (const auto& s : sessions)
+            s->SetTicked(true);
+        deliver(*app, sessions);
+    });
+    for (const auto& s : sessions)
+        s->SetTicked(false);
+    deliver(*app, sessions);
+
+    // A tenth moved to the next project and back, as a command that changes
+    // the project of many sessions moves them.
+    std::vector<std::shared_ptr<Session>> moved;
+    for (int i = 5; i < n; i += 10)
+        moved.push_back(sessions[size_t(i)]);
+    const auto moveAll = [&](int by) {
+        for (size_t k = 0; k < moved.size(); ++k)
+            moved[k]->SetProject(projects[size_t((5 + by) % kProjects)], false);
+        deliver(*app, moved);
+    };
+    r.bareMove = secondsOf([&] { moveAll(1); });
+    moveAll(0);
+
+    UIState state;
+    ModeState* mode = state.GetCurrentState();
+    mode->SetSegmentedLabelState(1);
+    ViewData* view = mode->ViewData();
+    view->SetDateByString(QStringLiteral("All Dates"));
+    view->SetShowAllEmployees(true);
+    view->SetShowComplete(true);
+    QStringList headings;
+    for (int c = 0; c < 13; ++c)
+        headings << QString::number(c);
+    SessionBox_o list(headings);
+    list.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    list.InitUIState(&state);
+    list.resize(800, 600);
+    list.SubtotalList = {1};
+    list.SubTotalShowDetails = true;
+    list.ShowAllProjects = true;
+    list.myProjects.assign(projects.begin(), projects.end());
+    list.myProjects.insert(list.myProjects.begin(), nullptr);
+    list.SetUpdate(true, false, false);
+    list.UpdateSessions();
+
+    r.tick = secondsOf([&] {
+        list.SetTicked(false, true);
+        deliver(*app, sessions);
+    });
+    for (const auto& s : sessions)
+        if (!s->Ticked())
+            std::fprintf(stderr, "BulkTickDeleteBench: a session was not marked done\n");
+
+    r.move = secondsOf([&] { moveAll(1); });
+    if (!list.HaveSession(moved.front()))
+        std::fprintf(stderr, "BulkTickDeleteBench: a moved session left the list\n");
+
+    std::vector<std::shared_ptr<Session>> doomed;
+    for (int i = 0; i < n; i += 10)
+        doomed.push_back(sessions[size_t(i)]);
+    r.removed = int(doomed.size());
+    r.remove = secondsOf([&] {
+        app->Freeze = true;
+        for (const auto& s : doomed)
+            s->Delete(false, nullptr, false, false);
+        deliver(*app, doomed);
+        app->Unfreeze(0);
+    });
+    if (list.HaveSession(doomed.front()))
+        std::fprintf(stderr, "BulkTickDeleteBench: a deleted session stayed in the list\n");
+
+    list.Event_Close();
+    for (const auto& s : sessions)
+        s->Kill();
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    File::FileLoaded = false;
+    return r;
+}
+
+void BM_MarkDoneAndDelete(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Result r;
+    for (auto _ : state)
+        r = runOnce(n);
+    state.counters["sessions"] = n;
+    state.counters["bare_ms"] = r.bare * 1e3;
+    state.counters["tick_ms"] = r.tick * 1e3;
+    state.counters["delete_ms"] = r.remove * 1e3;
+    state.counters["tick_ratio"] = r.tick / r.bare;
+    state.counters["move_ms"] = r.move * 1e3;
+    state.counters["move_ratio"] = r.move / r.bareMove;
+    state.counters["delete_ratio"] = r.remove / (r.bare * r.removed / n);
+    // The sizes run in order: each is compared with the one before.
+    static Result previous;
+    if (previous.tick > 0) {
+        state.counters["tick_growth"] = r.tick / previous.tick;
+        state.counters["delete_growth"] = r.remove / previous.remove;
+        state.counters["move_growth"] = r.move / previous.move;
+    }
+    previous = r;
+}
+BENCHMARK(BM_MarkDoneAndDelete)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("BELLWICK_HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    return runBenchmarks(argc, argv);
+}
