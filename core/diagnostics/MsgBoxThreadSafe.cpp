@@ -37,6 +37,7 @@ QPointer<MsgTimer>& myTimer() {
 
 void showPlainBox(const QString& message) {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
