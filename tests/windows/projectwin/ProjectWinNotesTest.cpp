@@ -235,6 +235,11 @@ TEST_F(ProjectWinNotes, NameLabel) {
         EXPECT_NEAR(label->geometry().center().y(), w->TopBackground()->height() / 2.0, 1.0);
     }
     EXPECT_EQ(ProjectDisplay::PopupPoint(QPoint(100, 200), QRect(570, 10, 178, 36)), QPoint(728, 251));
+    // A name that reads like markup shows as written.
+    auto marked = newProject(QStringLiteral("<b>Fix</b> the <table> & more"));
+    w->SetCurrentProject(marked);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), marked->GetName());
 
     // Hover: the arrow always colours the name; the label itself only in
     // the front window.
