@@ -18,6 +18,8 @@ QMessageBox::Icon qtIcon(UserDialogs::Icon icon) {
         return QMessageBox::Critical;
     case UserDialogs::Icon::Question:
         return QMessageBox::Question;
+    case UserDialogs::Icon::None:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
