@@ -181,8 +181,10 @@ TEST_F(AwayWin, MoveBooksTheMinutesOnTheChosenProject) {
     QCoreApplication::sendEvent(again->Comment_f, &focusIn);
     QTest::keyClicks(again->Comment_f, app->Prefs->SessionNotesText);
     again->OK_Action();
-    auto typed = sessionsOf(support, 1);
+    // The new session is the one that is not the first move's.
+    auto typed = sessionsOf(support, 0) == moved ? sessionsOf(support, 1) : sessionsOf(support, 0);
     ASSERT_TRUE(typed);
+    EXPECT_NE(typed, moved);
     EXPECT_EQ(typed->Comment(), app->Prefs->SessionNotesText);
 }
 
