@@ -3,6 +3,7 @@
 #include "devtools/TextNumbers.h"
 
 #include "core/App.h"
+#include "core/text/EditedText.h"
 #include "platform/desktop/UserDialogs.h"
 #include "sync/cloud/DravikBase.h"
 
@@ -107,7 +108,9 @@ void AddEditSession::Event_Open() {
         return;
     }
     const auto text = [&](const char* column) { return found->value(0, QString::fromLatin1(column)).toString(); };
-    taSessionNotes->setPlainText(text("notes"));
+    mLoadedNotes = text("notes");
+    taSessionNotes->setPlainText(mLoadedNotes);
+    mShownNotes = taSessionNotes->toPlainText();
     txtDuration->setText(text("duration"));
     txtExpense->setText(text("expense"));
     txtGuid->setText(text("guid"));
@@ -118,6 +121,23 @@ void AddEditSession::Event_Open() {
     const QString rounding = text("disable_rounding").trimmed().toLower();
     cbDisableRounding->setChecked(rounding == QLatin1String("true") || DateFromText(rounding) != 0);
     txtDate->setText(text("date"));
+}
+
+QString AddEditSession::notesToWrite() const {
+    const QString edited = taSessionNotes->toPlainText();
+    if (session_id <= 0)
+        return edited;
+    // The row's notes as they are now: another cycle may have changed them
+    // since the dialog opened. Untouched, they are written back as they are;
+    // typing changes only what was typed.
+    DravikBase* d = dravik();
+    std::optional<DBResult> found;
+    if (d && d->HasDB())
+        found = d->GetSessionBySessionID(session_id);
+    const QString current =
+        found && !found->rows.empty() ? found->value(0, QStringLiteral("notes")).toString() : mLoadedNotes;
+    const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, edited, current);
+    return out.write ? out.text : current;
 }
 
 void AddEditSession::pbOK_Action() {
@@ -133,7 +153,7 @@ void AddEditSession::pbOK_Action() {
         {QStringLiteral("guid"), F::Type::Text, txtGuid->text()},
         {QStringLiteral("last_modified"), F::Type::Text, txtLastModified->text()},
         {QStringLiteral("last_round"), F::Type::Text, txtLastRound->text()},
-        {QStringLiteral("notes"), F::Type::Text, taSessionNotes->toPlainText()},
+        {QStringLiteral("notes"), F::Type::Text, notesToWrite()},
         {QStringLiteral("rate"), F::Type::Text, txtRate->text()},
         {QStringLiteral("timer_start"), F::Type::Text, txtTimerStart->text()},
         {QStringLiteral("zuser_id"), F::Type::Text, QString::number(d ? d->CurrentUserID : 0)},

@@ -2,6 +2,8 @@
 
 #include "ui/controls/BWWindow.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class QCheckBox;
@@ -45,4 +47,12 @@ public:
 
 protected:
     void Event_Open() override;
+
+private:
+    // The notes column's value for OK.
+    QString notesToWrite() const;
+
+    // The row's notes as loaded, and the notes area's form of them.
+    QString mLoadedNotes;
+    QString mShownNotes;
 };

@@ -3,9 +3,9 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
 #include <QStringList>
@@ -35,9 +35,10 @@ QPointer<MsgTimer>& myTimer() {
     return timer;
 }
 
+// Through the program's dialogs, like every other question: a scripted
+// stand-in answers at once instead of a box waiting for a person.
 void showPlainBox(const QString& message) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), message, QMessageBox::Ok);
-    box.exec();
+    UserDialogs::instance().Box(message, UserDialogs::Icon::None, UserDialogs::Buttons::Ok);
 }
 
 // Main thread: the timer is made once, on the thread where it fires.

@@ -292,7 +292,10 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
             }
             SetDefaultCategory(category ? category : app->CatKeeper->GetNoCategory());
         } else if (is(column, "notes")) {
-            SetNotes(text);
+            // The cloud holds the first 15,000 characters of longer notes:
+            // those coming back are the same notes, not a shorter edit.
+            if (!(mNotes.size() > kMaxNotes && text == mNotes.left(kMaxNotes)))
+                SetNotes(text);
         } else if (is(column, "job_number")) {
             SetJobNumber(text);
         } else if (is(column, "created")) {

@@ -337,15 +337,12 @@ void Session::SetTheDate(const std::optional<Date>& date) {
 }
 
 void Session::SetComment(const QString& notes) {
-    // The text as passed in is compared: "###" in front of the current notes
-    // still posts, though the notes stay the same.
+    // Kept as typed: the data file writes a leading "###" so that it reads
+    // back as notes, not as a comment line.
     if (notes.compare(mComment, Qt::CaseSensitive) == 0)
         return;
     try {
-        QString value = notes;
-        while (value.startsWith(QStringLiteral("###")))
-            value.remove(0, 3);
-        mComment = value;
+        mComment = notes;
         RowIdentifierCache.clear();
         Update(true, false, std::nullopt, false);
     } catch (const RuntimeException& e) {

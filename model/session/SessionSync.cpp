@@ -361,7 +361,11 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
         } else if (is(key, "last_modified")) {
             SetLastModified(V::moment(value));
         } else if (is(key, "notes")) {
-            SetComment(value.toString());
+            // The cloud holds the first 15,000 characters of longer notes:
+            // those coming back are the same notes, not a shorter edit.
+            const QString notes = value.toString();
+            if (!(mComment.size() > kMaxNotes && notes == mComment.left(kMaxNotes)))
+                SetComment(notes);
         } else if (is(key, "rate")) {
             SetRate(V::money(value));
             if (mmyProject) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,6 +18,8 @@ QMessageBox::Icon qtIcon(UserDialogs::Icon icon) {
         return QMessageBox::Critical;
     case UserDialogs::Icon::Question:
         return QMessageBox::Question;
+    case UserDialogs::Icon::None:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -36,6 +39,9 @@ class SystemUserDialogs : public UserDialogs {
 public:
     Answer Box(const QString& text, Icon icon, Buttons buttons) override {
         QMessageBox box(qtIcon(icon), QStringLiteral("Bellwick"), text);
+        // Messages carry names, notes and server texts as typed: "<b>" or
+        // "<table>" in them is shown, not laid out.
+        box.setTextFormat(Qt::PlainText);
         switch (buttons) {
         case Buttons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
@@ -111,7 +117,11 @@ UserDialogs::~UserDialogs() = default;
 std::unique_ptr<QMessageBox> UserDialogs::MakeMessageBox(const MessageDialog& d) {
     auto box = std::make_unique<QMessageBox>(qtIcon(d.icon), d.title.isEmpty() ? QStringLiteral("Bellwick") : d.title,
                                              d.message);
+    // Names, notes and server texts in the message show as typed.
+    box->setTextFormat(Qt::PlainText);
     box->setInformativeText(d.explanation);
+    if (auto* explanation = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        explanation->setTextFormat(Qt::PlainText);
     QPushButton* action = box->addButton(d.actionCaption, QMessageBox::AcceptRole);
     if (!d.alternateCaption.isEmpty())
         box->addButton(d.alternateCaption, QMessageBox::ActionRole);

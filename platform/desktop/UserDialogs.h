@@ -18,7 +18,8 @@ class QMessageBox;
 // waits for a person. Main thread only.
 class UserDialogs {
 public:
-    enum class Icon { Note, Caution, Stop, Question };
+    // None: a plain box without an icon.
+    enum class Icon { Note, Caution, Stop, Question, None };
     // YesNoDefaultNo: a question whose careless Return must not do the harm it asks about.
     enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo };
     // What the user pressed. A message dialog answers Action, Alternate or

@@ -98,6 +98,47 @@ TEST_F(SessionEditor, EditingRewritesAllTwelveColumnsAndCancelWritesNothing) {
     EXPECT_EQ(editor.session_id, 0);
 }
 
+TEST_F(SessionEditor, UnchangedNotesAreWrittenBackByteForByte) {
+    const QString texts[] = {QStringLiteral("first\r\nsecond"), QStringLiteral("lone\rCR"),
+                             QStringLiteral("10\u00A0km"), QStringLiteral("one\u2028two"),
+                             QStringLiteral("\tcol\tcol"), QString::fromUtf8("\xF0\x9F\x98\x80 done"),
+                             QString(20000, QLatin1Char('x'))};
+    const auto setNotes = [&](const QString& notes) {
+        QString quoted = notes;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        peek->exec(QStringLiteral("UPDATE session SET notes = '%1' WHERE session_id = 5").arg(quoted));
+    };
+    const auto notes = [&] { return peek->one("SELECT notes FROM session WHERE session_id = 5"); };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        setNotes(text);
+        AddEditSession editor(3, 5);
+        editor.show();
+        editor.pbOK->click();
+        EXPECT_EQ(notes(), text);
+    }
+
+    // Changed by a cycle while open: kept when untouched, merged with typing
+    // at the other end.
+    setNotes(QStringLiteral("call Ann\r\nsend the offer"));
+    {
+        AddEditSession editor(3, 5);
+        editor.show();
+        setNotes(QStringLiteral("ring Ann\r\nsend the offer"));
+        editor.pbOK->click();
+        EXPECT_EQ(notes(), QStringLiteral("ring Ann\r\nsend the offer"));
+    }
+    {
+        AddEditSession editor(3, 5);
+        editor.show();
+        editor.taSessionNotes->moveCursor(QTextCursor::End);
+        editor.taSessionNotes->insertPlainText(QStringLiteral(" today"));
+        setNotes(QStringLiteral("call Bo\r\nsend the offer"));
+        editor.pbOK->click();
+        EXPECT_EQ(notes(), QStringLiteral("call Bo\r\nsend the offer today"));
+    }
+}
+
 TEST_F(SessionEditor, AMissingRowIsReportedAndTheDialogNeverShows) {
     AddEditSession editor(3, 99);
     editor.show();

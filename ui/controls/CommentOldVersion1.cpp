@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -107,18 +108,27 @@ void CommentOldVersion1::onTextChange() {
     }
 }
 
-void CommentOldVersion1::writeNotes(const QString& text, const std::shared_ptr<Session>& session) const {
+void CommentOldVersion1::loadNotes(const QString& notes) {
+    setOwnText(notes);
+    mLoaded = Loaded{notes, toPlainText()};
+    mShowsCue = false;
+}
+
+void CommentOldVersion1::writeNotes(const QString& text, const Loaded& loaded,
+                                    const std::shared_ptr<Session>& session) const {
     if (!session || session->Deleted() || session->Killed)
         return;
-    if (text.compare(cueText(), Qt::CaseInsensitive) == 0)
-        return;
-    session->SetComment(text);
+    // Only what was typed goes in, and notes changed elsewhere meanwhile
+    // are merged with it, never replaced by the text as loaded.
+    const EditedText::Outcome out = EditedText::Close(loaded.stored, loaded.shown, text, session->Comment());
+    if (out.write)
+        session->SetComment(out.text);
 }
 
 void CommentOldVersion1::SaveText() {
     if (mCarried) {
         try {
-            writeNotes(mCarried->text, mCarried->session.lock());
+            writeNotes(mCarried->text, mCarried->loaded, mCarried->session.lock());
             mCarried.reset();
         } catch (...) {
             warn("CommentOldVersion1.SaveText", 4);
@@ -127,7 +137,13 @@ void CommentOldVersion1::SaveText() {
     if (!DirtyData)
         return;
     try {
-        writeNotes(toPlainText(), mDirtyFor.lock());
+        if (!mShowsCue) {
+            const auto session = mDirtyFor.lock();
+            writeNotes(toPlainText(), mLoaded, session);
+            // What is stored now is the ground for the next edit.
+            if (session && session == mCurrentSession)
+                mLoaded = Loaded{session->Comment(), toPlainText()};
+        }
         // Only now are the edits in the session: a failure above keeps them
         // pending for the next save.
         DirtyData = false;
@@ -141,25 +157,26 @@ void CommentOldVersion1::Update() {
         if (DirtyData)
             return;
         if (!mCurrentSession) {
-            setOwnText(QString());
+            loadNotes(QString());
             setEnabled(false);
             return;
         }
         const QString notes = mCurrentSession->Comment();
-        const QString text = toPlainText();
-        if (!text.isEmpty() && text.compare(notes, Qt::CaseSensitive) == 0) {
+        // Already showing these notes (in its own form of them): left alone.
+        if (!mShowsCue && !notes.isEmpty() && mLoaded.stored == notes && toPlainText() == mLoaded.shown) {
             DirtyData = false;
             return;
         }
         setEnabled(true);
         setTextColour(kBlack);
-        setOwnText(notes);
+        loadNotes(notes);
         DirtyData = false;
         QTextCursor cursor = textCursor();
         cursor.setPosition(toPlainText().size());
         setTextCursor(cursor);
-        if (!HasFocus && toPlainText().isEmpty()) {
+        if (!HasFocus && notes.isEmpty()) {
             setOwnText(cueText());
+            mShowsCue = true;
             setTextColour(kCueGrey);
         }
     } catch (...) {
@@ -177,7 +194,7 @@ void CommentOldVersion1::SetSession(const std::shared_ptr<Session>& session) {
         if (DirtyData) {
             // The edits could not be written: keep them for their own session
             // rather than lose them under the next session's notes.
-            mCarried = Carried{toPlainText(), mDirtyFor};
+            mCarried = Carried{toPlainText(), mLoaded, mDirtyFor};
             DirtyData = false;
         }
         mCurrentSession = session;
@@ -231,8 +248,9 @@ void CommentOldVersion1::focusInEvent(QFocusEvent* e) {
     TextAreaWithSpellCheckingAndCopyPasteMenu::focusInEvent(e);
     HasFocus = true;
     Update();
-    if (toPlainText().compare(cueText(), Qt::CaseInsensitive) == 0) {
-        setOwnText(QString());
+    // The cue is told from notes by state: notes that read like it stay.
+    if (mShowsCue) {
+        loadNotes(QString());
         setTextColour(kBlack);
         QTextCharFormat plain;
         plain.setFontWeight(QFont::Normal);

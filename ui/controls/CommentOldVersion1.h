@@ -66,9 +66,17 @@ private:
     void setOwnText(const QString& text);
     void setTextColour(const QColor& colour);
     QString cueText() const;
-    // Hands the text to the session unless it is the cue text; raises on
-    // failure. Nothing goes into a session that was deleted.
-    void writeNotes(const QString& text, const std::shared_ptr<Session>& session) const;
+    // The notes the field loaded, and its text right after loading them:
+    // what differs from that at saving is what was typed.
+    struct Loaded {
+        QString stored;
+        QString shown;
+    };
+    // Shows the notes as the session's own (not typing).
+    void loadNotes(const QString& notes);
+    // Hands what was typed to the session; raises on failure. Nothing goes
+    // into a session that was deleted.
+    void writeNotes(const QString& text, const Loaded& loaded, const std::shared_ptr<Session>& session) const;
 
     std::shared_ptr<Session> mCurrentSession;
     // The session the pending edits were typed for.
@@ -77,10 +85,14 @@ private:
     // failed: retried at every save until they are written.
     struct Carried {
         QString text;
+        Loaded loaded;
         std::weak_ptr<Session> session;
     };
     std::optional<Carried> mCarried;
     std::shared_ptr<Listener> mListener;
+    Loaded mLoaded;
+    // The grey cue is shown (known by this state, not by its text).
+    bool mShowsCue = false;
     // True while the field changes its own text.
     bool mSettingText = false;
     bool mClosed = false;

@@ -58,6 +58,7 @@ Expense_Win::Expense_Win(const std::shared_ptr<Project>& project, const std::opt
     Date_f = new DateFieldExpense(this);  // shows today from its opening
     Date_f->setGeometry(109, 183, 102, 22);
     ProjectName_t = new QLabel(QStringLiteral("Expense for Project A"), this);
+    ProjectName_t->setTextFormat(Qt::PlainText);  // the project's name as typed
     ProjectName_t->setGeometry(109, 24, 203, 20);
     QFont bold = ProjectName_t->font();
     bold.setBold(true);

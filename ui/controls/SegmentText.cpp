@@ -14,6 +14,8 @@ SegmentedLabelBase::~SegmentedLabelBase() = default;
 
 SegmentText::SegmentText(QWidget* parent) : QLabel(parent) {
     setMouseTracking(true);
+    // Segments carry names the user typed: shown as written, never as markup.
+    setTextFormat(Qt::PlainText);
     SetTextColor(UIStyles::GetTextColorDarkGrey());
 }
 

@@ -38,8 +38,11 @@ void TextAreaEditing::ShowControl(TextAreaDisplay* display) {
         setPalette(display->palette());
         const QRect place = display->geometry();
         setGeometry(place.left() - 1, place.top() - 1, place.width() + 5, place.height());
-        if (toPlainText() != display->toPlainText())
+        if (toPlainText() != display->toPlainText()) {
+            mTakingText = true;
             setPlainText(display->toPlainText());
+            mTakingText = false;
+        }
         show();
         raise();
     } catch (...) {

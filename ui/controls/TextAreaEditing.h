@@ -28,6 +28,8 @@ public:
     void HideControlWithDelay();
 
     TextAreaDisplay* Display() const { return mDisplay; }
+    // True while it takes the display's text: a change then is no typing.
+    bool TakingDisplayText() const { return mTakingText; }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -36,4 +38,5 @@ protected:
 private:
     QPointer<TextAreaDisplay> mDisplay;
     QTimer mHideTimer;
+    bool mTakingText = false;
 };

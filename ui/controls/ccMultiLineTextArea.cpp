@@ -2,10 +2,12 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "core/utils/UtilsDrawing.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
+#include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/KeyState.h"
@@ -19,6 +21,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QToolTip>
 
 namespace {
 
@@ -114,6 +117,9 @@ ccMultiLineTextArea::ccMultiLineTextArea(SessionBox_o* list, int row, int column
     font.setPixelSize(std::max(1, qRound(mTextSize)));
     mEdit->setFont(font);
     mInitialText = list->Cell(row, column);
+    // The notes as stored, which the editor's own form of them may differ
+    // from (line ends, no-break spaces): only what is typed changes them.
+    mStoredNotes = session ? session->Comment() : mInitialText;
 
     connect(mEdit, &TextAreaWithSpellCheckingAndCopyPasteMenu::TextChangeEvent, this,
             &ccMultiLineTextArea::taEdit_TextChangeEvent);
@@ -127,6 +133,8 @@ ccMultiLineTextArea::ccMultiLineTextArea(SessionBox_o* list, int row, int column
     Freeze = true;
     SetFocusToListBox = false;
     mEdit->setPlainText(mInitialText);
+    mShownNotes = mEdit->toPlainText();
+    mLastLength = mShownNotes.size();
     mEdit->setFocus();
     Freeze = false;
     QTimer::singleShot(1, this, &ccMultiLineTextArea::SetWindowHeight);
@@ -302,6 +310,16 @@ bool ccMultiLineTextArea::taEdit_KeyDown(QKeyEvent* event) {
     return false;
 }
 
+QString ccMultiLineTextArea::LimitNotice() {
+    return QStringLiteral("Cloud sync can only handle ") + QString::number(kCloudNotesLimit) +
+           QStringLiteral(" characters in the notes of a single session.");
+}
+
+QString ccMultiLineTextArea::OverwroteNotice() {
+    return QStringLiteral("These notes were changed elsewhere while you were editing them. Your edit has replaced "
+                          "that change.");
+}
+
 QString ccMultiLineTextArea::CutNotes(const QString& text, int limit) {
     if (text.size() <= limit)
         return text;
@@ -315,18 +333,36 @@ void ccMultiLineTextArea::taEdit_TextChangeEvent() {
     try {
         if (mCutting)
             return;
-        if (cloudSyncOn() && mEdit->toPlainText().size() > kCloudNotesLimit) {
+        const QString text = mEdit->toPlainText();
+        // The limit holds back what is typed past it; notes already longer
+        // (made before cloud sync, or on another device) stay whole.
+        const qsizetype allowed = std::max<qsizetype>(kCloudNotesLimit, mLastLength);
+        if (cloudSyncOn() && text.size() > allowed) {
             mCutting = true;
             struct Done {
                 bool& flag;
                 ~Done() { flag = false; }
             } done{mCutting};
-            const int position = mEdit->textCursor().position();
-            mEdit->setPlainText(CutNotes(mEdit->toPlainText(), kCloudNotesLimit));
+            const qsizetype excess = text.size() - allowed;
             QTextCursor cursor = mEdit->textCursor();
-            cursor.setPosition(std::min(position, static_cast<int>(mEdit->toPlainText().size())));
-            mEdit->setTextCursor(cursor);
+            const qsizetype end = cursor.position();
+            qsizetype start = end - excess;
+            if (start >= 0) {
+                // The typed text ends at the caret: its last characters go.
+                if (start > 0 && text.at(start).isLowSurrogate())
+                    --start;
+                cursor.setPosition(static_cast<int>(start));
+                cursor.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+                mEdit->setTextCursor(cursor);
+            } else {
+                mEdit->setPlainText(CutNotes(text, static_cast<int>(allowed)));
+                mEdit->moveCursor(QTextCursor::End);
+            }
+            LimitNoticeShown = true;
+            QToolTip::showText(mEdit->mapToGlobal(QPoint(0, 0)), LimitNotice(), mEdit);
         }
+        mLastLength = mEdit->toPlainText().size();
         SetWindowHeight();
     } catch (...) {
         warn("ccMultiLineTextArea.taEdit_TextChangeEvent", 3);
@@ -349,10 +385,19 @@ void ccMultiLineTextArea::Close() {
     Closed = true;
     mCloseTimer.stop();
     try {
-        // The notes go into the session unless it was deleted meanwhile.
+        // What was typed goes into the session unless it was deleted
+        // meanwhile; an editor closed untouched writes nothing, so notes
+        // changed elsewhere while it was open stay.
         const auto session = mSession.lock();
-        if (session && !session->Deleted() && !session->Killed)
-            session->SetComment(mEdit->toPlainText());
+        if (session && !session->Deleted() && !session->Killed) {
+            const EditedText::Outcome out =
+                EditedText::Close(mStoredNotes, mShownNotes, mEdit->toPlainText(), session->Comment());
+            if (out.write) {
+                session->SetComment(out.text);
+                if (out.overwroteNewer)
+                    UserDialogs::instance().Message(OverwroteNotice());
+            }
+        }
     } catch (...) {
         warn("ccMultiLineTextArea.taEdit_Close", 3);
     }

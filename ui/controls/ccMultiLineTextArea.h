@@ -18,7 +18,7 @@ class SessionBox_o;
 // session when it closes. Escape, Tab, Shift-Return, the close box and any
 // loss of focus end the editing (the next tick of the 100 ms close timer
 // closes it); the list may end it at once. Closing always keeps what was
-// typed. It is a child of the list's window, raised over the list, and holds
+// typed, and only what was typed. It is a child of the list's window, raised over the list, and holds
 // the list and the session without keeping them. Main thread.
 class ccMultiLineTextArea : public QWidget {
     Q_OBJECT
@@ -56,8 +56,16 @@ public:
     bool Freeze = false;
     bool Closed = false;
 
-    // Notes are cut to this many characters while cloud sync is on.
+    // While cloud sync is on, typing stops at this many characters (notes
+    // already longer are kept whole; the cloud holds their beginning).
     static constexpr int kCloudNotesLimit = 15000;
+    // What the user is told when typing reaches the limit, and whether it
+    // was.
+    static QString LimitNotice();
+    bool LimitNoticeShown = false;
+    // What the user is told when an edit replaced a change of the same
+    // notes made elsewhere while the editor was open.
+    static QString OverwroteNotice();
     // The text's first characters, at most limit of them, never ending in
     // the first half of a surrogate pair.
     static QString CutNotes(const QString& text, int limit);
@@ -91,6 +99,12 @@ private:
     QPointer<SessionBox_o> mList;
     std::weak_ptr<Session> mSession;
     QString mInitialText;
+    // The session's notes when the editor opened, and the text area's form
+    // of them: the difference to the text area's text at closing is what
+    // was typed.
+    QString mStoredNotes;
+    QString mShownNotes;
+    qsizetype mLastLength = 0;
     Edit* mEdit = nullptr;
     CloseBox* mClose = nullptr;
     QTimer mCloseTimer;

@@ -5,6 +5,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -15,12 +16,16 @@
 #include "ui/controls/ListboxHeader.h"
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/UIStyles.h"
+#include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/MainWindow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QToolTip>
+
+#include <algorithm>
 
 const QString MainCommentEditing::kPlaceholder = QStringLiteral("Notes\u2026");
 
@@ -86,6 +91,45 @@ QString MainCommentEditing::FirstCharacters(const QString& text, int characters)
     return text.left(at);
 }
 
+QString MainCommentEditing::LimitNotice() {
+    return ccMultiLineTextArea::LimitNotice();
+}
+
+int MainCommentEditing::CharacterCount(const QString& text) {
+    int count = 0;
+    for (qsizetype at = 0; at < text.size(); ++at)
+        if (!(text.at(at).isLowSurrogate() && at > 0 && text.at(at - 1).isHighSurrogate()))
+            ++count;
+    return count;
+}
+
+void MainCommentEditing::setOwnText(const QString& text) {
+    const bool was = mLoading;
+    mLoading = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{mLoading, was};
+    setPlainText(text);
+}
+
+void MainCommentEditing::loadNotes(const QString& notes) {
+    setOwnText(notes);
+    mStoredNotes = notes;
+    mShownNotes = toPlainText();
+    mLastCharacters = CharacterCount(mShownNotes);
+    mShowsPlaceholder = false;
+    mNeedsLoad = false;
+}
+
+void MainCommentEditing::showPlaceholder() {
+    if (mShowsPlaceholder)
+        return;
+    setOwnText(kPlaceholder);
+    mShowsPlaceholder = true;
+}
+
 int MainCommentEditing::LineCount() const {
     int lines = 0;
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
@@ -112,6 +156,7 @@ void MainCommentEditing::SetSession(const std::shared_ptr<Session>& session) {
             session->Subscribe(mListener);
         }
         CurrentSession = session;
+        mNeedsLoad = true;
         Update();
     });
 }
@@ -122,25 +167,31 @@ void MainCommentEditing::Update() {
         if (app && (app->IsQuiting() || app->BuginProgress.load()))
             return;
         if (CurrentSession) {
-            if (toPlainText() != CurrentSession->Comment())
-                setPlainText(CurrentSession->Comment());
-        } else {
-            setPlainText(QString());
-        }
-        if (toPlainText().isEmpty() && !HasFocus)
-            setPlainText(kPlaceholder);
-        SetWindowHeight();
-        if (CurrentSession) {
-            if (toPlainText() != CurrentSession->Comment())
-                setPlainText(CurrentSession->Comment());
-            if (toPlainText().isEmpty() && !HasFocus) {
-                setPlainText(kPlaceholder);
+            // The editor's text is reloaded only when the notes changed
+            // elsewhere or it holds something else than it loaded (the
+            // display's text handed over): comparing with its own form of
+            // the notes, not the notes, so that loading never counts as an
+            // edit.
+            const QString notes = CurrentSession->Comment();
+            const QString own = mShowsPlaceholder ? kPlaceholder : mShownNotes;
+            if (mNeedsLoad || notes != mStoredNotes || toPlainText() != own) {
+                const int caret = textCursor().position();
+                loadNotes(notes);
+                QTextCursor cursor = textCursor();
+                cursor.setPosition(std::clamp(caret, 0, int(toPlainText().size())));
+                setTextCursor(cursor);
+            }
+            if (notes.isEmpty() && !HasFocus) {
+                showPlaceholder();
                 setColours(UIStyles::GetTextColorMediumGrey());
             } else {
+                if (mShowsPlaceholder)
+                    loadNotes(notes);
                 setColours(UIStyles::GetTextColorDarkGrey());
             }
+            SetWindowHeight();
         } else {
-            setPlainText(QString());
+            loadNotes(QString());
         }
         QPalette pal = palette();
         pal.setColor(QPalette::Base, UIStyles::IsDarkMode() ? QColor(23, 23, 23, 0) : QColor(Qt::white));
@@ -150,15 +201,33 @@ void MainCommentEditing::Update() {
 
 void MainCommentEditing::Event_TextChangeEvent() {
     guarded("MainCommentEditing.TextChangeEvent", 3, [&] {
-        if (cloudSyncOn()) {
-            const QString text = toPlainText();
-            const QString cut = FirstCharacters(text, kCloudLimit);
+        if (mLoading || TakingDisplayText())
+            return;
+        const QString text = toPlainText();
+        // The limit holds back what is typed past it; notes already longer
+        // (made before cloud sync, or on another device) stay whole.
+        if (cloudSyncOn() && !mShowsPlaceholder) {
+            const QString cut = FirstCharacters(text, std::max(kCloudLimit, mLastCharacters));
             if (cut.size() < text.size()) {
-                setPlainText(cut);  // runs this handler again
-                moveCursor(QTextCursor::End);
+                // What was typed ends at the caret: its last characters go.
+                QTextCursor cursor = textCursor();
+                qsizetype end = cursor.position();
+                qsizetype start = end - (text.size() - cut.size());
+                if (start < 0) {
+                    start = cut.size();
+                    end = text.size();
+                } else if (start > 0 && text.at(start).isLowSurrogate()) {
+                    --start;
+                }
+                cursor.setPosition(int(start));
+                cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();  // runs this handler again
+                LimitNoticeShown = true;
+                QToolTip::showText(mapToGlobal(QPoint(0, 0)), LimitNotice(), this);
                 return;
             }
         }
+        mLastCharacters = CharacterCount(text);
         SetWindowHeight();
         SaveText();
     });
@@ -168,16 +237,22 @@ void MainCommentEditing::SaveText() {
     guarded("MainCommentEditing.SaveText", 4, [&] {
         if (!CurrentSession || !File::FileLoaded)
             return;
+        // Only typing is stored: the grey cue and a text the editor merely
+        // loaded (its own form of the notes) never are.
+        if (mShowsPlaceholder)
+            return;
         const QString text = toPlainText();
-        if (CurrentSession->Comment() == text)
+        const EditedText::Outcome out =
+            EditedText::Close(mStoredNotes, mShownNotes, text, CurrentSession->Comment());
+        if (!out.write)
             return;
         CurrentSession->NeedsPriorityUpdate = false;
-        if (text == kPlaceholder)
-            return;
         {
             FreezeGuard frozen(CurrentSession->Freeze, FreezeGuard::OnExit::Clear);
-            CurrentSession->SetComment(text);
+            CurrentSession->SetComment(out.text);
         }
+        mStoredNotes = out.text;
+        mShownNotes = text;
         // The session's own stamp is skipped while frozen; without one,
         // device sync would take the notes edit for older than the phone's.
         CurrentSession->SetLastModified(Date::now());
@@ -286,7 +361,7 @@ bool MainCommentEditing::ReceiveBC(const QVariant& value) {
             Debug::Warning(QStringLiteral("MainCommentEditing.ReceiveBC wrong session"), 2);
             return;
         }
-        if (session->Comment() != toPlainText())
+        if (session->Comment() != mStoredNotes)
             Update();
     });
     return false;
@@ -332,9 +407,15 @@ void MainCommentEditing::focusInEvent(QFocusEvent* event) {
     TextAreaEditing::focusInEvent(event);
     HasFocus = true;
     setColours(UIStyles::GetTextColorDarkGrey());
-    if (toPlainText() == kPlaceholder) {
-        setPlainText(QString());
-        return;
+    // The cue goes while the editor has the focus; a text taken from the
+    // display that is not the editor's own form of the notes is replaced
+    // by them.
+    if (mShowsPlaceholder || toPlainText() != mShownNotes) {
+        const bool cue = mShowsPlaceholder || toPlainText() == kPlaceholder;
+        mNeedsLoad = true;
+        Update();
+        if (cue)
+            return;
     }
     SetWindowHeight();
     if (auto* main = qobject_cast<MainWindow*>(window()))
@@ -353,7 +434,7 @@ void MainCommentEditing::focusOutEvent(QFocusEvent* event) {
         CurrentSession->Unsubscribe(mListener.get());
     CurrentSession.reset();
     if (toPlainText().isEmpty())
-        setPlainText(kPlaceholder);
+        showPlaceholder();
     ShowOthers();
     showHints(false);
     HasFocus = false;

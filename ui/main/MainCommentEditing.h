@@ -11,11 +11,13 @@ class FunctionListener;
 class Session;
 
 // The current session's notes, edited in place over the notes display.
-// Every change is stored at once (stamped, posted and handed to the change
+// Every change typed is stored at once (stamped, posted and handed to the change
 // keeper), so ending the editing any way keeps what was typed. Shows
 // "Notes…" while empty and unfocused, grows with its lines and hides the
-// main window's controls it covers, and cuts notes to 15,000 characters
-// while cloud sync is on. Main thread.
+// main window's controls it covers, and holds typing back at 15,000
+// characters while cloud sync is on. Only typing is stored: loading notes
+// changes nothing, and a typed change replaces only what was typed.
+// Main thread.
 class MainCommentEditing : public TextAreaEditing {
     Q_OBJECT
 public:
@@ -43,6 +45,12 @@ public:
     int LineCount() const;
     // The text cut to that many characters, a surrogate pair never split.
     static QString FirstCharacters(const QString& text, int characters);
+    // Characters, a surrogate pair counting one.
+    static int CharacterCount(const QString& text);
+    // What the user is told when typing reaches the cloud-sync limit
+    // (the notes cell editor's words), and whether it was.
+    static QString LimitNotice();
+    bool LimitNoticeShown = false;
 
     std::shared_ptr<Session> CurrentSession;
     bool HasFocus = false;
@@ -65,6 +73,21 @@ private:
     void setColours(const QColor& colour);
     void showHints(bool visible);
     QWidget* windowControl(const char* name) const;
+    // Sets the text as the editor's own change: not typing, never stored.
+    void setOwnText(const QString& text);
+    // Shows the notes as stored; what the editor makes of them is the
+    // ground typing is measured against.
+    void loadNotes(const QString& notes);
+    // Shows the grey cue; known by this state, not by its text, so notes
+    // that read like the cue stay notes.
+    void showPlaceholder();
+
+    QString mStoredNotes;
+    QString mShownNotes;
+    bool mShowsPlaceholder = false;
+    bool mLoading = false;
+    bool mNeedsLoad = true;
+    int mLastCharacters = 0;
 
     std::shared_ptr<FunctionListener> mListener;
 };

@@ -362,8 +362,10 @@ void Away_win::OK_Action() {
         App* app = App::instance();
         Date start = Date::now();
         start.SetTotalSeconds(start.TotalSeconds() - static_cast<double>(seconds));
+        // The grey cue is told by its colour (the state the first focus
+        // ends), not by its text: notes typed to read like it are notes.
         QString comment = Comment_f->toPlainText();
-        if (app && comment == app->Prefs->SessionNotesText)
+        if (Comment_f->palette().color(QPalette::Text) != QColor(Qt::black))
             comment.clear();
         // The project is found and the new session made before the session
         // loses anything, so a failure leaves it whole and a second OK

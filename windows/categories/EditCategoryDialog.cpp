@@ -138,7 +138,10 @@ void EditCategoryDialogBase::Rate_f_TextChange() {
 
 bool EditCategoryDialogBase::CheckInput() {
     UserDialogs& ask = UserDialogs::instance();
-    Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
+    // Tidied only when edited: the name as stored (from a sync, or another
+    // program) stays as it is.
+    if (!MyCategory || Name_f->text() != MyCategory->Name())
+        Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
     const QString name = Name_f->text();
     if (name.isEmpty()) {
         ask.Message(QStringLiteral("Please enter a category name."));

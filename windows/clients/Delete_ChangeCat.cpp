@@ -56,6 +56,7 @@ Delete_ChangeCat::Delete_ChangeCat(const std::shared_ptr<Category>& toDelete,
     Label1->setGeometry(115, 39, 393, 24);
     Label1->setFont(small);
     CurrentCat = new QLabel(QStringLiteral("Sample Category"), body);
+    CurrentCat->setTextFormat(Qt::PlainText);  // the category's name as typed
     CurrentCat->setGeometry(9, 83, 243, 20);
     CurrentCat->setFont(bold);
     CurrentCat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -191,7 +191,9 @@ bool wClientEdit::isAProjectSelected() const {
 }
 
 void wClientEdit::pbOK_Action() {
-    tfName->setText(tfName->text().trimmed());
+    // Tidied only when edited: the name as stored stays as it is.
+    if (!theClient || tfName->text() != theClient->Name())
+        tfName->setText(tfName->text().trimmed());
     if (tfName->text().isEmpty()) {
         hideWindow();
         return;
@@ -209,7 +211,8 @@ void wClientEdit::pbOK_Action() {
 
 void wClientEdit::CreateOrModifyClient() {
     try {
-        tfName->setText(Utils::UserInputCleanWhitespaceAndGremlins(tfName->text()));
+        if (!theClient || tfName->text() != theClient->Name())
+            tfName->setText(Utils::UserInputCleanWhitespaceAndGremlins(tfName->text()));
         const QString name = tfName->text();
         if (name.startsWith(QStringLiteral("###"))) {
             message(QStringLiteral("Sorry.  You can't have a client that starts with \"###\"."));

@@ -125,11 +125,16 @@ bool NewProjectDialog::integrateOn() const {
 
 bool NewProjectDialog::CreateOrModifyProject() {
     try {
-        // 1-3: tidy both texts, each step written back.
-        Name_f->setText(Name_f->text().trimmed());
-        Name_f->setText(Name_f->text().replace(QChar(0x2014), QLatin1Char('-')));
-        Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
-        JobNumberField->setText(Utils::UserInputCleanWhitespaceAndGremlins(JobNumberField->text()));
+        // 1-3: tidy both texts, each step written back; a text the user left
+        // as the project has it (from a sync, an import or another program)
+        // stays as it is.
+        if (!theProject || Name_f->text() != theProject->GetName()) {
+            Name_f->setText(Name_f->text().trimmed());
+            Name_f->setText(Name_f->text().replace(QChar(0x2014), QLatin1Char('-')));
+            Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
+        }
+        if (!theProject || JobNumberField->text() != theProject->JobNumber())
+            JobNumberField->setText(Utils::UserInputCleanWhitespaceAndGremlins(JobNumberField->text()));
         Name_f->end(false);
         // 4-6: refusals.
         if (!VerifyProjectName())

@@ -4,8 +4,10 @@
 #include "platform/RuntimeException.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/project/Project.h"
+#include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
@@ -41,6 +43,11 @@ ProjectNotes::ProjectNotes(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 ProjectNotes::~ProjectNotes() = default;
 
+QString ProjectNotes::OverwroteNotice() {
+    return QStringLiteral("These notes were changed elsewhere while you were editing them. Your edit has replaced "
+                          "that change.");
+}
+
 // Anchored: the area to all four sides, the buttons to right and bottom.
 void ProjectNotes::layoutControls() {
     taNotes->setGeometry(0, 0, width(), height() - 52);
@@ -72,6 +79,7 @@ void ProjectNotes::Init(const std::shared_ptr<Project>& project) {
     setWindowTitle((project ? project->GetName() : QString()) + QStringLiteral(" Notes"));
     m_initialText = project ? project->Notes() : QString();
     taNotes->setPlainText(m_initialText);
+    m_shownText = taNotes->toPlainText();
     taNotes->setFont(font());
     taNotes->update();
 }
@@ -103,9 +111,15 @@ bool ProjectNotes::Event_CancelClose(bool) {
                 prefs->ProjectNotesWindowHeight = frame.height();
             }
         }
-        const QString text = taNotes->toPlainText();
-        if (text != m_initialText)
-            TheProject->SetNotes(text);
+        // Only what was typed goes in, merged with notes changed elsewhere
+        // while the window was open; untouched, it writes nothing.
+        const EditedText::Outcome out =
+            EditedText::Close(m_initialText, m_shownText, taNotes->toPlainText(), TheProject->Notes());
+        if (out.write) {
+            TheProject->SetNotes(out.text);
+            if (out.overwroteNewer)
+                UserDialogs::instance().Message(OverwroteNotice());
+        }
         TheProject.reset();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -37,6 +37,9 @@ public:
     void pbCancel_Action();
     // Answers whether to keep the window open (never).
     bool Event_CancelClose(bool appQuitting);
+    // What the user is told when the edit replaced a change of the same
+    // notes made elsewhere while the window was open.
+    static QString OverwroteNotice();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,8 +48,11 @@ protected:
 
 private:
     void layoutControls();
-    // The text Init gave the area: an unedited window leaves the notes as
-    // they are now, which others may have changed meanwhile.
+    // The notes Init gave the area, and the area's form of them (line ends
+    // and no-break spaces differ): an unedited window leaves the notes as
+    // they are now, which others may have changed meanwhile, and an edit
+    // changes only what was typed.
     QString m_initialText;
+    QString m_shownText;
     static QPointer<ProjectNotes> s_instance;
 };

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 
 ProjectDisplay::ProjectDisplay(QWidget* parent) : QLabel(parent) {
+    // A project's name as typed, never laid out as markup.
+    setTextFormat(Qt::PlainText);
     setText(QStringLiteral("Untitled"));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont f = font();

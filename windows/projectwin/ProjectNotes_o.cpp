@@ -1,5 +1,6 @@
 #include "windows/projectwin/ProjectNotes_o.h"
 
+#include "core/text/EditedText.h"
 #include "model/project/Project.h"
 
 #include <QFocusEvent>
@@ -48,28 +49,39 @@ void ProjectNotes_o::Hide() {
 void ProjectNotes_o::GetTextFromProject() {
     if (!MyProject)
         return;
-    setPlainText(MyProject->Notes());
+    const QString notes = MyProject->Notes();
+    setPlainText(notes);
+    mLoadedNotes = notes;
+    mShownNotes = toPlainText();
     mShowsPlaceholder = false;
-    Update();
+    if (notes.isEmpty())
+        showPlaceholder();
+    else
+        setColour(Qt::black);
 }
 
 void ProjectNotes_o::Update() {
-    if (!MyProject)
+    if (!MyProject || mShowsPlaceholder)
         return;
+    // Only what was typed goes in (a change of letter case too); notes
+    // changed elsewhere meanwhile are merged with it, and an untouched
+    // area writes nothing over them.
     const QString text = toPlainText();
-    if (mShowsPlaceholder)
-        return;
-    if (text.isEmpty()) {
-        // Emptied by the user (or nothing to show): the project's notes
-        // follow, and the placeholder stands in.
-        if (!MyProject->Notes().isEmpty())
-            MyProject->SetNotes(QString());
-        showPlaceholder();
-        return;
+    const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, text, MyProject->Notes());
+    if (out.write) {
+        const bool merged = out.text != EditedText::Apply(mLoadedNotes, mShownNotes, text);
+        MyProject->SetNotes(out.text);
+        mLoadedNotes = out.text;
+        mShownNotes = text;
+        if (merged) {
+            GetTextFromProject();
+            return;
+        }
     }
-    if (text.compare(MyProject->Notes(), Qt::CaseInsensitive) != 0)
-        MyProject->SetNotes(text);
-    setColour(Qt::black);
+    if (text.isEmpty())
+        showPlaceholder();
+    else
+        setColour(Qt::black);
 }
 
 void ProjectNotes_o::mousePressEvent(QMouseEvent* event) {
@@ -85,9 +97,13 @@ void ProjectNotes_o::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
     if (!MyProject)
         return;
-    const bool differs = mShowsPlaceholder || toPlainText().compare(MyProject->Notes(), Qt::CaseInsensitive) != 0;
-    if (!differs || (mShowsPlaceholder && MyProject->Notes().isEmpty()))
+    // Notes changed elsewhere since they were shown replace an untouched
+    // area's text.
+    const QString notes = MyProject->Notes();
+    if (notes == mLoadedNotes && (mShowsPlaceholder || toPlainText() == mShownNotes))
         return;
+    if (!mShowsPlaceholder && toPlainText() != mShownNotes)
+        return;  // typing not yet written: merged when it is
     GetTextFromProject();
     QTextCursor caret = textCursor();
     caret.setPosition(qBound(0, int(Cursor), int(toPlainText().size())));

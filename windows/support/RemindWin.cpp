@@ -1,6 +1,7 @@
 #include "windows/support/RemindWin.h"
 
 #include "core/App.h"
+#include "core/text/EditedText.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
@@ -69,7 +70,9 @@ void RemindWin::Event_Open() {
     const int64_t row = app->Prefs->RemindMeMinuteHourPopup.load();
     // Only a damaged file holds another row: Minutes then.
     PopupMenu1->setCurrentIndex(row == 1 ? 1 : 0);
-    TextField->setPlainText(app->Prefs->RemindMeText);
+    mLoadedText = app->Prefs->RemindMeText;
+    TextField->setPlainText(mLoadedText);
+    mShownText = TextField->toPlainText();
     HowLongField->setText(app->Prefs->RemindMeTime);
 }
 
@@ -125,7 +128,7 @@ void RemindWin::OK_Action() {
         return;
     }
     if (App* app = App::instance(); app && app->Prefs) {
-        app->Prefs->RemindMeText = TextField->toPlainText();
+        app->Prefs->RemindMeText = message();
         app->Prefs->RemindMeTime = HowLongField->text();
         app->Prefs->RemindMeMinuteHourPopup = PopupMenu1->currentIndex();
     }
@@ -134,7 +137,13 @@ void RemindWin::OK_Action() {
     hide();
 }
 
+QString RemindWin::message() const {
+    // The stored message as it was, with only what was typed changed (the
+    // text area gives line ends and no-break spaces in a form of its own).
+    return EditedText::Apply(mLoadedText, mShownText, TextField->toPlainText());
+}
+
 void RemindWin::Timer1_Action() {
-    UserDialogs::instance().Box(TextField->toPlainText(), UserDialogs::Icon::Note, UserDialogs::Buttons::Ok);
+    UserDialogs::instance().Box(message(), UserDialogs::Icon::Note, UserDialogs::Buttons::Ok);
     close();
 }

@@ -47,4 +47,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void reject() override { close(); }
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString message() const;
+
+    // The stored message as loaded, and the text area's form of it.
+    QString mLoadedText;
+    QString mShownText;
 };

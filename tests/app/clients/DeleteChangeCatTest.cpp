@@ -44,6 +44,7 @@ TEST_F(DeleteChangeCatTest, TextsMenuAndSuggestion) {
     Delete_ChangeCat d(travel, design);
     EXPECT_EQ(d.windowTitle(), "Delete Category Travel");
     EXPECT_EQ(d.CurrentCat->text(), "Travel");
+    EXPECT_EQ(d.CurrentCat->textFormat(), Qt::PlainText) << "a name like \"<b>R&D</b>\" shows as written";
     EXPECT_TRUE(d.isModal());
     EXPECT_NE(d.findChild<QMenuBar*>(), nullptr);
     EXPECT_EQ(d.CatMenu->parentWidget()->size(), QSize(528, 182));

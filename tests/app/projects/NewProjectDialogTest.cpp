@@ -416,6 +416,16 @@ TEST_F(NewProjectDialogTest, CreatingTidiesAndWritesTheForm) {
     EXPECT_EQ(dialogs.asked.value(0), "Please choose a job number less than 50 characters long.");
     EXPECT_EQ(app->ProjectKeeper->FindProject("Long"), nullptr);
 
+    // A stored name and job number the user leaves alone are not tidied
+    // (they may come from a sync or another program).
+    const QString stored = QString("Site") + QChar(0x2014) + "2  ";
+    auto synced = add(stored, QStringLiteral(" j7"));
+    NewProjectDialog* untouched = open(synced);
+    untouched->JobAddToName->setChecked(false);
+    EXPECT_TRUE(untouched->CreateOrModifyProject());
+    EXPECT_EQ(synced->Name(), stored);
+    EXPECT_EQ(synced->JobNumber(), QStringLiteral(" j7"));
+
     // Changing a project tells nobody.
     NewProjectDialog* f = open(p, &responder);
     f->Name_f->setText("Web-site 2");

@@ -1,5 +1,6 @@
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "platform/MainThread.h"
+#include "platform/desktop/UserDialogs.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 
@@ -96,4 +97,14 @@ TEST(MsgBoxThreadSafe, TheRealBoxIsPlainWithTheTextAndOneButton) {
     EXPECT_EQ(text, "Sync failed.");
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(standard, QMessageBox::Ok);
+}
+
+TEST(MsgBoxThreadSafe, WithoutAPresenterTheProgramsDialogsShowIt) {
+    // Scripted dialogs answer at once: no box waits for a person.
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scoped(&dialogs);
+    MsgBoxThreadSafe("Bellwick was unable to correctly read your database and must quit now.");
+    EXPECT_TRUE(waitUntil([&] { return dialogs.asked.size() == 1; }));
+    EXPECT_EQ(dialogs.asked, QStringList{"Bellwick was unable to correctly read your database and must quit now."});
+    EXPECT_EQ(dialogs.boxButtons, QList<UserDialogs::Buttons>{UserDialogs::Buttons::Ok});
 }

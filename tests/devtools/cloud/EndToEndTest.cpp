@@ -212,6 +212,17 @@ TEST_F(CloudEndToEnd, ASessionTravelsAndComesBackEditedAndDeleted) {
     EXPECT_TRUE(serverSessions().isEmpty());
 }
 
+// Notes longer than the cloud's field save and sync like short ones: the
+// records and the data file keep all of them, the cloud its first 15,000.
+TEST_F(CloudEndToEnd, ASessionWithLongNotesSavesAndSyncs) {
+    const QString notes = QString(19990, QLatin1Char('n')) + QStringLiteral("0123456789");
+    auto s = writeSession(notes);
+    ASSERT_TRUE(cycle()) << "the cycle ends";
+    EXPECT_FALSE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(serverSessions(), QStringList({s->UID + "=" + notes.left(15000)}));
+    EXPECT_EQ(s->Comment(), notes) << "the records keep the whole text";
+}
+
 TEST_F(CloudEndToEnd, FaultsEndWithNothingLost) {
     struct Row {
         const char* name;

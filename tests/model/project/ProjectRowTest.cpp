@@ -196,6 +196,11 @@ TEST_F(ProjectCloudRow, ConditionalKeysAndLimits) {
     EXPECT_EQ(row->GetPublicData()->value("notes").toString().size(), 15000);
     EXPECT_EQ(row->GetPublicData()->value("job_number").toString().size(), 300);
     EXPECT_EQ(row->GetPublicData()->value("billing_city").toString().size(), 50);
+    // The cut notes coming back keep the whole notes; other notes replace them.
+    acme->SyncImport(textRow(acme, {{"notes", QString(15000, 'x')}}));
+    EXPECT_EQ(acme->Notes(), QString(15001, 'x'));
+    acme->SyncImport(textRow(acme, {{"notes", QStringLiteral("edited elsewhere")}}));
+    EXPECT_EQ(acme->Notes(), QStringLiteral("edited elsewhere"));
 
     // Calendar keys only while the project is bound to a calendar.
     auto calendars = std::make_shared<RecordingCalendars>();

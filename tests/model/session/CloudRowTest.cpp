@@ -133,9 +133,15 @@ TEST_F(SessionCloudRow, ConditionalKeysAndLimits) {
     EXPECT_EQ(row->GetPrivateDataElement("cal_event_created_by_bellwick"), true);
     EXPECT_EQ(row->GetPrivateDataElement("cal_event_hash"), "h");
 
-    // Notes cut at 15000 characters.
-    plain->SetComment(QString(15001, QLatin1Char('n')));
+    // Notes cut at 15000 characters; the cut form coming back keeps the
+    // whole notes, a change of the first 15000 replaces them.
+    const QString longNotes = QString(15000, QLatin1Char('n')) + QStringLiteral("tail");
+    plain->SetComment(longNotes);
     EXPECT_EQ(pub(plain->SyncExport(), "notes").toString().size(), 15000);
+    plain->SyncImport(textRow(plain->UID, {{"notes", longNotes.left(15000)}}));
+    EXPECT_EQ(plain->Comment(), longNotes);
+    plain->SyncImport(textRow(plain->UID, {{"notes", QStringLiteral("edited elsewhere")}}));
+    EXPECT_EQ(plain->Comment(), QStringLiteral("edited elsewhere"));
 
     // An expense travels in cents; a plain session carries null.
     auto e = acme->AddExpense(Date::now(), 0, QString(), nullptr, Currency::fromRaw(123400),

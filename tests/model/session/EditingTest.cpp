@@ -259,12 +259,11 @@ TEST_F(Editing, NotesTickMemberAndAwayWindow) {
         bool posts;
     };
     const Row rows[] = {
-        {"six hash signs go entirely", QStringLiteral("######word"), QStringLiteral("word"), true},
-        {"five leave two", QStringLiteral("#####x"), QStringLiteral("##x"), true},
+        {"a leading \"###\" stays as typed", QStringLiteral("###todo"), QStringLiteral("###todo"), true},
+        {"six hash signs stay", QStringLiteral("######word"), QStringLiteral("######word"), true},
         {"a change of letter case is a change", QStringLiteral("##X"), QStringLiteral("##X"), true},
         {"the same text: nothing", QStringLiteral("##X"), QStringLiteral("##X"), false},
-        {"\"###\" in front of the same notes still posts", QStringLiteral("#####X"), QStringLiteral("##X"), true},
-        {"exactly \"###\" empties", QStringLiteral("###"), QString(), true},
+        {"exactly \"###\" is notes too", QStringLiteral("###"), QStringLiteral("###"), true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);

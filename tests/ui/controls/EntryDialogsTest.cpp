@@ -125,6 +125,7 @@ TEST_F(EntryDialogs, AddAnotherTwiceKeepsDateCategoryAndTaxable) {
     QPointer<Expense_Win> w = Expense_Win::Open(project, Date::fromFields(2026, 2, 3, 9, 30, 0, 0));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->ProjectName_t->text(), "Garden");
+    EXPECT_EQ(w->ProjectName_t->textFormat(), Qt::PlainText) << "a name like \"<b>R&D</b>\" shows as written";
     EXPECT_EQ(w->Amount_f->text(), "0.00");
     EXPECT_EQ(w->Amount_f->selectedText(), "0.00");
     ASSERT_TRUE(w->CatPop->SetPopupToThis(QStringLiteral("Travel")));

@@ -5,6 +5,7 @@
 #include "tests/sync/model/RecordsFixture.h"
 
 #include "core/utils/UtilsDrawing.h"
+#include "platform/desktop/UserDialogs.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/ccMultiLineTextArea.h"
@@ -232,10 +233,13 @@ TEST_F(NotesCellEditor, CloudSyncCutsAt15000WithoutSplittingACharacter) {
     QTest::keyClicks(editor->taEdit(), QStringLiteral("bc"));
     EXPECT_EQ(editor->taEdit()->toPlainText().size(), 15000) << "typing stops at the limit";
 
+    EXPECT_TRUE(editor->LimitNoticeShown) << "the user is told";
+
     // A character of two units across the boundary is dropped whole.
     const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // one emoji, two UTF-16 units
     ASSERT_EQ(pair.size(), 2);
-    editor->taEdit()->setPlainText(QString(14999, QLatin1Char('a')) + pair + QStringLiteral("tail"));
+    editor->taEdit()->selectAll();
+    editor->taEdit()->insertPlainText(QString(14999, QLatin1Char('a')) + pair + QStringLiteral("tail"));
     const QString cut = editor->taEdit()->toPlainText();
     EXPECT_EQ(cut.size(), 14999);
     EXPECT_FALSE(cut.back().isSurrogate());
@@ -250,6 +254,125 @@ TEST_F(NotesCellEditor, CloudSyncCutsAt15000WithoutSplittingACharacter) {
     editor->taEdit()->setPlainText(QString(20000, QLatin1Char('b')));
     EXPECT_EQ(editor->taEdit()->toPlainText().size(), 20000) << "no limit without cloud sync";
     list->CloseCommentEditing();
+}
+
+// Ways of closing the editor without typing.
+enum class Untouched { Escape, Tab, ShiftReturn, CloseBox, ClickElsewhere, ListEnds };
+const struct {
+    Untouched way;
+    const char* name;
+} kUntouchedWays[] = {{Untouched::Escape, "Escape"},       {Untouched::Tab, "Tab"},
+                      {Untouched::ShiftReturn, "Shift-Return"}, {Untouched::CloseBox, "close box"},
+                      {Untouched::ClickElsewhere, "click elsewhere"}, {Untouched::ListEnds, "the list ends it"}};
+
+// Stored notes an editor could change as it loads them.
+const struct {
+    const char* name;
+    QString notes;
+} kStoredNotes[] = {
+    {"CR LF", QStringLiteral("first\r\nsecond")},
+    {"lone CR", QStringLiteral("first\rsecond")},
+    {"no-break space", QStringLiteral("10\u00A0km")},
+    {"U+2028", QStringLiteral("one\u2028two")},
+    {"tabs", QStringLiteral("\tcol\tcol")},
+    {"non-BMP", QString::fromUtf8("\xF0\x9F\x98\x80 done")},
+    {"20,000 characters", QString(20000, QLatin1Char('x'))},
+    {"a leading ###", QStringLiteral("###todo")},
+};
+
+TEST_F(NotesCellEditor, ClosingWithoutTypingLeavesTheNotesAsTheyWere) {
+    for (const auto& t : kStoredNotes)
+        for (size_t i = 0; i < std::size(kUntouchedWays); ++i)
+            sessions.push_back(addRow(t.notes));
+    // The 15,000-character limit applies.
+    app->Prefs->WinPrefSyncCloud = true;
+    int row = 0;
+    for (const auto& t : kStoredNotes) {
+        for (const auto& w : kUntouchedWays) {
+            SCOPED_TRACE(std::string(t.name) + ", " + w.name);
+            const auto& session = sessions[static_cast<size_t>(row)];
+            const Date stamped = session->GetLastModified();
+            flush();
+            clearRecorders();
+            elsewhere->setFocus();
+            QPointer<ccMultiLineTextArea> editor = open(row++);
+            ASSERT_FALSE(editor.isNull());
+            switch (w.way) {
+            case Untouched::Escape: QTest::keyClick(editor->taEdit(), Qt::Key_Escape); break;
+            case Untouched::Tab: QTest::keyClick(editor->taEdit(), Qt::Key_Tab); break;
+            case Untouched::ShiftReturn:
+                QTest::keyClick(editor->taEdit(), Qt::Key_Return, Qt::ShiftModifier);
+                break;
+            case Untouched::CloseBox: QTest::mouseClick(editor->cClose(), Qt::LeftButton, {}, QPoint(5, 5)); break;
+            case Untouched::ClickElsewhere: elsewhere->setFocus(); break;
+            case Untouched::ListEnds:
+                list->CloseCommentEditing();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
+            }
+            EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }, 1000));
+            flush();
+            EXPECT_EQ(session->Comment(), t.notes);
+            EXPECT_EQ(session->GetLastModified(), stamped);
+            EXPECT_FALSE(onBus.posted.contains(session->UID));
+            EXPECT_FALSE(recorded.posted.contains(session->UID));
+        }
+    }
+    app->Prefs->WinPrefSyncCloud = false;
+}
+
+TEST_F(NotesCellEditor, TypingChangesOnlyWhatWasTypedAndKeepsChangesMadeMeanwhile) {
+    const QString stored = QStringLiteral("call Ann\r\nsend the offer\r\npay the rent");
+    auto session = addRow(stored);
+    const auto typeAtEnd = [&](const QString& typed) {
+        ccMultiLineTextArea* editor = open(0);
+        editor->taEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->taEdit(), typed);
+        return editor;
+    };
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scoped(&dialogs);
+
+    // Typed at the end: the CR LFs before it stay.
+    typeAtEnd(QStringLiteral(" today"));
+    list->CloseCommentEditing();
+    EXPECT_EQ(session->Comment(), stored + QStringLiteral(" today"));
+
+    // Changed elsewhere while open, untouched here: the newer notes stay.
+    session->SetComment(stored);
+    ccMultiLineTextArea* editor = open(0);
+    session->SetComment(QStringLiteral("synced from the phone"));
+    list->CloseCommentEditing();
+    EXPECT_EQ(session->Comment(), QStringLiteral("synced from the phone"));
+
+    // Changed elsewhere at the start, typed here at the end: both stay.
+    session->SetComment(stored);
+    typeAtEnd(QStringLiteral(" today"));
+    session->SetComment(QStringLiteral("ring Ann\r\nsend the offer\r\npay the rent"));
+    list->CloseCommentEditing();
+    EXPECT_EQ(session->Comment(), QStringLiteral("ring Ann\r\nsend the offer\r\npay the rent today"));
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+
+    // The same stretch changed in both: the edit, made later, wins, and the
+    // user is told.
+    session->SetComment(stored);
+    typeAtEnd(QStringLiteral(" today"));
+    session->SetComment(stored + QStringLiteral(" tomorrow"));
+    list->CloseCommentEditing();
+    EXPECT_EQ(session->Comment(), stored + QStringLiteral(" today"));
+    EXPECT_EQ(dialogs.asked, QStringList({ccMultiLineTextArea::OverwroteNotice()}));
+
+    // Long notes with cloud sync on: opened and closed they stay whole;
+    // typing past them is held back and said.
+    app->Prefs->WinPrefSyncCloud = true;
+    const QString longNotes = QString(19990, QLatin1Char('n')) + QStringLiteral("0123456789");
+    session->SetComment(longNotes);
+    list->SetCell(0, 1, longNotes);
+    editor = typeAtEnd(QStringLiteral("more"));
+    EXPECT_TRUE(editor->LimitNoticeShown);
+    list->CloseCommentEditing();
+    EXPECT_EQ(session->Comment(), longNotes);
+    app->Prefs->WinPrefSyncCloud = false;
 }
 
 TEST_F(NotesCellEditor, SessionDeletedWhileEditingGetsNothing) {

@@ -157,3 +157,15 @@ TEST_F(SegmentLabel, ScreenshotOfABarWithItsUnderline) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SegmentLabel, ANameThatReadsLikeMarkupShowsAsWritten) {
+    StandInBar bar;
+    SegmentText* first = bar.labels[0];
+    first->setText(QStringLiteral("<b>R&D</b> <table>"));
+    EXPECT_EQ(first->textFormat(), Qt::PlainText);
+    EXPECT_EQ(first->text(), QStringLiteral("<b>R&D</b> <table>"));
+}
+
+}  // namespace

@@ -117,17 +117,93 @@ TEST_F(SessionNotesArea, StatesFromBindingTypingAndSwitching) {
     EXPECT_EQ(field->toPlainText(), QStringLiteral("changed elsewhere"));
 }
 
-TEST_F(SessionNotesArea, CueTextTypedInAnyCaseIsNeverSaved) {
-    for (const QString& typed : {QStringLiteral("Current session notes..."), QStringLiteral("CURRENT SESSION NOTES...")}) {
-        auto s = newSession(acme, 600, QString());
-        field->SetSession(s);
+TEST_F(SessionNotesArea, TheCueIsToldFromNotesByStateNotByText) {
+    for (const QString& text : {QStringLiteral("Current session notes..."), QStringLiteral("CURRENT SESSION NOTES...")}) {
+        SCOPED_TRACE(text.toStdString());
+        // Typed to read like the cue: stored as notes.
+        auto typed = newSession(acme, 600, QString());
+        field->SetSession(typed);
+        EXPECT_EQ(colour(), QColor(0x7F, 0x7F, 0x7F).name()) << "the cue";
         focusIn();
-        QTest::keyClicks(field, typed);
+        EXPECT_TRUE(field->toPlainText().isEmpty()) << "the cue goes";
+        QTest::keyClicks(field, text);
         EXPECT_TRUE(field->DirtyData);
         focusElsewhere();
-        EXPECT_EQ(s->Comment(), QString()) << typed.toStdString();
+        EXPECT_EQ(typed->Comment(), text);
         EXPECT_FALSE(field->DirtyData);
+
+        // Notes that read like the cue stay when the field is clicked into.
+        auto stored = newSession(acme, 600, text);
+        field->SetSession(stored);
+        clearRecorders();
+        focusIn();
+        EXPECT_EQ(field->toPlainText(), text);
+        QTest::keyClicks(field, QStringLiteral("!"));
+        focusElsewhere();
+        EXPECT_EQ(stored->Comment(), text + QStringLiteral("!"));
     }
+}
+
+TEST_F(SessionNotesArea, UntouchedNotesStayAsTheyWereAndNewerNotesSurvive) {
+    const struct {
+        const char* name;
+        QString notes;
+    } texts[] = {
+        {"CR LF", QStringLiteral("first\r\nsecond")},
+        {"lone CR", QStringLiteral("first\rsecond")},
+        {"no-break space", QStringLiteral("10\u00A0km")},
+        {"U+2028", QStringLiteral("one\u2028two")},
+        {"tabs", QStringLiteral("\tcol\tcol")},
+        {"non-BMP", QString::fromUtf8("\xF0\x9F\x98\x80 done")},
+        {"20,000 characters", QString(20000, QLatin1Char('x'))},
+    };
+    enum Way { FocusOut, Enter, Tab, Switching, Closing };
+    for (const auto& t : texts) {
+        for (Way way : {FocusOut, Enter, Tab, Switching, Closing}) {
+            SCOPED_TRACE(std::string(t.name) + " " + std::to_string(way));
+            auto s = newSession(acme, 600, t.notes);
+            auto next = newSession(acme, 600, QStringLiteral("next"));
+            field->SetSession(s);
+            flush();
+            clearRecorders();
+            focusIn();
+            switch (way) {
+            case FocusOut: focusElsewhere(); break;
+            case Enter: QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier); break;
+            case Tab: QTest::keyClick(field, Qt::Key_Tab); break;
+            case Switching: field->SetSession(next); break;
+            case Closing: field->Close(); break;
+            }
+            flush();
+            EXPECT_EQ(s->Comment(), t.notes);
+            EXPECT_FALSE(recorded.posted.contains(s->UID));
+            EXPECT_FALSE(onBus.posted.contains(s->UID));
+            if (way == Closing) {
+                // A closed field is done: the next case gets a new one.
+                delete field;
+                field = new CommentOldVersion1(window.get());
+                window->layout()->addWidget(field);
+                field->show();
+            }
+        }
+    }
+
+    // Changed elsewhere while the field has the focus: an untouched field
+    // shows the newer notes; an edit at the other end keeps both changes.
+    auto s = newSession(acme, 600, QStringLiteral("call Ann\r\nsend the offer"));
+    field->SetSession(s);
+    focusIn();
+    s->SetComment(QStringLiteral("ring Ann\r\nsend the offer"));
+    deliver(s);
+    focusElsewhere();
+    EXPECT_EQ(s->Comment(), QStringLiteral("ring Ann\r\nsend the offer"));
+    focusIn();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, QStringLiteral(" today"));
+    s->SetComment(QStringLiteral("call Bo\r\nsend the offer"));
+    deliver(s);
+    focusElsewhere();
+    EXPECT_EQ(s->Comment(), QStringLiteral("call Bo\r\nsend the offer today"));
 }
 
 TEST_F(SessionNotesArea, EnterAndTabLeaveAndSaveReturnInsertsALine) {
@@ -180,41 +256,31 @@ TEST_F(SessionNotesArea, DeletionWithPendingEditWritesNothing) {
     EXPECT_EQ(onBus.posted.count(s->UID), 0);
 }
 
-TEST_F(SessionNotesArea, FailingSaveKeepsTheEditPending) {
+TEST_F(SessionNotesArea, SavingNeedsNoCueText) {
     auto first = newSession(acme, 600, QStringLiteral("one"));
     auto second = newSession(acme, 600, QStringLiteral("two"));
-    auto third = newSession(acme, 600, QStringLiteral("three"));
     auto prefs = app->Prefs;
 
-    // Focus loss fails (the cue text can't be read): the edit stays pending
-    // and the next session change writes it into its session.
+    // The cue is known by the field's state: typing is saved at the focus
+    // loss and at a session change even while the preferences that hold the
+    // cue text can't be read.
     field->SetSession(first);
     focusIn();
     field->moveCursor(QTextCursor::End);
     QTest::keyClicks(field, QStringLiteral("!"));
     app->Prefs.reset();
     focusElsewhere();
-    EXPECT_TRUE(field->DirtyData);
-    EXPECT_EQ(first->Comment(), QStringLiteral("one"));
-    app->Prefs = prefs;
-    field->SetSession(second);
+    EXPECT_FALSE(field->DirtyData);
     EXPECT_EQ(first->Comment(), QStringLiteral("one!"));
-    EXPECT_EQ(field->toPlainText(), QStringLiteral("two"));
-
-    // A session change that fails to write shows the next session and still
-    // writes the edit into its own session at the next save.
+    app->Prefs = prefs;
     focusIn();
     field->moveCursor(QTextCursor::End);
     QTest::keyClicks(field, QStringLiteral("?"));
     app->Prefs.reset();
-    field->SetSession(third);
-    EXPECT_EQ(second->Comment(), QStringLiteral("two"));
-    EXPECT_EQ(field->toPlainText(), QStringLiteral("three"));
+    field->SetSession(second);
     app->Prefs = prefs;
-    focusIn();
-    focusElsewhere();
-    EXPECT_EQ(second->Comment(), QStringLiteral("two?"));
-    EXPECT_EQ(third->Comment(), QStringLiteral("three"));
+    EXPECT_EQ(first->Comment(), QStringLiteral("one!?"));
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("two"));
 }
 
 TEST_F(SessionNotesArea, UndoPassesOnAndClosingSaves) {

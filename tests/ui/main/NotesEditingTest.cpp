@@ -51,9 +51,9 @@ TEST_F(NotesEditingTest, PlaceholderIsShownNeverStoredAndGoesWhileEditing) {
     startEditing();
     EXPECT_TRUE(editor->toPlainText().isEmpty());
     EXPECT_TRUE(state.MainAreaIsEditing);
-    // Typing the placeholder itself stores nothing either.
+    // The cue is known by its state: notes typed to read like it are notes.
     editor->setPlainText(QStringLiteral("Notes\u2026"));
-    EXPECT_TRUE(s->Comment().isEmpty());
+    EXPECT_EQ(s->Comment(), QStringLiteral("Notes\u2026"));
     editor->setPlainText(QString());
     other->setFocus();
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Notes\u2026"));
@@ -200,4 +200,94 @@ TEST_F(NotesEditingTest, AContextMenuDoesNotEndTheEditing) {
     EXPECT_EQ(editor->CurrentSession, s);
     editor->insertPlainText(QStringLiteral("after the menu"));
     EXPECT_EQ(s->Comment(), QStringLiteral("after the menu"));
+}
+
+// Notes the editor would change as it loads them, and notes that read like
+// the cue.
+const struct {
+    const char* name;
+    QString notes;
+} kStoredNotes[] = {
+    {"CR LF", QStringLiteral("first\r\nsecond")},
+    {"lone CR", QStringLiteral("first\rsecond")},
+    {"no-break space", QStringLiteral("10\u00A0km")},
+    {"U+2028", QStringLiteral("one\u2028two")},
+    {"tabs", QStringLiteral("\tcol\tcol")},
+    {"non-BMP", QString::fromUtf8("\xF0\x9F\x98\x80 done")},
+    {"20,000 characters", QString(20000, QLatin1Char('x'))},
+    {"the cue text", QStringLiteral("Notes\u2026")},
+    {"the cue text in another case", QStringLiteral("NOTES\u2026")},
+};
+
+TEST_F(NotesEditingTest, EditingWithoutTypingLeavesTheNotesAsTheyWere) {
+    enum Way { Escape, Tab, ClickElsewhere };
+    const struct {
+        Way way;
+        const char* name;
+    } ways[] = {{Escape, "Escape"}, {Tab, "Tab"}, {ClickElsewhere, "click elsewhere"}};
+    showActive();
+    for (const auto& t : kStoredNotes) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(t.name) + ", " + w.name);
+            auto s = sessionAt(2026, 12, 15, 9, 0, 60, t.notes);
+            const Date stamped = s->GetLastModified();
+            // The limit applies to typing only.
+            app->Prefs->WinPrefSyncCloud = true;
+            display->SetSession(s);
+            deliver(s);
+            clearRecorders();
+            startEditing();
+            EXPECT_EQ(editor->toPlainText().size(), QString(t.notes).replace("\r\n", "\n").size())
+                << "the notes are shown, not emptied";
+            switch (w.way) {
+            case Escape: QTest::keyClick(editor, Qt::Key_Escape); break;
+            case Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+            case ClickElsewhere: other->setFocus(); break;
+            }
+            other->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+            deliver(s);
+            EXPECT_EQ(s->Comment(), t.notes);
+            EXPECT_EQ(s->GetLastModified(), stamped);
+            EXPECT_TRUE(recorded.posted.isEmpty());
+            EXPECT_FALSE(onBus.posted.contains(s->UID));
+            app->Prefs->WinPrefSyncCloud = false;
+        }
+    }
+}
+
+TEST_F(NotesEditingTest, TypingChangesOnlyWhatWasTypedAndNewerNotesStay) {
+    const QString stored = QStringLiteral("call Ann\r\nsend the offer");
+    auto s = sessionAt(2026, 12, 15, 9, 0, 60, stored);
+    display->SetSession(s);
+    showActive();
+    startEditing();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral(" today"));
+    EXPECT_EQ(s->Comment(), stored + QStringLiteral(" today")) << "the CR LF stays";
+
+    // Changed elsewhere while open: the editor shows the newer notes, and
+    // the next key goes into them.
+    s->SetComment(QStringLiteral("from the phone\r\nline two"));
+    deliver(s);
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("from the phone\nline two"));
+    EXPECT_EQ(s->Comment(), QStringLiteral("from the phone\r\nline two"));
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    EXPECT_EQ(s->Comment(), QStringLiteral("from the phone\r\nline two!"));
+    other->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+
+    // Long notes with cloud sync on: typing past them is held back and said.
+    const QString longNotes = QString(19990, QLatin1Char('n')) + QStringLiteral("0123456789");
+    s->SetComment(longNotes);
+    deliver(s);
+    app->Prefs->WinPrefSyncCloud = true;
+    display->SetSession(s);
+    startEditing();
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    EXPECT_TRUE(editor->LimitNoticeShown);
+    EXPECT_EQ(s->Comment(), longNotes);
+    EXPECT_EQ(editor->toPlainText(), longNotes);
 }

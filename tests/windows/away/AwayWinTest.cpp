@@ -173,6 +173,19 @@ TEST_F(AwayWin, MoveBooksTheMinutesOnTheChosenProject) {
     EXPECT_EQ(moved->Comment(), QString()) << "the placeholder is no comment";
     EXPECT_EQ(moved->TheCategory(), admin);
     EXPECT_EQ(app->Prefs->AwayWindowLastMoveToProjectGUID, support->UID());
+
+    // Notes typed to read like the cue are notes.
+    Away_win* again = open(6, design);
+    again->SetCurrentProject(support);
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(again->Comment_f, &focusIn);
+    QTest::keyClicks(again->Comment_f, app->Prefs->SessionNotesText);
+    again->OK_Action();
+    // The new session is the one that is not the first move's.
+    auto typed = sessionsOf(support, 0) == moved ? sessionsOf(support, 1) : sessionsOf(support, 0);
+    ASSERT_TRUE(typed);
+    EXPECT_NE(typed, moved);
+    EXPECT_EQ(typed->Comment(), app->Prefs->SessionNotesText);
 }
 
 TEST_F(AwayWin, AFailedMoveLeavesTheSessionWholeAndIsNeverAppliedTwice) {

@@ -202,6 +202,14 @@ TEST_F(EditCategory, NamesAndRatesAreCheckedBeforeAnythingChanges) {
         if (!c.caption.isEmpty())
             EXPECT_EQ(d.ApplyBox->title(), c.caption);
     }
+
+    // A stored name the user leaves alone is not tidied (it may come from a
+    // sync or another program).
+    w.cat->SetName(QStringLiteral(" Design\t "));
+    EditCategoryDialog untouched;
+    untouched.Init(nullptr, w.cat);
+    EXPECT_TRUE(untouched.ChangeCategory());
+    EXPECT_EQ(w.cat->Name(), QStringLiteral(" Design\t "));
 }
 
 TEST_F(EditCategory, ShortAndFullFormsAndWhatCountsAsARateChange) {

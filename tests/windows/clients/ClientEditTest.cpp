@@ -135,6 +135,15 @@ TEST_F(ClientEditTest, OkAndCancelScenarios) {
     }
 }
 
+TEST_F(ClientEditTest, AStoredNameLeftAloneIsNotTidied) {
+    auto ps = make({"Design"});
+    auto acme = client(" Acme\t ", {ps[0]});
+    wClientEdit* e = editor(acme);
+    e->pbOK_Action();
+    EXPECT_EQ(acme->Name(), QStringLiteral(" Acme\t "));
+    delete e;
+}
+
 TEST_F(ClientEditTest, NewProjectMakesTheClientFirstAndCancelUndoesIt) {
     auto ps = make({"Design", "Build"});
     wClientEdit* e = editor();

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "tests/windows/projects/ProjectWindowsFixture.h"
 
+#include "platform/desktop/UserDialogs.h"
 #include "tests/support/TestFiles.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "windows/projects/ProjectNotes.h"
@@ -118,10 +119,13 @@ TEST_F(ProjectNotesTest, WhatClosingWrites) {
          },
          ok, "Mine", 2, true},
     };
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scoped(&dialogs);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto p = add(QString::fromLatin1(c.what));
         p->SetNotes("Old");
+        dialogs.asked.clear();
         storeBounds(before.left(), before.top(), before.width(), before.height());
         QPointer<ProjectNotes> w = notesFor(p);
         w->move(screen.left() + 50, screen.top() + 60);
@@ -135,7 +139,41 @@ TEST_F(ProjectNotesTest, WhatClosingWrites) {
         EXPECT_EQ(p->Notes(), c.notes);
         EXPECT_EQ(recordedFor(p), c.recorded);
         EXPECT_EQ(storedBounds(), c.bounds ? moved : before);
+        // Only an edit over the same stretch as a change made meanwhile is
+        // said (the later edit wins).
+        EXPECT_EQ(dialogs.asked.size(), c.notes == "Mine" ? 1 : 0);
     }
+}
+
+TEST_F(ProjectNotesTest, ClosingWithoutTypingLeavesTheNotesAsTheyWere) {
+    const QString texts[] = {QStringLiteral("first\r\nsecond"), QStringLiteral("lone\rCR"),
+                             QStringLiteral("10\u00A0km"), QStringLiteral("one\u2028two"),
+                             QStringLiteral("\tcol\tcol"), QString::fromUtf8("\xF0\x9F\x98\x80 done"),
+                             QString(20000, QLatin1Char('x'))};
+    int n = 0;
+    for (const QString& notes : texts) {
+        for (bool cancel : {false, true}) {
+            auto p = add(QStringLiteral("Notes %1").arg(++n));
+            p->SetNotes(notes);
+            QPointer<ProjectNotes> w = notesFor(p);
+            flush();
+            recorded.clear();
+            cancel ? w->pbCancel->click() : w->pbOK->click();
+            ASSERT_TRUE(waitUntil([&] { return w.isNull(); }, 5000));
+            flush();
+            EXPECT_EQ(p->Notes(), notes);
+            EXPECT_EQ(recordedFor(p), 0);
+        }
+    }
+    // Typed at the end: the line ends before it stay.
+    auto p = add(QStringLiteral("Typed"));
+    p->SetNotes(QStringLiteral("a\r\nb"));
+    QPointer<ProjectNotes> w = notesFor(p);
+    w->taNotes->moveCursor(QTextCursor::End);
+    w->taNotes->insertPlainText(QStringLiteral("c"));
+    w->pbOK->click();
+    ASSERT_TRUE(waitUntil([&] { return w.isNull(); }, 5000));
+    EXPECT_EQ(p->Notes(), QStringLiteral("a\r\nbc"));
 }
 
 TEST_F(ProjectNotesTest, TwoWindowsAndTheSharedAccessor) {

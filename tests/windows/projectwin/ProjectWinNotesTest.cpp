@@ -144,6 +144,84 @@ TEST_F(ProjectWinNotes, SwitchingProjectsAndEmptyingNotes) {
     EXPECT_EQ(support->Notes(), QStringLiteral("typed"));
 }
 
+// The drawer opened and left without typing, every way it can be left,
+// over notes the area shows in a form of its own: nothing is written.
+TEST_F(ProjectWinNotes, LeavingTheDrawerWithoutTypingWritesNothing) {
+    const QString texts[] = {QStringLiteral("first\r\nsecond"), QStringLiteral("lone\rCR"),
+                             QStringLiteral("10\u00A0km"), QStringLiteral("one\u2028two"),
+                             QStringLiteral("\tcol\tcol"), QString::fromUtf8("\xF0\x9F\x98\x80 done"),
+                             QString(20000, QLatin1Char('x'))};
+    enum Way { FocusLoss, Hiding, Switching };
+    ProjectWin* w = open();
+    ProjectNotes_o* area = w->ProjectNotes();
+    for (const QString& notes : texts) {
+        for (Way way : {FocusLoss, Hiding, Switching}) {
+            SCOPED_TRACE(notes.left(20).toStdString() + " " + std::to_string(way));
+            design->SetNotes(notes);
+            w->SetCurrentProject(design);
+            w->ShowHideNotes();
+            ASSERT_TRUE(w->NotesDrawerOpen);
+            flush();
+            clearRecorders();
+            area->setFocus();
+            QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+            switch (way) {
+            case FocusLoss:
+                w->Comment_f()->setVisible(true);
+                w->Comment_f()->setEnabled(true);
+                w->Comment_f()->setFocus();
+                area->clearFocus();
+                break;
+            case Hiding: break;
+            case Switching: w->SetCurrentProject(support); break;
+            }
+            if (w->NotesDrawerOpen)
+                w->ShowHideNotes();
+            flush();
+            EXPECT_EQ(design->Notes(), notes);
+            EXPECT_FALSE(recorded.posted.contains(design->GetUID()));
+        }
+    }
+}
+
+// Notes changed elsewhere (the notes window, a sync, a second drawer) while
+// the drawer is open survive it untouched; a case-only edit is an edit.
+TEST_F(ProjectWinNotes, NewerNotesSurviveAndEveryEditIsStored) {
+    design->SetNotes(QStringLiteral("meeting at noon"));
+    ProjectWin* w = open();
+    ProjectNotes_o* area = w->ProjectNotes();
+    w->ShowHideNotes();
+    design->SetNotes(QStringLiteral("changed in the notes window"));
+    w->ShowHideNotes();
+    EXPECT_EQ(design->Notes(), QStringLiteral("changed in the notes window")) << "hiding";
+    w->ShowHideNotes();
+    design->SetNotes(QStringLiteral("synced"));
+    w->SetCurrentProject(support);
+    EXPECT_EQ(design->Notes(), QStringLiteral("synced")) << "switching project";
+
+    // Two drawers on the same project: typing in one, the other untouched.
+    ProjectNotes_o second;
+    second.SetProject(design);
+    w->SetCurrentProject(design);
+    QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    area->moveCursor(QTextCursor::End);
+    QTest::keyClicks(area, QStringLiteral(" today"));
+    w->ShowHideNotes();
+    EXPECT_EQ(design->Notes(), QStringLiteral("synced today"));
+    second.SetProject(support);
+    EXPECT_EQ(design->Notes(), QStringLiteral("synced today")) << "the untouched second drawer";
+
+    // Only the letter case changed.
+    design->SetNotes(QStringLiteral("meeting at noon"));
+    w->ShowHideNotes();
+    area->selectAll();
+    QTest::keyClicks(area, QStringLiteral("Meeting at Noon"));
+    w->ShowHideNotes();
+    EXPECT_EQ(design->Notes(), QStringLiteral("Meeting at Noon"));
+    w->ShowHideNotes();
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("Meeting at Noon")) << "shown so on reopening";
+}
+
 TEST_F(ProjectWinNotes, NameLabel) {
     ProjectWin* w = open();
     ProjectDisplay* label = w->lProjectDisplay();
@@ -157,6 +235,11 @@ TEST_F(ProjectWinNotes, NameLabel) {
         EXPECT_NEAR(label->geometry().center().y(), w->TopBackground()->height() / 2.0, 1.0);
     }
     EXPECT_EQ(ProjectDisplay::PopupPoint(QPoint(100, 200), QRect(570, 10, 178, 36)), QPoint(728, 251));
+    // A name that reads like markup shows as written.
+    auto marked = newProject(QStringLiteral("<b>Fix</b> the <table> & more"));
+    w->SetCurrentProject(marked);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), marked->GetName());
 
     // Hover: the arrow always colours the name; the label itself only in
     // the front window.

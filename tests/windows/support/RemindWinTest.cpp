@@ -81,6 +81,20 @@ TEST_F(Remind, TheDefaultsGiveHalfAnHourAndOkStoresWhatWasTyped) {
     EXPECT_FALSE(windows[1]);
 }
 
+TEST_F(Remind, AStoredMessageIsKeptAndShownAsWritten) {
+    for (const QString& text : {QStringLiteral("Call Ann\r\nabout the invoice"), QStringLiteral("lone\rCR"),
+                                QStringLiteral("10\u00A0km <b>bold</b> & <table>")}) {
+        SCOPED_TRACE(text.toStdString());
+        app->Prefs->RemindMeText = text;
+        dialogs.asked.clear();
+        RemindWin* w = open();
+        w->OK_Action();
+        EXPECT_EQ(app->Prefs->RemindMeText, text);
+        w->Timer1_Action();
+        EXPECT_EQ(dialogs.asked, QStringList{text});
+    }
+}
+
 TEST_F(Remind, CancelAndRefusedAmountsKeepThePreferences) {
     app->Prefs->RemindMeTime = QStringLiteral("45");
     RemindWin* w = open();

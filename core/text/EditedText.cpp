@@ -1,0 +1,104 @@
+#include "core/text/EditedText.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// For each position of `shown` (its end included), the position of `stored`
+// it stands for; none when `shown` is not the editor's form of `stored`. The
+// editor turns CR LF into one LF and changes single characters in place (a
+// lone CR, U+2028 and U+2029 into LF, U+00A0 into a space); anything else
+// must match.
+std::optional<std::vector<qsizetype>> positions(const QString& stored, const QString& shown) {
+    std::vector<qsizetype> at;
+    at.reserve(static_cast<size_t>(shown.size()) + 1);
+    qsizetype i = 0;
+    for (qsizetype j = 0; j < shown.size(); ++j) {
+        if (i >= stored.size())
+            return std::nullopt;
+        at.push_back(i);
+        const QChar s = stored.at(i);
+        const QChar v = shown.at(j);
+        if (s == v) {
+            ++i;
+        } else if (v == QLatin1Char('\n') && s == QLatin1Char('\r') && i + 1 < stored.size() &&
+                   stored.at(i + 1) == QLatin1Char('\n')) {
+            i += 2;
+        } else if ((v == QLatin1Char('\n') &&
+                    (s == QLatin1Char('\r') || s == QChar(0x2028) || s == QChar(0x2029))) ||
+                   (v == QLatin1Char(' ') && s == QChar(0x00A0))) {
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i != stored.size())
+        return std::nullopt;
+    at.push_back(i);
+    return at;
+}
+
+// The stretch of `from` that `to` replaces: [start, end) of `from`, found
+// from the common beginning and the common ending.
+struct Stretch {
+    qsizetype start = 0;
+    qsizetype end = 0;      // in `from`
+    qsizetype toEnd = 0;    // where the replacement ends in `to`
+};
+
+Stretch changed(const QString& from, const QString& to) {
+    const qsizetype shorter = std::min(from.size(), to.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && from.at(prefix) == to.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && from.at(from.size() - 1 - suffix) == to.at(to.size() - 1 - suffix))
+        ++suffix;
+    return {prefix, from.size() - suffix, to.size() - suffix};
+}
+
+}  // namespace
+
+namespace EditedText {
+
+QString Apply(const QString& stored, const QString& shown, const QString& edited) {
+    if (edited == shown)
+        return stored;
+    const auto at = positions(stored, shown);
+    if (!at)
+        return edited;
+    const Stretch edit = changed(shown, edited);
+    return stored.left((*at)[static_cast<size_t>(edit.start)]) + edited.mid(edit.start, edit.toEnd - edit.start) +
+           stored.mid((*at)[static_cast<size_t>(edit.end)]);
+}
+
+Outcome Close(const QString& stored, const QString& shown, const QString& edited, const QString& current) {
+    if (edited == shown)
+        return {};
+    const QString mine = Apply(stored, shown, edited);
+    if (mine == current)
+        return {};
+    if (current == stored)
+        return {true, mine, false};
+    // Changed elsewhere too: both changes stand when they touch different
+    // stretches of the loaded text.
+    const Stretch a = changed(stored, mine);
+    const Stretch b = changed(stored, current);
+    if (a.end < b.start || b.end < a.start) {
+        const bool mineFirst = a.end < b.start;
+        const Stretch& first = mineFirst ? a : b;
+        const Stretch& second = mineFirst ? b : a;
+        const QString& firstText = mineFirst ? mine : current;
+        const QString& secondText = mineFirst ? current : mine;
+        return {true,
+                stored.left(first.start) + firstText.mid(first.start, first.toEnd - first.start) +
+                    stored.mid(first.end, second.start - first.end) +
+                    secondText.mid(second.start, second.toEnd - second.start) + stored.mid(second.end),
+                false};
+    }
+    return {true, mine, true};
+}
+
+}  // namespace EditedText
