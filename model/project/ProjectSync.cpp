@@ -173,10 +173,13 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             throw KeyNotFoundException(QStringLiteral("NAME"));
 
         const QString hashBefore = GetCalendarSyncHash();
-        if (dravik && dravik->HasDB() && dravik->SignedInByUser() && !ConstructionInProgress) {
+        if (dravik && dravik->HasDB() && !ConstructionInProgress) {
             if (const auto modified = find(pub, "last_modified"); modified && !isBlank(*modified)) {
                 if (LastModified > V::moment(*modified)) {
                     Debug::Msg(QStringLiteral("Project imported was older so changes have been ignored"));
+                    // The newer change here goes up again: the other copy's older row
+                    // may already stand in the local database in its place.
+                    Update(true);
                     return;
                 }
             }
