@@ -126,7 +126,9 @@ SyncRows DravikBase::ConvertRecordSetToDict(const QString& sql, const std::vecto
             if (sqlite3_column_type(st, c) == SQLITE_NULL)
                 row->insert(name, QVariant());
             else
-                row->insert(name, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+                // By its length: a text may hold a NUL, which must not end it.
+                row->insert(name, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                    sqlite3_column_bytes(st, c)));
         }
         rows.emplace_back(QString::number(position++), row);
     }
