@@ -596,6 +596,12 @@ public:
     // The rows that changed since the snapshot; none when nothing did.
     std::optional<ChangeSet> GatherChanges();
     void BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString, int64_t>& counts);
+    // Adds the row of that guid from the table to <table>_updates (replacing
+    // one of the same guid) and counts it; false when the table holds none.
+    bool AddParentRow(ChangeSet& changes, QHash<QString, int64_t>& counts, const QString& table,
+                      const QString& guid);
+    // Adds the project rows whose team rows for the signed-in member changed.
+    void BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QString, int64_t>& counts);
     // Every row of the query, as rows keyed by position; throws IOException
     // when the query fails.
     SyncRows ConvertRecordSetToDict(const QString& sql, const std::vector<SQLiteValue>& values = {});
