@@ -64,12 +64,15 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     App* app = App::instance();
     RecordsCloud* dravik = RecordsCloud::OfApp(app);
     const auto data = row->GetPublicData();
-    if (dravik && dravik->HasDB() && dravik->SignedInByUser() && !ConstructionInProgress) {
+    if (dravik && dravik->HasDB() && !ConstructionInProgress) {
         for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
             if (!V::is(it.key(), "last_modified"))
                 continue;
             if (mLastModified > V::moment(it.value())) {
                 Debug::Msg(QStringLiteral("Category imported was older so changes have been ignored"));
+                // The newer change here goes up again: the other copy's older row
+                // may already stand in the local database in its place.
+                Update(true);
                 return;
             }
         }

@@ -25,6 +25,7 @@ struct ImportStyle;
 class Expense;
 class Session;
 class cEmployee;
+class RecordsCloud;
 struct Contact;
 
 // A project: what work is timed against. Holds its settings (name, job
@@ -286,6 +287,9 @@ public:
     // Applies one column (letter case ignored); true only when the column
     // named a client that is already deleted. Failures are logged here.
     bool SyncImportReadElement(const QString& column, const QVariant& value);
+    // Sets AllowedToSeeOthers and AllowedToSeeMoney from the team table of
+    // the local sync database (the owner sees everything).
+    void ReadTeamRights(RecordsCloud& dravik, const QString& uid);
     // A new project built from a row (not added to the store); throws what
     // SyncImport throws.
     static std::shared_ptr<Project> CreateFromRow(const std::shared_ptr<DataToFromSync>& row);

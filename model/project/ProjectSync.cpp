@@ -143,6 +143,26 @@ std::shared_ptr<Project> Project::CreateFromRow(const std::shared_ptr<DataToFrom
     return project;
 }
 
+void Project::ReadTeamRights(RecordsCloud& dravik, const QString& uid) {
+    // The owner sees everything, a team member what the team row allows.
+    bool seeOthers = false;
+    bool seeMoney = false;
+    bool noPermissions = false;
+    if (dravik.GetProjectOwnerByProjectGuid(uid) == dravik.GetCurrentEmployeeGUID()) {
+        seeOthers = seeMoney = true;
+    } else if (const auto rights = dravik.GetProjectPermissions(uid)) {
+        seeOthers = rights->seeOthers;
+        seeMoney = rights->seeRates;
+    } else {
+        noPermissions = true;
+    }
+    FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
+    if (noPermissions)
+        Debug::Warning(QStringLiteral("Project.SyncImport No permissions read. Defaulting to no permission."), 3);
+    AllowedToSeeOthers = seeOthers;
+    AllowedToSeeMoney = seeMoney;
+}
+
 void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     try {
         if (!row || row->Kind.compare(QStringLiteral("Project"), Qt::CaseInsensitive) != 0) {
@@ -173,10 +193,16 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             throw KeyNotFoundException(QStringLiteral("NAME"));
 
         const QString hashBefore = GetCalendarSyncHash();
-        if (dravik && dravik->HasDB() && dravik->SignedInByUser() && !ConstructionInProgress) {
+        if (dravik && dravik->HasDB() && !ConstructionInProgress) {
             if (const auto modified = find(pub, "last_modified"); modified && !isBlank(*modified)) {
                 if (LastModified > V::moment(*modified)) {
                     Debug::Msg(QStringLiteral("Project imported was older so changes have been ignored"));
+                    // The rights come from the team table, not from the row:
+                    // a changed team row applies whatever the row's age.
+                    ReadTeamRights(*dravik, mUID);
+                    // The newer change here goes up again: the other copy's older row
+                    // may already stand in the local database in its place.
+                    Update(true);
                     return;
                 }
             }
@@ -195,34 +221,15 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
                 QStringLiteral("Project had a nil UID or name and failed to import  ") + uid + name);
         }
 
-        // Rights: the owner sees everything, a team member what the team
-        // row allows.
-        bool seeOthers = false;
-        bool seeMoney = false;
         if (!dravik)
             throw RuntimeException(QStringLiteral("No current cloud user available"));
-        const int64_t owner = dravik->GetProjectOwnerByProjectGuid(uid);
-        const int64_t current = dravik->GetCurrentEmployeeGUID();
-        bool noPermissions = false;
-        if (owner == current) {
-            seeOthers = seeMoney = true;
-        } else if (const auto rights = dravik->GetProjectPermissions(uid)) {
-            seeOthers = rights->seeOthers;
-            seeMoney = rights->seeRates;
-        } else {
-            noPermissions = true;
-        }
-
+        // The rights are read first: a failure to read them refuses the row
+        // before anything of it is applied.
+        ReadTeamRights(*dravik, uid);
         {
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             SyncImportReadElement(QStringLiteral("guid"), *incomingUID);
             SyncImportReadElement(QStringLiteral("name"), *incomingName);
-            if (noPermissions)
-                Debug::Warning(
-                    QStringLiteral("Project.SyncImport No permissions read. Defaulting to no permission."),
-                    3);
-            AllowedToSeeOthers = seeOthers;
-            AllowedToSeeMoney = seeMoney;
         }
 
         bool writeBack = false;

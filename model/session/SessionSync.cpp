@@ -217,11 +217,14 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
 
         App* app = App::instance();
         RecordsCloud* dravik = RecordsCloud::OfApp(app);
-        if (dravik && dravik->HasDB() && dravik->SignedInByUser() && !ConstructionInProgress) {
+        if (dravik && dravik->HasDB() && !ConstructionInProgress) {
             if (const auto incoming = find("last_modified")) {
                 const Date moment = V::moment(*incoming);
                 if (GetLastModified() > moment) {
                     Debug::Msg(QStringLiteral("Session imported was older so changes have been ignored"));
+                    // The newer change here goes up again: the other copy's older row
+                    // may already stand in the local database in its place.
+                    Update(false, false, GetLastModified(), true);
                     return;
                 }
             }

@@ -55,7 +55,8 @@ bool SyncDevice::Write(DiskIO& io) const {
 
 void SyncDevice::SetLastSynced(const std::optional<Date>& date) {
     mLastSynced = date.value_or(Date());
-    mMinDateForNextSync.reset();
+    mMinDateForNextSync = date ? mAskedSinceTaken : std::nullopt;
+    mAskedSinceTaken.reset();
 }
 
 Date SyncDevice::GetMinDateForNextSync() const {
@@ -65,4 +66,6 @@ Date SyncDevice::GetMinDateForNextSync() const {
 void SyncDevice::SetMinDateForNextSync(const Date& date) {
     if (!mMinDateForNextSync || date < *mMinDateForNextSync)
         mMinDateForNextSync = date;
+    if (!mAskedSinceTaken || date < *mAskedSinceTaken)
+        mAskedSinceTaken = date;
 }

@@ -27,13 +27,20 @@ public:
     bool Write(DiskIO& io) const;
 
     Date LastSynced() const { return mLastSynced; }
-    // A completed sync (or none: the zero date); clears the next-sync date.
+    // A completed sync (or none: the zero date). The next-sync date becomes
+    // the earliest one asked for since the changes for this sync were taken
+    // (ChangesTaken): another device's pass applied those changes after
+    // they were sent, so they have not reached this device yet. With none
+    // asked for, or without a date, it is cleared.
     void SetLastSynced(const std::optional<Date>& date);
     // The date held, else the current moment (not kept).
     Date GetMinDateForNextSync() const;
     // Keeps the earlier of the date held and this one.
     void SetMinDateForNextSync(const Date& date);
     bool HasMinDateForNextSync() const { return mMinDateForNextSync.has_value(); }
+    // The changes for the device's current sync were taken, from the
+    // next-sync date held now.
+    void ChangesTaken() { mAskedSinceTaken.reset(); }
 
     QString Key;
     QString DisplayName;
@@ -45,4 +52,7 @@ public:
 private:
     Date mLastSynced;
     std::optional<Date> mMinDateForNextSync;
+    // The earliest next-sync date asked for since the last ChangesTaken; not
+    // stored.
+    std::optional<Date> mAskedSinceTaken;
 };

@@ -323,6 +323,13 @@ public:
     // the stores by kind and UID, and removes the file when all were written.
     // Called at the account's next sign-in, before the full reload.
     bool WritePendingRecords(const QString& userName);
+    // Moves the outbound queue, by kind and UID, into the pending file under
+    // the account it was queued for, and empties it: a sign-out or another
+    // account's sign-in never lets one account's changes reach another's
+    // database.
+    void KeepQueueForItsAccount();
+    // True when the queue is empty or was filled for the signed-in account.
+    bool QueueBelongsToCurrentAccount() const;
     // The file that keeps the kinds and UIDs of records a quit could not write.
     static QString PendingRecordsPath();
     // Kind and UID of each record that a failed quit flush left.
@@ -384,6 +391,8 @@ private:
 
     mutable QMutex mQueueLock;
     std::vector<std::shared_ptr<SyncableData>> WriteToLocalDBQueue;
+    // The user name of the account the queue was filled for.
+    QString mQueueOwner;
     // Keeps two flushes apart (the sync cycle's and the quit's).
     std::mutex mFlushLock;
     mutable QMutex mEmployeesLock;
@@ -587,6 +596,12 @@ public:
     // The rows that changed since the snapshot; none when nothing did.
     std::optional<ChangeSet> GatherChanges();
     void BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString, int64_t>& counts);
+    // Adds the row of that guid from the table to <table>_updates (replacing
+    // one of the same guid) and counts it; false when the table holds none.
+    bool AddParentRow(ChangeSet& changes, QHash<QString, int64_t>& counts, const QString& table,
+                      const QString& guid);
+    // Adds the project rows whose team rows for the signed-in member changed.
+    void BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QString, int64_t>& counts);
     // Every row of the query, as rows keyed by position; throws IOException
     // when the query fails.
     SyncRows ConvertRecordSetToDict(const QString& sql, const std::vector<SQLiteValue>& values = {});

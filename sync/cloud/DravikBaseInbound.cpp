@@ -50,7 +50,11 @@ const Mirrored kMirrored[] = {
      "SELECT project_guid, * FROM session", true},
 };
 
-const char* const kSnapshotOrder[] = {"private_data", "category", "project", "session", "employee", "client"};
+const char* const kSnapshotOrder[] = {"private_data", "category", "project", "session", "employee", "client",
+                                      "proj2emp"};
+
+// The columns of a team row that make up a member's rights.
+const char* const kTeamColumns = "project_guid, email, allowed_to_see_others, allowed_to_see_rates";
 
 bool leftOut(const QString& column) {
     const QString c = column.toLower();
@@ -126,7 +130,9 @@ SyncRows DravikBase::ConvertRecordSetToDict(const QString& sql, const std::vecto
             if (sqlite3_column_type(st, c) == SQLITE_NULL)
                 row->insert(name, QVariant());
             else
-                row->insert(name, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+                // By its length: a text may hold a NUL, which must not end it.
+                row->insert(name, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                                    sqlite3_column_bytes(st, c)));
         }
         rows.emplace_back(QString::number(position++), row);
     }
@@ -244,6 +250,8 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
         }
     }
     BuildParentRowsForPrivateData(changes, counts);
+    if (!full)
+        BuildProjectRowsForTeamChanges(changes, counts);
     if (full) {
         Debug::Msg(QStringLiteral("****** Full Synchronization Detected! *******"));
         ReSyncFlag = false;
@@ -302,32 +310,62 @@ void DravikBase::BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString
         else
             for (const char* t : kAll)
                 tables.push_back(QString::fromLatin1(t));
-        for (const QString& table : tables) {
-            SyncRows parent;
-            try {
-                parent = ConvertRecordSetToDict(QStringLiteral("SELECT * FROM %1 WHERE guid = ? LIMIT 1").arg(table),
-                                                {SQLiteValue::ofText(guid)});
-            } catch (const IOException&) {
-                continue;
-            }
-            if (parent.empty())
-                continue;
-            const QString updateKey = table + QStringLiteral("_updates");
-            auto set = changes.find(updateKey);
-            if (set == changes.end())
-                throw KeyNotFoundException(updateKey);
-            auto same = std::find_if(set->begin(), set->end(), [&](const auto& r) { return r.first == guid; });
-            if (same != set->end())
-                same->second = parent.front().second;
-            else
-                set->emplace_back(guid, parent.front().second);
-            auto count = counts.find(updateKey);
-            if (count == counts.end())
-                throw KeyNotFoundException(updateKey);
-            ++count.value();
-            break;
-        }
+        for (const QString& table : tables)
+            if (AddParentRow(changes, counts, table, guid))
+                break;
     }
+}
+
+bool DravikBase::AddParentRow(ChangeSet& changes, QHash<QString, int64_t>& counts, const QString& table,
+                              const QString& guid) {
+    SyncRows parent;
+    try {
+        parent = ConvertRecordSetToDict(QStringLiteral("SELECT * FROM %1 WHERE guid = ? LIMIT 1").arg(table),
+                                        {SQLiteValue::ofText(guid)});
+    } catch (const IOException&) {
+        return false;
+    }
+    if (parent.empty())
+        return false;
+    const QString updateKey = table + QStringLiteral("_updates");
+    auto set = changes.find(updateKey);
+    if (set == changes.end())
+        throw KeyNotFoundException(updateKey);
+    auto same = std::find_if(set->begin(), set->end(), [&](const auto& r) { return r.first == guid; });
+    if (same != set->end())
+        same->second = parent.front().second;
+    else
+        set->emplace_back(guid, parent.front().second);
+    auto count = counts.find(updateKey);
+    if (count == counts.end())
+        throw KeyNotFoundException(updateKey);
+    ++count.value();
+    return true;
+}
+
+void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QString, int64_t>& counts) {
+    // A team row added, changed or removed for the signed-in member changes
+    // that member's rights on the project although the project row may not
+    // have changed: the project row goes out again, and its import reads the
+    // rights anew.
+    if (!changes.contains(QStringLiteral("project_updates")))
+        return;
+    SyncRows projects;
+    try {
+        const QString cols = QString::fromLatin1(kTeamColumns);
+        projects = ConvertRecordSetToDict(
+            QStringLiteral("SELECT project_guid AS guid FROM (SELECT %1 FROM proj2emp EXCEPT SELECT %1 FROM "
+                           "proj2emp_snapshot) WHERE email = ?1 COLLATE NOCASE UNION SELECT project_guid FROM "
+                           "(SELECT %1 FROM proj2emp_snapshot EXCEPT SELECT %1 FROM proj2emp) WHERE email = ?1 "
+                           "COLLATE NOCASE")
+                .arg(cols),
+            {SQLiteValue::ofText(mCurrentUserName)});
+    } catch (const IOException& e) {
+        Debug::Warning(QStringLiteral("DravikBase.GatherChanges could not compare the team rows"), 3, &e);
+        return;
+    }
+    for (const auto& [key, row] : projects)
+        AddParentRow(changes, counts, QStringLiteral("project"), row->value(QStringLiteral("guid")).toString());
 }
 
 // ---- broadcast ----

@@ -383,6 +383,10 @@ void DravikBase::FileIsClosing() {
 
 void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
     const bool onMain = MainThread::isCurrent();
+    // Waiting changes go into the database of the account that made them
+    // while it is still the open one, and the sync that follows sends them.
+    if (onMain && !SyncInProgress)
+        FlushOutboundQueue();
     if (onMain && !SyncInProgress)
         TimerAction();
     if (onMain && mSyncNowTimer)
@@ -393,6 +397,16 @@ void DravikBase::Logout(bool forgetCredentials, bool cloudSyncOff) {
         CurrentUserID = 0;
     }
     PauseSyncing = true;
+    // What could not be written now (paused, a sync running, a busy
+    // database) is kept for this account's next sign-in, never left in the
+    // queue for whoever signs in next.
+    if (onMain)
+        KeepQueueForItsAccount();
+    else
+        MainThread::post([this, alive = std::weak_ptr<int>(mAlive)] {
+            if (!alive.expired())
+                KeepQueueForItsAccount();
+        });
     App* app = App::instance();
     if (!app || !app->Prefs)
         return;

@@ -140,6 +140,8 @@ bool DravikBase::ReceiveBC(const QVariant& value) {
             QMutexLocker lock(&mQueueLock);
             if (PauseOutboundSyncing || SyncInProgress || !WriteToLocalDBQueue.empty()) {
                 // Behind queued records too, so that changes keep their order.
+                if (WriteToLocalDBQueue.empty())
+                    mQueueOwner = mCurrentUserName;
                 WriteToLocalDBQueue.push_back(record);
                 return true;
             }
@@ -154,6 +156,8 @@ bool DravikBase::ReceiveBC(const QVariant& value) {
             // next flush rather than lost for the cloud.
             Debug::Warning(QStringLiteral("DravikBase.ReceiveBC Failed to save to DB"), 5);
             QMutexLocker lock(&mQueueLock);
+            if (WriteToLocalDBQueue.empty())
+                mQueueOwner = mCurrentUserName;
             WriteToLocalDBQueue.push_back(record);
             return true;
         }
@@ -189,6 +193,10 @@ bool DravikBase::FlushOutboundQueue() {
         return false;
     if (PauseOutboundSyncing)
         return false;
+    // Records queued for another account than the one whose database is
+    // open now never go into it: they wait for their own account.
+    if (!QueueBelongsToCurrentAccount())
+        KeepQueueForItsAccount();
     for (;;) {
         std::shared_ptr<SyncableData> head;
         {
@@ -218,13 +226,36 @@ void DravikBase::FlushAllQueuesAndClose() {
         return;
     if (FlushOutboundQueue())
         return;
-    const std::vector<std::shared_ptr<SyncableData>> left = QueueSnapshot();
     Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not write the outbound "
                                   "queue; records left: ") +
-                       QString::number(left.size()),
+                       QString::number(QueueSnapshot().size()),
                    4);
+    KeepQueueForItsAccount();
+}
+
+bool DravikBase::QueueBelongsToCurrentAccount() const {
+    QMutexLocker lock(&mQueueLock);
+    return WriteToLocalDBQueue.empty() ||
+           (CurrentUserID != 0 && mQueueOwner.compare(mCurrentUserName, Qt::CaseInsensitive) == 0);
+}
+
+void DravikBase::KeepQueueForItsAccount() {
+    std::vector<std::shared_ptr<SyncableData>> left;
+    QString owner;
+    {
+        QMutexLocker lock(&mQueueLock);
+        left.swap(WriteToLocalDBQueue);
+        owner = mQueueOwner;
+    }
+    if (left.empty())
+        return;
+    if (owner.isEmpty()) {
+        syncLog(QStringLiteral("DravikBase.KeepQueueForItsAccount dropped records queued without an account: ") +
+                QString::number(left.size()));
+        return;
+    }
     QJsonObject all = readPendingFile();
-    QJsonArray list = all.value(mCurrentUserName).toArray();
+    QJsonArray list = all.value(owner).toArray();
     for (const auto& record : left) {
         if (auto link = std::dynamic_pointer_cast<ProjectAvailableCategory>(record))
             list.append(QJsonArray{kindOf(record), link->Project ? link->Project->UID() : QString(),
@@ -232,11 +263,10 @@ void DravikBase::FlushAllQueuesAndClose() {
         else
             list.append(QJsonArray{kindOf(record), record->GetUID()});
     }
-    all.insert(mCurrentUserName, list);
+    all.insert(owner, list);
     QString error;
     if (!SafeFileWriter::Write(PendingRecordsPath(), QJsonDocument(all).toJson(), &error, 0600))
-        Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not keep the "
-                                      "pending records: ") +
+        Debug::Warning(QStringLiteral("DravikBase.KeepQueueForItsAccount could not keep the pending records: ") +
                            error,
                        4);
 }

@@ -49,7 +49,9 @@ public:
     std::optional<QString> text(int column) const {
         if (sqlite3_column_type(mStmt, column) == SQLITE_NULL)
             return std::nullopt;
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column)));
+        // By its length: a text may hold a NUL, which must not end it.
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mStmt, column)),
+                                 sqlite3_column_bytes(mStmt, column));
     }
     int64_t integer(int column) const { return sqlite3_column_int64(mStmt, column); }
     // The index of the result column of that name (letter case ignored), -1

@@ -487,6 +487,7 @@ void MessageParser::GetCurrentXMLStart(const QString& request) {
         Debug::Msg(QStringLiteral("Received Date to Send XML from: ") + from->SQLDateTime());
         from->SetTotalSeconds(from->TotalSeconds() - 1);
         if (CurrentSyncDevice) {
+            CurrentSyncDevice->ChangesTaken();
             const Date min = CurrentSyncDevice->GetMinDateForNextSync();
             if (min < *from) {
                 from = min;

@@ -118,7 +118,10 @@ double XMLParser::receivedNumber(const QString& text) const {
 // its own, or the time of applying when it carries none. None when a date it
 // carries can't be read.
 std::optional<Date> XMLParser::stampDate(const QString& text) const {
-    return CarriesDate(text) ? importDate(text) : std::optional<Date>(Date::now());
+    const std::optional<Date> stamp = CarriesDate(text) ? importDate(text) : std::optional<Date>(Date::now());
+    if (stamp && (!mEarliestStamp || *stamp < *mEarliestStamp))
+        mEarliestStamp = stamp;
+    return stamp;
 }
 
 double XMLParser::OurNumber(const Date& date) {
@@ -254,6 +257,7 @@ void XMLParser::startPass(bool sliced) {
     mSliced = sliced;
     mStep = -1;
     mDates.reset();
+    mEarliestStamp.reset();
     Error.clear();
     CutShort = false;
     Applied = false;
@@ -358,6 +362,23 @@ void XMLParser::runSlice() {
 }
 
 void XMLParser::endPass(bool reachedEnd) {
+    // Whatever the pass applied, all of it or the part before a failure or
+    // a switch-off, reaches every other paired device at its next sync: their
+    // next-sync dates move back to the earliest change it could have brought.
+    // A document read from a folder has no device of its own: every device
+    // takes its changes.
+    App* app = App::instance();
+    if (mDates && mStep > kSettings && sameDataFile() && app->SyncKeyKeeper) {
+        try {
+            Date from = mDates->first;
+            if (mEarliestStamp && *mEarliestStamp < from)
+                from = *mEarliestStamp;
+            app->SyncKeyKeeper->SetMinDateForNextSync(
+                from, CurrentSyncDevice ? CurrentSyncDevice->Key : QString());
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("XMLParser.ParseXML"), 3, &e);
+        }
+    }
     if (reachedEnd && mDates) {
         try {
             if (!Error.isEmpty()) {
@@ -367,9 +388,6 @@ void XMLParser::endPass(bool reachedEnd) {
             } else if (CutShort) {
                 Debug::Msg(QStringLiteral("Device sync was switched off during the pass; sync dates kept"));
             } else {
-                App* app = App::instance();
-                if (CurrentSyncDevice)
-                    app->SyncKeyKeeper->SetMinDateForNextSync(mDates->first, CurrentSyncDevice->Key);
                 Debug::Msg(QStringLiteral("Received changes until: ") + mDates->second.SQLDateTime());
                 if (CurrentSyncDevice)
                     CurrentSyncDevice->SetLastSynced(mDates->second);

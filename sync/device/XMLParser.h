@@ -119,6 +119,8 @@ private:
     QList<Node> mNodes;
     QString mFileAtStart;
     std::optional<std::pair<Date, Date>> mDates;
+    // The earliest last-modified date of what the pass took over.
+    mutable std::optional<Date> mEarliestStamp;
     // Found with the parse: each step's elements and the roots.
     std::optional<QList<Node>> mFound[kSteps];
     std::optional<QList<Node>> mRoots;

@@ -17,9 +17,9 @@
 namespace {
 
 // The busy retry waits this long between tries and gives up after this long in
-// all (about 6,002 tries).
-constexpr SG_int32 k_busy_sleep_ms = 100;
-constexpr SG_int64 k_busy_give_up_ms = 600000;
+// all, counting the time each try itself waited.
+constexpr SG_int32 k_busy_sleep_ms = k_dvk_busy_sleep_ms;
+constexpr SG_int64 k_busy_give_up_ms = k_dvk_busy_give_up_ms;
 
 #define SG_DBI_RAISE(rc) \
     do { sg_dbi__raise(pCtx, psql, psdb, (rc), __FILE__, __LINE__); goto fail; } while (0)
@@ -256,7 +256,7 @@ fail:
 void sg_dbi__exec__retry(SG_context* pCtx, const dvk_sqlite_functions* psql, sqlite3* psdb, const char* psz_sql)
 {
     sqlite3_stmt* pStmt = NULL;
-    SG_int64 waited_ms = 0;
+    SG_int64 t0 = now_ms();
     int rc;
 
     SG_NULLARGCHECK(psql);
@@ -270,10 +270,10 @@ void sg_dbi__exec__retry(SG_context* pCtx, const dvk_sqlite_functions* psql, sql
         }
         if (rc == SQLITE_DONE)
             break;
-        if (rc != SQLITE_BUSY || waited_ms > k_busy_give_up_ms)
+        // The connection's own busy wait may have used up the time already.
+        if (rc != SQLITE_BUSY || now_ms() - t0 > k_busy_give_up_ms)
             SG_DBI_RAISE(rc);
         SG_sleep_ms(k_busy_sleep_ms);
-        waited_ms += k_busy_sleep_ms;
         rc = psql->reset(pStmt);
         // A reset reports the last step's failure again; only another code is
         // a failure of the reset itself.

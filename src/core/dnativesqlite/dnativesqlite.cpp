@@ -47,7 +47,12 @@ int my_finalize(sqlite3_stmt* stmt) { return sqlite3_finalize(stmt); }
 int64_t my_last_insert_rowid(sqlite3* db) { return (int64_t)sqlite3_last_insert_rowid(db); }
 int my_open_v2(const char* psz_path, sqlite3** ppdb, int flags)
 {
-    return sqlite3_open_v2(psz_path, ppdb, flags, nullptr);
+    const int rc = sqlite3_open_v2(psz_path, ppdb, flags, nullptr);
+    // A statement run while the desktop program writes waits for it, as the
+    // transaction does, instead of failing at once with "database is locked".
+    if (rc == SQLITE_OK && *ppdb)
+        sqlite3_busy_timeout(*ppdb, k_dvk_busy_give_up_ms);
+    return rc;
 }
 int my_prepare_v2(sqlite3* db, const char* psz_sql, sqlite3_stmt** ppstmt)
 {

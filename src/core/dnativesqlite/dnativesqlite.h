@@ -9,6 +9,13 @@
 #include <cstdint>
 #include <sqlite3.h>
 
+// How long the helper waits for a database that another connection (the
+// desktop program) holds: every statement of every connection it opens waits
+// up to this long, and the transaction's own retry loop gives up after the
+// same time, trying again every k_dvk_busy_sleep_ms.
+constexpr int k_dvk_busy_give_up_ms = 600000;
+constexpr int k_dvk_busy_sleep_ms = 100;
+
 struct dvk_sqlite_functions
 {
     int (*bind_blob)(sqlite3_stmt* stmt, int ndx, const void* data, int32_t len);

@@ -156,7 +156,8 @@ TEST_F(CategoryRow, AgeRuleAndRefusals) {
         {"older by one second", true, -1, false},
         {"equal", true, 0, true},
         {"newer", true, 1, true},
-        {"older, stored sign-in", false, -1, true},
+        {"older, stored sign-in", false, -1, false},
+        {"newer, stored sign-in", false, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -291,7 +291,7 @@ TEST_F(ProjectCloudRow, TextRowsFromTheDatabase) {
                               {"notes", QStringLiteral("n")},
                               {"job_number", QStringLiteral("J-9")},
                               {"created", QStringLiteral("1700000000")},
-                              {"last_modified", QStringLiteral("1773000000")},
+                              {"last_modified", QStringLiteral("1773200000")},
                               {"budget_hours", QStringLiteral("250")},
                               {"budget_money", QStringLiteral("2147483648")},
                               {"billing_person", QStringLiteral("P")},
@@ -316,7 +316,7 @@ TEST_F(ProjectCloudRow, TextRowsFromTheDatabase) {
     EXPECT_EQ(acme->Notes(), "n");
     EXPECT_EQ(acme->JobNumber(), "J-9");
     EXPECT_EQ(unixOf(acme->Created), 1700000000);
-    EXPECT_EQ(unixOf(acme->LastModified), 1773000000);
+    EXPECT_EQ(unixOf(acme->LastModified), 1773200000);
     EXPECT_DOUBLE_EQ(acme->BudgetedHours(), 2.5);
     EXPECT_EQ(acme->BudgetedMoney(), Currency::fromRaw(214748364800));
     EXPECT_EQ(acme->Contact->NameOfPerson, "P");
@@ -427,7 +427,7 @@ TEST_F(ProjectCloudRow, RightsFromOwnerOrTeamRow) {
     }
 }
 
-TEST_F(ProjectCloudRow, AgeRuleOnlyAfterSignInThroughTheWindow) {
+TEST_F(ProjectCloudRow, AnOlderRowNeverReplacesANewerLocalChange) {
     ownedByMe(acme);
     struct Case {
         const char* what;
@@ -439,7 +439,8 @@ TEST_F(ProjectCloudRow, AgeRuleOnlyAfterSignInThroughTheWindow) {
         {"older by one second", true, -1, false},
         {"equal", true, 0, true},
         {"newer", true, 1, true},
-        {"older, stored sign-in", false, -1, true},
+        {"older, stored sign-in", false, -1, false},
+        {"newer, stored sign-in", false, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

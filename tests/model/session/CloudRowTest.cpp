@@ -293,7 +293,7 @@ TEST_F(SessionCloudRow, ReplacementProjectIsWrittenBack) {
     EXPECT_FALSE(recorded.posted.contains(s->UID));
 }
 
-TEST_F(SessionCloudRow, AgeRuleOnlyAfterSignInThroughTheWindow) {
+TEST_F(SessionCloudRow, AnOlderRowNeverReplacesANewerLocalChange) {
     QTemporaryDir dir;
     ASSERT_TRUE(app->Dravik->OpenDB(dir.filePath("sync.db")));
     struct Case {
@@ -306,7 +306,8 @@ TEST_F(SessionCloudRow, AgeRuleOnlyAfterSignInThroughTheWindow) {
         {"older by one second", true, -1, false},
         {"equal", true, 0, true},
         {"newer", true, 1, true},
-        {"older, stored sign-in", false, -1, true},
+        {"older, stored sign-in", false, -1, false},
+        {"newer, stored sign-in", false, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

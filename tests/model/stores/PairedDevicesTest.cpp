@@ -54,6 +54,36 @@ TEST(PairedDevices, RegisteringRenamingAndPermissions) {
         EXPECT_EQ(d->SyncAllowed, SyncDevice::Ask);
 }
 
+// A sync's end clears only the next-sync date its changes were taken from:
+// a date another device's pass asked for after that stays for the next sync.
+TEST(PairedDevices, TheEndOfASyncKeepsWhatWasAskedForAfterItsChangesWereTaken) {
+    SyncDevice d("K", "phone");
+    struct Case {
+        const char* what;
+        std::optional<double> before;  // asked for before the changes were taken
+        std::optional<double> after;   // asked for after
+        std::optional<double> kept;
+    } cases[] = {{"nothing asked for", {}, {}, {}},
+                 {"asked for before", 700, {}, {}},
+                 {"asked for after", {}, 800, 800},
+                 {"both: the later ask stays, although the earlier date was held", 700, 800, 800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before)
+            d.SetMinDateForNextSync(at(*c.before));
+        d.ChangesTaken();
+        if (c.after)
+            d.SetMinDateForNextSync(at(*c.after));
+        d.SetLastSynced(at(1000));
+        EXPECT_EQ(d.HasMinDateForNextSync(), c.kept.has_value());
+        if (c.kept)
+            EXPECT_EQ(d.GetMinDateForNextSync().TotalSeconds(), *c.kept);
+        // A failed sync (no date) clears it whatever was asked for.
+        d.SetLastSynced(std::nullopt);
+        EXPECT_FALSE(d.HasMinDateForNextSync());
+    }
+}
+
 TEST(PairedDevices, NextSyncDatesOnlyMoveEarlierAndSkipTheSender) {
     SyncDeviceKeeper store;
     store.AddSyncKey("A", "a");

@@ -113,8 +113,11 @@ TEST_F(Dbi, BeginWaitsForAnotherWriterAndMarksTheEngine)
         commit_rc = other.psql->step(st);
         other.psql->finalize(st);
     });
+    const auto started = std::chrono::steady_clock::now();
     _sqlite_exec_retry__begin_immediate_transaction(pCtx, &details, db.psql, db.psdb);
+    const auto waited = std::chrono::steady_clock::now() - started;
     releaser.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(1000)) << "the begin waits for the other writer";
     EXPECT_EQ(commit_rc, SQLITE_DONE);
     EXPECT_EQ(other.psql->close(other.psdb), SQLITE_OK);
     ASSERT_NO_SG_ERR();
@@ -131,18 +134,15 @@ TEST_F(Dbi, BeginWaitsForAnotherWriterAndMarksTheEngine)
     SG_string* pstr = nullptr;
     sg_dbi__execf__string(pCtx, db.psql, db.psdb, &pstr, "SELECT group_concat(line, '|') FROM log");
     ASSERT_NE(pstr, nullptr);
-    // The first line was written while the other connection held the lock,
-    // so it was dropped; the wait of about 1.3 s rounds to one second (more
-    // on a loaded machine, as can the commit's own time).
+    // The first line was written while the other connection held the lock:
+    // its insert waited for it like every statement does, so no line is lost
+    // (the wait may fall to the line or to the begin).
     const std::string lines = SG_string__sz(pstr);
-    std::smatch m;
-    const bool matched = std::regex_match(lines, m,
-                                 std::regex("Done executing BEGIN IMMEDIATE TRANSACTION\\. ([0-9]+) seconds elapsed\\.\\|"
-                                            "Executing COMMIT TRANSACTION within busy-retry loop\\.\\|"
-                                            "Done executing COMMIT TRANSACTION\\. [0-9]+ seconds elapsed\\."));
-    EXPECT_TRUE(matched) << lines;
-    if (matched)
-        EXPECT_GE(std::stoi(m[1].str()), 1) << "the wait for the other writer is counted";
+    EXPECT_TRUE(std::regex_match(lines, std::regex("Executing BEGIN IMMEDIATE TRANSACTION within busy-retry loop\\.\\|"
+                                                   "Done executing BEGIN IMMEDIATE TRANSACTION\\. [0-9]+ seconds elapsed\\.\\|"
+                                                   "Executing COMMIT TRANSACTION within busy-retry loop\\.\\|"
+                                                   "Done executing COMMIT TRANSACTION\\. [0-9]+ seconds elapsed\\.")))
+        << lines;
     SG_string__free(pCtx, pstr);
     db.psql->finalize(details.log_stmt.pStmt);
 }

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -451,6 +452,41 @@ TEST_F(SyncRun, WaitsForAnotherWriter)
     release.join();
     EXPECT_EQ(rc, 0) << details;
     EXPECT_EQ(serverClients(), "1:Acme 2:Busy");
+}
+
+// The desktop program commits to the local database every 2 ms, as it does
+// while the user works, and syncs run back to back: none fails for a busy
+// database, whichever of the helper's statements meets the writer.
+TEST_F(SyncRun, SyncsWhileTheDesktopWritesNeverFailForABusyDatabase)
+{
+    ASSERT_EQ(sync(a), 0) << details;
+    Plain(a).exec("INSERT INTO clients (id, name) VALUES (2, 'Desk 0')");
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    std::thread writer([&] {
+        Plain desk(a);
+        sqlite3_busy_timeout(desk.db, 10000);  // the desktop's own wait
+        for (int n = 1; !stop; ++n) {
+            desk.exec("UPDATE clients SET name = 'Desk " + std::to_string(n) + "' WHERE id = 2");
+            ++writes;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    int failed = 0;
+    std::string firstFailure;
+    for (int i = 0; i < 25; ++i) {
+        if (sync(a) != 0) {
+            if (!failed++)
+                firstFailure = details;
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(failed, 0) << firstFailure;
+    EXPECT_GT(writes.load(), 10) << "the writer ran alongside the syncs";
+    // The last of the desktop's writes reaches the server with the next sync.
+    ASSERT_EQ(sync(a), 0) << details;
+    EXPECT_EQ(serverClients(), "1:Acme 2:" + Plain(a).text("SELECT name FROM clients WHERE id = 2"));
 }
 
 struct CancelProbe {

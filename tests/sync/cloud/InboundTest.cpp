@@ -4,6 +4,8 @@
 #include "tests/sync/cloud/CloudFixture.h"
 
 #include "core/changes/DataToFromSync.h"
+#include "sync/cloud/SqlStatement.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QLocale>
 
@@ -246,3 +248,21 @@ TEST_F(Inbound, SystemMetrics) {
 }
 
 }  // namespace
+
+// Notes holding a NUL are stored whole and read back whole, by the gathering
+// and by the lookups' statements, so a later edit never sends a cut text.
+TEST_F(Inbound, TextsHoldingANulAreReadWhole) {
+    const QString notes = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+    auto s = newSession(newProject(QStringLiteral("Nul")), 60, notes);
+    ASSERT_TRUE(dravik->WriteToLocalDB(s));
+    ASSERT_EQ(peek->one(QStringLiteral("SELECT length(CAST(notes AS BLOB)) FROM session WHERE guid = '%1'").arg(s->GetUID())),
+              QString::number(notes.size()));
+    const SyncRows rows = dravik->ConvertRecordSetToDict(QStringLiteral("SELECT notes FROM session WHERE guid = ?"),
+                                                         {SQLiteValue::ofText(s->GetUID())});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().second->value(QStringLiteral("notes")).toString(), notes);
+    SqlStatement q(dravik->DB, "SELECT notes FROM session WHERE guid = ?");
+    q.bind(1, s->GetUID());
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.text(0).value_or(QString()), notes);
+}

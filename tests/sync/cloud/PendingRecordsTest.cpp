@@ -59,6 +59,95 @@ TEST_F(PendingRecords, DeletedRecordsAndLinkPairsReachTheDatabaseAtTheNextSignIn
     EXPECT_TRUE(dravik->HaveLocalChangesToUpload);
 }
 
+// Ann's changes wait in the queue (paused, a sync running, or a busy
+// database); she works offline or signs out, or Bob simply signs in over her:
+// Bob's database gets none of them, Ann's next sign-in writes them into hers.
+TEST_F(PendingRecords, QueuedChangesStayWithTheAccountThatMadeThem) {
+    enum class Held { Paused, SyncRunning, Busy };
+    struct Case {
+        const char* name;
+        Held held;
+        bool signOut;
+    } cases[] = {{"paused, work offline", Held::Paused, true},
+                 {"sync running, work offline", Held::SyncRunning, true},
+                 {"busy database, sign out", Held::Busy, true},
+                 {"paused, Bob signs in over Ann", Held::Paused, false},
+                 {"sync running, Bob signs in over Ann", Held::SyncRunning, false}};
+    const QString bob = QStringLiteral("bob@example.org");
+    const QString bobPath = DravikBase::LocalDBPath(bob);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(DravikBase::PendingRecordsPath());
+        removeDB(bobPath);
+        syncdb::make(bobPath);
+        ASSERT_TRUE(dravik->OpenDBForUser(user, password, 77));
+        peek->exec("DELETE FROM session; DELETE FROM project");
+
+        auto project = newProject(QStringLiteral("Ann's project"));
+        auto session = newSession(project, 600, QStringLiteral("Ann's notes"));
+        std::optional<syncdb::Peek> other;
+        if (c.held == Held::Paused)
+            dravik->PauseOutboundSyncing = true;
+        else if (c.held == Held::SyncRunning)
+            dravik->SyncInProgress = true;
+        else {
+            other.emplace(path);
+            other->exec("BEGIN IMMEDIATE");
+            sqlite3_busy_timeout(dravik->DB.handle(), 50);
+        }
+        for (SyncableDataPtr r : std::vector<SyncableDataPtr>{project, session})
+            EXPECT_TRUE(dravik->ReceiveBC(QVariant::fromValue(r)));
+        ASSERT_EQ(dravik->QueueSnapshot().size(), 2u);
+
+        if (c.signOut)
+            dravik->Logout(false, false);
+        dravik->PauseOutboundSyncing = false;
+        dravik->SyncInProgress = false;
+        if (other) {
+            other->exec("COMMIT");
+            other.reset();
+        }
+
+        // Bob signs in on the same data file and his cycle flushes the queue.
+        ASSERT_TRUE(dravik->OpenDBForUser(bob, password, 88));
+        sqlite3_busy_timeout(dravik->DB.handle(), 10000);
+        EXPECT_TRUE(dravik->WritePendingRecords(bob));
+        EXPECT_TRUE(dravik->FlushOutboundQueue());
+        {
+            syncdb::Peek bobs(bobPath);
+            EXPECT_EQ(bobs.one("SELECT count(*) FROM project"), "0");
+            EXPECT_EQ(bobs.one("SELECT count(*) FROM session"), "0");
+        }
+        EXPECT_TRUE(dravik->QueueSnapshot().empty());
+        EXPECT_TRUE(DravikBase::ReadPendingRecords(bob).empty());
+        EXPECT_EQ(DravikBase::ReadPendingRecords(user).size(), 2u);
+
+        // Ann signs in again: her changes reach her database for upload.
+        ASSERT_TRUE(dravik->OpenDBForUser(user, password, 77));
+        EXPECT_TRUE(dravik->WritePendingRecords(user));
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT name FROM project WHERE guid = '%1'").arg(project->UID())),
+                  "Ann's project");
+        EXPECT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE guid = '%1'").arg(session->GetUID())),
+                  "1");
+        EXPECT_FALSE(QFile::exists(DravikBase::PendingRecordsPath()));
+    }
+    removeDB(bobPath);
+}
+
+// With nothing holding the queue back, a sign-out writes it into the
+// account's own database at once.
+TEST_F(PendingRecords, ASignOutWritesTheQueueIntoItsOwnAccountsDatabase) {
+    QFile::remove(DravikBase::PendingRecordsPath());
+    auto project = newProject(QStringLiteral("Queued before sign-out"));
+    dravik->SyncInProgress = true;
+    EXPECT_TRUE(dravik->ReceiveBC(QVariant::fromValue<SyncableDataPtr>(project)));
+    dravik->SyncInProgress = false;
+    dravik->Logout(false, false);
+    EXPECT_TRUE(dravik->QueueSnapshot().empty());
+    EXPECT_EQ(peek->one("SELECT count(*) FROM project WHERE name = 'Queued before sign-out'"), "1");
+    EXPECT_FALSE(QFile::exists(DravikBase::PendingRecordsPath()));
+}
+
 TEST_F(PendingRecords, WhileQuittingEachWrittenRecordRaisesTheOwnChangeSignal) {
     standins::ObjectStore store;
     QString why;

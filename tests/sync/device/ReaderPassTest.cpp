@@ -84,6 +84,8 @@ TEST_F(ReaderPass, HowAPassEnds) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         a->SetLastSynced(earlier);
+        // B has just synced: what earlier rows asked for has reached it.
+        b->ChangesTaken();
         b->SetLastSynced(earlier);
         b->SetMinDateForNextSync(Date::fromUnixSeconds(1771000000, 0));  // earlier than every changesSince
         app->Prefs->WinPrefsSyncWifi = !row.syncOffAtStart;
@@ -108,8 +110,7 @@ TEST_F(ReaderPass, HowAPassEnds) {
             EXPECT_EQ(a->LastSynced(), Date());
         else
             EXPECT_EQ(a->LastSynced(), earlier);
-        // The other device's next-sync date moves only after a complete pass,
-        // and never later than it was.
+        // The other device's next-sync date never moves later than it was.
         EXPECT_DOUBLE_EQ(b->GetMinDateForNextSync().UnixSeconds(), row.otherDevice);
         const QString all = log.debugLog().join(QLatin1Char('\n')) + log.msgs().join(QLatin1Char('\n'));
         EXPECT_TRUE(all.contains(QString::fromLatin1(row.line))) << all.toStdString();
@@ -138,9 +139,11 @@ TEST_F(ReaderPass, DatesOfTheSendingDeviceAndTheOthers) {
     // A later first date leaves B's earlier one.
     apply(text(1772500000), 0, a);
     EXPECT_DOUBLE_EQ(b->GetMinDateForNextSync().UnixSeconds(), 1772000000.0);
-    // A folder document (no device) moves no device's dates.
+    // A folder document has no device of its own: every device takes its
+    // changes.
     apply(text(1000), 0, nullptr);
-    EXPECT_DOUBLE_EQ(b->GetMinDateForNextSync().UnixSeconds(), 1772000000.0);
+    EXPECT_DOUBLE_EQ(a->GetMinDateForNextSync().UnixSeconds(), 1000.0);
+    EXPECT_DOUBLE_EQ(b->GetMinDateForNextSync().UnixSeconds(), 1000.0);
     EXPECT_TRUE(syncLogText().contains(QStringLiteral("< Receiving from . From ")));
 }
 

@@ -191,9 +191,11 @@ TEST_F(PrefWinControls, MobileSyncOptions) {
     const Date march = utcDate(2026, 3, 1, 9, 0);
     auto phone = addDevice(QStringLiteral("k1"), QStringLiteral("Phone"), SyncDevice::Yes);
     auto pad = addDevice(QStringLiteral("k2"), QStringLiteral("Pad"), SyncDevice::Yes);
-    // A sync clears the minimum date; a later one is then taken.
+    // A sync (its changes taken, then its end) clears the minimum date; a
+    // later one is then taken.
     auto reset = [&] {
         for (const auto& d : {phone, pad}) {
+            d->ChangesTaken();
             d->SetLastSynced(march);
             d->SetMinDateForNextSync(march);
         }
