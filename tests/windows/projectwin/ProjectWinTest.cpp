@@ -353,7 +353,7 @@ TEST_F(ProjectWinTest, Broadcasts) {
     app->ProjectKeeper->myBroadcaster->Broadcast(QVariant::fromValue(app->ProjectKeeper), nullptr, QString());
     flushAll();
     EXPECT_TRUE(w->Running);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design 2 ")) << "the store's post drops the state text";
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design 2 ...Timing...")) << "a rename while timing keeps the state";
     EXPECT_EQ(w->lProjectDisplay()->text(), QStringLiteral("Design 2"));
 
     EXPECT_FALSE(w->ReceiveBC(QVariant(5)));
