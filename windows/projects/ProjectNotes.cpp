@@ -6,6 +6,8 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
@@ -104,7 +106,15 @@ bool ProjectNotes::Event_CancelClose(bool) {
             }
         }
         const QString text = taNotes->toPlainText();
-        if (text != m_initialText)
+        // A project deleted since the window opened takes no notes: they
+        // would be announced for saving and sync on a record no save keeps.
+        App* held = App::instance();
+        const bool gone = TheProject->Deleted() ||
+                          (held && held->ProjectKeeper && held->ProjectKeeper->FindProjectByUID(TheProject->UID()) != TheProject);
+        if (gone && text != m_initialText) {
+            Debug::Warning(QStringLiteral("ProjectNotes: its project was deleted; the notes are not kept"), 3);
+            UserDialogs::instance().Beep();
+        } else if (text != m_initialText)
             TheProject->SetNotes(text);
         TheProject.reset();
     } catch (...) {
