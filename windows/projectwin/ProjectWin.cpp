@@ -688,6 +688,11 @@ void ProjectWin::SetCurrentSession(const std::shared_ptr<Session>& session) {
 
 void ProjectWin::SetCurrentEmployee(const std::shared_ptr<cEmployee>& member) {
     try {
+        // With "show all team members" off the list holds (and totals, and
+        // lets the user act on) the current member's sessions only.
+        App* app = App::instance();
+        const bool all = !app || !app->Prefs || app->Prefs->ShowAllEmployeesInProjectWindow.load();
+        SessionBox()->NarrowedByTeamMembers = !all;
         SessionBox()->EmployeeAdd(member, true, true);
     } catch (const std::exception& e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:SetCurrentEmployee"));
