@@ -154,7 +154,9 @@ void Session::SetEndTime(const std::optional<Date>& end) {
         return;
     // An end before the start would make a negative duration, which no list,
     // total or invoice can show: it is read as an end at the start.
-    const int64_t d = int64_t(std::trunc(end->TotalSeconds() - mTheDate.TotalSeconds()));
+    // Between the two moments: a start and an end on either side of a
+    // daylight-saving change are as far apart as the time that passed.
+    const int64_t d = int64_t(std::trunc(end->UnixSeconds() - mTheDate.UnixSeconds()));
     SetTime(d < 0 ? 0 : d);
     Update(true, false, std::nullopt, false);
 }
