@@ -4,6 +4,7 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsWindows.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/main/MainWindow.h"
@@ -73,10 +74,8 @@ void App::Event_EnableMenuItems() {
                 continue;
             auto* entry = new WindowMenu(windowMenu);
             windowMenu->addAction(entry);
-            if (main)
-                entry->setText(main->GetTitle());
-            else
-                entry->setText(display->windowTitle());
+            // Titles hold project names, shown as written.
+            entry->setText(Utils::MenuFriendlyName(main ? main->GetTitle() : display->windowTitle()));
             entry->SetWindow(display);
         }
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsMail.h"
+#include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
@@ -60,25 +61,7 @@ int& VersionCheckerWin::TransferTimeoutMs() {
 }
 
 bool VersionCheckerWin::IsNewer(const QString& offered, const QString& running) {
-    const QStringList a = offered.trimmed().split(QLatin1Char('.'));
-    const QStringList b = running.trimmed().split(QLatin1Char('.'));
-    // A part reads as the number its leading digits make ("10b" is 10).
-    const auto number = [](const QStringList& parts, qsizetype i) -> qulonglong {
-        if (i >= parts.size())
-            return 0;
-        const QString& part = parts[i];
-        qsizetype end = 0;
-        while (end < part.size() && part[end].isDigit())
-            ++end;
-        return part.left(end).toULongLong();
-    };
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const qulonglong x = number(a, i);
-        const qulonglong y = number(b, i);
-        if (x != y)
-            return x > y;
-    }
-    return false;
+    return Utils::CompareVersions(offered, running) > 0;
 }
 
 bool VersionCheckerWin::AllowedAddress(const QUrl& url) {

@@ -48,7 +48,8 @@ QColor GetNextProjectColor() {
         const QList<NamedColor> colours = GetColors();
         qsizetype chosen = 0;
         for (qsizetype i = 0; i < colours.size(); ++i) {
-            if (ColorText(colours[i].second) == app->Prefs->LastProjectColorUsed) {
+            // The stored text may come in another letter case.
+            if (ColorText(colours[i].second).compare(app->Prefs->LastProjectColorUsed, Qt::CaseInsensitive) == 0) {
                 chosen = i + 1 < colours.size() ? i + 1 : 0;
                 break;
             }

@@ -10,11 +10,15 @@
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/desktop/UserDialogs.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/PreferencesKeys.h"
 #include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 #include "settings/xml/myXMLDocumentPrefs.h"
+
+#include <cstring>
+#include <utility>
 
 using PreferencesKeys::Rule;
 
@@ -254,6 +258,13 @@ bool Preferences_o::Write() {
         if (!SafeFileWriter::Write(file.nativePath(), text, &why)) {
             Debug::Warning(QStringLiteral("COULD NOT WRITE PREFERENCES: ") + why, 3);
             return false;
+        }
+        // The settings taken over from older files are now in this one.
+        for (const QString& older : std::exchange(mTakenOver, {})) {
+            if (const int code = FileSystem::removeEntry(older); code != 0)
+                Debug::Warning(QStringLiteral("Preferences_o.Write could not remove ") + older + QStringLiteral(": ") +
+                                   QString::fromLocal8Bit(std::strerror(code)),
+                               3);
         }
         return true;
     } catch (...) {

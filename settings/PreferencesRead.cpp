@@ -9,7 +9,6 @@
 #include "core/utils/UtilsFiles.h"
 #include "core/utils/UtilsSecretStore.h"
 #include "platform/RuntimeException.h"
-#include "platform/files/FileSystem.h"
 #include "platform/files/SafeFileWriter.h"
 #include "settings/PreferencesKeys.h"
 #include "settings/PreferencesRecords.h"
@@ -22,7 +21,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <cstring>
+#include <limits>
+
 
 using PreferencesKeys::Rule;
 
@@ -41,14 +41,6 @@ std::optional<QByteArray> readWhole(const FolderItem& file) {
 // Removes a preferences file that has been taken over. A file that stays is
 // reported; the settings already read from it stand (the next start reads it
 // again, which gives the same settings).
-void removeTakenOver(const FolderItem& file) {
-    const int code = FileSystem::removeEntry(file.nativePath());
-    if (code != 0)
-        Debug::Warning(QStringLiteral("Preferences_o.Read could not remove ") + file.nativePath() +
-                           QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)),
-                       3);
-}
-
 // Moves a file whose read found it damaged aside, under its name with
 // " (why)" (and a number when that is taken), so that nothing of it is lost
 // and no later start takes it over again.
@@ -88,6 +80,7 @@ bool Preferences_o::tryPropertyList(const FolderItem& file) {
 void Preferences_o::Read() {
     try {
         const QString name = GetPrefFileName();
+        mTakenOver.clear();
         SetDefaultPrefs();
         const FolderItem folder = GetPrefFolder();
         if (folder.isNil())
@@ -102,7 +95,7 @@ void Preferences_o::Read() {
                            nullptr, true);
             const FolderItem beta = folder.child(QStringLiteral("Bellwick Preferences Beta.plist"));
             if (tryPropertyList(beta)) {
-                FileSystem::removeEntry(beta.nativePath());
+                mTakenOver << beta.nativePath();
                 ConvertedFromBetaPrefsThisRun = true;
             } else {
                 Debug::Warning(
@@ -115,7 +108,7 @@ void Preferences_o::Read() {
                         "***** App supports Preference file not found. Looking for plist in preferences folder..."));
                     const FolderItem misplaced = systemFolder.child(name);
                     if (tryPropertyList(misplaced)) {
-                        removeTakenOver(misplaced);
+                        mTakenOver << misplaced.nativePath();
                     } else {
                         Debug::Msg(QStringLiteral(
                             "**** Still couldn't find preferences. Trying old style in preferences folder"));
@@ -125,7 +118,7 @@ void Preferences_o::Read() {
                             mSetAsideAs.clear();
                             Read_Text(lines);
                             if (mSetAsideAs.isEmpty())
-                                removeTakenOver(old);
+                                mTakenOver << old.nativePath();
                             else
                                 setAside(old, mSetAsideAs);
                             mSetAsideAs.clear();
@@ -260,7 +253,11 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             }
             return true;
         case Rule::LaunchCount:
-            LaunchCount = ToInt64(value) + 1;
+        {
+            // A count at the end of the range stays there instead of wrapping.
+            const int64_t read = ToInt64(value);
+            LaunchCount = read < std::numeric_limits<int64_t>::max() ? read + 1 : read;
+        }
             return true;
         case Rule::DeviceSyncDocumentSizeCap: {
             // No cap at all is not a choice: a value that is no size keeps the default.

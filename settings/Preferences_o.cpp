@@ -254,10 +254,19 @@ void Preferences_o::FixBounds(int version) {
     try {
         if (GraphStartColor.load() < 0)
             GraphStartColor = 0;
-        if (ColumnWidths.isEmpty() || ReportWinColumnWidths.isEmpty())
-            DamagedPrefs();
-        if (version <= kFormatVersion)
+        // An empty list of widths falls back alone; every other setting read
+        // stays as it was.
+        if (ColumnWidths.isEmpty() || ReportWinColumnWidths.isEmpty() || version <= kFormatVersion) {
+            const QString main = version <= kFormatVersion ? QString() : QString(ColumnWidths);
+            const QString report = version <= kFormatVersion ? QString() : QString(ReportWinColumnWidths);
+            if (version > kFormatVersion)
+                Debug::Warning(QStringLiteral("Preferences_o.FixBounds: empty column widths take the defaults"), 2);
             SetDefaultColumnWidths();
+            if (!main.isEmpty())
+                ColumnWidths = main;
+            if (!report.isEmpty())
+                ReportWinColumnWidths = report;
+        }
         if (ReportWinDateEnd && ReportWinDateEnd->Minute() != 59)
             ReportWinDateEnd = Utils::GetDayEnd(*ReportWinDateEnd);
         if (ReportWinDateStart && ReportWinDateStart->Minute() != 0)

@@ -426,6 +426,10 @@ private:
     // by a newer version: the file is then kept aside before anything
     // replaces or removes it.
     QString mSetAsideAs;
+    // Older preference files whose settings this run took over. They are
+    // removed only once the current file has been written, so that a crash
+    // or a kill before the first save still finds them at the next start.
+    QStringList mTakenOver;
 
     // What was last put into the credential store, so that a write that
     // changes nothing there costs no round trip.

@@ -3,7 +3,7 @@
 // against writing the same bytes through the same safe writer. Targets:
 // "ratio" (export / bare write at 100,000) at most 5; "growth" (export at
 // 200,000 / at 100,000) at most 2.3; "mem_x_file" (peak memory the export
-// added / file size) at most 3. The same for the presets window's Mac Roman
+// added / file size) at most 3. The same for the presets window's
 // file ("bonus_") and for the clipboard's text alone ("text_", against the
 // same bare write). Each line ends "ok" or "OVER TARGET".
 //

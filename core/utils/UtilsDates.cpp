@@ -401,6 +401,11 @@ quint64 GetUnixTimeFromDate(const Date& date) {
     return quint64(secs);
 }
 
+Date OnLocalClock(const Date& wallClock) {
+    const double wall = wallClock.TotalSeconds() - double(Date::kSecondsFrom1904To1970);
+    return Date::fromTotalSeconds(wallClock.TotalSeconds(), localOffsetAtWallClock(qint64(std::floor(wall))) / 3600.0);
+}
+
 Date GetDateFromUnixTime(quint64 secondsSince1970) {
     const auto secs = qint64(std::min<quint64>(secondsSince1970, quint64(std::numeric_limits<qint64>::max() / 2)));
     const int offset = Clock::current()->localOffsetSecondsAt(secs);

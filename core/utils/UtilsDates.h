@@ -110,6 +110,9 @@ QString SQLDateTimeAsGMT(const Date& date);
 Date GetDateFromDateTime(const QDateTime& dateTime);
 // The local offset from GMT now, in hours.
 double GetGMTOffset();
+// The same wall-clock time carrying the local zone's offset in force at it
+// (on the nights the clocks change, the offset of its own side of the change).
+Date OnLocalClock(const Date& wallClock);
 
 // --- Daylight saving
 

@@ -34,6 +34,21 @@ qint64 wholeCount(const QString& text) {
     return qint64(leadingNumber(text).value_or(0.0));
 }
 
+// Every decimal digit Unicode knows ("９", "٩", "९", ...) as its ASCII digit,
+// so that a duration or time typed in another script reads as typed rather
+// than as no number at all.
+QString withAsciiDigits(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (c > 0x7F && QChar::category(c) == QChar::Number_DecimalDigit)
+            out.append(QChar(u'0' + QChar::digitValue(c)));
+        else
+            out.append(QString::fromUcs4(&c, 1));
+    }
+    return out;
+}
+
 enum class Unit { None, Hours, Minutes, Seconds };
 
 Unit unitOf(const QString& word) {
@@ -177,7 +192,7 @@ void reduceBlanks(QString& text) {
 
 qint64 ParseDuration(const QString& text) {
     try {
-        QString t = text;
+        QString t = withAsciiDigits(text);
         t.remove(u'+');
         t.remove(u'-');
         if (QLocale().decimalPoint() == QLatin1String(","))
@@ -198,7 +213,12 @@ std::optional<Date> ParseTime(const QString& text) {
         if (text.trimmed().compare(QLatin1String("Now"), Qt::CaseInsensitive) == 0)
             return Date::now();
 
-        QString t = text;
+        QString t = withAsciiDigits(text);
+        // The two times of day with a name of their own.
+        if (t.trimmed().compare(QLatin1String("noon"), Qt::CaseInsensitive) == 0)
+            t = QStringLiteral("12 PM");
+        else if (t.trimmed().compare(QLatin1String("midnight"), Qt::CaseInsensitive) == 0)
+            t = QStringLiteral("12 AM");
         reduceBlanks(t);
         replaceCI(t, QStringLiteral("a.m."), QStringLiteral("AM"));
         replaceCI(t, QStringLiteral("p.m."), QStringLiteral("PM"));
@@ -208,6 +228,8 @@ std::optional<Date> ParseTime(const QString& text) {
             replaceCI(t, QStringLiteral("a"), QStringLiteral("AM "));
         if (!t.contains(QLatin1String("PM"), Qt::CaseInsensitive))
             replaceCI(t, QStringLiteral("p"), QStringLiteral("PM "));
+        // A time marked as a morning one: its 12 is midnight on either clock.
+        const bool morning = t.contains(QLatin1String("AM"), Qt::CaseInsensitive);
         replaceCI(t, QStringLiteral(" AM "), QStringLiteral(" "));
         replaceCI(t, QStringLiteral("AM "), QStringLiteral(" "));
         replaceCI(t, QStringLiteral(" AM "), QStringLiteral(" "));
@@ -220,19 +242,18 @@ std::optional<Date> ParseTime(const QString& text) {
             sep = t.indexOf(u'.');
         if (sep < 0)
             sep = t.indexOf(u' ');
-        qint64 hour = 0;
-        qint64 minute = 0;
-        if (sep >= 0) {
-            hour = wholeCount(t.left(sep));
-            minute = wholeCount(t.mid(sep + 1));
-        } else {
-            hour = wholeCount(t);
-        }
-        if (hour == 0 && minute == 0 && t != QLatin1String("0") && t != QLatin1String("0.00") &&
-            t != QLatin1String("0:00"))
+        const QString hourText = sep >= 0 ? t.left(sep) : t;
+        const QString minuteText = sep >= 0 ? t.mid(sep + 1) : QString();
+        const qint64 minute = wholeCount(minuteText);
+        qint64 hour = wholeCount(hourText);
+        // No number at all is no time; a written zero ("0", "00:00") is
+        // midnight, not the present moment.
+        if (hour == 0 && minute == 0 && !leadingNumber(hourText) && !leadingNumber(minuteText))
             return std::nullopt;
 
-        if (hour == 12 && (!is24HourTime() || afternoon))
+        // AM and PM mean the same on every clock: 12 AM is midnight and 12 PM
+        // noon; only a 12 with no marker follows the clock setting.
+        if (hour == 12 && (afternoon || morning || !is24HourTime()))
             hour = 0;
         if (afternoon)
             hour += 12;
@@ -255,7 +276,7 @@ bool ParseTime_ContainsAM(const QString& text) {
     try {
         static const QRegularExpression morning(QStringLiteral("\\d\\s*a(?:\\.?\\s*m)?\\.?\\s*$"),
                                                 QRegularExpression::CaseInsensitiveOption);
-        return morning.match(text.trimmed()).hasMatch();
+        return morning.match(withAsciiDigits(text).trimmed()).hasMatch();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Utils.ParseTime_ContainsAM"), 3, &e);
         return false;

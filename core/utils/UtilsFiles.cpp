@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 // UtilsSourceTree.cpp
 const char* BellwickSourceResources();
@@ -358,10 +359,43 @@ QString NameWithoutExtension(const FolderItem& item) {
     }
 }
 
+namespace {
+// The path a location has once every link on it is followed: the deepest
+// part that exists is made canonical and the rest (not made yet) appended.
+QString resolvedPath(const QString& path) {
+    QString head = path;
+    QStringList rest;
+    for (;;) {
+        const QString canonical = QFileInfo(head).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return rest.isEmpty() ? canonical : canonical + QLatin1Char('/') + rest.join(QLatin1Char('/'));
+        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return path;
+        rest.prepend(head.mid(slash + 1));
+        head = head.left(slash);
+    }
+}
+}  // namespace
+
 bool Equals(const FolderItem& a, const FolderItem& b) {
     if (a.isNil() || b.isNil())
         return a.isNil() && b.isNil();
-    return a.nativePath() == b.nativePath();
+    if (a.nativePath() == b.nativePath())
+        return true;
+    // One file reached by two paths (a link to it, a folder reached through a
+    // link, a bind mount) is still one file: two existing items are the same
+    // when they are the same inode of the same device.
+    struct stat sa {}, sb {};
+    const QByteArray pa = QFile::encodeName(a.nativePath());
+    const QByteArray pb = QFile::encodeName(b.nativePath());
+    const bool hasA = ::stat(pa.constData(), &sa) == 0;
+    const bool hasB = ::stat(pb.constData(), &sb) == 0;
+    if (hasA && hasB)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (hasA != hasB)
+        return false;
+    return resolvedPath(a.nativePath()) == resolvedPath(b.nativePath());
 }
 
 FolderItem FolderItemRead(const QString& text) {

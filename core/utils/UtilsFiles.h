@@ -76,8 +76,10 @@ QString GetExtension(const FolderItem& item);
 // "report.final" for "report.final.rtf".
 QString NameWithoutExtension(const FolderItem& item);
 
-// True when both are nil, or both name the same path (letter case counts, as
-// it does on Linux file systems).
+// True when both are nil, or both name the same file: the same path (letter
+// case counts, as it does on Linux file systems), or, through links or bind
+// mounts, the same device and inode; for a location not made yet, the same
+// path once the links of its existing folders are followed.
 bool Equals(const FolderItem& a, const FolderItem& b);
 
 // Stored location text: "NIL" or the one-line Base64 of the absolute path in

@@ -3,6 +3,9 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 #include <iterator>
 
 namespace Utils {
@@ -99,6 +102,27 @@ QString QuotedString(const QString& text) {
     return u'"' + inner + u'"';
 }
 
+bool StartsFormula(QStringView text) {
+    if (text.isEmpty())
+        return false;
+    const char16_t c = text.front().unicode();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@';
+}
+
+QString DelimitedTextCell(QStringView text, QChar separator) {
+    QString cell = text.toString();
+    if (StartsFormula(text))
+        cell.prepend(QLatin1Char('\''));
+    bool quote = false;
+    for (const QChar c : text)
+        if (c == separator || c == u'"' || c == u'\n' || c == u'\r')
+            quote = true;
+    if (!quote)
+        return cell;
+    cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + cell + QLatin1Char('"');
+}
+
 QString Truncate(const QString& text, qsizetype count) {
     if (count <= 0)
         return text;
@@ -116,6 +140,45 @@ qsizetype CharacterCount(QStringView text) {
         ++count;
     }
     return count;
+}
+
+QString LeftCharacters(const QString& text, qsizetype count) {
+    if (count <= 0)
+        return QString();
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    for (qsizetype at = clusters.toNextBoundary(); at >= 0; at = clusters.toNextBoundary())
+        if (++seen == count)
+            return text.left(at);
+    return text;
+}
+
+int CompareVersions(QStringView a, QStringView b) {
+    const QList<QStringView> x = a.trimmed().split(u'.');
+    const QList<QStringView> y = b.trimmed().split(u'.');
+    // A part's digits without their leading zeros: a longer run is a larger
+    // number, one as long compares digit by digit.
+    const auto digits = [](const QList<QStringView>& parts, qsizetype i) {
+        if (i >= parts.size())
+            return QStringView();
+        const QStringView part = parts[i].trimmed();
+        qsizetype end = 0;
+        while (end < part.size() && part[end].isDigit() && part[end].unicode() < 128)
+            ++end;
+        qsizetype start = 0;
+        while (start < end && part[start] == u'0')
+            ++start;
+        return part.sliced(start, end - start);
+    };
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const QStringView p = digits(x, i);
+        const QStringView q = digits(y, i);
+        if (p.size() != q.size())
+            return p.size() < q.size() ? -1 : 1;
+        if (const int c = p.compare(q); c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return 0;
 }
 
 bool ValuesEqual(const QVariant& a, const QVariant& b) {

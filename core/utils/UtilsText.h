@@ -35,6 +35,17 @@ bool Equals(const QString& a, const QString& b);
 // The text between double quotes, with every inner double quote doubled.
 QString QuotedString(const QString& text);
 
+// Whether a spreadsheet would run the text as a formula, were it a cell of
+// a file or of a paste: it starts with "=", "+", "-" or "@".
+bool StartsFormula(QStringView text);
+
+// The user's text as one cell of a delimited line (CSV with "," or TSV with
+// a tab): with a leading apostrophe when it StartsFormula, so a spreadsheet
+// shows it as text; in double quotes, its own doubled, when it holds the
+// separator, a double quote or a line break, so a CSV reader reads it back
+// as one cell.
+QString DelimitedTextCell(QStringView text, QChar separator);
+
 // The text without its last `count` characters; "" when count >= length.
 QString Truncate(const QString& text, qsizetype count);
 
@@ -42,6 +53,17 @@ QString Truncate(const QString& text, qsizetype count);
 // counts them: an emoji outside the Basic Multilingual Plane is one, not the
 // two UTF-16 units QString::size() counts. A lone surrogate counts as one.
 qsizetype CharacterCount(QStringView text);
+
+// The text cut to its first `count` characters as a person sees them
+// (grapheme clusters): an emoji, a flag or a letter with its combining marks
+// is kept whole or left out whole, never cut in half.
+QString LeftCharacters(const QString& text, qsizetype count);
+
+// Two version numbers ("2.0.691") compared part by part, each part as the
+// number its leading digits make ("10b" is 10), of any length; a missing
+// part counts as 0. Negative when a is older, 0 when equal, positive when
+// newer.
+int CompareVersions(QStringView a, QStringView b);
 
 // The program's general comparison of two values: texts ignore letter case,
 // other values compare as QVariant does.

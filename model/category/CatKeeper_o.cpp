@@ -199,6 +199,8 @@ void CatKeeper_o::EraseAll() {
     GlobalCats.assign(1, nullptr);
     GlobalCatsDict.clear();
     mNamesRead.clear();
+    mExactNamesRead.clear();
+    mUIDsRead.clear();
     if (myBroadcaster)
         myBroadcaster->EraseAll();
     myBroadcaster = std::make_shared<Broadcaster>();

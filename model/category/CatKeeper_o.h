@@ -112,10 +112,12 @@ public:
     // when an entry cannot be read; categories added before stay.
     bool Read(DiskIO& io, double version, const ImportStyle& style);
     // The category a session of the file last read names: the store's
-    // record of the entry of that name in the file's categories block (so a
-    // name the store no longer uses still finds its category), else
-    // FindCategory with letter case ignored; nullptr when none.
-    std::shared_ptr<Category> FindCategoryNamedInFile(const QString& name);
+    // record of the entry of that UID in the file's categories block, else
+    // of the entry of exactly that name, else of that name with letter case
+    // ignored (so a name the store no longer uses still finds its category,
+    // and two categories whose names differ only in case keep their own
+    // sessions), else FindCategory (exact name first); nullptr when none.
+    std::shared_ptr<Category> FindCategoryNamedInFile(const QString& name, const QString& uidInFile = QString());
 
     // ---- sharing and incoming rows (CatKeeperSharing.cpp) ----
     // True when a project that offers the category (project_available_
@@ -164,13 +166,17 @@ private:
     // Appends the category unless a record already holds its UID; keeps list
     // and dictionary in step. The record the store holds for the UID.
     std::shared_ptr<Category> insert(const std::shared_ptr<Category>& cat);
-    // Notes the store's record for a name of the file being read (the first
-    // entry of a name, letter case ignored, wins).
-    void nameRead(const QString& name, const std::shared_ptr<Category>& cat);
+    // Notes the store's record for a category of the file being read: by
+    // the UID it has in the file, by its exact name and by its name with
+    // letter case ignored (for each name the first entry wins).
+    void nameRead(const QString& name, const std::shared_ptr<Category>& cat, const QString& uidInFile);
     // The held category takes the name and rate of the one read when that
     // was changed later.
     void reconcile(const std::shared_ptr<Category>& held, const std::shared_ptr<Category>& read);
 
-    // The names of the categories block last read, by FoldedKey.
+    // The categories block last read: the store's record of each entry by
+    // its name's FoldedKey, by its exact name and by its UID in the file.
     QHash<QString, std::shared_ptr<Category>> mNamesRead;
+    QHash<QString, std::shared_ptr<Category>> mExactNamesRead;
+    QHash<QString, std::shared_ptr<Category>> mUIDsRead;
 };

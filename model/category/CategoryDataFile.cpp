@@ -17,6 +17,8 @@
 #include "model/stores/FoldedKey.h"
 #include "platform/RuntimeException.h"
 
+#include <QSet>
+
 namespace V = DataFileValues;
 
 namespace {
@@ -144,6 +146,12 @@ void CatKeeper_o::Write(DiskIO& io) {
 
 bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
     mNamesRead.clear();
+    mExactNamesRead.clear();
+    mUIDsRead.clear();
+    // The records this read added: a later entry of the same file whose name
+    // equals one of theirs (in any letter case) is a category of its own, not
+    // one to merge into it.
+    QSet<const Category*> added;
     try {
         if (style.Style == 1 && CountCats() > 0)
             GlobalCats.back()->SetDividerFollows(true);
@@ -157,7 +165,7 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
             const auto held = FindCategoryByUID(cat->UID());
             if (style.DontImportCategories) {
                 if (held)
-                    nameRead(cat->Name(), held);
+                    nameRead(cat->Name(), held, cat->UID());
                 continue;
             }
             if (version < 17)
@@ -170,19 +178,25 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
             }
             if (held) {
                 reconcile(held, cat);
-                nameRead(cat->Name(), held);
+                nameRead(cat->Name(), held, cat->UID());
                 before = held;
                 continue;
             }
-            if (const auto named = FindCategory(cat->Name(), false, nullptr)) {
-                nameRead(cat->Name(), named);
+            auto named = FindCategory(cat->Name(), true, nullptr);
+            if (!named)
+                named = FindCategory(cat->Name(), false, nullptr);
+            if (named && added.contains(named.get()))
+                named.reset();
+            if (named) {
+                nameRead(cat->Name(), named, cat->UID());
             } else {
                 // A "No Category" of the file becomes the store's own when the
                 // store has none yet, instead of replacing a fresh one.
                 if (cat->IsNoCategory() && (!NoCategory || NoCategory->Deleted()))
                     NoCategory = cat;
                 AddNewCategory(cat, true);
-                nameRead(cat->Name(), cat);
+                added.insert(cat.get());
+                nameRead(cat->Name(), cat, cat->UID());
             }
             before = cat;
         }
@@ -193,10 +207,14 @@ bool CatKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style) {
     }
 }
 
-void CatKeeper_o::nameRead(const QString& name, const std::shared_ptr<Category>& cat) {
+void CatKeeper_o::nameRead(const QString& name, const std::shared_ptr<Category>& cat, const QString& uidInFile) {
     const QString key = FoldedKey(name);
     if (!mNamesRead.contains(key))
         mNamesRead.insert(key, cat);
+    if (!mExactNamesRead.contains(name))
+        mExactNamesRead.insert(name, cat);
+    if (!uidInFile.isEmpty() && !mUIDsRead.contains(uidInFile))
+        mUIDsRead.insert(uidInFile, cat);
 }
 
 void CatKeeper_o::reconcile(const std::shared_ptr<Category>& held, const std::shared_ptr<Category>& read) {
@@ -221,8 +239,13 @@ void CatKeeper_o::reconcile(const std::shared_ptr<Category>& held, const std::sh
     Update();
 }
 
-std::shared_ptr<Category> CatKeeper_o::FindCategoryNamedInFile(const QString& name) {
-    if (const auto cat = mNamesRead.value(FoldedKey(name)); cat && !cat->Deleted())
-        return cat;
+std::shared_ptr<Category> CatKeeper_o::FindCategoryNamedInFile(const QString& name, const QString& uidInFile) {
+    for (const auto& cat : {uidInFile.isEmpty() ? nullptr : mUIDsRead.value(uidInFile), mExactNamesRead.value(name),
+                            mNamesRead.value(FoldedKey(name))}) {
+        if (cat && !cat->Deleted())
+            return cat;
+    }
+    if (auto exact = FindCategory(name, true, nullptr))
+        return exact;
     return FindCategory(name, false, nullptr);
 }

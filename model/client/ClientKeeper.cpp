@@ -80,7 +80,11 @@ void ClientKeeper::AddClient(const std::shared_ptr<Client>& client) {
     if (!client)
         return;
     const QString uid = client->UID();
+    // The projects of a record replaced move to the new one, so that lists,
+    // reports, renames and deletions of the client reach them.
+    ProjectList moving;
     if (const auto other = mByUID.value(uidKey(uid)); other && other != client) {
+        moving = GetProjectsFromClient(other, true, false);
         unindexName(other.get());
         std::erase(mClients, other);
     }
@@ -92,6 +96,8 @@ void ClientKeeper::AddClient(const std::shared_ptr<Client>& client) {
     mByUID.insert(uidKey(uid), client);
     if (auto* deleted = deletedItems())
         deleted->RemoveUIDFromList(uid);
+    for (const auto& p : moving)
+        p->SetClient(client);
 }
 
 std::shared_ptr<Client> ClientKeeper::CreateClient(const QString& name) {
@@ -280,6 +286,11 @@ bool ClientKeeper::Read(DiskIO& reader, double formatVersion) {
         for (qlonglong i = 0; i < count; ++i) {
             auto client = std::make_shared<Client>();
             client->Read(reader);
+            // A client of a UID the store holds (a merge of a file that has
+            // it too) is that client: the held record stays, with the
+            // user's projects on it, and the file's projects find it by UID.
+            if (Get(client->UID()))
+                continue;
             AddClient(client);
         }
     } catch (const std::exception& e) {

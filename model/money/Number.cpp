@@ -78,6 +78,27 @@ double leadingNumber(const QString& text) {
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
 }
 
+// The sizes of the digit groups of a number format: the last group (the
+// units) and each one before it, which the first may fill only in part.
+struct GroupSizes {
+    qsizetype last = 3;
+    qsizetype higher = 3;
+};
+
+GroupSizes groupSizesOf(QLocale locale) {
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    const QString group = locale.groupSeparator();
+    GroupSizes sizes;
+    if (group.isEmpty())
+        return sizes;
+    const QStringList parts = locale.toString(qulonglong(123456789012345ULL)).split(group);
+    if (parts.size() >= 3) {
+        sizes.last = parts.at(parts.size() - 1).size();
+        sizes.higher = parts.at(parts.size() - 2).size();
+    }
+    return sizes;
+}
+
 }  // namespace
 
 Number::Number() = default;
@@ -226,8 +247,12 @@ QString Number::FormatMoneyPlain(Currency amount, bool withSymbol) const {
     return withSymbol ? moneySymbol() + number : number;
 }
 
-std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
-    const QLocale locale;
+namespace {
+
+// A number typed in the given format as plain text for the C locale
+// ("-1234.5"): sign, optional grouping of the format's own sizes, its decimal
+// mark. Nothing when the text is no such number.
+std::optional<QString> plainNumberText(const QString& cleanedText, const QLocale& locale) {
     QString text = cleanedText.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -262,12 +287,15 @@ std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
     }
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     if (!group.isEmpty() && whole.contains(group)) {
-        // Grouping is optional, but where it is written it parts groups of three.
+        // Grouping is optional, but where it is written it parts groups of
+        // the format's own sizes: threes, or in Indian grouping ("1,23,456")
+        // a last group of three and twos before it.
+        const GroupSizes sizes = groupSizesOf(locale);
         const QStringList parts = whole.split(group);
-        if (parts.first().isEmpty() || parts.first().size() > 3)
+        if (parts.first().isEmpty() || parts.first().size() > sizes.higher)
             return std::nullopt;
         for (qsizetype i = 1; i < parts.size(); ++i)
-            if (parts.at(i).size() != 3)
+            if (parts.at(i).size() != (i + 1 == parts.size() ? sizes.last : sizes.higher))
                 return std::nullopt;
         whole = parts.join(QString());
     }
@@ -276,12 +304,39 @@ std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
     if ((!whole.isEmpty() && !digits.match(whole).hasMatch()) ||
         (!fraction.isEmpty() && !digits.match(fraction).hasMatch()))
         return std::nullopt;
+    return sign + (whole.isEmpty() ? QStringLiteral("0") : whole) +
+           (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+}
+
+}  // namespace
+
+std::optional<Currency> Number::ReadAmount(const QString& cleanedText) {
+    return ReadAmount(cleanedText, QLocale());
+}
+
+std::optional<Currency> Number::ReadAmount(const QString& cleanedText, const QLocale& locale) {
+    const std::optional<QString> plain = plainNumberText(cleanedText, locale);
     Currency value;
-    const QString plain = sign + (whole.isEmpty() ? QStringLiteral("0") : whole) +
-                          (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
-    if (!Currency::parse(plain, &value))
+    if (!plain || !Currency::parse(*plain, &value))
         return std::nullopt;
     return value;
+}
+
+std::optional<double> Number::ReadNumber(const QString& text) {
+    const std::optional<QString> plain = plainNumberText(text, QLocale());
+    if (!plain)
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(*plain, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString Number::FormatNumberPlain(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
 }
 
 Currency Number::RemoveMoneyFormatting(const QString& text) const {

@@ -2,6 +2,7 @@
 
 #include "model/money/Currency.h"
 
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 
@@ -90,6 +91,16 @@ public:
     // Reads a typed amount: the number, or nothing when the text is no
     // number in the user's format or lies beyond Currency's range.
     static std::optional<Currency> ReadAmount(const QString& cleanedText);
+    // The same in the given number format, for numbers that are not money
+    // (tax rates) but are typed as the money fields type them.
+    static std::optional<Currency> ReadAmount(const QString& cleanedText, const QLocale& locale);
+    // A number typed in the user's format (its decimal mark, its grouping,
+    // Indian grouping included), such as a budget of hours; nothing when the
+    // text is no such number.
+    static std::optional<double> ReadNumber(const QString& text);
+    // A number as ReadNumber reads it back: the user's decimal mark, no
+    // grouping, as few decimals as the value needs.
+    static QString FormatNumberPlain(double value);
 
 private:
     std::shared_ptr<Session> mSession;

@@ -78,6 +78,8 @@ bool Session::Write(DiskIO& io) {
         appendText(io, GetUID());
         io.Append(mDoNotRound, false);
         appendText(io, CalEventHash);
+        if (category && !category->UID().isEmpty())
+            appendText(io, category->UID());
         io.Append(kReserved, false);
         io.Append(kReserved, false);
         io.Append(kReserved, false);
@@ -146,16 +148,7 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
     SetExpenseAmount(V::money(io));
 
     const QString categoryName = V::text(io);
-    std::shared_ptr<Category> category =
-        app && app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(categoryName) : nullptr;
-    if (!category) {
-        category = app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
-        if (version > 13.5)
-            Debug::Warning(QStringLiteral("Bad category found on read in project ") +
-                               (project ? project->Name() : QString()),
-                           2);
-    }
-    SetTheCategory(category);
+    QString categoryUID;
     if (lines >= 8)
         SetTicked(V::boolean(io));
     if (lines >= 9)
@@ -195,9 +188,14 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
             UID = V::text(io);
             mDoNotRound = V::boolean(io);
             CalEventHash = V::text(io);
-            // Later versions may put further values before the first
-            // "Reserved"; GetRequired stops a cut file here.
-            while (!V::isReserved(V::text(io))) {
+            // The category's UID, which tells apart categories whose names
+            // differ only in letter case (or not at all); files written
+            // before it have "Reserved" here. Later versions may put further
+            // values before the first "Reserved"; GetRequired stops a cut
+            // file here.
+            for (QString value = V::text(io); !V::isReserved(value); value = V::text(io)) {
+                if (categoryUID.isEmpty())
+                    categoryUID = value;
             }
             if (version >= 20) {
                 V::text(io);
@@ -208,6 +206,16 @@ void Session::readValues(DiskIO& io, double version, const ImportStyle& style,
                 V::text(io);
         }
     }
+    std::shared_ptr<Category> category =
+        app && app->CatKeeper ? app->CatKeeper->FindCategoryNamedInFile(categoryName, categoryUID) : nullptr;
+    if (!category) {
+        category = app && app->CatKeeper ? app->CatKeeper->GetNoCategory() : nullptr;
+        if (version > 13.5)
+            Debug::Warning(QStringLiteral("Bad category found on read in project ") +
+                               (project ? project->Name() : QString()),
+                           2);
+    }
+    SetTheCategory(category);
 }
 
 Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle& style,
@@ -292,10 +300,10 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
 
 bool Session::VerifyData() {
     try {
-        if (mTheDate.TotalSeconds() == 0) {
+        // 0 is 1904-01-01 00:00:00, a start the writer writes like any
+        // other: it is noted, never dropped, so what was saved reads back.
+        if (mTheDate.TotalSeconds() == 0)
             Debug::Warning(QStringLiteral("Total seconds was zero!"), 3);
-            return false;
-        }
         if (Sequence > 99000)
             Debug::Warning(QStringLiteral("Sequence is > 99000!"), 3);
         if (!mEmployee || mEmployee->GetName().isEmpty()) {

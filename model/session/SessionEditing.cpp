@@ -152,10 +152,11 @@ void Session::SetMinutes(int64_t seconds) {
 void Session::SetEndTime(const std::optional<Date>& end) {
     if (!end)
         return;
-    // An end before the start would make a negative duration, which no list,
-    // total or invoice can show: it is read as an end at the start.
-    // Between the two moments: a start and an end on either side of a
-    // daylight-saving change are as far apart as the time that passed.
+    // The duration is the time that passed between the two moments, so an end
+    // seen on a wall clock of another offset (a timer stopped after the
+    // clocks changed) is not an hour off. An end before the start would make
+    // a negative duration, which no list, total or invoice can show: it is
+    // read as an end at the start.
     const int64_t d = int64_t(std::trunc(end->UnixSeconds() - mTheDate.UnixSeconds()));
     SetTime(d < 0 ? 0 : d);
     Update(true, false, std::nullopt, false);

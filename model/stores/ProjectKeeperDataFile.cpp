@@ -80,6 +80,7 @@ const char* const kLegend[] = {
     "###UID",
     "###Do Not Round",
     "###Calendar sync hash (for faster calendar event comparison)",
+    "###TheCategory.UID (where it has one)",
     "###Reserved for future use",
     "###Reserved for future use",
     "###Reserved for future use",

@@ -580,6 +580,15 @@ void ProjectKeeper_o::ReorderMenuByMenuOrder() {
         onMainThread([](ProjectKeeper_o& store) {
             NameList menu;
             NameList favorites;
+            // A divider before the first project belongs to no project's
+            // "divider follows": the list keeps it as it was.
+            {
+                QMutexLocker lock(&store.mMenuLock);
+                if (!store.mMenu.empty() && store.mMenu.front().name == kDivider)
+                    menu.push_back({kDivider, QString()});
+                if (!store.mFavoritesMenu.empty() && store.mFavoritesMenu.front().name == kDivider)
+                    favorites.push_back({kDivider, QString()});
+            }
             for (const auto& p : store.GetRegularProjectsSortedByMenuOrder()) {
                 const MenuEntry entry{p->Name(), p->UID()};
                 menu.push_back(entry);

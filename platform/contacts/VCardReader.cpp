@@ -380,7 +380,9 @@ void parseInto(const QByteArray& text, const QString& origin, const CardSink& ta
     };
 
     const char* const data = text.constData();
-    qsizetype pos = 0;
+    // A byte-order mark (as some address books write one) is no part of the
+    // first line.
+    qsizetype pos = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const qsizetype size = text.size();
     while (pos < size) {
         const void* newline = std::memchr(data + pos, '\n', size_t(size - pos));

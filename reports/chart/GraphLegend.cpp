@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
 #include "model/money/Number.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -199,7 +200,9 @@ QString GraphLegend::GetSelectedAsText() {
         const QTreeWidgetItem* row = topLevelItem(i);
         if (!row->isSelected())
             continue;
-        text += row->text(0) + QLatin1Char('\t') + row->text(1) + QLatin1Char('\t') + row->text(2) +
+        // The slice's name is the user's: a cell a spreadsheet reads back
+        // as that text, never as a formula or as several cells.
+        text += Utils::DelimitedTextCell(row->text(0), QLatin1Char('\t')) + QLatin1Char('\t') + row->text(1) + QLatin1Char('\t') + row->text(2) +
                 QLatin1Char('\n');
     }
     return text;

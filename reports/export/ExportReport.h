@@ -96,7 +96,7 @@ private:
 
 // The export window with presets: column separator, date format, duration
 // format, summary header and total, one by one or through the Excel, Text,
-// Custom and Caselode presets. Mac Roman text; nothing is remembered.
+// Custom and Caselode presets. Every character kept (UTF-8 beyond ASCII); nothing is remembered.
 class ExportReportBonus : public ExportReport {
     Q_OBJECT
 public:
@@ -109,10 +109,12 @@ public:
     void OpenSaved(const FolderItem& file) override;
     void ClearOptimizeButtons();
 
-    // The Mac Roman bytes of the export text, and the text they stand for.
-    static QByteArray MacRoman(const QString& text);
-    static QByteArray MacRoman(QString&& text);
-    static QString FromMacRoman(const QByteArray& bytes);
+    // The file's bytes of the export text: ASCII as it stands (it reads the
+    // same in every encoding a spreadsheet may guess), any other text in
+    // UTF-8 after a byte-order mark, which tells a spreadsheet so. Every
+    // character reaches the file: the user's names and notes, and the marks
+    // the number format groups amounts with (the narrow space of fr_FR).
+    static QByteArray PresetFileBytes(QString&& text);
 
     // The preset buttons' clicks.
     void Preset(QPushButton* clicked);
@@ -153,8 +155,5 @@ private:
     void setAdvancedShown(bool shown);
     void layoutBottom();
     void applySettings(int date, bool combine, int separator, int duration, bool header, bool total);
-    // GetData's text, with whether it is ASCII alone (then it is the list's
-    // text as it stands and its file bytes are its characters).
-    QString fileText(bool* ascii);
     int mLastTab = 0;
 };

@@ -8,7 +8,6 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
-#include "reports/invoice/InvoiceTemplate.h"
 #include "storage/datafile/FileTypes.h"
 #include "ui/controls/SessionBox_o.h"
 
@@ -63,26 +62,11 @@ bool& ExportReportBonus::CustomTabTall() {
     return tall;
 }
 
-// Mac Roman's first 128 codes are ASCII: a text of those alone (most
-// reports) needs no conversion table, only a change of width.
-QByteArray ExportReportBonus::MacRoman(const QString& text) {
-    if (QtPrivate::isAscii(text))
-        return text.toLatin1();
-    // A character Mac Roman lacks becomes "?".
-    return InvoiceTemplate::EncodeMacRoman(text);
-}
-
-QByteArray ExportReportBonus::MacRoman(QString&& text) {
+QByteArray ExportReportBonus::PresetFileBytes(QString&& text) {
     // An export's ASCII text becomes its bytes inside its own buffer.
     if (QtPrivate::isAscii(text))
         return std::move(text).toLatin1();
-    return MacRoman(std::as_const(text));
-}
-
-QString ExportReportBonus::FromMacRoman(const QByteArray& bytes) {
-    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
-        return QString::fromLatin1(bytes);
-    return InvoiceTemplate::DecodeMacRoman(bytes);
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 ExportReportBonus::ExportReportBonus(QWidget* parent) : ExportReport(parent) {}
@@ -303,12 +287,6 @@ void ExportReportBonus::TabPanel1_Change(int index) {
 }
 
 QString ExportReportBonus::GetData() {
-    bool ascii = false;
-    return fileText(&ascii);
-}
-
-QString ExportReportBonus::fileText(bool* ascii) {
-    *ascii = false;
     try {
         SessionBox_o* list = MySessionBox;
         if (!list)
@@ -316,16 +294,11 @@ QString ExportReportBonus::fileText(bool* ascii) {
         if (ExportAll->isChecked())
             list->mSelectAll();
         const QString separator = TextSeparatorPop->currentIndex() == 1 ? QStringLiteral(",") : QStringLiteral("\t");
-        const QString text = list->GetSelectedAsText(HeaderCheckBox->isChecked(), TotalCheckBox->isChecked(), false,
-                                                     timeMode(FormatPop->currentIndex()), separator,
-                                                     dateStyle(DateFormatPop->currentIndex()),
-                                                     CombineDateTimeCheckBox->isChecked(), false);
-        // What the file will hold, so that the clipboard shows the same.
-        // ASCII text reads the same in Mac Roman: it stands as it is.
-        *ascii = QtPrivate::isAscii(text);
-        if (*ascii)
-            return text;
-        return FromMacRoman(MacRoman(text));
+        // The file and the clipboard hold the same text.
+        return list->GetSelectedAsText(HeaderCheckBox->isChecked(), TotalCheckBox->isChecked(), false,
+                                       timeMode(FormatPop->currentIndex()), separator,
+                                       dateStyle(DateFormatPop->currentIndex()), CombineDateTimeCheckBox->isChecked(),
+                                       false);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ExportReport.GetData exception error"), 3, std::current_exception());
@@ -347,8 +320,7 @@ FolderItem ExportReportBonus::SaveFile() {
     ThreadKeeper::FileActivityScope lock;
     UserDialogs& dialogs = UserDialogs::instance();
     try {
-        bool ascii = false;
-        QString text = fileText(&ascii);
+        QString text = GetData();
         if (text.isEmpty()) {
             dialogs.Message(QStringLiteral("There was no data to export."));
             return {};
@@ -373,9 +345,7 @@ FolderItem ExportReportBonus::SaveFile() {
         Debug::Msg(QStringLiteral("Writing to ") + chosen.nativePath());
         QString why;
         text += QLatin1Char('\n');
-        // ASCII text becomes its bytes inside its own buffer, without being
-        // read through once more.
-        const QByteArray bytes = ascii ? std::move(text).toLatin1() : MacRoman(std::move(text));
+        const QByteArray bytes = PresetFileBytes(std::move(text));
         if (!WriteFile(chosen.nativePath(), bytes, &why)) {
             tellWriteFailure(why, false);
             return {};

@@ -7,6 +7,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsText.h"
 #include "model/category/Category.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
@@ -241,10 +242,13 @@ QString InvoiceGenerator::RateFieldText(double rate) {
     return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
 }
 
-double InvoiceGenerator::RateFieldValue(const QString& text) {
+std::optional<double> InvoiceGenerator::RateFieldValue(const QString& text) {
     QString t = text;
     t.remove(QLatin1Char('%'));
-    return InvoiceTemplate::ParseRate(t, QLocale()).toDouble();
+    const std::optional<Currency> rate = InvoiceTemplate::ParseRate(t, QLocale());
+    if (!rate)
+        return std::nullopt;
+    return rate->toDouble();
 }
 
 void InvoiceGenerator::SetAllToBlack() {
@@ -340,23 +344,29 @@ void InvoiceGenerator::SaveText() {
         store(City, contact->City);
         store(State, contact->State);
         store(ZipCode, contact->Zip);
-        // One locale conversion, as the invoice reads the rates.
-        const double rate = RateFieldValue(TaxRate->text());
-        const double rate2 = RateFieldValue(TaxRate2->text());
-        if (rate != contact->TaxRate) {
-            contact->TaxRate = rate;
+        // One locale conversion, as the invoice reads the rates. A text that
+        // is no rate stores nothing: the project and the default keep the
+        // rate they had.
+        const std::optional<double> rate = RateFieldValue(TaxRate->text());
+        const std::optional<double> rate2 = RateFieldValue(TaxRate2->text());
+        if (rate && *rate != contact->TaxRate) {
+            contact->TaxRate = *rate;
             changed = true;
         }
-        if (rate2 != contact->TaxRate2) {
-            contact->TaxRate2 = rate2;
+        if (rate2 && *rate2 != contact->TaxRate2) {
+            contact->TaxRate2 = *rate2;
             changed = true;
         }
         if (changed)
             CurrentProject->JustModified(false);
         if (const auto p = prefs()) {
-            p->TaxRate1 = rate;
-            p->TaxRate2 = rate2;
+            if (rate)
+                p->TaxRate1 = *rate;
+            if (rate2)
+                p->TaxRate2 = *rate2;
         }
+        if (!rate || !rate2)
+            Debug::Warning(QStringLiteral("InvoiceGenerator.SaveText: a tax rate field holds no rate; not saved"), 2);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("InvoiceGenerator.SaveText"), 3, std::current_exception());
@@ -597,12 +607,13 @@ QString InvoiceGenerator::DefaultFileName(const QList<std::shared_ptr<Project>>&
     QString prefix;
     const QString company = ClientName->text();
     if (!company.isEmpty() && !ShowsHint(ClientName))
-        prefix = company.left(25) + QLatin1Char(' ');
+        prefix = Utils::LeftCharacters(company, 25) + QLatin1Char(' ');
     QString name = prefix + namePart + QStringLiteral(" Invoice #") + Invoice->text();
     // ":" and "/" cannot stand in a file name here.
     name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
-    if (name.size() > 200)
-        name = name.left(200) + QStringLiteral("...");
+    // Cut by whole characters, so the name holds no half of an emoji.
+    if (const QString cut = Utils::LeftCharacters(name, 200); cut.size() < name.size())
+        name = cut + QStringLiteral("...");
     return name;
 }
 
@@ -782,6 +793,19 @@ QMap<QString, qint64> packageFiles(const QString& root) {
 }
 }  // namespace
 
+bool InvoiceWindow::TaxRatesReadable() const {
+    for (const QLineEdit* field : {TaxRate, TaxRate2}) {
+        QString text = field->text();
+        if (const qsizetype p = text.indexOf(QLatin1Char('%')); p >= 0)
+            text.remove(p, 1);
+        if (!InvoiceTemplate::ParseRate(text, QLocale())) {
+            UserDialogs::instance().Message(InvoiceTemplate::RefusedRateMessage(text, QLocale()));
+            return false;
+        }
+    }
+    return true;
+}
+
 QList<QWidget*> InvoiceWindow::AddressFields() const {
     return {ClientName, ContactPerson, City, State, Address, ZipCode};
 }
@@ -878,12 +902,12 @@ int64_t InvoiceWindow::SelectionTime(SessionBox_o* list) {
     return sum;
 }
 
-bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool macRoman,
-                                 const QString& text) {
+bool InvoiceWindow::WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool rich,
+                                 InvoiceTemplate::PlainEncoding plain, const QString& text) {
     if (rtfd)
         return WriteRtfdPackage(tmpl, chosen, text);
     const QString out = text.trimmed();
-    const QByteArray data = macRoman ? InvoiceTemplate::EncodeMacRoman(out) : out.toUtf8();
+    const QByteArray data = rich ? InvoiceTemplate::EncodeMacRoman(out) : InvoiceTemplate::EncodePlain(out, plain);
     if (out.isEmpty() || !SafeFileWriter::Write(chosen.nativePath(), data)) {
         UserDialogs::instance().Message(QStringLiteral("There was a disk related problem saving your invoice."));
         return false;
@@ -944,6 +968,8 @@ bool InvoiceWindow::WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& c
 }
 
 bool InvoiceGenerator::run() {
+    if (!TaxRatesReadable())
+        return false;
     const int code = timeCode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())
@@ -1007,8 +1033,8 @@ bool InvoiceGenerator::run() {
     }
     const QByteArray bytes = in.readAll();
     const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
-    bool writeRoman = rich;
-    const QString text = rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &writeRoman);
+    InvoiceTemplate::PlainEncoding plain = InvoiceTemplate::PlainEncoding::Utf8;
+    const QString text = rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &plain);
 
     InvoiceTemplate::Inputs inputs;
     inputs.extension = Extension;
@@ -1061,7 +1087,7 @@ bool InvoiceGenerator::run() {
     }
 
     FolderItem opened = chosen;
-    if (!WriteInvoice(tmpl, chosen, rtfd, writeRoman, filled.text))
+    if (!WriteInvoice(tmpl, chosen, rtfd, rich, plain, filled.text))
         return false;
 
     if (p && p->MsgInvoiceShowHowEdit.load()) {

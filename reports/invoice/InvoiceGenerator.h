@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AddressBookPopup;
@@ -75,6 +76,9 @@ public:
     static void SetRenamerForTests(Renamer renamer);
 
 protected:
+    // Whether both tax fields hold a rate; the first that does not is
+    // named to the user, before anything of an invoice is asked or made.
+    bool TaxRatesReadable() const;
     // The six address fields: company, contact person, city, state, address
     // and postcode; with the two tax fields after them.
     QList<QWidget*> AddressFields() const;
@@ -85,10 +89,11 @@ protected:
     static void SetFieldColour(QWidget* field, const QColor& colour);
 
     // Saves a filled invoice at chosen: as an RTFD package made from the
-    // template package, else as one file (Mac Roman or UTF-8). An empty text
+    // template package, else as one file (rich text in Mac Roman, plain text
+    // as EncodePlain writes it for the template's encoding). An empty text
     // or a failed write tells the user and returns false.
-    static bool WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool macRoman,
-                             const QString& text);
+    static bool WriteInvoice(const FolderItem& tmpl, const FolderItem& chosen, bool rtfd, bool rich,
+                             InvoiceTemplate::PlainEncoding plain, const QString& text);
     // Saves an RTFD invoice at chosen: a copy of the template package whose
     // text member holds text, made beside the target and swapped in whole.
     // A failure tells the user, leaves any old invoice as it was and
@@ -145,9 +150,9 @@ public:
     // tax and due fields, "0".
     bool ShowsHint(const QWidget* field) const;
     // The text a tax field shows for a rate, read back by the same locale
-    // conversion as the invoice reads it.
+    // conversion as the invoice reads it; nothing when the text is no rate.
     static QString RateFieldText(double rate);
-    static double RateFieldValue(const QString& text);
+    static std::optional<double> RateFieldValue(const QString& text);
 
     // The default file name of the invoice, without extension.
     QString DefaultFileName(const QList<std::shared_ptr<Project>>& projects) const;

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "model/money/Number.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -9,6 +10,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <optional>
 
 namespace InvoiceTemplate {
 
@@ -187,16 +189,21 @@ void FixParagraphReturns(QString& text) {
         text.insert(at, QLatin1Char('\\'));
 }
 
-Currency ParseRate(const QString& text, const QLocale& locale) {
-    QString t = text.trimmed();
-    t.remove(locale.groupSeparator());
-    t.replace(locale.decimalPoint(), QStringLiteral("."));
-    if (t.startsWith(QLatin1Char('+')))
-        t.remove(0, 1);
-    Currency rate;
-    if (!Currency::parse(t, &rate))
+std::optional<Currency> ParseRate(const QString& text, const QLocale& locale) {
+    QString t = text;
+    if (const qsizetype p = t.indexOf(QLatin1Char('%')); p >= 0)
+        t.remove(p, 1);
+    if (t.trimmed().isEmpty())
         return Currency();
+    const std::optional<Currency> rate = Number::ReadAmount(t, locale);
+    if (!rate || *rate < Currency())
+        return std::nullopt;
     return rate;
+}
+
+QString RefusedRateMessage(const QString& text, const QLocale& locale) {
+    return QStringLiteral("\"%1\" is not a tax rate. Please type the rate as a number in percent, such as %2.")
+        .arg(text.trimmed(), RateText(Currency::fromRaw(75000), locale));
 }
 
 QString RateText(Currency rate, const QLocale& locale) {
@@ -234,6 +241,8 @@ QByteArray EncodeMacRoman(const QString& text) {
     while (inLeft > 0) {
         if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
             // A character Mac Roman lacks becomes "?"; skip its UTF-8 bytes.
+            // Rich-text invoices never meet one: their values are written as
+            // "\u" escapes, and the template's own text was read as Mac Roman.
             if (outLeft == 0)
                 break;
             *dst++ = '?';
@@ -251,13 +260,77 @@ QByteArray EncodeMacRoman(const QString& text) {
     return out;
 }
 
-QString DecodePlain(const QByteArray& bytes, bool* macRoman) {
+namespace {
+
+// The text in the charset, or nothing when the charset lacks one of its
+// characters.
+std::optional<QByteArray> encodeExactly(const QString& text, const char* charset) {
+    const QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open(charset, "UTF-8");
+    if (cd == iconv_t(-1))
+        return std::nullopt;
+    QByteArray out;
+    out.resize(utf8.size() + 4);
+    char* in = const_cast<char*>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    char* dst = out.data();
+    size_t outLeft = size_t(out.size());
+    const bool whole = iconv(cd, &in, &inLeft, &dst, &outLeft) != size_t(-1) && inLeft == 0;
+    iconv_close(cd);
+    if (!whole)
+        return std::nullopt;
+    out.resize(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+// How well a reading fits the words around its characters beyond ASCII: a
+// small letter beside a small ASCII letter ("für", "Café") counts for it; a
+// control character or one the charset lacks counts against.
+int wordFit(const QString& text) {
+    const auto asciiSmall = [&](qsizetype at) {
+        return at >= 0 && at < text.size() && text[at].unicode() < 128 && text[at].isLower();
+    };
+    int fit = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 128)
+            continue;
+        if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
+            fit -= 4;
+        else if (c.isLower() && (asciiSmall(i - 1) || asciiSmall(i + 1)))
+            ++fit;
+    }
+    return fit;
+}
+
+}  // namespace
+
+QString DecodePlain(const QByteArray& bytes, PlainEncoding* encoding) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
-    const bool bad = utf8.hasError();
-    if (macRoman)
-        *macRoman = bad;
-    return bad ? DecodeMacRoman(bytes) : text;
+    PlainEncoding found = PlainEncoding::Utf8;
+    if (utf8.hasError()) {
+        text = DecodeMacRoman(bytes);
+        found = PlainEncoding::MacRoman;
+        const QString windows = DiskIO::DecodeText(bytes, 2);
+        if (wordFit(windows) > wordFit(text)) {
+            text = windows;
+            found = PlainEncoding::Windows1252;
+        }
+    }
+    if (encoding)
+        *encoding = found;
+    return text;
+}
+
+QByteArray EncodePlain(const QString& text, PlainEncoding encoding) {
+    if (encoding != PlainEncoding::Utf8)
+        if (auto exact = encodeExactly(text, encoding == PlainEncoding::MacRoman ? "MACINTOSH" : "CP1252"))
+            return *exact;
+    QByteArray out = text.toUtf8();
+    if (encoding != PlainEncoding::Utf8)
+        out.prepend("\xEF\xBB\xBF");
+    return out;
 }
 
 QString MissingMarkersMessage(const QString& vendorURL) {
@@ -300,8 +373,14 @@ Result Fill(const QString& templateText, const Inputs& in) {
     r.taxRate2Text = in.taxRate2;
     if (const qsizetype p = r.taxRate2Text.indexOf(QLatin1Char('%')); p >= 0)
         r.taxRate2Text.remove(p, 1);
-    r.tax = Tax(ParseRate(r.taxRateText, in.locale), base);
-    r.tax2 = Tax(ParseRate(r.taxRate2Text, in.locale), base);
+    const std::optional<Currency> rate = ParseRate(r.taxRateText, in.locale);
+    const std::optional<Currency> rate2 = ParseRate(r.taxRate2Text, in.locale);
+    if (!rate || !rate2) {
+        r.message = RefusedRateMessage(rate ? r.taxRate2Text : r.taxRateText, in.locale);
+        return r;
+    }
+    r.tax = Tax(*rate, base);
+    r.tax2 = Tax(*rate2, base);
 
     QString text = templateText;
     const std::pair<const char*, QString> invoiceTags[] = {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The invoice template engine: fills a template text with the values of one
@@ -69,7 +70,8 @@ struct Result {
     QString text;
     // The message to show when !ok.
     QString message;
-    // The tax rate fields after their first "%" was removed.
+    // The tax rate fields after their first "%" was removed. A field that
+    // holds no rate leaves ok false, with RefusedRateMessage.
     QString taxRateText, taxRate2Text;
     Currency tax, tax2, total;
 };
@@ -83,9 +85,14 @@ QString Encode(const QString& text, const QString& extension);
 // The first line end of the text preceded by a backslash.
 void FixParagraphReturns(QString& text);
 
-// A tax rate typed in the locale's form ("7.5", "7,5", "1,000.5"), as an
-// exact decimal; text that is no number gives 0.
-Currency ParseRate(const QString& text, const QLocale& locale);
+// A tax rate typed in the locale's form ("7.5" in en_US, "7,5" in de_DE,
+// "1,000.5"; its first "%" left out), as an exact decimal, read as the money
+// fields read amounts; an empty text is 0. Nothing for a text that is no
+// rate: no number in that form (the other decimal mark included, which
+// would otherwise lose its meaning and multiply the rate), or a negative one.
+std::optional<Currency> ParseRate(const QString& text, const QLocale& locale);
+// What the user is told when a tax rate field holds no rate.
+QString RefusedRateMessage(const QString& text, const QLocale& locale);
 // The rate written back in the locale's form, shortest ("7.5" / "7,5").
 QString RateText(Currency rate, const QLocale& locale);
 // rate percent of base, rounded once to cents, halves away from zero.
@@ -94,8 +101,16 @@ Currency Tax(Currency rate, Currency base);
 // Template bytes in Mac Roman: every byte 0-255 maps to one character and back.
 QString DecodeMacRoman(const QByteArray& bytes);
 QByteArray EncodeMacRoman(const QString& text);
-// Plain-text templates: UTF-8 when valid, else Mac Roman (macRoman set).
-QString DecodePlain(const QByteArray& bytes, bool* macRoman);
+// The encoding a plain-text template was read in.
+enum class PlainEncoding { Utf8, Windows1252, MacRoman };
+// Plain-text templates: UTF-8 when valid, else Windows-1252 (Latin-1's
+// superset) or Mac Roman, whichever reads the template's accented letters
+// as letters within words; Mac Roman when neither reads better.
+QString DecodePlain(const QByteArray& bytes, PlainEncoding* encoding);
+// A plain-text invoice's bytes: in the template's encoding while that holds
+// every character of the text, else in UTF-8 after a byte-order mark that
+// tells readers so. No character ever becomes "?".
+QByteArray EncodePlain(const QString& text, PlainEncoding encoding);
 
 // The three-part message of a template without item-line markers.
 QString MissingMarkersMessage(const QString& vendorURL);

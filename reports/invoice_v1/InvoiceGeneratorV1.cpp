@@ -7,6 +7,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsText.h"
 #include "model/category/Category.h"
 #include "model/client/Contact.h"
 #include "model/money/Number.h"
@@ -79,8 +80,12 @@ void message(const QString& text) {
 QString rateText(double rate) {
     return InvoiceTemplate::RateText(Currency::fromDouble(rate), QLocale());
 }
-double rateValue(const QString& text) {
-    return InvoiceTemplate::ParseRate(text, QLocale()).toDouble();
+// Nothing for a text that is no rate.
+std::optional<double> rateValue(const QString& text) {
+    const std::optional<Currency> rate = InvoiceTemplate::ParseRate(text, QLocale());
+    if (!rate)
+        return std::nullopt;
+    return rate->toDouble();
 }
 
 // The report window's "invoiced and reported sessions shown" box, set when
@@ -513,12 +518,22 @@ void InvoiceGeneratorV1::SaveText() {
         auto p = prefs();
         if (p)
             p->InvoiceNumber = Invoice->text();
-        c.TaxRate = rateValue(TaxRate->text());
-        c.TaxRate2 = rateValue(TaxRate2->text());
-        if (p) {
-            p->TaxRate1 = c.TaxRate;
-            p->TaxRate2 = c.TaxRate2;
+        // A text that is no rate stores nothing: the project and the
+        // default keep the rate they had.
+        const std::optional<double> rate = rateValue(TaxRate->text());
+        const std::optional<double> rate2 = rateValue(TaxRate2->text());
+        if (rate) {
+            c.TaxRate = *rate;
+            if (p)
+                p->TaxRate1 = *rate;
         }
+        if (rate2) {
+            c.TaxRate2 = *rate2;
+            if (p)
+                p->TaxRate2 = *rate2;
+        }
+        if (!rate || !rate2)
+            Debug::Warning(QStringLiteral("InvoiceGeneratorV1.SaveText: a tax rate field holds no rate; not saved"), 2);
         // A changed billing address or rate is the project's change: it is
         // saved and reaches the user's other devices.
         const bool changed = before.NameOfPerson != c.NameOfPerson || before.NameOfCompany != c.NameOfCompany ||
@@ -714,7 +729,7 @@ QString InvoiceGeneratorV1::DefaultFileName() const {
     QString name = QStringLiteral("Invoice #") + Invoice->text();
     const QString company = ClientName->text();
     if (!company.isEmpty() && company.compare(QStringLiteral("Company"), Qt::CaseInsensitive) != 0)
-        name += QLatin1Char(' ') + company.left(25);
+        name += QLatin1Char(' ') + Utils::LeftCharacters(company, 25);
     // ":" and "/" cannot stand in a file name here.
     name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-'));
     return name;
@@ -775,6 +790,8 @@ bool InvoiceGeneratorV1::GenerateInvoice() {
 }
 
 bool InvoiceGeneratorV1::run() {
+    if (!TaxRatesReadable())
+        return false;
     const int mode = durationMode(pmFormat->currentIndex());
     const FolderItem tmpl = GetTemplateFile();
     if (tmpl.isNil())
@@ -830,9 +847,9 @@ bool InvoiceGeneratorV1::run() {
     }
     const QByteArray bytes = in.readAll();
     const bool rich = Extension.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0;
-    bool writeRoman = rich;
+    InvoiceTemplate::PlainEncoding plain = InvoiceTemplate::PlainEncoding::Utf8;
     const QString text =
-        rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &writeRoman);
+        rich ? InvoiceTemplate::DecodeMacRoman(bytes) : InvoiceTemplate::DecodePlain(bytes, &plain);
 
     const Date today = Now ? Now() : Date::now();
     InvoiceTemplate::Inputs inputs;
@@ -889,7 +906,7 @@ bool InvoiceGeneratorV1::run() {
     }
 
     FolderItem opened = chosen;
-    if (!WriteInvoice(tmpl, chosen, rtfd, writeRoman, filled.text))
+    if (!WriteInvoice(tmpl, chosen, rtfd, rich, plain, filled.text))
         return false;
 
     if (p && p->MsgInvoiceShowHowEdit.load()) {

@@ -10,6 +10,7 @@
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/utils/UtilsFiles.h"
 #include "model/DataFileValues.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/client/ClientKeeper.h"
@@ -24,6 +25,7 @@
 #include "storage/datafile/DocumentPass.h"
 #include "storage/datafile/FileChecks.h"
 #include "storage/datafile/FileDialogRules.h"
+#include "storage/datafile/FileKeeper.h"
 #include "storage/datafile/HeaderReader.h"
 #include "storage/datafile/ReadStaging.h"
 #include "storage/datafile/WindowRecords.h"
@@ -67,6 +69,15 @@ bool ask(const QString& message, bool offerCancel, const QString& title = kTitle
 qint64 modificationTime(const QString& path) {
     return QFileInfo(path).lastModified().toMSecsSinceEpoch();
 }
+
+// The file whose modification time lastFileModificationDate holds: a save to
+// another place (a new file, a move) has no earlier version to compare with.
+QString gRecordedPath;
+
+void recordModificationTime(const QString& path) {
+    lastFileModificationDate = modificationTime(path);
+    gRecordedPath = path;
+}
 }  // namespace
 
 void SetAskerForTests(Asker asker) {
@@ -78,6 +89,66 @@ void SetTitledAskerForTests(TitledAsker asker) {
 }
 
 namespace {
+bool writeWhole(const QString& target, int format, bool workingFile);
+
+// A copy in the backups folder (else beside the data file) named after the
+// data file and what the copy holds.
+QString copyPathFor(const QString& dataPath, const QString& kind) {
+    App* app = App::instance();
+    FolderItem folder = app && app->Prefs ? app->Prefs->GetBackupPath() : FolderItem();
+    if (folder.isNil() || !folder.isFolder())
+        folder = FolderItem(dataPath).parent();
+    return folder.child(Utils::NameWithoutExtension(FolderItem(dataPath)) + QStringLiteral(" (") + kind +
+                        QStringLiteral(" AutoBackup) ") + FileKeeper::BackupStamp(Date::now()) +
+                        QStringLiteral(".bwd"))
+        .nativePath();
+}
+
+// Another program, or another machine through a shared folder, may have
+// written the data file since this program read or last saved it. That
+// version is never written over unseen: it is copied into the backups first,
+// and the user chooses to save over it (it stays in the backups) or to leave
+// it (this program's data then goes into the backups as well, and the
+// question comes again at the next save). True when the save may go ahead.
+bool mayWriteOver(const QString& path) {
+    const qint64 recorded = lastFileModificationDate;
+    const QFileInfo onDisk(path);
+    if (recorded == 0 || !onDisk.isFile() || !Utils::Equals(FolderItem(gRecordedPath), FolderItem(path)) ||
+        modificationTime(path) == recorded)
+        return true;
+    const QString theirs = copyPathFor(path, QStringLiteral("Changed Elsewhere"));
+    if (!Utils::CopyFile(FolderItem(path), FolderItem(theirs), true)) {
+        Debug::Warning(QStringLiteral("File.SaveFile: the data file changed on disk and could not be kept; "
+                                      "nothing was written over it"),
+                       3);
+        ask(QStringLiteral("Your data file \u201C") + onDisk.fileName() +
+                QStringLiteral("\u201D was changed by another program, and Bellwick could not keep a copy of "
+                               "that version, so your changes were not saved over it.\n\nPlease choose "
+                               "File->Move File to save your data to a new location."),
+            false);
+        return false;
+    }
+    Debug::Warning(QStringLiteral("The data file changed on disk since it was read; that version is kept as ") +
+                       theirs,
+                   2);
+    const bool replace =
+        ask(QStringLiteral("Your data file \u201C") + onDisk.fileName() +
+                QStringLiteral("\u201D was changed by another program after Bellwick read it.\n\nThat version "
+                               "is kept in your backups as \u201C") +
+                QFileInfo(theirs).fileName() +
+                QStringLiteral("\u201D.\n\nClick OK to save Bellwick's data over it, or Cancel to leave it as "
+                               "it is (Bellwick's data is then kept in your backups too)."),
+            true);
+    if (replace)
+        return true;
+    const QString ours = copyPathFor(path, QStringLiteral("Unsaved Bellwick Data"));
+    if (writeWhole(ours, kFormat, false))
+        Debug::Msg(QStringLiteral("Kept this program's data beside the changed file as ") + ours);
+    else
+        Debug::Warning(QStringLiteral("File.SaveFile: could not keep this program's data as ") + ours, 3);
+    return false;
+}
+
 // Writes the whole file in the given format to path: the working data file
 // (which then records its new place and modification time), or a copy in
 // the older format that leaves the working file's state alone.
@@ -101,6 +172,8 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             false);
         return false;
     }
+    if (workingFile && Utils::Equals(FolderItem(target), app->Prefs->FilePath) && !mayWriteOver(target))
+        return false;
     QString failure;
     {
         ThreadKeeper::FileActivityScope locked;
@@ -166,7 +239,7 @@ bool writeWhole(const QString& target, int format, bool workingFile) {
             } else {
                 if (workingFile) {
                     app->Prefs->FilePath = FolderItem(path);
-                    lastFileModificationDate = modificationTime(path);
+                    recordModificationTime(path);
                 }
                 return true;
             }
@@ -473,7 +546,7 @@ bool ReadFile(const QString& path, const ImportStyle& style, bool takeOver) {
     else if (!outcome.message.isEmpty())
         ask(outcome.message, false);
     if (outcome.ok && style.ReadWindows && *version > 10)
-        lastFileModificationDate = modificationTime(path);
+        recordModificationTime(path);
     return outcome.ok;
 }
 

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
 
 namespace FileDialogRules {
 
@@ -80,20 +79,13 @@ QString placeOf(const QString& path) {
     return folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
 }
 
-// True when both paths name one file on disk (hard links included).
-bool sameFileOnDisk(const QString& a, const QString& b) {
-    struct stat sa {}, sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 }  // namespace
 
 bool IsDataFileOrItsCopy(const FolderItem& target, const FolderItem& dataFile, const FolderItem& backupFolder) {
     if (target.isNil() || dataFile.isNil())
         return false;
     const QString to = placeOf(target.nativePath());
-    if (to == placeOf(dataFile.nativePath()) || sameFileOnDisk(target.nativePath(), dataFile.nativePath()))
+    if (Utils::Equals(target, dataFile))
         return true;
     if (backupFolder.isNil() || QFileInfo(to).path() != placeOf(backupFolder.nativePath()))
         return false;

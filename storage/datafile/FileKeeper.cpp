@@ -179,8 +179,10 @@ QString FileKeeper::BackupStamp(const Date& moment) {
 
 bool FileKeeper::IsBackupOf(const QString& name, const QString& prefix) {
     const QString head = prefix + kAutoBackup;
-    return name.size() > head.size() + kCopyExtension.size() &&
-           name.startsWith(head, Qt::CaseInsensitive) && name.endsWith(kCopyExtension, Qt::CaseInsensitive);
+    // Letter case counts: "Work.bwd" and "work.bwd" are two files on Linux,
+    // and pruning one's copies must never delete the other's.
+    return name.size() > head.size() + kCopyExtension.size() && name.startsWith(head, Qt::CaseSensitive) &&
+           name.endsWith(kCopyExtension, Qt::CaseInsensitive);
 }
 
 bool FileKeeper::DoBackupThisType(const QString& kind, const FolderItem& source) {
@@ -292,7 +294,9 @@ void FileKeeper::DoBackupsCrashRecovery() {
     try {
         const FolderItem target = DoBackupsGetRecoveryFolder();
         Preferences_o* p = prefs();
-        if (!target.isNil() && p && Utils::CopyFile(p->FilePath, target, false))
+        // Replaces a copy left by an earlier run even when that one is
+        // newer: this copy is of the data as it is now.
+        if (!target.isNil() && p && Utils::CopyFile(p->FilePath, target, true))
             Debug::Msg(QStringLiteral(" recovery backup made. ") + target.name());
         else
             Debug::Warning(QStringLiteral(" recovery backup failed."), 3);

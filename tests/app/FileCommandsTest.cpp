@@ -342,6 +342,52 @@ TEST_F(FileCommands, ExportThatCanNotBeWrittenSaysSoAndKeepsThePath) {
     EXPECT_EQ(loadedPath(), dataPath());
 }
 
+// A data file reached through a link (to the file or to its folder) is one
+// file by two paths: moving it to the other path, or to a link that reaches
+// it, must not send the file itself to the Trash.
+TEST_F(FileCommands, MoveFileThroughLinksNeverTrashesTheData) {
+    struct Row {
+        const char* name;
+        const char* loaded;  // the path the program has the data file under
+        const char* chosen;  // where Move File puts it
+        const char* real;    // the file that holds the data afterwards
+    };
+    const Row rows[] = {
+        {"a plain path", "Work.bwd", "Moved.bwd", "Moved.bwd"},
+        {"the data file is a link, moved to its target", "Link.bwd", "real/Work.bwd", "real/Work.bwd"},
+        {"its folder is a link, moved to the real folder", "linked/Work.bwd", "real/Work.bwd", "real/Work.bwd"},
+        {"moved into the folder reached through a link", "real/Work.bwd", "linked/Work.bwd", "real/Work.bwd"},
+        {"moved to a link that reaches it", "real/Work.bwd", "ToWork.bwd", "real/Work.bwd"},
+    };
+    const auto at = [&](const char* rel) { return dir->path() + QLatin1Char('/') + QLatin1String(rel); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        ASSERT_TRUE(QDir(dir->path()).mkdir(QStringLiteral("real")));
+        ASSERT_TRUE(QFile::link(at("real"), at("linked")));
+        ASSERT_TRUE(QFile::link(at("real/Work.bwd"), at("Link.bwd")));
+        ASSERT_TRUE(QFile::link(at("real/Work.bwd"), at("ToWork.bwd")));
+        app->Prefs->FilePath = FolderItem(at(row.loaded));
+        loadNewFile();
+        ASSERT_TRUE(QFileInfo(at(row.loaded)).exists());
+        dialogs.answers = {Answer::Ok};
+        dialogs.files = {FolderItem(at(row.chosen))};
+        app->fileSaveAs_Action();
+        EXPECT_EQ(loadedPath(), at(row.chosen));
+        EXPECT_FALSE(askedAbout(QStringLiteral("Sorry."))) << dialogs.asked.join("|").toStdString();
+        ASSERT_TRUE(QFileInfo(at(row.real)).isFile()) << "the data file was sent to the Trash";
+        EXPECT_TRUE(bytesOf(at(row.real)).contains("work"));
+        // The next start finds it where the preferences say.
+        File::FileLoaded = false;
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        dialogs.answers = {Answer::Ok};
+        ASSERT_TRUE(app->mFileOpen(FolderItem(loadedPath())));
+        EXPECT_EQ(sessionCount(), 1);
+    }
+}
+
 // The export never takes the place of the working file or of a copy the
 // program keeps of it: the name suggested is another one, and a target that
 // is the file itself (by any path to it) or one of its backups is refused

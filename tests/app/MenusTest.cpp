@@ -12,6 +12,7 @@
 #include "ui/controls/ModeState.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ProjectDisplayWin.h"
 #include "windows/preferences/Pref_win.h"
 #include "windows/preferences/Toolbar1.h"
 #include "windows/support/Open_Quit_win.h"
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QTest>
 
+#include "tests/support/MenuText.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -399,6 +401,24 @@ TEST_F(MenuEnabling, TheWindowMenuListsTheOpenDocumentWindowsBackmostFirst) {
     delete b;
     bar->EnableMenuItems();
     EXPECT_EQ(windowEntries(), QStringList{a->GetTitle()}) << "a window gone loses its entry";
+}
+
+// A window titled with a project's name: its Window menu entry shows the
+// name as written.
+TEST_F(MenuEnabling, TheWindowMenuShowsTitlesAsWritten) {
+    struct TitledWindow : ProjectDisplayWin {};
+    loadNewFile();
+    for (QWidget* w : app->WindowList())
+        if (w != static_cast<QWidget*>(app->NoFileWindow.get()))  // the application's own
+            delete w;
+    auto* window = new TitledWindow;
+    window->setWindowTitle(QStringLiteral("R&D Tom & Jerry"));
+    window->show();
+    bar->EnableMenuItems();
+    const QStringList entries = windowEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(shownText(entries.front()), QStringLiteral("R&D Tom & Jerry"));
+    delete window;
 }
 
 TEST_F(MenuEnabling, EnablingRunsBeforeAShortcutFires) {

@@ -141,6 +141,9 @@ TEST_F(UpdateCheck, VersionsCompareNumberByNumber) {
         {"2.0.700", "2.0.691", true},   {"2.0.10", "2.0.9", true},  {"2.0.9", "2.0.10", false},
         {"2.0.691\n", "2.0.691", false}, {" 2.0.691 ", "2.0.691", false}, {"2.0.691.0", "2.0.691", false},
         {"2.1", "2.0.691", true},        {"10.0", "9.9.9", true},    {"2.0.691", "2.0.691", false},
+        // Parts of any length, beyond 64 bits too; leading zeros add nothing.
+        {"2.0.18446744073709551616", "2.0.691", true}, {"2.0.691", "2.0.18446744073709551616", false},
+        {"2.0.18446744073709551617", "2.0.18446744073709551616", true}, {"2.0.000691", "2.0.691", false},
     };
     for (const Row& r : rows)
         EXPECT_EQ(VersionCheckerWin::IsNewer(QString::fromLatin1(r.offered), QString::fromLatin1(r.running)), r.newer)

@@ -247,6 +247,21 @@ TEST_F(ChartUse, LegendSelectionCopiesAndHighlightsInChartAndClone) {
     chart->removeEventFilter(&counter);
 }
 
+TEST_F(ChartUse, LegendCopyKeepsEachNameOneTextCell) {
+    // Names a teammate or a synced row may carry: each stays one cell and
+    // reads back as the name, never as a formula.
+    slices({"=HYPERLINK(\"x\")", "Tab\there", "\"Q\" Corp", "-2"}, {400, 300, 200, 100});
+    host->legend->SetGraph(chart);
+    for (int i = 0; i < host->legend->topLevelItemCount(); ++i)
+        host->legend->topLevelItem(i)->setSelected(true);
+    QStringList lines = host->legend->GetSelectedAsText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    QStringList expected{"\"'=HYPERLINK(\"\"x\"\")\"\t40.0%\t0:06", "\"Tab\there\"\t30.0%\t0:05",
+                         "\"\"\"Q\"\" Corp\"\t20.0%\t0:03", "'-2\t10.0%\t0:01"};
+    expected.sort();
+    EXPECT_EQ(lines, expected);
+}
+
 TEST_F(ChartUse, LegendSortsByShareAscending) {
     slices({"A", "B", "C", "D"}, {1200, 600, 1800, 1200});
     host->legend->SetGraph(chart);

@@ -299,8 +299,11 @@ void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
         if (secondsBetween(start, end) < 0)
             addSeconds(end, kDay);
         if (secondsBetween(start, end) > kHalfDay) {
+            // An hour above 12 typed on a 24-hour clock is plainly that hour:
+            // only an hour that could be either half of the day is folded.
             if (end.DayOfYear() == start.DayOfYear()) {
-                addSeconds(end, -kHalfDay);
+                if (!(clock24 && v > 12))
+                    addSeconds(end, -kHalfDay);
             } else {
                 Date dayBefore = end;
                 addSeconds(dayBefore, -kDay);

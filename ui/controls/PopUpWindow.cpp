@@ -449,6 +449,9 @@ void PopUpWindow::lbPopupList_LostFocus() {
         return;
     m_focusLostThisShowing = true;
     ccCustomPopup* c = Caller;
+    // Typing has ended: the face shows the value again, and what the host
+    // sets when it hears of the choice shows too.
+    c->TextFieldIsEditing = false;
     c->Update();
     c->ToggleSimulatedCursor(false);
     c->PopupOpen = false;
@@ -461,7 +464,6 @@ void PopUpWindow::lbPopupList_LostFocus() {
     if (!Caller)
         return;
     Debug::Msg(QStringLiteral("FALSE   ") + Caller->CueText());
-    Caller->TextFieldIsEditing = false;
     QPointer<ccCustomPopup> target = Caller;
     QTimer::singleShot(0, target, [target] {
         if (target)
@@ -750,29 +752,17 @@ bool PopUpWindow::ToggleCheckBoxes(int row, bool force) {
     if (!current)
         return false;
     auto& values = Caller->PopUpValues;
-    const QString upper = current->DisplayText.toUpper();
-    const bool command = current->IsCommandObject();
-    const auto setAllPictures = [this](bool ticked) {
-        for (int r = 0; r < RowCount(); ++r) {
-            if (IsDivider(r))
-                continue;
-            QTreeWidgetItem* item = lbPopupList->topLevelItem(r);
-            const QVariant tag = item->data(0, Utils::kRowTagRole);
-            if (tag.typeId() == QMetaType::QString &&
-                tag.toString().left(6).compare(QStringLiteral("ACTION"), Qt::CaseInsensitive) == 0)
-                continue;
-            item->setData(0, Utils::kCellTagRole, ccCustomPopup::CreateCheckBox(ticked));
+    if (current->IsSelectAll() || current->IsSelectNone()) {
+        // The records only: an option row keeps what the user set.
+        const bool tick = current->IsSelectAll();
+        for (const auto& v : values) {
+            if (v->IsValueRow())
+                v->Selected = tick;
+            else if (v->IsCommandObject())
+                v->Selected = false;
         }
-    };
-    if (command && upper == QStringLiteral("SELECT ALL")) {
-        setAllPictures(true);
-        for (const auto& v : values)
-            v->Selected = !v->IsCommandObject();
-    } else if (command && upper == QStringLiteral("SELECT NONE")) {
-        setAllPictures(false);
-        for (const auto& v : values)
-            v->Selected = false;
-    } else if (command) {
+        RefreshCheckBoxes();
+    } else if (current->IsCommandObject()) {
         for (const auto& v : values)
             v->Selected = false;
         current->Selected = true;
@@ -790,6 +780,14 @@ bool PopUpWindow::ToggleCheckBoxes(int row, bool force) {
     }
     lbPopupList->viewport()->update();
     return false;
+}
+
+void PopUpWindow::RefreshCheckBoxes() {
+    for (int r = 0; r < RowCount(); ++r) {
+        const auto item = RowItem(r);
+        if (item && !item->IsCommandObject())
+            lbPopupList->topLevelItem(r)->setData(0, Utils::kCellTagRole, ccCustomPopup::CreateCheckBox(item->Selected));
+    }
 }
 
 // ---- hover, wheel and scrolling ----

@@ -102,6 +102,8 @@ public:
     // -1 for a divider or an item no longer there.
     qint64 GetPopupIndexOf(int row) const;
     bool ToggleCheckBoxes(int row, bool force);
+    // Every check box drawn as its row's tick stands.
+    void RefreshCheckBoxes();
     int CalcNewPopupHeightandPosition();
     // A press on the close box closes the window; always handled.
     bool cClose_MouseDown();

@@ -43,9 +43,14 @@ Placement FilteredPlacement(int listRows, int maxRows, int rowHeight, int direct
     int height = rows * rowHeight + 40;
     int top;
     if (direction == 1) {
-        top = control.windowTop + control.top + offsetTop - height;
-        if (top < screen.geometry.top())
+        const int bottom = control.windowTop + control.top + offsetTop;
+        top = bottom - height;
+        if (top < screen.geometry.top()) {
+            // Moved down, it is shortened to end where it did: kept whole it
+            // would run past the control and off the screen below.
             top = screen.geometry.top() + 10;
+            height = std::max(rowHeight + 40, bottom - top);
+        }
     } else {
         top = control.windowTop + control.top + control.height + control.parentTop +
               control.grandParentTop;

@@ -54,7 +54,8 @@ Placement OpeningPlacement(int itemCount, int dividers, int maxRows, int rowHeig
 // The window's own resizing after the typed text filtered the rows: rows =
 // listRows capped at maxRows, at least 1; height = rows * rowHeight + 40.
 // Above, the bottom stays at the control's top (offsetTop added) and a top
-// above the screen moves to 10 points below the screen's top; below, the list
+// above the screen moves to 10 points below the screen's top, the list
+// shortened to keep its bottom (never below one row); below, the list
 // starts under the control and a list passing the usable height (plus the
 // screen's top off the main screen) is cut to end 10 points above it, never
 // below one row.

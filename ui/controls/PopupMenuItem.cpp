@@ -7,3 +7,16 @@ bool PopupMenuItem::IsCommandObject() const {
         return false;
     return Tag.toString().left(7).toUpper() == QStringLiteral("ACTION:");
 }
+
+bool PopupMenuItem::IsSelectAll() const {
+    return IsCommandObject() && DisplayText.compare(QStringLiteral("Select All"), Qt::CaseInsensitive) == 0;
+}
+
+bool PopupMenuItem::IsSelectNone() const {
+    return IsCommandObject() && DisplayText.compare(QStringLiteral("Select None"), Qt::CaseInsensitive) == 0;
+}
+
+bool PopupMenuItem::IsValueRow() const {
+    return Tag.typeId() != QMetaType::QString ||
+           Tag.toString().left(6).compare(QStringLiteral("ACTION"), Qt::CaseInsensitive) != 0;
+}

@@ -13,6 +13,14 @@ public:
     // True when the tag is a text whose first seven characters, upper-cased,
     // are "ACTION:". A number or a record tag is never a command.
     virtual bool IsCommandObject() const;
+    // The list's own commands: a command row whose text is "Select All" or
+    // "Select None", letter case ignored. A record of that name is a record.
+    bool IsSelectAll() const;
+    bool IsSelectNone() const;
+    // A row that "Select All" ticks and "Select None" clears: neither a
+    // command row nor an option row (a text tag beginning "ACTION", such as
+    // "ACTION-CHECKBOX: ARCHIVED", which changes only when it is ticked).
+    bool IsValueRow() const;
 
     QString DisplayText;
     bool DividerFollows = false;

@@ -319,7 +319,10 @@ std::optional<Date> RetroactiveTimeEdit::chosenMoment() const {
     moment.SetHour(time->Hour());
     moment.SetMinute(time->Minute());
     moment.SetSecond(Date::now().Second());
-    return moment;
+    // On the nights the clocks change, a time typed for before the change
+    // is a moment of that side of it, so the time between it and a timer's
+    // start is the time that passed.
+    return Utils::OnLocalClock(moment);
 }
 
 void RetroactiveTimeEdit::StartNewTimer() {

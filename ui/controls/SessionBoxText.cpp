@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsText.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
@@ -32,12 +33,6 @@
 
 namespace {
 
-bool needsQuotes(QStringView text) {
-    for (const QChar c : text)
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
-            return true;
-    return false;
-}
 
 // "MM/DD/YYYY".
 QString usDate(const Date& d) {
@@ -157,21 +152,23 @@ private:
     char16_t* mEnd = nullptr;
 };
 
-// Writes the lines of one text straight into it, field after field. With the
-// comma as separator a field holding a comma, a double quote or a line break
-// would spread over columns: it is quoted, its quotes doubled. Tab-separated
-// text is written as it stands.
+// Writes the lines of one text straight into it, field after field. A field
+// holding the separator, a double quote or a line break would spread over
+// cells: it is quoted, its quotes doubled, as CSV and TSV readers read them
+// back. The user's texts (names, job numbers, categories, notes, subtotal
+// labels) go through text() and note(): one that a spreadsheet would run as
+// a formula is written with a leading apostrophe, so it shows as text.
+// Numbers, dates and durations are the program's own and stay numbers.
 class LineWriter {
 public:
     LineWriter(TextBuffer& text, const QString& separator)
         : mText(text),
           mSeparator(separator),
-          mOneCharacter(separator.size() == 1 ? separator.front().unicode() : 0),
-          mComma(separator == QLatin1String(",")) {}
+          mOneCharacter(separator.size() == 1 ? separator.front().unicode() : 0) {}
 
     void field(QStringView value) {
         next();
-        if (!mComma || !needsQuotes(value)) {
+        if (!needsQuotes(value)) {
             mText.append(value);
             return;
         }
@@ -179,7 +176,7 @@ public:
     }
     // Two parts joined by one space, as one field.
     void field(QStringView first, QStringView second) {
-        if (mComma && (needsQuotes(first) || needsQuotes(second))) {
+        if (needsQuotes(first) || needsQuotes(second)) {
             QString joined = first.toString();
             joined += u' ';
             joined += second;
@@ -192,29 +189,27 @@ public:
         mText.append(u' ');
         mText.append(second);
     }
+    // A text the user or a peer wrote.
+    void text(QStringView value) {
+        if (!Utils::StartsFormula(value)) {
+            field(value);
+            return;
+        }
+        field(guarded(value));
+    }
     // Fields left empty.
     void empty(int count) {
         for (int i = 0; i < count; ++i)
             next();
     }
-    // A note stands in double quotes whatever the separator. With the comma
-    // its own double quotes are doubled, as CSV reads them back, so the
-    // user's text survives; the other forms turn them into single ones.
+    // A note stands in double quotes whatever the separator, its own double
+    // quotes doubled, so the user's text reads back as typed.
     void note(QStringView comment) {
         next();
-        if (mComma) {
+        if (Utils::StartsFormula(comment))
+            quoted(guarded(comment));
+        else
             quoted(comment);
-            return;
-        }
-        const qsizetype n = comment.size();
-        mText.reserve(n + 2);
-        char16_t* out = mText.at();
-        *out++ = u'"';
-        const char16_t* in = comment.utf16();
-        for (qsizetype i = 0; i < n; ++i)
-            out[i] = in[i] == u'"' ? u'\'' : in[i];
-        out[n] = u'"';
-        mText.advance(n + 2);
     }
     void end() {
         mText.append(u'\n');
@@ -224,15 +219,34 @@ public:
     void blank() { mText.append(u'\n'); }
 
 private:
+    static QString guarded(QStringView value) {
+        QString out;
+        out.reserve(value.size() + 1);
+        out += u'\'';
+        out += value;
+        return out;
+    }
+    bool needsQuotes(QStringView value) const {
+        for (const QChar c : value)
+            if (c == u'"' || c == u'\n' || c == u'\r' || (mOneCharacter && c == mOneCharacter))
+                return true;
+        return !mOneCharacter && value.contains(mSeparator);
+    }
     // The value in double quotes, its own double quotes doubled.
     void quoted(QStringView value) {
-        mText.append(u'"');
-        for (const QChar c : value) {
-            if (c == u'"')
-                mText.append(u'"');
-            mText.append(c.unicode());
+        const qsizetype n = value.size();
+        mText.reserve(2 * n + 2);
+        char16_t* const begin = mText.at();
+        char16_t* out = begin;
+        *out++ = u'"';
+        const char16_t* in = value.utf16();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (in[i] == u'"')
+                *out++ = u'"';
+            *out++ = in[i];
         }
-        mText.append(u'"');
+        *out++ = u'"';
+        mText.advance(out - begin);
     }
     void next() {
         if (!mFirst) {
@@ -246,7 +260,6 @@ private:
     TextBuffer& mText;
     const QString& mSeparator;
     const char16_t mOneCharacter;  // the separator when it is one character
-    const bool mComma;
     bool mFirst = true;
 };
 
@@ -539,7 +552,7 @@ public:
                 const Currency amount = subtotal->GetTotalMoney(true, true, false, true, mMoneyOf);
                 if (mSetup.identifier)
                     out.empty(1);
-                out.field(mSetup.projectColumn >= 0 ? taken.line.text(mSetup.projectColumn) : QStringView());
+                out.text(mSetup.projectColumn >= 0 ? taken.line.text(mSetup.projectColumn) : QStringView());
                 out.empty(mSetup.filler);
                 out.field(subtotalHours(taken));
                 out.field(mTexts.money(amount));
@@ -566,9 +579,9 @@ public:
             }
             if (mSetup.identifier)
                 out.field(s->GetUID());
-            out.field(project->JobNumber());
-            out.field(project->Name());
-            out.field(mMemberName);
+            out.text(project->JobNumber());
+            out.text(project->Name());
+            out.text(mMemberName);
             const Date start = s->TheDate();
             const Date end = s->EndTime();
             const int64_t dateCode = mSetup.dateCode;
@@ -587,7 +600,7 @@ public:
             }
             out.field(mTexts.duration(s->GetTimeDisplay()));
             out.field(mTexts.money(amount));
-            out.field(category->Name());
+            out.text(category->Name());
             out.note(s->Comment());
             out.end();
             // Room for the rows still to come at the length of the lines so
@@ -773,7 +786,7 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                 name = project->Name();
             }
             LineWriter out(buffer, separator);
-            out.field(QString(name + QStringLiteral(": ") + range));
+            out.text(QString(name + QStringLiteral(": ") + range));
             out.end();
         }
 

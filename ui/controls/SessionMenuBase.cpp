@@ -22,7 +22,8 @@ int SessionMenuBase::Rise(int rows, int dividers, int y) {
 }
 
 QAction* SessionMenuBase::AddItem(const QString& text, const QVariant& tag) {
-    QAction* action = mMenu->addAction(text);
+    // A record's name as written: Qt would take its "&" for an access key.
+    QAction* action = mMenu->addAction(Utils::MenuFriendlyName(text));
     action->setData(tag);
     return action;
 }
@@ -37,7 +38,8 @@ void SessionMenuBase::ScheduleOpen(const std::shared_ptr<SessionMenuBase>& self)
 
 void SessionMenuBase::ShowMenuLater() {
     QAction* chosen = mMenu->exec(QPoint(popAtX, popAtY));
-    if (chosen && !chosen->isSeparator() && chosen->text() != QLatin1String("-"))
+    // Separators are made as separators: an entry named "-" is a record.
+    if (chosen && !chosen->isSeparator())
         Chosen(chosen);
 }
 

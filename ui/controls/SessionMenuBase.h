@@ -35,6 +35,7 @@ public:
 protected:
     SessionMenuBase();
 
+    // An entry showing the text as written (an "&" stays an "&").
     QAction* AddItem(const QString& text, const QVariant& tag);
     void AddSeparator();
     // Opens the menu after the delay; the pending call keeps the menu alive.

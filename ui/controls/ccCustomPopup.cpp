@@ -175,23 +175,40 @@ ccCustomPopup::Item ccCustomPopup::GetCurrentSelection() const {
 
 void ccCustomPopup::SetCurrentSelection(const QString& text) {
     try {
-        if (tfEntryField->text().compare(text, Qt::CaseInsensitive) == 0)
-            return;
+        const bool shown = tfEntryField->text().compare(text, Qt::CaseInsensitive) == 0;
         if (text.isEmpty()) {
-            tfEntryField->setText(CueText());
-            tfEntryField->deselect();
+            if (!shown) {
+                tfEntryField->setText(CueText());
+                tfEntryField->deselect();
+            }
             return;
         }
+        // The row that holds the value now, also when the face already shows
+        // its text (the rows may have been rebuilt in another order). A
+        // value is a record, not a command row that happens to share its
+        // text.
+        qsizetype found = -1;
         for (qsizetype i = 0; i < PopUpValues.size(); ++i) {
-            if (PopUpValues[i]->DisplayText.compare(text, Qt::CaseInsensitive) == 0) {
-                CurrentValueIndex = i;
-                tfEntryField->setText(text);
-                tfEntryField->deselect();
-                OverrideText.clear();
-                Update();
-                return;
+            const Item& row = PopUpValues[i];
+            if (row->DisplayText.compare(text, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!row->IsCommandObject()) {
+                found = i;
+                break;
             }
+            if (found < 0)
+                found = i;
         }
+        if (found >= 0) {
+            CurrentValueIndex = found;
+            tfEntryField->setText(text);
+            tfEntryField->deselect();
+            OverrideText.clear();
+            Update();
+            return;
+        }
+        if (shown)
+            return;
         tfEntryField->deselect();
         tfEntryField->setText(text);
         OverrideText = text;
@@ -232,11 +249,11 @@ void ccCustomPopup::SetCueText(const QString& value) {
 void ccCustomPopup::ChangeNotification() {
     if (MultipleSelection) {
         QList<Item> items;
-        for (const Item& item : PopUpValues) {
-            const QString upper = item->DisplayText.toUpper();
-            if (upper != QStringLiteral("SELECT ALL") && upper != QStringLiteral("SELECT NONE"))
+        // The list's own commands stay out; a record named like one is a
+        // record and goes with the rest.
+        for (const Item& item : PopUpValues)
+            if (!item->IsSelectAll() && !item->IsSelectNone())
                 items.append(item);
-        }
         if (isSignalConnected(QMetaMethod::fromSignal(&ccCustomPopup::ValueChangedMulti)))
             Q_EMIT ValueChangedMulti(this, items);
     } else if (isSignalConnected(QMetaMethod::fromSignal(&ccCustomPopup::ValueChanged))) {
@@ -499,6 +516,16 @@ bool ccCustomPopup::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             tfEntryField_MouseUp();
             return true;
+        case QEvent::FocusOut:
+            // Keys typed into the face without opening the list (Escape,
+            // Tab, a letter beyond ASCII) end with the focus: the face shows
+            // the value again and follows it. The list's own end sees to
+            // the face while it is up.
+            if (!PopupOpen && TextFieldIsEditing) {
+                TextFieldIsEditing = false;
+                Update();
+            }
+            break;
         default:
             break;
         }

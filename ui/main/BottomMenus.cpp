@@ -321,7 +321,9 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
                 if (row && row->Selected)
                     if (auto c = recordOf<Client>(row->Tag))
                         chosen.push_back(c);
-            if (chosen.size() == 1) {
+            // A client together with "No Client" is two choices: the face
+            // gives the summary, not the one name.
+            if (chosen.size() == 1 && !v.ShowNoClient()) {
                 popup->SetCurrentSelection(chosen.front()->Name());
                 v.SetClients(chosen);
             } else if (chosen.empty() && !v.ShowNoClient()) {

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -95,7 +96,7 @@ EmployeePopup::EmployeePopup(SessionArray& sessions, int x, int y) : mySessions(
     QAction* chosen = nullptr;
     try {
         for (const auto& member : OfferedMembers(sessions))
-            menu.addAction(member->GetName())->setData(QVariant::fromValue(member));
+            menu.addAction(Utils::MenuFriendlyName(member->GetName()))->setData(QVariant::fromValue(member));
         AddSeperator(&menu);
         if (cloudSyncOn())
             menu.addAction(kAddTeamMember)->setData(int(Command::AddTeamMember));

@@ -123,6 +123,13 @@ void MainDurationEditing::UpdateSession() {
         Session& s = need(TheSession);
         const QString typed = text();
         if (IsShowingExpense()) {
+            // A text that is no amount leaves the amount as it was, as an
+            // unreadable duration does: never an amount of 0 for it.
+            if (!formatter().IsValidMoney(typed)) {
+                UserDialogs::instance().Beep();
+                Debug::Msg(QStringLiteral("Unable to parse amount"));
+                return;
+            }
             s.SetExpenseAmount(formatter().RemoveMoneyFormatting(typed));
             return;
         }

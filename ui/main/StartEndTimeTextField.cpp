@@ -37,6 +37,15 @@ Date onDayOf(const Date& day, const Date& time, int dayOffset = 0) {
                             time.Second(), day.GMTOffset());
 }
 
+// The end, carrying `start`'s offset plus the change of the local zone's
+// offset between the two wall-clock times: on the nights the clocks change,
+// a typed range lasts the time that passed between its two moments, as a
+// timer over it does.
+Date asElapsedFrom(const Date& start, const Date& end) {
+    const double change = Utils::OnLocalClock(end).GMTOffset() - Utils::OnLocalClock(start).GMTOffset();
+    return Date::fromTotalSeconds(end.TotalSeconds(), start.GMTOffset() + change);
+}
+
 bool sameDay(const Date& a, const Date& b) {
     return a.Year() == b.Year() && a.Month() == b.Month() && a.Day() == b.Day();
 }
@@ -343,8 +352,9 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         Date start = Utils::ParseTime(startText).value_or(Date::now());
         start.SetSecond(0);
         Date end;
-        if (auto parsed = Utils::ParseTime(endText)) {
-            end = *parsed;
+        const std::optional<Date> typedEnd = Utils::ParseTime(endText);
+        if (typedEnd) {
+            end = *typedEnd;
         } else {
             end = start;
             end.SetTotalSeconds(start.TotalSeconds() + static_cast<double>(mSession->GetTimeUnrounded()));
@@ -369,14 +379,20 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         if (!Utils::ParseTime_ContainsAM(endText) && start.Hour() <= 12 && end.Hour() <= 12 &&
             isDayAfter(end, start))
             end.SetTotalSeconds(end.TotalSeconds() - 43200);
-        // A span of more than 12 hours is folded back once.
+        // A span of more than 12 hours is folded back once. Within one day
+        // only a typed end that could be either half of the day is folded: an
+        // end after 12 (PM, or 13 to 23) and a lone start that keeps a long
+        // duration stand as they are.
         const double span = end.TotalSeconds() - start.TotalSeconds();
         if (span > 43200) {
-            if (sameDay(start, end))
-                end.SetTotalSeconds(end.TotalSeconds() - 43200);
-            else if (span >= 86400)
+            if (sameDay(start, end)) {
+                if (typedEnd && typedEnd->Hour() <= 12)
+                    end.SetTotalSeconds(end.TotalSeconds() - 43200);
+            } else if (span >= 86400) {
                 end.SetTotalSeconds(end.TotalSeconds() - 86400);
+            }
         }
+        end = asElapsedFrom(start, end);
         StartTime = start;
         EndTime = end;
 

@@ -5,21 +5,13 @@
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-
-// A plain decimal: a point, no grouping, no trailing zeros.
-QString plainNumber(double value) {
-    return QString::number(value, 'g', 15);
-}
-
-}  // namespace
 
 wBudgetChooser::wBudgetChooser(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -61,7 +53,7 @@ void wBudgetChooser::SetProject(const std::shared_ptr<Project>& project) {
         if (!project)
             throw NilObjectException(QStringLiteral("no project"));
         if (project->BudgetedHours() != 0) {
-            tfHours->setText(plainNumber(project->BudgetedHours()));
+            tfHours->setText(Number::FormatNumberPlain(project->BudgetedHours()));
             pmKind->setCurrentIndex(0);
         } else if (project->BudgetedMoney() != Currency()) {
             // In the user's number format, which the close reads back.
@@ -74,7 +66,7 @@ void wBudgetChooser::SetProject(const std::shared_ptr<Project>& project) {
     }
 }
 
-bool wBudgetChooser::Event_CancelClose(bool) {
+bool wBudgetChooser::Event_CancelClose(bool quitting) {
     try {
         if (mStored)
             return false;
@@ -82,17 +74,21 @@ bool wBudgetChooser::Event_CancelClose(bool) {
         const auto project = TheProject;
         if (!project)
             throw NilObjectException(QStringLiteral("no project"));
-        const QString text = tfHours->text().trimmed();
-        if (pmKind->currentIndex() == 0) {
-            bool ok = false;
-            const double hours = QLocale::c().toDouble(text, &ok);
-            project->SetBudgetedHours(ok ? hours : 0);
-            project->SetBudgetedMoney(Currency());
-        } else {
-            project->SetBudgetedHours(0);
-            // Read as every typed amount is, in the user's number format.
-            project->SetBudgetedMoney(Number::Shared().RemoveMoneyFormatting(text));
+        // Read in the user's number format, grouping included. An empty
+        // field clears the budget; a text that is no number leaves it as it
+        // was and says so, rather than storing 0.
+        const QString text = Number::Shared().RemoveMoneyFormatingStr(tfHours->text());
+        const bool inHours = pmKind->currentIndex() == 0;
+        const std::optional<double> hours = inHours ? Number::ReadNumber(text) : std::nullopt;
+        const std::optional<Currency> money = inHours ? std::nullopt : Number::ReadAmount(text);
+        if (!text.isEmpty() && !hours && !money) {
+            TheProject.reset();
+            if (!quitting)
+                UserDialogs::instance().Message(QStringLiteral("Please enter a number for your budget."));
+            return false;
         }
+        project->SetBudgetedHours(hours.value_or(0));
+        project->SetBudgetedMoney(money.value_or(Currency()));
         TheProject.reset();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -147,8 +147,11 @@ bool EditCategoryDialogBase::CheckInput() {
     App* app = App::instance();
     if (!app || !app->CatKeeper)
         throw NilObjectException();
-    const std::shared_ptr<Category> found = app->CatKeeper->FindCategory(name, false, nullptr);
-    if (found && found != MyCategory) {
+    // A category's own name never clashes with itself: one whose twin shares
+    // its name keeps it, while a new or changed name may not be another's.
+    const bool ownName = MyCategory && name == MyCategory->Name();
+    const std::shared_ptr<Category> found = ownName ? nullptr : app->CatKeeper->FindCategory(name, false, MyCategory);
+    if (found) {
         ask.Message(QStringLiteral("You already have a category called ") + name + QStringLiteral("."));
         return false;
     }

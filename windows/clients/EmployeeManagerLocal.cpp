@@ -194,7 +194,10 @@ void EmployeeManagerLocal::DeleteBut_Action() {
         return;
     }
     const QString name = member->GetName();
-    if (name.compare(File::CurrentEmployeeName(), Qt::CaseInsensitive) == 0) {
+    // The user is one member: a namesake of theirs (in another letter case)
+    // is someone else and can be deleted.
+    const auto self = app->EmployeeKeeper->GetEmployeeByName(File::CurrentEmployeeName());
+    if (self ? member == self : name.compare(File::CurrentEmployeeName(), Qt::CaseInsensitive) == 0) {
         UserDialogs::instance().Message(QStringLiteral("You cannot delete yourself (") + name + QStringLiteral(")"));
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsText.h"
+#include "ui/controls/CharacterLimitValidator.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
@@ -46,7 +47,8 @@ wClientEdit::wClientEdit(const std::shared_ptr<Client>& client, QWidget* parent)
     lName->setGeometry(20, 10, 98, 20);
     tfName = new QLineEdit(this);
     tfName->setGeometry(76, 38, 237, 22);
-    tfName->setMaxLength(100);
+    // A hundred characters as a person counts them: an emoji is one.
+    tfName->setValidator(new CharacterLimitValidator(100, tfName));
     pbOK = new QPushButton(QStringLiteral("OK"), this);
     pbOK->setGeometry(261, 440, 80, 20);
     pbOK->setDefault(true);
@@ -213,7 +215,7 @@ void wClientEdit::CreateOrModifyClient() {
             message(QStringLiteral("Sorry.  You can't have a client that starts with \"###\"."));
             return;
         }
-        if (name.size() > 100) {
+        if (Utils::CharacterCount(name) > 100) {
             message(QStringLiteral("That's a very descriptive client. Please make the name a bit shorter."));
             return;
         }

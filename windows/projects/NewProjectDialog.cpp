@@ -342,8 +342,7 @@ void NewProjectDialog::Event_OpenDialog() {
                     pmKind->setCurrentIndex(1);
                 }
                 if (p->BudgetedHours() != 0) {
-                    tfBudget->setText(
-                        QLocale::c().toString(p->BudgetedHours(), 'f', QLocale::FloatingPointShortest));
+                    tfBudget->setText(Number::FormatNumberPlain(p->BudgetedHours()));
                     pmKind->setCurrentIndex(0);
                 }
             } else {

@@ -65,15 +65,27 @@ bool NewProjectDialog::VerifyProjectName() {
     App* app = App::instance();
     auto store = app ? app->ProjectKeeper : nullptr;
     if (store) {
-        const auto same = store->FindProject(name, false, nullptr);
-        if (same && same != theProject)
+        // A project's own name and job number never clash with itself: a
+        // project whose twin shares its name keeps it, while a new or changed
+        // name or job number may not be another project's.
+        const bool ownName = theProject && name == theProject->GetName();
+        const bool ownJob = theProject && job == theProject->JobNumber();
+        const auto same = ownName ? nullptr : store->FindProject(name, false, theProject);
+        if (same)
             return refuse(QStringLiteral("You already have a project called ") + name + QStringLiteral(".") +
                           QStringLiteral("\n\n") + QStringLiteral("Try '") + name +
                           QStringLiteral(" - Project 2' instead.") + QStringLiteral("\n\n") +
                           QStringLiteral("If you have recently deleted a project with this name, you may need to "
                                          "restart Bellwick."));
-        const auto sameJob = store->FindProjectByJobNumber(job);
-        if (sameJob && sameJob != theProject)
+        std::shared_ptr<Project> sameJob;
+        if (!ownJob && !job.isEmpty()) {
+            for (const auto& p : store->GetAllProjects())
+                if (p != theProject && p->JobNumber().compare(job, Qt::CaseInsensitive) == 0) {
+                    sameJob = p;
+                    break;
+                }
+        }
+        if (sameJob)
             return refuse(QStringLiteral("You already have a project with that job number. The other project is ") +
                           sameJob->GetName() + QStringLiteral("."));
     }

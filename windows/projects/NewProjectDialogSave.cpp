@@ -84,27 +84,32 @@ private:
     bool m_recordOnEarlyEnd = false;
 };
 
-// Budget hours as written by the dialog: a point as decimal mark, no
-// grouping. A comma is read as the mark only when the text has no point, so
-// what the dialog shows reads back unchanged in every locale.
-std::optional<double> decimalFromText(const QString& text) {
-    QString t = text.trimmed();
-    if (!t.contains(QLatin1Char('.')))
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
+// The budget as typed, in the user's number format (grouping included): hours
+// for the "Hours" row, an amount for "Cost". An empty field is no budget;
+// nothing when the text is no number, so that it is refused rather than
+// stored as 0. The dialog fills the field in that same format.
+struct Budget {
+    double hours = 0;
+    Currency money;
+};
 
-double hoursFromText(const QString& text) {
-    return decimalFromText(text).value_or(0);
-}
-
-// A money budget is read as every typed amount is, in the user's number
-// format: a reading of its own would take "1,250" for 1.25 in en_US. The
-// dialog fills the field in that same format (Number::FormatMoneyPlain).
-Currency moneyFromText(const QString& text) {
-    return Number::Shared().RemoveMoneyFormatting(text);
+std::optional<Budget> budgetFromText(const QString& text, bool inHours) {
+    const QString typed = Number::Shared().RemoveMoneyFormatingStr(text);
+    if (typed.isEmpty())
+        return Budget{};
+    Budget budget;
+    if (inHours) {
+        const std::optional<double> hours = Number::ReadNumber(typed);
+        if (!hours)
+            return std::nullopt;
+        budget.hours = *hours;
+    } else {
+        const std::optional<Currency> money = Number::ReadAmount(typed);
+        if (!money)
+            return std::nullopt;
+        budget.money = *money;
+    }
+    return budget;
 }
 
 }  // namespace
@@ -132,6 +137,13 @@ bool NewProjectDialog::CreateOrModifyProject() {
         const QString job = JobNumberField->text();
         if (job.size() >= 50) {
             plainBox(QStringLiteral("Please choose a job number less than 50 characters long."));
+            return false;
+        }
+        if ((!theProject || theProject->AllowedToSeeMoney) &&
+            !budgetFromText(tfBudget->text(), pmKind->currentIndex() == 0)) {
+            plainBox(QStringLiteral("Please enter a number for your budget."));
+            tfBudget->setFocus();
+            tfBudget->selectAll();
             return false;
         }
         const QString calendar = iCalPop->GetSelection();
@@ -195,13 +207,10 @@ void NewProjectDialog::writeFields() {
         fault();
     // 13: budget and client only with the right to see money.
     if (p->AllowedToSeeMoney) {
-        if (pmKind->currentIndex() == 0) {
-            p->SetBudgetedHours(hoursFromText(tfBudget->text()));
-            p->SetBudgetedMoney(Currency());
-        } else {
-            p->SetBudgetedHours(0);
-            p->SetBudgetedMoney(moneyFromText(tfBudget->text()));
-        }
+        // Checked before anything was written: it reads.
+        const Budget budget = budgetFromText(tfBudget->text(), pmKind->currentIndex() == 0).value_or(Budget{});
+        p->SetBudgetedHours(budget.hours);
+        p->SetBudgetedMoney(budget.money);
         const int row = ClientPop->currentIndex();
         p->SetClient(row >= 0 ? ClientPop->RowTag(row) : nullptr);
     }

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "windows/support/wNoticeAvailable.h"
@@ -121,9 +122,8 @@ bool NoticeCheckerSocket::HandleResult(const QString& content) {
             return false;
         if (fields.size() >= 6) {
             const QString& running = RunningVersion;
-            // Text order, not numeric: the bounds are compared as written.
-            if (running.compare(fields[4], Qt::CaseInsensitive) < 0 ||
-                running.compare(fields[5], Qt::CaseInsensitive) > 0) {
+            // Part by part as numbers: 2.0.691 lies between 2.0.600 and 2.0.1000.
+            if (Utils::CompareVersions(running, fields[4]) < 0 || Utils::CompareVersions(running, fields[5]) > 0) {
                 disconnectReply();
                 return false;
             }

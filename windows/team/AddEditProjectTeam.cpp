@@ -387,6 +387,14 @@ void AddEditProjectTeam::AddEmployees() {
     try {
         if (!ccAddEditTeam1->PrepareToClose())
             return;
+        // A rate that is no amount is refused, as its cell refuses it, rather
+        // than saved as a rate of 0.
+        for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r) {
+            if (!Number::Shared().IsValidMoney(ccAddEditTeam1->Rate(r))) {
+                ccAddEditTeam1->lbTeam_CellAction(r, ccAddEditTeam::kRate);
+                return;
+            }
+        }
         setBusy(true);
         if (!dr || !dr->HasDB() || !dr->isInternetAvailable() || !dr->isLoggedIn()) {
             message(QStringLiteral("Please connect to the internet and sign in before changing team members."));

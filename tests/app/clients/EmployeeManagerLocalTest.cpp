@@ -161,6 +161,25 @@ TEST_F(EmployeeManagerLocalTest, DeleteChecksInOrder) {
     EXPECT_EQ(w2->Box->topLevelItemCount(), 2);
 }
 
+// A namesake of the user's in another letter case is another member: their
+// row deletes them, while the user's own row still refuses.
+TEST_F(EmployeeManagerLocalTest, TheUsersNamesakeCanBeDeletedTheUserCannot) {
+    auto twin = member("me myself");
+    EmployeeManagerLocal* w = window();
+    ASSERT_EQ(w->Box->topLevelItemCount(), 2);
+    const int twinRow = w->Box->topLevelItem(0)->text(0) == "me myself" ? 0 : 1;
+    selectRow(w, 1 - twinRow);
+    w->DeleteBut_Action();
+    EXPECT_EQ(dialogs.asked, QStringList{"You cannot delete yourself (Me Myself)"});
+    dialogs.asked.clear();
+    selectRow(w, twinRow);
+    dialogs.answers = {Answer::Action};
+    w->DeleteBut_Action();
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByUID(twin->UID), nullptr);
+    EXPECT_EQ(app->EmployeeKeeper->GetEmployeeByUID(me->UID), me);
+}
+
 TEST_F(EmployeeManagerLocalTest, DeletesTheRowsOwnMemberAndOnlyTheProjectItEmptied) {
     // Two members of one display name in other case; the second row is the
     // one deleted.

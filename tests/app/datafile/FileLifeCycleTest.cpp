@@ -21,7 +21,11 @@
 #include <QAbstractButton>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QWidget>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <unistd.h>
 
@@ -539,6 +543,71 @@ TEST_F(LifeCycle, ReadErrorOffersTheBackupsAndTheFile) {
     EXPECT_TRUE(dialogs.dialogs[0].explanation.startsWith(QStringLiteral("The error occured on or before line: ")));
     EXPECT_EQ(shell.openedFolders, QStringList{backupPath()});
     EXPECT_EQ(shell.revealedFiles, QStringList{broken});
+}
+
+// Another program rewrites the data file after it was read (a second
+// machine on a shared folder, a sync tool, an editor). Neither the automatic
+// save nor Save writes over that version unseen: it is kept in the backups
+// and the user is asked; leaving it keeps this program's data there too.
+TEST_F(LifeCycle, ASaveNeverWritesOverAFileAnotherProgramChanged) {
+    const struct {
+        const char* name;
+        bool autoSave;
+        bool replace;
+    } rows[] = {
+        {"auto-save, replace it", true, true},
+        {"auto-save, leave it", true, false},
+        {"Save, replace it", false, true},
+        {"Save, leave it", false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LifeCycleFixture::TearDown();
+        LifeCycleFixture::SetUp();
+        auto web = loadNewFile();
+        addSession(web, 120, QStringLiteral("typed here"));
+        app->FileKeeper->SetDirty();
+        // The other program's save: a whole new file put in place by
+        // another process, a little later.
+        const QString theirs = dir->path() + QStringLiteral("/theirs.bwd");
+        writeText(theirs, bytesOf(dataPath()).replace("work", "THEIR VERSION"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mv"), {theirs, dataPath()}), 0);
+        QFile moved(dataPath());
+        ASSERT_TRUE(moved.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(moved.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        moved.close();
+        const QByteArray otherVersion = bytesOf(dataPath());
+
+        answerFileQuestions = row.replace;
+        fileMessages.clear();
+        if (row.autoSave)
+            app->FileKeeper->SaveChangesIfNeeded();
+        else
+            EXPECT_EQ(File::SaveFile(), row.replace);
+        ASSERT_EQ(fileMessages.size(), 1) << fileMessages.join("|").toStdString();
+        EXPECT_TRUE(fileMessages[0].contains(QStringLiteral("was changed by another program")));
+
+        const QStringList kept = QDir(backupPath()).entryList({QStringLiteral("Work (Changed Elsewhere AutoBackup)*")});
+        ASSERT_EQ(kept.size(), 1) << backups().join("|").toStdString();
+        EXPECT_EQ(bytesOf(backupPath() + QLatin1Char('/') + kept[0]), otherVersion);
+        if (row.replace) {
+            EXPECT_TRUE(bytesOf(dataPath()).contains("typed here"));
+        } else {
+            EXPECT_EQ(bytesOf(dataPath()), otherVersion) << "the other version stays where it is";
+            const QStringList ours =
+                QDir(backupPath()).entryList({QStringLiteral("Work (Unsaved Bellwick Data AutoBackup)*")});
+            ASSERT_EQ(ours.size(), 1);
+            EXPECT_TRUE(bytesOf(backupPath() + QLatin1Char('/') + ours[0]).contains("typed here"));
+            EXPECT_TRUE(app->FileKeeper->Dirty) << "the changes are still to be saved";
+        }
+        // Once saved over, the next save writes without asking again.
+        if (row.replace) {
+            fileMessages.clear();
+            addSession(web, 60, QStringLiteral("later"));
+            EXPECT_TRUE(File::SaveFile());
+            EXPECT_TRUE(fileMessages.isEmpty());
+        }
+    }
 }
 
 }  // namespace

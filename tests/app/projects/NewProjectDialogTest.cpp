@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace {
 
 using Answer = UserDialogs::Answer;
@@ -422,32 +424,117 @@ TEST_F(NewProjectDialogTest, CreatingTidiesAndWritesTheForm) {
     EXPECT_EQ(responder.told.size(), 1u);
 }
 
+// Budgets typed in the user's number format, its grouping (Indian grouping
+// included) and decimal mark, are stored as typed and read back unchanged by
+// an untouched OK; a text the format does not read is refused with a message
+// and nothing is written.
 TEST_F(NewProjectDialogTest, BudgetsReadBackInEveryLocale) {
-    for (const char* locale : {"en_US", "de_DE"}) {
-        SCOPED_TRACE(locale);
-        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
-        auto p = add(QString("Budget ") + locale);
+    const struct {
+        const char* locale;
+        const char* hoursText;
+        double hours;
+        const char* costText;
+        const char* cost;
+        const char* refused;  // no number in this format
+    } rows[] = {
+        {"en_US", "1,000.5", 1000.5, "$123,456.75", "123456.75", "1,23,456"},
+        {"en_IN", "1,00,000.5", 100000.5, "$1,23,456", "123456", "123,456"},
+        {"de_DE", "1.000,5", 1000.5, "$1.234.567,89", "1234567.89", "12.5"},
+        {"fr_FR", "1 000,5", 1000.5, "$100\u202F000", "100000", "1.000,5"},
+        {"de_CH", "1'000.5", 1000.5, "$100'000.25", "100000.25", "1,000.5"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        auto p = add(QString("Budget ") + r.locale);
         NewProjectDialog* d = open(p);
-        d->tfBudget->setText("12.5");
+        d->tfBudget->setText(QString::fromUtf8(r.hoursText));
         d->pmKind->setCurrentIndex(0);
         ASSERT_TRUE(d->CreateOrModifyProject());
-        EXPECT_DOUBLE_EQ(p->BudgetedHours(), 12.5);
+        EXPECT_DOUBLE_EQ(p->BudgetedHours(), r.hours);
         EXPECT_EQ(p->BudgetedMoney(), Currency());
         // Open and OK leaves it as it was.
         NewProjectDialog* again = open(p);
-        EXPECT_EQ(again->tfBudget->text(), "12.5");
         ASSERT_TRUE(again->CreateOrModifyProject());
-        EXPECT_DOUBLE_EQ(p->BudgetedHours(), 12.5);
+        EXPECT_DOUBLE_EQ(p->BudgetedHours(), r.hours);
 
-        NewProjectDialog* cost = open(p);
-        cost->tfBudget->setText("$250");
-        cost->pmKind->setCurrentIndex(1);
-        ASSERT_TRUE(cost->CreateOrModifyProject());
+        Currency cost;
+        ASSERT_TRUE(Currency::parse(QString::fromLatin1(r.cost), &cost));
+        NewProjectDialog* money = open(p);
+        money->tfBudget->setText(QString::fromUtf8(r.costText));
+        money->pmKind->setCurrentIndex(1);
+        ASSERT_TRUE(money->CreateOrModifyProject());
         EXPECT_DOUBLE_EQ(p->BudgetedHours(), 0);
-        EXPECT_EQ(p->BudgetedMoney(), Currency::fromUnits(250));
-        NewProjectDialog* costAgain = open(p);
-        ASSERT_TRUE(costAgain->CreateOrModifyProject());
-        EXPECT_EQ(p->BudgetedMoney(), Currency::fromUnits(250));
+        EXPECT_EQ(p->BudgetedMoney(), cost);
+        NewProjectDialog* moneyAgain = open(p);
+        ASSERT_TRUE(moneyAgain->CreateOrModifyProject());
+        EXPECT_EQ(p->BudgetedMoney(), cost);
+
+        for (const int kind : {0, 1}) {
+            NewProjectDialog* bad = open(p);
+            bad->Name_f->setText(QString("Renamed ") + r.locale);
+            bad->tfBudget->setText(QString::fromUtf8(r.refused));
+            bad->pmKind->setCurrentIndex(kind);
+            dialogs.asked.clear();
+            EXPECT_FALSE(bad->CreateOrModifyProject()) << kind;
+            EXPECT_EQ(dialogs.asked, QStringList{"Please enter a number for your budget."});
+            EXPECT_EQ(p->BudgetedMoney(), cost);
+            EXPECT_DOUBLE_EQ(p->BudgetedHours(), 0);
+            EXPECT_EQ(p->Name(), QString("Budget ") + r.locale) << "a refused form writes nothing";
+        }
+    }
+}
+
+// Two projects of one name and job number, and two that differ only in case:
+// each is budgeted and renamed through its own dialog; only a name or job
+// number that is the other's and not its own is refused.
+TEST_F(NewProjectDialogTest, EachOfTwoSameNamedProjectsIsEditedThroughItsOwnDialog) {
+    int round = 0;
+    for (const char* secondName : {"Website", "website"}) {
+        SCOPED_TRACE(secondName);
+        ++round;
+        const QString job = QString("J-%1").arg(round);
+        auto first = add("Website", job);
+        auto second = add(QString::fromLatin1(secondName), job.toLower());
+        ASSERT_NE(first, second);
+        for (const auto& [p, hours] : {std::pair{first, 10.0}, std::pair{second, 20.0}}) {
+            NewProjectDialog* d = open(p);
+            d->JobAddToName->setChecked(false);
+            d->tfBudget->setText(QString::number(hours));
+            d->pmKind->setCurrentIndex(0);
+            dialogs.asked.clear();
+            EXPECT_TRUE(d->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();
+            EXPECT_DOUBLE_EQ(p->BudgetedHours(), hours);
+        }
+        EXPECT_DOUBLE_EQ(first->BudgetedHours(), 10.0) << "each its own budget";
+
+        // Onto the other's name, or its job number when it is not its own:
+        // refused.
+        NewProjectDialog* onto = open(second);
+        onto->JobAddToName->setChecked(false);
+        onto->Name_f->setText("WEBSITE");
+        dialogs.asked.clear();
+        EXPECT_FALSE(onto->CreateOrModifyProject());
+        EXPECT_TRUE(dialogs.asked.value(0).startsWith("You already have a project called WEBSITE."));
+        NewProjectDialog* otherJob = open(second);
+        otherJob->JobAddToName->setChecked(false);
+        otherJob->Name_f->setText(QString("Second %1").arg(round));
+        otherJob->JobNumberField->setText(job + "x");
+        first->SetJobNumber(job + "x");
+        dialogs.asked.clear();
+        EXPECT_FALSE(otherJob->CreateOrModifyProject());
+        EXPECT_EQ(dialogs.asked.value(0),
+                  "You already have a project with that job number. The other project is Website.");
+        EXPECT_EQ(second->Name(), QString::fromLatin1(secondName));
+
+        // A name of its own: renamed, the other left as it was.
+        NewProjectDialog* renamed = open(second);
+        renamed->JobAddToName->setChecked(false);
+        renamed->Name_f->setText(QString("Second %1").arg(round));
+        EXPECT_TRUE(renamed->CreateOrModifyProject()) << dialogs.asked.join(" | ").toStdString();
+        EXPECT_EQ(second->Name(), QString("Second %1").arg(round));
+        EXPECT_EQ(first->Name(), "Website");
+        first->SetName(QString("First %1").arg(round));
     }
 }
 

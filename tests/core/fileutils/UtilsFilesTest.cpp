@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +72,47 @@ TEST(FileNames, EqualityIsByPathAndLetterCaseCounts) {
     EXPECT_TRUE(Utils::Equals(FolderItem("/tmp/x/../a"), FolderItem("/tmp/a/")));
     // Two different files on a Linux file system.
     EXPECT_FALSE(Utils::Equals(FolderItem("/tmp/Report.rtf"), FolderItem("/tmp/report.rtf")));
+}
+
+// One file reached by two paths is one file; a path not made yet is compared
+// once the links of the folders it lies in are followed.
+TEST(FileNames, EqualityFollowsLinksToTheSameFile) {
+    QTemporaryDir tmp(TestHome::path() + QStringLiteral("/eq-XXXXXX"));
+    ASSERT_TRUE(tmp.isValid());
+    const auto at = [&](const char* rel) { return FolderItem(tmp.path() + QLatin1Char('/') + QLatin1String(rel)); };
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("real")));
+    QFile data(at("real/Work.bwd").nativePath());
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.close();
+    QFile other(at("real/work.bwd").nativePath());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    ASSERT_TRUE(QFile::link(at("real").nativePath(), at("linked").nativePath()));
+    ASSERT_TRUE(QFile::link(at("real/Work.bwd").nativePath(), at("Link.bwd").nativePath()));
+    ASSERT_TRUE(QFile::link(at("Link.bwd").nativePath(), at("LinkToLink.bwd").nativePath()));
+    ASSERT_EQ(::link(QFile::encodeName(at("real/Work.bwd").nativePath()).constData(),
+                     QFile::encodeName(at("Hard.bwd").nativePath()).constData()),
+              0);
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } rows[] = {
+        {"real/Work.bwd", "Link.bwd", true},
+        {"real/Work.bwd", "LinkToLink.bwd", true},
+        {"real/Work.bwd", "linked/Work.bwd", true},
+        {"real/Work.bwd", "Hard.bwd", true},
+        {"real/Work.bwd", "real/work.bwd", false},
+        {"linked/work.bwd", "Link.bwd", false},
+        {"linked/New.bwd", "real/New.bwd", true},
+        {"linked/sub/New.bwd", "real/sub/New.bwd", true},
+        {"linked/New.bwd", "real/new.bwd", false},
+        {"Link.bwd", "real/New.bwd", false},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(Utils::Equals(at(r.a), at(r.b)), r.same) << r.a << " and " << r.b;
+        EXPECT_EQ(Utils::Equals(at(r.b), at(r.a)), r.same) << r.b << " and " << r.a;
+    }
 }
 
 TEST(StoredLocations, WriteAndReadBack) {

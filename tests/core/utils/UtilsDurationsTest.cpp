@@ -71,6 +71,20 @@ TEST(UtilsDurations, DurationTexts) {
         {"abc:def", -1},
         {"x:30", -1},
         {"99999999999999999999h", -1},
+        // digits of other scripts: full-width, Arabic-Indic, Devanagari,
+        // mathematical (outside the basic plane)
+        {"\uFF19\uFF10", 5400},
+        {"\u0669\u0660", 5400},
+        {"\u0669\u0660 min", 5400},
+        {"\u0967:\u0969\u0966", 5400},
+        {"\u0967.\u096B", 5400},
+        {"\uFF12h \uFF11\uFF15m", 8100},
+        {"\U0001D7D7\U0001D7CE", 5400},
+        {"1h\u0663\u0660", 5400},
+        // symbols that are no digits stay no duration
+        {"\u00B2", -1},
+        {"\u2168", -1},
+        {"?!", -1},
     };
     App app;
     LogCapture log;
@@ -129,15 +143,24 @@ TEST(UtilsDurations, TimeTextsOnBothClocks) {
         {"12", "0:00", "12:00"},
         {"12:30", "0:30", "12:30"},
         {"12 PM", "12:00", "12:00"},
-        {"12 AM", "0:00", "12:00"},
+        {"12 AM", "0:00", "0:00"},  // AM and PM mean the same on both clocks
+        {"12:30 AM", "0:30", "0:30"},
+        {"12:30 PM", "12:30", "12:30"},
+        {"11:30 PM", "23:30", "23:30"},
+        {"noon", "12:00", "12:00"},
+        {"Midnight", "0:00", "0:00"},
         {"3 PM", "15:00", "15:00"},
         {"17:45", "17:45", "17:45"},
         {"23:59", "23:59", "23:59"},
         {"0", "0:00", "0:00"},
         {"0:00", "0:00", "0:00"},
         {"0.00", "0:00", "0:00"},
-        {"00:00", "none", "none"},
-        {"midnight", "none", "none"},
+        {"00:00", "0:00", "0:00"},
+        {"00", "0:00", "0:00"},
+        // digits of other scripts read as the digits they are
+        {"\uFF19:\uFF13\uFF10", "9:30", "9:30"},
+        {"\u0669 PM", "21:00", "21:00"},
+        {"\u0967\u0966:\u0967\u096B", "10:15", "10:15"},
         {"abc", "none", "none"},
         {"pm", "none", "none"},
         {"", "none", "none"},
@@ -182,10 +205,11 @@ TEST(UtilsDurations, MorningMarkers) {
     } cases[] = {
         {"9:30 AM", true}, {"9:30am", true}, {"9:30 a.m.", true}, {"9:30 a.m", true}, {"5a", true},
         {"9:30", false},   {"9:30 PM", false}, {"5", false},      {"9:30 pm", false}, {"", false},
+        {"\u0665 AM", true}, {"\uFF15am", true}, {"\u0665 PM", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(Utils::ParseTime_ContainsAM(c.typed), c.morning);
+        EXPECT_EQ(Utils::ParseTime_ContainsAM(QString::fromUtf8(c.typed)), c.morning);
     }
 }
 

@@ -155,6 +155,27 @@ TEST_F(ProjectsBlock, MenuListsKeepNamesThatLookLikeLinesOfTheFile) {
     EXPECT_EQ(difference(writeStore(), first), "");
 }
 
+// A list's dividers are entries of their own, first in the list included.
+TEST_F(ProjectsBlock, DividersOfTheMenuListsReadBackInTheirPlaces) {
+    newProject(QStringLiteral("Web"))->SetMenuFavorite(true);
+    newProject(QStringLiteral("Mail"))->SetMenuFavorite(true);
+    flush();
+    const QStringList favourites = {"---", "Web", "---", "Mail"};
+    app->ProjectKeeper->SetFavoritesMenu(QStringList{QString()} + favourites);
+    flush();
+    ASSERT_EQ(names(Kind::Favorites), favourites);
+    const QStringList first = writeStore();
+    eraseStores();
+    ASSERT_TRUE(readStore(first)) << newWarnings().toStdString();
+    flush();
+    EXPECT_EQ(names(Kind::Favorites), favourites);
+    // A loaded file's menus are ordered again from the projects: the leading
+    // divider stays.
+    app->ProjectKeeper->ReorderMenuByMenuOrder();
+    flush();
+    EXPECT_EQ(names(Kind::Favorites).value(0), QStringLiteral("---"));
+}
+
 // Lists written before their entries were encoded hold the names as they
 // stand: a name with a typed "^r" still finds its project there.
 TEST_F(ProjectsBlock, ListsOfOlderSavesNameTheirProjectsAsTheyStand) {

@@ -244,18 +244,119 @@ TEST_F(RoundTrip, BlockLinesSitWhereTheLayoutPutsThem) {
     const QStringList lines = writeBlocks();
     const qsizetype session = lines.indexOf(QStringLiteral("SESSION"));
     ASSERT_GE(session, 0);
-    // The block of S-one: identity, 22 values and "Reserved" at 17, 23-25,
-    // "########" last; texts that would read as comments carry a break mark.
-    EXPECT_EQ(lines.mid(session, 27),
+    // The block of S-one: identity, 22 values, the category's UID (in front
+    // of the "Reserved" that ends the marker search) and "Reserved" at 17,
+    // 24-26, "########" last; texts that would read as comments carry a
+    // break mark.
+    EXPECT_EQ(lines.mid(session, 28),
               QStringList({"SESSION", lines[session + 1], "3600", "0",
                            "Two lines^rsecond — naïve 日本", "99.99", "0", "Design", "True",
                            "^^!r literal", "7", "True", "Ann Smith", "AS", lines[session + 14], "0",
                            "True", "Reserved", "False", lines[session + 19], "S-one", "False",
-                           "#^!##hash", "Reserved", "Reserved", "Reserved", "########"}));
+                           "#^!##hash", "C-design", "Reserved", "Reserved", "Reserved", "########"}));
     EXPECT_EQ(lines[session + 19].toDouble() - lines[session + 1].toDouble(), 3600.0)
         << "the end is the start plus the rounded duration";
     EXPECT_TRUE(lines.contains("EXPENSE"));
     EXPECT_EQ(lines.count("SESSION"), 3) << "the invisible placeholders are not written";
+}
+
+}  // namespace
+
+namespace {
+
+// Categories whose names differ only in letter case, or not at all, are
+// records of their own: after a save and a read each session is back in the
+// category it was saved in, at that category's rate. A file written before
+// sessions carried their category's UID still finds case twins by the exact
+// name.
+TEST_F(RoundTrip, NameTwinCategoriesKeepTheirOwnSessions) {
+    const struct {
+        const char* name;
+        bool withUIDs;
+    } rows[] = {{"sessions carry the category's UID", true}, {"an older file: names only", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        eraseStores();
+        auto none = Category::make(QStringLiteral("No Category"), Currency(), 0, QStringLiteral("C-none"));
+        app->CatKeeper->NoCategory = none;
+        app->CatKeeper->AddNewCategory(none, true);
+        const struct {
+            const char* name;
+            const char* uid;
+            int rate;
+        } cats[] = {{"Design", "C-upper", 50}, {"design", "C-lower", 90}, {"Twin", "C-twin1", 10},
+                    {"Twin", "C-twin2", 20}};
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QStringLiteral("P-web"));
+        app->ProjectKeeper->AddNewProject(web, true, false);
+        for (const auto& c : cats) {
+            auto cat = Category::make(QString::fromUtf8(c.name), Currency::fromUnits(c.rate), 0,
+                                      QString::fromUtf8(c.uid));
+            app->CatKeeper->AddNewCategory(cat, true);
+            web->AddSession(Date::now(), 3600, QString::fromUtf8(c.uid), cat, Currency(), Currency(),
+                            QString::fromUtf8(c.uid) + QStringLiteral("-s"), true, false, nullptr, true, QString(),
+                            true, false);
+        }
+        QStringList lines = writeBlocks();
+        if (!row.withUIDs) {
+            // Without the sessions' copies of the UIDs (in front of the
+            // "Reserved" that ends a session's values); each category's own
+            // block keeps its UID.
+            QStringList older;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const bool sessionsCopy = lines[i].startsWith(QStringLiteral("C-")) && i + 1 < lines.size() &&
+                                          lines[i + 1] == QStringLiteral("Reserved");
+                if (!sessionsCopy)
+                    older << lines[i];
+            }
+            ASSERT_EQ(older.size(), lines.size() - 4);
+            lines = older;
+        }
+        const qsizetype projects = app->ProjectKeeper->GetAllProjects().size();
+        eraseStores();
+        ASSERT_TRUE(readBlocks(lines, 24, int(projects)));
+        for (const auto& c : cats) {
+            if (!row.withUIDs && QByteArray(c.name) == "Twin")
+                continue;  // two equal names: only a UID tells them apart
+            auto s = app->SessionKeeper->GetSession(QString::fromUtf8(c.uid) + QStringLiteral("-s"));
+            ASSERT_TRUE(s) << c.uid;
+            ASSERT_TRUE(s->TheCategory()) << c.uid;
+            EXPECT_EQ(s->TheCategory()->UID().toStdString(), c.uid);
+            EXPECT_EQ(s->TheCategory()->Name().toStdString(), c.name);
+            EXPECT_EQ(s->TheCategory()->Rate(), Currency::fromUnits(c.rate));
+        }
+        EXPECT_EQ(app->CatKeeper->CountCats(), 5) << "no twin merged into another";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A merged file that holds a client the store already has (by UID) leaves
+// the user's projects on the store's record: the client's lists and a rename
+// reach them. A record that takes the place of a held one of its UID takes
+// the held one's projects along.
+TEST_F(RoundTrip, AMergedClientOfAKnownUIDKeepsTheUsersProjectsOnIt) {
+    auto mine = addClient(QStringLiteral("CL-acme"), QStringLiteral("Acme"));
+    auto web = newProject(QStringLiteral("Mine"));
+    web->SetClient(mine);
+
+    DiskIO io;
+    load(io, QStringList{"1", "CL-acme", "Acme Corp"} + QStringList(8, Client::kReservedLine) +
+                 QStringList{Client::kEndLine});
+    io.ResetCursor();
+    ASSERT_TRUE(app->ClientKeeper->Read(io, 24));
+    EXPECT_EQ(app->ClientKeeper->Get(QStringLiteral("CL-acme")), mine);
+    EXPECT_EQ(app->ClientKeeper->Count(), 1);
+    EXPECT_EQ(app->ClientKeeper->GetProjectsFromClient(mine, true, false),
+              ClientKeeper::ProjectList{web});
+
+    auto replacement = addClient(QStringLiteral("CL-acme"), QStringLiteral("Acme Ltd"));
+    EXPECT_EQ(web->Client(), replacement);
+    EXPECT_EQ(app->ClientKeeper->GetProjectsFromClient(replacement, true, false),
+              ClientKeeper::ProjectList{web});
+    replacement->SetName(QStringLiteral("Acme Group"));
+    EXPECT_EQ(web->Client()->Name(), QStringLiteral("Acme Group"));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "tests/sync/settings/SettingsFixture.h"
 
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -82,12 +84,18 @@ TEST_F(PreferencesRead, SearchOrderOverTheFolders) {
             put(p);
         Preferences_o& prefs = readPrefs();
         EXPECT_EQ(prefs.RemindMeText, QString::fromUtf8(row.readMarker));
+        // Taken-over files stay until the current file is written: a crash
+        // or a kill before then still finds them at the next start.
+        for (const Place& p : row.present)
+            EXPECT_TRUE(QFile::exists(p.path)) << p.path.toStdString();
+        EXPECT_EQ(readPrefs().RemindMeText, QString::fromUtf8(row.readMarker)) << "a second start reads the same";
+        ASSERT_TRUE(app->Prefs->Write());
         for (const Place& p : row.goneAfter)
             EXPECT_FALSE(QFile::exists(p.path)) << p.path.toStdString();
         for (const Place& p : row.keptAfter)
             EXPECT_TRUE(QFile::exists(p.path)) << p.path.toStdString();
-        EXPECT_EQ(prefs.ConvertedFromBetaPrefsThisRun.load(), row.convertedFromBeta);
-        EXPECT_EQ(prefs.NewUser.load(), row.present.isEmpty());
+        EXPECT_EQ(app->Prefs->ConvertedFromBetaPrefsThisRun.load(), row.convertedFromBeta);
+        EXPECT_EQ(app->Prefs->NewUser.load(), row.present.isEmpty());
         EXPECT_TRUE(notices.isEmpty());
     }
 }
@@ -202,6 +210,9 @@ TEST_F(PreferencesRead, ADamagedOldTextFileIsKeptAside) {
         notices.clear();
         Preferences_o& prefs = readPrefs();
         EXPECT_EQ(notices.size(), row.damaged ? 1 : 0);
+        // A whole one goes once its settings are written to the current file.
+        EXPECT_EQ(QFile::exists(oldText().path), !row.damaged);
+        ASSERT_TRUE(prefs.Write());
         EXPECT_FALSE(QFile::exists(oldText().path)) << "never taken over again";
         EXPECT_EQ(QFile::exists(keptAs), row.damaged);
         if (row.damaged) {
@@ -212,6 +223,7 @@ TEST_F(PreferencesRead, ADamagedOldTextFileIsKeptAside) {
         }
     }
     // A second damaged file keeps the first one aside too.
+    QDir(supportFolder()).removeRecursively();
     TestFiles::writeFile(oldText().path, whole.left(whole.size() / 3));
     readPrefs();
     EXPECT_TRUE(QFile::exists(keptAs));
@@ -308,7 +320,82 @@ TEST_F(PreferencesRead, AFileThatCannotBeRemovedKeepsItsSettings) {
     });
     Preferences_o& prefs = readPrefs();
     EXPECT_EQ(prefs.RemindMeText, "misplaced");
+    EXPECT_TRUE(prefs.Write());
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(warnings().contains("could not remove"));
     EXPECT_TRUE(QFile::exists(misplaced().path));
+}
+
+namespace {
+
+// The value element of every key of a written preferences file.
+QMap<QString, QString> valuesOf(const QByteArray& file) {
+    static const QRegularExpression entry(QStringLiteral("<key>([^<]*)</key>\\s*(<(\\w+)\\s*/>|<(\\w+)>(.*?)</\\4>)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QMap<QString, QString> values;
+    for (auto it = entry.globalMatch(QString::fromUtf8(file)); it.hasNext();) {
+        const auto m = it.next();
+        values.insert(m.captured(1), m.captured(2));
+    }
+    return values;
+}
+
+}  // namespace
+
+// One value that can't be read (empty, of another kind, out of range) falls
+// back alone: every other setting of the file reads back as it was stored,
+// and the file is written whole again.
+TEST_F(PreferencesRead, ADamagedValueFallsBackAloneAndEveryOtherSettingStays) {
+    Preferences_o& stored = readPrefs();
+    stored.Mute = true;
+    stored.RoundIncr = 15;
+    stored.BackupNumberToKeep = 7;
+    stored.UserName = QStringLiteral("Zo\u00EB Quinn");
+    stored.RemindMeText = QStringLiteral("Stand up");
+    stored.ColumnWidths = QStringLiteral("0, 0, 0, 0, 30, 0, 50, 160, 48, 140, *");
+    ASSERT_TRUE(stored.Write());
+    const QByteArray original = TestFiles::readFile(currentFile());
+    const QMap<QString, QString> values = valuesOf(original);
+    ASSERT_GT(values.size(), 50);
+    // What a read changes by itself: this start is counted.
+    const QStringList moving = {QStringLiteral("LaunchCount")};
+    const auto rewritten = [&](const QByteArray& text) {
+        readText(text);
+        EXPECT_TRUE(app->Prefs->Write());
+        return valuesOf(TestFiles::readFile(currentFile()));
+    };
+    {
+        SCOPED_TRACE("nothing damaged");
+        const auto again = rewritten(original);
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (!moving.contains(it.key()))
+                EXPECT_EQ(again.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+        }
+    }
+    const QStringList damages = {QStringLiteral("<string></string>"), QStringLiteral("<string>not a value</string>"),
+                                 QStringLiteral("<integer>999999999999999999999999</integer>"),
+                                 QStringLiteral("<real>-1e308</real>")};
+    for (auto damaged = values.cbegin(); damaged != values.cend(); ++damaged) {
+        if (damaged.key() == QStringLiteral("PreferenceVersion"))
+            continue;
+        for (const QString& damage : damages) {
+            SCOPED_TRACE(damaged.key().toStdString() + " = " + damage.toStdString());
+            QByteArray text = original;
+            const QByteArray pair = "<key>" + damaged.key().toUtf8() + "</key>";
+            const qsizetype at = text.indexOf(pair);
+            ASSERT_GE(at, 0);
+            const qsizetype valueAt = at + pair.size();
+            const qsizetype valueLength = text.indexOf(damaged.value().toUtf8(), valueAt) - valueAt +
+                                          damaged.value().toUtf8().size();
+            text.replace(valueAt, valueLength, damage.toUtf8());
+            notices.clear();
+            const auto again = rewritten(text);
+            EXPECT_TRUE(notices.isEmpty()) << "no reset of every setting";
+            for (auto it = values.cbegin(); it != values.cend(); ++it) {
+                if (it.key() != damaged.key() && !moving.contains(it.key()))
+                    EXPECT_EQ(again.value(it.key()).toStdString(), it.value().toStdString())
+                        << it.key().toStdString();
+            }
+        }
+    }
 }

@@ -88,6 +88,9 @@ TEST(ContactReaders, ParsesNamesFoldsAndEscapes) {
          "", "1;2 Road", "UK\\"},
         {"BEGIN:VCARD\nN:First;Only\nN:Second\nadr;encoding=quoted-printable:;;A=\nB;;;;X\nEND:VCARD\n", "Second", "",
          "", "AB", "X"},
+        // A file that starts with a byte-order mark.
+        {"\xEF\xBB\xBF" "BEGIN:VCARD\r\nN:Kowalski;\xC5\x81ukasz\r\nEND:VCARD\r\n", "Kowalski",
+         QString::fromUtf8("\xC5\x81ukasz"), "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -80,7 +80,7 @@ TEST_F(ExportFixture, ReportFilesAndTheClipboardMatchTheirGoldenFiles) {
     EXPECT_FALSE(win.isNull()) << "a copy leaves the window open";
 }
 
-TEST_F(ExportFixture, PresetFilesAreMacRomanAndTheCommaFormQuotes) {
+TEST_F(ExportFixture, PresetFilesKeepEveryCharacterAndTheCommaFormQuotes) {
     struct Row {
         const char* name;
         std::function<void(ExportReportBonus&)> set;
@@ -106,8 +106,8 @@ TEST_F(ExportFixture, PresetFilesAreMacRomanAndTheCommaFormQuotes) {
         w.PushButton1->click();
         const QByteArray bytes = TestFiles::readFile(path + QString::fromLatin1(r.ending));
         EXPECT_EQ(bytes, golden(QString::fromLatin1(r.name), bytes));
-        EXPECT_FALSE(bytes.startsWith("\xFF\xFE"));
-        EXPECT_TRUE(bytes.contains("Caf\x8E ?")) << "é is 0x8E; what Mac Roman lacks is \"?\"";
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "UTF-8, marked so for a spreadsheet";
+        EXPECT_TRUE(bytes.contains("Caf\xC3\xA9 \xF0\x9F\x98\x80")) << "every character kept";
         EXPECT_TRUE(bytes.endsWith("\n\n") || bytes.endsWith("\"\n")) << "one more line end";
         if (QByteArray(r.ending) == ".csv") {
             EXPECT_TRUE(bytes.contains(",\"Smith, Jones\",")) << "a name with a comma stays one cell";
@@ -116,13 +116,13 @@ TEST_F(ExportFixture, PresetFilesAreMacRomanAndTheCommaFormQuotes) {
         }
         delete win.data();
     }
-    // The clipboard holds what the file holds: "?" for the emoji.
+    // The clipboard holds what the file holds, the emoji too.
     auto& w = open<ExportReportBonus>();
     w.BevelText->click();
     w.PushButton3->click();
     const QByteArray clip = clipboardBytes();
     EXPECT_EQ(clip, golden(QStringLiteral("clipboard-bonus.txt"), clip));
-    EXPECT_TRUE(clip.contains("Café ?"));
+    EXPECT_TRUE(clip.contains("Café 😀"));
 
     // In de_DE the amount "1.234,50" holds the comma: it stands quoted.
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
@@ -132,8 +132,8 @@ TEST_F(ExportFixture, PresetFilesAreMacRomanAndTheCommaFormQuotes) {
     EXPECT_TRUE(QApplication::clipboard()->text().contains(",\"1.234,50\",")) << clipboardBytes().toStdString();
 }
 
-// Text without a character beyond ASCII reads the same in Mac Roman: the
-// presets window writes and copies it without converting it back and forth.
+// Text without a character beyond ASCII reads the same in every encoding: the
+// presets window writes it as it stands, without a byte-order mark.
 // Its session lines are those of the whole list's export.
 TEST_F(ExportFixture, AnAsciiPresetExportIsTheListsTextByteForByte) {
     select({lineOf(QStringLiteral("Smith work")), lineOf(QString())});

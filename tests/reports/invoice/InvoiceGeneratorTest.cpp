@@ -83,7 +83,7 @@ protected:
     }
     // The list as a window builds it, a row tree under its master row, with
     // these subtotal kinds and session lines.
-    void buildList(std::vector<int> kinds, bool details) {
+    void buildList(std::vector<int> kinds, bool details, std::vector<std::shared_ptr<Session>> sessions = {}) {
         delete list;
         QStringList headings;
         for (int i = 0; i < 13; ++i)
@@ -94,7 +94,7 @@ protected:
         list->ShowAllProjects = true;
         list->SubtotalList = std::move(kinds);
         list->SubTotalShowDetails = details;
-        list->SetSessions({s1, s2});
+        list->SetSessions(sessions.empty() ? std::vector<std::shared_ptr<Session>>{s1, s2} : sessions);
         list->CreateMasterSubtotal();
     }
     InvoiceGenerator& open() {
@@ -229,6 +229,14 @@ TEST_F(InvoiceRun, DefaultFileNames) {
         {"shared client and one without", QString(), true, {a, b, c}, [&] {}, QStringLiteral("Acme Invoice #7")},
         {"mixed clients", QString(), true, {a, b, c}, [&] { c->SetClient(other); },
          QStringLiteral("A, B, C Invoice #7")},
+        // Cut by whole characters: an emoji, a flag or a letter with its
+        // combining mark at the cut stays whole or goes whole.
+        {"emoji at the cut", QString(24, QLatin1Char('x')) + QStringLiteral("😀😀"), false, {a}, [&] {},
+         QString(24, QLatin1Char('x')) + QStringLiteral("😀 A Invoice #7")},
+        {"flag at the cut", QString(24, QLatin1Char('x')) + QStringLiteral("🇩🇪y"), false, {a}, [&] {},
+         QString(24, QLatin1Char('x')) + QStringLiteral("🇩🇪 A Invoice #7")},
+        {"combining mark at the cut", QString(24, QLatin1Char('x')) + QStringLiteral("e\u0301z"), false, {a},
+         [&] {}, QString(24, QLatin1Char('x')) + QStringLiteral("e\u0301 A Invoice #7")},
         {"colon and slash", QString(), false, {a}, [&] { a->SetName(QStringLiteral("X:Y/Z")); },
          QStringLiteral("X-Y-Z Invoice #7")},
     };
@@ -243,6 +251,10 @@ TEST_F(InvoiceRun, DefaultFileNames) {
     const QString longName = w.DefaultFileName({a});
     EXPECT_EQ(longName.size(), 203);
     EXPECT_TRUE(longName.endsWith(QStringLiteral("p...")));
+    // The whole name's cut at 200 characters, an emoji on it.
+    w.ClientName->setText(QString());
+    a->SetName(QString(199, QLatin1Char('p')) + QStringLiteral("😀😀😀"));
+    EXPECT_EQ(w.DefaultFileName({a}), QString(199, QLatin1Char('p')) + QStringLiteral("😀..."));
 }
 
 TEST_F(InvoiceRun, StandardTemplateGoldenForEveryDetailChoice) {
@@ -264,6 +276,34 @@ TEST_F(InvoiceRun, StandardTemplateGoldenForEveryDetailChoice) {
         if (qEnvironmentVariableIsSet("BELLWICK_WRITE_GOLDEN"))
             writeFile(golden, readAll(out.filePath(name)));
         EXPECT_EQ(readAll(out.filePath(name)), readAll(golden)) << name.toStdString();
+        delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, ASummaryInvoiceBillsDoneSessionsOnlyWhenAsked) {
+    // A list of subtotal rows alone, over the done $60.00 of s1, the $0 of
+    // s2 and an open $25.00: "Don't invoice items marked Done" leaves the
+    // done money out of the invoice's total and its taxes.
+    ShellGuard g(&shell);
+    auto open25 = newSession(design, 3600, QStringLiteral("open"));
+    open25->SetRate(Currency::fromUnits(25));
+    s1->SetTicked(true);
+    buildList({2}, false, {s1, s2, open25});
+    for (int row = 0; row < list->RowCount(); ++row)
+        ASSERT_TRUE(list->IsRowASubtotal(row)) << "a summary list: " << row;
+    writeFile(tpl, "[total]|[tax]|[totalplustax][>][<]");
+    for (const auto& [leaveOutDone, want] :
+         {std::pair{true, "$25.00|$2.50|$27.50"}, std::pair{false, "$85.00|$8.50|$93.50"}}) {
+        SCOPED_TRACE(leaveOutDone);
+        InvoiceGenerator& w = open();
+        w.MarkBilled->setChecked(false);
+        w.MakeNotes->setChecked(false);
+        w.pmDetails->setCurrentIndex(3);
+        w.TaxRate->setText(QStringLiteral("10"));
+        w.DontIncludeComplete->setChecked(leaveOutDone);
+        saveAs(QStringLiteral("summary.txt"));
+        ASSERT_TRUE(w.GenerateInvoice());
+        EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("summary.txt")))), QString::fromLatin1(want));
         delete win.data();
     }
 }
@@ -586,25 +626,63 @@ TEST_F(InvoiceRun, TemplateWithoutExtensionInADottedFolder) {
     EXPECT_EQ(readAll(out.filePath(QStringLiteral("result"))), QByteArray("No 0042{x}\\\n\\\n\\"));
 }
 
-TEST_F(InvoiceRun, TaxRatesReadInTheUsersNumberFormat) {
-    // 7.5 % of the $60.00 of time fees, in either number format.
+TEST_F(InvoiceRun, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
+    // The rate of each text in each number format, in hundredths of a
+    // percent, or -1 where the text is no rate there. The time fees are
+    // $60.00; the contact and the default start at 3 % and keep it when a
+    // text is refused.
     ShellGuard g(&shell);
-    writeFile(tpl, "[taxrate] [tax] [totalplustax][>][<]");
-    for (const auto& [locale, typed] : {std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "7.5"},
-                                        std::pair{QLocale(QLocale::German, QLocale::Germany), "7,5"}}) {
-        QLocale::setDefault(locale);
-        InvoiceGenerator& w = open();
-        w.MarkBilled->setChecked(false);
-        w.MakeNotes->setChecked(false);
-        w.TaxRate->setText(QString::fromLatin1(typed));
-        saveAs(QStringLiteral("tax.txt"));
-        ASSERT_TRUE(w.GenerateInvoice()) << typed;
-        const QString want = QString::fromLatin1(typed) + QStringLiteral("% ") +
-                             app->TimeFormatter->FormatMoney(Currency::fromRaw(45000), true, true) +
-                             QLatin1Char(' ') + app->TimeFormatter->FormatMoney(Currency::fromRaw(645000), true, true) +
-                             QStringLiteral("\\\n\\\n\\");
-        EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("tax.txt")))), want) << typed;
-        delete win.data();
+    writeFile(tpl, "[taxrate]|[tax]|[totalplustax][>][<]");
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany),
+        fr(QLocale::French, QLocale::France), ch(QLocale::German, QLocale::Switzerland);
+    struct Case {
+        const char* typed;
+        int us, de, fr, ch;
+    };
+    const Case cases[] = {
+        {"7.5", 750, -1, -1, 750},       {"7,5", -1, 750, 750, -1},    {"1,000", 100000, 100, 100, -1},
+        {"7.5 %", 750, -1, -1, 750},     {"", 0, 0, 0, 0},             {"abc", -1, -1, -1, -1},
+        {"-3", -1, -1, -1, -1},
+    };
+    for (const Case& k : cases) {
+        for (const auto& [locale, want] : {std::pair{us, k.us}, {de, k.de}, {fr, k.fr}, {ch, k.ch}}) {
+            SCOPED_TRACE(locale.name().toStdString() + " \"" + k.typed + "\"");
+            QLocale::setDefault(locale);
+            design->Contact->TaxRate = 3;
+            app->Prefs->TaxRate1 = 3;
+            dialogs.asked.clear();
+            InvoiceGenerator& w = open();
+            w.MarkBilled->setChecked(false);
+            w.MakeNotes->setChecked(false);
+            w.TaxRate->setText(QString::fromUtf8(k.typed));
+            saveAs(QStringLiteral("tax.txt"));
+            QFile::remove(out.filePath(QStringLiteral("tax.txt")));
+            const bool made = w.GenerateInvoice();
+            EXPECT_EQ(made, want >= 0);
+            if (want >= 0) {
+                const Currency rate = Currency::fromRaw(int64_t(want) * 100);
+                const Currency tax = InvoiceTemplate::Tax(rate, Currency::fromUnits(60));
+                const QString shown = QString::fromUtf8(k.typed).remove(QLatin1Char('%'));
+                EXPECT_EQ(QString::fromUtf8(readAll(out.filePath(QStringLiteral("tax.txt")))),
+                          shown + QStringLiteral("%|") + app->TimeFormatter->FormatMoney(tax, true, true) +
+                              QLatin1Char('|') +
+                              app->TimeFormatter->FormatMoney(tax + Currency::fromUnits(60), true, true) +
+                              QStringLiteral("\\\n\\\n\\"));
+                w.close();
+                EXPECT_EQ(design->Contact->TaxRate, rate.toDouble());
+                EXPECT_EQ(app->Prefs->TaxRate1.load(), rate.toDouble());
+            } else {
+                ASSERT_EQ(dialogs.asked.size(), 1);
+                EXPECT_TRUE(dialogs.asked[0].contains(QStringLiteral("is not a tax rate"))) << dialogs.asked[0].toStdString();
+                EXPECT_EQ(dialogs.files.size(), 1) << "refused before the save dialog";
+                dialogs.files.clear();
+                EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("tax.txt"))));
+                w.close();
+                EXPECT_EQ(design->Contact->TaxRate, 3) << "nothing stored from a refused text";
+                EXPECT_EQ(app->Prefs->TaxRate1.load(), 3);
+            }
+            delete win.data();
+        }
     }
 }
 
@@ -697,10 +775,14 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
              EXPECT_EQ(w.TaxRate2->text(), QString());
          },
          nullptr},
-        {"rate text not a number", nullptr, [](InvoiceGenerator& w) { w.TaxRate->setText(QStringLiteral("abc")); },
+        {"rate text not a number", [&] {
+             c.TaxRate = 8;
+             app->Prefs->TaxRate1 = 8;
+         },
+         [](InvoiceGenerator& w) { w.TaxRate->setText(QStringLiteral("abc")); },
          [&](InvoiceGenerator&) {
-             EXPECT_EQ(c.TaxRate, 0);
-             EXPECT_EQ(app->Prefs->TaxRate1.load(), 0);
+             EXPECT_EQ(c.TaxRate, 8) << "a text that is no rate stores nothing";
+             EXPECT_EQ(app->Prefs->TaxRate1.load(), 8);
          }},
         {"contact without a rate", [&] { app->Prefs->TaxRate2 = 19.6; },
          [](InvoiceGenerator& w) { EXPECT_EQ(w.TaxRate2->text(), QStringLiteral("19.6")); },
@@ -748,6 +830,56 @@ TEST_F(InvoiceRun, AddressAndTaxFields) {
         if (k.check)
             k.check(w);
         delete win.data();
+    }
+}
+
+TEST_F(InvoiceRun, PlainTemplatesInAnyEncodingKeepEveryTypedCharacter) {
+    // The template's own "für" in its encoding; the typed data in the fields.
+    ShellGuard g(&shell);
+    const char* pattern = "[clientname]|[city]|[contactperson]|[address][>][<]";
+    struct Template {
+        const char* what;
+        QByteArray fuer;
+        bool utf8;
+        std::function<QString(const QByteArray&)> decode;
+    };
+    const Template templates[] = {
+        {"UTF-8", "f\xc3\xbcr ", true, [](const QByteArray& b) { return QString::fromUtf8(b); }},
+        {"Latin-1", "f\xfcr ", false, [](const QByteArray& b) { return QString::fromLatin1(b); }},
+        {"Mac Roman", "f\x9fr ", false, [](const QByteArray& b) { return InvoiceTemplate::DecodeMacRoman(b); }},
+    };
+    const QStringList everything = {QStringLiteral("Łukasz Łódź"), QStringLiteral("Zoë"), QStringLiteral("東京"),
+                                    QStringLiteral("😀 office")};
+    const QStringList fitting = {QStringLiteral("Zoë"), QStringLiteral("Zoë"), QStringLiteral("Zoë"),
+                                 QStringLiteral("Zoë")};
+    for (const Template& t : templates) {
+        for (const QStringList& data : {everything, fitting}) {
+            SCOPED_TRACE(std::string(t.what) + ": " + data.join('|').toStdString());
+            writeFile(tpl, t.fuer + pattern);
+            InvoiceGenerator& w = open();
+            w.MarkBilled->setChecked(false);
+            w.MakeNotes->setChecked(false);
+            const QList<QWidget*> fields = {w.ClientName, w.City, w.ContactPerson, w.Address};
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                focus(fields[i], true);
+                if (auto* line = qobject_cast<QLineEdit*>(fields[i]))
+                    line->setText(data[i]);
+                else
+                    w.Address->setPlainText(data[i]);
+            }
+            saveAs(QStringLiteral("enc.txt"));
+            ASSERT_TRUE(w.GenerateInvoice());
+            const QByteArray bytes = readAll(out.filePath(QStringLiteral("enc.txt")));
+            // A byte-order mark declares UTF-8; without one the invoice is in
+            // the template's own encoding.
+            const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+            EXPECT_EQ(marked, data == everything && !t.utf8)
+                << "UTF-8 only where the template's encoding lacks a character";
+            const QString text = marked ? QString::fromUtf8(bytes.mid(3)) : t.decode(bytes);
+            EXPECT_TRUE(text.startsWith(QStringLiteral("für ") + data.join(QLatin1Char('|'))))
+                << text.toStdString();
+            delete win.data();
+        }
     }
 }
 

@@ -230,7 +230,7 @@ TEST(InvoiceTax, RoundedOnceToCents) {
     for (const Case& c : cases) {
         Currency base;
         ASSERT_TRUE(Currency::parse(QString::fromLatin1(c.base), &base));
-        EXPECT_EQ(Tax(ParseRate(QString::fromLatin1(c.rate), us), base).toString(), QString::fromLatin1(c.want))
+        EXPECT_EQ(Tax(ParseRate(QString::fromLatin1(c.rate), us).value(), base).toString(), QString::fromLatin1(c.want))
             << c.rate << "% of " << c.base;
     }
 }
@@ -246,13 +246,15 @@ TEST(InvoiceTax, RateTextRoundTripsInTheLocale) {
         {QLocale(QLocale::English, QLocale::UnitedStates), "7.5", "7.5", "7.5"},
         {QLocale(QLocale::German, QLocale::Germany), "7,5", "7.5", "7,5"},
         {QLocale(QLocale::English, QLocale::UnitedStates), "1,000.25", "1000.25", "1000.25"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "abc", "0", "0"},
+        {QLocale(QLocale::French, QLocale::France), "1\u202F000,5", "1000.5", "1000,5"},
+        {QLocale(QLocale::French, QLocale::France), "1 000,5", "1000.5", "1000,5"},
+        {QLocale(QLocale::German, QLocale::Switzerland), "1'000.5", "1000.5", "1000.5"},
     };
     for (const Case& c : cases) {
-        const Currency rate = ParseRate(QString::fromUtf8(c.typed), c.locale);
+        const Currency rate = ParseRate(QString::fromUtf8(c.typed), c.locale).value_or(Currency::fromUnits(-1));
         EXPECT_EQ(rate.toString(), QString::fromLatin1(c.value)) << c.typed;
         EXPECT_EQ(RateText(rate, c.locale), QString::fromUtf8(c.shown)) << c.typed;
-        EXPECT_EQ(ParseRate(RateText(rate, c.locale), c.locale), rate) << c.typed;
+        EXPECT_EQ(ParseRate(RateText(rate, c.locale), c.locale), std::optional(rate)) << c.typed;
     }
 }
 
@@ -260,7 +262,7 @@ TEST(InvoiceTax, TaxIncludedExpenseCountsInTotalsButAddsNoTax) {
     // Time fees 100, an expense of 20 with tax included and one of 10 without.
     Inputs in = inputs(QStringLiteral(".txt"));
     in.taxRate = QStringLiteral("10%");
-    in.taxRate2 = QStringLiteral("de");
+    in.taxRate2 = QString();
     in.totalMoney = [](bool time, bool exp, bool leaveOutIncluded) {
         Currency c;
         if (time)
@@ -274,6 +276,12 @@ TEST(InvoiceTax, TaxIncludedExpenseCountsInTotalsButAddsNoTax) {
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.text, QStringLiteral("$30|$130|$11|$0|$11|10%|$141"));
     EXPECT_EQ(r.taxRateText, QStringLiteral("10"));
+
+    // A field that is no rate makes no invoice, never one taxed at 0.
+    in.taxRate2 = QStringLiteral("de");
+    const Result refused = Fill(QStringLiteral("[tax2][>][<]"), in);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, RefusedRateMessage(QStringLiteral("de"), in.locale));
 }
 
 // ------------------------------------------------------------------ encodings
@@ -286,9 +294,29 @@ TEST(InvoiceEncodings, MacRomanRoundTripsEveryByte) {
     EXPECT_EQ(text.size(), 256);
     EXPECT_EQ(EncodeMacRoman(text), all);
 
-    bool roman = false;
-    EXPECT_EQ(DecodePlain(QByteArray("Caf\xc3\xa9"), &roman), QStringLiteral("Café"));
-    EXPECT_FALSE(roman);
-    EXPECT_EQ(DecodePlain(QByteArray("Caf\x8e"), &roman), QStringLiteral("Café"));
-    EXPECT_TRUE(roman);
+}
+
+TEST(InvoiceEncodings, PlainTemplatesAreReadInTheirEncodingAndWrittenWithoutLoss) {
+    struct Case {
+        QByteArray bytes;
+        const char* text;
+        PlainEncoding encoding;
+    };
+    const Case cases[] = {
+        {"Caf\xc3\xa9 f\xc3\xbcr", "Café für", PlainEncoding::Utf8},
+        {"Caf\x8e f\x9fr", "Café für", PlainEncoding::MacRoman},
+        {"Caf\xe9 f\xfcr", "Café für", PlainEncoding::Windows1252},
+        {"\xd2Zo\x91\xd3", "“Zoë”", PlainEncoding::MacRoman},
+    };
+    for (const Case& c : cases) {
+        PlainEncoding encoding = PlainEncoding::Utf8;
+        EXPECT_EQ(DecodePlain(c.bytes, &encoding), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(encoding, c.encoding) << c.text;
+        EXPECT_EQ(EncodePlain(QString::fromUtf8(c.text), encoding), c.bytes) << "what fits stays in its encoding";
+    }
+    // What the template's encoding lacks sends the whole text to UTF-8, marked.
+    const QString typed = QStringLiteral("Café Łódź 東京 😀");
+    for (const PlainEncoding e : {PlainEncoding::MacRoman, PlainEncoding::Windows1252})
+        EXPECT_EQ(EncodePlain(typed, e), QByteArray("\xEF\xBB\xBF") + typed.toUtf8());
+    EXPECT_EQ(EncodePlain(typed, PlainEncoding::Utf8), typed.toUtf8());
 }

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -247,7 +248,8 @@ TEST_F(InvoiceV1, AddressFieldsShowDefaultsInGreyAndSaveOnlyWhatWasTyped) {
     EXPECT_EQ(design->Contact->NameOfPerson, "");
     EXPECT_EQ(design->Contact->NameOfCompany, "Acme");
     EXPECT_EQ(design->Contact->TaxRate, 0);
-    EXPECT_EQ(design->Contact->TaxRate2, 0) << "no number saves as 0";
+    EXPECT_EQ(design->Contact->TaxRate2, -1) << "a text that is no rate stores nothing";
+    EXPECT_EQ(app->Prefs->TaxRate2.load(), 2.5);
     EXPECT_EQ(recorded.posted.count(design->UID()), 1) << "a changed contact is the project's change";
     recorded.clear();
     win->SaveText();
@@ -280,21 +282,76 @@ TEST_F(InvoiceV1, AddressFieldsShowDefaultsInGreyAndSaveOnlyWhatWasTyped) {
     EXPECT_EQ(win->TaxRate->text(), "7.5") << "tax fields untouched";
 }
 
-TEST_F(InvoiceV1, TaxRatesReadAndWriteInTheUsersLocale) {
+TEST_F(InvoiceV1, TheSuggestedNameCutsTheCompanyByWholeCharacters) {
     fill();
-    for (const char* localeName : {"en_US", "de_DE"}) {
-        SCOPED_TRACE(localeName);
-        QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
-        const QString typed = QLocale().decimalPoint() == QStringLiteral(",") ? "7,5" : "7.5";
-        design->Contact->TaxRate = -1;
-        open();
-        win->TaxRate->setText(typed);
-        win->close();
-        ASSERT_TRUE(deleted(win));
-        EXPECT_EQ(design->Contact->TaxRate, 7.5);
-        open();
-        EXPECT_EQ(win->TaxRate->text(), typed) << "survives open and close unchanged";
-        delete win.data();
+    open();
+    const QString x24(24, QLatin1Char('x'));
+    for (const auto& [company, kept] : {std::pair{x24 + QStringLiteral("😀😀"), x24 + QStringLiteral("😀")},
+                                        {x24 + QStringLiteral("e\u0301z"), x24 + QStringLiteral("e\u0301")},
+                                        {x24 + QStringLiteral("🇩🇪y"), x24 + QStringLiteral("🇩🇪")}}) {
+        win->ClientName->setText(company);
+        EXPECT_EQ(win->DefaultFileName(), QStringLiteral("Invoice #41 ") + kept);
+    }
+}
+
+TEST_F(InvoiceV1, TaxRatesReadAsTypedInEachNumberFormatOrRefused) {
+    // The rate of each text in each number format, in hundredths of a
+    // percent, or -1 where the text is no rate there. One session of two
+    // hours at $50.00 is billed; the contact and the default start at 3 %
+    // and keep it when a text is refused.
+    sessionAt(design, 2026, 3, 10, 9, 7200, QStringLiteral("a"))->SetRate(Currency::fromUnits(50));
+    fill();
+    list->myProjects = {nullptr, design};
+    TestFiles::writeFile(tpl, "[taxrate]|[tax]|[totalplustax][>][<]");
+    const QLocale us(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany),
+        fr(QLocale::French, QLocale::France), ch(QLocale::German, QLocale::Switzerland);
+    struct Case {
+        const char* typed;
+        int us, de, fr, ch;
+    };
+    const Case cases[] = {
+        {"7.5", 750, -1, -1, 750},       {"7,5", -1, 750, 750, -1},    {"1,000", 100000, 100, 100, -1},
+        {"7.5 %", 750, -1, -1, 750},     {"", 0, 0, 0, 0},             {"abc", -1, -1, -1, -1},
+        {"-3", -1, -1, -1, -1},
+    };
+    for (const Case& k : cases) {
+        for (const auto& [locale, want] : {std::pair{us, k.us}, {de, k.de}, {fr, k.fr}, {ch, k.ch}}) {
+            SCOPED_TRACE(locale.name().toStdString() + " \"" + k.typed + "\"");
+            QLocale::setDefault(locale);
+            design->Contact->TaxRate = 3;
+            app->Prefs->TaxRate1 = 3;
+            dialogs.asked.clear();
+            dialogs.files.clear();
+            open();
+            win->MarkBilled->setChecked(false);
+            win->MakeNotes->setChecked(false);
+            win->ShowDetail->setChecked(false);
+            win->TaxRate->setText(QString::fromUtf8(k.typed));
+            const QString path = saveAs(QStringLiteral("tax.txt"));
+            QFile::remove(path);
+            EXPECT_EQ(win->GenerateInvoice(), want >= 0);
+            if (want >= 0) {
+                const Currency rate = Currency::fromRaw(int64_t(want) * 100);
+                const Currency tax = InvoiceTemplate::Tax(rate, Currency::fromUnits(100));
+                const QString shown = QString::fromUtf8(k.typed).remove(QLatin1Char('%'));
+                EXPECT_EQ(written(path), shown + QStringLiteral("%|") +
+                                             app->TimeFormatter->FormatMoney(tax, true, true) + QLatin1Char('|') +
+                                             app->TimeFormatter->FormatMoney(tax + Currency::fromUnits(100), true,
+                                                                             true));
+                win->close();
+                EXPECT_EQ(design->Contact->TaxRate, rate.toDouble());
+                EXPECT_EQ(app->Prefs->TaxRate1.load(), rate.toDouble());
+            } else {
+                ASSERT_EQ(dialogs.asked.size(), 1);
+                EXPECT_TRUE(dialogs.asked[0].contains(QStringLiteral("is not a tax rate"))) << dialogs.asked[0].toStdString();
+                EXPECT_EQ(dialogs.files.size(), 1) << "refused before the save dialog";
+                EXPECT_FALSE(QFile::exists(path));
+                win->close();
+                EXPECT_EQ(design->Contact->TaxRate, 3) << "nothing stored from a refused text";
+                EXPECT_EQ(app->Prefs->TaxRate1.load(), 3);
+            }
+            delete win.data();
+        }
     }
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
 }
@@ -513,6 +570,25 @@ TEST_F(InvoiceV1Run, NumbersNamesAndTaxes) {
     // The note names what the invoice asks for, as "[totalplustax]" does.
     EXPECT_TRUE(design->Notes().startsWith("3/20/26 Invoice #2 ($119.31) made. Status: UNPAID\n"))
         << design->Notes().toStdString();
+}
+
+TEST_F(InvoiceV1Run, APlainTemplateNotInUtf8KeepsEveryTypedCharacter) {
+    // A Mac Roman template ("für" with 0x9F): typed characters it lacks send
+    // the invoice to UTF-8, marked, with the template's own text intact.
+    fill();
+    list->myProjects = {nullptr, design};
+    TestFiles::writeFile(tpl, "f\x9fr [clientname]|[city][>][<]");
+    open();
+    win->MarkBilled->setChecked(false);
+    win->MakeNotes->setChecked(false);
+    win->ShowDetail->setChecked(false);
+    win->ClientName->setText(QStringLiteral("Łukasz Łódź 東京"));
+    win->City->setText(QStringLiteral("Zoë 😀"));
+    const QString path = saveAs(QStringLiteral("enc.txt"));
+    ASSERT_TRUE(win->GenerateInvoice());
+    const QByteArray bytes = TestFiles::readFile(path);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)), QStringLiteral("für Łukasz Łódź 東京|Zoë 😀"));
 }
 
 TEST_F(InvoiceV1Run, SelectedRowsBillEachOfTheirSessionsOnce) {

@@ -208,15 +208,16 @@ TEST_F(Backups, PruningKeepsTheNewestOfItsOwnBaseAndKind) {
                                    QStringLiteral("Work (Recovery AutoBackup).bwd"),
                                    QStringLiteral("Work (Current notes).bwd"),
                                    QStringLiteral("Workshop (Current AutoBackup) 1 Jan 2026.bwd"),
+                                   // Copies of "work.bwd" and "WORK.bwd", other files on Linux.
+                                   QStringLiteral("work (Current AutoBackup) 1 Jan 2026.bwd"),
+                                   QStringLiteral("WORK (current AutoBackup) 5.bwd"),
                                    QStringLiteral("Alice.dat")};
     for (const Row row : {Row{20, 20}, Row{1, 1}, Row{0, 1}, Row{-1, 1}}) {
         SCOPED_TRACE(row.keep);
         for (const QString& name : backups())
             QFile::remove(backupPath() + QLatin1Char('/') + name);
         for (int i = 0; i < 21; ++i)
-            // One of them in other letter case: still a copy of this kind.
-            makeOldCopy((i == 5 ? QStringLiteral("WORK (current AutoBackup) ") : QStringLiteral("Work (Current AutoBackup) ")) +
-                            QString::number(i) + QStringLiteral(".bwd"),
+            makeOldCopy(QStringLiteral("Work (Current AutoBackup) ") + QString::number(i) + QStringLiteral(".bwd"),
                         100 - i);
         for (const QString& s : strangers)
             makeOldCopy(s, 1000);

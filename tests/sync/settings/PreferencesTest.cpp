@@ -151,7 +151,9 @@ TEST(Preferences, FixBoundsTable) {
     }
 }
 
-TEST(Preferences, EmptyColumnWidthsResetEverySetting) {
+// Empty column widths fall back alone: nothing else is reset and the user
+// is not told of a damaged file.
+TEST(Preferences, EmptyColumnWidthsFallBackAlone) {
     App app;
     QStringList told;
     Preferences_o::SetDamagedNotice([&](const QString& m) { told << m; });
@@ -160,12 +162,14 @@ TEST(Preferences, EmptyColumnWidthsResetEverySetting) {
     prefs.RoundIncr = 30;
     prefs.ReportWinDateStart = on(2026, 3, 4, 9, 15, 0);
     prefs.ColumnWidths.clear();
+    prefs.ReportWinColumnWidths = QStringLiteral("1, 2, *");
     prefs.FixBounds(99999);
     Preferences_o::SetDamagedNotice({});
-    EXPECT_EQ(told, QStringList{Preferences_o::kDamagedMessage});
-    EXPECT_FALSE(prefs.Mute.load());
-    EXPECT_EQ(prefs.RoundIncr.load(), 1);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(prefs.Mute.load());
+    EXPECT_EQ(prefs.RoundIncr.load(), 30);
     EXPECT_EQ(prefs.ColumnWidths, "0, 0, 0, 0, 22, 0, 45, 150, 48, 140, *");
+    EXPECT_EQ(prefs.ReportWinColumnWidths, "1, 2, *");
     EXPECT_EQ(prefs.ReportWinDateStart, on(2026, 3, 4, 0, 0, 0)) << "the later repairs still run";
 }
 

@@ -8,10 +8,14 @@
 #include "model/category/ProjectAvailableCategory.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
+#include "ui/controls/PopUpWindow.h"
 #include "ui/controls/PopupMenuItem.h"
 #include "ui/controls/ccCustomPopup.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -698,6 +702,57 @@ TEST_F(TeamWindow, ChooserReports) {
     dialogs.asked.clear();
     team().MenuChanged(entries.mid(1));
     EXPECT_EQ(lastAsked(), "The project owner hasn't given your permission to see or add others.");
+}
+
+// Through the chooser's own list: a member named "Select All" is a member
+// like any other, the list's Select All ticks every member, and each box
+// shows its tick.
+TEST_F(TeamWindow, TheChooserListAddsExactlyWhatWasTicked) {
+    auto apollo = newProject("Apollo");
+    const auto member = [this](const char* uid, const char* name, const char* email) {
+        auto m = std::make_shared<cEmployee>();
+        m->UID = uid;
+        m->FullName = name;
+        m->Email = email;
+        app->EmployeeKeeper->AddEmployee(m);
+    };
+    member("80", "Select All", "sa@example.org");
+    member("81", "R&D", "rd@example.org");
+    open({apollo});
+    ccCustomPopup* chooser = team().popupEmployee;
+    const auto inList = [chooser](const std::function<void(PopUpWindow*)>& action) {
+        QTimer::singleShot(0, [action] { action(PopUpWindow::instance()); });
+        chooser->CreateShowPopup(QString());
+        QCoreApplication::processEvents();
+    };
+    const auto tick = [](PopUpWindow* w, bool command, const QString& text) {
+        for (int r = 0; r < w->RowCount(); ++r)
+            if (auto item = w->RowItem(r); item && item->IsCommandObject() == command && item->DisplayText == text) {
+                w->setListIndex(r);
+                w->lbPopupList_CellClick(r, 0, 10, PopUpWindow::kRowHeight / 2);
+                return;
+            }
+        ADD_FAILURE() << "no row " << text.toStdString();
+    };
+    const auto boxesAsTicked = [](PopUpWindow* w) {
+        for (int r = 0; r < w->RowCount(); ++r)
+            if (auto item = w->RowItem(r); item && !item->IsCommandObject())
+                EXPECT_EQ(w->lbPopupList->topLevelItem(r)->data(0, Qt::UserRole).value<QPixmap>().cacheKey(),
+                          ccCustomPopup::CreateCheckBox(item->Selected).cacheKey())
+                    << item->DisplayText.toStdString();
+    };
+    inList([&](PopUpWindow* w) {
+        tick(w, false, "Select All");
+        boxesAsTicked(w);
+        w->Deactivate();
+    });
+    EXPECT_EQ(listRows().mid(1), QStringList({"sa@example.org 1 - 1 1"}));
+    inList([&](PopUpWindow* w) {
+        tick(w, true, "Select All");
+        boxesAsTicked(w);
+        w->Deactivate();
+    });
+    EXPECT_EQ(listRows().mid(1), QStringList({"sa@example.org 1 - 1 1", "rd@example.org 1 - 1 1"}));
 }
 
 TEST_F(TeamWindow, CopyPopup) {

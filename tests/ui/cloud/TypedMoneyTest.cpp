@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kLocales[] = {"en_US", "de_DE", "fr_FR", "de_CH"};
+const char* const kLocales[] = {"en_US", "en_IN", "de_DE", "fr_FR", "de_CH"};
 
 Currency amount(const char* plain) {
     Currency c;
@@ -100,7 +100,7 @@ public:
         w->pmKind->setCurrentIndex(1);
         w->close();
         settle();
-        return {false, p->BudgetedMoney()};
+        return {asked(), p->BudgetedMoney()};
     }
     Outcome sessionRate(const QString& text) {
         auto s = newSession(newProject("Rate " + QString::number(++made)), 3600);
@@ -176,29 +176,48 @@ public:
         return {false, held};
     }
 
+    // The rate cell of the invited member typed into and OK clicked at once,
+    // without the cell's own check.
+    Outcome teamRateOnOk(const QString& text) {
+        auto p = teamProject("Team OK " + QString::number(++made), "300");
+        open({p});
+        const int row = team().FindRow(bo);
+        EXPECT_GE(row, 0);
+        team().SetRate(row, text);
+        window->pbOk->click();
+        if (asked()) {
+            EXPECT_FALSE(window->Saved);
+            window->pbClose->click();
+            return {true, p->EmployeeRates->value("bo@example.org")};
+        }
+        EXPECT_TRUE(window->Saved);
+        return {false, p->EmployeeRates->value("bo@example.org")};
+    }
+
     QLocale saved;
     QString bo;
     int made = 0;
 };
 
-// Every field where money is typed, in every format: the amount, or a clear
-// refusal. The two budgets refuse nothing: a text that is no amount clears
-// the budget, as an empty one does.
+// Every field where money is typed, in every format, grouped with first
+// groups of one, two and three digits and several groups: the amount, or a
+// clear refusal that keeps what was held (the budgets too: a text that is no
+// amount is never a budget of 0).
 TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
     struct Field {
         const char* name;
         Outcome (TypedMoney::*type)(const QString&);
-        bool clearsOnJunk;
     };
     const Field fields[] = {
-        {"project money budget", &TypedMoney::projectBudget, true},
-        {"budget chooser", &TypedMoney::budgetChooser, true},
-        {"session hourly rate", &TypedMoney::sessionRate, false},
-        {"new category rate", &TypedMoney::newCategoryRate, false},
-        {"category rate", &TypedMoney::categoryRate, false},
-        {"team member rate", &TypedMoney::teamRate, false},
-        {"new expense amount", &TypedMoney::newExpense, false},
-        {"expense amount", &TypedMoney::expenseAmount, false},
+        {"project money budget", &TypedMoney::projectBudget},
+        {"budget chooser", &TypedMoney::budgetChooser},
+        {"session hourly rate", &TypedMoney::sessionRate},
+        {"new category rate", &TypedMoney::newCategoryRate},
+        {"category rate", &TypedMoney::categoryRate},
+        {"team member rate", &TypedMoney::teamRate},
+        {"team member rate, OK at once", &TypedMoney::teamRateOnOk},
+        {"new expense amount", &TypedMoney::newExpense},
+        {"expense amount", &TypedMoney::expenseAmount},
     };
     struct Row {
         const char* locale;
@@ -215,6 +234,17 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"en_US", "-7.25", "-7.25"},
         {"en_US", "1,25", nullptr},
         {"en_US", "lots", nullptr},
+        {"en_US", "12,500", "12500"},
+        {"en_US", "$125,000", "125000"},
+        {"en_US", "1,234,567.50", "1234567.5"},
+        {"en_US", "123,456,789", "123456789"},
+        {"en_US", "1,000,00", nullptr},
+        {"en_IN", "1,250", "1250"},
+        {"en_IN", "$12,500", "12500"},
+        {"en_IN", "1,25,000", "125000"},
+        {"en_IN", "12,34,567.50", "1234567.5"},
+        {"en_IN", "125,000", nullptr},
+        {"en_IN", "lots", nullptr},
         {"de_DE", "$1.250", "1250"},
         {"de_DE", "1.250", "1250"},
         {"de_DE", "2.500,00", "2500"},
@@ -223,6 +253,11 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"de_DE", "-7,25", "-7.25"},
         {"de_DE", "12.5", nullptr},
         {"de_DE", "lots", nullptr},
+        {"de_DE", "12.500", "12500"},
+        {"de_DE", "125.000", "125000"},
+        {"de_DE", "1.234.567,50", "1234567.5"},
+        {"de_DE", "123.456.789", "123456789"},
+        {"de_DE", "1.000.00", nullptr},
         {"fr_FR", "1 250", "1250"},
         {"fr_FR", "1\u202F250,50", "1250.5"},
         {"fr_FR", "2 500,00 \u20AC", "2500"},
@@ -230,12 +265,22 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
         {"fr_FR", "-7,25", "-7.25"},
         {"fr_FR", "12.5", nullptr},
         {"fr_FR", "lots", nullptr},
+        {"fr_FR", "12 500", "12500"},
+        {"fr_FR", "125\u202F000", "125000"},
+        {"fr_FR", "1 234 567,50", "1234567.5"},
+        {"fr_FR", "123 456 789", "123456789"},
+        {"fr_FR", "1 000 00", nullptr},
         {"de_CH", "1'250", "1250"},
         {"de_CH", "$1\u2019250.50", "1250.5"},
         {"de_CH", "12.5", "12.5"},
         {"de_CH", "-7.25", "-7.25"},
         {"de_CH", "12,5", nullptr},
         {"de_CH", "lots", nullptr},
+        {"de_CH", "12'500", "12500"},
+        {"de_CH", "125\u2019000", "125000"},
+        {"de_CH", "1'234'567.50", "1234567.5"},
+        {"de_CH", "123'456'789", "123456789"},
+        {"de_CH", "1'000'00", nullptr},
     };
     for (const Field& f : fields) {
         for (const Row& r : rows) {
@@ -247,9 +292,6 @@ TEST_F(TypedMoney, EveryFieldReadsTheTypedAmountInTheUsersFormat) {
             if (r.stored) {
                 EXPECT_FALSE(got.refused) << dialogs.asked.join(" | ").toStdString();
                 EXPECT_EQ(got.stored, amount(r.stored));
-            } else if (f.clearsOnJunk) {
-                EXPECT_FALSE(got.refused);
-                EXPECT_EQ(got.stored, Currency()) << "the budget cleared";
             } else {
                 EXPECT_TRUE(got.refused) << "a clear refusal";
                 EXPECT_FALSE(dialogs.asked.isEmpty());

@@ -54,6 +54,7 @@ TEST_F(Palette, NextProjectColourCyclesFromWhereItStopped) {
         {"after the last, Indigo", Colors::ColorText(QColor(0x5A, 0x50, 0xB5)), 0xFB4C48},
         {"a colour outside the palette", Colors::ColorText(QColor(0x12, 0x34, 0x56)), 0xFB4C48},
         {"another text form of a palette colour", "&h002F99BD", 0xFB4C48},
+        {"after Soft Red stored in lower case", Colors::ColorText(QColor(0xFB, 0x4C, 0x48)).toLower(), 0x2F99BD},
     };
     for (const Row& row : rows) {
         app->Prefs->LastProjectColorUsed = row.stored;

@@ -174,7 +174,7 @@ TEST_F(PopUpWindowTest, ClickTable) {
         {"ordinary row in the box stays open", true, 4, 10, "0000000", true, 0, 1, 0},
         {"ordinary row beside the box ends the list", true, 4, 23, "0000000", false, 0, 1, 0},
         {"box edge x 22", true, 7, 22, "0000101", true, 0, 1, 0},
-        {"select all", true, 0, 10, "0001111", true, 0, 1, 0},
+        {"select all", true, 0, 10, "0000111", true, 0, 1, 0},
         {"select none", true, 1, 10, "0000000", true, 0, 1, 0},
         {"command row", true, 2, 10, "0010000", false, 0, 1, 0},
         {"option row ticks like a value", true, 3, 10, "0001100", true, 0, 1, 0},
@@ -205,12 +205,13 @@ TEST_F(PopUpWindowTest, ClickTable) {
             open = w->isVisible();
             dirty = w->Dirty;
             if (row.name == std::string("select all")) {
-                // Option rows keep their picture; value rows get the ticked box.
+                // Option rows keep their tick and its box; value rows get the
+                // ticked box.
                 const auto tick = ccCustomPopup::CreateCheckBox(true).cacheKey();
                 const auto picture = [w](int r) {
                     return w->lbPopupList->topLevelItem(r)->data(0, Qt::UserRole).value<QPixmap>().cacheKey();
                 };
-                EXPECT_NE(picture(3), tick);
+                EXPECT_EQ(picture(3), ccCustomPopup::CreateCheckBox(false).cacheKey());
                 EXPECT_EQ(picture(4), tick);
                 EXPECT_EQ(picture(7), tick);
             }
@@ -231,6 +232,119 @@ TEST_F(PopUpWindowTest, ClickTable) {
         }
         if (row.multi == 1 && !host.multi.empty())
             EXPECT_EQ(host.multi[0].size(), 5) << row.name << ": without select all and select none";
+    }
+}
+
+// "Select All" and "Select None" act on the records only; an option row
+// changes only when ticked itself; a record named like a command row is a
+// record; and every box drawn is the tick its row holds.
+TEST_F(PopUpWindowTest, SelectAllAndSelectNoneActOnTheRecordsOnly) {
+    // Items, one list row each: 0 Select All, 1 Select None (commands),
+    // 2 Hide empty, 3 Include Archived Projects (options), 4 No Client,
+    // 5 "Select All", 6 "select none", 7 "-", 8 "R&D" (records).
+    const struct {
+        const char* name;
+        int row;
+        QString ticks;
+    } cases[] = {
+        {"Select All", 0, "001011111"},
+        {"Select None", 1, "001000000"},
+        {"an option row", 3, "001100100"},
+        {"a record named Select All", 5, "001001100"},
+        {"a record named select none", 6, "001000000"},
+        {"a record named -", 7, "001000110"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        p->AlphaSort = false;
+        p->MultipleSelection = true;
+        p->AddMenuItem("Select All", QPixmap(), false, QStringLiteral("ACTION: All Clients"), false);
+        p->AddMenuItem("Select None", QPixmap(), false, QStringLiteral("ACTION: No clients"), false);
+        p->AddMenuItem("Hide empty", QPixmap(), false, QStringLiteral("ACTION-CHECKBOX: ShowZeroDurationSubtotals"),
+                       true);
+        p->AddMenuItem("Include Archived Projects", QPixmap(), false, QStringLiteral("ACTION-CHECKBOX: ARCHIVED"),
+                       false);
+        p->AddMenuItem("No Client", QPixmap(), false, QStringLiteral("SHOW PROJECTS WITHOUT A CLIENT"), false);
+        p->AddMenuItem("Select All", QPixmap(), false, 1, false);
+        p->AddMenuItem("select none", QPixmap(), false, 2, true);
+        p->AddMenuItem("-", QPixmap(), false, 3, false);
+        p->AddMenuItem("R&D", QPixmap(), false, 4, false);
+        host.whileOpen([&](PopUpWindow* w) {
+            w->setListIndex(c.row);
+            w->lbPopupList_CellClick(c.row, 0, 10, 15);
+            ASSERT_TRUE(w->isVisible()) << "the list stays up";
+            for (int r = 0; r < w->RowCount(); ++r) {
+                const auto item = w->RowItem(r);
+                if (item->IsCommandObject())
+                    continue;
+                const QPixmap drawn = w->lbPopupList->topLevelItem(r)->data(0, Qt::UserRole).value<QPixmap>();
+                EXPECT_EQ(drawn.cacheKey(), ccCustomPopup::CreateCheckBox(item->Selected).cacheKey())
+                    << "the box of row " << r;
+            }
+            w->hide();
+        });
+        QString ticks;
+        for (const auto& item : p->PopUpValues)
+            ticks += item->Selected ? '1' : '0';
+        EXPECT_EQ(ticks, c.ticks);
+        // Every row goes to the host but the two commands.
+        ASSERT_EQ(host.multi.size(), 1u);
+        ASSERT_EQ(host.multi[0].size(), 7);
+        EXPECT_EQ(host.multi[0].mid(3), p->PopUpValues.mid(5)) << "the records named like commands among them";
+    }
+}
+
+// Opened by typing into the face, the list leaves the face showing the
+// current value however it ends, and what the host set on hearing of the
+// choice shows too.
+TEST_F(PopUpWindowTest, AListOpenedByTypingShowsTheValueWhenItEnds) {
+    const struct {
+        const char* name;
+        bool tick;  // Bolt ticked before the list ends
+        std::function<void(PopUpWindow*)> end;
+        const char* face;
+    } cases[] = {
+        {"escape", false, [](PopUpWindow* w) { press(w, QString(QChar(kEscape))); }, "Acme"},
+        {"tab", false, [](PopUpWindow* w) { press(w, QString(QChar(kTab))); }, "Acme"},
+        {"a click elsewhere", false, [](PopUpWindow* w) { w->Deactivate(); }, "Acme"},
+        {"a tick, then escape", true, [](PopUpWindow* w) { press(w, QString(QChar(kEscape))); }, "Clients..."},
+        {"a tick, then tab", true, [](PopUpWindow* w) { press(w, QString(QChar(kTab))); }, "Clients..."},
+        {"a tick, then a click elsewhere", true, [](PopUpWindow* w) { w->Deactivate(); }, "Clients..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        p->AlphaSort = false;
+        p->MultipleSelection = true;
+        p->AddMenuItem("Acme", QPixmap(), false, 1, true);
+        p->AddMenuItem("Bolt", QPixmap(), false, 2, false);
+        p->SetCurrentSelection("Acme");
+        // The host's summary once more than one row is ticked.
+        QObject::connect(p, &ccCustomPopup::ValueChangedMulti, p,
+                         [p](ccCustomPopup*, QList<std::shared_ptr<PopupMenuItem>> items) {
+                             if (std::count_if(items.begin(), items.end(), [](const auto& i) { return i->Selected; }) > 1)
+                                 p->OverrideText = QStringLiteral("Clients...");
+                         });
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            PopUpWindow* w = PopUpWindow::instance();
+            press(w, QStringLiteral("o"));
+            EXPECT_EQ(withoutCaret(p->tfEntryField->text()), "bo");
+            if (c.tick) {
+                w->setListIndex(0);
+                w->lbPopupList_CellClick(0, 0, 10, 15);
+            }
+            c.end(w);
+        });
+        p->tfEntryField_KeyDown(QStringLiteral("b"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(p->TextFieldIsEditing);
+        EXPECT_EQ(p->tfEntryField->text(), QLatin1String(c.face));
     }
 }
 

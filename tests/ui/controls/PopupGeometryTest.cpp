@@ -78,8 +78,9 @@ TEST(PopupGeometryTest, FilteredHeightAndTop) {
         {"MaxRows 0 still one row", 4, 0, 0, 0, mid, kMain, 342, 70},
         {"offset ignored below", 4, 30, 0, 5, mid, kMain, 342, 160},
         {"above: bottom stays at the control's top plus offset", 4, 30, 1, 5, mid, kMain, 305 - 160, 160},
-        {"above past the screen top: 10 below it, height kept", 20, 30, 1, 0, {0, 100, 42, 0, 0}, kMain, 10,
-         640},
+        {"above past the screen top: 10 below it, shortened to end at the control", 20, 30, 1, 0,
+         {0, 100, 42, 0, 0}, kMain, 10, 90},
+        {"above, the control near the top: one row", 20, 30, 1, 0, {0, 40, 42, 0, 0}, kMain, 10, 70},
         {"two parents below, a third not passed", 1, 30, 0, 0, {100, 200, 42, 30, 7}, kMain, 379, 70},
         {"below past the usable height: 10 points above it", 20, 30, 0, 0, {0, 500, 42, 0, 0}, kMain, 542,
          875 - 542 - 10},
@@ -87,7 +88,7 @@ TEST(PopupGeometryTest, FilteredHeightAndTop) {
          640},
         {"screen below near its bottom: one row", 20, 30, 0, 0, {900, 1950, 42, 0, 0}, kBelow, 2892, 70},
         {"screen above, opening above past its top", 20, 30, 1, 0, {-1080, 100, 42, 0, 0}, kAbove, -1070,
-         640},
+         90},
     };
     for (const auto& r : rows) {
         const Placement p =

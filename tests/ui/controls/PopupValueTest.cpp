@@ -164,6 +164,21 @@ TEST_F(PopupValueTest, ValueTableAfterEachCall) {
          true},
         {"text already shown", [](ccCustomPopup* p) { p->SetCurrentSelection("YESTERDAY"); }, 1, "",
          "All Dates", "Yesterday", true},
+        // The value is a row, not a place: set again after a rebuild, the
+        // row that holds it now.
+        {"rebuilt in another order, the shown value set again", [](ccCustomPopup* p) {
+             p->ClearMenuValues();
+             for (const char* t : {"Yesterday", "Client", "Today"})
+                 p->AddMenuItem(t, QPixmap(), false, QVariant(), false);
+             p->SetCurrentSelection("Yesterday");
+         }, 0, "", "All Dates", "Yesterday", true},
+        {"a command row of the same text is no value", [](ccCustomPopup* p) {
+             p->ClearMenuValues();
+             p->AddMenuItem("Yesterday", QPixmap(), false, QStringLiteral("ACTION: Yesterday"), false);
+             p->AddMenuItem("Today", QPixmap(), false, QVariant(), false);
+             p->AddMenuItem("Yesterday", QPixmap(), false, QVariant(), false);
+             p->SetCurrentSelection("Yesterday");
+         }, 2, "", "All Dates", "Yesterday", true},
         {"clear selection", [](ccCustomPopup* p) { p->ClearSelection(); }, -1, "", "All Dates", "", true},
         {"reset", [](ccCustomPopup* p) { p->Reset(); }, -1, "", "All Dates", "All Dates", false},
         {"clear menu values", [](ccCustomPopup* p) { p->ClearMenuValues(); }, 1, "", "All Dates", "Yesterday",
@@ -226,6 +241,37 @@ TEST_F(PopupValueTest, TypingFreezesTheFace) {
     EXPECT_EQ(p->tfEntryField->text(), typed);
     p->Reset();
     EXPECT_EQ(p->tfEntryField->text(), "") << "the first step of Reset writes the field";
+}
+
+// Keys that go into the face without opening the list freeze it only until
+// the face loses the focus: then it shows the value again and follows it.
+TEST_F(PopupValueTest, TheFaceShowsTheValueAgainWhenItLosesTheFocus) {
+    const struct {
+        const char* name;
+        std::function<void(ccCustomPopup*)> leave;
+    } cases[] = {
+        {"escape", [](ccCustomPopup* p) { QTest::keyClick(p->tfEntryField, Qt::Key_Escape); }},
+        {"the focus goes elsewhere", [](ccCustomPopup* p) { p->tfEntryField->clearFocus(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupHost host;
+        ccCustomPopup* p = host.popup;
+        p->AddMenuItem("Today", QPixmap(), false, QVariant(), false);
+        p->AddMenuItem("Yesterday", QPixmap(), false, QVariant(), false);
+        p->SetCurrentSelection("Today");
+        host.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.window));
+        p->tfEntryField->setFocus();
+        ASSERT_TRUE(p->tfEntryField->hasFocus());
+        QTest::keyClick(p->tfEntryField, Qt::Key_Eacute, Qt::NoModifier);
+        ASSERT_TRUE(p->TextFieldIsEditing);
+        c.leave(p);
+        EXPECT_FALSE(p->TextFieldIsEditing);
+        EXPECT_EQ(p->tfEntryField->text(), "Today");
+        p->SetCurrentSelection("Yesterday");
+        EXPECT_EQ(p->tfEntryField->text(), "Yesterday") << "the face follows the value again";
+    }
 }
 
 TEST_F(PopupValueTest, ChangeNotificationRaisesOneEventOfTheMode) {

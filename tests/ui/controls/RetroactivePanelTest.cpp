@@ -5,6 +5,7 @@
 #include "tests/sync/model/RecordsFixture.h"
 
 #include "core/utils/UtilsDates.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/RetroactiveHost.h"
 #include "ui/controls/RetroactiveTimeEdit.h"
@@ -13,6 +14,7 @@
 #include "ui/main/ProjectDisplayWin.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
@@ -263,6 +265,10 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
     const Case cases[] = {
         {"start at 10:00", "Start At", Idle, 0, 10, 30, nullptr, "10:00", at(0, 10, 0, 0), 1800, true},
         {"start across midnight", "Start At", Idle, 1, 0, 30, "90", nullptr, at(0, 23, 0, 0), 5400, true},
+        {"start at 12:30 AM, a quarter after midnight", "Start At", Idle, 1, 0, 45, nullptr, "12:30 AM",
+         at(1, 0, 30, 0), 900, true},
+        {"start at 12:30 PM", "Start At", Idle, 0, 12, 45, nullptr, "12:30 PM", at(0, 12, 30, 0), 900, true},
+        {"start at 00:30", "Start At", Idle, 1, 0, 45, nullptr, "00:30", at(1, 0, 30, 0), 900, true},
         {"start after now: starts now", "Start At", Idle, 0, 10, 30, nullptr, "11:00", at(0, 10, 30, 0), 0, true},
         {"start unreadable: nothing", "Start At", Idle, 0, 10, 30, nullptr, "zz", Date(), -1, false},
         {"stop at 10:20", "Stop At", Timing, 0, 10, 30, nullptr, "10:20", sessionStart, 75 * 60, false},
@@ -321,6 +327,59 @@ TEST_F(RetroactivePanel, StartStopAndSwitch) {
         }
         window->StopTiming(nullptr);
     }
+}
+
+// "Start as of" a typed time in each locale and on both clocks: AM and PM
+// mean the same on each, and noon and midnight are those times.
+TEST_F(RetroactivePanel, StartAtMidnightAndNoonInEachLocale) {
+    struct Row {
+        int clockDay, clockH, clockM;
+        const char* typed;
+        int startDay, startH, startM;
+    };
+    const Row rows[] = {
+        {1, 0, 45, "12:30 AM", 1, 0, 30}, {1, 0, 45, "00:30", 1, 0, 30}, {1, 0, 45, "midnight", 1, 0, 0},
+        {0, 12, 45, "12:30 PM", 0, 12, 30}, {0, 12, 45, "noon", 0, 12, 0}, {0, 23, 45, "11:30 PM", 0, 23, 30},
+    };
+    for (const char* name : {"en_US", "en_GB", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(name) + " / " + r.typed);
+            window->CreateEmptySession();
+            setClock(r.clockDay, r.clockH, r.clockM, 0);
+            const auto session = window->CurrentSession();
+            window->choose(QStringLiteral("Start At"));
+            typeInto(panel->tfStartTime, QString::fromLatin1(r.typed));
+            QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+            EXPECT_TRUE(session->IsTiming());
+            EXPECT_EQ(session->TheDate().UnixSeconds(), at(r.startDay, r.startH, r.startM, 0).UnixSeconds())
+                << Utils::LongTimeWorking(session->TheDate()).toStdString();
+            window->StopTiming(nullptr);
+        }
+    }
+}
+
+// On the night the clocks go forward, a timer stopped as of a time before
+// the change, while the clock already shows summer time, lasts the time that
+// passed from its start to that time.
+TEST_F(RetroactivePanel, StopAtATimeBeforeTheClocksWentForward) {
+    const ScopedTZ tz("Europe/Berlin");
+    clock->followSystemZone();
+    // 00:30 local (winter time) on 29 March 2026; the clocks go from 2:00 to 3:00.
+    const qint64 started = QDateTime(QDate(2026, 3, 28), QTime(23, 30), Qt::UTC).toSecsSinceEpoch();
+    window->CreateEmptySession();
+    clock->setNow(started * 1000);
+    window->StartTiming(nullptr);
+    auto session = window->CurrentSession();
+    ASSERT_EQ(session->TheDate().Hour(), 0);
+    clock->setNow((started + 3 * 3600) * 1000);  // 04:30 summer time
+    ASSERT_EQ(Date::now().Hour(), 4);
+    window->choose(QStringLiteral("Stop At"));
+    typeInto(panel->tfStartTime, QStringLiteral("1:45"));
+    QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+    EXPECT_FALSE(session->IsTiming());
+    EXPECT_EQ(session->GetTimeUnrounded(), 75 * 60);
+    window->StopTiming(nullptr);
 }
 
 TEST_F(RetroactivePanel, KeysAndOtherModes) {

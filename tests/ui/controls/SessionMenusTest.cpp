@@ -5,6 +5,7 @@
 #include "tests/sync/model/RecordsFixture.h"
 
 #include "integrations/globalmenus/UtilsMenus.h"
+#include "tests/support/MenuText.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/CatPopup.h"
 #include "ui/controls/MenuCommands.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-// Waits for the menu to open, notes its entries ("-" for a divider, "[x] "
-// before a checked entry), then picks the entry with the text, or dismisses
-// the menu for an empty text.
+// Waits for the menu to open, notes its entries as they show ("-" for a
+// divider, "[x] " before a checked entry), then picks the first entry that
+// shows the text, or dismisses the menu for an empty text.
 struct MenuDriver {
     QStringList entries;
     bool done = false;
@@ -37,7 +38,7 @@ struct MenuDriver {
             timer->deleteLater();
             for (QAction* a : menu->actions())
                 entries << (a->isSeparator() ? QStringLiteral("-")
-                                             : (a->isChecked() ? QStringLiteral("[x] ") : QString()) + a->text());
+                                             : (a->isChecked() ? QStringLiteral("[x] ") : QString()) + shownText(a));
             if (!shotName.isEmpty()) {
                 QString folder = qEnvironmentVariable("BELLWICK_SHOTS_DIR");
                 if (folder.isEmpty())
@@ -51,7 +52,7 @@ struct MenuDriver {
                 return;
             }
             for (QAction* a : menu->actions())
-                if (a->text() == text) {
+                if (!a->isSeparator() && shownText(a) == text) {
                     menu->setActiveAction(a);
                     QTest::keyClick(menu, Qt::Key_Return);
                     return;
@@ -343,6 +344,28 @@ TEST_F(SessionMenus, ProjectChoicesMoveSessionsOrOpenWindows) {
     for (const auto& s : chosen)
         EXPECT_EQ(s->myProject(), created);
     EXPECT_EQ(gamma->GetName(), QStringLiteral("Gamma"));
+}
+
+// Records named like a divider, like a command, or with an "&" show as
+// written and, chosen, reach every session.
+TEST_F(SessionMenus, RecordsNamedLikeMenuPartsShowAsWrittenAndReachTheSessions) {
+    auto chosen = sessions(2, design);
+    for (const QString& name : {QStringLiteral("-"), QStringLiteral("R&D"), QStringLiteral("Tom & Jerry"),
+                                QStringLiteral("New Category...")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto category = newCategory(name, Currency());
+        EXPECT_TRUE(openCat(chosen, name).contains(name));
+        for (const auto& s : chosen)
+            EXPECT_EQ(s->TheCategory(), category);
+    }
+    for (const QString& name : {QStringLiteral("-"), QStringLiteral("R&D"), QStringLiteral("New Project...")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto project = newProject(name);
+        EXPECT_TRUE(openProject(chosen, nullptr, name).contains(name));
+        for (const auto& s : chosen)
+            EXPECT_EQ(s->myProject(), project);
+    }
+    EXPECT_TRUE(calls.empty()) << "no command ran";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/sync/model/RecordsFixture.h"
 
 #include "model/money/Number.h"
+#include "platform/desktop/UserDialogs.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/main/wBudgetChooser.h"
 
@@ -30,6 +31,8 @@ public:
         return w;
     }
     std::shared_ptr<Project> project;
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs installed{&dialogs};
 };
 
 TEST_F(BudgetChooserTest, OpensWithTheBudgetItHolds) {
@@ -86,8 +89,9 @@ TEST_F(BudgetChooserTest, EveryWayOfClosingStoresTheEntry) {
              elsewhere->close();
          },
          3, Currency()},
-        {"letters clear both budgets", "lots", 0, key(Qt::Key_Return), 0, Currency()},
-        {"letters as money too", "lots", 1, key(Qt::Key_Return), 0, Currency()},
+        {"empty clears both budgets", "", 0, key(Qt::Key_Return), 0, Currency()},
+        {"letters leave both budgets", "lots", 0, key(Qt::Key_Return), 5, Currency::fromUnits(5)},
+        {"letters as money too", "lots", 1, key(Qt::Key_Return), 5, Currency::fromUnits(5)},
         {"dollar stripped", "$250.50", 1, key(Qt::Key_Return), 0, Currency::fromCents(25050)},
         {"pound stripped", "£99", 1, key(Qt::Key_Return), 0, Currency::fromUnits(99)},
         {"euro stripped", "€12", 1, key(Qt::Key_Return), 0, Currency::fromUnits(12)},
@@ -109,12 +113,64 @@ TEST_F(BudgetChooserTest, EveryWayOfClosingStoresTheEntry) {
         }));
         EXPECT_EQ(project->BudgetedHours(), r.hours);
         EXPECT_EQ(project->BudgetedMoney(), r.money);
+        EXPECT_EQ(dialogs.asked.size(), QString::fromUtf8(r.typed) == "lots" ? 1 : 0);
+        dialogs.asked.clear();
     }
+}
+
+// Budgets typed with the grouping of the user's number format, Indian
+// grouping included, are stored as typed; a text no format reads is refused
+// with a message and the budget stays.
+TEST_F(BudgetChooserTest, GroupedBudgetsInEachLocaleAreStoredAsTypedOrRefused) {
+    const QLocale saved;
+    struct Row {
+        const char* locale;
+        const char* typed;
+        int kind;
+        double hours;  // -1: refused
+        const char* money;
+    };
+    const Row rows[] = {
+        {"en_US", "1,250.5", 0, 1250.5, "0"},
+        {"en_US", "$123,456.75", 1, 0, "123456.75"},
+        {"en_US", "1,23,456", 1, -1, nullptr},
+        {"en_IN", "1,23,456", 1, 0, "123456"},
+        {"en_IN", "12,34,567.5", 0, 1234567.5, "0"},
+        {"de_DE", "1.000,5", 0, 1000.5, "0"},
+        {"de_DE", "1.234.567,89", 1, 0, "1234567.89"},
+        {"de_DE", "1,000.5", 0, -1, nullptr},
+        {"fr_FR", "1 000,5", 0, 1000.5, "0"},
+        {"fr_FR", "100\u202F000", 1, 0, "100000"},
+        {"de_CH", "1'000.5", 0, 1000.5, "0"},
+        {"de_CH", "100\u2019000", 1, 0, "100000"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.locale) + " " + r.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        project->SetBudgetedHours(5);
+        project->SetBudgetedMoney(Currency());
+        dialogs.asked.clear();
+        QPointer<wBudgetChooser> w = open();
+        w->tfHours->setText(QString::fromUtf8(r.typed));
+        w->pmKind->setCurrentIndex(r.kind);
+        w->close();
+        if (r.hours < 0) {
+            EXPECT_EQ(project->BudgetedHours(), 5);
+            EXPECT_EQ(dialogs.asked, QStringList{"Please enter a number for your budget."});
+            continue;
+        }
+        EXPECT_EQ(project->BudgetedHours(), r.hours);
+        Currency money;
+        ASSERT_TRUE(Currency::parse(QString::fromLatin1(r.money), &money));
+        EXPECT_EQ(project->BudgetedMoney(), money);
+        EXPECT_TRUE(dialogs.asked.isEmpty());
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(BudgetChooserTest, OpenAndCloseLeavesTheBudgetInEveryLocale) {
     const QLocale saved;
-    for (const char* locale : {"en_US", "de_DE"}) {
+    for (const char* locale : {"en_US", "en_IN", "de_DE", "fr_FR", "de_CH"}) {
         SCOPED_TRACE(locale);
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         for (const bool money : {false, true}) {

@@ -49,7 +49,11 @@ TEST_F(DurationEditingTest, TypedTextsOnASessionOlderThanTwoMinutes) {
     const Row rows[] = {
         {"1:30", 5400, 0}, {"1.5", 5400, 0}, {"90", 5400, 0}, {"1h30", 5400, 0}, {"1h 30m", 5400, 0},
         {"1 hour 30 minutes", 5400, 0}, {"45s", 45, 0}, {"0", 0, 0}, {"+15m", 4500, 0}, {"-1:30", 0, 0},
-        {" +15m", 900, 0}, {"abc", 3600, 2},
+        {" +15m", 900, 0},
+        // full-width, Arabic-Indic, Devanagari and mixed digits read as typed
+        {"\uFF19\uFF10", 5400, 0}, {"\u0669\u0660", 5400, 0}, {"\u0967:\u0969\u0966", 5400, 0},
+        {"\uFF11h \u0663\u0660m", 5400, 0},
+        {"abc", 3600, 2},
     };
     LogCapture log;
     for (const Row& row : rows) {
@@ -57,14 +61,14 @@ TEST_F(DurationEditingTest, TypedTextsOnASessionOlderThanTwoMinutes) {
         s->SetExpenseAmount(Currency::fromUnits(3));
         field->Init(s, arrows, &state);
         dialogs.beeps = 0;
-        typeAndLeave(QString::fromLatin1(row.typed));
+        typeAndLeave(QString::fromUtf8(row.typed));
         EXPECT_EQ(s->GetTimeUnrounded(), row.seconds) << row.typed;
         EXPECT_EQ(s->TheDate().SQLDateTime(), QStringLiteral("2026-12-15 09:00:00")) << row.typed;
         EXPECT_EQ(s->ExpenseAmount(), Currency()) << row.typed;
         // The parser's own beep goes to the system; the field's to the dialogs.
         EXPECT_EQ(log.msgs().count(QStringLiteral("Unable to parse duration")), row.unreadable) << row.typed;
         EXPECT_EQ(dialogs.beeps, row.unreadable ? 1 : 0) << row.typed;
-        EXPECT_EQ(field->text(), QString::fromLatin1(row.typed)) << "never reverted";
+        EXPECT_EQ(field->text(), QString::fromUtf8(row.typed)) << "never reverted";
     }
 }
 
@@ -103,9 +107,18 @@ TEST_F(DurationEditingTest, AmountsAndDurationsThatLookLikeAmounts) {
     QTest::keyClick(field, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(field->text(), QStringLiteral("$-1.00"));
     EXPECT_EQ(e->ExpenseAmount(), Currency::fromUnits(-1));
+    // A text that is no amount is refused with a beep and keeps the amount;
+    // a grouped one is read in the user's number format.
+    dialogs.beeps = 0;
     field->setText(QStringLiteral("nothing"));
     field->UpdateSession();
-    EXPECT_EQ(e->ExpenseAmount(), Currency());
+    EXPECT_EQ(e->ExpenseAmount(), Currency::fromUnits(-1));
+    EXPECT_EQ(dialogs.beeps, 1);
+    QLocale::setDefault(QLocale(QStringLiteral("en_IN")));
+    field->setText(QStringLiteral("$1,23,456.50"));
+    field->UpdateSession();
+    EXPECT_EQ(e->ExpenseAmount(), Currency::fromCents(12345650));
+    EXPECT_EQ(dialogs.beeps, 1);
 }
 
 TEST_F(DurationEditingTest, KeysAndArrowsStepAndWriteAtOnce) {

@@ -1,6 +1,7 @@
 // The team-member menu of sessions: its rows with cloud sync off and on, and
 // what each choice does to the selected sessions. The menu really opens; a
 // single-shot timer picks an item on it.
+#include "tests/support/MenuText.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/sync/model/RecordsFixture.h"
 #include "tests/sync/model/SharingDatabase.h"
@@ -83,9 +84,9 @@ protected:
                 return;
             menuPos = menu->pos();
             for (QAction* a : menu->actions())
-                shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                shown << (a->isSeparator() ? QStringLiteral("-") : shownText(a));
             for (QAction* a : menu->actions()) {
-                if (!text.isEmpty() && !a->isSeparator() && a->text() == text) {
+                if (!text.isEmpty() && !a->isSeparator() && shownText(a) == text) {
                     menu->setActiveAction(a);
                     QTest::keyClick(menu, Qt::Key_Return);
                     return;
@@ -193,6 +194,14 @@ TEST_F(EmployeePopupTest, TheSameMemberChangesNothing) {
     popup.Assign(bob);
     flush();
     EXPECT_EQ(onBus.posted.size(), 2) << "a new member posts each session";
+}
+
+TEST_F(EmployeePopupTest, AMemberWithAnAmpersandShowsAsWrittenAndCanBeChosen) {
+    auto tom = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Tom & Jerry"), QStringLiteral("TJ"));
+    auto sessions = sessionsOf(plain, 2);
+    choose(sessions, QStringLiteral("Tom & Jerry"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Tom & Jerry"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(membersOf(sessions), (QStringList{"Tom & Jerry", "Tom & Jerry"}));
 }
 
 TEST_F(EmployeePopupTest, MoreThanElevenSessionsFreezeOnce) {

@@ -346,8 +346,9 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
         // "No Client" alone is a filter: the projects without a client.
         {"only No Client", 1, [] {}, {"No Client"}, nullptr,
          "clients []+none cats all people all projects some rows SEC-Z", "Clients...", true, {}},
+        // Two choices: the summary, whatever the face showed before.
         {"A and No Client while the face shows A", 1, [&] { view().SetClients({clientA}); }, {"Acme", "No Client"},
-         nullptr, "clients [Acme]+none cats all people all projects some rows SEC-Z", "No Client", true, {}},
+         nullptr, "clients [Acme]+none cats all people all projects some rows SEC-Z", "Clients...", true, {}},
         {"two categories", 3, [] {}, {"Writing", "Review"}, nullptr,
          "clients all cats [Writing,Review] people all projects all rows SEC-Z", "Categories...", false, {}},
         {"one team member", 4, [] {}, {"Bob Jones"}, nullptr,
@@ -416,7 +417,8 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
         EXPECT_EQ(bar->Rebuilds - rebuilds, row.opened.size()) << row.name << ": a window command rebuilds once";
     }
 
-    // The same A and "No Client" while the face shows "Clients...": A's name.
+    // The same A and "No Client" while the face shows "Clients...": the same
+    // summary.
     view().ShowAll();
     view().SetClients({clientA, clientB});
     state->Update(true);
@@ -425,7 +427,7 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
     bar->Popup1->Update();
     choose(bar->Popup1, {"Acme", "No Client"});
     bar->Popup1->Update();
-    EXPECT_EQ(face(bar->Popup1), QStringLiteral("Acme"));
+    EXPECT_EQ(face(bar->Popup1), QStringLiteral("Clients..."));
 
     // Nothing to report: nothing changes, nothing is posted.
     const int before = posts;

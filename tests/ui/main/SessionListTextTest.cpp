@@ -238,10 +238,10 @@ bool readCsvLine(const QString& line, QStringList& fields) {
     return !quoted;
 }
 
-// What the user typed comes back from the comma form field for field:
-// names and notes with quotes (and commas) are quoted, their quotes
-// doubled. The tab form keeps its old rule for notes.
-TEST_F(SessionListTextTest, TheCommaFormReadsBackAsTheUsersOwnNamesAndNotes) {
+// What the user typed comes back from either form field for field: names
+// and notes with quotes (and the separator) are quoted, their quotes
+// doubled.
+TEST_F(SessionListTextTest, BothFormsReadBackAsTheUsersOwnNamesAndNotes) {
     auto shop = newProject(QStringLiteral("\"Q\" Shop"));
     auto hot = newCategory(QStringLiteral("\"Hot\" work, late"), Currency::fromUnits(10));
     auto member =
@@ -261,8 +261,9 @@ TEST_F(SessionListTextTest, TheCommaFormReadsBackAsTheUsersOwnNamesAndNotes) {
     EXPECT_EQ(fields.size(), 10) << "no field spread over two";
 
     const QString tabbed = text(false, false, false, 4, "\t", 2, false, false);
-    EXPECT_TRUE(tabbed.contains(QStringLiteral("\t\"Said 'hi', then left\"\n"))) << tabbed.toStdString();
-    EXPECT_TRUE(tabbed.contains(QStringLiteral("\t\"Q\" Shop\t"))) << "tab fields stand as they are";
+    EXPECT_TRUE(tabbed.contains(QStringLiteral("\t\"Said \"\"hi\"\", then left\"\n"))) << tabbed.toStdString();
+    EXPECT_TRUE(tabbed.contains(QStringLiteral("\t\"\"\"Q\"\" Shop\"\t"))) << tabbed.toStdString();
+    EXPECT_TRUE(tabbed.contains(QStringLiteral("\t\"\"\"Hot\"\" work, late\"\t"))) << tabbed.toStdString();
 }
 
 // A list long enough for its text to be written by several threads: days

@@ -2,9 +2,11 @@
 // page steps by the rounding increment, what it shows per view state, focus
 // and the keys it passes on.
 #include "tests/ui/main/SessionFieldsFixture.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDurations.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/StartEndTimeTextField.h"
 
@@ -54,8 +56,8 @@ TEST_F(StartEndTimeFieldTest, TypedRangesOnASessionOfFifteenDecemberNineToHalfPa
         {"23-1", "15 23:00-16 01:00", "15 23:00-16 01:00"},
         {"10 PM - 11", "15 22:00-16 11:00", "15 22:00-16 11:00"},
         {"9-5 AM", "15 09:00-16 05:00", "15 09:00-16 05:00"},
-        {"10 AM to 11 PM", "15 10:00-15 11:00", "15 10:00-15 11:00"},
-        {"8-21", "15 08:00-15 09:00", "15 08:00-15 09:00"},
+        {"10 AM to 11 PM", "15 10:00-15 23:00", "15 10:00-15 23:00"},
+        {"8-21", "15 08:00-15 21:00", "15 08:00-15 21:00"},
         {"10-9", "15 10:00-15 10:00", "15 10:00-15 10:00"},
         {"10-", "15 10:00-15 11:30", "15 10:00-15 11:30"},
         {"-11", "15 14:07-15 14:07", "15 14:07-15 14:07"},
@@ -76,6 +78,79 @@ TEST_F(StartEndTimeFieldTest, TypedRangesOnASessionOfFifteenDecemberNineToHalfPa
             EXPECT_FALSE(field->CurrentEditsWaitingParsing) << row.typed;
             EXPECT_EQ(s->TheDate().Second(), 0) << row.typed;
         }
+    }
+}
+
+// The times typed are the times stored in every locale and on both clocks:
+// AM and PM mean the same on each, a plainly marked long span stays long,
+// and the field then shows what was stored.
+TEST_F(StartEndTimeFieldTest, MidnightNoonAndLongSpansInEachLocaleAndClock) {
+    struct Row {
+        const char* typed;
+        const char* expected;
+        int64_t minutes;
+    };
+    const Row rows[] = {
+        {"12 AM-1 AM", "15 00:00-15 01:00", 60},
+        {"11:30 PM-12:30 AM", "15 23:30-16 00:30", 60},
+        {"12 PM-1 PM", "15 12:00-15 13:00", 60},
+        {"10 AM to 11 PM", "15 10:00-15 23:00", 13 * 60},
+        {"8-21", "15 08:00-15 21:00", 13 * 60},
+        {"7:30-20:15", "15 07:30-15 20:15", 12 * 60 + 45},
+        {"9-5", "15 09:00-15 17:00", 8 * 60},
+        {"noon-1", "15 12:00-15 13:00", 60},
+        {"midnight-1 AM", "15 00:00-15 01:00", 60},
+        {"00:00-01:00", "15 00:00-15 01:00", 60},
+    };
+    for (const char* name : {"en_US", "en_GB", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        ASSERT_EQ(Utils::is24HourTime(), QByteArray(name) != "en_US");
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(name) + " / " + row.typed);
+            auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+            field->SetSession(s);
+            typeAndParse(QString::fromUtf8(row.typed));
+            EXPECT_EQ(span(s), QString::fromLatin1(row.expected));
+            EXPECT_EQ(s->GetTimeUnrounded(), row.minutes * 60);
+            const QString shown = field->text();
+            field->SetSession(s);
+            EXPECT_EQ(shown, field->text()) << "the field shows what was stored";
+        }
+    }
+}
+
+// Only an end that could be either half of the day is folded back; a lone
+// start keeps a long session's length.
+TEST_F(StartEndTimeFieldTest, ALoneStartKeepsALongSessionsLength) {
+    auto s = sessionAt(2026, 12, 15, 6, 0, 13 * 3600);
+    field->SetSession(s);
+    typeAndParse(QStringLiteral("8"));
+    EXPECT_EQ(span(s), QStringLiteral("15 08:00-15 21:00"));
+    EXPECT_EQ(s->GetTimeUnrounded(), 13 * 3600);
+}
+
+// On the nights the clocks change a typed range lasts the time that passed
+// between its two moments, as a timer over it would.
+TEST_F(StartEndTimeFieldTest, RangesOverTheDaylightSavingNightsLastTheElapsedTime) {
+    const ScopedTZ tz("Europe/Berlin");
+    clock->followSystemZone();
+    struct Row {
+        int month, day;
+        const char* typed;
+        int64_t minutes;
+    } rows[] = {
+        {3, 29, "1:00-4:00", 120},   // 2:00 is skipped: two hours pass
+        {10, 25, "1:00-4:00", 240},  // 2:00 to 3:00 comes twice
+        {3, 28, "1:00-4:00", 180},   // an ordinary night
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.day) + " / " + row.typed);
+        clock->setNow(msecs(2026, row.month, row.day, 12, 0));
+        auto s = sessionAt(2026, row.month, row.day, 9, 0, 5400);
+        field->SetSession(s);
+        typeAndParse(QString::fromLatin1(row.typed));
+        EXPECT_EQ(s->TheDate().Hour(), QString::fromLatin1(row.typed).section(QLatin1Char(':'), 0, 0).toInt());
+        EXPECT_EQ(s->GetTimeUnrounded(), row.minutes * 60);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <tuple>
+
 namespace {
 
 Currency units(double v) {
@@ -106,6 +108,52 @@ TEST_F(EditCategory, SessionsTakeTheNewRateByTheirOwnRule) {
         EXPECT_EQ(sessionAnnouncements(), c.announcements);
         EXPECT_EQ(refreshes, c.simple ? 0 : 1);
         EXPECT_FALSE(app->Freeze.load());
+    }
+}
+
+// Two categories of one name, and two that differ only in case: each is
+// re-rated and renamed through its own dialog, its own sessions taking the
+// rate; only a name that is another category's is refused.
+TEST_F(EditCategory, EachOfTwoSameNamedCategoriesIsEditedThroughItsOwnDialog) {
+    int round = 0;
+    for (const char* secondName : {"Twin", "twin"}) {
+        SCOPED_TRACE(secondName);
+        const QString own = QStringLiteral("Twin B%1").arg(++round);
+        auto project = newProject(QStringLiteral("Work ") + secondName);
+        auto first = newCategory(QStringLiteral("Twin"), units(100));
+        auto second = newCategory(QString::fromLatin1(secondName), units(100));
+        ASSERT_NE(first, second);
+        auto onFirst = newSession(project, 600, QStringLiteral("work"), first);
+        auto onSecond = newSession(project, 600, QStringLiteral("work"), second);
+        for (const auto& [cat, mine, other, rate] :
+             {std::tuple{first, onFirst, onSecond, 120.0}, std::tuple{second, onSecond, onFirst, 130.0}}) {
+            dialogs.asked.clear();
+            const Currency otherBefore = other->StoredRate();
+            EditCategoryDialog d;
+            d.Init(nullptr, cat);
+            d.Rate_f->setText(QStringLiteral("$%1").arg(rate));
+            d.ApplyAll->setChecked(true);
+            EXPECT_TRUE(d.ChangeCategory()) << dialogs.asked.join(" | ").toStdString();
+            EXPECT_TRUE(dialogs.asked.isEmpty());
+            EXPECT_EQ(cat->Rate(), units(rate));
+            EXPECT_EQ(mine->StoredRate(), units(rate));
+            EXPECT_EQ(other->StoredRate(), otherBefore);
+        }
+        // Renamed onto the other's name: refused; to a name of its own: done.
+        EditCategoryDialog onto;
+        onto.Init(nullptr, second);
+        onto.Name_f->setText(QStringLiteral("TWIN"));
+        dialogs.asked.clear();
+        EXPECT_FALSE(onto.ChangeCategory());
+        EXPECT_EQ(dialogs.asked, QStringList{"You already have a category called TWIN."});
+        EXPECT_EQ(second->Name(), QString::fromLatin1(secondName));
+        EditCategoryDialog renamed;
+        renamed.Init(nullptr, second);
+        renamed.Name_f->setText(own);
+        EXPECT_TRUE(renamed.ChangeCategory());
+        EXPECT_EQ(second->Name(), own);
+        EXPECT_EQ(first->Name(), QStringLiteral("Twin"));
+        first->SetName(QStringLiteral("Done %1").arg(round));
     }
 }
 

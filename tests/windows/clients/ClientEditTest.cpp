@@ -61,6 +61,7 @@ TEST_F(ClientEditTest, OkAndCancelScenarios) {
         bool newRecorded;  // a client other than Acme reached the change keeper
     };
     const QString longName = QString(101, 'x');
+    const QString emoji = QStringLiteral("😀").repeated(100);
     const Case cases[] = {
         {"blank name", "", "   ", {1}, {}, false, {}, {"Acme"}, "Acme", "", false, false},
         {"no box, Cancel to the question", "", "Zeta", {}, {Answer::Cancel}, false, {kNoProject}, {"Acme"}, "Acme", "",
@@ -69,9 +70,11 @@ TEST_F(ClientEditTest, OkAndCancelScenarios) {
          false, true},
         {"###", "", "###Zeta", {1}, {}, false, {"Sorry.  You can't have a client that starts with \"###\"."}, {"Acme"},
          "Acme", "", false, false},
-        // The field holds at most 100 characters: a longer paste is cut.
-        {"101 characters", "", longName, {1}, {}, false, {}, {"Acme", longName.left(100)}, "Acme", longName.left(100),
-         false, true},
+        // At most 100 characters as a person counts them: an emoji is one.
+        {"101 characters", "", longName, {1}, {}, false,
+         {"That's a very descriptive client. Please make the name a bit shorter."}, {"Acme"}, "Acme", "", false,
+         false},
+        {"100 emoji", "", emoji, {1}, {}, false, {}, {"Acme", emoji}, "Acme", emoji, false, true},
         {"duplicate in other case", "", " ACME ", {1}, {}, false, {"You already have a client called ACME."}, {"Acme"},
          "Acme", "", false, false},
         {"new client takes ticked projects", "", "Zeta", {0, 1}, {}, false, {}, {"Acme", "Zeta"}, "Zeta", "Zeta", false,

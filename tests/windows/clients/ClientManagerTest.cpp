@@ -188,6 +188,48 @@ TEST_F(ClientManagerTest, AClientDeletedInAnotherManagerIsNotEdited) {
     EXPECT_EQ(ps[0]->Client(), nullptr);
     delete stale;
     delete other;
+    wClientEdit::ModalShowingForTests() = nullptr;
+}
+
+// Two clients of one name, and two that differ only in case: each row's
+// editor edits that row's client, and deleting one row deletes that one.
+TEST_F(ClientManagerTest, EachOfTwoSameNamedClientsIsEditedAndDeletedThroughItsOwnRow) {
+    for (const char* secondName : {"Acme", "acme"}) {
+        SCOPED_TRACE(secondName);
+        app->ProjectKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        auto ps = make({"Design", "Build"});
+        auto first = client("Acme", {ps[0]});
+        auto second = client(QString::fromLatin1(secondName), {ps[1]});
+        wClientManager* m = manager();
+        ASSERT_EQ(m->lbClient->count(), 2);
+        const int secondRow = m->lbClient->ClientAt(0) == second ? 0 : 1;
+        ASSERT_EQ(m->lbClient->ClientAt(secondRow), second);
+        wClientEdit::ModalShowingForTests() = [](wClientEdit* e) {
+            e->tfName->setText("Acme Two");
+            e->pbOK_Action();
+        };
+        select(m->lbClient, {secondRow});
+        dialogs.asked.clear();
+        m->pbEdit_Action();
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(" | ").toStdString();
+        EXPECT_EQ(second->Name(), "Acme Two");
+        EXPECT_EQ(first->Name(), "Acme");
+        EXPECT_EQ(ps[1]->Client(), second);
+        EXPECT_EQ(ps[0]->Client(), first);
+        second->SetName(QString::fromLatin1(secondName));
+        m->lbClient->Update();
+        const int again = m->lbClient->ClientAt(0) == second ? 0 : 1;
+        select(m->lbClient, {again});
+        dialogs.answers = {Answer::Yes};
+        m->pbDelete_Action();
+        EXPECT_TRUE(second->Deleted);
+        EXPECT_FALSE(first->Deleted);
+        EXPECT_EQ(ps[0]->Client(), first);
+        EXPECT_EQ(ps[1]->Client(), nullptr);
+        delete m;
+    }
+    wClientEdit::ModalShowingForTests() = nullptr;
 }
 
 TEST_F(ClientManagerTest, EscapeAndReturnCloseAndDarkModeHidesThePanel) {
