@@ -85,12 +85,12 @@ void App::AfterDataCreated() {
     LogDataLoaded();
     // An absence left unanswered by the last run (or a close with cloud sync
     // on) is asked about now, counting from its start.
-    if (Prefs && IdleKeeper && Prefs->DateWentIdleInSecondsSince1904.load() != 0) {
-        const Date wentIdle =
-            Date::fromTotalSeconds(static_cast<double>(Prefs->DateWentIdleInSecondsSince1904.load()),
-                                   Date::now().GMTOffset());
-        if (IdleKeeper->ShouldWarnNow(static_cast<int64_t>(Date::now().TotalSeconds() - wentIdle.TotalSeconds())))
-            IdleKeeper->DisplayAwayWindows(wentIdle);
+    // The span is between two moments, whatever offsets their wall clocks had.
+    if (Prefs && IdleKeeper) {
+        if (const std::optional<Date> wentIdle = Prefs->DateWentIdle()) {
+            if (IdleKeeper->ShouldWarnNow(static_cast<int64_t>(Date::now().UnixSeconds() - wentIdle->UnixSeconds())))
+                IdleKeeper->DisplayAwayWindows(*wentIdle);
+        }
     }
 }
 

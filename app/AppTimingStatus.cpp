@@ -9,6 +9,7 @@
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/RecentProjects.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -65,14 +66,32 @@ MainWindow* quickStartWindow(App& app, const std::shared_ptr<Project>& project, 
     return window;
 }
 
+// The store's own record for a project a menu or window still holds: the
+// project itself, its successor when it was merged away, or none when it was
+// deleted (time started there would be kept by no save).
+std::shared_ptr<Project> heldProject(const App& app, const std::shared_ptr<Project>& project) {
+    if (!project || !app.ProjectKeeper)
+        return project;
+    if (!project->Deleted() && app.ProjectKeeper->FindProjectByUID(project->UID()) == project)
+        return project;
+    const auto replacement = app.ProjectKeeper->FindReplacementProject(project->UID());
+    return replacement && !replacement->Deleted() ? replacement : nullptr;
+}
+
 }  // namespace
 
-void App::QuickStartProject(const std::shared_ptr<Project>& project) {
+void App::QuickStartProject(const std::shared_ptr<Project>& given) {
     if (!File::FileLoaded || IsQuiting())
         return;
     try {
-        if (!project) {
+        if (!given) {
             Debug::Warning(QStringLiteral("Quickstartproject given nil project!"), 4);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        const auto project = heldProject(*this, given);
+        if (!project) {
+            Debug::Warning(QStringLiteral("Quickstartproject given a deleted project: ") + given->GetName(), 3);
             UserDialogs::instance().Beep();
             return;
         }
@@ -95,6 +114,11 @@ void App::QuickStartProject(const std::shared_ptr<Session>& session) {
         const auto project = session ? session->myProject() : nullptr;
         if (!project) {
             Debug::Warning(QStringLiteral("Quickstartproject given nil project!"), 4);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        if (session->Deleted() || heldProject(*this, project) != project) {
+            Debug::Warning(QStringLiteral("Quickstartproject given a deleted session or project"), 3);
             UserDialogs::instance().Beep();
             return;
         }

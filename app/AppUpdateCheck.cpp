@@ -48,7 +48,7 @@ void App::AutoCheckNewVersion() {
         const int64_t mode = Prefs->CheckUpdatesMode.load();
         if (mode == 0)
             return;
-        if (const auto interval = checkInterval(mode); interval && now.TotalSeconds() < last.TotalSeconds() + *interval)
+        if (const auto interval = checkInterval(mode); interval && now.UnixSeconds() < last.UnixSeconds() + *interval)
             return;
         Debug::Msg(QStringLiteral("Autochecking for new version...."));
         auto* checker = new VersionCheckerWin(false);

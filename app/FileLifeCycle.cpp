@@ -227,8 +227,8 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
         for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
             session->StopTiming(true, false);
     }
-    if (a.Prefs->DateWentIdleInSecondsSince1904 == 0)
-        a.Prefs->DateWentIdleInSecondsSince1904 = qint64(Date::now().TotalSeconds());
+    if (!a.Prefs->DateWentIdle())
+        a.Prefs->SetDateWentIdle(Date::now());
 
     // The data in memory goes only once it is on disk or the user let it go.
     bool dataFileSaved = false;

@@ -9,6 +9,8 @@
 #include <limits>
 #include <mutex>
 
+#include <time.h>
+
 namespace {
 
 std::mutex& clockMutex() {
@@ -24,6 +26,17 @@ std::shared_ptr<const Clock>& installedClock() {
 }  // namespace
 
 Clock::~Clock() = default;
+
+qint64 Clock::steadyMSecs() const {
+    timespec ts{};
+#ifdef CLOCK_BOOTTIME
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) == 0)
+        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::shared_ptr<const Clock> Clock::current() {
     std::lock_guard lock(clockMutex());
@@ -133,8 +146,13 @@ void ManualClock::setNow(qint64 msecsSinceEpoch) {
     m_now.store(msecsSinceEpoch);
 }
 
+qint64 ManualClock::steadyMSecs() const {
+    return m_steady.load();
+}
+
 void ManualClock::advanceMSecs(qint64 msecs) {
     m_now.fetch_add(msecs);
+    m_steady.fetch_add(msecs);
 }
 
 void ManualClock::setOffsetSeconds(int offsetSeconds) {

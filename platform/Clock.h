@@ -19,6 +19,12 @@ public:
     // (seconds since 1970-01-01 00:00:00 GMT).
     virtual int localOffsetSecondsAt(qint64 secsSinceEpoch) const = 0;
 
+    // Milliseconds on a clock that only runs forward and counts the time the
+    // machine sleeps: spans between two moments are measured on it, so that
+    // neither a daylight-saving or zone change nor a wall clock set by hand
+    // moves them. Its zero is arbitrary. By default the system's boot clock.
+    virtual qint64 steadyMSecs() const;
+
     // The clock in use. Never null.
     static std::shared_ptr<const Clock> current();
 
@@ -35,14 +41,16 @@ public:
 
 // A clock for tests: stands still at a set moment, with a fixed offset, or
 // with the offsets of the system's time zone (the TZ variable) once
-// followSystemZone is called. Setters may be called while other threads read
-// it.
+// followSystemZone is called. advanceMSecs is time passing (the steady clock
+// moves with it); setNow sets the wall clock by hand and leaves the steady
+// clock where it is. Setters may be called while other threads read it.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(qint64 msecsSinceEpoch = 0, int offsetSeconds = 0);
 
     qint64 nowMSecsSinceEpoch() const override;
     int localOffsetSecondsAt(qint64 secsSinceEpoch) const override;
+    qint64 steadyMSecs() const override;
 
     void setNow(qint64 msecsSinceEpoch);
     void advanceMSecs(qint64 msecs);
@@ -54,6 +62,7 @@ public:
 
 private:
     std::atomic<qint64> m_now;
+    std::atomic<qint64> m_steady{0};
     std::atomic<int> m_offset;
     std::atomic<bool> m_systemZone{false};
 };

@@ -6,11 +6,15 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 #include "settings/PreferencesRecords.h"
 #include "settings/PreferencesSupport.h"
 
 #include <QMutex>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -222,4 +226,42 @@ void Preferences_o::SetListBoxFontSize(double size) {
         Debug::WarningFor(QStringLiteral("Preferences_o.ListBoxFontSize.Set"), 3, std::current_exception());
         ListBoxFontSize_DoesMoreThanOneRowFit = false;
     }
+}
+
+std::optional<Date> Preferences_o::DateWentIdle() const {
+    const int64_t local = DateWentIdleInSecondsSince1904.load();
+    if (local == 0)
+        return std::nullopt;
+    const int64_t gmt = DateWentIdleGMTSecondsSince1904.load();
+    const auto clock = Clock::current();
+    // No zone is more than a day from GMT: a moment further off belongs to
+    // another absence (an older version wrote the wall-clock value since).
+    if (gmt != 0 && std::llabs(local - gmt) <= 24 * 3600) {
+        const qint64 unix = gmt - Date::kSecondsFrom1904To1970;
+        return Date::fromUnixSeconds(double(unix), clock->localOffsetSecondsAt(unix) / 3600.0);
+    }
+    // Wall-clock seconds alone: the moment whose own offset gives them. In
+    // the hour an autumn change repeats, the later of the two moments that
+    // has already come is meant (a quit lies in the past); in the hour a
+    // spring change skips, the offset before it.
+    const qint64 wall = local - Date::kSecondsFrom1904To1970;
+    const qint64 earlier = wall - clock->localOffsetSecondsAt(wall - 86400);
+    const qint64 later = wall - clock->localOffsetSecondsAt(wall + 86400);
+    const auto gives = [&](qint64 unix) { return unix + clock->localOffsetSecondsAt(unix) == wall; };
+    const qint64 now = clock->nowMSecsSinceEpoch() / 1000;
+    qint64 unix = earlier;
+    if (gives(later) && (!gives(earlier) || later <= now))
+        unix = later;
+    return Date::fromUnixSeconds(double(unix), clock->localOffsetSecondsAt(unix) / 3600.0);
+}
+
+void Preferences_o::SetDateWentIdle(const std::optional<Date>& moment) {
+    if (!moment) {
+        DateWentIdleInSecondsSince1904 = 0;
+        DateWentIdleGMTSecondsSince1904 = 0;
+        return;
+    }
+    DateWentIdleGMTSecondsSince1904 =
+        static_cast<int64_t>(std::floor(moment->UnixSeconds())) + Date::kSecondsFrom1904To1970;
+    DateWentIdleInSecondsSince1904 = static_cast<int64_t>(moment->TotalSeconds());
 }

@@ -196,6 +196,9 @@ QString Preferences_o::Write_GetXML() {
                 if (const auto* text = std::get_if<PreferencesKeys::TextField>(&row.field);
                     text && (this->*(*text)).isEmpty())
                     continue;
+                if (const auto* number = std::get_if<PreferencesKeys::IntField>(&row.field);
+                    number && (this->*(*number)).load() == 0)
+                    continue;
                 break;
             case Rule::LastReadAWSValue:
                 if (LastReadAWSValue.isEmpty())

@@ -167,6 +167,7 @@ std::vector<Row> makeWrittenRows() {
         {"AwayWindowLastMoveToProjectGUID", &P::AwayWindowLastMoveToProjectGUID},
         {"MsgDidNotImportRecurringCalendarEvent", &P::MsgDidNotImportRecurringCalendarEvent},
         {"DateWentIdleInSecondsSince1904", &P::DateWentIdleInSecondsSince1904},
+        {"DateWentIdleGMTSecondsSince1904", &P::DateWentIdleGMTSecondsSince1904, Rule::WrittenWhenSet},
         {"LaunchCount", &P::LaunchCount, Rule::LaunchCount},
         {"MacMenuLetTextSize", &P::MacMenuLetTextSize},
         {"DeviceSyncDocumentSizeCap", &P::DeviceSyncDocumentSizeCap, Rule::DeviceSyncDocumentSizeCap},

@@ -50,7 +50,8 @@ enum class Rule {
     LastReadAWSValue,
     LaunchCount,
     DeviceSyncDocumentSizeCap,
-    // A text written only when set (the cloud addresses: "" is the built-in value).
+    // Written only when set: a text not empty (the cloud addresses: "" is the
+    // built-in value), a number not 0.
     WrittenWhenSet,
     // Read only: older keys and a value that must never be taken from the file.
     WinPrefiPhoneSyncWhat,

@@ -141,6 +141,11 @@ public:
     QString GetDurationSeparator() const;
     // With cloud sync on, the current team member's; otherwise the stored ones.
     QString GetUserName();
+    // The moment an unanswered absence began, or none. A value from an older
+    // file (wall-clock seconds only) is read with the zone's offset of that
+    // moment, not of the present one.
+    std::optional<Date> DateWentIdle() const;
+    void SetDateWentIdle(const std::optional<Date>& moment);
     QString GetUserInitials();
     QString GetUserNameLocal() const { return UserName; }
     // Sets both unless both are equal to the stored ones (letter case ignored).
@@ -229,7 +234,12 @@ public:
     QString ColumnWidthsSummaryAndDetails;
     QString ColumnWidthsSummaryWithBudget;
     std::atomic<bool> ConvertedFromBetaPrefsThisRun{false};
+    // The start of an absence not yet answered: whole seconds since
+    // 1904-01-01 on the wall clock of that moment (what older versions read),
+    // and the same moment in seconds since 1904-01-01 00:00 GMT (0 when the
+    // file came from an older version). Set and read through DateWentIdle.
     std::atomic<int64_t> DateWentIdleInSecondsSince1904{0};
+    std::atomic<int64_t> DateWentIdleGMTSecondsSince1904{0};
     std::shared_ptr<Category> DefaultCat;
     QString DefaultCatName;
     std::shared_ptr<Project> DefaultProject;

@@ -92,7 +92,7 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
         if (!app || !app->SessionKeeper)
             return;
         const auto sessions = app->SessionKeeper->GetTimingAndPausedSessions();
-        const double idle = Date::now().TotalSeconds() - wentIdle.TotalSeconds();
+        const double idle = Date::now().UnixSeconds() - wentIdle.UnixSeconds();
         Debug::Msg(QStringLiteral("User Back! Check windows. Idle for ") + QString::number(idle) +
                    QStringLiteral("seconds (") + QString::number(idle / 60.0) + QStringLiteral("minutes) "));
         dropGoneWindows();
@@ -120,7 +120,7 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
             if (!window)
                 continue;
             mAwayWindows.append(Entry{window, QPointer<QObject>(window->AsObject())});
-            app->Prefs->DateWentIdleInSecondsSince1904 = static_cast<int64_t>(wentIdle.TotalSeconds());
+            app->Prefs->SetDateWentIdle(wentIdle);
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -136,7 +136,7 @@ void IdleKeeper::WindowWasClosed(AwayWindowHandle* window) {
     for (qsizetype i = 0; i < mAwayWindows.size(); ++i) {
         if (mAwayWindows[i].window == window) {
             if (App* app = App::instance(); app && app->Prefs)
-                app->Prefs->DateWentIdleInSecondsSince1904 = 0;
+                app->Prefs->SetDateWentIdle(std::nullopt);
             mAwayWindows.removeAt(i);
             return;
         }

@@ -39,7 +39,7 @@ public:
 
     // Opens an away window, counting from wentIdle, for every session that
     // is timing on this computer and has none; one already open comes to the
-    // front. The preference DateWentIdleInSecondsSince1904 takes wentIdle
+    // front. The preference DateWentIdle takes wentIdle
     // (unmoved) when a window opened.
     void DisplayAwayWindows(const Date& wentIdle);
     // The absence is measured from now on.

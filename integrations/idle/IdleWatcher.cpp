@@ -4,12 +4,15 @@
 #include "core/diagnostics/Debug.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/SleepNotifier.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 #include "platform/idle/IdleTime.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 
+#include <algorithm>
+
 IdleWatcher::IdleWatcher(IdleTimeSource* source, QObject* parent)
-    : QTimer(parent), TimeWentIdle(Date::now()), m_source(source) {
+    : QTimer(parent), TimeWentIdle(Date::now()), SteadyWentIdleMs(Clock::current()->steadyMSecs()), m_source(source) {
     setInterval(kPeriodMs);
     setSingleShot(false);
     connect(this, &QTimer::timeout, this, &IdleWatcher::CheckUserAway);
@@ -32,15 +35,23 @@ void IdleWatcher::CheckUserAway() {
             return;
         const double idle = m_source ? m_source->idleSeconds() : 0.0;
         if (idle <= LastIdleSeconds) {
-            const Date now = Date::now();
-            const auto away = static_cast<int64_t>(now.TotalSeconds() - TimeWentIdle.TotalSeconds());
+            // The absence is the time that passed, not the difference of two
+            // wall-clock readings: a daylight-saving or zone change, or a clock
+            // set by hand, while the user was away must not lengthen, shorten
+            // or hide it.
+            const qint64 steadyNow = Clock::current()->steadyMSecs();
+            const int64_t away = std::max<qint64>(0, steadyNow - SteadyWentIdleMs) / 1000;
             if (app->CloudChangeWatcher)
                 app->CloudChangeWatcher->UserNoLongerIdle(away);
             if (keeper.ShouldWarnNow(away)) {
                 Debug::Msg(QStringLiteral("Displaying Away Window"));
-                keeper.DisplayAwayWindows(TimeWentIdle);
+                // The window offers the span from that many seconds before
+                // the present moment.
+                const Date now = Date::now();
+                keeper.DisplayAwayWindows(Date::fromUnixSeconds(now.UnixSeconds() - double(away), now.GMTOffset()));
             }
             TimeWentIdle = Date::now();
+            SteadyWentIdleMs = steadyNow;
         }
         LastIdleSeconds = idle;
     } catch (...) {
@@ -52,4 +63,5 @@ void IdleWatcher::CheckUserAway() {
 void IdleWatcher::EraseAll() {
     LastIdleSeconds = 0;
     TimeWentIdle = Date::now();
+    SteadyWentIdleMs = Clock::current()->steadyMSecs();
 }

@@ -19,13 +19,17 @@ public:
     // report is under way, the program quits, the machine sleeps or the
     // screen is locked; otherwise an idle time that did not grow since the
     // last reading counts as the user's presence: the time since
-    // TimeWentIdle is measured and reported, and may open away windows.
+    // TimeWentIdle, measured on the steady clock, is reported and may open
+    // away windows.
     void CheckUserAway();
     // The absence is measured from now on.
     void EraseAll();
 
     double LastIdleSeconds = 0;
+    // The user's last presence, on the wall clock (for the record) and on
+    // the steady clock (which measures the absence).
     Date TimeWentIdle;
+    qint64 SteadyWentIdleMs = 0;
 
 private:
     IdleTimeSource* m_source;

@@ -56,23 +56,16 @@ void CatKeeper_o::Register() {
     }
 }
 
-void CatKeeper_o::insert(const std::shared_ptr<Category>& cat) {
+std::shared_ptr<Category> CatKeeper_o::insert(const std::shared_ptr<Category>& cat) {
     const QString uid = cat->UID();
     const auto held = GlobalCatsDict.value(uid);
-    if (held) {
-        for (auto& entry : GlobalCats) {
-            if (entry == held) {
-                if (held != cat)
-                    Debug::Warning(QStringLiteral("CatKeeper_o.AddNewCategory replaced a category "
-                                                  "of the same UID: ") + uid, 3);
-                entry = cat;
-                GlobalCatsDict.insert(uid, cat);
-                return;
-            }
-        }
-    }
+    // Replacing the held record would leave its sessions on a category the
+    // store no longer lists: a save drops it and they fall to "No Category".
+    if (held && std::find(GlobalCats.begin(), GlobalCats.end(), held) != GlobalCats.end())
+        return held;
     GlobalCats.push_back(cat);
     GlobalCatsDict.insert(uid, cat);
+    return cat;
 }
 
 void CatKeeper_o::AddNewCategory(const std::shared_ptr<Category>& cat, bool updateForCloud) {
@@ -82,7 +75,20 @@ void CatKeeper_o::AddNewCategory(const std::shared_ptr<Category>& cat, bool upda
         App* app = App::instance();
         if (app && app->DeletedItems)
             app->DeletedItems->RemoveUIDFromList(cat->UID());
-        insert(cat);
+        if (const auto held = insert(cat); held != cat) {
+            Debug::Warning(QStringLiteral("CatKeeper_o.AddNewCategory kept the held category of the same UID: ") +
+                               cat->UID(),
+                           3);
+            if (app && app->SessionKeeper)
+                for (const auto& s : app->SessionKeeper->GetAllSessions())
+                    if (s && s->CategoryField() == cat)
+                        s->SetTheCategory(held);
+            if (app && app->ProjectKeeper)
+                for (const auto& p : app->ProjectKeeper->GetAllProjects())
+                    if (p->DefaultCategory() == cat)
+                        p->SetDefaultCategory(held);
+            return;
+        }
         if (app && app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(cat, updateForCloud, this, false, false);
         if (PlaceholderNames::IsNoCategory(cat->Name()) && cat != GetNoCategory()) {

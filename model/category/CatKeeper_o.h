@@ -38,8 +38,10 @@ public:
     // Registers the store on the sync controller's bus (Create does).
     void Register();
 
-    // Adds the category at the end (or in place of a record of the same UID),
-    // takes its UID off the deleted-items registry and records the change.
+    // Adds the category at the end, takes its UID off the deleted-items
+    // registry and records the change. A record of the same UID already held
+    // stays (its sessions keep their category): the newcomer is merged into
+    // it, whatever used the newcomer now using the held one.
     // A second "No Category" replaces the store's own, which is deleted in
     // its favour.
     void AddNewCategory(const std::shared_ptr<Category>& cat, bool updateForCloud);
@@ -161,9 +163,9 @@ public:
     bool CatListIsUserSorted = false;
 
 private:
-    // Appends, or puts the category in the place of the record that already
-    // holds its UID; keeps list and dictionary in step.
-    void insert(const std::shared_ptr<Category>& cat);
+    // Appends the category unless a record already holds its UID; keeps list
+    // and dictionary in step. The record the store holds for the UID.
+    std::shared_ptr<Category> insert(const std::shared_ptr<Category>& cat);
     // Notes the store's record for a category of the file being read: by
     // the UID it has in the file, by its exact name and by its name with
     // letter case ignored (for each name the first entry wins).

@@ -202,6 +202,10 @@ bool ProjectKeeper_o::Delete(const std::shared_ptr<Project>& project,
         App* app = App::instance();
         if (app && app->DeletedItems)
             app->DeletedItems->AddItem(project->UID(), date);
+        // Known before the menus' post, so that the windows on the project
+        // can move to its successor.
+        if (replacement)
+            mReplacedProjects.insert(uidKey(project->UID()), replacement->UID());
         RemoveProjectFromMenus(project);
         if (std::find(mProjects.begin(), mProjects.end(), project) == mProjects.end()) {
             Debug::Warning(QStringLiteral("Project to delete was already removed. ") +
@@ -214,8 +218,6 @@ bool ProjectKeeper_o::Delete(const std::shared_ptr<Project>& project,
         }
         if (mByUID.value(uidKey(project->UID())) == project)
             mByUID.remove(uidKey(project->UID()));
-        if (replacement)
-            mReplacedProjects.insert(uidKey(project->UID()), replacement->UID());
         return true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ProjectKeeper_o.Delete"), 4, &e);

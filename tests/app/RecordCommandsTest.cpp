@@ -392,3 +392,35 @@ TEST_F(TimingStatus, QuickStartDoesNothingWithoutAFileOrWhileQuittingAndBeepsWit
 }
 
 }  // namespace
+
+namespace {
+
+// A project deleted since a menu or window took it: quick start times
+// nothing there; one merged away starts its successor.
+TEST_F(TimingStatus, QuickStartNeverTimesIntoADeletedProject) {
+    app->CreateDefaultData();
+    app->AfterDataCreated();
+    auto web = project(QStringLiteral("Web"));
+    auto gone = project(QStringLiteral("Gone"));
+    auto merged = project(QStringLiteral("Merged"));
+    auto paused = timing(gone, true);
+    app->ProjectKeeper->Delete(gone, std::nullopt, true, nullptr);
+    app->ProjectKeeper->MergeProjects(web, merged);
+    const int beeps = dialogs.beeps;
+
+    app->QuickStartProject(gone);
+    app->QuickStartProject(paused);
+    EXPECT_EQ(dialogs.beeps, beeps + 2);
+    EXPECT_TRUE(gone->GetAllSessions().empty());
+    EXPECT_FALSE(paused->IsTiming());
+    for (MainWindow* w : mainWindows())
+        EXPECT_NE(w->CurrentProject, gone);
+
+    app->QuickStartProject(merged);
+    ASSERT_EQ(app->RecentProjects->GetTimingAndPausedSessions().size(), 1u);
+    EXPECT_EQ(app->RecentProjects->GetTimingAndPausedSessions().front()->myProject(), web);
+    for (const auto& s : app->RecentProjects->GetTimingAndPausedSessions())
+        s->StopTiming(true, true);
+}
+
+}  // namespace

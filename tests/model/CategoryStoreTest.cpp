@@ -138,22 +138,36 @@ TEST_F(CategoryStore, ASecondNoCategoryReplacesTheStoresOwn) {
     EXPECT_FALSE(syncLogText().contains("replaced with")) << "no log line for \"No Category\"";
 }
 
-TEST_F(CategoryStore, ARepeatedUIDKeepsListAndDictionaryInStep) {
+// A category added under a UID the store already holds is merged into the
+// held record: the sessions on it keep their category (and its rate), and
+// whatever was made on the newcomer moves to the held one.
+TEST_F(CategoryStore, ARepeatedUIDMergesIntoTheHeldRecord) {
     auto first = newCategory(QStringLiteral("Design"), Currency::fromUnits(80));
+    auto p = newProject(QStringLiteral("Acme"));
+    auto onFirst = newSession(p, 3600, QStringLiteral("work"), first);
     auto second = Category::make(QStringLiteral("Design (copy)"), Currency::fromUnits(90), 0,
                                  first->UID());
+    auto onSecond = newSession(p, 60, QStringLiteral("work"), second);
+    p->SetDefaultCategory(second);
+    const int held = store().CountCats();
     store().AddNewCategory(second, true);
     store().AddNewCategory(second, true);  // the same object again
-    EXPECT_EQ(store().CountCats(), 1);
-    EXPECT_EQ(store().FindCategoryByUID(first->UID()), second);
+    EXPECT_EQ(store().CountCats(), held);
+    EXPECT_EQ(store().FindCategoryByUID(first->UID()), first);
+    EXPECT_EQ(onFirst->TheCategory(), first);
+    EXPECT_EQ(onSecond->TheCategory(), first);
+    EXPECT_EQ(p->DefaultCategory(), first);
+    EXPECT_EQ(first->Name(), QStringLiteral("Design"));
+    EXPECT_EQ(first->Rate(), Currency::fromUnits(80));
     expectListAndDictionaryAgree();
 
     store().ReplaceCats({first, second, newCategory(QStringLiteral("Other"), Currency())});
     EXPECT_EQ(store().CountCats(), 2);
+    EXPECT_EQ(store().FindCategoryByUID(first->UID()), first) << "the first of a UID stays";
     expectListAndDictionaryAgree();
 
-    // Deleting the record that took the place leaves nothing behind.
-    ASSERT_TRUE(store().DeleteCategory(second, store().GetNoCategory()));
+    // Deleting the held record leaves nothing behind.
+    ASSERT_TRUE(store().DeleteCategory(first, store().GetNoCategory()));
     EXPECT_EQ(store().FindCategoryByUID(first->UID()), nullptr);
     expectListAndDictionaryAgree();
 }

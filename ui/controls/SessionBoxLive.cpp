@@ -240,7 +240,7 @@ void SessionBox_o::AddSessionBetween(const std::shared_ptr<Session>& upper, cons
         const bool aLater = !(aStart < bStart);
         const Date gapStart = aLater ? bEnd : aEnd;
         const Date laterStart = aLater ? aStart : bStart;
-        const double length = laterStart < gapStart ? 0.0 : laterStart.TotalSeconds() - gapStart.TotalSeconds();
+        const double length = laterStart < gapStart ? 0.0 : laterStart.UnixSeconds() - gapStart.UnixSeconds();
         std::shared_ptr<Project> project;
         if (GetTotalProjects() == 1) {
             project = myProjects[1];

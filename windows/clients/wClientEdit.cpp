@@ -247,6 +247,13 @@ bool wClientEdit::CreateClient() {
 }
 
 bool wClientEdit::EditClient() {
+    // A client deleted in another window since this one opened takes no
+    // edit, and no project is given it: a save would keep neither.
+    App* app = App::instance();
+    if (!app || !app->ClientKeeper || app->ClientKeeper->Get(theClient->UID()) != theClient) {
+        message(QStringLiteral("This client has been deleted. Your changes were not saved."));
+        return false;
+    }
     if (theClient->Name() != tfName->text())
         theClient->SetName(tfName->text());
     return true;

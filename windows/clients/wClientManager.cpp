@@ -153,6 +153,14 @@ void wClientManager::pbEdit_Action() {
         UserDialogs::instance().Beep();
         return;
     }
+    // A client deleted in another manager since this list was filled: the
+    // list catches up instead of opening an editor on it.
+    if (App* app = App::instance(); !app || !app->ClientKeeper || app->ClientKeeper->Get(client->UID()) != client) {
+        UserDialogs::instance().Beep();
+        lbClient->Update();
+        lbClient_Change();
+        return;
+    }
     auto* editor = new wClientEdit(nullptr, this);
     editor->SetClient(client);
     editor->ShowModal();

@@ -38,6 +38,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -410,12 +412,61 @@ void ProjectWin::StartStop() {
         StartTiming(nullptr);
 }
 
+bool ProjectWin::followProjectInStore() {
+    App* app = App::instance();
+    if (!CurrentProject || !app || !app->ProjectKeeper)
+        return CurrentProject != nullptr;
+    const ProjectKeeper_o& store = *app->ProjectKeeper;
+    if (!CurrentProject->Deleted() && store.FindProjectByUID(CurrentProject->UID()) == CurrentProject)
+        return true;
+    const auto replacement = store.FindReplacementProject(CurrentProject->UID());
+    if (!replacement || replacement->Deleted()) {
+        Debug::Msg(QStringLiteral("ProjectWin: its project ") + CurrentProject->GetName() +
+                   QStringLiteral(" was deleted; the window closes"));
+        if (Running || Paused) {
+            Running = false;
+            Paused = false;
+            StartBut()->StopTiming();
+            SetCurrentSession(nullptr);
+        }
+        QTimer::singleShot(0, this, [self = QPointer<ProjectWin>(this)] {
+            if (self)
+                self->close();
+        });
+        return false;
+    }
+    // A merge moved the sessions, the running one too: it goes on timing in
+    // the window on its new project.
+    const auto session = CurrentSession;
+    const bool carry = (Running || Paused) && session && !session->Deleted() && session->myProject() == replacement;
+    const bool wasRunning = Running;
+    const bool wasPaused = Paused;
+    if (carry) {
+        Running = false;
+        Paused = false;
+    }
+    SetCurrentProject(replacement);
+    if (carry) {
+        SetCurrentSession(session);
+        SessionBox()->AddSession(session);
+        Running = wasRunning;
+        Paused = wasPaused;
+        StartBut()->SetSession(session);
+        SetTitle(Paused ? kPaused : kTiming);
+    }
+    return true;
+}
+
 void ProjectWin::StartTiming(const std::shared_ptr<Session>& given) {
     if (Running && !Paused)
         return;
     logged("ProjectWin.StartTiming", 4, [&] {
         if (!CurrentProject) {
             Debug::Warning(QStringLiteral("Start pressed but no current project."), 4);
+            beep();
+            return;
+        }
+        if (!followProjectInStore()) {
             beep();
             return;
         }
@@ -563,7 +614,10 @@ bool ProjectWin::ReceiveBC(const QVariant& value) {
         return false;
     logged("ProjectWin.ReceiveBC", 3, [&] {
         if (value.value<std::shared_ptr<ProjectKeeper_o>>() || value.value<ProjectKeeper_o*>()) {
-            SetTitle(QString());
+            if (!followProjectInStore())
+                return;
+            // A rename while timing keeps the window's state in its title.
+            SetTitle(Paused ? kPaused : Running ? kTiming : QString());
             lProjectDisplay()->Update();
             // The list has no view state to follow the store: after a
             // rename of the window's project its rows and lines are read
@@ -634,6 +688,11 @@ void ProjectWin::SetCurrentSession(const std::shared_ptr<Session>& session) {
 
 void ProjectWin::SetCurrentEmployee(const std::shared_ptr<cEmployee>& member) {
     try {
+        // With "show all team members" off the list holds (and totals, and
+        // lets the user act on) the current member's sessions only.
+        App* app = App::instance();
+        const bool all = !app || !app->Prefs || app->Prefs->ShowAllEmployeesInProjectWindow.load();
+        SessionBox()->NarrowedByTeamMembers = !all;
         SessionBox()->EmployeeAdd(member, true, true);
     } catch (const std::exception& e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:SetCurrentEmployee"));
@@ -683,6 +742,10 @@ void ProjectWin::UpdateHeader(bool hide) {
 
 void ProjectWin::ButtonNewSession_ButtonPushed() {
     try {
+        if (!followProjectInStore()) {
+            beep();
+            return;
+        }
         if (NotesDrawerOpen)
             pressNotesButton();
         // The list beeps by itself when it shows no project; the tick
@@ -698,6 +761,10 @@ void ProjectWin::ButtonNewSession_ButtonPushed() {
 
 void ProjectWin::ButtonNewExpense_ButtonPushed() {
     try {
+        if (!followProjectInStore()) {
+            beep();
+            return;
+        }
         if (NotesDrawerOpen)
             pressNotesButton();
         SessionBox()->CreateNewExpense();

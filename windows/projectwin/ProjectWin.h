@@ -99,7 +99,8 @@ public:
     void Pause(const std::shared_ptr<Session>& session) override;
     void PrepareToClose() override;
     // Posts of the project store: the title and the project label follow,
-    // and the list when the window's project was renamed.
+    // and the list when the window's project was renamed; a window whose
+    // project left the store moves to its replacement or closes.
     bool ReceiveBC(const QVariant& value) override;
     // After a freeze: the list's owed reload or rebuild, and the totals
     // label.
@@ -194,6 +195,12 @@ private:
     // The window's session posted a change of its timing state.
     void SessionStateChanged(const std::shared_ptr<Session>& session);
     void bindSession(const std::shared_ptr<Session>& session);
+    // True while the window's project is the store's own record. A project
+    // deleted or merged away hands the window to its replacement (a session
+    // the merge moved there keeps timing); without one the window closes
+    // (after the post that told it) and false is returned: nothing may be
+    // timed or added into a record no save would keep.
+    bool followProjectInStore();
     void pressNotesButton();
     void setContentSize(int width, int height);
     QSize chrome() const;

@@ -40,6 +40,18 @@ TEST_F(QuickStart, NamesShowLiterallyAndEntriesKeepTheirProject) {
     EXPECT_EQ(entries(), QStringList{"R&&D|Ctrl+0"});
 }
 
+// The entry of a favourite deleted since the menu was built times nothing:
+// the time would go where no status, report or save shows it.
+TEST_F(QuickStart, ADeletedFavouritesEntryStartsNothing) {
+    auto design = project(QStringLiteral("Design"), true);
+    QuickStartMenuItem::UpdateQuickStartMenu();
+    QAction* entry = quickStart.actions().at(4);
+    app->ProjectKeeper->Delete(design, std::nullopt, true, nullptr);
+    QuickStartMenuItem::Action(entry);
+    EXPECT_TRUE(design->SessionsTiming.empty());
+    EXPECT_TRUE(design->GetAllSessions().empty());
+}
+
 TEST_F(QuickStart, AFormerFavouriteStillStartsAndAnUnknownTagStartsNothing) {
     auto design = project(QStringLiteral("Design"), true);
     QuickStartMenuItem::UpdateQuickStartMenu();

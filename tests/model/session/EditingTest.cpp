@@ -2,6 +2,7 @@
 // fresh session, applies one edit and checks start, stored duration, the
 // rounding exemption and whether the session was posted.
 #include "tests/sync/model/RecordsFixture.h"
+#include "tests/support/ScopedTZ.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "model/category/ProjectAvailableCategory.h"
@@ -331,3 +332,35 @@ TEST_F(Editing, ProjectCategoryPairsForTheCloud) {
     s->SetInvisible(true);
     EXPECT_EQ(s->GetProjectAvailableCategory(), nullptr) << "invisible";
 }
+
+namespace {
+
+// An end on the other side of a daylight-saving change: the duration is the
+// time that passed between start and end, not the difference of their wall
+// clocks.
+TEST_F(Editing, AnEndAcrossAClockChangeGivesTheTimeThatPassed) {
+    ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    struct Row {
+        const char* name;
+        qint64 startUnix;  // the change falls between start and end
+        int64_t passed;
+    };
+    const Row rows[] = {
+        {"autumn: 01:30 summer time to 03:30 winter time", 1792884600, 3 * 3600},
+        {"spring: 00:30 winter time to 03:30 summer time", 1774740600, 2 * 3600},
+    };
+    auto p = newProject(QStringLiteral("Acme"));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto offsetAt = [&](qint64 unix) { return clock->localOffsetSecondsAt(unix) / 3600.0; };
+        auto s = p->AddSession(Date::fromUnixSeconds(double(r.startUnix), offsetAt(r.startUnix)), 60, QString(),
+                               nullptr, Currency(), Currency(), QString(), true, false, nullptr, false, QString(), true,
+                               false);
+        const qint64 endUnix = r.startUnix + r.passed;
+        s->SetEndTime(Date::fromUnixSeconds(double(endUnix), offsetAt(endUnix)));
+        EXPECT_EQ(s->GetTimeUnrounded(), r.passed);
+    }
+}
+
+}  // namespace

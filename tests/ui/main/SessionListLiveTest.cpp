@@ -5,6 +5,7 @@
 #include "tests/ui/main/SessionListFixture.h"
 
 #include "core/diagnostics/Debug.h"
+#include "tests/support/ScopedTZ.h"
 
 #include <functional>
 
@@ -287,6 +288,27 @@ TEST_F(SessionListLive, AGapBetweenTwoSessionsBecomesASession) {
     const QString mark = Debug::WarningHistory();
     list->AddSessionBetween(nullptr, nullptr);
     EXPECT_TRUE(Debug::WarningHistory().mid(mark.size()).contains(QStringLiteral("SessionBox_o.AddSessionBetween double nil")));
+}
+
+// Across the autumn change the gap is the time that passed between the two
+// sessions, not the difference of their wall clocks.
+TEST_F(SessionListLive, AGapAcrossAClockChangeIsTheTimeThatPassed) {
+    ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    const auto at = [&](qint64 unix) {
+        return Date::fromUnixSeconds(double(unix), clock->localOffsetSecondsAt(unix) / 3600.0);
+    };
+    const qint64 change = 1792890000;  // 2026-10-25 01:00 GMT
+    auto before = alpha->AddSession(at(change - 2 * 3600), 3600, QStringLiteral("before"), nullptr, Currency(),
+                                    Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    auto after = alpha->AddSession(at(change + 3600), 600, QStringLiteral("after"), nullptr, Currency(), Currency(),
+                                   QString(), true, false, nullptr, false, QString(), true, false);
+    list->SetProject(alpha);
+    list->AddSessionBetween(after, before);
+    auto made = alpha->GetAllSessions().back();
+    ASSERT_NE(made, after);
+    EXPECT_EQ(made->TheDate(), before->GetEndTimeRounded());
+    EXPECT_EQ(made->DurationNotIncludingRunningTimer(), 2 * 3600) << "02:00 summer time to 03:00 winter time";
 }
 
 }  // namespace

@@ -228,3 +228,27 @@ TEST_F(ClientEditTest, ContactFillsTheNameOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// An editor left open on a client deleted in another window (another client
+// manager): OK refuses with a message, renames nothing and hands the gone
+// client to no project.
+TEST_F(ClientEditTest, AnEditorOnAClientDeletedElsewhereRefusesTheEdit) {
+    auto ps = make({"Design", "Build"});
+    auto acme = client("Acme", {ps[0]});
+    flush();
+    wClientEdit* e = editor(acme);
+    app->ClientKeeper->Delete(acme);
+    dialogs.asked.clear();
+    e->tfName->setText(QStringLiteral("Acme Ltd"));
+    e->lbProjects_CellClick(1);
+    e->pbOK_Action();
+    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("This client has been deleted. Your changes were not saved.")});
+    EXPECT_EQ(acme->Name(), QStringLiteral("Acme"));
+    EXPECT_EQ(ps[0]->Client(), nullptr);
+    EXPECT_EQ(ps[1]->Client(), nullptr);
+    delete e;
+}
+
+}  // namespace

@@ -164,6 +164,33 @@ TEST_F(ClientManagerTest, NewAndEditThroughTheEditor) {
     EXPECT_EQ(seen, "Beta");
 }
 
+// Two managers open: a client deleted in one can't be edited from the other,
+// whose list catches up.
+TEST_F(ClientManagerTest, AClientDeletedInAnotherManagerIsNotEdited) {
+    auto ps = make({"Design"});
+    auto acme = client("Acme");
+    client("Beta");
+    wClientManager* stale = manager();
+    wClientManager* other = manager();
+    app->ClientKeeper->Delete(acme);
+    other->lbClient->Update();
+    bool opened = false;
+    wClientEdit::ModalShowingForTests() = [&opened](wClientEdit* e) {
+        opened = true;
+        e->pbOK_Action();
+    };
+    select(stale->lbClient, {0});
+    const int beeps = dialogs.beeps;
+    stale->pbEdit_Action();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(dialogs.beeps, beeps + 1);
+    EXPECT_EQ(names(stale->lbClient), QStringList{"Beta"});
+    EXPECT_EQ(ps[0]->Client(), nullptr);
+    delete stale;
+    delete other;
+    wClientEdit::ModalShowingForTests() = nullptr;
+}
+
 // Two clients of one name, and two that differ only in case: each row's
 // editor edits that row's client, and deleting one row deletes that one.
 TEST_F(ClientManagerTest, EachOfTwoSameNamedClientsIsEditedAndDeletedThroughItsOwnRow) {

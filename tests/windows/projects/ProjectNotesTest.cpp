@@ -205,3 +205,20 @@ TEST_F(ProjectNotesTest, TwoWindowsAndTheSharedAccessor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A notes window left open on a project deleted elsewhere writes nothing into
+// it and announces nothing for saving or sync.
+TEST_F(ProjectNotesTest, ANotesWindowOnADeletedProjectWritesNothing) {
+    auto p = add("Website");
+    p->SetNotes(QStringLiteral("before"));
+    QPointer<ProjectNotes> w = notesFor(p);
+    app->ProjectKeeper->Delete(p, std::nullopt, true, nullptr);
+    w->taNotes->setPlainText(QStringLiteral("typed after the delete"));
+    w->pbOK->click();
+    ASSERT_TRUE(waitUntil([&] { return w.isNull(); }, 5000));
+    EXPECT_EQ(p->Notes(), QStringLiteral("before"));
+}
+
+}  // namespace

@@ -180,3 +180,115 @@ TEST_F(ProjectWinEndToEnd, TimingSwitchingNotesAndSaving) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every session in the store belongs to a project the store holds.
+QStringList strayedSessions(App& app) {
+    QStringList out;
+    for (const auto& s : app.SessionKeeper->GetAllSessions()) {
+        const auto p = s ? s->myProject() : nullptr;
+        if (s && !s->Deleted() && (!p || app.ProjectKeeper->FindProjectByUID(p->UID()) != p))
+            out << (p ? p->Name() : QStringLiteral("(none)"));
+    }
+    return out;
+}
+
+// Seconds held per project name, of the sessions a save keeps.
+QMap<QString, int64_t> timedByProject(App& app) {
+    QMap<QString, int64_t> out;
+    for (const auto& p : app.ProjectKeeper->GetAllProjects())
+        for (const auto& s : p->GetAllSessions())
+            if (s && !s->Deleted())
+                out[p->Name()] += s->GetTimeUnrounded();
+    return out;
+}
+
+void deliver() {
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+// A project deleted or merged away under an open window, its timer running or
+// not: the window moves to the successor (the running session with it) or
+// closes, never times into the gone record, and its case twin's window is
+// left alone; what was timed survives a save and a second run.
+TEST_F(ProjectWinEndToEnd, AWindowFollowsItsProjectsDeletionOrMergeAndNeverTimesIntoIt) {
+    loadNewFile();
+    auto& store = *app->ProjectKeeper;
+    struct Row {
+        const char* name;
+        bool merge, timing;
+    };
+    const Row rows[] = {
+        {"merged while timing", true, true},
+        {"merged while idle", true, false},
+        {"deleted while timing", false, true},
+        {"deleted while idle", false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString name = QStringLiteral("Site ") + r.name;
+        auto gone = std::make_shared<Project>(name, QString());
+        auto twin = std::make_shared<Project>(name.toLower(), QString());
+        auto keep = std::make_shared<Project>(QStringLiteral("Keep ") + r.name, QString());
+        for (const auto& p : {gone, twin, keep})
+            store.AddNewProject(p, true, false);
+        auto* w = new ProjectWin(gone);
+        auto* twinWindow = new ProjectWin(twin);
+        QPointer<ProjectWin> guard(w);
+        deliver();
+        ASSERT_EQ(w->CurrentProject, gone);
+        ASSERT_EQ(twinWindow->CurrentProject, twin);
+        std::shared_ptr<Session> running;
+        if (r.timing) {
+            w->StartTiming(nullptr);
+            running = w->CurrentSession;
+            ASSERT_TRUE(running && running->IsTiming());
+            advance(600);
+        }
+
+        if (r.merge)
+            store.MergeProjects(keep, gone);
+        else
+            store.Delete(gone, std::nullopt, true, nullptr);
+        // The user presses start before the window has heard of it.
+        w->StartTiming(nullptr);
+        advance(300);
+        EXPECT_TRUE(waitUntil([&] { return !guard || w->CurrentProject != gone; })) << "the store's post arrives";
+        deliver();
+
+        EXPECT_EQ(twinWindow->CurrentProject, twin) << "the twin is another record";
+        if (r.merge) {
+            ASSERT_TRUE(guard);
+            EXPECT_EQ(w->CurrentProject, keep);
+            ASSERT_TRUE(w->CurrentSession);
+            EXPECT_EQ(w->CurrentSession->myProject(), keep);
+            EXPECT_TRUE(w->CurrentSession->IsTiming());
+            if (running)
+                EXPECT_EQ(w->CurrentSession, running) << "the running session went on timing";
+            EXPECT_EQ(w->windowTitle(), keep->GetName() + QStringLiteral(" ...Timing..."));
+            w->StopTiming(nullptr);
+        } else {
+            EXPECT_FALSE(guard) << "no successor: the window closed";
+        }
+        EXPECT_TRUE(gone->GetAllSessions().empty());
+        EXPECT_EQ(strayedSessions(*app), QStringList());
+        delete twinWindow;
+        if (guard)
+            delete guard.data();
+    }
+
+    const auto timed = timedByProject(*app);
+    ASSERT_TRUE(File::SaveFile());
+    File::CloseWithoutSaving(false);
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    for (ProjectWin* w : projectWindows())
+        delete w;
+    EXPECT_EQ(timedByProject(*app), timed);
+    EXPECT_EQ(timed.value(QStringLiteral("Keep merged while timing")), 900);
+    EXPECT_EQ(timed.value(QStringLiteral("Keep merged while idle")), 300);
+}

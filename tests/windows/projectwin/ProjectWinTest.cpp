@@ -6,6 +6,8 @@
 
 #include "core/bus/cWaitAndUpdateMenus.h"
 #include "core/diagnostics/Debug.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/DurationField.h"
@@ -353,7 +355,7 @@ TEST_F(ProjectWinTest, Broadcasts) {
     app->ProjectKeeper->myBroadcaster->Broadcast(QVariant::fromValue(app->ProjectKeeper), nullptr, QString());
     flushAll();
     EXPECT_TRUE(w->Running);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design 2 ")) << "the store's post drops the state text";
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Design 2 ...Timing...")) << "a rename while timing keeps the state";
     EXPECT_EQ(w->lProjectDisplay()->text(), QStringLiteral("Design 2"));
 
     EXPECT_FALSE(w->ReceiveBC(QVariant(5)));
@@ -431,3 +433,37 @@ TEST_F(ProjectWinTest, Screenshots) {
     EXPECT_TRUE(waitUntil([&] { return !w->FullWindow && w->isVisible(); }));
     EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/projectwin-strip.png")));
 }
+
+namespace {
+
+// With "show all team members" off the window lists, totals and offers for
+// deleting or duplicating only the current member's sessions; on, everyone's.
+TEST_F(ProjectWinTest, TheListHoldsOnlyTheCurrentMembersSessionsUnlessAllAreShown) {
+    File::SetCurrentEmployee(QStringLiteral("Ann Smith"), QString());
+    const auto ann = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(ann);
+    auto bo = cEmployee::makeLocal(QStringLiteral("Bo Lee"), QStringLiteral("BL"));
+    app->EmployeeKeeper->AddEmployee(bo);
+    newSession(design, 600)->SetEmployee(ann);
+    newSession(design, 1200)->SetEmployee(ann);
+    newSession(design, 3600)->SetEmployee(bo);
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all shown" : "current member only");
+        app->Prefs->ShowAllEmployeesInProjectWindow = all;
+        ProjectWin* w = open(design);
+        SessionBox_o* list = w->SessionBox();
+        int64_t listed = 0;
+        QSet<QString> members;
+        for (int row = 0; row < list->RowCount(); ++row)
+            if (const auto s = list->RowSession(row)) {
+                listed += s->GetTimeUnrounded();
+                members << s->Employee()->GetName();
+            }
+        EXPECT_EQ(listed, all ? 5400 : 1800);
+        const QSet<QString> expected = all ? QSet<QString>{"Ann Smith", "Bo Lee"} : QSet<QString>{"Ann Smith"};
+        EXPECT_EQ(members, expected);
+        delete w;
+    }
+}
+
+}  // namespace
