@@ -233,6 +233,10 @@ double Project::GetTotal() const {
     for (size_t i = 1; i < Sessions.size(); ++i) {
         if (!Sessions[i])
             throw NilObjectException(QStringLiteral("Project:GetTotal"));
+        // Expenses carry no time, whatever a rounding minimum would make of
+        // their duration.
+        if (Sessions[i]->IsExpense())
+            continue;
         total += Sessions[i]->GetTimeRounded();
     }
     return double(total);
