@@ -5,6 +5,7 @@
 // rules give another.
 #include "tests/app/main/SessionListEditFixture.h"
 
+#include "core/changes/DataToFromSync.h"
 #include "model/calendar/CalEvent.h"
 #include "tests/model/RecordingCalendar.h"
 
@@ -115,6 +116,24 @@ TEST_F(SessionRates, ANewSessionTakesTheRulesRateAndAGivenRateStays) {
              return p->AddSession(when(), kTwoHours, QString(), cat, Currency(), rate, QString(), true, true,
                                   member, false, QString(), true, false);
          }},
+        // A cloud row carries the rate its sender billed at; the member's own
+        // rate in the project beats it.
+        {"a cloud row",
+         [&](auto p, auto cat, auto member, Currency rate) {
+             auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+             const QString uid = QStringLiteral("S-cloud-%1").arg(++events);
+             row->AddDataPublic(QStringLiteral("guid"), uid);
+             row->AddDataPublic(QStringLiteral("project_guid"), p->UID());
+             row->AddDataPublic(QStringLiteral("employee_guid"), member->UID);
+             row->AddDataPublic(QStringLiteral("category_guid"), cat->UID());
+             row->AddDataPublic(QStringLiteral("date"), QString::number(qint64(when().UnixSeconds())));
+             row->AddDataPublic(QStringLiteral("duration"), QString::number(kTwoHours));
+             row->AddDataPublic(QStringLiteral("last_modified"), QString::number(qint64(when().UnixSeconds())));
+             row->AddDataPublic(QStringLiteral("expense"), QVariant());  // a session, not an expense
+             row->AddDataPublic(QStringLiteral("rate"), QString::number(rate.toCentsRounded()));
+             EXPECT_TRUE(app->SessionKeeper->ReceiveDataToSync(row));
+             return app->SessionKeeper->GetSession(uid);
+         }},
     };
     struct Row {
         const char* source;
@@ -124,25 +143,30 @@ TEST_F(SessionRates, ANewSessionTakesTheRulesRateAndAGivenRateStays) {
         Member member;
         Currency rate;
         Currency amount;  // of two hours
+        Currency cloudRate;  // of the cloud row carrying the given rate
     };
     const Row rows[] = {
-        {"the member's project rate", acme, consulting, Currency(), Member::Ann, cents(5525), cents(11050)},
-        {"another member's project rate", acme, consulting, Currency(), Member::Bob, cents(4475), cents(8950)},
-        {"a project rate of 0", probono, consulting, Currency(), Member::Ann, Currency(), Currency()},
+        {"the member's project rate", acme, consulting, Currency(), Member::Ann, cents(5525), cents(11050),
+         cents(5525)},
+        {"another member's project rate", acme, consulting, Currency(), Member::Bob, cents(4475), cents(8950),
+         cents(4475)},
+        {"a project rate of 0", probono, consulting, Currency(), Member::Ann, Currency(), Currency(), Currency()},
         {"another member's project rate of 0", probono, consulting, Currency(), Member::Bob, Currency(),
+         Currency(), Currency()},
+        {"the category's rate", plain, consulting, Currency(), Member::Ann, cents(8550), cents(17100),
          Currency()},
-        {"the category's rate", plain, consulting, Currency(), Member::Ann, cents(8550), cents(17100)},
         {"the category's rate for another member", plain, consulting, Currency(), Member::Bob, cents(8550),
-         cents(17100)},
-        {"no rate anywhere", plain, unpriced, Currency(), Member::Ann, Currency(), Currency()},
-        {"a given rate", plain, consulting, cents(9950), Member::Ann, cents(9950), cents(19900)},
+         cents(17100), Currency()},
+        {"no rate anywhere", plain, unpriced, Currency(), Member::Ann, Currency(), Currency(), Currency()},
+        {"a given rate", plain, consulting, cents(9950), Member::Ann, cents(9950), cents(19900), cents(9950)},
         {"a given rate for another member", plain, consulting, cents(5500), Member::Bob, cents(5500),
-         cents(11000)},
+         cents(11000), cents(5500)},
         {"a given rate over the member's project rate", acme, consulting, cents(9950), Member::Bob, cents(9950),
-         cents(19900)},
+         cents(19900), cents(4475)},
     };
     for (const auto& [how, make] : makers) {
-        const bool takesMemberAndRate = std::string(how).starts_with("the date form");
+        const bool cloud = std::string(how) == "a cloud row";
+        const bool takesMemberAndRate = cloud || std::string(how).starts_with("the date form");
         for (const Row& r : rows) {
             if (!takesMemberAndRate && (r.member != Member::Ann || r.given != Currency()))
                 continue;
@@ -153,8 +177,9 @@ TEST_F(SessionRates, ANewSessionTakesTheRulesRateAndAGivenRateStays) {
             deliver();
             twoHours(s);
             EXPECT_EQ(s->Employee(), member);
-            EXPECT_EQ(s->StoredRate(), r.rate);
-            EXPECT_EQ(s->GetMoney(true, true), r.amount);
+            const Currency rate = cloud ? r.cloudRate : r.rate;
+            EXPECT_EQ(s->StoredRate(), rate);
+            EXPECT_EQ(s->GetMoney(true, true), cloud ? rate + rate : r.amount) << "two hours";
             clearMade();
         }
     }
