@@ -185,10 +185,13 @@ TEST_F(SessionRates, ANewSessionTakesTheRulesRateAndAGivenRateStays) {
     }
 }
 
-// Copies made by paste and duplicate, drops and moves between projects, of
-// sessions whose rate is not the one the category would give.
+// Copies made by paste and duplicate, drops and moves between projects, and
+// sessions given to another member, of sessions whose rate is not the one
+// the category would give.
 TEST_F(SessionRates, ACopyKeepsItsRateUnlessItsNewPlaceGivesAnother) {
-    enum class How { PasteHere, PasteInto, Duplicate, Drop, Move };
+    // Reassign: an original of the current member is given to the row's
+    // member in the session's own project.
+    enum class How { PasteHere, PasteInto, Duplicate, Drop, Move, Reassign };
     struct Row {
         const char* name;
         How how;
@@ -227,13 +230,18 @@ TEST_F(SessionRates, ACopyKeepsItsRateUnlessItsNewPlaceGivesAnother) {
          Currency()},
         {"dropping out of a project rate of 0 on the category's", How::Drop, probono, bob, cents(9950), plain,
          cents(8550), cents(17100)},
+        {"giving a custom rate to a member under the same rules", How::Reassign, plain, bob, cents(9950), plain,
+         cents(9950), cents(19900)},
+        {"giving a session to a member with a project rate", How::Reassign, acme, bob, cents(5525), acme,
+         cents(4475), cents(8950)},
     };
     int n = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const QString notes = QStringLiteral("work %1").arg(++n);
         auto original = r.from->AddSession(when(), kTwoHours, notes, consulting, Currency(), Currency(), QString(),
-                                           true, false, r.member, false, QString(), true, false);
+                                           true, false, r.how == How::Reassign ? me() : r.member, false,
+                                           QString(), true, false);
         original->SetRate(r.stored);
         deliver();
         list->UpdateSessions();
@@ -267,6 +275,10 @@ TEST_F(SessionRates, ACopyKeepsItsRateUnlessItsNewPlaceGivesAnother) {
         case How::Move:
             copy = r.to->CopySession(original->GetUID(), true, false, false);
             break;
+        case How::Reassign:
+            original->SetEmployee(r.member);
+            copy = original;
+            break;
         }
         deliver();
         if (!copy)
@@ -280,7 +292,7 @@ TEST_F(SessionRates, ACopyKeepsItsRateUnlessItsNewPlaceGivesAnother) {
         EXPECT_EQ(copy->GetMoney(true, true), r.amount);
         // The list's invoice is the hand sum of what it shows: the copy, and
         // the original unless it moved.
-        const bool originalStays = r.how != How::Move && r.how != How::Drop;
+        const bool originalStays = r.how != How::Move && r.how != How::Drop && r.how != How::Reassign;
         list->UpdateSessions();
         EXPECT_EQ(listTotal(), r.amount + (originalStays ? originalAmount : Currency()));
         clearMade();
