@@ -7,7 +7,10 @@
 //   one freeze) and Paste (the same sessions back with their own UIDs, one
 //   reload). Target: cut_paste_share (its time / fill) at most 2;
 // - "delete": 1,000 session rows selected in the big list and deleted with
-//   Edit > Delete (no question), delivered. Target: delete_share at most 2.
+//   Edit > Delete (no question), delivered. Target: delete_share at most 2;
+// - "sort, round": Sort by Date over the big list (subtotals removed), the
+//   same sort again, and rounding applied to 1,000 selected rows, delivered
+//   to both lists (no target; figures to compare).
 // Run it in a Release build: build-bench/bench/bench_SessionListEditBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -42,6 +45,9 @@ struct Result {
     double fill = 0;
     double cutPaste = 0;
     double deleteRows = 0;
+    double sortByDate = 0;
+    double sortAgain = 0;
+    double rounding = 0;
     int moved = 0;
     int deleted = 0;
 };
@@ -116,6 +122,26 @@ Result runOnce(int n) {
     r.deleteRows = secondsBetween(d0, Clock::now());
     r.deleted = int(rows.size());
 
+    all->UpdateSessions();
+    const auto s0 = Clock::now();
+    all->SortbyDate();
+    const auto s1 = Clock::now();
+    all->SortbyDate();
+    r.sortByDate = secondsBetween(s0, s1);
+    r.sortAgain = secondsBetween(s1, Clock::now());
+    all->clearSelection();
+    int picked = 0;
+    for (int row = 0; row < all->ListCount() && picked < 1000; row += 7)
+        if (all->GetSession(row)) {
+            all->selectionModel()->select(all->model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            ++picked;
+        }
+    const auto r0 = Clock::now();
+    all->mEditReapplyRounding();
+    deliver(*app, sessions);
+    r.rounding = secondsBetween(r0, Clock::now());
+
     all->Event_Close();
     two->Event_Close();
     releaseSessionListSample(*app, sessions);
@@ -133,6 +159,9 @@ void BM_SessionListEdit(benchmark::State& state) {
     state.counters["delete_share"] = r.deleteRows / r.fill;
     state.counters["sessions_cut"] = r.moved;
     state.counters["rows_deleted"] = r.deleted;
+    state.counters["sort_by_date_s"] = r.sortByDate;
+    state.counters["sort_again_s"] = r.sortAgain;
+    state.counters["round_1000_s"] = r.rounding;
 }
 
 BENCHMARK(BM_SessionListEdit)->Iterations(1)->Unit(benchmark::kSecond);

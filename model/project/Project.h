@@ -142,6 +142,8 @@ public:
 
     // ---- sessions ----
     // Makes a new session (or expense) in the project; nullptr after an error.
+    // A rate of 0 takes the rate the rules give the member here; any other
+    // rate is the session's.
     std::shared_ptr<Session> AddSession(const Date& start, int64_t durationSeconds,
                                         const QString& comment,
                                         const std::shared_ptr<Category>& category, Currency money,
@@ -160,14 +162,16 @@ public:
     void AddSession(const std::shared_ptr<Session>& session, bool addToRecent);
     // Copies (or, with move, moves) the session of that UID into this
     // project. A move builds the copy first and deletes the original only
-    // once the copy exists, so a failure leaves the original in place.
+    // once the copy exists, so a failure leaves the original in place. The
+    // copy keeps the original's rate unless this project's rules give the
+    // member another than the original's project's.
     std::shared_ptr<Session> CopySession(const QString& uid, bool move, bool skipWhenAlreadyHere,
                                          bool makeExpense);
     std::shared_ptr<Session> CreateInvisibleEmptySession();
     std::vector<std::shared_ptr<Session>> GetAllSessions() const;
     std::shared_ptr<Session> GetLastSession(const std::shared_ptr<cEmployee>& member) const;
     std::shared_ptr<Session> GetTimingSession() const;
-    // Total rounded time in seconds.
+    // Total rounded time of the sessions in seconds; expenses carry none.
     double GetTotal() const;
     int64_t GetUboundSessions() const { return int64_t(Sessions.size()) - 1; }
     bool HaveSession(const std::shared_ptr<Session>& session) const;

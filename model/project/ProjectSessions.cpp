@@ -33,9 +33,10 @@ std::shared_ptr<Session> Project::AddSession(const Date& start, int64_t duration
             expense ? std::shared_ptr<Session>(Expense::Create(self, uid, false))
                     : Session::Create(self, uid, false);
         std::shared_ptr<Category> cat = category ? category : DefaultCategory();
-        Currency theRate = rate;
-        if (theRate == Currency() && cat)
-            theRate = cat->Rate();
+        // A rate of 0 asks for the rate the rules give the member here, which
+        // may well be the member's own rate in this project; any other rate
+        // is the session's.
+        const Currency theRate = rate == Currency() ? Session::RateByRules(self, cat, who) : rate;
         const QString sessionUID = session->GetUID();
         session->SetiCalUID(calEventUID);
         session->SetMadeinBW(madeInBW);
@@ -118,8 +119,12 @@ std::shared_ptr<Session> Project::CopySession(const QString& uid, bool move,
         const QString comment = source->Comment();
         const auto category = source->TheCategory();
         const Currency money = source->ExpenseAmount();
-        const Currency rate = source->StoredRate();
         const auto member = source->Employee();
+        // The copy bills as the original did, unless the rules of this
+        // project give the member another rate than those of the original's.
+        const Currency there = Session::RateByRules(source->myProject(), category, member);
+        const Currency here = Session::RateByRules(shared_from_this(), category, member);
+        const Currency rate = here != there ? here : source->StoredRate();
         const bool ticked = source->Ticked();
         const bool asExpense = source->IsExpense() || makeExpense;
 
@@ -135,6 +140,8 @@ std::shared_ptr<Session> Project::CopySession(const QString& uid, bool move,
             FreezeGuard frozen(copy->Freeze);
             copy->SetExpenseIncludesTax(source->ExpenseIncludesTax());
             copy->SetDoNotRound(source->DoNotRound());
+            // Also a rate of 0, which the adding above reads as "by the rules".
+            copy->SetRate(rate);
         }
         if (move) {
             const QString sourceUID = source->UID;
@@ -149,9 +156,10 @@ std::shared_ptr<Session> Project::CopySession(const QString& uid, bool move,
             copy->UID = sourceUID;
             if (store)
                 store->ChangeID(copy, copyUID);
-            // The copy replaces the deleted original under its UID.
-            copy->Update(true, false, std::nullopt, false);
         }
+        // Posted again, with its rate and flags and, after a move, under the
+        // original's UID: every list shows what the copy bills.
+        copy->Update(true, false, std::nullopt, false);
         return copy;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.CopySession"), 4, &e);
@@ -225,6 +233,10 @@ double Project::GetTotal() const {
     for (size_t i = 1; i < Sessions.size(); ++i) {
         if (!Sessions[i])
             throw NilObjectException(QStringLiteral("Project:GetTotal"));
+        // Expenses carry no time, whatever a rounding minimum would make of
+        // their duration.
+        if (Sessions[i]->IsExpense())
+            continue;
         total += Sessions[i]->GetTimeRounded();
     }
     return double(total);

@@ -102,10 +102,12 @@ void Session::Init(const Date& start, int64_t durationSeconds, const QString& no
         SetComment(notes);
         SetTheCategory(category);
         SetExpenseAmount(expense);
-        SetRate(rate);
         SetDurationNotIncludingRunningTimer(durationSeconds);
         SetTicked(ticked);
         SetEmployeeField(member);
+        // Last: the category and the member bring rates of their own, and the
+        // session carries the one it is given.
+        SetRate(rate);
         if (updateCalendar)
             UpdateCalendar(true);
         if (!UID.isEmpty() && !uid.isEmpty() && UID != uid)
@@ -391,8 +393,9 @@ void Session::SetEmployeeField(const std::shared_ptr<cEmployee>& member) {
         return;
     if (!member)
         Debug::Warning(QStringLiteral("Session.Employee.Set set to nil"), 3);
+    const auto previous = mEmployee;
     mEmployee = member;
-    UpdateRate();
+    UpdateRateAfterMove(mmyProject, previous);
     RowIdentifierCache.clear();
     Update(false, false, std::nullopt, false);
 }
@@ -489,7 +492,7 @@ void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyR
         RowIdentifierCache.clear();
         if (project)
             project->AddSession(self, recent);
-        UpdateRate();
+        UpdateRateAfterMove(old, mEmployee);
         Update(true, false, std::nullopt, false);
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.SetProject"), 3, &e);

@@ -106,7 +106,18 @@ public:
     Date GetEndTimeRounded();
     Date GetEndTimeUnrounded();
     Currency GetEmployeeRate();
+    // The rate the rules give a session of the member in the project under
+    // the category: the member's own rate in the project when it sets one
+    // (0 included), else the category's rate, else 0.
+    static Currency RateByRules(const std::shared_ptr<Project>& project,
+                                const std::shared_ptr<Category>& category,
+                                const std::shared_ptr<cEmployee>& member);
     void UpdateRate();
+    // After a change of project or member: the session keeps its own rate
+    // unless the rules of its new place give another than those of the old
+    // one, and then it takes that one. Without an old place, the rules.
+    void UpdateRateAfterMove(const std::shared_ptr<Project>& fromProject,
+                             const std::shared_ptr<cEmployee>& fromMember);
     virtual Currency GetMoney(bool timeMoney, bool expenseMoney);
     virtual void SetMoney(Currency amount);
     void RemoveLastRound();

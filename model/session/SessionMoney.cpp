@@ -79,28 +79,57 @@ Date Session::GetEndTimeUnrounded() {
     return end;
 }
 
+namespace {
+// The member's own rate in the project, -1 when it sets none; "No Project"
+// never sets one.
+Currency memberRateIn(const std::shared_ptr<Project>& project, const std::shared_ptr<cEmployee>& member) {
+    if (!project || !member)
+        return Currency::fromUnits(-1);
+    App* app = App::instance();
+    if (app && app->ProjectKeeper && app->ProjectKeeper->NoProjectIfAny() == project)
+        return Currency::fromUnits(-1);
+    return project->GetEmployeeRate(member);
+}
+}  // namespace
+
 Currency Session::GetEmployeeRate() {
     try {
-        if (!mmyProject || !mEmployee)
-            return Currency::fromUnits(-1);
-        App* app = App::instance();
-        if (app && app->ProjectKeeper && app->ProjectKeeper->NoProjectIfAny() == mmyProject)
-            return Currency::fromUnits(-1);
-        return mmyProject->GetEmployeeRate(mEmployee);
+        return memberRateIn(mmyProject, mEmployee);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session.GetEmployeeRate"), 3, &e);
         return Currency::fromUnits(-1);
     }
 }
 
-void Session::UpdateRate() {
-    const Currency memberRate = GetEmployeeRate();
+Currency Session::RateByRules(const std::shared_ptr<Project>& project,
+                              const std::shared_ptr<Category>& category,
+                              const std::shared_ptr<cEmployee>& member) {
+    Currency memberRate = Currency::fromUnits(-1);
+    try {
+        memberRate = memberRateIn(project, member);
+    } catch (const std::exception& e) {
+        Debug::Warning(QStringLiteral("Session.GetEmployeeRate"), 3, &e);
+    }
+    // A member rate of 0 is a rate: unpaid work.
     if (memberRate >= Currency())
-        SetRate(memberRate);
-    else if (mTheCategory)
-        SetRate(mTheCategory->Rate());
-    else
-        SetRate(Currency());
+        return memberRate;
+    return category ? category->Rate() : Currency();
+}
+
+void Session::UpdateRate() {
+    SetRate(RateByRules(mmyProject, mTheCategory, mEmployee));
+}
+
+void Session::UpdateRateAfterMove(const std::shared_ptr<Project>& fromProject,
+                                  const std::shared_ptr<cEmployee>& fromMember) {
+    if (!fromProject || !fromMember) {
+        UpdateRate();
+        return;
+    }
+    const Currency there = RateByRules(fromProject, mTheCategory, fromMember);
+    const Currency here = RateByRules(mmyProject, mTheCategory, mEmployee);
+    if (here != there)
+        SetRate(here);
 }
 
 Currency Session::Rate() const {

@@ -42,7 +42,7 @@ public:
     std::shared_ptr<Expense> lunch, taxi;
 };
 
-TEST_F(ProjectTotals, TotalsAddRoundedDurationsOfSessionsAndExpenses) {
+TEST_F(ProjectTotals, TotalsAddRoundedDurationsOfSessionsNotOfExpenses) {
     ASSERT_TRUE(lunch && taxi);
     // The placeholder session of the new project, then the six entries.
     EXPECT_EQ(project->GetUboundSessions(), 7);
@@ -52,8 +52,13 @@ TEST_F(ProjectTotals, TotalsAddRoundedDurationsOfSessionsAndExpenses) {
     EXPECT_EQ(d->GetTimeRounded(), 1800);
     EXPECT_EQ(lunch->GetTimeRounded(), 3600) << "an expense keeps its rounded duration";
     EXPECT_EQ(lunch->GetTimeDisplay(), 0) << "but shows none";
-    // 0 + 900 + 3660 + 1800 + 3600 + 0 (invisible placeholder: 0 s)
-    EXPECT_DOUBLE_EQ(project->GetTotal(), 9960.0);
+    // 0 + 900 + 3660 + 1800 (invisible placeholder: 0 s; expenses: none)
+    EXPECT_DOUBLE_EQ(project->GetTotal(), 6360.0);
+    // Under a 15-minute minimum the 0-second taxi would round up to 900 s.
+    app->Prefs->RoundWhenUnder = QStringLiteral("up");
+    app->Prefs->FixBounds();
+    ASSERT_EQ(taxi->GetTimeRounded(), 900);
+    EXPECT_DOUBLE_EQ(project->GetTotal(), double(900 + 900 + 3660 + 1800)) << "a rounds up, the taxi adds nothing";
 }
 
 TEST_F(ProjectTotals, RatesComeFromTheMemberOnTheProjectElseTheCategory) {

@@ -280,6 +280,7 @@ void SessionBox_o::mEditReapplyRounding() {
             return;
         }
         const bool value = !first->DoNotRound();
+        std::vector<std::shared_ptr<Session>> changed;
         {
             RunFreeze run(false, nullptr);
             for (const int row : selected) {
@@ -289,8 +290,14 @@ void SessionBox_o::mEditReapplyRounding() {
                 run.Session(s);
                 s->SetDoNotRound(value);
                 s->Update(false, false, std::nullopt, true);
+                changed.push_back(s);
             }
         }
+        // The frozen updates above post nothing: the other lists, charts and
+        // reports showing these sessions hear of the new durations and
+        // amounts from this post, which keeps the moment just stamped.
+        for (const auto& s : changed)
+            s->Update(false, false, s->GetLastModified(), false);
         UpdateAllRows();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -65,6 +65,14 @@ bool SessionBox_o::Event_SortColumn(int) {
     }
 }
 
+namespace {
+int sign(int value) {
+    return (value > 0) - (value < 0);
+}
+}  // namespace
+
+// Rows that are equal by the column's key answer 0: the sort keeps them in a
+// fixed order of their own (sortRows), so that a re-sort moves nothing.
 bool SessionBox_o::Event_CompareRows(int row1, int row2, int column, int& result) {
     try {
         const ::ColumnList& c = *ColumnList;
@@ -74,13 +82,14 @@ bool SessionBox_o::Event_CompareRows(int row1, int row2, int column, int& result
             const auto s2 = GetSession(row2);
             if (!s1 || !s2)
                 throw NilObjectException(QStringLiteral("no session"));
-            result = s1->TheDate() > s2->TheDate() ? -1 : 1;
+            result = s1->TheDate() > s2->TheDate() ? -1 : s2->TheDate() > s1->TheDate() ? 1 : 0;
             return true;
         };
         if (column == c.StartEndTime) {
             const QVariant t1 = CellTag(row1, column);
             const QVariant t2 = CellTag(row2, column);
-            result = QVariant::compare(t1, t2) == QPartialOrdering::Less ? -1 : 1;
+            const QPartialOrdering order = QVariant::compare(t1, t2);
+            result = order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
             return true;
         }
         if (column == c.Money) {
@@ -88,7 +97,9 @@ bool SessionBox_o::Event_CompareRows(int row1, int row2, int column, int& result
             const auto s2 = GetSession(row2);
             if (!s1 || !s2)
                 return false;
-            result = s1->GetMoney(true, true) > s2->GetMoney(true, true) ? 1 : -1;
+            const Currency m1 = s1->GetMoney(true, true);
+            const Currency m2 = s2->GetMoney(true, true);
+            result = m1 > m2 ? 1 : m2 > m1 ? -1 : 0;
             return true;
         }
         if (column == c.Ticked) {
@@ -113,6 +124,16 @@ bool SessionBox_o::Event_CompareRows(int row1, int row2, int column, int& result
     }
 }
 
+int SessionBox_o::compareRowsLastly(int row1, int row2) {
+    const auto s1 = GetSession(row1);
+    const auto s2 = GetSession(row2);
+    if (!s1 || !s2)
+        return 0;
+    if (s1->TheDate() != s2->TheDate())
+        return s1->TheDate() > s2->TheDate() ? -1 : 1;
+    return sign(s1->UID.compare(s2->UID));
+}
+
 bool SessionBox_o::Event_DragReorderRows(int, int) {
     HideHighlight();
     return false;
@@ -135,11 +156,15 @@ void SessionBox_o::sortRows(int column) {
     // First row before second, in the column's direction. The comparison may
     // call two rows each before the other; a merge sort still ends with
     // every row once and never reads past its ranges.
+    // Rows equal by the column follow the date rule and then their UIDs, so
+    // that the order is the same however the rows stood before.
     const auto before = [&](int a, int b) {
         int result = 0;
         if (!Event_CompareRows(a, b, column, result))
             result = Cell(a, column).compare(Cell(b, column));
-        return result * direction < 0;
+        if (result == 0)
+            result = compareRowsLastly(a, b);
+        return sign(result) * direction < 0;
     };
     std::vector<int> order(static_cast<size_t>(count), 0);
     for (int i = 0; i < count; ++i)

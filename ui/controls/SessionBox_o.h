@@ -461,7 +461,7 @@ public:
     // The sort request before the list box sorts; true refuses it.
     bool Event_SortColumn(int column);
     // The comparison of two rows for a column; true when result was set
-    // (-1 first before second in ascending order, 1 after).
+    // (-1 first before second in ascending order, 1 after, 0 equal).
     bool Event_CompareRows(int row1, int row2, int column, int& result);
     // Rows dragged to a new place: the edit highlight goes; false.
     bool Event_DragReorderRows(int newPosition, int parentRow);
@@ -698,6 +698,9 @@ private:
     // The list box's sort by the column in its direction; the rows marked by
     // RememberSelections are selected again at their new places.
     void sortRows(int column);
+    // The last key of every sort, for rows equal by the column: the later
+    // session first, then the UIDs; 0 when a row has no session.
+    int compareRowsLastly(int row1, int row2);
     // A press on the list's own heading row: the press, the request, the
     // sort (the direction turns when the column was sorted already).
     void headingPressed(int column);

@@ -326,8 +326,15 @@ void MainWindow::SetCurrentSession(const std::shared_ptr<Session>& session) {
             bool wasFrozen = session->Freeze;
             session->Freeze = true;
             const auto category = session->CategoryField();
+            const Currency rate = session->StoredRate();
             SetCurrentProject(session->myProject());
-            session->SetTheCategory(category);
+            // Showing a session changes nothing of it: its category, and the
+            // rate it bills at, which setting the category would take from
+            // the rules.
+            if (session->CategoryField() != category) {
+                session->SetTheCategory(category);
+                session->SetRate(rate);
+            }
             session->Freeze = wasFrozen;
         }
         ControlAs<MainComment>(QStringLiteral("taMainComment"))->SetSession(session);

@@ -529,3 +529,42 @@ TEST_F(ReaderSteps, PhoneTimesKeepTheirHourInEitherHalfOfTheYear) {
         }
     }
 }
+
+// A phone's session bills at the rate the phone sent, which the phone took
+// from the same rules: a member's project rate, 0 included, or the category's.
+TEST_F(ReaderSteps, APhonesSessionBillsAtTheRateItWasSent) {
+    auto consulting = newCategory(QStringLiteral("Consulting"), Currency::fromCents(8550));
+    me()->Email = QStringLiteral("ann@example.com");
+    auto acme = newProject(QStringLiteral("Acme"));
+    acme->SetEmployeeRateByEmail(QStringLiteral("ann@example.com"), Currency::fromCents(5525), false);
+    auto probono = newProject(QStringLiteral("Pro bono"));
+    probono->SetEmployeeRateByEmail(QStringLiteral("ann@example.com"), Currency(), false);
+    auto plain = newProject(QStringLiteral("Plain"));
+    const struct {
+        const char* source;
+        std::shared_ptr<Project> project;
+        const char* sent;
+        Currency rate;
+        Currency amount;  // of two hours
+    } rows[] = {
+        {"the member's project rate", acme, "55.25", Currency::fromCents(5525), Currency::fromCents(11050)},
+        {"a project rate of 0", probono, "0", Currency(), Currency()},
+        {"the category's rate", plain, "85.5", Currency::fromCents(8550), Currency::fromCents(17100)},
+        {"a rate of its own", acme, "99.5", Currency::fromCents(9950), Currency::fromCents(19900)},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.source);
+        const QString uid = QStringLiteral("S-phone-%1").arg(++n);
+        apply(doc({}, {},
+                  sess(uid, r.project->UID(), lm(nowUnix()),
+                       ("<duration>7200</duration><doNotRound>true</doNotRound><rate>" + QByteArray(r.sent) +
+                        "</rate><categoryUID>" + consulting->UID().toUtf8() + "</categoryUID>")
+                           .constData())));
+        const auto s = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->Employee(), me());
+        EXPECT_EQ(s->StoredRate(), r.rate);
+        EXPECT_EQ(s->GetMoney(true, true), r.amount);
+    }
+}

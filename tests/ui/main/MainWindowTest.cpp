@@ -855,3 +855,19 @@ TEST_F(MainWindowTest, NavigationBarFollowsTheModeAndTheFavouritesPanelStaysHidd
     w->PrepareToClose();
     EXPECT_EQ(bar->TheUIState(), nullptr) << "closing lets the window's view state go";
 }
+
+// Showing a session in the editing area leaves what it bills alone: a rate
+// of its own is not replaced by the one its category would give.
+TEST_F(MainWindowTest, ShowingASessionKeepsItsCategoryAndRate) {
+    auto consulting = newCategory(QStringLiteral("Consulting"), Currency::fromCents(8550));
+    CountingWindow* w = open();
+    auto custom = design->AddSession(Date::now(), 3600, QStringLiteral("custom"), consulting, Currency(),
+                                     Currency::fromCents(9950), QString(), true, false, nullptr, false, QString(),
+                                     true, false);
+    w->SetCurrentSession(custom);
+    flushAll();
+    EXPECT_EQ(w->CurrentSession(), custom);
+    EXPECT_EQ(custom->CategoryField(), consulting);
+    EXPECT_EQ(custom->StoredRate(), Currency::fromCents(9950));
+    EXPECT_EQ(custom->GetMoney(true, true), Currency::fromCents(9950));
+}

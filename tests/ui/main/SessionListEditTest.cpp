@@ -201,6 +201,42 @@ TEST_F(SessionListEditTest, TickAndRoundingChangeTheSelectedSessions) {
     EXPECT_EQ(scripted.beeps, beeps + 1);
 }
 
+// Apply and Remove Rounding in one list: another list on the same sessions
+// shows the same lines, subtotals and totals as one built afresh.
+TEST_F(SessionListEditTest, RoundingReachesEveryListShowingTheSessions) {
+    app->Prefs->Rounding = QStringLiteral("up");
+    app->Prefs->RoundIncr = 60;
+    app->Prefs->RoundIncrMinimum = 0;
+    a2->SetDurationNotIncludingRunningTimer(2760);  // Alpha: 6,360 s, 7,200 s rounded
+    for (const auto& s : {a1, a2, b1, b2})
+        s->SetDoNotRound(true);
+    deliver();
+    const auto likeTheList = [&] {
+        auto l = makeList(true);
+        l->ShowAllProjects = false;
+        l->myProjects = list->myProjects;
+        l->SubtotalList = list->SubtotalList;
+        l->SubTotalShowDetails = true;
+        l->UpdateSessions();
+        return l;
+    };
+    list->UpdateSessions();
+    const auto other = likeTheList();
+    for (const char* step : {"apply", "remove"}) {
+        SCOPED_TRACE(step);
+        select({"a1", "a2"});
+        list->mEditReapplyRounding();
+        deliver();
+        const auto fresh = likeTheList();
+        EXPECT_EQ(listing(*other), listing(*fresh));
+        EXPECT_EQ(listing(*other), listing(*list));
+        EXPECT_EQ(other->MasterSubTotal->GetTotalTime(true), fresh->MasterSubTotal->GetTotalTime(true));
+        EXPECT_EQ(other->MasterSubTotal->GetTotalMoney(true, true, false, true),
+                  fresh->MasterSubTotal->GetTotalMoney(true, true, false, true));
+    }
+    EXPECT_EQ(other->MasterSubTotal->GetTotalTime(true), 6360 + 2700 + 900);
+}
+
 TEST_F(SessionListEditTest, SelectAllTakesEveryRowOnce) {
     list->SubtotalList = {4, 1};
     list->UpdateSessions();

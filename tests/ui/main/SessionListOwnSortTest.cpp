@@ -84,10 +84,12 @@ TEST_F(SessionListOwnSortTest, TheRowComparison) {
     a1->SetTicked(true);
     deliver();
     const Row rows[] = {
-        {"equal money", b2Line, twinLine, c.Money, true, -1},
-        {"equal money the other way", twinLine, b2Line, c.Money, true, -1},
+        {"equal money", b2Line, twinLine, c.Money, true, 0},
+        {"equal money the other way", twinLine, b2Line, c.Money, true, 0},
         {"more money", a1Line, a2Line, c.Money, true, 1},
-        {"equal start", b2Line, twinLine, c.StartEndTime, true, 1},
+        {"equal start", b2Line, twinLine, c.StartEndTime, true, 0},
+        {"later start", a2Line, a1Line, c.StartEndTime, true, 1},
+        {"same project and start: the date rule finds them equal", b2Line, twinLine, c.Project, true, 0},
         {"earlier start", a1Line, a2Line, c.StartEndTime, true, -1},
         {"ticked after unticked", a1Line, a2Line, c.Ticked, true, 1},
         {"unticked before ticked", a2Line, a1Line, c.Ticked, true, -1},
@@ -141,6 +143,56 @@ TEST_F(SessionListOwnSortTest, SortByDateAndTheSelectionFollowsTheRows) {
     l.SetSortColumnDontSort(money);
     EXPECT_EQ(l.SortedColumn, int(l.ColumnList->StartEndTime));
     EXPECT_EQ(l.ColumnSortDirection(l.SortedColumn), -1);
+}
+
+// Rows equal by the sorted column stand in one order however often the list
+// is sorted, in either direction, by date, and after an edit rebuilt it.
+TEST_F(SessionListOwnSortTest, EqualRowsKeepOneOrderThroughEverySort) {
+    // A twin of each session: same project, category, start, duration and
+    // amount.
+    for (const auto& s : {a1, a2, b1, b2}) {
+        auto twin = s->myProject()->AddSession(s->TheDate(), s->DurationNotIncludingRunningTimer(),
+                                               s->Comment() + QStringLiteral(" twin"), design, Currency(),
+                                               Currency(), QString(), true, false, nullptr, false, QString(), true,
+                                               false);
+        ASSERT_EQ(twin->GetMoney(true, true), s->GetMoney(true, true));
+    }
+    b1->SetTicked(true);
+    deliver();
+    SessionBox_o l(headings());
+    l.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    l.CatsHaveAll = true;
+    l.myProjects = {nullptr, alpha, beta};
+    l.SubTotalShowDetails = true;
+    l.UpdateSessions();
+    const auto order = [&] {
+        std::vector<Session*> out;
+        for (int i = 0; i < l.ListCount(); ++i)
+            out.push_back(l.GetSession(i).get());
+        return out;
+    };
+    const ColumnList& c = *l.ColumnList;
+    for (const int64_t column : {c.Money, c.StartEndTime, c.Ticked, c.Category, c.Project, c.Duration}) {
+        SCOPED_TRACE(column);
+        press(l, int(column));
+        const auto sorted = order();
+        l.Resort();
+        EXPECT_EQ(order(), sorted) << "sorted again";
+        press(l, int(column));
+        press(l, int(column));
+        EXPECT_EQ(order(), sorted) << "the other way and back";
+        a2->SetComment(a2->Comment() + QStringLiteral("."));
+        deliver();
+        l.UpdateSessions();
+        press(l, int(column));
+        if (l.ColumnSortDirection(int(column)) != 1)
+            press(l, int(column));
+        EXPECT_EQ(order(), sorted) << "after an edit";
+    }
+    l.SortbyDate();
+    const auto byDate = order();
+    l.SortbyDate();
+    EXPECT_EQ(order(), byDate) << "Sort by Date twice";
 }
 
 }  // namespace

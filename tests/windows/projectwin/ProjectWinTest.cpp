@@ -466,4 +466,32 @@ TEST_F(ProjectWinTest, TheListHoldsOnlyTheCurrentMembersSessionsUnlessAllAreShow
     }
 }
 
+// The start button's new session bills at what the rate rules give the
+// current member in the window's project: the member's own rate there (0
+// included), else the category's.
+TEST_F(ProjectWinTest, TheStartButtonsSessionTakesTheMembersProjectRate) {
+    auto consulting = newCategory(QStringLiteral("Consulting"), Currency::fromCents(8550));
+    me()->Email = QStringLiteral("ann@example.com");
+    auto plain = newProject(QStringLiteral("Plain"));
+    design->SetEmployeeRateByEmail(QStringLiteral("ann@example.com"), Currency::fromCents(5525), false);
+    support->SetEmployeeRateByEmail(QStringLiteral("ann@example.com"), Currency(), false);
+    const struct {
+        std::shared_ptr<Project> project;
+        Currency rate;
+    } rows[] = {{design, Currency::fromCents(5525)}, {support, Currency()}, {plain, Currency::fromCents(8550)}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.project->Name().toStdString());
+        r.project->SetDefaultCategory(consulting);
+        ProjectWin* w = open(r.project);
+        w->StartStop();
+        flushAll();
+        ASSERT_TRUE(w->CurrentSession);
+        EXPECT_EQ(w->CurrentSession->CategoryField(), consulting);
+        EXPECT_EQ(w->CurrentSession->StoredRate(), r.rate);
+        w->StartStop();
+        delete w;
+        flushAll();
+    }
+}
+
 }  // namespace
