@@ -620,6 +620,10 @@ TEST_F(OutboundWriter, TwoThreadsOnTheOneConnection) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             dravik->DB.rollback();
             ++rolledBack;
+            // A lock taken again at once can keep the main thread waiting
+            // without end on a loaded machine; a sync's transactions have
+            // time between them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     for (int i = 0; i < 200; ++i) {

@@ -474,7 +474,10 @@ TEST_F(SyncRun, SyncsWhileTheDesktopWritesNeverFailForABusyDatabase)
     });
     int failed = 0;
     std::string firstFailure;
-    for (int i = 0; i < 25; ++i) {
+    // At least 25 syncs, and on until the writer has committed a good many
+    // times between them: how many of its commits fit beside one sync
+    // depends on the build and the machine's load.
+    for (int i = 0; i < 25 || (writes.load() <= 20 && i < 1000); ++i) {
         if (sync(a) != 0) {
             if (!failed++)
                 firstFailure = details;
@@ -483,7 +486,7 @@ TEST_F(SyncRun, SyncsWhileTheDesktopWritesNeverFailForABusyDatabase)
     stop = true;
     writer.join();
     EXPECT_EQ(failed, 0) << firstFailure;
-    EXPECT_GT(writes.load(), 10) << "the writer ran alongside the syncs";
+    EXPECT_GT(writes.load(), 20) << "the writer ran alongside the syncs";
     // The last of the desktop's writes reaches the server with the next sync.
     ASSERT_EQ(sync(a), 0) << details;
     EXPECT_EQ(serverClients(), "1:Acme 2:" + Plain(a).text("SELECT name FROM clients WHERE id = 2"));
