@@ -6,10 +6,10 @@
 //   (Session::SetTheCategory), posts delivered, list open, over the same
 //   loop with no list.
 // - "archive_ratio": a big project (half the sessions) archived and
-//   unarchived, posts delivered, list open, over a bare loop of
-//   Session::SetTicked over the project's sessions with its posts delivered;
-//   "refresh_ratio": the same with the list filled again after each, as the
-//   windows do when the project manager closes, over filling it again twice
+//   unarchived as the project manager's OK does (the project store's post
+//   after each), posts delivered, list open (it fills itself again on the
+//   store's post), over a bare loop of Session::SetTicked over the
+//   project's sessions with its posts delivered plus two fills of the list
 //   with nothing changed.
 // - "merge_ratio": a data file of n sessions merged (File::ReadFile, style 2)
 //   into an open file that holds none of them, over opening the same file.
@@ -51,6 +51,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -174,10 +175,6 @@ struct List {
 struct Figures {
     double command = 0;
     double anchor = 0;
-    // Archive only: the command with the list's refreshes, and the
-    // refreshes alone.
-    double withRefresh = 0;
-    double refresh = 0;
 };
 
 Figures category(int n) {
@@ -211,39 +208,32 @@ Figures archive(int n) {
     for (size_t i = 0; i < r.sessions.size(); i += 2)
         held.push_back(r.sessions[i]);
     Figures f;
-    f.anchor = secondsOf([&] {
+    const double ticks = secondsOf([&] {
         for (const auto& s : held)
             s->SetTicked(true);
         deliver(*app, held);
     });
     {
         List list(r.projects);
-        // The list filled again twice with nothing changed: the refreshes
-        // alone, which the windows make after any change of the projects.
-        f.refresh = secondsOf([&] {
-            list.box->UpdateSessions();
-            list.box->UpdateSessions();
-        });
-        double archived = 0;
+        // The list fills itself again when it hears the project store's
+        // post, so the anchor holds two fills with nothing changed.
+        f.anchor = ticks + secondsOf([&] {
+                       list.box->UpdateSessions();
+                       list.box->UpdateSessions();
+                   });
         bool shownRight = true;
-        const double whole = secondsOf([&] {
-            archived += secondsOf([&] {
-                big->SetArchived(true);
-                deliver(*app, held);
-            });
-            list.box->UpdateSessions();
-            shownRight = shownRight && !list.box->HaveSession(held.front());
-            archived += secondsOf([&] {
-                big->SetArchived(false);
-                deliver(*app, held);
-            });
-            list.box->UpdateSessions();
+        f.command = secondsOf([&] {
+            big->SetArchived(true);
+            app->ProjectKeeper->Update();
+            deliver(*app, held);
+            shownRight = !list.box->HaveSession(held.front()) && list.box->HaveSession(r.sessions[1]);
+            big->SetArchived(false);
+            app->ProjectKeeper->Update();
+            deliver(*app, held);
             shownRight = shownRight && list.box->HaveSession(held.back());
         });
         if (!shownRight)
             std::fprintf(stderr, "BulkCommandsBench: the archived project's sessions were shown wrong\n");
-        f.command = archived;
-        f.withRefresh = whole;
     }
     eraseAll(*app, r);
     return f;
@@ -334,23 +324,21 @@ void report(benchmark::State& state, const std::string& name, const Figures& f) 
     state.counters[name + "_ms"] = f.command * 1e3;
     state.counters["anchor_ms"] = f.anchor * 1e3;
     state.counters[name + "_ratio"] = f.command / f.anchor;
-    if (f.refresh > 0) {
-        state.counters["with_refresh_ms"] = f.withRefresh * 1e3;
-        state.counters["refresh_ratio"] = f.withRefresh / f.refresh;
-    }
-    if (auto it = gLast.find(name); it != gLast.end()) {
+    if (auto it = gLast.find(name); it != gLast.end())
         state.counters[name + "_growth"] = f.command / it->second.command;
-        if (f.refresh > 0)
-            state.counters["refresh_growth"] = f.withRefresh / it->second.withRefresh;
-    }
     gLast[name] = f;
 }
 
+// Each figure is the fastest of the runs, which a busy machine disturbs
+// least.
 void runCommand(benchmark::State& state, Figures (*command)(int), const std::string& name) {
-    Figures f;
-    for (auto _ : state)
-        f = command(int(state.range(0)));
-    report(state, name, f);
+    Figures best{1e9, 1e9};
+    for (auto _ : state) {
+        const Figures f = command(int(state.range(0)));
+        best.command = std::min(best.command, f.command);
+        best.anchor = std::min(best.anchor, f.anchor);
+    }
+    report(state, name, best);
 }
 
 void BM_ChangeCategory(benchmark::State& state) {
@@ -365,10 +353,10 @@ void BM_MergeFile(benchmark::State& state) {
 void BM_Import(benchmark::State& state) {
     runCommand(state, import, "import");
 }
-BENCHMARK(BM_ChangeCategory)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ArchiveUnarchive)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MergeFile)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Import)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChangeCategory)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArchiveUnarchive)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MergeFile)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Import)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
