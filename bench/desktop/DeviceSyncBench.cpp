@@ -231,7 +231,8 @@ void BM_FullPhone(benchmark::State& state) {
     const int n = int(state.range(0));
     fill(*app, n);
     const QByteArray text = myXMLDocSync(std::nullopt, QStringLiteral("bench")).ToXML();
-    double apply = 0, anchor = 0;
+    // The fastest of the runs, which a busy machine disturbs least.
+    double apply = 1e9, anchor = 1e9;
     for (auto _ : state) {
         const auto fresh = [&] {
             empty(*app);
@@ -251,12 +252,12 @@ void BM_FullPhone(benchmark::State& state) {
                                     Currency(), Currency::fromRaw(400000), QString(), false, false, nullptr, false,
                                     QString(), true, false);
         }
-        anchor = since(t);
+        anchor = std::min(anchor, since(t));
         fresh();
         t = Clock::now();
         XMLParser reader(text, nullptr, nullptr, 0);
         reader.RunHere();
-        apply = since(t);
+        apply = std::min(apply, since(t));
         if (app->SessionKeeper->GetSessionCount() < n)
             state.SkipWithError("sessions were not applied");
     }
@@ -270,7 +271,7 @@ void BM_FullPhone(benchmark::State& state) {
     previous = apply;
     empty(*app);
 }
-BENCHMARK(BM_FullPhone)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FullPhone)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void deliverAll(App& app) {
     for (int i = 0; i < 3; ++i) {

@@ -120,10 +120,11 @@ double bareOnce(int n) {
 // 100,000 over 50,000: at most 2.3).
 void BM_SyncBringsRows(benchmark::State& state) {
     const int n = int(state.range(0));
-    double command = 0, bare = 0;
+    // The fastest of the runs, which a busy machine disturbs least.
+    double command = 1e9, bare = 1e9;
     for (auto _ : state) {
-        command = runOnce(n);
-        bare = bareOnce(n);
+        command = std::min(command, runOnce(n));
+        bare = std::min(bare, bareOnce(n));
     }
     state.counters["rows"] = n;
     state.counters["us_per_row"] = command * 1e6 / double(n);
@@ -133,7 +134,7 @@ void BM_SyncBringsRows(benchmark::State& state) {
         state.counters["growth"] = command / previous;
     previous = command;
 }
-BENCHMARK(BM_SyncBringsRows)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SyncBringsRows)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ApplyIncomingSessionRows(benchmark::State& state) {
     const int n = int(state.range(0));
