@@ -11,18 +11,47 @@
 namespace SyncRowValues {
 
 bool is(const QString& column, const char* name) {
-    return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    // Case folding keeps the length of each character of these names, so a
+    // name of another length never matches: a sync of many rows asks this
+    // for every column against every known name.
+    const QLatin1String known(name);
+    return column.size() == known.size() && column.compare(known, Qt::CaseInsensitive) == 0;
 }
 
 bool isBlank(const QVariant& value) {
     return value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty();
 }
 
+namespace {
+
+// A text of up to 15 ASCII digits after an optional minus: the whole number
+// it reads as exactly (a double holds it exactly). Rows hold mostly such
+// texts (seconds, cents, flags), and the general reading costs many times
+// more.
+std::optional<double> wholeNumber(QStringView text) {
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = negative ? text.mid(1) : text;
+    if (digits.isEmpty() || digits.size() > 15)
+        return std::nullopt;
+    qint64 whole = 0;
+    for (const QChar c : digits) {
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            return std::nullopt;
+        whole = whole * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -double(whole) : double(whole);
+}
+
+}  // namespace
+
 std::optional<double> number(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDateTime)
         return double(value.toDateTime().toSecsSinceEpoch());
+    const QString text = value.toString().trimmed();
+    if (const auto whole = wholeNumber(text))
+        return whole;
     bool ok = false;
-    const double d = value.toString().trimmed().toDouble(&ok);
+    const double d = text.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return std::nullopt;
     return d;

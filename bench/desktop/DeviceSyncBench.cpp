@@ -10,6 +10,9 @@
 //   exists (copy, document and text) over the text's size (target: at most 3).
 // - "apply_ratio": applying a document of 10,000 new sessions over parsing it
 //   alone (target: at most 10).
+// - "full_ratio": a full phone's document of 10,000 to 100,000 new sessions
+//   applied, over parsing it and making the sessions in a bare loop (target:
+//   at most 3), and "full_growth" from 50,000 to 100,000 (at most 2.3).
 // - "stall_ms": the longest the main thread went without turning its event
 //   loop while a document of 10,000 (and 100,000) new sessions was parsed on
 //   a worker and applied in slices (target: at most 50).
@@ -217,6 +220,58 @@ void BM_ApplyBesideParse(benchmark::State& state) {
     empty(*app);
 }
 BENCHMARK(BM_ApplyBesideParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A full phone: a document of 10,000, 50,000 and 100,000 new sessions read
+// and applied (XMLParser::RunHere), beside the anchor of parsing it and
+// making the same sessions in a bare loop of Project::AddSession (target
+// "full_ratio" at most 3); "full_growth" over the size before (target at
+// 100,000 over 50,000: at most 2.3).
+void BM_FullPhone(benchmark::State& state) {
+    auto app = makeApp();
+    const int n = int(state.range(0));
+    fill(*app, n);
+    const QByteArray text = myXMLDocSync(std::nullopt, QStringLiteral("bench")).ToXML();
+    // The fastest of the runs, which a busy machine disturbs least.
+    double apply = 1e9, anchor = 1e9;
+    for (auto _ : state) {
+        const auto fresh = [&] {
+            empty(*app);
+            app->DeletedItems->EraseAll();
+            auto project = std::make_shared<Project>(QStringLiteral("Acme"), QStringLiteral("P-acme"));
+            app->ProjectKeeper->AddNewProject(project, true, false);
+            return project;
+        };
+        auto project = fresh();
+        auto t = Clock::now();
+        {
+            const auto doc = myXMLDocument::Parse(text);
+            benchmark::DoNotOptimize(doc.NodeCount());
+            const Date start = Date::now();
+            for (int i = 0; i < n; ++i)
+                project->AddSession(start, 60 + i, QStringLiteral("notes of session %1 & <more>").arg(i), nullptr,
+                                    Currency(), Currency::fromRaw(400000), QString(), false, false, nullptr, false,
+                                    QString(), true, false);
+        }
+        anchor = std::min(anchor, since(t));
+        fresh();
+        t = Clock::now();
+        XMLParser reader(text, nullptr, nullptr, 0);
+        reader.RunHere();
+        apply = std::min(apply, since(t));
+        if (app->SessionKeeper->GetSessionCount() < n)
+            state.SkipWithError("sessions were not applied");
+    }
+    state.counters["sessions"] = n;
+    state.counters["apply_ms"] = apply * 1e3;
+    state.counters["anchor_ms"] = anchor * 1e3;
+    state.counters["full_ratio"] = apply / anchor;
+    static double previous = 0;
+    if (previous > 0)
+        state.counters["full_growth"] = apply / previous;
+    previous = apply;
+    empty(*app);
+}
+BENCHMARK(BM_FullPhone)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void deliverAll(App& app) {
     for (int i = 0; i < 3; ++i) {

@@ -5,7 +5,9 @@
 // calendar checks all run. Times 25,000 and 50,000 rows; "growth" is the
 // time at 50,000 over the time at 25,000 (linear work gives about 2; the
 // target is at most 2.3; measured 2.02, about 125 microseconds a row, in a
-// Release build on a loaded machine). Run it in a Release build:
+// Release build on a loaded machine). BM_SyncBringsRows times 10,000,
+// 50,000 and 100,000 rows beside a bare loop that makes the same sessions.
+// Run it in a Release build:
 //   build-bench/bench/bench_IncomingSessionRowsBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -90,6 +92,49 @@ double runOnce(int n) {
     app->CatKeeper->EraseAll();
     return std::chrono::duration<double>(t1 - t0).count();
 }
+
+// The anchor: the same n sessions made by a bare loop of Project::AddSession
+// in the same project, their posts delivered.
+double bareOnce(int n) {
+    auto app = makeApp();
+    File::FileLoaded = true;
+    auto project = std::make_shared<Project>(QStringLiteral("Bench"), QStringLiteral("P-bench"));
+    app->ProjectKeeper->AddNewProject(project, true, true);
+    const Date start = Utils::GetDateFromUnixTime(Utils::GetUnixTimeFromDate(Date::now()) - 86400);
+    const auto seconds = secondsOf([&] {
+        for (int i = 0; i < n; ++i)
+            project->AddSession(start, 1800, QStringLiteral("row %1").arg(i), nullptr, Currency(),
+                                Currency::fromRaw(600000), QString(), false, false, nullptr, false, QString(), true,
+                                false);
+        app->SessionBroadcaster->ProcessQueue(true);
+    });
+    File::FileLoaded = false;
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    return seconds;
+}
+
+// A sync that brings 10,000, 50,000 and 100,000 rows: "ratio" over the bare
+// loop (target at most 3), "growth" over the size before (target at
+// 100,000 over 50,000: at most 2.3).
+void BM_SyncBringsRows(benchmark::State& state) {
+    const int n = int(state.range(0));
+    // The fastest of the runs, which a busy machine disturbs least.
+    double command = 1e9, bare = 1e9;
+    for (auto _ : state) {
+        command = std::min(command, runOnce(n));
+        bare = std::min(bare, bareOnce(n));
+    }
+    state.counters["rows"] = n;
+    state.counters["us_per_row"] = command * 1e6 / double(n);
+    state.counters["ratio"] = command / bare;
+    static double previous = 0;
+    if (previous > 0)
+        state.counters["growth"] = command / previous;
+    previous = command;
+}
+BENCHMARK(BM_SyncBringsRows)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ApplyIncomingSessionRows(benchmark::State& state) {
     const int n = int(state.range(0));

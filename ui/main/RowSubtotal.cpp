@@ -1172,6 +1172,29 @@ void RowSubtotal::ReceiveBCDelete(const QVariant& value) {
     }
 }
 
+std::vector<std::shared_ptr<RowData>>::iterator RowSubtotal::findSessionRow(const RowData* sessionRow) {
+    // Shown session rows stand right below this row in the order of the
+    // list (reversed when the details sort backwards), so the two lines
+    // give the place at once; a guess that misses (rows not shown yet, or
+    // shown elsewhere) falls back to the search.
+    if (SessionBox) {
+        const int line = SessionBox->RowOf(sessionRow);
+        const int own = line >= 0 ? SessionBox->RowOf(this) : -1;
+        if (own >= 0 && line > own) {
+            const size_t n = RowDataList.size();
+            const size_t offset = size_t(line - own - 1);
+            if (offset < n) {
+                ViewData* view = CurrentView();
+                const size_t index = view && view->ReverseSortDetails ? n - 1 - offset : offset;
+                if (RowDataList[index].get() == sessionRow)
+                    return RowDataList.begin() + std::ptrdiff_t(index);
+            }
+        }
+    }
+    return std::find_if(RowDataList.begin(), RowDataList.end(),
+                        [sessionRow](const auto& r) { return r.get() == sessionRow; });
+}
+
 void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
     try {
         if (!session)
@@ -1186,8 +1209,7 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
                 for (const auto& r : RowDataList)
                     RowDataOf.insert(r->GetSession().get(), r.get());
             if (const RowData* sessionRow = RowDataOf.take(session.get()))
-                it = std::find_if(RowDataList.begin(), RowDataList.end(),
-                                  [sessionRow](const auto& r) { return r.get() == sessionRow; });
+                it = findSessionRow(sessionRow);
         } else {
             it = std::find_if(RowDataList.begin(), RowDataList.end(),
                               [&session](const auto& r) { return r->GetSession() == session; });

@@ -402,6 +402,8 @@ public:
     // for each would cost more memory than the search saves.
     static constexpr size_t kIndexSessionRowsFrom = 32;
     QHash<const ::Session*, const RowData*> RowDataOf;
+    // The place of a session row in RowDataList, or its end.
+    std::vector<std::shared_ptr<RowData>>::iterator findSessionRow(const RowData* sessionRow);
     OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
     std::vector<int> SubTotalList;
     OrderedHash<QString, std::shared_ptr<RowSubtotal>> SubTotalsBelowUs;

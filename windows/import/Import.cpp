@@ -54,6 +54,41 @@ QString withoutWeekday(QString pattern) {
     return pattern.remove(weekday).trimmed();
 }
 
+// A strict date and time "YYYY-MM-DD HH:MM" as QDateTime::fromString reads
+// it with that format. Qt's format parser costs most of an import of many
+// lines, so the plain form (ASCII digits, a day and a time that exist, no
+// clock change in between) is read directly; every other text goes to the
+// parser as before.
+QDateTime strictDateTime(const QString& text) {
+    static const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
+    const QString t = text.trimmed();
+    const auto number = [&t](int from, int count) {
+        int value = 0;
+        for (int k = from; k < from + count; ++k) {
+            const char16_t c = t[k].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + int(c - u'0');
+        }
+        return value;
+    };
+    if (t.size() == 16 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && t[10] == QLatin1Char(' ') &&
+        t[13] == QLatin1Char(':')) {
+        const int year = number(0, 4), month = number(5, 2), day = number(8, 2), hour = number(11, 2),
+                  minute = number(14, 2);
+        if (year > 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0) {
+            const QDate date(year, month, day);
+            const QTime time(hour, minute);
+            if (date.isValid() && time.isValid()) {
+                const QDateTime at(date, time);
+                if (at.isValid() && at.date() == date && at.time() == time)
+                    return at;
+            }
+        }
+    }
+    return QDateTime::fromString(t, format);
+}
+
 }  // namespace
 
 Import::Import(QWidget* parent) : QWidget(parent) {
@@ -277,7 +312,7 @@ Import::Outcome Import::ParseLines(const QStringList& lines, int dateFormatRow) 
             if (dateFormatRow == 0) {
                 start = FlexibleDate(dateText);
             } else {
-                const QDateTime dt = QDateTime::fromString(dateText.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm"));
+                const QDateTime dt = strictDateTime(dateText);
                 if (dt.isValid())
                     start = Utils::GetDateFromDateTime(dt);
             }

@@ -395,12 +395,15 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
 }
 
 // A few sessions joining a row of many take their places as a rebuild puts
-// them, also in a reversed sort by notes.
+// them, also in a reversed sort by notes; sessions that leave the row take
+// their own lines with them.
 TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNotes) {
     auto big = newProject(QStringLiteral("Big"));
     auto small = newProject(QStringLiteral("Small"));
+    std::vector<std::shared_ptr<Session>> many;
     for (int i = 0; i < 40; ++i)
-        CountingSession::Make(big, 60, QStringLiteral("n%1").arg(i * 2, 3, 10, QLatin1Char('0')), 60 * i);
+        many.push_back(
+            CountingSession::Make(big, 60, QStringLiteral("n%1").arg(i * 2, 3, 10, QLatin1Char('0')), 60 * i));
     std::vector<std::shared_ptr<Session>> joining;
     for (int i = 0; i < 3; ++i)
         joining.push_back(CountingSession::Make(small, 60, QStringLiteral("n%1").arg(i * 27 + 1, 3, 10,
@@ -414,6 +417,14 @@ TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNo
     list->UpdateSessions();
     for (const auto& s : joining)
         s->SetProject(big, false);
+    deliver();
+    checkAgainstOracle();
+    for (int i = 1; i < 40; i += 7)
+        many[size_t(i)]->SetProject(small, false);
+    deliver();
+    checkAgainstOracle();
+    for (int i = 3; i < 40; i += 9)
+        remove(many[size_t(i)]);
     deliver();
     checkAgainstOracle();
 }
