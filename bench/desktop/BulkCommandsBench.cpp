@@ -37,13 +37,11 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
-#include "ui/controls/ModeState.h"
 #include "ui/controls/SessionBox_o.h"
-#include "ui/controls/UIState.h"
-#include "ui/controls/ViewData.h"
 #include "windows/import/Import.h"
 
 #include "BenchApp.h"
+#include "ProjectSessionList.h"
 #include "BenchRun.h"
 
 #include <QApplication>
@@ -141,37 +139,6 @@ void eraseAll(App& app, Records& r) {
     File::FileLoaded = false;
 }
 
-// A session list of all dates by project with its session rows, as the main
-// window shows it.
-struct List {
-    UIState state;
-    std::unique_ptr<SessionBox_o> box;
-
-    explicit List(const std::vector<std::shared_ptr<Project>>& projects) {
-        ModeState* mode = state.GetCurrentState();
-        mode->SetSegmentedLabelState(1);
-        ViewData* view = mode->ViewData();
-        view->SetDateByString(QStringLiteral("All Dates"));
-        view->SetShowAllEmployees(true);
-        view->SetShowComplete(true);
-        QStringList headings;
-        for (int c = 0; c < 13; ++c)
-            headings << QString::number(c);
-        box = std::make_unique<SessionBox_o>(headings);
-        box->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        box->InitUIState(&state);
-        box->resize(800, 600);
-        box->SubtotalList = {1};
-        box->SubTotalShowDetails = true;
-        box->ShowAllProjects = true;
-        box->myProjects.assign(projects.begin(), projects.end());
-        box->myProjects.insert(box->myProjects.begin(), nullptr);
-        box->SetUpdate(true, false, false);
-        box->UpdateSessions();
-    }
-    ~List() { box->Event_Close(); }
-};
-
 struct Figures {
     double command = 0;
     double anchor = 0;
@@ -190,7 +157,7 @@ Figures category(int n) {
     f.anchor = secondsOf([&] { setAll(1); });
     setAll(0);
     {
-        List list(r.projects);
+        ProjectSessionList list(r.projects);
         f.command = secondsOf([&] { setAll(1); });
         if (r.sessions.front()->TheCategory() != r.categories[1] || !list.box->HaveSession(r.sessions.back()))
             std::fprintf(stderr, "BulkCommandsBench: a category change went wrong\n");
@@ -214,7 +181,7 @@ Figures archive(int n) {
         deliver(*app, held);
     });
     {
-        List list(r.projects);
+        ProjectSessionList list(r.projects);
         // The list fills itself again when it hears the project store's
         // post, so the anchor holds two fills with nothing changed.
         f.anchor = ticks + secondsOf([&] {

@@ -26,12 +26,10 @@
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
 #include "storage/datafile/File.h"
-#include "ui/controls/ModeState.h"
 #include "ui/controls/SessionBox_o.h"
-#include "ui/controls/UIState.h"
-#include "ui/controls/ViewData.h"
 
 #include "BenchApp.h"
+#include "ProjectSessionList.h"
 #include "BenchRun.h"
 
 #include <QApplication>
@@ -110,27 +108,8 @@ Result runOnce(int n) {
     r.bareMove = secondsOf([&] { moveAll(1); });
     moveAll(0);
 
-    UIState state;
-    ModeState* mode = state.GetCurrentState();
-    mode->SetSegmentedLabelState(1);
-    ViewData* view = mode->ViewData();
-    view->SetDateByString(QStringLiteral("All Dates"));
-    view->SetShowAllEmployees(true);
-    view->SetShowComplete(true);
-    QStringList headings;
-    for (int c = 0; c < 13; ++c)
-        headings << QString::number(c);
-    SessionBox_o list(headings);
-    list.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    list.InitUIState(&state);
-    list.resize(800, 600);
-    list.SubtotalList = {1};
-    list.SubTotalShowDetails = true;
-    list.ShowAllProjects = true;
-    list.myProjects.assign(projects.begin(), projects.end());
-    list.myProjects.insert(list.myProjects.begin(), nullptr);
-    list.SetUpdate(true, false, false);
-    list.UpdateSessions();
+    auto shown = std::make_unique<ProjectSessionList>(projects);
+    SessionBox_o& list = *shown->box;
 
     r.tick = secondsOf([&] {
         list.SetTicked(false, true);
@@ -158,7 +137,7 @@ Result runOnce(int n) {
     if (list.HaveSession(doomed.front()))
         std::fprintf(stderr, "BulkTickDeleteBench: a deleted session stayed in the list\n");
 
-    list.Event_Close();
+    shown.reset();
     for (const auto& s : sessions)
         s->Kill();
     app->SessionKeeper->EraseAll();
