@@ -26,6 +26,7 @@
 #include "ui/controls/ViewData.h"
 
 #include "BenchApp.h"
+#include "ProjectSessionList.h"
 #include "BenchRun.h"
 #include "SessionListSample.h"
 
@@ -66,16 +67,9 @@ Result runOnce(int n) {
     auto& projects = sample.projects;
     auto& sessions = sample.sessions;
     UIState state;
-    ModeState* mode = state.GetCurrentState();
-    mode->SetSegmentedLabelState(1);
-    ViewData* view = mode->ViewData();
-    view->SetDateByString(QStringLiteral("All Dates"));
-    view->SetShowAllEmployees(true);
-    view->SetShowComplete(true);
-    view->ShowZeroDurationSubtotals = false;
-    QStringList headings;
-    for (int c = 0; c < 13; ++c)
-        headings << QString::number(c);
+    ShowEveryDate(state);
+    state.GetCurrentState()->ViewData()->ShowZeroDurationSubtotals = false;
+    const QStringList headings = SessionListHeadings();
     const auto makeList = [&](const std::vector<std::shared_ptr<Project>>& set) {
         auto list = std::make_unique<SessionBox_o>(headings);
         list->Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -29,6 +29,7 @@
 #include "ui/controls/ViewData.h"
 
 #include "BenchApp.h"
+#include "ProjectSessionList.h"
 #include "BenchRun.h"
 #include "SessionListSample.h"
 
@@ -66,16 +67,9 @@ Result runOnce(int n, bool live) {
 
     // The Timesheet view: all dates, by day then project, sessions shown.
     UIState state;
-    ModeState* mode = state.GetCurrentState();
-    mode->SetSegmentedLabelState(1);
-    ViewData* view = mode->ViewData();
-    view->SetDateByString(QStringLiteral("All Dates"));
-    view->SetShowAllEmployees(true);
-    view->SetShowComplete(true);
-    view->ShowZeroDurationSubtotals = false;
-    QStringList headings;
-    for (int c = 0; c < 13; ++c)
-        headings << QString::number(c);
+    ShowEveryDate(state);
+    state.GetCurrentState()->ViewData()->ShowZeroDurationSubtotals = false;
+    const QStringList headings = SessionListHeadings();
     SessionBox_o list(headings);
     list.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     list.InitUIState(&state);
