@@ -8,6 +8,7 @@
 #include "integrations/globalmenus/QuickStartMenuItem.h"
 #include "integrations/globalmenus/WindowsTrayItem.h"
 #include "integrations/globalmenus/cMenuLet.h"
+#include "model/stores/Stores.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -80,7 +81,7 @@ void cGlobalMenu::UpdateMenus(const QVariant& data) {
         if (!File::FileLoaded || !app || app->IsQuiting())
             return;
         std::shared_ptr<Session> session;
-        const int state = app->GetTimingStatus(session);
+        const int state = Stores::TimingStatus(*app, session);
         const bool projectList = bool(data.value<std::shared_ptr<ProjectKeeper_o>>());
         if (!projectList) {
             const QString hash = GetSessionStateHash(session, state);

@@ -10,6 +10,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "storage/datafile/FileTypes.h"
 #include "ui/controls/SessionBox_o.h"
+#include "ui/ShellCommands.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -329,7 +330,7 @@ FolderItem ExportReportBonus::SaveFile() {
             TextSeparatorPop->currentIndex() == 1 ? QStringLiteral(".csv") : QStringLiteral(".txt");
         App* app = App::instance();
         UserDialogs::SaveFile request;
-        request.folder = app ? app->GetDefaultFolder() : FolderItem();
+        request.folder = app ? ShellCommands::Of().GetDefaultFolder() : FolderItem();
         request.prompt = QStringLiteral("Enter a filename");
         request.name = QStringLiteral("Bellwick Report") + extension;
         request.title = QStringLiteral("Save your Report");

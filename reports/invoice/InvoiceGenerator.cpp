@@ -29,6 +29,7 @@
 #include "ui/main/RowDataEmpty.h"
 #include "ui/main/RowSubtotal.h"
 #include "windows/projects/AddressBookPopup.h"
+#include "ui/ShellCommands.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1001,7 +1002,7 @@ bool InvoiceGenerator::run() {
         request.folder = p ? p->FilePathInvoiceSave : FolderItem();
         chosen = UserDialogs::instance().ChooseSave(request);
     } else if (app) {
-        chosen = app->ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
+        chosen = ShellCommands::Of().ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
                                      QStringLiteral("Make Invoice"),
                                      QStringLiteral("Select where to save your invoice..."), Extension);
     }

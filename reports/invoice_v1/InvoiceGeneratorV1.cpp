@@ -24,6 +24,7 @@
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "windows/projects/AddressBookPopup.h"
+#include "ui/ShellCommands.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -819,7 +820,7 @@ bool InvoiceGeneratorV1::run() {
 
     App* app = App::instance();
     const FolderItem chosen =
-        app ? app->ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
+        app ? ShellCommands::Of().ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
                                   QStringLiteral("Make Invoice"), QStringLiteral("Select where to save your invoice..."),
                                   Extension)
             : FolderItem();

@@ -1,4 +1,4 @@
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/bus/cSetCPU.h"
 #include "core/bus/cWaitAndUpdateMenus.h"
 #include "core/diagnostics/CrashLogger.h"
@@ -35,24 +35,24 @@ QString crashReportPath() {
 }  // namespace
 
 TEST(App, IsCurrentWhileItLivesAndCountsAsQuittingWhenAbsent) {
-    App* outer = App::instance();
+    Shell* outer = Shell::instance();
     ASSERT_NE(outer, nullptr) << "every test process has an application object";
     {
-        App inner;
-        EXPECT_EQ(App::instance(), &inner);
-        EXPECT_FALSE(App::Quitting());
+        Shell inner;
+        EXPECT_EQ(Shell::instance(), &inner);
+        EXPECT_FALSE(Shell::Quitting());
         inner.SetQuiting();
-        EXPECT_TRUE(App::Quitting());
+        EXPECT_TRUE(Shell::Quitting());
     }
-    EXPECT_EQ(App::instance(), outer);
-    EXPECT_FALSE(App::Quitting());
+    EXPECT_EQ(Shell::instance(), outer);
+    EXPECT_FALSE(Shell::Quitting());
 }
 
 TEST(App, ACrashReportLeftByTheLastRunIsOfferedAndStartsTheNewReport) {
     LogCapture logs;
     writeFile(crashReportPath(), "\n\nEVENT: Store.Save");
     {
-        App app;
+        Shell app;
         app.Init();
         ASSERT_TRUE(app.CrashLogger && app.SyncLogger && app.WaitAndUpdateTimer && app.SetCPU);
         EXPECT_EQ(app.CrashLogContentsOnAppLaunch, "\n\nEVENT: Store.Save");
@@ -65,15 +65,15 @@ TEST(App, ACrashReportLeftByTheLastRunIsOfferedAndStartsTheNewReport) {
         Debug::Warning("Store.Save", 4);
         EXPECT_FALSE(QFile::exists(crashReportPath())) << "nothing re-creates it while quitting";
     }
-    App next;
+    Shell next;
     next.Init();
     EXPECT_EQ(next.CrashLogContentsOnAppLaunch, "") << "after a clean quit nothing is offered";
     EXPECT_FALSE(QFile::exists(crashReportPath()));
 }
 
 TEST(App, HeadlessInitWithoutLoggers) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     EXPECT_EQ(app.CrashLogger, nullptr);
     EXPECT_EQ(app.SyncLogger, nullptr);
     EXPECT_NE(app.WaitAndUpdateTimer, nullptr);
@@ -83,7 +83,7 @@ TEST(App, HeadlessInitWithoutLoggers) {
 }
 
 TEST(App, VersionTextByStage) {
-    App app;
+    Shell app;
     const QString plain = app.GetVersion();
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(plain).hasMatch()) << plain.toStdString();
     app.SetStageCode(1);
@@ -92,11 +92,11 @@ TEST(App, VersionTextByStage) {
 }
 
 TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     QWidget window;
     window.show();
-    QSignalSpy refreshed(&app, &App::menusAndDockUpdateRequested);
+    QSignalSpy refreshed(&app, &Shell::menusAndDockUpdateRequested);
     // The burst runs no events, so the countdown can't end between two
     // requests however slowly this runs; the requests together take longer
     // than one countdown, so only restarts keep it from having run out. (A
@@ -130,8 +130,8 @@ TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
 }
 
 TEST(App, WindowsAreRefreshedOnlyWithADataFileAndNotWhileQuitting) {
-    App app;
-    QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+    Shell app;
+    QSignalSpy refreshes(&app, &Shell::allWindowsUpdateRequested);
     const struct {
         const char* name;
         bool fileLoaded;
@@ -155,8 +155,8 @@ TEST(App, WindowsAreRefreshedOnlyWithADataFileAndNotWhileQuitting) {
 }
 
 TEST(App, InitMakesEveryStoreAndTheRegistryAsksThemForLiveRecords) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     ASSERT_TRUE(app.Prefs && app.ChangeKeeper && app.Dravik && app.SessionBroadcaster);
     ASSERT_TRUE(app.EmployeeKeeper && app.CatKeeper && app.ProjectKeeper && app.SessionKeeper);
     ASSERT_TRUE(app.DeletedItems && app.RecentProjects);

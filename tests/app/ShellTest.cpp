@@ -1,7 +1,7 @@
 // The application shell: start-up order and the second copy, quit decisions,
 // errors nobody caught, the window registry and restoration, activation and
 // the new-day roll-over.
-#include "core/App.h"
+#include "app/Shell.h"
 #include "tests/app/MainWindows.h"
 #include "tests/app/datafile/LifeCycleFixture.h"
 
@@ -62,8 +62,8 @@ public:
 // ---------------------------------------------------------------- start-up
 
 TEST(StartUp, ServicesAreMadeInTheOrderTheyDependOn) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     const QStringList expected{"GetRandom",      "WaitAndUpdateTimer", "SetCPU",        "ChangeKeeper",
                                "Dravik",         "TimeFormatter",      "SessionBroadcaster", "EmployeeKeeper",
                                "CatKeeper",      "ProjectKeeper",      "GlobalMenu",    "CalendarKeeper", "SessionKeeper",
@@ -84,8 +84,8 @@ TEST(StartUp, ServicesAreMadeInTheOrderTheyDependOn) {
 }
 
 TEST(StartUp, SafeModeIsAnnouncedAndKeepsDeviceSyncOff) {
-    App app;
-    App::Options options(false);
+    Shell app;
+    Shell::Options options(false);
     options.safeMode = true;
     const QString before = Debug::WarningHistory();
     app.Init(options);
@@ -100,14 +100,14 @@ TEST(StartUp, SafeModeIsAnnouncedAndKeepsDeviceSyncOff) {
 
 TEST(StartUp, ASecondCopyStopsAtTheSingleInstanceCheck) {
     QTemporaryDir lockFolder;
-    App first;
-    App::Options options(false);
+    Shell first;
+    Shell::Options options(false);
     options.singleInstance = true;
     options.singleInstanceFolder = lockFolder.path();
     first.Init(options);
     EXPECT_FALSE(first.IsSecondCopy());
     {
-        App second;
+        Shell second;
         second.Init(options);
         EXPECT_TRUE(second.IsSecondCopy());
         EXPECT_EQ(second.StartUpOrder, (QStringList{"GetRandom", "mDupeAppDetector"}));
@@ -122,11 +122,11 @@ TEST(StartUp, ASecondCopyStopsAtTheSingleInstanceCheck) {
 
 TEST(StartUp, TheFailureTextCarriesTheErrorOnItsOwnLines) {
     const auto error = std::make_exception_ptr(OutOfBoundsException(QStringLiteral("index 7"), 12));
-    const QString text = App::StartupFailureText(error);
+    const QString text = Shell::StartupFailureText(error);
     EXPECT_TRUE(text.startsWith("Bellwick was unable to start. Please report this to ")) << text.toStdString();
     EXPECT_TRUE(text.contains(".  The error  was: \n(12) Description: index 7\n Type: OutOfBoundsException\n Trace: "))
         << text.toStdString();
-    EXPECT_TRUE(App::StartupFailureText(nullptr).endsWith(".  The error  was: "));
+    EXPECT_TRUE(Shell::StartupFailureText(nullptr).endsWith(".  The error  was: "));
 }
 
 // ---------------------------------------------------------------- fixture
@@ -207,9 +207,9 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        App launch;
+        Shell launch;
         launch.Prefs = std::make_shared<Preferences_o>();
-        launch.Init(App::Options{false});
+        launch.Init(Shell::Options{false});
         const QString path = dir->path() + QStringLiteral("/Launch ") + QLatin1String(row.name) + ".bwd";
         launch.Prefs->FilePath = FolderItem(path);
         launch.Prefs->NewUser = row.newUser;
@@ -290,9 +290,9 @@ TEST_F(Shell, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        App launch;
+        Shell launch;
         launch.Prefs = std::make_shared<Preferences_o>();
-        launch.Init(App::Options{false});
+        launch.Init(Shell::Options{false});
         const QString path = dir->path() + QLatin1Char('/') + QLatin1String(row.relative);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         launch.Prefs->FilePath = FolderItem(path);
@@ -448,9 +448,9 @@ TEST_F(Shell, QuitDecisions) {
         app->ProjectKeeper->EraseAll();
         app->CatKeeper->EraseAll();
         app.reset();
-        app = std::make_unique<App>();
+        app = std::make_unique<Shell>();
         app->Prefs = std::make_shared<Preferences_o>();
-        app->Init(App::Options{false});
+        app->Init(Shell::Options{false});
         app->Prefs->FilePath = FolderItem(dataPath());
         app->Prefs->BackupPath = backupPath().toUtf8();
         QFile::remove(dataPath());
@@ -530,12 +530,12 @@ TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
             RuntimeExceptionPlus::Cascade(e, QStringLiteral("SessionBox.Paint"));
         }
     } catch (...) {
-        const QString report = App::UnhandledExceptionReport(std::current_exception());
+        const QString report = Shell::UnhandledExceptionReport(std::current_exception());
         EXPECT_EQ(report, "(3) Description: row 9\n Type: OutOfBoundsException\n\nNotes trace:\nSessionBox.Paint\n"
                           "\nFull stack trace:\n\n\nVerbose stack trace:\n");
     }
     const QString plain =
-        App::UnhandledExceptionReport(std::make_exception_ptr(NilObjectException(QStringLiteral("x"), 1)));
+        Shell::UnhandledExceptionReport(std::make_exception_ptr(NilObjectException(QStringLiteral("x"), 1)));
     EXPECT_TRUE(plain.contains("\nNotes trace:\n\nFull stack trace:")) << "no notes: the line ends at once";
 
     // The report names the class of the error, also where the kind table
@@ -551,7 +551,7 @@ TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
         {std::make_exception_ptr(42), "int"},
     };
     for (const auto& c : classes) {
-        const QString report = App::UnhandledExceptionReport(c.error);
+        const QString report = Shell::UnhandledExceptionReport(c.error);
         EXPECT_TRUE(report.contains(QStringLiteral("\n Type: ") + QLatin1String(c.type) + QLatin1Char('\n')))
             << report.toStdString();
     }
@@ -678,10 +678,10 @@ TEST_F(Shell, ClosingTheLastMainWindowLeavesTheProgramRunning) {
 }
 
 TEST_F(Shell, ActivationOpensAWindowAndReportsTheTimeAway) {
-    App::Options options(false);
+    Shell::Options options(false);
     options.showWindows = true;
     app.reset();
-    app = std::make_unique<App>();
+    app = std::make_unique<Shell>();
     app->Prefs = std::make_shared<Preferences_o>();
     app->Init(options);
     app->Prefs->FilePath = FolderItem(dataPath());
@@ -722,7 +722,7 @@ TEST(NewDay, TheWorkingDayChangesAtFourInTheMorning) {
          at(2025, 6, 1, 9, 0), true},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(App::NewDayBegun(row.last, row.now), row.begun) << row.name;
+        EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;
 }
 
 TEST_F(Shell, TheRollOverMovesEveryMainWindowOnOnce) {

@@ -4,6 +4,7 @@
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
 #include "ui/main/ProjectMenuResponder.h"
+#include "ui/ShellCommands.h"
 
 #include <QWidget>
 
@@ -67,7 +68,7 @@ void EditProject(const std::shared_ptr<ProjectMenuResponder>& responder, const s
     if (observer())
         observer()({QStringLiteral("EditProject"), nullptr, responder, project});
     if (App* app = App::instance())
-        app->EditProject(responder.get(), project);
+        ShellCommands::Of().EditProject(responder.get(), project);
 }
 
 void setObserver(std::function<void(const Call&)> installed) {

@@ -28,7 +28,7 @@
 namespace {
 
 // The values of the records that a sync document carries, one text per record.
-QStringList carried(App& app) {
+QStringList carried(Shell& app) {
     QStringList out;
     for (const auto& c : app.CatKeeper->GetAll(false))
         if (c && !c->IsNoCategory())
@@ -264,16 +264,16 @@ TEST(DeviceSyncTwoRuns, FileAToFileBThroughASyncFolder) {
     ScriptedUserDialogs dialogs;
     UserDialogs::setInstance(&dialogs);
     File::SetAskerForTests([](const QString&, bool) { return true; });
-    const auto start = [](App& app) {
+    const auto start = [](Shell& app) {
         app.Prefs = std::make_shared<Preferences_o>();
         app.Prefs->UserName = QStringLiteral("Ann Smith");
         app.Prefs->UserInitials = QStringLiteral("AS");
-        app.Init(App::Options{false});
+        app.Init(Shell::Options{false});
         app.Prefs->WinPrefsSyncWifi = true;
         app.Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
         app.Prefs->WinPrefiPhoneIncludeInvoiced = true;
     };
-    const auto flushBuses = [](App& app) {
+    const auto flushBuses = [](Shell& app) {
         for (const auto& bus : {app.SessionBroadcaster, app.ChangeKeeper->GetBroadcaster(),
                                 app.ProjectKeeper->myBroadcaster, app.CatKeeper->myBroadcaster})
             bus->ProcessQueue(true);
@@ -281,7 +281,7 @@ TEST(DeviceSyncTwoRuns, FileAToFileBThroughASyncFolder) {
 
     QStringList inA;
     {
-        App app;
+        Shell app;
         start(app);
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(pathA)));
         inA = carried(app);
@@ -294,7 +294,7 @@ TEST(DeviceSyncTwoRuns, FileAToFileBThroughASyncFolder) {
         File::EraseAllData();
     }
     {
-        App app;
+        Shell app;
         start(app);
         app.CreateDefaultData();
         app.AfterDataCreated();

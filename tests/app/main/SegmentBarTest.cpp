@@ -385,7 +385,7 @@ TEST_F(SegmentBarTest, CommandIconsAndTheSearchField) {
     EXPECT_EQ(bar->sfSearch->text(), QStringLiteral("x")) << "other keys reach the field";
 
     // A final build has no search field.
-    app->SetStageCode(App::kFinalStage);
+    app->SetStageCode(Shell::kFinalStage);
     makeBar();
     EXPECT_TRUE(bar->sfSearch->isHidden());
     state->Update(true);

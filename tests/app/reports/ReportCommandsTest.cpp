@@ -131,7 +131,7 @@ TEST_F(ReportCommands, OlderInvoiceWindowGetsWhatTheReportShows) {
 TEST_F(ReportCommands, MenuItemsWhileTheReportIsInFront) {
     app->MenuBar = std::make_shared<MenuBar1>();
     struct Drop {
-        App* app;
+        Shell* app;
         ~Drop() { app->MenuBar.reset(); }
     } drop{app.get()};
     MenuBar1& bar = *MenuBar1::OfApp(app.get());
@@ -169,7 +169,7 @@ TEST_F(ReportCommands, NewSessionAndNewExpenseGoThroughTheReportsList) {
     };
     app->FileKeeper = FileKeeper::Create();
     struct Drop {
-        App* app;
+        Shell* app;
         ~Drop() { app->FileKeeper.reset(); }
     } drop{app.get()};
     auto other = newProject("Support");

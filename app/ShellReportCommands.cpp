@@ -1,6 +1,6 @@
 // The Reports menu's commands: each applies its row of the report table to
 // the front main window's view state.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
@@ -15,7 +15,7 @@
 namespace {
 
 // The report of one command on the front main window.
-void applyReport(App& app, const ReportCommands::Command& command) {
+void applyReport(Shell& app, const ReportCommands::Command& command) {
     MainWindow* window = app.GetTopWindow();
     UIState* state = window ? window->TheUIState() : nullptr;
     if (!state)
@@ -45,7 +45,7 @@ void applyReport(App& app, const ReportCommands::Command& command) {
 
 }  // namespace
 
-bool App::RunReportCommand(const QString& item) {
+bool Shell::RunReportCommand(const QString& item) {
     const ReportCommands::Command* command = ReportCommands::Find(item);
     if (!command)
         throw KeyNotFoundException(QStringLiteral("no report command ") + item);
@@ -68,278 +68,278 @@ bool App::RunReportCommand(const QString& item) {
     }
 }
 
-bool App::ReportsQuickReport_Action() {
+bool Shell::ReportsQuickReport_Action() {
     return RunReportCommand(QStringLiteral("ReportsQuickReport"));
 }
 
-bool App::ReportsQuickDetails_Action() {
+bool Shell::ReportsQuickDetails_Action() {
     return RunReportCommand(QStringLiteral("ReportsQuickDetails"));
 }
 
-bool App::ReportsClientSummary_Action() {
+bool Shell::ReportsClientSummary_Action() {
     return RunReportCommand(QStringLiteral("ReportsClientSummary"));
 }
 
-bool App::ClientSummaryByProject_Action() {
+bool Shell::ClientSummaryByProject_Action() {
     return RunReportCommand(QStringLiteral("ClientSummaryByProject"));
 }
 
-bool App::ClientSummaryByCategory_Action() {
+bool Shell::ClientSummaryByCategory_Action() {
     return RunReportCommand(QStringLiteral("ClientSummaryByCategory"));
 }
 
-bool App::ClientSummaryByTeam_Action() {
+bool Shell::ClientSummaryByTeam_Action() {
     return RunReportCommand(QStringLiteral("ClientSummaryByTeam"));
 }
 
-bool App::ClientSummaryByDay_Action() {
+bool Shell::ClientSummaryByDay_Action() {
     return RunReportCommand(QStringLiteral("ClientSummaryByDay"));
 }
 
-bool App::ClientSummaryByWeek_Action() {
+bool Shell::ClientSummaryByWeek_Action() {
     return RunReportCommand(QStringLiteral("ClientSummaryByWeek"));
 }
 
-bool App::ClientSummaryByMonth_Action() {
+bool Shell::ClientSummaryByMonth_Action() {
     return RunReportCommand(QStringLiteral("ClientSummaryByMonth"));
 }
 
-bool App::ClientSummaryByYear_Action() {
+bool Shell::ClientSummaryByYear_Action() {
     return RunReportCommand(QStringLiteral("ClientSummaryByYear"));
 }
 
-bool App::SummarizeByProject_Action() {
+bool Shell::SummarizeByProject_Action() {
     return RunReportCommand(QStringLiteral("SummarizeByProject"));
 }
 
-bool App::SummarizeProjectByCategory_Action() {
+bool Shell::SummarizeProjectByCategory_Action() {
     return RunReportCommand(QStringLiteral("SummarizeProjectByCategory"));
 }
 
-bool App::SummarizeProjectByEmployee_Action() {
+bool Shell::SummarizeProjectByEmployee_Action() {
     return RunReportCommand(QStringLiteral("SummarizeProjectByEmployee"));
 }
 
-bool App::SummazireProjectByDay_Action() {
+bool Shell::SummazireProjectByDay_Action() {
     return RunReportCommand(QStringLiteral("SummazireProjectByDay"));
 }
 
-bool App::SummazireProjectByWeek_Action() {
+bool Shell::SummazireProjectByWeek_Action() {
     return RunReportCommand(QStringLiteral("SummazireProjectByWeek"));
 }
 
-bool App::SummazireProjectByMonth_Action() {
+bool Shell::SummazireProjectByMonth_Action() {
     return RunReportCommand(QStringLiteral("SummazireProjectByMonth"));
 }
 
-bool App::SummazireProjectByYear_Action() {
+bool Shell::SummazireProjectByYear_Action() {
     return RunReportCommand(QStringLiteral("SummazireProjectByYear"));
 }
 
-bool App::SummarizeByCategory_Action() {
+bool Shell::SummarizeByCategory_Action() {
     return RunReportCommand(QStringLiteral("SummarizeByCategory"));
 }
 
-bool App::CategorySummaryByClient_Action() {
+bool Shell::CategorySummaryByClient_Action() {
     return RunReportCommand(QStringLiteral("CategorySummaryByClient"));
 }
 
-bool App::SummarizeCategoryByProject_Action() {
+bool Shell::SummarizeCategoryByProject_Action() {
     return RunReportCommand(QStringLiteral("SummarizeCategoryByProject"));
 }
 
-bool App::SummarizeCategoryByEmployee_Action() {
+bool Shell::SummarizeCategoryByEmployee_Action() {
     return RunReportCommand(QStringLiteral("SummarizeCategoryByEmployee"));
 }
 
-bool App::SummarizeCategoryByDay_Action() {
+bool Shell::SummarizeCategoryByDay_Action() {
     return RunReportCommand(QStringLiteral("SummarizeCategoryByDay"));
 }
 
-bool App::SummarizeCategoryByWeek_Action() {
+bool Shell::SummarizeCategoryByWeek_Action() {
     return RunReportCommand(QStringLiteral("SummarizeCategoryByWeek"));
 }
 
-bool App::SummarizeCategoryByMonth_Action() {
+bool Shell::SummarizeCategoryByMonth_Action() {
     return RunReportCommand(QStringLiteral("SummarizeCategoryByMonth"));
 }
 
-bool App::SummarizeCategoryByYear_Action() {
+bool Shell::SummarizeCategoryByYear_Action() {
     return RunReportCommand(QStringLiteral("SummarizeCategoryByYear"));
 }
 
-bool App::SummarizeByEmployee_Action() {
+bool Shell::SummarizeByEmployee_Action() {
     return RunReportCommand(QStringLiteral("SummarizeByEmployee"));
 }
 
-bool App::TeamSummaryByClient_Action() {
+bool Shell::TeamSummaryByClient_Action() {
     return RunReportCommand(QStringLiteral("TeamSummaryByClient"));
 }
 
-bool App::SummarizeEmployeeByProject_Action() {
+bool Shell::SummarizeEmployeeByProject_Action() {
     return RunReportCommand(QStringLiteral("SummarizeEmployeeByProject"));
 }
 
-bool App::SummarizeEmployeeByCategory_Action() {
+bool Shell::SummarizeEmployeeByCategory_Action() {
     return RunReportCommand(QStringLiteral("SummarizeEmployeeByCategory"));
 }
 
-bool App::SummarizeEmployeeByDay_Action() {
+bool Shell::SummarizeEmployeeByDay_Action() {
     return RunReportCommand(QStringLiteral("SummarizeEmployeeByDay"));
 }
 
-bool App::SummarizeEmployeeByWeek_Action() {
+bool Shell::SummarizeEmployeeByWeek_Action() {
     return RunReportCommand(QStringLiteral("SummarizeEmployeeByWeek"));
 }
 
-bool App::SummarizeEmployeeByMonth_Action() {
+bool Shell::SummarizeEmployeeByMonth_Action() {
     return RunReportCommand(QStringLiteral("SummarizeEmployeeByMonth"));
 }
 
-bool App::SummarizeEmployeeByYear_Action() {
+bool Shell::SummarizeEmployeeByYear_Action() {
     return RunReportCommand(QStringLiteral("SummarizeEmployeeByYear"));
 }
 
-bool App::ReportToday_Action() {
+bool Shell::ReportToday_Action() {
     return RunReportCommand(QStringLiteral("ReportToday"));
 }
 
-bool App::ReportsYesterday_Action() {
+bool Shell::ReportsYesterday_Action() {
     return RunReportCommand(QStringLiteral("ReportsYesterday"));
 }
 
-bool App::DaySummaryByClient_Action() {
+bool Shell::DaySummaryByClient_Action() {
     return RunReportCommand(QStringLiteral("DaySummaryByClient"));
 }
 
-bool App::SummarizeDayByCategory_Action() {
+bool Shell::SummarizeDayByCategory_Action() {
     return RunReportCommand(QStringLiteral("SummarizeDayByCategory"));
 }
 
-bool App::SummarizeDayByProject_Action() {
+bool Shell::SummarizeDayByProject_Action() {
     return RunReportCommand(QStringLiteral("SummarizeDayByProject"));
 }
 
-bool App::SummarizeDayByEmployee_Action() {
+bool Shell::SummarizeDayByEmployee_Action() {
     return RunReportCommand(QStringLiteral("SummarizeDayByEmployee"));
 }
 
-bool App::SummarizeDayByDay_Action() {
+bool Shell::SummarizeDayByDay_Action() {
     return RunReportCommand(QStringLiteral("SummarizeDayByDay"));
 }
 
-bool App::ReportsThisWeek_Action() {
+bool Shell::ReportsThisWeek_Action() {
     return RunReportCommand(QStringLiteral("ReportsThisWeek"));
 }
 
-bool App::ReportsLastWeek_Action() {
+bool Shell::ReportsLastWeek_Action() {
     return RunReportCommand(QStringLiteral("ReportsLastWeek"));
 }
 
-bool App::WeekSummaryByClient_Action() {
+bool Shell::WeekSummaryByClient_Action() {
     return RunReportCommand(QStringLiteral("WeekSummaryByClient"));
 }
 
-bool App::SumarizeWeekByCategory_Action() {
+bool Shell::SumarizeWeekByCategory_Action() {
     return RunReportCommand(QStringLiteral("SumarizeWeekByCategory"));
 }
 
-bool App::SumarizeWeekByProject_Action() {
+bool Shell::SumarizeWeekByProject_Action() {
     return RunReportCommand(QStringLiteral("SumarizeWeekByProject"));
 }
 
-bool App::SumarizeWeekByEmployee_Action() {
+bool Shell::SumarizeWeekByEmployee_Action() {
     return RunReportCommand(QStringLiteral("SumarizeWeekByEmployee"));
 }
 
-bool App::SumarizeWeekByDay_Action(int) {
+bool Shell::SumarizeWeekByDay_Action(int) {
     return RunReportCommand(QStringLiteral("SumarizeWeekByDay"));
 }
 
-bool App::SummarizeWeekByWeek_Action(int) {
+bool Shell::SummarizeWeekByWeek_Action(int) {
     return RunReportCommand(QStringLiteral("SummarizeWeekByWeek"));
 }
 
-bool App::ReportsThisMonth_Action() {
+bool Shell::ReportsThisMonth_Action() {
     return RunReportCommand(QStringLiteral("ReportsThisMonth"));
 }
 
-bool App::ReportsLastMonth_Action() {
+bool Shell::ReportsLastMonth_Action() {
     return RunReportCommand(QStringLiteral("ReportsLastMonth"));
 }
 
-bool App::MonthSummaryByClient_Action() {
+bool Shell::MonthSummaryByClient_Action() {
     return RunReportCommand(QStringLiteral("MonthSummaryByClient"));
 }
 
-bool App::SummarizeMonthByCategory_Action() {
+bool Shell::SummarizeMonthByCategory_Action() {
     return RunReportCommand(QStringLiteral("SummarizeMonthByCategory"));
 }
 
-bool App::SummarizeMonthByProject_Action() {
+bool Shell::SummarizeMonthByProject_Action() {
     return RunReportCommand(QStringLiteral("SummarizeMonthByProject"));
 }
 
-bool App::SummarizeMonthByEmployee_Action() {
+bool Shell::SummarizeMonthByEmployee_Action() {
     return RunReportCommand(QStringLiteral("SummarizeMonthByEmployee"));
 }
 
-bool App::SummarizeMonthByDay_Action() {
+bool Shell::SummarizeMonthByDay_Action() {
     return RunReportCommand(QStringLiteral("SummarizeMonthByDay"));
 }
 
-bool App::SummarizeMonthByWeek_Action(int) {
+bool Shell::SummarizeMonthByWeek_Action(int) {
     return RunReportCommand(QStringLiteral("SummarizeMonthByWeek"));
 }
 
-bool App::SummarizeMonthByMonth_Action(int) {
+bool Shell::SummarizeMonthByMonth_Action(int) {
     return RunReportCommand(QStringLiteral("SummarizeMonthByMonth"));
 }
 
-bool App::ReportsThisYear_Action() {
+bool Shell::ReportsThisYear_Action() {
     return RunReportCommand(QStringLiteral("ReportsThisYear"));
 }
 
-bool App::ReportsLastYear_Action() {
+bool Shell::ReportsLastYear_Action() {
     return RunReportCommand(QStringLiteral("ReportsLastYear"));
 }
 
-bool App::YearSummaryByClient_Action() {
+bool Shell::YearSummaryByClient_Action() {
     return RunReportCommand(QStringLiteral("YearSummaryByClient"));
 }
 
-bool App::SummarizeYearByCategory_Action() {
+bool Shell::SummarizeYearByCategory_Action() {
     return RunReportCommand(QStringLiteral("SummarizeYearByCategory"));
 }
 
-bool App::SummarizeYearByProject_Action() {
+bool Shell::SummarizeYearByProject_Action() {
     return RunReportCommand(QStringLiteral("SummarizeYearByProject"));
 }
 
-bool App::SummarizeYearByEmployee_Action() {
+bool Shell::SummarizeYearByEmployee_Action() {
     return RunReportCommand(QStringLiteral("SummarizeYearByEmployee"));
 }
 
-bool App::SummarizeYearByDay_Action() {
+bool Shell::SummarizeYearByDay_Action() {
     return RunReportCommand(QStringLiteral("SummarizeYearByDay"));
 }
 
-bool App::SummarizeYearByWeek_Action() {
+bool Shell::SummarizeYearByWeek_Action() {
     return RunReportCommand(QStringLiteral("SummarizeYearByWeek"));
 }
 
-bool App::SummarizeYearByMonth_Action() {
+bool Shell::SummarizeYearByMonth_Action() {
     return RunReportCommand(QStringLiteral("SummarizeYearByMonth"));
 }
 
-bool App::SummarizeYearByYear_Action() {
+bool Shell::SummarizeYearByYear_Action() {
     return RunReportCommand(QStringLiteral("SummarizeYearByYear"));
 }
 
-bool App::ReportsExpenses_Action() {
+bool Shell::ReportsExpenses_Action() {
     return RunReportCommand(QStringLiteral("ReportsExpenses"));
 }
 
-bool App::ReportsUninvoiced_Action() {
+bool Shell::ReportsUninvoiced_Action() {
     return RunReportCommand(QStringLiteral("ReportsUninvoiced"));
 }

@@ -1,5 +1,5 @@
 // The launch documents, the quit sequence and errors nobody caught.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "app/FileLifeCycle.h"
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -30,7 +30,7 @@
 
 // ---------------------------------------------------------------- launch
 
-void App::Event_NewDocument() {
+void Shell::Event_NewDocument() {
     if (m_newDocumentDone)
         return;
     m_newDocumentDone = true;
@@ -80,7 +80,7 @@ void App::Event_NewDocument() {
     }
 }
 
-void App::Event_OpenDocument(const FolderItem& file) {
+void Shell::Event_OpenDocument(const FolderItem& file) {
     SetAvoidCPU(false);
     if (mDupeAppDetector)
         mDupeAppDetector->AppLaunchWithOpenDocument(file);
@@ -94,7 +94,7 @@ void App::Event_OpenDocument(const FolderItem& file) {
 
 // ---------------------------------------------------------------- quit
 
-bool App::Event_CancelClose() {
+bool Shell::Event_CancelClose() {
     SetQuiting();
     SetAvoidCPU(false);
     if (Dravik) {
@@ -106,7 +106,7 @@ bool App::Event_CancelClose() {
             // The running cycle writes its queue and then quits for us. Until
             // then the program goes on working: a cancelled quit is no quit.
             Dravik->ShouldQuit = true;
-            m_isQuiting.store(false);
+            CancelQuiting();
             return true;
         }
     }
@@ -145,18 +145,18 @@ bool App::Event_CancelClose() {
     return false;
 }
 
-bool App::Quit() {
+bool Shell::Quit() {
     if (Event_CancelClose())
         return false;
     QCoreApplication::exit(0);
     return true;
 }
 
-void App::CloseApplicationFromThread() {
+void Shell::CloseApplicationFromThread() {
     Quit();
 }
 
-void App::ListenForQuitRequests() {
+void Shell::ListenForQuitRequests() {
     if (QuitSignals* signals = QuitSignals::Install())
         connect(signals, &QuitSignals::quitRequested, this, [this](int) { QuitFromOutside(); });
     // The session manager is told the data is committed when this returns:
@@ -167,14 +167,14 @@ void App::ListenForQuitRequests() {
             Qt::DirectConnection);
 }
 
-void App::QuitFromOutside() {
+void Shell::QuitFromOutside() {
     QuitSignals::ArmBound();
     Quit();
 }
 
 // ---------------------------------------------------------------- errors
 
-QString App::UnhandledExceptionReport(const std::exception_ptr& error) {
+QString Shell::UnhandledExceptionReport(const std::exception_ptr& error) {
     QString number = QStringLiteral("0");
     QString message;
     // The class itself, not its kind: the kind table names only some of
@@ -199,7 +199,7 @@ QString App::UnhandledExceptionReport(const std::exception_ptr& error) {
            QLatin1Char('\n') + QStringLiteral("\nFull stack trace:\n") + QStringLiteral("\n\nVerbose stack trace:\n");
 }
 
-QString App::StartupFailureText(const std::exception_ptr& error) {
+QString Shell::StartupFailureText(const std::exception_ptr& error) {
     QString details;
     if (error) {
         try {
@@ -219,7 +219,7 @@ QString App::StartupFailureText(const std::exception_ptr& error) {
            QStringLiteral(".  The error  was: ") + details;
 }
 
-bool App::Event_UnhandledException(const std::exception_ptr& error) {
+bool Shell::Event_UnhandledException(const std::exception_ptr& error) {
     if (!error) {
         Debug::Warning(QStringLiteral("App.UnhandledException Error was NIL!"), 3);
         return true;
@@ -254,11 +254,11 @@ bool App::Event_UnhandledException(const std::exception_ptr& error) {
     }
 }
 
-bool App::HelpReportBugHelper() {
+bool Shell::HelpReportBugHelper() {
     const QString url = Utils::GetMailURL(QStringLiteral("BUG REPORT"), QString());
     return !url.isEmpty() && QDesktopServices::openUrl(QUrl(url));
 }
 
-bool App::HelpReportBug_Action() {
+bool Shell::HelpReportBug_Action() {
     return HelpReportBugHelper();
 }

@@ -1,5 +1,5 @@
 // The version check on its schedule and on request, and the help commands.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "app/VersionCheckerWin.h"
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -35,7 +35,7 @@ QString shortDateAndTime(const Date& date) {
 
 }  // namespace
 
-void App::AutoCheckNewVersion() {
+void Shell::AutoCheckNewVersion() {
     try {
         if (SafeMode)
             return;
@@ -61,27 +61,27 @@ void App::AutoCheckNewVersion() {
     }
 }
 
-void App::mCheckNewVersion() {
+void Shell::mCheckNewVersion() {
     auto* checker = new VersionCheckerWin(true);
     checker->hide();
 }
 
-bool App::HelpCheckforNewVersion_Action() {
+bool Shell::HelpCheckforNewVersion_Action() {
     mCheckNewVersion();
     return true;
 }
 
-bool App::HelpWhatsNew_Action() {
+bool Shell::HelpWhatsNew_Action() {
     DesktopShell::instance().openUrl(QUrl(VendorSite.Address + QStringLiteral("/releasenotes.html")));
     return true;
 }
 
-bool App::HelpQuickHelp_Action() {
+bool Shell::HelpQuickHelp_Action() {
     DesktopShell::instance().openUrl(QUrl(VendorSite.Address + QStringLiteral("/dev/help/")));
     return true;
 }
 
-bool App::HelpRequestFeature_Action() {
+bool Shell::HelpRequestFeature_Action() {
     DesktopShell::instance().openUrl(QUrl(Utils::GetMailURL(QStringLiteral("FEATURE REQUEST"), QString())));
     return true;
 }

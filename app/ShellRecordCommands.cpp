@@ -2,7 +2,7 @@
 // the small window commands beside them. The windows come from the registry
 // of window makers; a window whose maker is not registered opens nothing and
 // its menu item stays disabled.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "core/WindowMakers.h"
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -43,7 +43,7 @@ void beep() {
 
 }  // namespace
 
-void App::mAddProject() {
+void Shell::mAddProject() {
     try {
         ShowWindowIfNoneOpen();
         // The application switches no window to the project the dialog makes,
@@ -55,7 +55,7 @@ void App::mAddProject() {
     }
 }
 
-void App::EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Project>& project) {
+void Shell::EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Project>& project) {
     try {
         WindowMakers::Request request;
         request.responder = responder;
@@ -68,7 +68,7 @@ void App::EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Pro
     }
 }
 
-void App::mEditCategoriesMenu() {
+void Shell::mEditCategoriesMenu() {
     try {
         // The simple manager goes with the bonus features, as the presets
         // window of the Export Report commands does.
@@ -93,7 +93,7 @@ void App::mEditCategoriesMenu() {
     }
 }
 
-void App::mEditEmployeeMenu() {
+void Shell::mEditEmployeeMenu() {
     ++EmployeeManagerShowings;
     try {
         // The preference decides, not the sign-in: cloud sync chosen but
@@ -106,7 +106,7 @@ void App::mEditEmployeeMenu() {
     }
 }
 
-void App::mEditProjectMenu() {
+void Shell::mEditProjectMenu() {
     try {
         // The status-bar and Dock menus reach this with no file open.
         if (!File::FileLoaded) {
@@ -120,18 +120,18 @@ void App::mEditProjectMenu() {
     }
 }
 
-void App::mNewCategory() {
+void Shell::mNewCategory() {
     ShowWindowIfNoneOpen();
     // The maker of the shared dialog resets it for a category of no maker.
     openWindow(WindowMakers::kNewCategoryDialog, false);
 }
 
-void App::mNewClient() {
+void Shell::mNewClient() {
     ShowWindowIfNoneOpen();
     openWindow(WindowMakers::kClientEdit, true);
 }
 
-bool App::MenuItemAvailable(const QString& itemName) const {
+bool Shell::MenuItemAvailable(const QString& itemName) const {
     static const QHash<QString, QString> windowOfItem{
         {QStringLiteral("filenewproject"), WindowMakers::kNewProjectDialog},
         {QStringLiteral("filenewcategory"), WindowMakers::kNewCategoryDialog},
@@ -180,39 +180,39 @@ bool withFile(const QString& context, Command command) {
 
 }  // namespace
 
-bool App::FileNewProject_Action() {
+bool Shell::FileNewProject_Action() {
     return withFile({}, [this] { mAddProject(); });
 }
 
-bool App::FileNewCategory_Action() {
+bool Shell::FileNewCategory_Action() {
     return withFile({}, [this] { mNewCategory(); });
 }
 
-bool App::fileNewClient_Action() {
+bool Shell::fileNewClient_Action() {
     return withFile(QStringLiteral("App.fileNewClient"), [this] { mNewClient(); });
 }
 
-bool App::EditEditProjects_Action() {
+bool Shell::EditEditProjects_Action() {
     return withFile({}, [this] { mEditProjectMenu(); });
 }
 
-bool App::EditEditCategories_Action() {
+bool Shell::EditEditCategories_Action() {
     return withFile({}, [this] { mEditCategoriesMenu(); });
 }
 
-bool App::editeditClients_Action() {
+bool Shell::editeditClients_Action() {
     return withFile({}, [] { openWindow(WindowMakers::kClientManager, false); });
 }
 
-bool App::EditEditEmployees_Action() {
+bool Shell::EditEditEmployees_Action() {
     return withFile({}, [this] { mEditEmployeeMenu(); });
 }
 
-bool App::Preferences_Action() {
+bool Shell::Preferences_Action() {
     return withFile({}, [] { openWindow(WindowMakers::kPreferences, false); });
 }
 
-bool App::FileExportReport_Action() {
+bool Shell::FileExportReport_Action() {
     // The windows that show sessions answer this item themselves; from
     // anywhere else the user is pointed at the reports.
     return withFile({}, [] {
@@ -221,7 +221,7 @@ bool App::FileExportReport_Action() {
     });
 }
 
-bool App::EditSpecialCharacters_Action() {
+bool Shell::EditSpecialCharacters_Action() {
     try {
         if (!DesktopShell::instance().showCharacterPalette())
             beep();
@@ -232,7 +232,7 @@ bool App::EditSpecialCharacters_Action() {
     return true;
 }
 
-bool App::DeveloperDebugShowLog_Action() {
+bool Shell::DeveloperDebugShowLog_Action() {
     if (SyncLogger)
         SyncLogger->ShowFile();
     else

@@ -1,5 +1,5 @@
 // What a load shows and logs once the records are in memory.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
@@ -8,7 +8,7 @@
 
 #include <QSysInfo>
 
-void App::ShowLoadNotices() {
+void Shell::ShowLoadNotices() {
     if (!Prefs)
         return;
     const int64_t launches = Prefs->LaunchCount;
@@ -29,7 +29,7 @@ void App::ShowLoadNotices() {
     }
 }
 
-void App::LogDataLoaded() {
+void Shell::LogDataLoaded() {
     const bool cloud = Prefs && Prefs->WinPrefSyncCloud;
     const QString path =
         Prefs && !Prefs->FilePath.isNil() ? Prefs->FilePath.nativePath() : QStringLiteral("No file path!");

@@ -2,7 +2,7 @@
 // refreshes back while a batch of records changes. Windows, their owed
 // updates and the list of noted subtotal rows are touched on the main thread
 // only: calls from worker threads are passed there.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"
@@ -18,43 +18,9 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace {
-
-bool anyWindowOpen() {
-    App* app = App::instance();
-    return app && !app->WindowList().isEmpty();
-}
-
-}  // namespace
-
-void App::UpdateAllWindows() {
+void Shell::UpdateWindowswithCats() {
     if (!MainThread::isCurrent()) {
-        QPointer<App> self(this);
-        MainThread::post([self] {
-            if (self)
-                self->UpdateAllWindows();
-        });
-        return;
-    }
-    if (IsQuiting() || !File::FileLoaded)
-        return;
-    try {
-        m_frozenSubtotals.clear();
-        Debug::Msg(QStringLiteral("Updating all windows"));
-        // The full refresh replaces whatever a freeze still owes.
-        if (anyWindowOpen())
-            Freeze.store(false);
-        Q_EMIT allWindowsUpdateRequested();
-        Q_EMIT menusAndDockUpdateRequested();
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("App.UpdateAllWindows"), 3, std::current_exception());
-    }
-}
-
-void App::UpdateWindowswithCats() {
-    if (!MainThread::isCurrent()) {
-        QPointer<App> self(this);
+        QPointer<Shell> self(this);
         MainThread::post([self] {
             if (self)
                 self->UpdateWindowswithCats();
@@ -69,7 +35,7 @@ void App::UpdateWindowswithCats() {
     }
 }
 
-void App::UpdateWindowsWithNewEmployees() {
+void Shell::UpdateWindowsWithNewEmployees() {
     try {
         const auto member = EmployeeKeeper ? EmployeeKeeper->GetEmployeeByName(File::CurrentEmployeeName()) : nullptr;
         const auto windows = QApplication::topLevelWidgets();
@@ -85,24 +51,9 @@ void App::UpdateWindowsWithNewEmployees() {
     }
 }
 
-void App::AddFrozenSubtotal(const std::shared_ptr<FrozenSubtotal>& row) {
-    if (!row)
-        return;
+void Shell::Unfreeze(int milliseconds) {
     if (!MainThread::isCurrent()) {
-        QPointer<App> self(this);
-        std::weak_ptr<FrozenSubtotal> weak = row;
-        MainThread::post([self, weak] {
-            if (auto r = weak.lock(); self && r)
-                self->AddFrozenSubtotal(r);
-        });
-        return;
-    }
-    m_frozenSubtotals.push_back(row);
-}
-
-void App::Unfreeze(int milliseconds) {
-    if (!MainThread::isCurrent()) {
-        QPointer<App> self(this);
+        QPointer<Shell> self(this);
         MainThread::post([self, milliseconds] {
             if (self)
                 self->Unfreeze(milliseconds);
@@ -122,7 +73,7 @@ void App::Unfreeze(int milliseconds) {
         if (!m_freezeTimer) {
             m_freezeTimer = new QTimer(this);
             m_freezeTimer->setSingleShot(true);
-            connect(m_freezeTimer, &QTimer::timeout, this, &App::UnfreezeAction);
+            connect(m_freezeTimer, &QTimer::timeout, this, &Shell::UnfreezeAction);
         }
         m_freezeTimer->start(std::max(milliseconds, 0));
     } catch (...) {
@@ -132,7 +83,7 @@ void App::Unfreeze(int milliseconds) {
     }
 }
 
-void App::UnfreezeAction() {
+void Shell::UnfreezeAction() {
     if (!Freeze.load())
         return;
     try {

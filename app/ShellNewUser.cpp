@@ -1,6 +1,6 @@
 // The very first launch: a welcome, and a data file with demonstration
 // entries or an empty one.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "app/DemoData.h"
 #include "app/FileLifeCycle.h"
@@ -33,7 +33,7 @@ FolderItem demoDestination(const FolderItem& wanted) {
 
 }  // namespace
 
-bool App::NewUser() {
+bool Shell::NewUser() {
     if (IsQuiting())
         return false;
     if (Prefs->WinPrefSyncCloud)

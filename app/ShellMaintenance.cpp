@@ -1,7 +1,7 @@
 // Commands that repair or refresh data held outside the data file: Sync
 // Now, Download All From Cloud, Backup Database, Resync With Calendar and
 // Remove Duplicates.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "app/CloudResync.h"
 #include "app/FileLifeCycle.h"
@@ -44,11 +44,11 @@ QPointer<CloudResync>& running() {
 
 // ---------------------------------------------------------------- Sync Now
 
-bool App::FileSyncNow_Action() {
+bool Shell::FileSyncNow_Action() {
     return mSyncNow();
 }
 
-bool App::mSyncNow() {
+bool Shell::mSyncNow() {
     try {
         if (!File::FileLoaded) {
             dialogs().Beep();
@@ -72,17 +72,9 @@ bool App::mSyncNow() {
     }
 }
 
-void App::ShowSyncSpinner() {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { ShowSyncSpinner(); }, Qt::QueuedConnection);
-        return;
-    }
-    Q_EMIT syncSpinnerRequested();
-}
-
 // ---------------------------------------------------------------- Download All From Cloud
 
-bool App::HelpBellwickCloudFullResync_Action() {
+bool Shell::HelpBellwickCloudFullResync_Action() {
     if (!File::FileLoaded) {
         dialogs().Beep();
         return true;
@@ -90,7 +82,7 @@ bool App::HelpBellwickCloudFullResync_Action() {
     return FullCloudResync();
 }
 
-bool App::FullCloudResync() {
+bool Shell::FullCloudResync() {
     if (CloudResync::Running()) {
         dialogs().Beep();
         return true;
@@ -173,7 +165,7 @@ void CloudResync::poll() {
 }
 
 void CloudResync::replace() {
-    App* app = App::instance();
+    Shell* app = Shell::instance();
     DravikBase& d = *m_dravik;
     const QString path = d.DB.isOpen() ? QString::fromUtf8(sqlite3_db_filename(d.DB.handle(), "main")) : QString();
     d.CloseDB();
@@ -234,7 +226,7 @@ void CloudResync::finish(bool result) {
 
 // ---------------------------------------------------------------- Backup Database
 
-bool App::HelpBellwickCloudTestLocalDbBackup_Action(int) {
+bool Shell::HelpBellwickCloudTestLocalDbBackup_Action(int) {
     if (!File::FileLoaded) {
         dialogs().Beep();
         return true;
@@ -254,7 +246,7 @@ bool App::HelpBellwickCloudTestLocalDbBackup_Action(int) {
 
 // ---------------------------------------------------------------- Resync With Calendar
 
-bool App::EditResynchiCal_Action() {
+bool Shell::EditResynchiCal_Action() {
     if (!File::FileLoaded) {
         dialogs().Beep();
         return true;
@@ -279,7 +271,7 @@ bool App::EditResynchiCal_Action() {
 
 // ---------------------------------------------------------------- Remove Duplicates
 
-bool App::EditRemoveDuplicates_Action() {
+bool Shell::EditRemoveDuplicates_Action() {
     if (!File::FileLoaded) {
         dialogs().Beep();
         return true;

@@ -1,5 +1,5 @@
 // The application's step of every menu enabling pass.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/Debug.h"
@@ -25,7 +25,7 @@ bool modalInFront() {
 
 }  // namespace
 
-void App::Event_EnableMenuItems() {
+void Shell::Event_EnableMenuItems() {
     try {
         if (!MenuBar)
             return;

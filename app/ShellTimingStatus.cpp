@@ -1,7 +1,7 @@
 // What is timing right now, and starting to time from the quick-start places
 // outside any window (the QuickStart menu, the status-bar and Dock menus).
 // Timing itself always happens in a main window.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "core/WindowMakers.h"
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -16,38 +16,11 @@
 #include "storage/datafile/File.h"
 #include "ui/main/MainWindow.h"
 
-int App::GetTimingStatus(std::shared_ptr<Session>& session) {
-    try {
-        const auto list = RecentProjects ? RecentProjects->GetTimingAndPausedSessions()
-                                         : std::vector<std::shared_ptr<Session>>{};
-        // Timing wins over paused whatever the order.
-        for (const auto& s : list) {
-            if (s->IsTiming()) {
-                session = s;
-                return 1;
-            }
-        }
-        for (const auto& s : list) {
-            if (s->IsPaused()) {
-                session = s;
-                return 2;
-            }
-        }
-        // The list changed under us: its first entry, with nothing timing.
-        session = list.empty() ? nullptr : list.front();
-        return 0;
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("App.GetTimingStatus"), 3, std::current_exception());
-        return 0;
-    }
-}
-
 namespace {
 
 // The main window that quick start times in, made and shown when none is
 // open. `idle` is set when it is an idle window already on the project.
-MainWindow* quickStartWindow(App& app, const std::shared_ptr<Project>& project, bool& idle) {
+MainWindow* quickStartWindow(Shell& app, const std::shared_ptr<Project>& project, bool& idle) {
     const QList<QWidget*> snapshot = app.WindowList();
     for (QWidget* w : snapshot) {
         auto* main = qobject_cast<MainWindow*>(w);
@@ -69,7 +42,7 @@ MainWindow* quickStartWindow(App& app, const std::shared_ptr<Project>& project, 
 // The store's own record for a project a menu or window still holds: the
 // project itself, its successor when it was merged away, or none when it was
 // deleted (time started there would be kept by no save).
-std::shared_ptr<Project> heldProject(const App& app, const std::shared_ptr<Project>& project) {
+std::shared_ptr<Project> heldProject(const Shell& app, const std::shared_ptr<Project>& project) {
     if (!project || !app.ProjectKeeper)
         return project;
     if (!project->Deleted() && app.ProjectKeeper->FindProjectByUID(project->UID()) == project)
@@ -80,7 +53,7 @@ std::shared_ptr<Project> heldProject(const App& app, const std::shared_ptr<Proje
 
 }  // namespace
 
-void App::QuickStartProject(const std::shared_ptr<Project>& given) {
+void Shell::QuickStartProject(const std::shared_ptr<Project>& given) {
     if (!File::FileLoaded || IsQuiting())
         return;
     try {
@@ -107,7 +80,7 @@ void App::QuickStartProject(const std::shared_ptr<Project>& given) {
     }
 }
 
-void App::QuickStartProject(const std::shared_ptr<Session>& session) {
+void Shell::QuickStartProject(const std::shared_ptr<Session>& session) {
     if (!File::FileLoaded || IsQuiting())
         return;
     try {
@@ -132,7 +105,7 @@ void App::QuickStartProject(const std::shared_ptr<Session>& session) {
     }
 }
 
-void App::BuildQuickStartMenu() {
+void Shell::BuildQuickStartMenu() {
     try {
         // The global menus rebuild their quick-start entries on the first
         // update after a load.
@@ -146,7 +119,7 @@ void App::BuildQuickStartMenu() {
     }
 }
 
-void App::mRemind() {
+void Shell::mRemind() {
     try {
         if (QWidget* window = WindowMakers::Make(WindowMakers::kReminder))
             window->show();
@@ -157,7 +130,7 @@ void App::mRemind() {
     }
 }
 
-bool App::QuickStartEditMenu_Action() {
+bool Shell::QuickStartEditMenu_Action() {
     if (File::FileLoaded)
         mEditProjectMenu();
     else
@@ -165,7 +138,7 @@ bool App::QuickStartEditMenu_Action() {
     return true;
 }
 
-bool App::QuickStartRemindMe_Action() {
+bool Shell::QuickStartRemindMe_Action() {
     mRemind();
     return true;
 }

@@ -1,4 +1,5 @@
-#include "core/App.h"
+#include "app/Shell.h"
+#include "model/stores/Stores.h"
 
 #include <QTimer>
 
@@ -82,53 +83,33 @@
 
 namespace {
 
-std::atomic<App*> s_current{nullptr};
+// The shell is the current App while it lives; this one answers for it.
+std::atomic<Shell*> s_current{nullptr};
 
 }  // namespace
 
-App::App() : m_previous(s_current.exchange(this)) {
-#ifdef BELLWICK_STAGE_CODE
-    m_stageCode.store(BELLWICK_STAGE_CODE);
-#endif
+Shell::Shell() : m_previousShell(s_current.exchange(this)), m_previousCommands(ShellCommands::Fill(this)) {
     File::InstallLifeCycle();
-    // The window list follows windows as they are shown and activated.
-    if (QCoreApplication* qapp = QCoreApplication::instance())
-        qapp->installEventFilter(this);
 }
 
-bool App::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    // Raising a window (ZOrderChange) brings it to the front as well.
-    if ((type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::ZOrderChange) &&
-        watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (widget->isWindow())
-            noteWindowInFront(widget);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-App::~App() {
-    NotificationsCenter::Stop();
+Shell::~Shell() {
     // A post still waiting when the application goes can hold its store, and
     // the store holds the bus: nobody will deliver it now, and left there the
     // pair would outlive the application.
-    for (const auto& bus : StoreBuses())
+    for (const auto& bus : Stores::Buses(*this))
         bus->EraseAll();
-    App* expected = this;
-    s_current.compare_exchange_strong(expected, m_previous);
+    ShellCommands::Fill(m_previousCommands);
+    Shell* expected = this;
+    s_current.compare_exchange_strong(expected, m_previousShell);
 }
 
-App* App::instance() {
-    return s_current.load();
+Shell* Shell::instance() {
+    // Another App made after the shell (a test's) is current instead.
+    Shell* shell = s_current.load();
+    return shell && App::instance() == shell ? shell : nullptr;
 }
 
-bool App::Quitting() {
-    const App* app = s_current.load();
-    return !app || app->IsQuiting();
-}
-
-void App::Init(const Options& options) {
+void Shell::Init(const Options& options) {
     m_showWindows = options.showWindows;
     try {
         initServices(options);
@@ -141,13 +122,13 @@ void App::Init(const Options& options) {
     }
 }
 
-void App::Event_Open(const Options& options) {
+void Shell::Event_Open(const Options& options) {
     Init(options);
     if (!IsSecondCopy())
         AppearanceChanged();
 }
 
-void App::StartSingleInstance(const QString& folder) {
+void Shell::StartSingleInstance(const QString& folder) {
     DupeAppDetector::Actions actions;
     actions.openFile = [this](const QString& path) {
         Event_OpenDocument(FolderItem(path));
@@ -164,11 +145,11 @@ void App::StartSingleInstance(const QString& folder) {
                                         : std::make_shared<DupeAppDetector>(actions, folder);
 }
 
-bool App::IsSecondCopy() const {
+bool Shell::IsSecondCopy() const {
     return mDupeAppDetector && mDupeAppDetector->WeAreADupeApp();
 }
 
-void App::initServices(const Options& options) {
+void Shell::initServices(const Options& options) {
     StartUpOrder.clear();
     auto made = [this](const char* name) { StartUpOrder << QLatin1String(name); };
     GetRandom = std::make_shared<Random_o>();
@@ -248,7 +229,7 @@ void App::initServices(const Options& options) {
     made("SessionKeeper");
     DeletedItems = std::make_shared<DeletedItemsKeeper>();
     // A UID that a live record holds must never be registered as deleted.
-    DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return HoldsLiveRecord(uid); });
+    DeletedItems->SetLiveRecordCheck([this](const QString& uid) { return Stores::HoldsLiveRecord(*this, uid); });
     made("DeletedItems");
     CurrentFile = std::make_shared<::CurrentFile>();
     made("CurrentFile");
@@ -354,7 +335,7 @@ void App::initServices(const Options& options) {
     if (!NewDayTimer) {
         NewDayTimer = new QTimer(this);
         NewDayTimer->setInterval(kNewDayTickMs);
-        connect(NewDayTimer, &QTimer::timeout, this, &App::NewDayCheck);
+        connect(NewDayTimer, &QTimer::timeout, this, &Shell::NewDayCheck);
     }
     NewDayTimer->start();
     made("NewDayTimer");
@@ -372,10 +353,10 @@ void App::initServices(const Options& options) {
     }
 }
 
-void App::wireCloudSync() {
+void Shell::wireCloudSync() {
     // The controller outlives an application object in tests: the hooks
     // reach the application through a guarded pointer.
-    const QPointer<App> app(this);
+    const QPointer<Shell> app(this);
     const auto quit = [app] {
         if (app)
             app->Quit();
@@ -413,58 +394,12 @@ void App::wireCloudSync() {
                            [](const WindowMakers::Request&) { return new wSignInProgress; });
 }
 
-std::vector<std::shared_ptr<Broadcaster>> App::StoreBuses() const {
-    std::vector<std::shared_ptr<Broadcaster>> buses;
-    for (const std::shared_ptr<Broadcaster>& bus :
-         {ProjectKeeper ? ProjectKeeper->myBroadcaster : nullptr, CatKeeper ? CatKeeper->myBroadcaster : nullptr,
-          RecentProjects ? RecentProjects->MyBroadcaster : nullptr, SessionBroadcaster,
-          ChangeKeeper ? ChangeKeeper->GetBroadcaster() : nullptr})
-        if (bus)
-            buses.push_back(bus);
-    return buses;
-}
-
-bool App::HoldsLiveRecord(const QString& uid) const {
-    return (ProjectKeeper && ProjectKeeper->FindProjectByUID(uid)) ||
-           (CatKeeper && CatKeeper->FindCategoryByUID(uid)) ||
-           (SessionKeeper && SessionKeeper->GetSession(uid)) ||
-           (ClientKeeper && ClientKeeper->Get(uid));
-}
-
-QString App::GetVersion() const {
-    QString version = QStringLiteral("%1.%2.%3")
-                          .arg(BELLWICK_VERSION_MAJOR)
-                          .arg(BELLWICK_VERSION_MINOR)
-                          .arg(BELLWICK_VERSION_PATCH);
-    if (StageCode() != kFinalStage)
-        version += QStringLiteral(" (Beta %1)").arg(BELLWICK_NON_RELEASE);
-    return version;
-}
-
-int App::NonReleaseVersion() const {
-    return BELLWICK_NON_RELEASE;
-}
-
-void App::UpdateMenusAndDock() {
-    try {
-        const auto windows = QApplication::topLevelWidgets();
-        for (const QWidget* w : windows) {
-            if (w->isVisible()) {
-                Q_EMIT menusAndDockUpdateRequested();
-                return;
-            }
-        }
-    } catch (const std::exception& e) {
-        Debug::Warning(QStringLiteral("App.UpdateMenusAndDock"), 3, &e);
-    }
-}
-
-void App::UpdateMenusAndDockAfterWait() {
+void Shell::UpdateMenusAndDockAfterWait() {
     if (!IsQuiting() && WaitAndUpdateTimer)
         WaitAndUpdateTimer->Sleep();
 }
 
-void App::AvoidCPUforX(int seconds) {
+void Shell::AvoidCPUforX(int seconds) {
     try {
         SetAvoidCPU(true);
         if (SetCPU)
@@ -474,17 +409,7 @@ void App::AvoidCPUforX(int seconds) {
     }
 }
 
-void App::BringToFront() {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget* w : windows) {
-        if (w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-        }
-    }
-}
-
-void App::AppearanceChanged() {
+void Shell::AppearanceChanged() {
     if (IsQuiting())
         return;
     try {

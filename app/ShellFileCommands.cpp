@@ -1,5 +1,5 @@
 // The data-file commands of the File menu and the dialogs they use.
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/WindowMakers.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "storage/datafile/FileChecks.h"
@@ -50,7 +50,7 @@ void ensureFileTypes() {
 
 }  // namespace
 
-void App::AfterDataCreated() {
+void Shell::AfterDataCreated() {
     if (Prefs)
         Prefs->Recalc();
     BuildQuickStartMenu();
@@ -96,7 +96,7 @@ void App::AfterDataCreated() {
 
 // ---------------------------------------------------------------- dialogs
 
-FolderItem App::ShowOpenDialog() {
+FolderItem Shell::ShowOpenDialog() {
     try {
         ensureFileTypes();
         UserDialogs::OpenFile request;
@@ -137,7 +137,7 @@ FolderItem App::ShowOpenDialog() {
     }
 }
 
-FolderItem App::ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
+FolderItem Shell::ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
                                const QString& prompt, const QString& extension) {
     try {
         ensureFileTypes();
@@ -170,7 +170,7 @@ FolderItem App::ShowSaveDialog(const FolderItem& start, const QString& suggested
     }
 }
 
-FolderItem App::GetDefaultFolder() {
+FolderItem Shell::GetDefaultFolder() {
     const FolderItem documents(UserFolders::documents());
     const FolderItem ours = documents.child(QStringLiteral("Bellwick"));
     return ours.isFolder() ? ours : documents;
@@ -178,7 +178,7 @@ FolderItem App::GetDefaultFolder() {
 
 // ---------------------------------------------------------------- commands
 
-bool App::mFileNew(bool askForLocation) {
+bool Shell::mFileNew(bool askForLocation) {
     try {
         SetAvoidCPU(false);
         UserDialogs& dialogs = UserDialogs::instance();
@@ -232,7 +232,7 @@ bool App::mFileNew(bool askForLocation) {
     }
 }
 
-bool App::CreateNew() {
+bool Shell::CreateNew() {
     try {
         CreateDefaultData();
         AfterDataCreated();
@@ -244,7 +244,7 @@ bool App::CreateNew() {
     }
 }
 
-void App::CreateDefaultData() {
+void Shell::CreateDefaultData() {
     CatKeeper->GetNoCategory();
     if (!Prefs->WinPrefSyncCloud)
         EmployeeKeeper->GetCurrentEmployee();
@@ -253,7 +253,7 @@ void App::CreateDefaultData() {
     File::Init();
 }
 
-bool App::mFileOpen(const FolderItem& given) {
+bool Shell::mFileOpen(const FolderItem& given) {
     try {
         SetAvoidCPU(false);
         UserDialogs& dialogs = UserDialogs::instance();
@@ -315,7 +315,7 @@ bool App::mFileOpen(const FolderItem& given) {
     }
 }
 
-void App::mMergeFiles() {
+void Shell::mMergeFiles() {
     ++MergeWindowShowings;
     // The one shared merge window, raised when it is open already.
     if (QWidget* w = WindowMakers::Make(WindowMakers::kMergeWin)) {
@@ -324,7 +324,7 @@ void App::mMergeFiles() {
     }
 }
 
-void App::mBackupNow() {
+void Shell::mBackupNow() {
     UserDialogs& dialogs = UserDialogs::instance();
     QString name = QStringLiteral("Bellwick Backup ") + Prefs->GetUserInitials() + QLatin1Char(' ') +
                    Utils::ShortDateWorking(Date::now());
@@ -370,21 +370,21 @@ bool needsFile() {
 }
 }  // namespace
 
-bool App::FileNew_Action() {
+bool Shell::FileNew_Action() {
     mFileNew(true);
     return true;
 }
 
-bool App::FileOpen_Action() {
+bool Shell::FileOpen_Action() {
     mFileOpen(FolderItem());
     return true;
 }
 
-bool App::FileMergeFiles_Action() {
+bool Shell::FileMergeFiles_Action() {
     return FileMergeFiles_Action(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
 }
 
-bool App::FileMergeFiles_Action(bool altHeld) {
+bool Shell::FileMergeFiles_Action(bool altHeld) {
     if (!needsFile())
         return true;
     if (altHeld) {
@@ -397,7 +397,7 @@ bool App::FileMergeFiles_Action(bool altHeld) {
     return true;
 }
 
-bool App::fileSaveAs_Action() {
+bool Shell::fileSaveAs_Action() {
     if (!needsFile())
         return true;
     try {
@@ -419,25 +419,25 @@ bool App::fileSaveAs_Action() {
     return true;
 }
 
-bool App::FileBackupNow_Action() {
+bool Shell::FileBackupNow_Action() {
     if (needsFile())
         mBackupNow();
     return true;
 }
 
-bool App::FileShowBackups_Action() {
+bool Shell::FileShowBackups_Action() {
     if (FileKeeper)
         FileKeeper->ShowBackupFolder();
     return true;
 }
 
-bool App::FileShowMyDataFile_Action() {
+bool Shell::FileShowMyDataFile_Action() {
     if (needsFile())
         Utils::ShowinFinder(Prefs->FilePath);
     return true;
 }
 
-bool App::ExportExportasVersion1_Action() {
+bool Shell::ExportExportasVersion1_Action() {
     if (!needsFile())
         return true;
     try {

@@ -1,5 +1,5 @@
 // The application's commands that open report windows.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
@@ -8,7 +8,7 @@
 #include "reports/ReportWin.h"
 #include "storage/datafile/File.h"
 
-void App::mReportsThisYear() {
+void Shell::mReportsThisYear() {
     try {
         ReportWin::MakeThisYearReport();
     } catch (...) {
@@ -17,7 +17,7 @@ void App::mReportsThisYear() {
     }
 }
 
-void App::mUninvoiced() {
+void Shell::mUninvoiced() {
     try {
         ReportWin::MakeUninvoicedReport();
     } catch (...) {
@@ -27,7 +27,7 @@ void App::mUninvoiced() {
     }
 }
 
-bool App::Report_Action() {
+bool Shell::Report_Action() {
     if (!File::FileLoaded) {
         UserDialogs::instance().Beep();
         return true;
@@ -36,7 +36,7 @@ bool App::Report_Action() {
     return true;
 }
 
-bool App::ReportsCategorySummary_Action() {
+bool Shell::ReportsCategorySummary_Action() {
     if (!File::FileLoaded) {
         UserDialogs::instance().Beep();
         return true;
@@ -45,7 +45,7 @@ bool App::ReportsCategorySummary_Action() {
     return true;
 }
 
-void App::mSummaryReport(const QString& first, const QString& second, const std::shared_ptr<Project>& project) {
+void Shell::mSummaryReport(const QString& first, const QString& second, const std::shared_ptr<Project>& project) {
     // The report's own steps log, beep and close on a failure.
     ReportWin::MakeSummaryReport(first, second, project);
 }

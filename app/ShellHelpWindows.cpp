@@ -2,7 +2,7 @@
 // the tips window. Both windows come from the registry of window makers; a
 // window with no registered maker leaves its item disabled, and a call opens
 // the help pages instead.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "app/HelpWindows.h"
 #include "core/WindowMakers.h"
@@ -45,20 +45,20 @@ bool ShowPreferencesPage(const QString& toolbarItem) {
 }
 
 void OpenHelpPages() {
-    App* app = App::instance();
-    const QString site = app ? app->VendorSite.Address : App::WebSite().Address;
+    Shell* app = Shell::instance();
+    const QString site = app ? app->VendorSite.Address : Shell::WebSite().Address;
     DesktopShell::instance().openUrl(QUrl(site + QStringLiteral("/dev/help/")));
 }
 
 }  // namespace HelpWindows
 
-bool App::HelpiPhoneSync_Action() {
+bool Shell::HelpiPhoneSync_Action() {
     if (!HelpWindows::ShowPreferencesPage(QStringLiteral("tbSync")))
         HelpWindows::OpenHelpPages();
     return true;
 }
 
-bool App::HelpTipsWizard_Action() {
+bool Shell::HelpTipsWizard_Action() {
     QWidget* tips = showShared(WindowMakers::kTipsWizard);
     if (!tips) {
         HelpWindows::OpenHelpPages();

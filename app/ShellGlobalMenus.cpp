@@ -1,6 +1,6 @@
 // Gives the global menus what they need of the windows and the menu bar,
 // and hands them the application's refresh and appearance requests.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"
@@ -41,7 +41,7 @@ private:
 
 }  // namespace
 
-void App::wireGlobalMenus() {
+void Shell::wireGlobalMenus() {
     GlobalMenuLinks::MainWindows() = [this] {
         std::vector<std::shared_ptr<MenuMainWindow>> windows;
         const QList<QWidget*> frontFirst = WindowList();
@@ -66,17 +66,17 @@ void App::wireGlobalMenus() {
     if (MenuBar && !TrayIcon::instance().Available())
         if (QAction* item = MenuBar->Lookup(QStringLiteral("WindowMinimizetoNotificationArea")))
             item->setVisible(false);
-    connect(this, &App::menusAndDockUpdateRequested, this, [this] {
+    connect(this, &Shell::menusAndDockUpdateRequested, this, [this] {
         if (GlobalMenu)
             GlobalMenu->UpdateMenus();
     });
-    connect(this, &App::appearanceChanged, this, [this] {
+    connect(this, &Shell::appearanceChanged, this, [this] {
         if (GlobalMenu)
             GlobalMenu->AppearanceChanged();
     });
 }
 
-void App::resetDockIcon() {
+void Shell::resetDockIcon() {
     if (GlobalMenu && GlobalMenu->DockMenu && GlobalMenu->DockMenu->Item)
         GlobalMenu->DockMenu->Item->ResetIcon();
 }

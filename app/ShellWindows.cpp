@@ -1,6 +1,6 @@
 // The window registry (the windows front to back), restoring and activating
 // windows, and the new-day roll-over.
-#include "core/App.h"
+#include "app/Shell.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 
 #include "app/menubar/MenuBar1.h"
@@ -24,14 +24,6 @@
 #include <cmath>
 
 namespace {
-
-// Windows that are not the program's own: menus, tool tips and the like.
-bool isProgramWindow(const QWidget* w) {
-    if (!w || !w->isWindow() || qobject_cast<const QMenu*>(w))
-        return false;
-    const Qt::WindowType type = w->windowType();
-    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
-}
 
 // The size of a restored window whose size was not saved.
 constexpr int kRestoredWidth = 900;
@@ -58,33 +50,12 @@ QRect desktopRange() {
 
 }  // namespace
 
-void App::noteWindowInFront(QWidget* window) {
-    if (!isProgramWindow(window))
-        return;
-    m_windowOrder.removeAll(QPointer<QWidget>(window));
-    m_windowOrder.prepend(window);
-}
-
-QList<QWidget*> App::WindowList() {
-    QList<QWidget*> list;
-    m_windowOrder.removeAll(QPointer<QWidget>());
-    for (const QPointer<QWidget>& w : std::as_const(m_windowOrder))
-        if (isProgramWindow(w))
-            list << w.data();
-    // Windows never shown or activated yet stand behind the others.
-    const auto all = QApplication::topLevelWidgets();
-    for (QWidget* w : all)
-        if (isProgramWindow(w) && !list.contains(w))
-            list << w;
-    return list;
-}
-
-void App::AddMenuBarTo(QMainWindow* window) {
+void Shell::AddMenuBarTo(QMainWindow* window) {
     if (MenuBar)
         MenuBar1::OfApp(this)->AddTo(window);
 }
 
-void App::CreateWindowsFromPreferences() {
+void Shell::CreateWindowsFromPreferences() {
     const QRect desktop = desktopRange();
     for (int n = 0;; ++n) {
         const QVariant left = Prefs->GetWindowAttribute(n, QStringLiteral("left"));
@@ -119,7 +90,7 @@ void App::CreateWindowsFromPreferences() {
     }
 }
 
-MainWindow* App::GetTopWindow() {
+MainWindow* Shell::GetTopWindow() {
     const QList<QWidget*> windows = WindowList();
     for (QWidget* w : windows)
         if (auto* main = qobject_cast<MainWindow*>(w))
@@ -129,7 +100,7 @@ MainWindow* App::GetTopWindow() {
     return window;
 }
 
-void App::ShowWindowIfNoneOpen() {
+void Shell::ShowWindowIfNoneOpen() {
     try {
         const QList<QWidget*> windows = WindowList();
         for (QWidget* w : windows) {
@@ -144,7 +115,7 @@ void App::ShowWindowIfNoneOpen() {
     }
 }
 
-void App::mNewProjectsWindow() {
+void Shell::mNewProjectsWindow() {
     try {
         auto* window = new MainWindow(std::shared_ptr<Project>());
         window->show();
@@ -154,7 +125,7 @@ void App::mNewProjectsWindow() {
     }
 }
 
-bool App::FileNewWindow_Action() {
+bool Shell::FileNewWindow_Action() {
     try {
         if (!File::FileLoaded)
             UserDialogs::instance().Beep();
@@ -168,7 +139,7 @@ bool App::FileNewWindow_Action() {
     }
 }
 
-bool App::WindowBringAlltoFront_Action() {
+bool Shell::WindowBringAlltoFront_Action() {
     if (!File::FileLoaded) {
         UserDialogs::instance().Beep();
         return true;
@@ -187,13 +158,13 @@ bool App::WindowBringAlltoFront_Action() {
     return true;
 }
 
-bool App::WindowMinimizetoNotificationArea_Action() {
+bool Shell::WindowMinimizetoNotificationArea_Action() {
     // Every visible window goes; the tray brings them back.
     NotificationMinimize::NotificationAreaHideAll();
     return false;
 }
 
-void App::BringWindowToFront(QWidget* window) {
+void Shell::BringWindowToFront(QWidget* window) {
     if (!window)
         throw NilObjectException(QStringLiteral("App.BringWindowToFront"));
     window->show();
@@ -201,11 +172,11 @@ void App::BringWindowToFront(QWidget* window) {
     window->activateWindow();
 }
 
-void App::WindowClosed(QWidget*) {
+void Shell::WindowClosed(QWidget*) {
     // Closing the last window leaves the program running.
 }
 
-void App::Event_Activate() {
+void Shell::Event_Activate() {
     if (IsQuiting())
         return;
     try {
@@ -226,17 +197,17 @@ void App::Event_Activate() {
     }
 }
 
-void App::Event_Deactivate() {
+void Shell::Event_Deactivate() {
     TimeAppDeactivated = Date::now();
 }
 
 // ---------------------------------------------------------------- new day
 
-bool App::NewDayBegun(const Date& last, const Date& now) {
+bool Shell::NewDayBegun(const Date& last, const Date& now) {
     return now.Hour() > 3 && (last.Year() < now.Year() || (last.Year() >= now.Year() && last.DayOfYear() < now.DayOfYear()));
 }
 
-void App::NewDayCheck() {
+void Shell::NewDayCheck() {
     try {
         if (NewDay_LastDayBroadcast && NewDayBegun(*NewDay_LastDayBroadcast, Date::now()))
             NewDayCleanup(true);
@@ -246,7 +217,7 @@ void App::NewDayCheck() {
     }
 }
 
-void App::NewDayCleanup(bool rollOver) {
+void Shell::NewDayCleanup(bool rollOver) {
     try {
         if (rollOver) {
             if (SessionKeeper)

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/files/FolderItem.h"
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+class MainWindow;
+class Project;
+class ProjectMenuResponder;
+class QMainWindow;
+class QWidget;
+
+// What the windows ask of the desktop program's shell (app/Shell): its file
+// and record commands, its dialogs, and its coordination of the windows. The
+// shell fills it when it is made (Fill) and empties it when it goes; until
+// then Of() answers with a shell that has none of these: it opens nothing,
+// makes nothing and answers false, null or an empty place. Each member does
+// what the shell's of the same name says. Main thread.
+class ShellCommands {
+public:
+    virtual ~ShellCommands() = default;
+
+    // The shell filled now, else the one that has nothing.
+    static ShellCommands& Of();
+    // Makes `shell` the one Of() answers with (null: none); returns the one
+    // filled before, for the caller to put back.
+    static ShellCommands* Fill(ShellCommands* shell);
+
+    // ---- windows ----
+    // The frontmost main window, made when none (null without a shell).
+    virtual MainWindow* GetTopWindow() { return nullptr; }
+    // Opens a main window for the default project.
+    virtual void mNewProjectsWindow() {}
+    virtual void BringWindowToFront(QWidget* window) { (void)window; }
+    // Called when a document window closes; the program keeps running.
+    virtual void WindowClosed(QWidget* window) { (void)window; }
+    // Gives a document window the shared menus.
+    virtual void AddMenuBarTo(QMainWindow* window) { (void)window; }
+    virtual void UpdateWindowsWithNewEmployees() {}
+    virtual void UpdateMenusAndDockAfterWait() {}
+    virtual void AppearanceChanged() {}
+    virtual void AvoidCPUforX(int seconds) { (void)seconds; }
+
+    // ---- the data file ----
+    virtual bool NewUser() { return false; }
+    virtual bool mFileNew(bool askForLocation) { (void)askForLocation; return false; }
+    virtual bool mFileOpen(const FolderItem& file) { (void)file; return false; }
+    virtual void mMergeFiles() {}
+    virtual FolderItem ShowOpenDialog() { return {}; }
+    virtual FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
+                                      const QString& prompt, const QString& extension) {
+        (void)start, (void)suggestedName, (void)title, (void)prompt, (void)extension;
+        return {};
+    }
+    virtual FolderItem GetDefaultFolder() { return {}; }
+
+    // ---- records, sync, updates ----
+    virtual void EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Project>& project) {
+        (void)responder, (void)project;
+    }
+    virtual void mEditCategoriesMenu() {}
+    virtual void mEditEmployeeMenu() {}
+    virtual void mNewCategory() {}
+    virtual void mNewClient() {}
+    virtual bool mSyncNow() { return false; }
+    virtual void AutoCheckNewVersion() {}
+    virtual void mCheckNewVersion() {}
+    virtual void ShowEasterEgg() {}
+    // An error no handler caught; true: handled (without a shell: not).
+    virtual bool Event_UnhandledException(const std::exception_ptr& error) {
+        (void)error;
+        return false;
+    }
+};
