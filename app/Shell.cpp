@@ -93,6 +93,7 @@ Shell::Shell() : m_previousShell(s_current.exchange(this)), m_previousCommands(S
 }
 
 Shell::~Shell() {
+    NotificationsCenter::Stop();
     // A post still waiting when the application goes can hold its store, and
     // the store holds the bus: nobody will deliver it now, and left there the
     // pair would outlive the application.

@@ -3,7 +3,6 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
-#include "platform/notify/NotificationsCenter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,7 +34,6 @@ App::App() : m_previous(s_current.exchange(this)) {
 }
 
 App::~App() {
-    NotificationsCenter::Stop();
     App* expected = this;
     s_current.compare_exchange_strong(expected, m_previous);
 }

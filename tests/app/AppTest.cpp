@@ -4,6 +4,7 @@
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "model/stores/Stores.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -163,9 +164,9 @@ TEST(App, InitMakesEveryStoreAndTheRegistryAsksThemForLiveRecords) {
 
     const QString noCategory = app.CatKeeper->GetNoCategory()->GetUID();
     const QString noProject = app.ProjectKeeper->GetNoProject()->GetUID();
-    EXPECT_TRUE(app.HoldsLiveRecord(noCategory));
-    EXPECT_TRUE(app.HoldsLiveRecord(noProject));
-    EXPECT_FALSE(app.HoldsLiveRecord("P-00000000-0000-0000-0000-000000000000"));
+    EXPECT_TRUE(Stores::HoldsLiveRecord(app, noCategory));
+    EXPECT_TRUE(Stores::HoldsLiveRecord(app, noProject));
+    EXPECT_FALSE(Stores::HoldsLiveRecord(app, "P-00000000-0000-0000-0000-000000000000"));
 
     app.CatKeeper->EraseAll();
     app.ProjectKeeper->EraseAll();

@@ -131,7 +131,7 @@ TEST(StartUp, TheFailureTextCarriesTheErrorOnItsOwnLines) {
 
 // ---------------------------------------------------------------- fixture
 
-class Shell : public LifeCycleFixture {
+class ShellRun : public LifeCycleFixture {
 protected:
     void TearDown() override {
         closeMainWindows();
@@ -157,7 +157,7 @@ protected:
 
 // A second copy of the real program, started with a data file, hands it to
 // this one, which opens it; the second copy then ends by itself.
-TEST_F(Shell, ASecondCopyHandsItsDocumentToTheFirstWhichOpensIt) {
+TEST_F(ShellRun, ASecondCopyHandsItsDocumentToTheFirstWhichOpensIt) {
     loadNewFile();
     const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("from the second copy"));
     app->StartSingleInstance(QString());
@@ -183,7 +183,7 @@ TEST_F(Shell, ASecondCopyHandsItsDocumentToTheFirstWhichOpensIt) {
     EXPECT_FALSE(app->IsQuiting()) << "the first copy goes on";
 }
 
-TEST_F(Shell, OpeningTheFileAlreadyOpenDoesNothing) {
+TEST_F(ShellRun, OpeningTheFileAlreadyOpenDoesNothing) {
     loadNewFile();
     const QByteArray before = bytesOf(dataPath());
     app->Event_OpenDocument(FolderItem(dataPath()));
@@ -192,7 +192,7 @@ TEST_F(Shell, OpeningTheFileAlreadyOpenDoesNothing) {
     EXPECT_TRUE(dialogs.asked.isEmpty());
 }
 
-TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
+TEST_F(ShellRun, TheLaunchDocumentIsTheFileThePreferencesName) {
     struct Row {
         const char* name;
         bool newUser;
@@ -238,7 +238,7 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
 // temporaries of the data file, of the backup copies and of the program's
 // own files. The user's files and the temporary a running copy is writing
 // (which it holds locked) stay.
-TEST_F(Shell, TheStartUpRemovesWhatKilledWritesLeft) {
+TEST_F(ShellRun, TheStartUpRemovesWhatKilledWritesLeft) {
     loadNewFile();
     File::CloseWithoutSaving(false);
     app->Prefs->NewUser = false;
@@ -275,7 +275,7 @@ TEST_F(Shell, TheStartUpRemovesWhatKilledWritesLeft) {
 // A launch file that is one of the safe writer's temporary files or an
 // automatic backup is opened, but the next save goes to a fresh name; a file
 // that merely lies in a folder named like one stays the file in use.
-TEST_F(Shell, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
+TEST_F(ShellRun, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
     struct Row {
         const char* name;
         const char* relative;
@@ -319,7 +319,7 @@ TEST_F(Shell, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
 
 // An error during the launch leaves cloud sync on: the user stays signed in
 // and the next launch tries again.
-TEST_F(Shell, ALaunchErrorDoesNotSignTheUserOut) {
+TEST_F(ShellRun, ALaunchErrorDoesNotSignTheUserOut) {
     const QString path = dir->path() + QStringLiteral("/launch-sync.sqlite");
     syncdb::make(path);
     ASSERT_TRUE(app->Dravik->DB.open(path, nullptr, 300));
@@ -345,7 +345,7 @@ TEST_F(Shell, ALaunchErrorDoesNotSignTheUserOut) {
 // The real start-up makes the calendar registry and installs the money
 // formatter; a loaded file's links start watching (and import what another
 // program wrote meanwhile), and the quit stops them before the data closes.
-TEST_F(Shell, CalendarLinksWatchOnceDataIsLoadedAndStopAtQuit) {
+TEST_F(ShellRun, CalendarLinksWatchOnceDataIsLoadedAndStopAtQuit) {
     auto store = MemoryCalendarStore::Create();
     store->PutCalendar("K-WORK", "Work");
     store->SetCalendarTakes("K-WORK", true, false);
@@ -395,7 +395,7 @@ TEST_F(Shell, CalendarLinksWatchOnceDataIsLoadedAndStopAtQuit) {
     EXPECT_TRUE(timer.isNull() || !timer->isActive()) << "the quit stops the link";
 }
 
-TEST_F(Shell, QuitDecisions) {
+TEST_F(ShellRun, QuitDecisions) {
     struct Row {
         const char* name;
         bool change;
@@ -460,7 +460,7 @@ TEST_F(Shell, QuitDecisions) {
 // The crash report goes only once the quit saved and closed everything: a
 // run killed during its quit save starts next time as one that did not end
 // well.
-TEST_F(Shell, TheCrashReportOutlivesTheQuitSave) {
+TEST_F(ShellRun, TheCrashReportOutlivesTheQuitSave) {
     auto web = loadNewFile();
     addSession(web, 60, QStringLiteral("changed before the quit"));
     static std::shared_ptr<CrashLogger> report;
@@ -484,7 +484,7 @@ TEST_F(Shell, TheCrashReportOutlivesTheQuitSave) {
     report.reset();
 }
 
-TEST_F(Shell, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
+TEST_F(ShellRun, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
     loadNewFile();
     app->Dravik->LastSyncFailed = true;
     EXPECT_FALSE(app->Event_CancelClose());
@@ -494,7 +494,7 @@ TEST_F(Shell, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
 
 // ---------------------------------------------------------------- errors
 
-TEST_F(Shell, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
+TEST_F(ShellRun, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
     auto web = loadNewFile();
     addSession(web, 60, QStringLiteral("kept despite the error"));
     const auto error = std::make_exception_ptr(NilObjectException(QStringLiteral("no window"), 5));
@@ -522,7 +522,7 @@ TEST_F(Shell, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
     app->BuginProgress = false;
 }
 
-TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
+TEST_F(ShellRun, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
     try {
         try {
             throw OutOfBoundsException(QStringLiteral("row 9"), 3);
@@ -568,7 +568,7 @@ TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
 
 // ---------------------------------------------------------------- windows
 
-TEST_F(Shell, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
+TEST_F(ShellRun, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
     auto web = loadNewFile();
     auto& a = app->Prefs->WindowAttributes;
     a.clear();
@@ -624,7 +624,7 @@ TEST_F(Shell, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
     }
 }
 
-TEST_F(Shell, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {
+TEST_F(ShellRun, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {
     loadNewFile();
     QWidget other;
     other.show();
@@ -647,7 +647,7 @@ TEST_F(Shell, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {
     EXPECT_EQ(mainWindows().size(), 1);
 }
 
-TEST_F(Shell, OnlyAMissingMainWindowIsOpenedAndCommandsNeedAFile) {
+TEST_F(ShellRun, OnlyAMissingMainWindowIsOpenedAndCommandsNeedAFile) {
     ASSERT_FALSE(File::FileLoaded);
     EXPECT_TRUE(app->FileNewWindow_Action());
     EXPECT_TRUE(app->WindowBringAlltoFront_Action());
@@ -666,7 +666,7 @@ TEST_F(Shell, OnlyAMissingMainWindowIsOpenedAndCommandsNeedAFile) {
     EXPECT_EQ(mainWindows().size(), 3);
 }
 
-TEST_F(Shell, ClosingTheLastMainWindowLeavesTheProgramRunning) {
+TEST_F(ShellRun, ClosingTheLastMainWindowLeavesTheProgramRunning) {
     loadNewFile();
     app->mNewProjectsWindow();
     ASSERT_EQ(mainWindows().size(), 1);
@@ -677,7 +677,7 @@ TEST_F(Shell, ClosingTheLastMainWindowLeavesTheProgramRunning) {
     EXPECT_TRUE(File::FileLoaded);
 }
 
-TEST_F(Shell, ActivationOpensAWindowAndReportsTheTimeAway) {
+TEST_F(ShellRun, ActivationOpensAWindowAndReportsTheTimeAway) {
     Shell::Options options(false);
     options.showWindows = true;
     app.reset();
@@ -725,7 +725,7 @@ TEST(NewDay, TheWorkingDayChangesAtFourInTheMorning) {
         EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;
 }
 
-TEST_F(Shell, TheRollOverMovesEveryMainWindowOnOnce) {
+TEST_F(ShellRun, TheRollOverMovesEveryMainWindowOnOnce) {
     loadNewFile();
     app->mNewProjectsWindow();
     app->mNewProjectsWindow();

@@ -6,7 +6,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -37,10 +37,10 @@
 
 namespace {
 
-class ReportWinBehaviour : public RecordsFixture {
+class ReportWinBehaviour : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         design = newProject("Design");
         build = newProject("Build");
         code = newCategory("Code", Currency());
@@ -58,7 +58,7 @@ protected:
     void TearDown() override {
         for (const auto& w : std::as_const(windows))
             delete w.data();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     ReportWin* open(bool hold = false, bool ignore = false) {
         auto* w = new ReportWin(hold, ignore);

@@ -1,6 +1,7 @@
 // From one data file to another through a sync folder: the document of
 // file A's records, applied by a folder scan to an empty store, saved as file
 // B and opened again, holds A's records as far as the format carries them.
+#include "app/Shell.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/device/DeviceSyncFixture.h"
 
@@ -28,7 +29,7 @@
 namespace {
 
 // The values of the records that a sync document carries, one text per record.
-QStringList carried(Shell& app) {
+QStringList carried(App& app) {
     QStringList out;
     for (const auto& c : app.CatKeeper->GetAll(false))
         if (c && !c->IsNoCategory())

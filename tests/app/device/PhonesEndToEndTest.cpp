@@ -3,9 +3,10 @@
 // the scripted phones find its port; syncs both ways, a save, a quit and a
 // second run on the saved file, two phones at once with clocks of their own,
 // and a phone passing on the withdrawal of an archived project.
-#include "tests/integrations/idle/PrivateDesktop.h"
+#include "app/Shell.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/sync/device/PeerFixture.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "app/FileLifeCycle.h"
 #include "platform/Clock.h"
@@ -22,7 +23,7 @@ namespace {
 using namespace step;
 
 // One base moment per run of the program (the test's clocks stand still).
-constexpr qint64 kFirstRun = RecordsFixture::kStartMs / 1000 + 600;
+constexpr qint64 kFirstRun = CloudRecordsFixture::kStartMs / 1000 + 600;
 constexpr qint64 kSecondRun = kFirstRun + 3600;
 
 struct Phone {

@@ -2,6 +2,7 @@
 // underline, icons, the view's filter bar), the clicks of the user on its
 // labels, BACK, the back arrow and the REPORTS label, the command icons, the
 // search field, a final build, the dark appearance, and pictures of it.
+#include "app/Shell.h"
 #include "tests/ui/controls/ViewDataFixture.h"
 
 #include "app/menubar/MenuBar1.h"

@@ -2,8 +2,9 @@
 // older invoice window are made through the window makers and get the
 // report's own list and what the report shows; the menu items the window
 // enables while it is in front.
+#include "app/Shell.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
@@ -23,10 +24,10 @@
 
 namespace {
 
-class ReportCommands : public RecordsFixture {
+class ReportCommands : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         design = newProject("Design");
         app->Prefs->SetDefaultProject(design);
         for (const QString& name : {ReportWin::kExportReport, ReportWin::kExportReportBonus,
@@ -58,7 +59,7 @@ protected:
         for (const auto& w : std::as_const(launched))
             delete w.data();
         delete win.data();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void select(int count) {
         list->clearSelection();
@@ -131,7 +132,7 @@ TEST_F(ReportCommands, OlderInvoiceWindowGetsWhatTheReportShows) {
 TEST_F(ReportCommands, MenuItemsWhileTheReportIsInFront) {
     app->MenuBar = std::make_shared<MenuBar1>();
     struct Drop {
-        Shell* app;
+        App* app;
         ~Drop() { app->MenuBar.reset(); }
     } drop{app.get()};
     MenuBar1& bar = *MenuBar1::OfApp(app.get());
@@ -169,7 +170,7 @@ TEST_F(ReportCommands, NewSessionAndNewExpenseGoThroughTheReportsList) {
     };
     app->FileKeeper = FileKeeper::Create();
     struct Drop {
-        Shell* app;
+        App* app;
         ~Drop() { app->FileKeeper.reset(); }
     } drop{app.get()};
     auto other = newProject("Support");

@@ -3,7 +3,7 @@
 // text), the chart's legend inside the window at its default size, and the
 // quick report's time column; pictures at the default size and with long
 // project names.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 #include "tests/support/LayoutRules.h"
 
 #include "app/menubar/MenuBar1.h"
@@ -30,10 +30,10 @@
 
 using namespace LayoutRules;
 
-class ReportViewLayout : public RecordsFixture {
+class ReportViewLayout : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         previousLocale = QLocale();
         SteadyClock::setSource([] { return qint64(100000) * 1000000 / 60; });
         app->MenuBar = std::make_shared<MenuBar1>();
@@ -45,7 +45,7 @@ protected:
         app->MenuBar.reset();
         SteadyClock::setSource({});
         QLocale::setDefault(previousLocale);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void sessionsOf(const QStringList& names) {
         int minutes = 20;

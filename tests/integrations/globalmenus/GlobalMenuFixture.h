@@ -14,7 +14,7 @@
 #include "integrations/globalmenus/cMenuLet.h"
 #include "model/money/Number.h"
 #include "platform/desktop/TrayIcon.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -40,10 +40,10 @@ public:
     QStringList* Calls;
 };
 
-class GlobalMenuFixture : public RecordsFixture {
+class GlobalMenuFixture : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         TrayIcon::Install(&tray);
         app->TimeFormatter = std::make_shared<Number>();
         app->GlobalMenu = cGlobalMenu::Create();
@@ -59,7 +59,7 @@ public:
         GlobalMenuLinks::QuickStartMenu() = {};
         app->GlobalMenu.reset();
         TrayIcon::Install(nullptr);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     std::shared_ptr<RecordingWindow> window(const QString& name, const std::shared_ptr<Project>& shown) {

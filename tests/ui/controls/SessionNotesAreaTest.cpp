@@ -1,7 +1,7 @@
 // The session notes field over real sessions and their buses: the states it
 // goes through as a table of steps, the cue text, keys that leave it, a
 // deletion while typing and a failing save that keeps the edits pending.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "ui/controls/CommentOldVersion1.h"
 
@@ -14,10 +14,10 @@
 
 namespace {
 
-class SessionNotesArea : public RecordsFixture {
+class SessionNotesArea : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         acme = newProject(QStringLiteral("Acme"));
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void focusIn() {
         field->setFocus();

@@ -3,7 +3,7 @@
 // single-shot timer picks an item on it.
 #include "tests/support/MenuText.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 #include "tests/sync/model/SharingDatabase.h"
 
 #include "core/WindowMakers.h"
@@ -25,10 +25,10 @@ struct RecordingRow : App::FrozenSubtotal {
     void Update(bool) override { ++updates; }
 };
 
-class EmployeePopupTest : public RecordsFixture {
+class EmployeePopupTest : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         // Plain messages from elsewhere (the sync controller) are recorded.
         ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { plainMessages << m; });
         dialogs.emplace();
@@ -53,7 +53,7 @@ protected:
         dialogs.reset();
         ModuleMsgBoxThreadSafe::setPresenter({});
         app->Dravik->CurrentUserID = 0;
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Cloud sync on, with a local sync database whose team group 7 holds Bob,
     // a UID no member has and an empty UID, and group 9 holds Carl.

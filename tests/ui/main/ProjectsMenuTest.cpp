@@ -1,7 +1,7 @@
 // The project popup: its rows, what it shows after each kind of change, the
 // command rows, its posts, and that only the user's choices reach the
 // responder (every row counts the responder's calls).
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
@@ -22,10 +22,10 @@ struct RecordingResponder : ProjectMenuResponder {
     }
 };
 
-class ProjectsMenu : public RecordsFixture {
+class ProjectsMenu : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         design = newProject("Design");
         build = newProject("Build");
         build->SetdividerFollows(true);
@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         WindowMakers::Unregister(WindowMakers::kNewProjectDialog);
         WindowMakers::Unregister(WindowMakers::kProjectManager);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     static QStringList rows(const QComboBox& popup) {
         QStringList out;
