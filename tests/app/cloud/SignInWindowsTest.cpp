@@ -15,6 +15,7 @@
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/WithShell.h"
 #include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/cloud/wSignInProgress.h"
 
@@ -29,7 +30,7 @@
 
 namespace {
 
-class SignInWindows : public CloudRecordsFixture {
+class SignInWindows : public WithShell<CloudRecordsFixture> {
 public:
     void SetUp() override {
         CloudRecordsFixture::SetUp();

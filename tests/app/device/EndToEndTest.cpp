@@ -3,6 +3,7 @@
 // B and opened again, holds A's records as far as the format carries them.
 #include "app/Shell.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/WithShell.h"
 #include "tests/sync/device/DeviceSyncFixture.h"
 
 #include "app/FileLifeCycle.h"
@@ -61,7 +62,10 @@ QStringList carried(App& app) {
 
 }  // namespace
 
-TEST_F(DeviceSyncFixture, FromFileAToFileBThroughASyncFolder) {
+// Device sync with the shell as the application object.
+class DeviceSyncEndToEnd : public WithShell<DeviceSyncFixture> {};
+
+TEST_F(DeviceSyncEndToEnd, FromFileAToFileBThroughASyncFolder) {
     app->CurrentFile = std::make_shared<CurrentFile>();
     const QString pathB = TestHome::path() + QStringLiteral("/file-b.bwd");
     app->Prefs->FilePath = FolderItem(pathB);
@@ -123,7 +127,7 @@ TEST_F(DeviceSyncFixture, FromFileAToFileBThroughASyncFolder) {
 // as the change keeper's broadcast or a timer would) runs after the
 // document's last element, and a large document is applied in slices with
 // the event loop running in between.
-TEST_F(DeviceSyncFixture, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) {
+TEST_F(DeviceSyncEndToEnd, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) {
     app->CurrentFile = std::make_shared<CurrentFile>();
     const QString path = TestHome::path() + QStringLiteral("/during-pass.bwd");
     app->Prefs->FilePath = FolderItem(path);
@@ -180,7 +184,7 @@ TEST_F(DeviceSyncFixture, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) 
 // A save or an export asked for on the main thread while a document is
 // applied (a menu command between two slices) waits for the document's last
 // element, and the event loop keeps turning while it waits.
-TEST_F(DeviceSyncFixture, AnExplicitSaveDuringAPassRunsAfterItsLastElement) {
+TEST_F(DeviceSyncEndToEnd, AnExplicitSaveDuringAPassRunsAfterItsLastElement) {
     const QString path = TestHome::path() + QStringLiteral("/explicit-save.bwd");
     const QString exported = TestHome::path() + QStringLiteral("/explicit-export.bwd");
     const struct {

@@ -12,6 +12,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/WithShell.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CalendarPicker.h"
 #include "ui/controls/ListboxHeader.h"
@@ -34,7 +35,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class MainWindowFieldsTest : public CloudRecordsFixture {
+class MainWindowFieldsTest : public WithShell<CloudRecordsFixture> {
 protected:
     void SetUp() override {
         CloudRecordsFixture::SetUp();

@@ -4,6 +4,7 @@
 // at the default size and with long texts.
 #include "tests/sync/CloudRecordsFixture.h"
 #include "tests/support/LayoutRules.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "platform/desktop/ColourScheme.h"
@@ -31,7 +32,7 @@
 
 using namespace LayoutRules;
 
-class MainWindowLayout : public CloudRecordsFixture {
+class MainWindowLayout : public WithShell<CloudRecordsFixture> {
 protected:
     void SetUp() override {
         CloudRecordsFixture::SetUp();

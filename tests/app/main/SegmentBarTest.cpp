@@ -10,6 +10,7 @@
 #include "platform/desktop/ColourScheme.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/WithShell.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/LineStraight.h"
@@ -47,7 +48,7 @@ private:
 
 }  // namespace
 
-class SegmentBarTest : public ViewDataFixture {
+class SegmentBarTest : public WithShell<ViewDataFixture> {
 public:
     void SetUp() override {
         ViewDataFixture::SetUp();

@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/sync/CloudRecordsFixture.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-class ReportCommands : public CloudRecordsFixture {
+class ReportCommands : public WithShell<CloudRecordsFixture> {
 protected:
     void SetUp() override {
         CloudRecordsFixture::SetUp();

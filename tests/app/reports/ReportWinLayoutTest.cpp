@@ -5,6 +5,7 @@
 // project names.
 #include "tests/sync/CloudRecordsFixture.h"
 #include "tests/support/LayoutRules.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "reports/ReportWin.h"
@@ -30,7 +31,7 @@
 
 using namespace LayoutRules;
 
-class ReportViewLayout : public CloudRecordsFixture {
+class ReportViewLayout : public WithShell<CloudRecordsFixture> {
 protected:
     void SetUp() override {
         CloudRecordsFixture::SetUp();

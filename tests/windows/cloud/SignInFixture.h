@@ -32,7 +32,7 @@ namespace {
 const QString kAnn = QStringLiteral("ann@example.org");
 const QString kBefore = QStringLiteral("(status before)");
 
-class SignIn : public CloudRecordsFixture {
+class SignInFixture : public CloudRecordsFixture {
 public:
     void SetUp() override {
         CloudRecordsFixture::SetUp();
