@@ -29,6 +29,7 @@
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileChecks.h"
+#include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileKeeper.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
@@ -203,7 +204,7 @@ bool SaveFileAndPrefs(bool* dataFileSaved) {
 bool SaveAs(const QString& suggestedName) {
     Shell& a = app();
     const FolderItem chosen =
-        a.ShowSaveDialog(a.Prefs->FilePath, suggestedName, QStringLiteral("Save Your Bellwick Data"),
+        FileDialogs::ShowSaveDialog(a.Prefs->FilePath, suggestedName, QStringLiteral("Save Your Bellwick Data"),
                          QStringLiteral("Choose a location to save your data to"), QString());
     if (chosen.isNil())
         return false;

@@ -222,18 +222,6 @@ public:
     // data file's path ("No file path!" without one).
     void LogDataLoaded();
 
-    // Open and save dialogs of data files. ShowOpenDialog gives a file whose
-    // first line is the data file's magic comment (or any ".dat" file), nil
-    // when cancelled or refused with a message. ShowSaveDialog gives a place
-    // to write to whose folder can be written to, with the extension
-    // (".bwd" for "") added when the name lacks it; nil when cancelled or
-    // refused. GetDefaultFolder: Documents/Bellwick when it is a folder, else
-    // Documents.
-    FolderItem ShowOpenDialog() override;
-    FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
-                              const QString& prompt, const QString& extension) override;
-    FolderItem GetDefaultFolder() override;
-
     // File menu commands. mFileNew: a new file, asking for its place or at
     // the preferences' path (never over an existing file without asking);
     // true when it was made and saved. mFileOpen: opens the file (nil: asks),
@@ -299,21 +287,6 @@ public:
     // Opens another reminder window.
     void mRemind() override;
 
-    // ---- held window refreshes (ShellWindowRefresh) ----
-    // Replays at most this many noted rows one by one; more give one full
-    // refresh instead.
-    static constexpr int kMostReplayedSubtotals = 21;
-    // Ends the freeze: at once with 0, else when a one-shot timer of that
-    // period fires (each call restarts it); then UnfreezeAction. Nothing
-    // while Freeze is false. From a worker thread the call is passed to the
-    // main thread, where every refresh happens.
-    void Unfreeze(int milliseconds) override;
-    // The replay: Freeze ends, every window that shows sessions performs
-    // what it owes (ReplayFrozenUpdates), the noted rows update in order
-    // (a full refresh instead when more than kMostReplayedSubtotals are
-    // noted, or when a freeze began again meanwhile), then the global menus.
-    // Nothing when Freeze is already false. Main thread.
-    void UnfreezeAction();
 
     // The quit sequence. Sets IsQuiting first. While a cloud sync runs with
     // record changes still queued it cancels the quit (true), asks the sync
@@ -500,5 +473,4 @@ private:
     bool m_quitDone = false;
     bool m_newDocumentDone = false;
     bool m_showWindows = false;
-    QTimer* m_freezeTimer = nullptr;
 };

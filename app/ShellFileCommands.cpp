@@ -21,6 +21,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileDialogRules.h"
+#include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileKeeper.h"
 #include "storage/datafile/FileTypes.h"
 #include "sync/cloud/DravikBase.h"
@@ -33,20 +34,9 @@
 
 namespace {
 
-UserDialogs::FileFilter filterOf(const FileTypes::FileTypePtr& type) {
-    if (!type)
-        return {};
-    return {type->Name, type->suffixes()};
-}
-
 const QString kExportOverDataFileMessage =
     QStringLiteral("An export for older versions of Bellwick can't replace the data file you are working on or "
                    "its backups.\n\nPlease choose another name or place for the export.");
-
-void ensureFileTypes() {
-    if (!FileTypes::BellwickData())
-        FileTypes::Initialize();
-}
 
 }  // namespace
 
@@ -94,88 +84,6 @@ void Shell::AfterDataCreated() {
     }
 }
 
-// ---------------------------------------------------------------- dialogs
-
-FolderItem Shell::ShowOpenDialog() {
-    try {
-        ensureFileTypes();
-        UserDialogs::OpenFile request;
-        request.start = Prefs->FilePath.isNil() ? Prefs->GetDefaultSaveFolder() : Prefs->FilePath;
-        request.title = QStringLiteral("Select your Bellwick data file");
-        request.filters = {filterOf(FileTypes::BellwickData()), filterOf(FileTypes::TextPlain()),
-                           filterOf(FileTypes::Database())};
-        const FolderItem chosen = UserDialogs::instance().ChooseOpen(request);
-        if (chosen.isNil()) {
-            Debug::Msg(QStringLiteral("Open as Text failed"));
-            return {};
-        }
-        if (!chosen.exists())
-            return {};
-        if (FileDialogRules::IsDatabaseName(chosen.name()))
-            return chosen;
-        QFile file(chosen.nativePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            UserDialogs::instance().Message(QStringLiteral("Unable to open that file. Error ") +
-                                            QString::number(int(file.error())));
-            return {};
-        }
-        const QString first = QString::fromUtf8(file.readLine(4096));
-        if (file.error() != QFileDevice::NoError) {
-            UserDialogs::instance().Message(QStringLiteral("Unable to open that file. Error ") +
-                                            QString::number(int(file.error())));
-            return {};
-        }
-        if (!FileDialogRules::IsDataFileFirstLine(first)) {
-            UserDialogs::instance().Message(QStringLiteral("That is not a valid Bellwick file."));
-            return {};
-        }
-        return chosen;
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::Warning(QStringLiteral("app.ShowOpenDialog failed with an exception"), 3);
-        return {};
-    }
-}
-
-FolderItem Shell::ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
-                               const QString& prompt, const QString& extension) {
-    try {
-        ensureFileTypes();
-        const QString ext = FileDialogRules::EffectiveExtension(extension);
-        UserDialogs::SaveFile request;
-        request.name = FileDialogRules::SuggestedName(start, suggestedName, ext);
-        request.folder = FileDialogRules::StartFolder(start, GetDefaultFolder(), Utils::GetAppFolder(),
-                                                      Utils::GetTrashFolder(), FolderItem(UserFolders::documents()));
-        request.title = title;
-        request.prompt = prompt;
-        if (ext.compare(QStringLiteral(".bwd"), Qt::CaseInsensitive) == 0)
-            request.filters = {filterOf(FileTypes::BellwickData())};
-        else if (ext.compare(QStringLiteral(".rtf"), Qt::CaseInsensitive) == 0)
-            request.filters = {filterOf(FileTypes::RichText())};
-        else if (ext.compare(QStringLiteral(".rtfd"), Qt::CaseInsensitive) == 0)
-            request.filters = {filterOf(FileTypes::RTFD())};
-        const FolderItem chosen = UserDialogs::instance().ChooseSave(request);
-        if (chosen.isNil())
-            return {};
-        const FolderItem folder = chosen.parent();
-        if (folder.isNil() || !folder.isFolder() || !File::FolderIsWritable(folder)) {
-            UserDialogs::instance().Message(QStringLiteral("That location cannot be written to."));
-            return {};
-        }
-        return FileDialogRules::WithExtension(chosen, ext);
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("App.ShowSaveDialog"), 3, std::current_exception());
-        return {};
-    }
-}
-
-FolderItem Shell::GetDefaultFolder() {
-    const FolderItem documents(UserFolders::documents());
-    const FolderItem ours = documents.child(QStringLiteral("Bellwick"));
-    return ours.isFolder() ? ours : documents;
-}
-
 // ---------------------------------------------------------------- commands
 
 bool Shell::mFileNew(bool askForLocation) {
@@ -184,7 +92,7 @@ bool Shell::mFileNew(bool askForLocation) {
         UserDialogs& dialogs = UserDialogs::instance();
         FolderItem location;
         if (askForLocation) {
-            location = ShowSaveDialog(GetDefaultFolder(), FileDialogRules::kDefaultName,
+            location = FileDialogs::ShowSaveDialog(FileDialogs::GetDefaultFolder(), FileDialogRules::kDefaultName,
                                       QStringLiteral("Save Your Bellwick Data"),
                                       QStringLiteral("Choose a location to save your data to"), QString());
         } else {
@@ -206,7 +114,7 @@ bool Shell::mFileNew(bool askForLocation) {
                     return mFileOpen(location);
                 if (answer != UserDialogs::Answer::Alternate)
                     return false;
-                location = ShowSaveDialog(GetDefaultFolder(), FileDialogRules::kDefaultName,
+                location = FileDialogs::ShowSaveDialog(FileDialogs::GetDefaultFolder(), FileDialogRules::kDefaultName,
                                           QStringLiteral("Save Your Bellwick Data"),
                                           QStringLiteral("Choose a location to save your data to"), QString());
             }
@@ -257,7 +165,7 @@ bool Shell::mFileOpen(const FolderItem& given) {
     try {
         SetAvoidCPU(false);
         UserDialogs& dialogs = UserDialogs::instance();
-        const FolderItem file = given.isNil() ? ShowOpenDialog() : given;
+        const FolderItem file = given.isNil() ? FileDialogs::ShowOpenDialog() : given;
         if (file.isNil())
             return false;
         // The loaded data must be on disk before anything closes it; when it
@@ -330,7 +238,7 @@ void Shell::mBackupNow() {
                    Utils::ShortDateWorking(Date::now());
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     const FolderItem backupFolder = Prefs->GetBackupPath();
-    const FolderItem chosen = ShowSaveDialog(backupFolder, name, QStringLiteral("Backup Now"),
+    const FolderItem chosen = FileDialogs::ShowSaveDialog(backupFolder, name, QStringLiteral("Backup Now"),
                                              QStringLiteral("Choose where to backup your Bellwick data to..."),
                                              QString());
     if (chosen.isNil())
@@ -453,7 +361,7 @@ bool Shell::ExportExportasVersion1_Action() {
             return true;
         // The suggested name is never the data file's own: accepting it must
         // not replace the working file with a copy that lacks its team rates.
-        const FolderItem target = ShowSaveDialog(Prefs->FilePath, FileDialogRules::OlderVersionsExportName(Prefs->FilePath),
+        const FolderItem target = FileDialogs::ShowSaveDialog(Prefs->FilePath, FileDialogRules::OlderVersionsExportName(Prefs->FilePath),
                                                  QStringLiteral("Save Your Bellwick Data"),
                                                  QStringLiteral("Choose a location to save your data to"), QString());
         if (target.isNil())

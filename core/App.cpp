@@ -8,7 +8,10 @@
 #include <QEvent>
 #include <QMenu>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -171,25 +174,82 @@ void App::AddFrozenSubtotal(const std::shared_ptr<FrozenSubtotal>& row) {
 }
 
 void App::Unfreeze(int milliseconds) {
-    (void)milliseconds;
     if (!MainThread::isCurrent()) {
         QPointer<App> self(this);
-        MainThread::post([self] {
+        MainThread::post([self, milliseconds] {
             if (self)
-                self->Unfreeze(0);
+                self->Unfreeze(milliseconds);
         });
         return;
     }
-    if (!Freeze.exchange(false))
+    if (!Freeze.load())
         return;
     try {
-        const auto rows = std::move(m_frozenSubtotals);
-        m_frozenSubtotals.clear();
-        for (const auto& weak : rows)
-            if (auto row = weak.lock())
-                row->Update(false);
+        if (milliseconds == 0) {
+            if (m_freezeTimer)
+                m_freezeTimer->stop();
+            UnfreezeAction();
+            Freeze.store(false);
+            return;
+        }
+        if (!m_freezeTimer) {
+            m_freezeTimer = new QTimer(this);
+            m_freezeTimer->setSingleShot(true);
+            connect(m_freezeTimer, &QTimer::timeout, this, &App::UnfreezeAction);
+        }
+        m_freezeTimer->start(std::max(milliseconds, 0));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("App.Unfreeze"), 3, std::current_exception());
+        Freeze.store(false);
+    }
+}
+
+void App::UnfreezeAction() {
+    if (!Freeze.load())
+        return;
+    try {
+        Freeze.store(false);
+        if (m_frozenSubtotals.size() > size_t(kMostReplayedSubtotals)) {
+            UpdateAllWindows();
+            return;
+        }
+        // Every window that shows sessions catches up, not the main windows
+        // alone: a report or version-1 window left with its owed reload
+        // would show what the freeze held back until its next refresh. The
+        // windows are those of the ui layer, reached by the members they
+        // share.
+        QList<QPointer<QWidget>> replaying;
+        for (QWidget* w : WindowList())
+            if (w->metaObject()->indexOfMethod("ReplayFrozenUpdates()") >= 0)
+                replaying << w;
+        for (const QPointer<QWidget>& window : replaying)
+            if (window)
+                QMetaObject::invokeMethod(window, "ReplayFrozenUpdates", Qt::DirectConnection);
+        if (m_frozenSubtotals.size() > size_t(kMostReplayedSubtotals)) {
+            UpdateAllWindows();
+            return;
+        }
+        // A row's update may note rows again; replay the ones noted so far.
+        const auto rows = std::move(m_frozenSubtotals);
+        m_frozenSubtotals.clear();
+        for (const auto& weak : rows) {
+            if (Freeze.load()) {
+                // A new batch began meanwhile: one full refresh instead.
+                UpdateAllWindows();
+                return;
+            }
+            if (auto row = weak.lock())
+                row->Update(false);
+        }
+        // The rows replayed change what the lists hold after the windows
+        // read their totals.
+        for (const QPointer<QWidget>& window : replaying)
+            if (window && window->metaObject()->indexOfMethod("FrozenRowsReplayed()") >= 0)
+                QMetaObject::invokeMethod(window, "FrozenRowsReplayed", Qt::DirectConnection);
+        Q_EMIT menusAndDockUpdateRequested();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.UnfreezeAction"), 3, std::current_exception());
     }
 }

@@ -53,6 +53,7 @@ class MessageServer;
 class Project;
 class Session;
 class QEvent;
+class QTimer;
 class QWidget;
 
 // The application's registry: every long-lived service from start-up until
@@ -187,10 +188,26 @@ public:
     };
     // Notes a row that asked to update while frozen, once per request. From
     // a worker the note is posted to the main thread, which alone touches the
-    // list. Rows that are gone when the shell replays them are skipped.
+    // list. Rows that are gone when the replay comes are skipped.
     void AddFrozenSubtotal(const std::shared_ptr<FrozenSubtotal>& row);
     // The rows noted so far (main thread).
     qsizetype FrozenSubtotalCount() const { return qsizetype(m_frozenSubtotals.size()); }
+    // Replays at most this many noted rows one by one; more give one full
+    // refresh instead.
+    static constexpr int kMostReplayedSubtotals = 21;
+    // Ends the freeze: at once with 0, else when a one-shot timer of that
+    // period fires (each call restarts it); then UnfreezeAction. Nothing
+    // while Freeze is false. From a worker thread the call is passed to the
+    // main thread, where every refresh happens.
+    void Unfreeze(int milliseconds);
+    // The replay: Freeze ends, every window that shows sessions performs
+    // what it owes (its ReplayFrozenUpdates, called by name), the noted rows
+    // update in order (a full refresh instead when more than
+    // kMostReplayedSubtotals are noted, or when a freeze began again
+    // meanwhile), the windows read their totals again (FrozenRowsReplayed),
+    // then the global menus. Nothing when Freeze is already false. Main
+    // thread.
+    void UnfreezeAction();
 
     // ---- windows ----
     // The framework's window list is the registry: the program's windows,
@@ -217,11 +234,6 @@ public:
     // Every report and version-1 project window rebuilds its category lists
     // (a bare App: nothing).
     virtual void UpdateWindowswithCats() {}
-    // Ends the freeze at once (0) or after that many milliseconds, and the
-    // windows perform what they held back. A bare App ends it at once and
-    // updates the noted rows. From a worker thread the call is passed to the
-    // main thread.
-    virtual void Unfreeze(int milliseconds);
     // A main window opens when none is (a bare App: nothing).
     virtual void ShowWindowIfNoneOpen() {}
     // A data file that was read or made finishes loading (a bare App:
@@ -247,7 +259,7 @@ protected:
     // A quit that was asked for does not happen after all (the shell's quit
     // sequence, while a sync must end first).
     void CancelQuiting() { m_isQuiting.store(false); }
-    // The rows noted while frozen, for the shell to replay (main thread).
+    // The rows noted while frozen (main thread).
     std::vector<std::weak_ptr<FrozenSubtotal>> m_frozenSubtotals;
 
 private:
@@ -259,4 +271,5 @@ private:
     std::atomic<int> m_stageCode{kFinalStage};
     std::atomic<bool> m_avoidCPU{false};
     QList<QPointer<QWidget>> m_windowOrder;
+    QTimer* m_freezeTimer = nullptr;
 };

@@ -49,13 +49,6 @@ public:
     virtual bool mFileNew(bool askForLocation) { (void)askForLocation; return false; }
     virtual bool mFileOpen(const FolderItem& file) { (void)file; return false; }
     virtual void mMergeFiles() {}
-    virtual FolderItem ShowOpenDialog() { return {}; }
-    virtual FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
-                                      const QString& prompt, const QString& extension) {
-        (void)start, (void)suggestedName, (void)title, (void)prompt, (void)extension;
-        return {};
-    }
-    virtual FolderItem GetDefaultFolder() { return {}; }
 
     // ---- records, sync, updates ----
     virtual void EditProject(ProjectMenuResponder* responder, const std::shared_ptr<Project>& project) {

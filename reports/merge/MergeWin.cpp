@@ -11,6 +11,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileDialogs.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/ShellCommands.h"
 
@@ -335,7 +336,7 @@ void MergeWin::bAdd_Action() {
     App* app = App::instance();
     if (!app)
         return;
-    const FolderItem file = ShellCommands::Of().ShowOpenDialog();
+    const FolderItem file = FileDialogs::ShowOpenDialog();
     if (!file.isNil())
         DragBox->ReceiveFolder(file);
 }

@@ -1,5 +1,6 @@
 // The line-ending window: its dialog, the switched-off display and its one
 // instance.
+#include "storage/datafile/FileDialogs.h"
 #include "tests/app/tester/TesterFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -45,7 +46,7 @@ TEST_F(LineEndingWindow, WithNoDataFileTheDialogStartsInTheDefaultFolder) {
     app->Prefs->FilePath = FolderItem();
     LineEndingDisplayer::Show()->PushButton1->click();
     ASSERT_EQ(dialogs.openRequests.size(), 1);
-    EXPECT_EQ(dialogs.openRequests[0].start.nativePath(), app->GetDefaultFolder().nativePath());
+    EXPECT_EQ(dialogs.openRequests[0].start.nativePath(), FileDialogs::GetDefaultFolder().nativePath());
 }
 
 TEST_F(LineEndingWindow, OneWindowUntilItCloses) {
