@@ -35,18 +35,23 @@ QString crashReportPath() {
 
 }  // namespace
 
-TEST(App, IsCurrentWhileItLivesAndCountsAsQuittingWhenAbsent) {
-    Shell* outer = Shell::instance();
-    ASSERT_NE(outer, nullptr) << "every test process has an application object";
+TEST(ShellInstance, IsTheShellWhileItIsTheCurrentApp) {
+    ASSERT_NE(App::instance(), nullptr) << "every test process has an application object";
+    EXPECT_EQ(Shell::instance(), nullptr) << "the test main's is the bare registry";
     {
-        Shell inner;
-        EXPECT_EQ(Shell::instance(), &inner);
-        EXPECT_FALSE(Shell::Quitting());
-        inner.SetQuiting();
-        EXPECT_TRUE(Shell::Quitting());
+        Shell shell;
+        EXPECT_EQ(Shell::instance(), &shell);
+        EXPECT_EQ(App::instance(), &shell);
+        {
+            App bare;
+            EXPECT_EQ(Shell::instance(), nullptr) << "a bare App made after it is current";
+        }
+        EXPECT_EQ(Shell::instance(), &shell);
+        shell.SetQuiting();
+        EXPECT_TRUE(App::Quitting());
     }
-    EXPECT_EQ(Shell::instance(), outer);
-    EXPECT_FALSE(Shell::Quitting());
+    EXPECT_EQ(Shell::instance(), nullptr);
+    EXPECT_FALSE(App::Quitting());
 }
 
 TEST(App, ACrashReportLeftByTheLastRunIsOfferedAndStartsTheNewReport) {

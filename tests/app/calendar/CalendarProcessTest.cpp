@@ -135,7 +135,7 @@ public:
     bool EventDeleted(const QString&) override { return false; }
 };
 
-TEST(CalendarEndToEnd, ObserveAndWrite) {
+TEST(CalendarProgram, ObserveAndWrite) {
     ALCalendarKit::detail::ResetForTests();
     const QString home = TestHome::path() + "/e2e-home";
     QDir(home).removeRecursively();
