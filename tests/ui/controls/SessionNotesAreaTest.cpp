@@ -2,6 +2,7 @@
 // goes through as a table of steps, the cue text, keys that leave it, a
 // deletion while typing and a failing save that keeps the edits pending.
 #include "tests/sync/CloudRecordsFixture.h"
+#include "tests/ui/ShellRecorder.h"
 
 #include "ui/controls/CommentOldVersion1.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-class SessionNotesArea : public CloudRecordsFixture {
+class SessionNotesArea : public WithShellRecorder<CloudRecordsFixture> {
 protected:
     void SetUp() override {
         CloudRecordsFixture::SetUp();
@@ -85,7 +86,7 @@ TEST_F(SessionNotesArea, StatesFromBindingTypingAndSwitching) {
     focusIn();
     QTest::keyClicks(field, QStringLiteral("typed"));
     EXPECT_TRUE(field->DirtyData);
-    EXPECT_TRUE(app->AvoidCPU()) << "typing holds background work back";
+    EXPECT_TRUE(asked.contains(QStringLiteral("AvoidCPUforX 10"))) << "typing asks to hold background work back";
     empty->Update(false, false, std::nullopt, false);
     deliver(empty);
     EXPECT_EQ(field->toPlainText(), QStringLiteral("typed"));

@@ -5,6 +5,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/sync/CloudRecordsFixture.h"
 #include "tests/sync/model/SharingDatabase.h"
+#include "tests/ui/ShellRecorder.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
@@ -25,7 +26,7 @@ struct RecordingRow : App::FrozenSubtotal {
     void Update(bool) override { ++updates; }
 };
 
-class EmployeePopupTest : public CloudRecordsFixture {
+class EmployeePopupTest : public WithShellRecorder<CloudRecordsFixture> {
 protected:
     void SetUp() override {
         CloudRecordsFixture::SetUp();
@@ -42,7 +43,6 @@ protected:
     }
     void TearDown() override {
         EmployeePopup::setRunner({});
-        WindowMakers::Unregister(WindowMakers::kEmployeeManagerLocal);
         WindowMakers::Unregister(WindowMakers::kNewProjectDialog);
         if (db) {
             app->Dravik->CloseDB();
@@ -220,13 +220,8 @@ TEST_F(EmployeePopupTest, MoreThanElevenSessionsFreezeOnce) {
 
 TEST_F(EmployeePopupTest, CommandsAndUnknownNames) {
     auto sessions = sessionsOf(plain, 2);
-    int managers = 0;
-    WindowMakers::Register(WindowMakers::kEmployeeManagerLocal, [&managers](const WindowMakers::Request&) {
-        ++managers;
-        return static_cast<QWidget*>(nullptr);
-    });
     choose(sessions, QStringLiteral("Edit Team..."));
-    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(asked, QStringList{"mEditEmployeeMenu"}) << "the team manager is the shell's to open";
 
     cloudOn();
     std::shared_ptr<Project> edited;
