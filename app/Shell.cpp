@@ -1,4 +1,5 @@
 #include "app/Shell.h"
+#include "core/Hook.h"
 #include "model/stores/Stores.h"
 
 #include <QTimer>
@@ -88,7 +89,10 @@ std::atomic<Shell*> s_current{nullptr};
 
 }  // namespace
 
-Shell::Shell() : m_previousShell(s_current.exchange(this)), m_previousCommands(ShellCommands::Fill(this)) {
+Shell::Shell()
+    : m_previousShell(s_current.exchange(this)),
+      m_previousRequests(Hook<ShellRequests>::Fill(this)),
+      m_previousCommands(Hook<ShellCommands>::Fill(this)) {
     File::InstallLifeCycle();
 }
 
@@ -99,7 +103,8 @@ Shell::~Shell() {
     // pair would outlive the application.
     for (const auto& bus : Stores::Buses(*this))
         bus->EraseAll();
-    ShellCommands::Fill(m_previousCommands);
+    Hook<ShellCommands>::Fill(m_previousCommands);
+    Hook<ShellRequests>::Fill(m_previousRequests);
     Shell* expected = this;
     s_current.compare_exchange_strong(expected, m_previousShell);
 }

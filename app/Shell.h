@@ -27,8 +27,8 @@ class QWidget;
 
 // The desktop program's shell: the App that starts every service and ends
 // them, runs the menus' commands, coordinates the windows and is the
-// program's Qt object. It answers what the layers below ask of it: App's
-// virtual members and the windows' ShellCommands. There is one current Shell,
+// program's Qt object. It answers what the layers below ask of it
+// (ShellRequests, and the windows' ShellCommands). There is one current Shell,
 // reached with Shell::instance(), while it is the current App.
 //
 // Construction creates nothing; Init() runs the start-up steps. Main thread
@@ -468,6 +468,7 @@ private:
     void resetDockIcon();
 
     Shell* m_previousShell = nullptr;
+    ShellRequests* m_previousRequests = nullptr;
     ShellCommands* m_previousCommands = nullptr;
     bool m_prefsRead = false;
     bool m_quitDone = false;

@@ -50,8 +50,6 @@ class SyncDeviceKeeper;
 class cSessionKeeper;
 class MenuBarItems;
 class MessageServer;
-class Project;
-class Session;
 class QEvent;
 class QTimer;
 class QWidget;
@@ -66,9 +64,7 @@ class QWidget;
 // Services are set on the main thread while the shell starts and only read
 // afterwards, so worker threads may read them. Flags are atomics.
 //
-// A layer below the shell asks it for window work through the virtual
-// members under "what the layers below ask of the shell": the shell answers
-// them, a bare App does without windows.
+// A layer below the shell asks it for window work through ShellRequests.
 class App : public QObject {
     Q_OBJECT
 public:
@@ -226,27 +222,6 @@ public:
     void UpdateMenusAndDock();
     // Tells syncSpinnerRequested on the main thread.
     void ShowSyncSpinner();
-
-    // ---- what the layers below ask of the shell ----
-    // Each is answered by the shell (app/Shell), which says there what it
-    // does; a bare App, which has no shell's windows, answers as noted.
-    //
-    // Every report and version-1 project window rebuilds its category lists
-    // (a bare App: nothing).
-    virtual void UpdateWindowswithCats() {}
-    // A main window opens when none is (a bare App: nothing).
-    virtual void ShowWindowIfNoneOpen() {}
-    // A data file that was read or made finishes loading (a bare App:
-    // nothing).
-    virtual void AfterDataCreated() {}
-    // Timing starts on the project (or the session resumes) in a main window
-    // (a bare App: nothing).
-    virtual void QuickStartProject(const std::shared_ptr<Project>& project) { (void)project; }
-    virtual void QuickStartProject(const std::shared_ptr<Session>& session) { (void)session; }
-    // Another reminder window opens (a bare App: nothing).
-    virtual void mRemind() {}
-    // The project manager opens (a bare App: nothing).
-    virtual void mEditProjectMenu() {}
 
 Q_SIGNALS:
     void allWindowsUpdateRequested();

@@ -1,22 +1,9 @@
 #include "ui/ShellCommands.h"
 
-namespace {
-
-ShellCommands*& filled() {
-    static ShellCommands* shell = nullptr;
-    return shell;
-}
-
-}  // namespace
+#include "core/Hook.h"
 
 ShellCommands& ShellCommands::Of() {
     static ShellCommands none;
-    ShellCommands* shell = filled();
+    ShellCommands* shell = Hook<ShellCommands>::Get();
     return shell ? *shell : none;
-}
-
-ShellCommands* ShellCommands::Fill(ShellCommands* shell) {
-    ShellCommands* before = filled();
-    filled() = shell;
-    return before;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ShellRequests.h"
 #include "platform/files/FolderItem.h"
 
 #include <QString>
@@ -13,21 +14,17 @@ class ProjectMenuResponder;
 class QMainWindow;
 class QWidget;
 
-// What the windows ask of the desktop program's shell (app/Shell): its file
-// and record commands, its dialogs, and its coordination of the windows. The
-// shell fills it when it is made (Fill) and empties it when it goes; until
-// then Of() answers with a shell that has none of these: it opens nothing,
-// makes nothing and answers false, null or an empty place. Each member does
-// what the shell's of the same name says. Main thread.
-class ShellCommands {
+// What the windows ask of the desktop program's shell (app/Shell), beyond
+// what every layer may ask (ShellRequests): its file and record commands and
+// its coordination of the windows. The shell fills both (Hook<ShellCommands>,
+// Hook<ShellRequests>) when it is made and puts back what was there when it
+// goes; until then Of() answers with a shell that has none of these: it opens
+// nothing, makes nothing and answers false or null. Each member does what the
+// shell's of the same name says. Main thread.
+class ShellCommands : public ShellRequests {
 public:
-    virtual ~ShellCommands() = default;
-
     // The shell filled now, else the one that has nothing.
     static ShellCommands& Of();
-    // Makes `shell` the one Of() answers with (null: none); returns the one
-    // filled before, for the caller to put back.
-    static ShellCommands* Fill(ShellCommands* shell);
 
     // ---- windows ----
     // The frontmost main window, made when none (null without a shell).

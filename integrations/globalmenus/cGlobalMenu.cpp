@@ -1,6 +1,7 @@
 #include "integrations/globalmenus/cGlobalMenu.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"
@@ -191,7 +192,7 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
                 Debug::Warning(
                     QStringLiteral("cGlobalMenu.MenuItemAction: Menu item selected but session was not active"), 3);
             } else if (session->IsPaused()) {
-                app->QuickStartProject(session);
+                ShellRequests::Of().QuickStartProject(session);
             } else {
                 session->Pause(true, false);
             }
@@ -199,7 +200,7 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
         }
         case MenuTag::Kind::Project: {
             if (const auto project = tag.project.lock())
-                app->QuickStartProject(project);
+                ShellRequests::Of().QuickStartProject(project);
             return;
         }
         case MenuTag::Kind::Text: {
@@ -211,12 +212,12 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
             }
             if (sameName(t, QStringLiteral("EDIT"))) {
                 app->BringToFront();
-                app->mEditProjectMenu();
+                ShellRequests::Of().mEditProjectMenu();
                 return;
             }
             if (sameName(t, QStringLiteral("REMIND"))) {
                 app->BringToFront();
-                app->mRemind();
+                ShellRequests::Of().mRemind();
                 return;
             }
             if (sameName(t, QStringLiteral("QUIT"))) {

@@ -1,6 +1,7 @@
 #include "ui/controls/MenuCommands.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
 #include "ui/main/ProjectMenuResponder.h"
@@ -61,7 +62,7 @@ void EditProjectMenu() {
     if (observer())
         observer()({QStringLiteral("EditProjectMenu"), nullptr, nullptr, nullptr});
     if (App* app = App::instance())
-        app->mEditProjectMenu();
+        ShellRequests::Of().mEditProjectMenu();
 }
 
 void EditProject(const std::shared_ptr<ProjectMenuResponder>& responder, const std::shared_ptr<Project>& project) {
