@@ -2,7 +2,8 @@
 
 // The records fixture with what the global menus need around them: a tray
 // that keeps in memory what it shows, the time formatter, the coordinator,
-// recording main-window stand-ins (frontmost first) and a QuickStart menu
+// recording main-window stand-ins (frontmost first), an application object
+// that writes down what the menus ask of the shell, and a QuickStart menu
 // with the menu bar's four fixed entries.
 
 #include "integrations/globalmenus/DockMenuCocoa.h"
@@ -40,8 +41,30 @@ public:
     QStringList* Calls;
 };
 
+// The application object without a shell, writing down each request the
+// menus make of the shell (timing through a main window, the reminder, the
+// project manager, a window when none is open) as "App.<request>".
+class AskedApp : public App {
+public:
+    explicit AskedApp(QStringList* calls) : Calls(calls) {}
+    void QuickStartProject(const std::shared_ptr<Project>& project) override {
+        *Calls << QStringLiteral("App.QuickStartProject project ") +
+                      (project ? project->Name() : QStringLiteral("(none)"));
+    }
+    void QuickStartProject(const std::shared_ptr<Session>& session) override {
+        *Calls << QStringLiteral("App.QuickStartProject session ") +
+                      (session && session->myProject() ? session->myProject()->Name() : QStringLiteral("(none)"));
+    }
+    void mRemind() override { *Calls << QStringLiteral("App.mRemind"); }
+    void mEditProjectMenu() override { *Calls << QStringLiteral("App.mEditProjectMenu"); }
+    void ShowWindowIfNoneOpen() override { *Calls << QStringLiteral("App.ShowWindowIfNoneOpen"); }
+
+    QStringList* Calls;
+};
+
 class GlobalMenuFixture : public CloudRecordsFixture {
 public:
+    std::unique_ptr<App> makeApp() override { return std::make_unique<AskedApp>(&calls); }
     void SetUp() override {
         CloudRecordsFixture::SetUp();
         TrayIcon::Install(&tray);
@@ -130,6 +153,7 @@ public:
 
     MemoryTrayIcon tray;
     std::vector<std::shared_ptr<MenuMainWindow>> windows;
+    // What the main-window stand-ins and the application object were asked.
     QStringList calls;
     QMenu quickStart;
     int64_t order = 0;

@@ -2,7 +2,7 @@
 // look like the data file's own lines and escapes, saved in the whole data
 // file and read back into empty stores: each text comes back as it was, and
 // saving what was read gives the same bytes again.
-#include "tests/model/datafile/DataFileFixture.h"
+#include "tests/integrations/datafile/CalendarDataFileFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "model/SyncKeeperState.h"
@@ -48,10 +48,10 @@ const std::vector<Hostile>& hostileTexts() {
     return table;
 }
 
-class HostileTexts : public DataFileFixture {
+class HostileTexts : public CalendarDataFileFixture {
 protected:
     void SetUp() override {
-        DataFileFixture::SetUp();
+        CalendarDataFileFixture::SetUp();
         app->CurrentFile = std::make_shared<CurrentFile>();
         app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
         path = TestHome::path() + QStringLiteral("/hostile.bwd");
@@ -68,7 +68,7 @@ protected:
         SyncKeeper::LastLoggedInUserName.clear();
         app->SyncKeyKeeper->EraseAll();
         QFile::remove(path);
-        DataFileFixture::TearDown();
+        CalendarDataFileFixture::TearDown();
     }
 
     static QString text(size_t i) { return hostileTexts()[i % hostileTexts().size()].text; }

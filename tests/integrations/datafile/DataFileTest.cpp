@@ -1,7 +1,7 @@
 // The whole data file: what a save writes, what an open reads back, and the
 // files that must be refused without a save ever waiting on a message.
 #include "core/App.h"
-#include "tests/model/datafile/DataFileFixture.h"
+#include "tests/integrations/datafile/CalendarDataFileFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/ThreadKeeper.h"
@@ -29,10 +29,10 @@ extern char** environ;
 
 namespace {
 
-class DataFile : public DataFileFixture {
+class DataFile : public CalendarDataFileFixture {
 protected:
     void SetUp() override {
-        DataFileFixture::SetUp();
+        CalendarDataFileFixture::SetUp();
         app->CurrentFile = std::make_shared<CurrentFile>();
         app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
         path = TestHome::path() + QStringLiteral("/data-") + QString::number(++counter) + QStringLiteral(".bwd");
@@ -48,7 +48,7 @@ protected:
         File::DontSave = false;
         app->SyncKeyKeeper->EraseAll();
         QFile::remove(path);
-        DataFileFixture::TearDown();
+        CalendarDataFileFixture::TearDown();
     }
     static QByteArray bytesOf(const QString& file) {
         QFile f(file);
