@@ -6,6 +6,8 @@
 // that writes down what the menus ask of the shell, and a QuickStart menu
 // with the menu bar's four fixed entries.
 
+#include "core/Hook.h"
+#include "core/ShellRequests.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 #include "integrations/globalmenus/MenuPictures.h"
@@ -41,30 +43,36 @@ public:
     QStringList* Calls;
 };
 
-// The application object without a shell, writing down each request the
-// menus make of the shell (timing through a main window, the reminder, the
-// project manager, a window when none is open) as "App.<request>".
-class AskedApp : public App {
+// The shell's stand-in, writing down each request the menus make of the
+// shell (timing through a main window, the reminder, the project manager, a
+// window when none is open) as "Shell.<request>".
+class AskedShell : public ShellRequests {
 public:
-    explicit AskedApp(QStringList* calls) : Calls(calls) {}
+    explicit AskedShell(QStringList* calls) : Calls(calls), m_previous(Hook<ShellRequests>::Fill(this)) {}
+    ~AskedShell() override { Hook<ShellRequests>::Fill(m_previous); }
+    AskedShell(const AskedShell&) = delete;
+    AskedShell& operator=(const AskedShell&) = delete;
+
     void QuickStartProject(const std::shared_ptr<Project>& project) override {
-        *Calls << QStringLiteral("App.QuickStartProject project ") +
+        *Calls << QStringLiteral("Shell.QuickStartProject project ") +
                       (project ? project->Name() : QStringLiteral("(none)"));
     }
     void QuickStartProject(const std::shared_ptr<Session>& session) override {
-        *Calls << QStringLiteral("App.QuickStartProject session ") +
+        *Calls << QStringLiteral("Shell.QuickStartProject session ") +
                       (session && session->myProject() ? session->myProject()->Name() : QStringLiteral("(none)"));
     }
-    void mRemind() override { *Calls << QStringLiteral("App.mRemind"); }
-    void mEditProjectMenu() override { *Calls << QStringLiteral("App.mEditProjectMenu"); }
-    void ShowWindowIfNoneOpen() override { *Calls << QStringLiteral("App.ShowWindowIfNoneOpen"); }
+    void mRemind() override { *Calls << QStringLiteral("Shell.mRemind"); }
+    void mEditProjectMenu() override { *Calls << QStringLiteral("Shell.mEditProjectMenu"); }
+    void ShowWindowIfNoneOpen() override { *Calls << QStringLiteral("Shell.ShowWindowIfNoneOpen"); }
 
     QStringList* Calls;
+
+private:
+    ShellRequests* m_previous;
 };
 
 class GlobalMenuFixture : public CloudRecordsFixture {
 public:
-    std::unique_ptr<App> makeApp() override { return std::make_unique<AskedApp>(&calls); }
     void SetUp() override {
         CloudRecordsFixture::SetUp();
         TrayIcon::Install(&tray);
@@ -153,8 +161,9 @@ public:
 
     MemoryTrayIcon tray;
     std::vector<std::shared_ptr<MenuMainWindow>> windows;
-    // What the main-window stand-ins and the application object were asked.
+    // What the main-window stand-ins and the shell were asked.
     QStringList calls;
+    AskedShell shell{&calls};
     QMenu quickStart;
     int64_t order = 0;
 };

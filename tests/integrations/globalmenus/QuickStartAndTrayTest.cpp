@@ -46,7 +46,7 @@ TEST_F(QuickStart, AFormerFavouriteStillStartsAndAnUnknownTagStartsNothing) {
     QAction* entry = quickStart.actions().at(4);
     design->SetMenuFavorite(false);
     EXPECT_FALSE(QuickStartMenuItem::Action(entry));
-    EXPECT_EQ(calls, QStringList{"App.QuickStartProject project Design"}) << "quick-started through a main window";
+    EXPECT_EQ(calls, QStringList{"Shell.QuickStartProject project Design"}) << "quick-started through a main window";
 
     calls.clear();
     QAction stray(QStringLiteral("stray"));

@@ -175,7 +175,7 @@ TEST_F(StatusMenu, ChoosingAnItemHandsTheTrimmedCaptionAndTagOn) {
     EXPECT_FALSE(Debug::WarningHistory().contains("No action taken for menu item \n"));
 
     item(menulet().menu.get(), QStringLiteral("  Fav"))->trigger();
-    EXPECT_EQ(calls, QStringList{"App.QuickStartProject project Fav"}) << "the favourite quick-started";
+    EXPECT_EQ(calls, QStringList{"Shell.QuickStartProject project Fav"}) << "the favourite quick-started";
     EXPECT_TRUE(fav->SessionsTiming.empty()) << "the shell times it, not the menu";
 
     // A paused session resumes through the shell as well, and the commands
@@ -186,10 +186,10 @@ TEST_F(StatusMenu, ChoosingAnItemHandsTheTrimmedCaptionAndTagOn) {
     const struct {
         const char* text;
         const char* asked;
-    } choices[] = {{"Acme ...PAUSED... [0:00]", "App.QuickStartProject session Acme"},
-                   {"Edit Menu...", "App.mEditProjectMenu"},
-                   {"Remind Me...", "App.mRemind"},
-                   {"Show Bellwick...", "App.ShowWindowIfNoneOpen"}};
+    } choices[] = {{"Acme ...PAUSED... [0:00]", "Shell.QuickStartProject session Acme"},
+                   {"Edit Menu...", "Shell.mEditProjectMenu"},
+                   {"Remind Me...", "Shell.mRemind"},
+                   {"Show Bellwick...", "Shell.ShowWindowIfNoneOpen"}};
     for (const auto& choice : choices) {
         calls.clear();
         QAction* chosen = item(menulet().menu.get(), QString::fromUtf8(choice.text));
