@@ -23,6 +23,7 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/RecentProjects.h"
+#include "model/stores/Stores.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/Clock.h"
@@ -113,6 +114,11 @@ public:
         app->EmployeeKeeper->EraseAll();
         File::FileLoaded = false;
         File::SetCurrentEmployee(QString(), QString());
+        // What still waits on a bus can hold its store, and the store holds
+        // the bus: let it go before the application object, as the shell
+        // does when it goes.
+        for (const auto& bus : Stores::Buses(*app))
+            bus->EraseAll();
         app.reset();
         scopedClock.reset();
         QFile::remove(syncLogPath);
