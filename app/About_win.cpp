@@ -1,7 +1,7 @@
 // The About window and the time-travel joke.
 #include "app/About_win.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -102,7 +102,7 @@ About_win::About_win() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt:
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("About_win.Version_t.Open"), 3, std::current_exception());
     }
-    const App::WebSite site = App::instance() ? App::instance()->VendorSite : App::WebSite();
+    const Shell::WebSite site = Shell::instance() ? Shell::instance()->VendorSite : Shell::WebSite();
     QUrl address(site.Address);
     address.setScheme(QStringLiteral("https"));
     Label5->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(address.toString().toHtmlEscaped(),
@@ -116,7 +116,7 @@ About_win::About_win() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt:
 About_win::~About_win() = default;
 
 QString About_win::VersionLine() {
-    App* app = App::instance();
+    Shell* app = Shell::instance();
     if (!app)
         throw NilObjectException(QStringLiteral("no application"));
     return QStringLiteral("Version ") + app->GetVersion() + QStringLiteral(" (") +
@@ -156,17 +156,17 @@ bool About_win::Close_Action() {
 
 // ---------------------------------------------------------------- App
 
-bool App::FileAboutBellwick_Action() {
+bool Shell::FileAboutBellwick_Action() {
     About_win::instance();
     return true;
 }
 
-bool App::helpEasterEgg_Action() {
+bool Shell::helpEasterEgg_Action() {
     ShowEasterEgg();
     return true;
 }
 
-void App::ShowEasterEgg() {
+void Shell::ShowEasterEgg() {
     UserDialogs& dialogs = UserDialogs::instance();
     const QString first = QStringLiteral("Ready to attempt reverse time travel!\n\nTravelling to your past is not "
                                          "supported on some systems.");

@@ -1,6 +1,6 @@
 #include "app/BellwickApplication.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "platform/RuntimeException.h"
 
 #include <atomic>
@@ -14,12 +14,12 @@ bool BellwickApplication::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const EndException&) {
         // The end of the program, asked for from deep inside a handler.
-        if (App* app = App::instance())
+        if (Shell* app = Shell::instance())
             app->SetQuiting();
         QCoreApplication::exit(0);
     } catch (const ThreadEndException&) {
     } catch (...) {
-        App* app = App::instance();
+        Shell* app = Shell::instance();
         if (!app || !app->Event_UnhandledException(std::current_exception()))
             QCoreApplication::exit(1);
     }
@@ -32,7 +32,7 @@ std::atomic<bool> s_terminating{false};
 [[noreturn]] void onTerminate() {
     // A second failure while reporting the first ends at once.
     if (!s_terminating.exchange(true)) {
-        if (App* app = App::instance()) {
+        if (Shell* app = Shell::instance()) {
             try {
                 app->Event_UnhandledException(std::current_exception());
             } catch (...) {

@@ -4,7 +4,7 @@
 
 // The program's application object: every event handler runs inside its
 // notify, so an error that no handler caught ends up here and goes to
-// App::Event_UnhandledException instead of ending the process unreported.
+// Shell::Event_UnhandledException instead of ending the process unreported.
 // Errors outside the event loop reach the terminate handler, which does the
 // same once and then ends the process.
 class BellwickApplication : public QApplication {

@@ -1,7 +1,7 @@
 #include "app/DemoData.h"
 
 #include "app/FileLifeCycle.h"
-#include "core/App.h"
+#include "app/Shell.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/money/Currency.h"
@@ -47,7 +47,7 @@ void RegisterUIDs() {
 }
 
 bool WriteSample(const FolderItem& file) {
-    App* app = App::instance();
+    Shell* app = Shell::instance();
     if (!app || !app->CatKeeper || !app->ProjectKeeper || !app->SessionKeeper || !app->Prefs)
         return false;
     // Owned by "Template": whoever opens it makes it their own file without

@@ -1,6 +1,6 @@
 #include "app/FileLifeCycle.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -29,6 +29,7 @@
 #include "storage/datafile/CurrentFile.h"
 #include "storage/datafile/File.h"
 #include "storage/datafile/FileChecks.h"
+#include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileKeeper.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
@@ -48,8 +49,8 @@ namespace {
 
 std::function<void(const QString&)> gEraseObserver;
 
-App& app() {
-    App* a = App::instance();
+Shell& app() {
+    Shell* a = Shell::instance();
     if (!a)
         throw NilObjectException(QStringLiteral("no application object"));
     return *a;
@@ -67,7 +68,7 @@ void SetEraseObserverForTests(std::function<void(const QString&)> observer) {
 // ---------------------------------------------------------------- opening
 
 void Init() {
-    App& a = app();
+    Shell& a = app();
     if (a.Prefs->WinPrefSyncCloud)
         return;
     SetCurrentEmployee(a.Prefs->GetUserName(), a.Prefs->GetUserInitials());
@@ -76,7 +77,7 @@ void Init() {
 namespace {
 
 // Reads the file as the working data file and finishes loading it.
-bool readAsWorkingFile(App& a, const FolderItem& file, bool otherOwner, bool takeOver) {
+bool readAsWorkingFile(Shell& a, const FolderItem& file, bool otherOwner, bool takeOver) {
     ImportStyle style;
     style.Style = 0;
     style.ReadWindows = true;
@@ -95,7 +96,7 @@ bool readAsWorkingFile(App& a, const FolderItem& file, bool otherOwner, bool tak
 
 bool OpenThisDocument(const FolderItem& file) {
     try {
-        App& a = app();
+        Shell& a = app();
         UserDialogs& dialogs = UserDialogs::instance();
         if (a.Prefs->WinPrefSyncCloud) {
             Debug::Msg(QStringLiteral("Cloud syncing. Document open aborted"));
@@ -179,7 +180,7 @@ bool OpenThisDocument(const FolderItem& file) {
 // ---------------------------------------------------------------- saving
 
 bool SaveFileAndPrefs(bool* dataFileSaved) {
-    App& a = app();
+    Shell& a = app();
     if (dataFileSaved)
         *dataFileSaved = false;
     if (DontSave)
@@ -201,9 +202,9 @@ bool SaveFileAndPrefs(bool* dataFileSaved) {
 }
 
 bool SaveAs(const QString& suggestedName) {
-    App& a = app();
+    Shell& a = app();
     const FolderItem chosen =
-        a.ShowSaveDialog(a.Prefs->FilePath, suggestedName, QStringLiteral("Save Your Bellwick Data"),
+        FileDialogs::ShowSaveDialog(a.Prefs->FilePath, suggestedName, QStringLiteral("Save Your Bellwick Data"),
                          QStringLiteral("Choose a location to save your data to"), QString());
     if (chosen.isNil())
         return false;
@@ -218,7 +219,7 @@ bool SaveAs(const QString& suggestedName) {
 }
 
 bool lifeCycleSaveAndClose(bool mayCancel) {
-    App& a = app();
+    Shell& a = app();
     ThreadKeeper::StopThreads();
     if (!FileLoaded)
         return true;
@@ -264,7 +265,7 @@ bool lifeCycleSaveAndClose(bool mayCancel) {
 
 void lifeCycleCloseWithoutSaving(bool showNoFileWindow) {
     EraseAllData();
-    App& a = app();
+    Shell& a = app();
     if (showNoFileWindow && a.NoFileWindow)
         a.NoFileWindow->ShowModal();
 }
@@ -280,7 +281,7 @@ void PrepareWindowsToClose() {
 
 void lifeCycleQuitNow(bool dontSave) {
     try {
-        App& a = app();
+        Shell& a = app();
         a.SetQuiting();
         DontSave = dontSave;
         ThreadKeeper::StopThreads();
@@ -295,7 +296,7 @@ void lifeCycleQuitNow(bool dontSave) {
 // ---------------------------------------------------------------- erasing
 
 void EraseAllData() {
-    App& a = app();
+    Shell& a = app();
     Debug::SyncLog(QStringLiteral("Closing file"), 1);
     if (a.FileKeeper) {
         if (a.Dravik && !a.Dravik->QueueSnapshot().empty()) {
@@ -365,7 +366,7 @@ void EraseAllData() {
 
 void lifeCycleRemoveTempFiles() {
     try {
-        App* a = App::instance();
+        Shell* a = Shell::instance();
         if (!a || !a->Prefs || a->Prefs->FilePath.isNil())
             return;
         const FolderItem dataFile = a->Prefs->FilePath;
@@ -395,7 +396,7 @@ void lifeCycleRemoveTempFiles() {
 
 void RemoveWriteLeftovers() {
     try {
-        App* a = App::instance();
+        Shell* a = Shell::instance();
         const FolderItem support = Utils::GetApplicationSupportFolder();
         if (!support.isNil()) {
             SafeFileWriter::RemoveLeftoversIn(support.nativePath());
@@ -415,7 +416,7 @@ void RemoveWriteLeftovers() {
 }
 
 void lifeCycleCloseAllWindows() {
-    App* a = App::instance();
+    Shell* a = Shell::instance();
     if (!a || a->IsQuiting())
         return;
     QList<QWidget*> closing;

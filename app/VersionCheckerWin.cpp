@@ -3,7 +3,7 @@
 
 #include "windows/support/NewVersionAvailable.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsMail.h"
@@ -25,18 +25,18 @@
 namespace {
 
 // The site's address from the running program, or the built-in one.
-App::WebSite site() {
-    App* app = App::instance();
-    return app ? app->VendorSite : App::WebSite();
+Shell::WebSite site() {
+    Shell* app = Shell::instance();
+    return app ? app->VendorSite : Shell::WebSite();
 }
 
 bool finalStage() {
-    App* app = App::instance();
-    return !app || app->StageCode() == App::kFinalStage;
+    Shell* app = Shell::instance();
+    return !app || app->StageCode() == Shell::kFinalStage;
 }
 
 QString shortVersion() {
-    App* app = App::instance();
+    Shell* app = Shell::instance();
     return app ? app->GetVersion().section(QLatin1Char(' '), 0, 0) : QString();
 }
 
@@ -89,7 +89,7 @@ VersionCheckerWin::VersionCheckerWin(bool displayDialog, QWidget* parent)
     m_status->setFont(bold);
     m_status->hide();
     auto* link = new QLabel(this);
-    const App::WebSite web = site();
+    const Shell::WebSite web = site();
     link->setText(QStringLiteral("<a href=\"%1/download.html\">Find out more at the %2 download page</a>")
                       .arg(web.Address.toHtmlEscaped(), web.Name.toHtmlEscaped()));
     link->setOpenExternalLinks(true);

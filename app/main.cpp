@@ -1,5 +1,5 @@
 #include "app/BellwickApplication.h"
-#include "core/App.h"
+#include "app/Shell.h"
 #include "devtools/DeveloperSwitch.h"
 #include "platform/crash/CrashReports.h"
 #include "platform/files/FolderItem.h"
@@ -26,12 +26,12 @@ int main(int argc, char* argv[]) {
     // A developer build shows the developer trace.
     DeveloperSwitch::InstallMsgSink();
 
-    App bellwick;
+    Shell bellwick;
     // SIGTERM (a shutdown, the end of the desktop session), SIGINT, SIGHUP
     // and the session manager's request quit as the Quit command does, also
     // while the data file is still being opened.
     bellwick.ListenForQuitRequests();
-    App::Options options;
+    Shell::Options options;
     options.safeMode = BellwickApplication::SafeModeRequested(app.arguments());
     options.singleInstance = true;
     options.launchDocument = true;

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "platform/RuntimeException.h"
+#include "ui/ShellCommands.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -174,7 +175,7 @@ void HandToUnhandledErrors(const std::exception_ptr& error) {
         if (const auto& handler = errorHandlerForTests())
             handler(error);
         else if (App* a = App::instance())
-            a->Event_UnhandledException(error);
+            ShellCommands::Of().Event_UnhandledException(error);
     }, Qt::QueuedConnection);
 }
 

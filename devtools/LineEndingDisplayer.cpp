@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
+#include "storage/datafile/FileDialogs.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -82,7 +83,7 @@ bool LineEndingDisplayer::OpenAndDisplay() {
     if (app && app->Prefs && !app->Prefs->FilePath.isNil())
         request.start = app->Prefs->FilePath;
     else if (app)
-        request.start = app->GetDefaultFolder();
+        request.start = FileDialogs::GetDefaultFolder();
     request.title = QStringLiteral("Select your Bellwick data file");
     const FolderItem chosen = UserDialogs::instance().ChooseOpen(request);
     if (chosen.isNil() || !chosen.exists())

@@ -57,6 +57,7 @@
 #include "ui/main/MainWindow.h"
 #include "windows/devicesync/XMLTest.h"
 #include "windows/support/BellwickiOSAvailable.h"
+#include "ui/ShellCommands.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -247,15 +248,13 @@ void Tester::PushButton41_Action() {
 
 void Tester::PushButton13_Action() {
     TESTER_PROBE();
-    // This window closes with the data; nothing below touches it.
-    App& app = theApp();
     File::CloseWithoutSaving(true);
     prefs().NewUser = true;
     // The new-document request: with no file loaded and a new user, the
     // application's new-document step is the first-time welcome. The launch
     // ran that step once already, so the welcome is asked for directly.
     if (!File::FileLoaded)
-        app.NewUser();
+        ShellCommands::Of().NewUser();
 }
 
 void Tester::PushButton20_Action() {
@@ -282,7 +281,7 @@ void Tester::PushButton27_Action() {
 
 void Tester::PushButton32_Action() {
     TESTER_PROBE();
-    theApp().AutoCheckNewVersion();
+    ShellCommands::Of().AutoCheckNewVersion();
 }
 
 void Tester::PushButton34_Action() {
@@ -666,7 +665,7 @@ void Tester::PushButton61_Action() {
 
 void Tester::PushButton64_Action() {
     TESTER_PROBE();
-    MainWindow* window = theApp().GetTopWindow();
+    MainWindow* window = ShellCommands::Of().GetTopWindow();
     if (!window || !window->TheUIState())
         throw NilObjectException(QStringLiteral("No main window"));
     window->TheUIState()->Save();

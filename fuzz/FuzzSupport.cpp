@@ -1,6 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/bus/CallLater.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/SystemLog.h"
@@ -51,8 +51,8 @@ QString Home() {
     return home().path();
 }
 
-App& MakeApp() {
-    static App* app = new App;
+Shell& MakeApp() {
+    static Shell* app = new Shell;
     return *app;
 }
 

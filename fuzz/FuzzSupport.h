@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class App;
+class Shell;
 
 // What the desktop program's fuzz targets share: the program's folders in a
 // throwaway home made once per run, one application object for the whole
@@ -25,7 +25,7 @@ QString Home();
 // the framework's own statics go first, and an App destroyed after them
 // would reach into them. What it holds stays reachable, so none of it is
 // reported as leaked.
-App& MakeApp();
+Shell& MakeApp();
 
 QByteArray Bytes(const uint8_t* data, size_t size);
 // Writes the bytes as the whole file at path (made or replaced); false when

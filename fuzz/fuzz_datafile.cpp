@@ -10,7 +10,7 @@
 // so that every input meets the same records.
 #include "fuzz/FuzzSupport.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-App* gApp = nullptr;
+Shell* gApp = nullptr;
 ListBoxFileDrop* gDropList = nullptr;
 ScriptedUserDialogs* gDialogs = nullptr;
 QString gPath;
@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     DesktopShell::setInstance(&shell);
     // Every question of the reader (an older format to update) is answered OK.
     File::SetAskerForTests([](const QString&, bool) { return true; });
-    App& app = FuzzSupport::MakeApp();
+    Shell& app = FuzzSupport::MakeApp();
     gApp = &app;
     app.Prefs = freshPreferences();
-    app.Init(App::Options{false});
+    app.Init(Shell::Options{false});
     static ListBoxFileDrop list;
     gDropList = &list;
     QDir(FuzzSupport::Home()).mkdir(QStringLiteral("In"));

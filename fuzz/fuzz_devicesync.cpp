@@ -9,7 +9,7 @@
 // once.
 #include "fuzz/FuzzSupport.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"

@@ -9,7 +9,7 @@
 // undefined behaviour.
 #include "fuzz/FuzzSupport.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "integrations/calendar/ALCalendarTask.h"
 #include "integrations/calendar/CalALEvent.h"
 #include "integrations/calendar/CalParser.h"

@@ -10,7 +10,7 @@
 // leak or undefined behaviour.
 #include "fuzz/FuzzSupport.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"

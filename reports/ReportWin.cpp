@@ -36,6 +36,7 @@
 #include "ui/main/DisplayTotalV2.h"
 #include "ui/main/EmployeeChanger.h"
 #include "ui/main/Updater.h"
+#include "ui/ShellCommands.h"
 
 #include <QTimer>
 
@@ -215,7 +216,7 @@ const QList<ReportWin::ControlRow>& ReportWin::ControlTable() {
 ReportWin::ReportWin(bool holdUpdates, bool ignorePrefs, QWidget* parent) : ProjectDisplayWin(parent) {
     // The frame.
     if (App* app = App::instance())
-        app->AddMenuBarTo(this);
+        ShellCommands::Of().AddMenuBarTo(this);
     setWindowTitle(QStringLiteral("Quick Report..."));
     mContent = new ReportContent(this);
     mContent->setObjectName(QStringLiteral("Content"));

@@ -31,6 +31,7 @@
 #include "ui/controls/Datefield.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/DisplayTotalV2.h"
+#include "ui/ShellCommands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -217,7 +218,7 @@ void ReportWin::keyPressEvent(QKeyEvent* event) {
 void ReportWin::closeEvent(QCloseEvent* event) {
     PrepareToClose();
     if (App* app = App::instance())
-        app->WindowClosed(this);
+        ShellCommands::Of().WindowClosed(this);
     event->accept();
 }
 

@@ -9,14 +9,13 @@ that only a higher library resolves: the program links, because it links every
 layer. This reads the libraries' symbol tables (nm) and prints each symbol a
 library uses that only a higher one defines, naming the object and source file.
 
-One class is allowed to run upward: the application object App. Every layer
-reads its services and flags, and core/App.h declares it, but its start-up and
-commands are built in app/, above everything they start. Exits 1 on any other
-upward reference, 2 when a library or nm is missing.
+Nothing is excepted: a lower layer reaches a higher one only through an
+interface it owns and the higher one fills (the application's registry App
+in core, whose virtual members the shell in app/ answers, among them). Exits 1
+on any upward reference, 2 when a library or nm is missing.
 """
 
 import os
-import re
 import subprocess
 import sys
 
@@ -25,7 +24,6 @@ LAYERS = ["platform", "core", "settings", "model", "storage", "sync", "integrati
 # nm's kinds of a definition other objects can link to (upper case: global;
 # V, W: weak; u: unique global; i: indirect function).
 DEFINED = set("ABCDGIRSTVWui")
-ALLOWED = re.compile(r"^(App::|(vtable|typeinfo|typeinfo name|VTT|construction vtable) for App(::|$))")
 
 
 def nm(archive, *flags):
@@ -82,12 +80,9 @@ def main():
                 upward.append((index, member, symbol, definer))
 
     names = demangle(sorted({symbol for _, _, symbol, _ in upward}))
-    offending = sorted(
-        {(i, member, names[symbol], d) for i, member, symbol, d in upward if not ALLOWED.match(names[symbol])}
-    )
+    offending = sorted({(i, member, names[symbol], d) for i, member, symbol, d in upward})
     if not offending:
-        allowed = len({symbol for _, _, symbol, _ in upward})
-        print("check-layer-links: no layer library calls a higher one (%d members of App excepted)" % allowed)
+        print("check-layer-links: no layer library calls a higher one")
         return 0
     sources = {}
     for index, member, symbol, definer in offending:

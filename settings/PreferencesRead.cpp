@@ -338,9 +338,15 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
             // comparison: the same day of another year is another day).
             if (opened && Utils::GetDayStart(*opened) < Utils::GetDayStart(Date::now()) &&
                 QCoreApplication::instance())
+                // The day's bookkeeping of the new-day roll-over: the last
+                // roll-over is now, and the end of the last session entered
+                // is no longer offered.
                 QTimer::singleShot(1000, QCoreApplication::instance(), [] {
-                    if (App* current = App::instance())
-                        current->NewDayCleanup(false);
+                    if (App* current = App::instance()) {
+                        current->NewDay_LastDayBroadcast = Date::now();
+                        if (current->Prefs)
+                            current->Prefs->LastSessionUserCreatedEndDate.reset();
+                    }
                 });
             return true;
         }

@@ -1,6 +1,6 @@
 #include "app/menubar/MenuBar1.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 
@@ -530,7 +530,7 @@ QList<QObject*> MenuBar1::RoutingOrder(QWidget* focus, QWidget* front) {
         order << w;
     if (front && !order.contains(front))
         order << front;
-    if (App* app = App::instance())
+    if (Shell* app = Shell::instance())
         order << app;
     return order;
 }
@@ -570,7 +570,7 @@ void MenuBar1::choose(QAction* action) {
     if (Route(action->objectName(), IndexOf(action)))
         return;
     if (KindOf(action) == Kind::Quit) {
-        if (App* app = App::instance())
+        if (Shell* app = Shell::instance())
             app->Quit();
     }
 }
@@ -594,7 +594,7 @@ void MenuBar1::EnableItems(QMenu* menu) const {
             for (int i = 0; !enabled && i < order.size(); ++i) {
                 // The application's handler of an item whose window has no
                 // registered maker does not count: the item stays, disabled.
-                auto* app = qobject_cast<App*>(order[i]);
+                auto* app = qobject_cast<Shell*>(order[i]);
                 enabled = HasHandler(order[i], action->objectName(), index) &&
                           (!app || app->MenuItemAvailable(action->objectName()));
             }
@@ -612,7 +612,7 @@ void MenuBar1::EnableMenuItems() {
     try {
         for (QMenu* menu : std::as_const(m_menus))
             EnableItems(menu);
-        App* app = App::instance();
+        Shell* app = Shell::instance();
         if (app && app->MenuBar.get() == this)
             app->Event_EnableMenuItems();
         QWidget* front = QApplication::activeWindow();

@@ -14,7 +14,7 @@
 #include "XServerLaunch.h"
 
 #include "app/FileLifeCycle.h"
-#include "core/App.h"
+#include "app/Shell.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -53,8 +53,8 @@ bool makeBellwickHome(const QString& home, int n) {
     qputenv("BELLWICK_HOME", home.toUtf8());
     bool saved = false;
     {
-        App app;
-        app.Init(App::Options{false});
+        Shell app;
+        app.Init(Shell::Options{false});
         app.Prefs->UserName = QStringLiteral("Bench User");
         app.Prefs->UserInitials = QStringLiteral("BU");
         app.Prefs->FilePath = FolderItem(home + QStringLiteral("/Bench.bwd"));

@@ -33,6 +33,10 @@ const bool linksInstalled = [] {
 
 }  // namespace
 
+bool CalendarKeeper::DataFileBlocksInstalled() {
+    return linksInstalled;
+}
+
 namespace {
 // Raised by every placeholder key; starts again at 0 on every launch.
 std::atomic<qint64> iCalidincrementer{0};

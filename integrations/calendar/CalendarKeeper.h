@@ -62,6 +62,13 @@ public:
     // named in it is made when none has that name.
     static bool WriteDeletedEventsBlock(DiskIO& io);
     static bool ReadDeletedEventsBlock(DiskIO& io);
+    // True once this layer has filled the data file's calendar blocks and
+    // the cloud reload's eraser of the links, which happens when this file is
+    // part of the program. A static library's file is only linked when
+    // something names it: a program (or test) that reads and saves data files
+    // without otherwise reaching the calendar layer calls this, so that the
+    // blocks are never missing by chance of what else it links.
+    static bool DataFileBlocksInstalled();
 
 private:
     std::vector<std::shared_ptr<CalMac>> mCalendars;

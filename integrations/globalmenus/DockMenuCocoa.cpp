@@ -6,6 +6,7 @@
 #include "core/utils/UtilsDrawing.h"
 #include "integrations/globalmenus/MenuPictures.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
+#include "model/stores/Stores.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -44,7 +45,7 @@ QMenu* DockMenuCocoa::Event_applicationDockMenu() {
         menuItems.clear();
         menu = std::make_unique<QMenu>();
         std::shared_ptr<Session> session;
-        const int state = app->GetTimingStatus(session);
+        const int state = Stores::TimingStatus(*app, session);
         QString name;
         if (session) {
             const auto project = session->myProject();

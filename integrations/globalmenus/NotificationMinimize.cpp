@@ -1,6 +1,7 @@
 #include "integrations/globalmenus/NotificationMinimize.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
@@ -61,7 +62,7 @@ void NotificationAreaShowAll() {
         }
         WindowsWeHid().clear();
         if (App* app = App::instance())
-            app->ShowWindowIfNoneOpen();
+            ShellRequests::Of().ShowWindowIfNoneOpen();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("NotificationMinimize.NotificationAreaShowAll"), 3,

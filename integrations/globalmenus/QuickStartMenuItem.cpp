@@ -1,6 +1,7 @@
 #include "integrations/globalmenus/QuickStartMenuItem.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 #include "model/project/Project.h"
@@ -64,7 +65,7 @@ bool Action(const QAction* entry) {
         return true;
     }
     if (App* app = App::instance())
-        app->QuickStartProject(project);
+        ShellRequests::Of().QuickStartProject(project);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/MenuPictures.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
+#include "model/stores/Stores.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -48,7 +49,7 @@ void WindowsTrayItem::Build(QMenu* root) {
     if (!app)
         return;
     std::shared_ptr<Session> session;
-    const int state = app->GetTimingStatus(session);
+    const int state = Stores::TimingStatus(*app, session);
     Debug::Msg(QStringLiteral("WINDOWS MENULET updating with ") + QString::number(state));
     const MenuTag placeholder = textTag("PLACEHOLDER");
     AddMenuItem(QStringLiteral("QUICKSTART:"), false, root, &placeholder, {}, {});

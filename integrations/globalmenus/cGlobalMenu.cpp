@@ -1,6 +1,7 @@
 #include "integrations/globalmenus/cGlobalMenu.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"
@@ -8,6 +9,7 @@
 #include "integrations/globalmenus/QuickStartMenuItem.h"
 #include "integrations/globalmenus/WindowsTrayItem.h"
 #include "integrations/globalmenus/cMenuLet.h"
+#include "model/stores/Stores.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -80,7 +82,7 @@ void cGlobalMenu::UpdateMenus(const QVariant& data) {
         if (!File::FileLoaded || !app || app->IsQuiting())
             return;
         std::shared_ptr<Session> session;
-        const int state = app->GetTimingStatus(session);
+        const int state = Stores::TimingStatus(*app, session);
         const bool projectList = bool(data.value<std::shared_ptr<ProjectKeeper_o>>());
         if (!projectList) {
             const QString hash = GetSessionStateHash(session, state);
@@ -190,7 +192,7 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
                 Debug::Warning(
                     QStringLiteral("cGlobalMenu.MenuItemAction: Menu item selected but session was not active"), 3);
             } else if (session->IsPaused()) {
-                app->QuickStartProject(session);
+                ShellRequests::Of().QuickStartProject(session);
             } else {
                 session->Pause(true, false);
             }
@@ -198,7 +200,7 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
         }
         case MenuTag::Kind::Project: {
             if (const auto project = tag.project.lock())
-                app->QuickStartProject(project);
+                ShellRequests::Of().QuickStartProject(project);
             return;
         }
         case MenuTag::Kind::Text: {
@@ -210,12 +212,12 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
             }
             if (sameName(t, QStringLiteral("EDIT"))) {
                 app->BringToFront();
-                app->mEditProjectMenu();
+                ShellRequests::Of().mEditProjectMenu();
                 return;
             }
             if (sameName(t, QStringLiteral("REMIND"))) {
                 app->BringToFront();
-                app->mRemind();
+                ShellRequests::Of().mRemind();
                 return;
             }
             if (sameName(t, QStringLiteral("QUIT"))) {

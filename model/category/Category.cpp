@@ -1,6 +1,7 @@
 #include "model/category/Category.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
@@ -117,7 +118,7 @@ void Category::Update(bool force) {
             app->ChangeKeeper->AddChangedItem(shared_from_this(), UpdateForCloud, nullptr, force,
                                               false);
         // The report and version-1 windows rebuild their category lists.
-        app->UpdateWindowswithCats();
+        ShellRequests::Of().UpdateWindowswithCats();
     }
 }
 

@@ -208,3 +208,29 @@ void RecentProjects::EraseAll() {
     FavoriteProjects.clear();
     MyBroadcaster->EraseAll();
 }
+
+int RecentProjects::GetTimingStatus(std::shared_ptr<Session>& session) {
+    try {
+        const auto list = GetTimingAndPausedSessions();
+        // Timing wins over paused whatever the order.
+        for (const auto& s : list) {
+            if (s->IsTiming()) {
+                session = s;
+                return 1;
+            }
+        }
+        for (const auto& s : list) {
+            if (s->IsPaused()) {
+                session = s;
+                return 2;
+            }
+        }
+        // The list changed under us: its first entry, with nothing timing.
+        session = list.empty() ? nullptr : list.front();
+        return 0;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RecentProjects.GetTimingStatus"), 3, std::current_exception());
+        return 0;
+    }
+}

@@ -40,6 +40,9 @@ public:
     // The timing and paused sessions of the shown timing or paused projects,
     // in list order.
     std::vector<std::shared_ptr<Session>> GetTimingAndPausedSessions();
+    // 1: a session is timing (the first in list order), 2: none timing but
+    // one paused, 0: neither; `session` receives it (null with 0).
+    int GetTimingStatus(std::shared_ptr<Session>& session);
 
     // Adds a favourite name and takes its project out of both lists.
     void AddFavorite(const QString& name);

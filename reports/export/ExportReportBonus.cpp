@@ -8,6 +8,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
+#include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileTypes.h"
 #include "ui/controls/SessionBox_o.h"
 
@@ -329,7 +330,7 @@ FolderItem ExportReportBonus::SaveFile() {
             TextSeparatorPop->currentIndex() == 1 ? QStringLiteral(".csv") : QStringLiteral(".txt");
         App* app = App::instance();
         UserDialogs::SaveFile request;
-        request.folder = app ? app->GetDefaultFolder() : FolderItem();
+        request.folder = app ? FileDialogs::GetDefaultFolder() : FolderItem();
         request.prompt = QStringLiteral("Enter a filename");
         request.name = QStringLiteral("Bellwick Report") + extension;
         request.title = QStringLiteral("Save your Report");

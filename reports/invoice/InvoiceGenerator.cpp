@@ -21,6 +21,7 @@
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
+#include "storage/datafile/FileDialogs.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
@@ -1001,7 +1002,7 @@ bool InvoiceGenerator::run() {
         request.folder = p ? p->FilePathInvoiceSave : FolderItem();
         chosen = UserDialogs::instance().ChooseSave(request);
     } else if (app) {
-        chosen = app->ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
+        chosen = FileDialogs::ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
                                      QStringLiteral("Make Invoice"),
                                      QStringLiteral("Select where to save your invoice..."), Extension);
     }

@@ -20,6 +20,7 @@
 #include "platform/files/SafeFileWriter.h"
 #include "settings/Preferences_o.h"
 #include "settings/xml/xmlUtils.h"
+#include "storage/datafile/FileDialogs.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/ProjectsMenu_o.h"
@@ -819,7 +820,7 @@ bool InvoiceGeneratorV1::run() {
 
     App* app = App::instance();
     const FolderItem chosen =
-        app ? app->ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
+        app ? FileDialogs::ShowSaveDialog(p ? p->FilePathInvoiceSave : FolderItem(), defaultName,
                                   QStringLiteral("Make Invoice"), QStringLiteral("Select where to save your invoice..."),
                                   Extension)
             : FolderItem();

@@ -11,7 +11,9 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
+#include "storage/datafile/FileDialogs.h"
 #include "ui/controls/CanvasRetina.h"
+#include "ui/ShellCommands.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -305,7 +307,7 @@ void MergeWin::MergeBut_Action() {
         App* app = App::instance();
         if (Merge()) {
             if (app) {
-                app->UpdateWindowsWithNewEmployees();
+                ShellCommands::Of().UpdateWindowsWithNewEmployees();
                 app->UpdateAllWindows();
             }
             close();
@@ -314,7 +316,7 @@ void MergeWin::MergeBut_Action() {
         // What was read before the failure is in the data now: the other
         // windows show it, and the user learns which files made it.
         if (!mMerged.isEmpty() && app) {
-            app->UpdateWindowsWithNewEmployees();
+            ShellCommands::Of().UpdateWindowsWithNewEmployees();
             app->UpdateAllWindows();
         }
         QString text = QStringLiteral("One of the files could not be imported.\n\n") + kResend;
@@ -334,7 +336,7 @@ void MergeWin::bAdd_Action() {
     App* app = App::instance();
     if (!app)
         return;
-    const FolderItem file = app->ShowOpenDialog();
+    const FolderItem file = FileDialogs::ShowOpenDialog();
     if (!file.isNil())
         DragBox->ReceiveFolder(file);
 }

@@ -10,6 +10,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/RecentProjects.h"
+#include "model/stores/Stores.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -70,7 +71,7 @@ ScratchStores::ScratchStores(App& app)
       mRecent(std::make_shared<::RecentProjects>()),
       mSessionBus(std::make_shared<Broadcaster>()) {
     App* owner = &app;
-    mDeleted->SetLiveRecordCheck([owner](const QString& uid) { return owner->HoldsLiveRecord(uid); });
+    mDeleted->SetLiveRecordCheck([owner](const QString& uid) { return Stores::HoldsLiveRecord(*owner, uid); });
     // Copies of the members: a read may give a member an address, and the
     // held ones must not change. The current member is a copy too, so that
     // sessions are told apart by member as they will be.
@@ -111,7 +112,7 @@ bool NothingOpen(const App& app) {
         app.CatKeeper->CountCats() != 0 || app.ClientKeeper->Count() != 0 || !app.EmployeeKeeper->IsEmpty() ||
         app.SyncKeyKeeper->GetNumberOfDevices() != 0 || app.DeletedItems->Count() != 0)
         return false;
-    for (const auto& bus : app.StoreBuses()) {
+    for (const auto& bus : Stores::Buses(app)) {
         if (!bus->QueuedKeys().isEmpty() || bus->QueuedDeletionCount() != 0)
             return false;
     }
@@ -128,7 +129,7 @@ void EraseWhatWasRead(App& app) {
     app.DeletedItems->EraseAll();
     app.ChangeKeeper->EraseAll();
     // Posts still waiting hold the records read; they are never delivered.
-    for (const auto& bus : app.StoreBuses())
+    for (const auto& bus : Stores::Buses(app))
         bus->EraseAll();
 }
 

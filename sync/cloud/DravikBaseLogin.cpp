@@ -1,4 +1,5 @@
 // Signing a cloud account in and out.
+#include "core/ShellRequests.h"
 #include "sync/cloud/DravikBase.h"
 
 #include "sync/cloud/CloudChangeWatcher.h"
@@ -347,7 +348,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
         }
         PauseSyncing = !serverAnswered;
         if (!File::FileLoaded)
-            app->AfterDataCreated();
+            ShellRequests::Of().AfterDataCreated();
         SyncKeeper::JustLoggedIn();
         if (CloseNoFileWindow) {
             const std::function<void()> close = CloseNoFileWindow;

@@ -1,4 +1,5 @@
 // Rebuilding the in-memory records from the local sync database.
+#include "core/ShellRequests.h"
 #include "model/stores/RecentProjects.h"
 #include "sync/cloud/DravikBase.h"
 
@@ -92,6 +93,6 @@ bool DravikBase::ClearAndReload() {
 
     LoadFromLocalDB();
     File::FileLoaded = true;
-    app->ShowWindowIfNoneOpen();
+    ShellRequests::Of().ShowWindowIfNoneOpen();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "sync/cloud/SyncKeeper.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/WindowMakers.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
@@ -120,7 +121,7 @@ void JustLoggedIn() {
         QMetaObject::invokeMethod(SignInProgressWindow.data(), "HideLater");
     SignInProgressWindow.clear();
     if (App* app = App::instance())
-        app->ShowWindowIfNoneOpen();
+        ShellRequests::Of().ShowWindowIfNoneOpen();
 }
 
 void LoginFailed() {
@@ -131,7 +132,7 @@ void LoginFailed() {
         QMetaObject::invokeMethod(SignInProgressWindow.data(), "HideNow");
     SignInProgressWindow.clear();
     if (App* app = App::instance())
-        app->ShowWindowIfNoneOpen();
+        ShellRequests::Of().ShowWindowIfNoneOpen();
 }
 
 void EraseAll() {

@@ -1,6 +1,7 @@
 #include "sync/device/XMLParser.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -527,7 +528,7 @@ void XMLParser::endStep() {
     switch (mStep) {
     case kCategories:
         app->CatKeeper->ReorderCategoriesByMenuOrder();
-        app->UpdateWindowswithCats();
+        ShellRequests::Of().UpdateWindowswithCats();
         app->Unfreeze(200);
         break;
     case kProjects:

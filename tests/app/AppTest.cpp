@@ -1,9 +1,10 @@
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/bus/cSetCPU.h"
 #include "core/bus/cWaitAndUpdateMenus.h"
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "model/stores/Stores.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -34,17 +35,22 @@ QString crashReportPath() {
 
 }  // namespace
 
-TEST(App, IsCurrentWhileItLivesAndCountsAsQuittingWhenAbsent) {
-    App* outer = App::instance();
-    ASSERT_NE(outer, nullptr) << "every test process has an application object";
+TEST(ShellInstance, IsTheShellWhileItIsTheCurrentApp) {
+    ASSERT_NE(App::instance(), nullptr) << "every test process has an application object";
+    EXPECT_EQ(Shell::instance(), nullptr) << "the test main's is the bare registry";
     {
-        App inner;
-        EXPECT_EQ(App::instance(), &inner);
-        EXPECT_FALSE(App::Quitting());
-        inner.SetQuiting();
+        Shell shell;
+        EXPECT_EQ(Shell::instance(), &shell);
+        EXPECT_EQ(App::instance(), &shell);
+        {
+            App bare;
+            EXPECT_EQ(Shell::instance(), nullptr) << "a bare App made after it is current";
+        }
+        EXPECT_EQ(Shell::instance(), &shell);
+        shell.SetQuiting();
         EXPECT_TRUE(App::Quitting());
     }
-    EXPECT_EQ(App::instance(), outer);
+    EXPECT_EQ(Shell::instance(), nullptr);
     EXPECT_FALSE(App::Quitting());
 }
 
@@ -52,7 +58,7 @@ TEST(App, ACrashReportLeftByTheLastRunIsOfferedAndStartsTheNewReport) {
     LogCapture logs;
     writeFile(crashReportPath(), "\n\nEVENT: Store.Save");
     {
-        App app;
+        Shell app;
         app.Init();
         ASSERT_TRUE(app.CrashLogger && app.SyncLogger && app.WaitAndUpdateTimer && app.SetCPU);
         EXPECT_EQ(app.CrashLogContentsOnAppLaunch, "\n\nEVENT: Store.Save");
@@ -65,15 +71,15 @@ TEST(App, ACrashReportLeftByTheLastRunIsOfferedAndStartsTheNewReport) {
         Debug::Warning("Store.Save", 4);
         EXPECT_FALSE(QFile::exists(crashReportPath())) << "nothing re-creates it while quitting";
     }
-    App next;
+    Shell next;
     next.Init();
     EXPECT_EQ(next.CrashLogContentsOnAppLaunch, "") << "after a clean quit nothing is offered";
     EXPECT_FALSE(QFile::exists(crashReportPath()));
 }
 
 TEST(App, HeadlessInitWithoutLoggers) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     EXPECT_EQ(app.CrashLogger, nullptr);
     EXPECT_EQ(app.SyncLogger, nullptr);
     EXPECT_NE(app.WaitAndUpdateTimer, nullptr);
@@ -83,7 +89,7 @@ TEST(App, HeadlessInitWithoutLoggers) {
 }
 
 TEST(App, VersionTextByStage) {
-    App app;
+    Shell app;
     const QString plain = app.GetVersion();
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d+\\.\\d+$").match(plain).hasMatch()) << plain.toStdString();
     app.SetStageCode(1);
@@ -92,11 +98,11 @@ TEST(App, VersionTextByStage) {
 }
 
 TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     QWidget window;
     window.show();
-    QSignalSpy refreshed(&app, &App::menusAndDockUpdateRequested);
+    QSignalSpy refreshed(&app, &Shell::menusAndDockUpdateRequested);
     // The burst runs no events, so the countdown can't end between two
     // requests however slowly this runs; the requests together take longer
     // than one countdown, so only restarts keep it from having run out. (A
@@ -130,8 +136,8 @@ TEST(App, MenuRefreshWaitsForQuietAndLowCpuPeriodEnds) {
 }
 
 TEST(App, WindowsAreRefreshedOnlyWithADataFileAndNotWhileQuitting) {
-    App app;
-    QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+    Shell app;
+    QSignalSpy refreshes(&app, &Shell::allWindowsUpdateRequested);
     const struct {
         const char* name;
         bool fileLoaded;
@@ -155,17 +161,17 @@ TEST(App, WindowsAreRefreshedOnlyWithADataFileAndNotWhileQuitting) {
 }
 
 TEST(App, InitMakesEveryStoreAndTheRegistryAsksThemForLiveRecords) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     ASSERT_TRUE(app.Prefs && app.ChangeKeeper && app.Dravik && app.SessionBroadcaster);
     ASSERT_TRUE(app.EmployeeKeeper && app.CatKeeper && app.ProjectKeeper && app.SessionKeeper);
     ASSERT_TRUE(app.DeletedItems && app.RecentProjects);
 
     const QString noCategory = app.CatKeeper->GetNoCategory()->GetUID();
     const QString noProject = app.ProjectKeeper->GetNoProject()->GetUID();
-    EXPECT_TRUE(app.HoldsLiveRecord(noCategory));
-    EXPECT_TRUE(app.HoldsLiveRecord(noProject));
-    EXPECT_FALSE(app.HoldsLiveRecord("P-00000000-0000-0000-0000-000000000000"));
+    EXPECT_TRUE(Stores::HoldsLiveRecord(app, noCategory));
+    EXPECT_TRUE(Stores::HoldsLiveRecord(app, noProject));
+    EXPECT_FALSE(Stores::HoldsLiveRecord(app, "P-00000000-0000-0000-0000-000000000000"));
 
     app.CatKeeper->EraseAll();
     app.ProjectKeeper->EraseAll();

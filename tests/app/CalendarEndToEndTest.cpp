@@ -1,7 +1,7 @@
 // Calendar sync through the real program over a calendar folder: a project
 // bound to a calendar imports an event another process wrote, and its own
 // session is written back as an event file.
-#include "tests/integrations/calendar/CalendarProgramFixture.h"
+#include "tests/app/calendar/CalendarProgramFixture.h"
 
 #include <QProcess>
 

@@ -1,7 +1,7 @@
 // What start-up hands the cloud sync controller: its settings from the
 // preferences, the schema window, the quit, the sleep notices and the team
 // change signal.
-#include "core/App.h"
+#include "app/Shell.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/SleepNotifier.h"
 #include "settings/Preferences_o.h"
@@ -36,9 +36,9 @@ TEST(CloudWiring, SettingsComeFromThePreferencesAndEmptyOnesKeepTheBuiltInValues
     CloudDefaults restore;
     const DravikBase::CloudSettings builtIn;
     {
-        App app;
+        Shell app;
         app.Prefs = std::make_shared<Preferences_o>();
-        app.Init(App::Options{false});
+        app.Init(Shell::Options{false});
         const auto& s = app.Dravik->Settings;
         EXPECT_EQ(s.SyncServer, builtIn.SyncServer) << "nothing chosen: the built-in addresses";
         EXPECT_EQ(s.ProbeURL, builtIn.ProbeURL);
@@ -46,7 +46,7 @@ TEST(CloudWiring, SettingsComeFromThePreferencesAndEmptyOnesKeepTheBuiltInValues
         EXPECT_EQ(SchemaMismatchDialog::DownloadPage(), builtIn.DownloadPage);
     }
     {
-        App app;
+        Shell app;
         app.Prefs = std::make_shared<Preferences_o>();
         app.Prefs->CloudSyncServer = "http://127.0.0.1:8123";
         app.Prefs->CloudAppServer = "http://localhost:8124";
@@ -57,7 +57,7 @@ TEST(CloudWiring, SettingsComeFromThePreferencesAndEmptyOnesKeepTheBuiltInValues
         app.Prefs->CloudProbeAddress = "127.0.0.1";
         app.Prefs->CloudDownloadPage = "https://example.org/get";
         app.Prefs->CloudHelperPath = "/opt/bw/BellwickSync";
-        app.Init(App::Options{false});
+        app.Init(Shell::Options{false});
         DravikBase& d = *app.Dravik;
         EXPECT_EQ(d.GetHost(DravikBase::CloudAPIType::SyncServer), "http://127.0.0.1:8123");
         EXPECT_EQ(d.GetHost(DravikBase::CloudAPIType::CloudAPI), "http://localhost:8124/api/");
@@ -75,15 +75,15 @@ TEST(CloudWiring, SettingsComeFromThePreferencesAndEmptyOnesKeepTheBuiltInValues
 TEST(CloudWiring, ChosenAddressesSurviveTheQuitAndTheNextStart) {
     CloudDefaults restore;
     {
-        App app;
-        app.Init(App::Options{false});
+        Shell app;
+        app.Init(Shell::Options{false});
         app.Prefs->CloudSyncServer = "http://127.0.0.1:8200";
         app.Prefs->CloudDownloadPage = "https://example.org/download";
         EXPECT_FALSE(app.Event_CancelClose()) << "the quit writes the preferences";
     }
     DravikBase::GetInstance()->Settings = DravikBase::CloudSettings{};
-    App next;
-    next.Init(App::Options{false});
+    Shell next;
+    next.Init(Shell::Options{false});
     EXPECT_EQ(next.Prefs->CloudSyncServer, "http://127.0.0.1:8200");
     EXPECT_EQ(next.Dravik->Settings.SyncServer, "http://127.0.0.1:8200");
     EXPECT_EQ(next.Dravik->Settings.DownloadPage, "https://example.org/download");
@@ -93,8 +93,8 @@ TEST(CloudWiring, ChosenAddressesSurviveTheQuitAndTheNextStart) {
 TEST(CloudWiring, TheSchemaWindowAndTheCycleQuitThroughTheApplicationsQuit) {
     CloudDefaults restore;
     {
-        App app;
-        app.Init(App::Options{false});
+        Shell app;
+        app.Init(Shell::Options{false});
         ASSERT_TRUE(app.Dravik->ShowSchemaMismatchDialog);
         bool shown = false;
         // The window is modal: a click on its Quit button ends it.
@@ -109,8 +109,8 @@ TEST(CloudWiring, TheSchemaWindowAndTheCycleQuitThroughTheApplicationsQuit) {
         EXPECT_TRUE(app.QuitSequenceDone()) << "its button quits through the quit sequence";
         EXPECT_TRUE(app.IsQuiting());
     }
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     ASSERT_TRUE(app.Dravik->QuitApplication);
     app.Dravik->QuitApplication();
     EXPECT_TRUE(app.QuitSequenceDone()) << "the cycle's quit runs the quit sequence";
@@ -118,8 +118,8 @@ TEST(CloudWiring, TheSchemaWindowAndTheCycleQuitThroughTheApplicationsQuit) {
 
 TEST(CloudWiring, SleepHoldsSyncingBackUntilTheWake) {
     CloudDefaults restore;
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     ASSERT_TRUE(app.IdleKeeper);
     EXPECT_FALSE(app.Dravik->ComputerSleeping);
     app.IdleKeeper->mSleepNotifier->GoingToSleep();
@@ -130,8 +130,8 @@ TEST(CloudWiring, SleepHoldsSyncingBackUntilTheWake) {
 
 TEST(CloudWiring, TheApplicationHoldsTheWatcherTheCycleTells) {
     CloudDefaults restore;
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     ASSERT_NE(app.CloudChangeWatcher, nullptr);
     EXPECT_EQ(app.CloudChangeWatcher, app.Dravik->ChangeWatcher);
     const int before = app.CloudChangeWatcher->Uploads();

@@ -174,7 +174,7 @@ TEST_F(FirstRun, TheSampleWriterMakesAFileWhoseRecordsAreAllOnTheList) {
 
 namespace {
 
-void endRun(App& app) {
+void endRun(Shell& app) {
     EXPECT_FALSE(app.Event_CancelClose());
     if (app.SessionKeeper)
         app.SessionKeeper->EraseAll();
@@ -192,8 +192,8 @@ TEST(FirstRunEndToEnd, DemonstrationChoiceThenQuitThenTheNextLaunchOpensThatFile
     ScopedUserDialogs scoped(&dialogs);
     QString dataFile;
     {
-        App first;
-        first.Init(App::Options{false});
+        Shell first;
+        first.Init(Shell::Options{false});
         ASSERT_TRUE(first.Prefs->NewUser) << "no preferences file yet";
         dialogs.answers = {UserDialogs::Answer::Action};
         first.Event_NewDocument();
@@ -207,8 +207,8 @@ TEST(FirstRunEndToEnd, DemonstrationChoiceThenQuitThenTheNextLaunchOpensThatFile
     ASSERT_TRUE(QFile::exists(dataFile));
     dialogs = ScriptedUserDialogs();
     {
-        App second;
-        second.Init(App::Options{false});
+        Shell second;
+        second.Init(Shell::Options{false});
         EXPECT_FALSE(second.Prefs->NewUser) << "the preferences file was read";
         second.Event_NewDocument();
         EXPECT_TRUE(dialogs.dialogs.isEmpty()) << "no welcome the second time";

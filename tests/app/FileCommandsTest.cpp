@@ -7,6 +7,7 @@
 #include "platform/UserFolders.h"
 #include "reports/merge/MergeWin.h"
 #include "storage/datafile/FileDialogRules.h"
+#include "storage/datafile/FileDialogs.h"
 #include "storage/datafile/FileTypes.h"
 #include "sync/cloud/DravikBase.h"
 #include "tests/support/TestFiles.h"
@@ -536,7 +537,7 @@ TEST_F(FileCommands, OpenDialogChecksTheFirstLine) {
         const QString path = dir->path() + QLatin1Char('/') + row.file;
         writeText(path, row.content);
         dialogs.files = {FolderItem(path)};
-        EXPECT_EQ(app->ShowOpenDialog().isNil(), !row.accepted);
+        EXPECT_EQ(FileDialogs::ShowOpenDialog().isNil(), !row.accepted);
         if (*row.message)
             EXPECT_EQ(dialogs.asked, QStringList{QString::fromLatin1(row.message)});
         else
@@ -544,7 +545,7 @@ TEST_F(FileCommands, OpenDialogChecksTheFirstLine) {
     }
     // With no data file set it starts in the program's folder, made if missing.
     app->Prefs->FilePath = FolderItem();
-    app->ShowOpenDialog();
+    FileDialogs::ShowOpenDialog();
     EXPECT_EQ(dialogs.openRequests.last().start.nativePath(), app->Prefs->GetDefaultSaveFolder().nativePath());
     EXPECT_TRUE(app->Prefs->GetDefaultSaveFolder().isFolder());
     EXPECT_EQ(dialogs.openRequests.last().title, QStringLiteral("Select your Bellwick data file"));
@@ -590,13 +591,13 @@ TEST_F(FileCommands, SaveDialogSuggestsNamesAndStartFolders) {
             QDir().mkpath(ours.nativePath());
         else
             QDir(ours.nativePath()).removeRecursively();
-        EXPECT_EQ(StartFolder(row.start, app->GetDefaultFolder(), appFolder, trash, documents).nativePath(),
+        EXPECT_EQ(StartFolder(row.start, FileDialogs::GetDefaultFolder(), appFolder, trash, documents).nativePath(),
                   row.expected.nativePath());
     }
     // A folder that can't be written to is refused after the dialog.
     File::SetWritableProbeForTests([](const FolderItem&) { return std::optional<bool>(false); });
     dialogs.files = {FolderItem(dataPath())};
-    EXPECT_TRUE(app->ShowSaveDialog(FolderItem(dataPath()), QString(), "t", "p", QString()).isNil());
+    EXPECT_TRUE(FileDialogs::ShowSaveDialog(FolderItem(dataPath()), QString(), "t", "p", QString()).isNil());
     EXPECT_TRUE(askedAbout(QStringLiteral("That location cannot be written to.")));
 }
 

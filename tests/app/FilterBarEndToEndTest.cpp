@@ -213,8 +213,8 @@ TEST_F(FilterBarEndToEnd, AWeeksReportNarrowedKeptAndReadBack) {
     app->ProjectKeeper->EraseAll();
     app->CatKeeper->EraseAll();
     app.reset();
-    app = std::make_unique<App>();
-    app->Init(App::Options{false});
+    app = std::make_unique<Shell>();
+    app->Init(Shell::Options{false});
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(shown(app->Prefs->ReportWinDateStart), QStringLiteral("2026-12-14 00:00:00"));
     ASSERT_TRUE(choose(QStringLiteral("ReportsQuickReport")));

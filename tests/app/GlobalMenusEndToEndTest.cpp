@@ -177,8 +177,8 @@ TEST_F(GlobalMenusEndToEnd, QuickStartTrayAndWindowIconFollowOneSession) {
     app->CatKeeper->EraseAll();
     app.reset();
 
-    app = std::make_unique<App>();
-    app->Init(App::Options{false});
+    app = std::make_unique<Shell>();
+    app->Init(Shell::Options{false});
     ASSERT_TRUE(app->mFileOpen(FolderItem(dataPath())));
     const auto recent = app->RecentProjects->GetRecent(-1);
     ASSERT_FALSE(recent.empty());
@@ -189,9 +189,9 @@ TEST(GlobalMenusWithoutTray, TheMinimiseToTrayItemIsHidden) {
     MemoryTrayIcon none(false);
     TrayIcon::Install(&none);
     {
-        App app;
+        Shell app;
         app.Prefs = std::make_shared<Preferences_o>();
-        app.Init(App::Options{false});
+        app.Init(Shell::Options{false});
         ASSERT_TRUE(app.MenuBar);
         EXPECT_FALSE(app.MenuBar->Lookup(QStringLiteral("WindowMinimizetoNotificationArea"))->isVisible());
         EXPECT_TRUE(app.MenuBar->Lookup(QStringLiteral("WindowBringAlltoFront"))->isVisible());

@@ -4,6 +4,7 @@
 // show what a fresh reading gives.
 #include "tests/app/MainWindowProgramFixture.h"
 
+#include "model/stores/Stores.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "reports/ReportWin.h"
@@ -167,7 +168,7 @@ protected:
             for (const auto& s : deleted)
                 s->MyBroadcaster->ProcessQueue(true);
             app->SessionBroadcaster->ProcessQueue(true);
-            for (const auto& bus : app->StoreBuses())
+            for (const auto& bus : Stores::Buses(*app))
                 bus->ProcessQueue(true);
             QCoreApplication::processEvents();
         }

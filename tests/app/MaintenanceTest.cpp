@@ -96,7 +96,7 @@ protected:
 TEST_F(Maintenance, SyncNowSyncsOnlyWhenSignedInElseShowsTheSyncPage) {
     loadNewFile();
     int spinners = 0;
-    QObject::connect(app.get(), &App::syncSpinnerRequested, [&] { ++spinners; });
+    QObject::connect(app.get(), &Shell::syncSpinnerRequested, [&] { ++spinners; });
 
     // Local-network sync chosen, then cloud sync chosen but signed out.
     for (bool cloud : {false, true}) {

@@ -3,7 +3,7 @@
 // focused widget, its window and the application.
 #include "app/menubar/MenuBar1.h"
 
-#include "core/App.h"
+#include "app/Shell.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
@@ -97,8 +97,8 @@ TEST(MenuBar, ShortcutNotation) {
 }
 
 TEST(MenuBar, EveryDocumentWindowShowsTheSameTree) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     MainWindow one(QStringLiteral("one"));
     MainWindow two(QStringLiteral("two"));
     const QList<QAction*> first = one.menuBar()->actions();
@@ -136,7 +136,7 @@ TEST(MenuBar, RoutingGoesFromTheFocusedControlToItsWindowToTheApplication) {
 }
 
 TEST(MenuBar, TheApplicationAnswersWhatNoWindowInFrontDoes) {
-    App app;
+    Shell app;
     const QList<QObject*> order = MenuBar1::RoutingOrder(nullptr, nullptr);
     ASSERT_EQ(order.size(), 1);
     EXPECT_EQ(order[0], &app);
@@ -153,7 +153,7 @@ TEST(MenuBar, TheApplicationAnswersWhatNoWindowInFrontDoes) {
 }
 
 TEST(MenuBar, ItemsAreEnabledWhenSomeoneAlongTheRouteAnswersThem) {
-    App app;
+    Shell app;
     MenuBar1 bar;
     QMenu* windowMenu = bar.MenuNamed("theWindowMenu");
     bar.EnableItems(windowMenu);

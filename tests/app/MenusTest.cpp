@@ -588,7 +588,7 @@ TEST_F(MenuEnabling, AboutShowsTheVersionOnceAtATime) {
               QStringLiteral("Version %1 (Beta %2) (%2) (64 bit)")
                   .arg(app->GetVersion().section(' ', 0, 0))
                   .arg(app->NonReleaseVersion()));
-    app->SetStageCode(App::kFinalStage);
+    app->SetStageCode(Shell::kFinalStage);
 
     const QString before = Debug::WarningHistory();
     RecordingSoundPlayer sounds;

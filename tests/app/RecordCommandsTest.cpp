@@ -5,6 +5,7 @@
 
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
+#include "model/stores/Stores.h"
 #include "model/stores/RecentProjects.h"
 #include "reports/ReportWin.h"
 #include "ui/main/MainWindow.h"
@@ -258,7 +259,7 @@ TEST_F(TimingStatus, TimingWinsOverPausedAndTheMostRecentWinsAmongEqual) {
         for (bool paused : c.paused)
             sessions.push_back(timing(project(QStringLiteral("P") + QString::number(n++)), paused));
         std::shared_ptr<Session> got = Session::Create(nullptr, QString(), true);
-        EXPECT_EQ(app->GetTimingStatus(got), c.code);
+        EXPECT_EQ(Stores::TimingStatus(*app, got), c.code);
         EXPECT_EQ(got, c.expectedIndex < 0 ? nullptr : sessions[size_t(c.expectedIndex)]);
         for (const auto& s : sessions)
             s->StopTiming(true, true);
@@ -272,7 +273,7 @@ TEST_F(TimingStatus, ArchivedProjectsAreNotAsked) {
     auto s = timing(old, false);
     old->SetArchived(true);
     std::shared_ptr<Session> got;
-    EXPECT_EQ(app->GetTimingStatus(got), 0);
+    EXPECT_EQ(Stores::TimingStatus(*app, got), 0);
     EXPECT_EQ(got, nullptr);
     s->StopTiming(true, true);
 }
@@ -344,7 +345,7 @@ TEST_F(TimingStatus, QuickStartChoosesTheWindowToTimeIn) {
         EXPECT_TRUE(chosen->Running());
         EXPECT_EQ(chosen->CurrentSession() == own, c.ownSession);
         std::shared_ptr<Session> now;
-        EXPECT_EQ(app->GetTimingStatus(now), 1);
+        EXPECT_EQ(Stores::TimingStatus(*app, now), 1);
         for (MainWindow* w : mainWindows()) {
             if (w->CurrentSession())
                 w->CurrentSession()->StopTiming(true, true);
@@ -381,7 +382,7 @@ TEST_F(TimingStatus, QuickStartDoesNothingWithoutAFileOrWhileQuittingAndBeepsWit
     EXPECT_EQ(dialogs.beeps, 0);
 
     auto orphan = Session::Create(nullptr, QString(), true);
-    App other;  // not quitting
+    Shell other;  // not quitting
     other.RecentProjects = app->RecentProjects;
     LogCapture log;
     other.QuickStartProject(orphan);

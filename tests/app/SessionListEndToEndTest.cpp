@@ -412,11 +412,11 @@ TEST_F(SessionListEndToEnd, EditCommandsNotesAndSortingLastIntoTheNextRun) {
     app->ProjectKeeper->EraseAll();
     app->CatKeeper->EraseAll();
     app.reset();
-    app = std::make_unique<App>();
+    app = std::make_unique<Shell>();
     app->Prefs = std::make_shared<Preferences_o>();
     app->Prefs->UserName = QStringLiteral("Ann Smith");
     app->Prefs->UserInitials = QStringLiteral("AS");
-    app->Init(App::Options{false});
+    app->Init(Shell::Options{false});
     app->Prefs->FilePath = FolderItem(dataPath());
     app->Prefs->BackupPath = backupPath().toUtf8();
     app->Prefs->BackupToSaveFolder = false;

@@ -1,7 +1,7 @@
 // The application shell: start-up order and the second copy, quit decisions,
 // errors nobody caught, the window registry and restoration, activation and
 // the new-day roll-over.
-#include "core/App.h"
+#include "app/Shell.h"
 #include "tests/app/MainWindows.h"
 #include "tests/app/datafile/LifeCycleFixture.h"
 
@@ -62,8 +62,8 @@ public:
 // ---------------------------------------------------------------- start-up
 
 TEST(StartUp, ServicesAreMadeInTheOrderTheyDependOn) {
-    App app;
-    app.Init(App::Options{false});
+    Shell app;
+    app.Init(Shell::Options{false});
     const QStringList expected{"GetRandom",      "WaitAndUpdateTimer", "SetCPU",        "ChangeKeeper",
                                "Dravik",         "TimeFormatter",      "SessionBroadcaster", "EmployeeKeeper",
                                "CatKeeper",      "ProjectKeeper",      "GlobalMenu",    "CalendarKeeper", "SessionKeeper",
@@ -84,8 +84,8 @@ TEST(StartUp, ServicesAreMadeInTheOrderTheyDependOn) {
 }
 
 TEST(StartUp, SafeModeIsAnnouncedAndKeepsDeviceSyncOff) {
-    App app;
-    App::Options options(false);
+    Shell app;
+    Shell::Options options(false);
     options.safeMode = true;
     const QString before = Debug::WarningHistory();
     app.Init(options);
@@ -100,14 +100,14 @@ TEST(StartUp, SafeModeIsAnnouncedAndKeepsDeviceSyncOff) {
 
 TEST(StartUp, ASecondCopyStopsAtTheSingleInstanceCheck) {
     QTemporaryDir lockFolder;
-    App first;
-    App::Options options(false);
+    Shell first;
+    Shell::Options options(false);
     options.singleInstance = true;
     options.singleInstanceFolder = lockFolder.path();
     first.Init(options);
     EXPECT_FALSE(first.IsSecondCopy());
     {
-        App second;
+        Shell second;
         second.Init(options);
         EXPECT_TRUE(second.IsSecondCopy());
         EXPECT_EQ(second.StartUpOrder, (QStringList{"GetRandom", "mDupeAppDetector"}));
@@ -122,16 +122,16 @@ TEST(StartUp, ASecondCopyStopsAtTheSingleInstanceCheck) {
 
 TEST(StartUp, TheFailureTextCarriesTheErrorOnItsOwnLines) {
     const auto error = std::make_exception_ptr(OutOfBoundsException(QStringLiteral("index 7"), 12));
-    const QString text = App::StartupFailureText(error);
+    const QString text = Shell::StartupFailureText(error);
     EXPECT_TRUE(text.startsWith("Bellwick was unable to start. Please report this to ")) << text.toStdString();
     EXPECT_TRUE(text.contains(".  The error  was: \n(12) Description: index 7\n Type: OutOfBoundsException\n Trace: "))
         << text.toStdString();
-    EXPECT_TRUE(App::StartupFailureText(nullptr).endsWith(".  The error  was: "));
+    EXPECT_TRUE(Shell::StartupFailureText(nullptr).endsWith(".  The error  was: "));
 }
 
 // ---------------------------------------------------------------- fixture
 
-class Shell : public LifeCycleFixture {
+class ShellRun : public LifeCycleFixture {
 protected:
     void TearDown() override {
         closeMainWindows();
@@ -157,7 +157,7 @@ protected:
 
 // A second copy of the real program, started with a data file, hands it to
 // this one, which opens it; the second copy then ends by itself.
-TEST_F(Shell, ASecondCopyHandsItsDocumentToTheFirstWhichOpensIt) {
+TEST_F(ShellRun, ASecondCopyHandsItsDocumentToTheFirstWhichOpensIt) {
     loadNewFile();
     const QString other = otherFile(QStringLiteral("Other.bwd"), QStringLiteral("from the second copy"));
     app->StartSingleInstance(QString());
@@ -183,7 +183,7 @@ TEST_F(Shell, ASecondCopyHandsItsDocumentToTheFirstWhichOpensIt) {
     EXPECT_FALSE(app->IsQuiting()) << "the first copy goes on";
 }
 
-TEST_F(Shell, OpeningTheFileAlreadyOpenDoesNothing) {
+TEST_F(ShellRun, OpeningTheFileAlreadyOpenDoesNothing) {
     loadNewFile();
     const QByteArray before = bytesOf(dataPath());
     app->Event_OpenDocument(FolderItem(dataPath()));
@@ -192,7 +192,7 @@ TEST_F(Shell, OpeningTheFileAlreadyOpenDoesNothing) {
     EXPECT_TRUE(dialogs.asked.isEmpty());
 }
 
-TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
+TEST_F(ShellRun, TheLaunchDocumentIsTheFileThePreferencesName) {
     struct Row {
         const char* name;
         bool newUser;
@@ -207,9 +207,9 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        App launch;
+        Shell launch;
         launch.Prefs = std::make_shared<Preferences_o>();
-        launch.Init(App::Options{false});
+        launch.Init(Shell::Options{false});
         const QString path = dir->path() + QStringLiteral("/Launch ") + QLatin1String(row.name) + ".bwd";
         launch.Prefs->FilePath = FolderItem(path);
         launch.Prefs->NewUser = row.newUser;
@@ -238,7 +238,7 @@ TEST_F(Shell, TheLaunchDocumentIsTheFileThePreferencesName) {
 // temporaries of the data file, of the backup copies and of the program's
 // own files. The user's files and the temporary a running copy is writing
 // (which it holds locked) stay.
-TEST_F(Shell, TheStartUpRemovesWhatKilledWritesLeft) {
+TEST_F(ShellRun, TheStartUpRemovesWhatKilledWritesLeft) {
     loadNewFile();
     File::CloseWithoutSaving(false);
     app->Prefs->NewUser = false;
@@ -275,7 +275,7 @@ TEST_F(Shell, TheStartUpRemovesWhatKilledWritesLeft) {
 // A launch file that is one of the safe writer's temporary files or an
 // automatic backup is opened, but the next save goes to a fresh name; a file
 // that merely lies in a folder named like one stays the file in use.
-TEST_F(Shell, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
+TEST_F(ShellRun, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
     struct Row {
         const char* name;
         const char* relative;
@@ -290,9 +290,9 @@ TEST_F(Shell, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        App launch;
+        Shell launch;
         launch.Prefs = std::make_shared<Preferences_o>();
-        launch.Init(App::Options{false});
+        launch.Init(Shell::Options{false});
         const QString path = dir->path() + QLatin1Char('/') + QLatin1String(row.relative);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         launch.Prefs->FilePath = FolderItem(path);
@@ -319,7 +319,7 @@ TEST_F(Shell, ATemporaryLaunchFileIsToldByItsNameNotItsFolder) {
 
 // An error during the launch leaves cloud sync on: the user stays signed in
 // and the next launch tries again.
-TEST_F(Shell, ALaunchErrorDoesNotSignTheUserOut) {
+TEST_F(ShellRun, ALaunchErrorDoesNotSignTheUserOut) {
     const QString path = dir->path() + QStringLiteral("/launch-sync.sqlite");
     syncdb::make(path);
     ASSERT_TRUE(app->Dravik->DB.open(path, nullptr, 300));
@@ -345,7 +345,7 @@ TEST_F(Shell, ALaunchErrorDoesNotSignTheUserOut) {
 // The real start-up makes the calendar registry and installs the money
 // formatter; a loaded file's links start watching (and import what another
 // program wrote meanwhile), and the quit stops them before the data closes.
-TEST_F(Shell, CalendarLinksWatchOnceDataIsLoadedAndStopAtQuit) {
+TEST_F(ShellRun, CalendarLinksWatchOnceDataIsLoadedAndStopAtQuit) {
     auto store = MemoryCalendarStore::Create();
     store->PutCalendar("K-WORK", "Work");
     store->SetCalendarTakes("K-WORK", true, false);
@@ -395,7 +395,7 @@ TEST_F(Shell, CalendarLinksWatchOnceDataIsLoadedAndStopAtQuit) {
     EXPECT_TRUE(timer.isNull() || !timer->isActive()) << "the quit stops the link";
 }
 
-TEST_F(Shell, QuitDecisions) {
+TEST_F(ShellRun, QuitDecisions) {
     struct Row {
         const char* name;
         bool change;
@@ -448,9 +448,9 @@ TEST_F(Shell, QuitDecisions) {
         app->ProjectKeeper->EraseAll();
         app->CatKeeper->EraseAll();
         app.reset();
-        app = std::make_unique<App>();
+        app = std::make_unique<Shell>();
         app->Prefs = std::make_shared<Preferences_o>();
-        app->Init(App::Options{false});
+        app->Init(Shell::Options{false});
         app->Prefs->FilePath = FolderItem(dataPath());
         app->Prefs->BackupPath = backupPath().toUtf8();
         QFile::remove(dataPath());
@@ -460,7 +460,7 @@ TEST_F(Shell, QuitDecisions) {
 // The crash report goes only once the quit saved and closed everything: a
 // run killed during its quit save starts next time as one that did not end
 // well.
-TEST_F(Shell, TheCrashReportOutlivesTheQuitSave) {
+TEST_F(ShellRun, TheCrashReportOutlivesTheQuitSave) {
     auto web = loadNewFile();
     addSession(web, 60, QStringLiteral("changed before the quit"));
     static std::shared_ptr<CrashLogger> report;
@@ -484,7 +484,7 @@ TEST_F(Shell, TheCrashReportOutlivesTheQuitSave) {
     report.reset();
 }
 
-TEST_F(Shell, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
+TEST_F(ShellRun, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
     loadNewFile();
     app->Dravik->LastSyncFailed = true;
     EXPECT_FALSE(app->Event_CancelClose());
@@ -494,7 +494,7 @@ TEST_F(Shell, AfterAFailedOrUnsentSyncTheNextStartIsToldToSync) {
 
 // ---------------------------------------------------------------- errors
 
-TEST_F(Shell, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
+TEST_F(ShellRun, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
     auto web = loadNewFile();
     addSession(web, 60, QStringLiteral("kept despite the error"));
     const auto error = std::make_exception_ptr(NilObjectException(QStringLiteral("no window"), 5));
@@ -522,7 +522,7 @@ TEST_F(Shell, AnUnhandledErrorSavesTheFileOnceReportsItAndEndsTheRun) {
     app->BuginProgress = false;
 }
 
-TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
+TEST_F(ShellRun, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
     try {
         try {
             throw OutOfBoundsException(QStringLiteral("row 9"), 3);
@@ -530,12 +530,12 @@ TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
             RuntimeExceptionPlus::Cascade(e, QStringLiteral("SessionBox.Paint"));
         }
     } catch (...) {
-        const QString report = App::UnhandledExceptionReport(std::current_exception());
+        const QString report = Shell::UnhandledExceptionReport(std::current_exception());
         EXPECT_EQ(report, "(3) Description: row 9\n Type: OutOfBoundsException\n\nNotes trace:\nSessionBox.Paint\n"
                           "\nFull stack trace:\n\n\nVerbose stack trace:\n");
     }
     const QString plain =
-        App::UnhandledExceptionReport(std::make_exception_ptr(NilObjectException(QStringLiteral("x"), 1)));
+        Shell::UnhandledExceptionReport(std::make_exception_ptr(NilObjectException(QStringLiteral("x"), 1)));
     EXPECT_TRUE(plain.contains("\nNotes trace:\n\nFull stack trace:")) << "no notes: the line ends at once";
 
     // The report names the class of the error, also where the kind table
@@ -551,7 +551,7 @@ TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
         {std::make_exception_ptr(42), "int"},
     };
     for (const auto& c : classes) {
-        const QString report = App::UnhandledExceptionReport(c.error);
+        const QString report = Shell::UnhandledExceptionReport(c.error);
         EXPECT_TRUE(report.contains(QStringLiteral("\n Type: ") + QLatin1String(c.type) + QLatin1Char('\n')))
             << report.toStdString();
     }
@@ -568,7 +568,7 @@ TEST_F(Shell, ErrorReportsAndTheErrorsThatAreOnlyLogged) {
 
 // ---------------------------------------------------------------- windows
 
-TEST_F(Shell, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
+TEST_F(ShellRun, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
     auto web = loadNewFile();
     auto& a = app->Prefs->WindowAttributes;
     a.clear();
@@ -624,7 +624,7 @@ TEST_F(Shell, SavedWindowsAreRestoredWithDefaultsTakenAfreshForEach) {
     }
 }
 
-TEST_F(Shell, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {
+TEST_F(ShellRun, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {
     loadNewFile();
     QWidget other;
     other.show();
@@ -647,7 +647,7 @@ TEST_F(Shell, TheTopWindowIsTheFrontmostMainWindowOrANewOne) {
     EXPECT_EQ(mainWindows().size(), 1);
 }
 
-TEST_F(Shell, OnlyAMissingMainWindowIsOpenedAndCommandsNeedAFile) {
+TEST_F(ShellRun, OnlyAMissingMainWindowIsOpenedAndCommandsNeedAFile) {
     ASSERT_FALSE(File::FileLoaded);
     EXPECT_TRUE(app->FileNewWindow_Action());
     EXPECT_TRUE(app->WindowBringAlltoFront_Action());
@@ -666,7 +666,7 @@ TEST_F(Shell, OnlyAMissingMainWindowIsOpenedAndCommandsNeedAFile) {
     EXPECT_EQ(mainWindows().size(), 3);
 }
 
-TEST_F(Shell, ClosingTheLastMainWindowLeavesTheProgramRunning) {
+TEST_F(ShellRun, ClosingTheLastMainWindowLeavesTheProgramRunning) {
     loadNewFile();
     app->mNewProjectsWindow();
     ASSERT_EQ(mainWindows().size(), 1);
@@ -677,11 +677,11 @@ TEST_F(Shell, ClosingTheLastMainWindowLeavesTheProgramRunning) {
     EXPECT_TRUE(File::FileLoaded);
 }
 
-TEST_F(Shell, ActivationOpensAWindowAndReportsTheTimeAway) {
-    App::Options options(false);
+TEST_F(ShellRun, ActivationOpensAWindowAndReportsTheTimeAway) {
+    Shell::Options options(false);
     options.showWindows = true;
     app.reset();
-    app = std::make_unique<App>();
+    app = std::make_unique<Shell>();
     app->Prefs = std::make_shared<Preferences_o>();
     app->Init(options);
     app->Prefs->FilePath = FolderItem(dataPath());
@@ -722,10 +722,10 @@ TEST(NewDay, TheWorkingDayChangesAtFourInTheMorning) {
          at(2025, 6, 1, 9, 0), true},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(App::NewDayBegun(row.last, row.now), row.begun) << row.name;
+        EXPECT_EQ(Shell::NewDayBegun(row.last, row.now), row.begun) << row.name;
 }
 
-TEST_F(Shell, TheRollOverMovesEveryMainWindowOnOnce) {
+TEST_F(ShellRun, TheRollOverMovesEveryMainWindowOnOnce) {
     loadNewFile();
     app->mNewProjectsWindow();
     app->mNewProjectsWindow();

@@ -37,7 +37,7 @@ public:
         d->AccountRequestTimeoutMs = 30000;
         d->HelperKillGraceMs = 500;
         app->SafeMode = false;
-        app->SetStageCode(App::kFinalStage);
+        app->SetStageCode(Shell::kFinalStage);
         app->Prefs->CloudLoginRememberMe = false;
         SyncKeeper::LastLoggedInUserName.clear();
         ASSERT_TRUE(d->Login(kAnn, standins::UserNamed(kAnn).password));

@@ -35,7 +35,7 @@ TEST_F(LifeCycleFixture, AQuitEndsRunningTestAndStressThreadsBeforeTheFileIsSave
     QElapsedTimer quitting;
     quitting.start();
     EXPECT_FALSE(app->Event_CancelClose());
-    EXPECT_LT(quitting.elapsed(), App::kThreadStopTimeoutMs) << "the pause does not hold the quit";
+    EXPECT_LT(quitting.elapsed(), Shell::kThreadStopTimeoutMs) << "the pause does not hold the quit";
     EXPECT_FALSE(bulk->IsRunning());
     EXPECT_FALSE(one->IsRunning());
     EXPECT_FALSE(serverTest->IsRunning());

@@ -29,7 +29,7 @@ class UpdateCheck : public LifeCycleFixture {
 protected:
     void SetUp() override {
         LifeCycleFixture::SetUp();
-        app->SetStageCode(App::kFinalStage);
+        app->SetStageCode(Shell::kFinalStage);
         running = app->GetVersion();
         // Nothing listens there: a check started by a schedule test fails
         // at once instead of reaching out.

@@ -1,7 +1,7 @@
 // The freeze: owed subtotal rows replayed one by one up to the limit, a full
 // refresh beyond it or when a new batch starts, and everything on the main
 // thread whoever ends the freeze.
-#include "core/App.h"
+#include "app/Shell.h"
 
 #include "storage/datafile/File.h"
 #include "tests/support/WaitUntil.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Row : App::FrozenSubtotal {
+struct Row : Shell::FrozenSubtotal {
     explicit Row(std::function<void()> onUpdate = {}) : onUpdate(std::move(onUpdate)) {}
     void Update(bool rowNumberFirst) override {
         updates++;
@@ -34,7 +34,7 @@ class WindowRefresh : public ::testing::Test {
 protected:
     void SetUp() override { File::FileLoaded = true; }
     void TearDown() override { File::FileLoaded = false; }
-    App app;
+    Shell app;
 };
 
 TEST_F(WindowRefresh, NotedRowsAreReplayedUpToTheLimitAndBeyondItOneFullRefresh) {
@@ -45,12 +45,12 @@ TEST_F(WindowRefresh, NotedRowsAreReplayedUpToTheLimitAndBeyondItOneFullRefresh)
     };
     const Case cases[] = {
         {"one row asking three times updates three times", 3, false},
-        {"21 notes are replayed", App::kMostReplayedSubtotals, false},
-        {"22 notes give one full refresh", App::kMostReplayedSubtotals + 1, true},
+        {"21 notes are replayed", Shell::kMostReplayedSubtotals, false},
+        {"22 notes give one full refresh", Shell::kMostReplayedSubtotals + 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+        QSignalSpy refreshes(&app, &Shell::allWindowsUpdateRequested);
         auto row = std::make_shared<Row>();
         app.Freeze = true;
         for (int i = 0; i < c.notes; ++i)
@@ -64,7 +64,7 @@ TEST_F(WindowRefresh, NotedRowsAreReplayedUpToTheLimitAndBeyondItOneFullRefresh)
 }
 
 TEST_F(WindowRefresh, AFreezeBegunDuringTheReplayTurnsTheRestIntoOneFullRefresh) {
-    QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+    QSignalSpy refreshes(&app, &Shell::allWindowsUpdateRequested);
     auto first = std::make_shared<Row>([this] { app.Freeze = true; });
     auto second = std::make_shared<Row>();
     app.Freeze = true;
@@ -102,7 +102,7 @@ TEST_F(WindowRefresh, DelayedUnfreezeRunsOnceAfterTheLastCallAndNotAfterAFullRef
 }
 
 TEST_F(WindowRefresh, AWorkerEndingTheFreezeHasTheReplayRunOnTheMainThread) {
-    QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+    QSignalSpy refreshes(&app, &Shell::allWindowsUpdateRequested);
     auto row = std::make_shared<Row>();
     app.Freeze = true;
     std::thread worker([&] {
@@ -119,7 +119,7 @@ TEST_F(WindowRefresh, AWorkerEndingTheFreezeHasTheReplayRunOnTheMainThread) {
 }
 
 TEST_F(WindowRefresh, NothingWithoutADataFileOrWhileQuitting) {
-    QSignalSpy refreshes(&app, &App::allWindowsUpdateRequested);
+    QSignalSpy refreshes(&app, &Shell::allWindowsUpdateRequested);
     auto row = std::make_shared<Row>();
     app.Freeze = true;
     app.AddFrozenSubtotal(row);

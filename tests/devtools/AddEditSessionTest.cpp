@@ -1,6 +1,6 @@
 // "Add/Edit Session": one session row as raw column values.
 #include "tests/sync/SyncDatabase.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "devtools/AddEditSession.h"
 #include "platform/desktop/UserDialogs.h"
@@ -14,10 +14,10 @@
 
 namespace {
 
-class SessionEditor : public RecordsFixture {
+class SessionEditor : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         path = dir.filePath("sync.db");
         syncdb::make(path);
         peek = std::make_unique<syncdb::Peek>(path);
@@ -31,7 +31,7 @@ protected:
     void TearDown() override {
         app->Dravik->CurrentUserID = 0;
         app->Dravik->CloseDB();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     static constexpr const char* kColumns =
         "SELECT project_id, date, disable_rounding, duration, ifnull(expense, 'NULL'), guid, last_modified, "

@@ -2,7 +2,7 @@
 // database, add, edit, delete, sign-out and the sync strip.
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "devtools/BellwickMainWindow.h"
 #include "platform/desktop/UserDialogs.h"
@@ -14,10 +14,10 @@
 
 namespace {
 
-class ClientWindow : public RecordsFixture {
+class ClientWindow : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         path = dir.filePath("sync.db");
         syncdb::make(path);
         peek = std::make_unique<syncdb::Peek>(path);
@@ -38,7 +38,7 @@ protected:
         BellwickMainWindow::EditorHook() = {};
         app->Dravik->SyncInProgress = false;
         app->Dravik->CloseDB();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     QStringList listed() const {
         QStringList out;

@@ -2,7 +2,7 @@
 // and the project-table buttons over a small local sync database.
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "devtools/DravikDebugWindow.h"
 #include "platform/desktop/UserDialogs.h"
@@ -18,10 +18,10 @@
 
 namespace {
 
-class DravikDebug : public RecordsFixture {
+class DravikDebug : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         window = new DravikDebugWindow;
         window->UIUpdateTimer->stop();  // ticks by hand unless a test starts it
     }
@@ -29,7 +29,7 @@ protected:
         delete window;
         app->Dravik->SyncInProgress = false;
         app->Dravik->CloseDB();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     QStringList rows() const {
         QStringList out;

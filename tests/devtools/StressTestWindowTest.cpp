@@ -1,7 +1,7 @@
 // "Cloud Sync Stress Test": the fields' numbers, starting, stopping and
 // showing its three threads, and closing it while they run.
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "devtools/DevThreadKeeper.h"
 #include "devtools/StressRandom.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-class StressWindow : public RecordsFixture {
+class StressWindow : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         StressRandom::SetSeedForTests(11);
         LoginLogoutThread::SetTestAccount(QString(), QString());
         window = wCloudStressTest::Get();
@@ -35,7 +35,7 @@ protected:
         EXPECT_TRUE(waitUntil([] { return DevThreadKeeper::RunningCount() == 0; }, 20000));
         DevThreadKeeper::ResetForTests();
         StressRandom::SetSeedForTests(std::nullopt);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void setFields(const QString& seconds, const QString& changes) {
         window->tfSeconds->setText(seconds);

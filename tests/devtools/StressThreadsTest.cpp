@@ -1,7 +1,7 @@
 // The stress threads: their shared run, the kind draw and the picks, and each
 // change kind with scripted draws.
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "devtools/DevThreadKeeper.h"
 #include "devtools/StressThreads.h"
@@ -72,17 +72,17 @@ public:
     std::function<void(CountingThread&)> onSession;
 };
 
-class StressThreads : public RecordsFixture {
+class StressThreads : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         StressRandom::SetSeedForTests(5);
     }
     void TearDown() override {
         EXPECT_TRUE(waitUntil([] { return DevThreadKeeper::RunningCount() == 0; }, 20000));
         DevThreadKeeper::ResetForTests();
         StressRandom::SetSeedForTests(std::nullopt);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     template <typename T>
     ScriptedRandom& script(T& thread) {

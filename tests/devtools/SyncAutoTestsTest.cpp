@@ -2,7 +2,7 @@
 // project updates, and both beside other writers of the same connection.
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/SyncDatabase.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "devtools/DevThreadKeeper.h"
 #include "devtools/DravikDebugWindow.h"
@@ -21,10 +21,10 @@
 
 namespace {
 
-class SyncAutoTests : public RecordsFixture {
+class SyncAutoTests : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         path = dir.filePath("sync.db");
         syncdb::make(path);
         peek = std::make_unique<syncdb::Peek>(path);
@@ -53,7 +53,7 @@ protected:
         delete window;
         app->Dravik->CurrentUserID = 0;
         app->Dravik->CloseDB();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Every line the window shows, without its time stamp.
     QStringList texts() {

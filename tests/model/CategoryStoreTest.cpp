@@ -1,7 +1,7 @@
 // The category store: "No Category" always exists, deletion hands sessions and
 // project defaults to a replacement, and the list and its dictionary agree.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "model/category/ProjectAvailableCategory.h"
 #include "model/stores/StoreSnapshotSource.h"

@@ -1,7 +1,7 @@
 // What each kind of change reaches: the session bus (posts and deletions), the
 // change keeper's listeners (auto-save and cloud), and LastModified.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include <functional>
 

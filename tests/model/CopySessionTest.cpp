@@ -1,6 +1,6 @@
 // Copying and moving sessions between projects.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "core/utils/UtilsUID.h"
 

@@ -1,7 +1,7 @@
 // The project record: defaults, identity, what each setter stamps and
 // announces, the client's shared billing contact, deletion and release.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "model/client/Client.h"
 

@@ -1,7 +1,7 @@
 // A project's totals, rates and money over a small fixture of sessions and
 // expenses, and what an expense does differently.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 #include "RecordingCalendar.h"
 
 class ProjectTotals : public RecordsFixture {

@@ -1,7 +1,7 @@
 // A session's construction, identity, deletion and restoring, its timer's
 // bookkeeping in its project, and the Freeze flag given back on every way out.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "core/utils/UtilsUID.h"
 #include "model/session/FreezeGuard.h"

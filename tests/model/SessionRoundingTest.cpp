@@ -1,6 +1,6 @@
 // Rounded and displayed durations under the rounding preferences.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 class SessionRounding : public RecordsFixture {};
 

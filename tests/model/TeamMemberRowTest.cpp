@@ -1,6 +1,6 @@
 // A team member's cloud row: what it exports and how incoming rows apply.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 

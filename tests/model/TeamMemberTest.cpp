@@ -1,6 +1,6 @@
 // Team members: display names, initials, renames and UIDs.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 class TeamMember : public RecordsFixture {};
 

@@ -4,7 +4,7 @@
 // legend, a caption label and a grouping popup, over the records fixture's
 // headless App and standing clock (2026-03-10 12:00:00 GMT, a Tuesday).
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "model/money/Number.h"
 #include "reports/chart/Graph.h"
@@ -72,10 +72,10 @@ public:
     QComboBox* popup = nullptr;
 };
 
-class ChartFixture : public RecordsFixture {
+class ChartFixture : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         app->TimeFormatter = std::make_shared<Number>();
         host = std::make_unique<ChartHost>();
         host->show();
@@ -87,7 +87,7 @@ protected:
     }
     void TearDown() override {
         host.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     static qint64 msAt(int y, int m, int d, int h = 12) {

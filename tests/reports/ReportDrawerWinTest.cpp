@@ -3,7 +3,7 @@
 // and the frames of the three kinds.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Wait.h"
 #include "reports/ReportDrawerListBox.h"
@@ -19,10 +19,10 @@
 
 namespace {
 
-class ReportDrawerWindows : public RecordsFixture {
+class ReportDrawerWindows : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         newProject("Design");
         newProject("Build");
         newCategory("Code", Currency());
@@ -43,7 +43,7 @@ protected:
         bus->EraseAll();
         bus->DeRegister(heard.get());
         SteadyClock::setSource({});
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     static std::unique_ptr<ReportDrawerWin> make(int kind, const std::shared_ptr<Broadcaster>& bus) {
         switch (kind) {

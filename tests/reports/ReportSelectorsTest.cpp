@@ -2,7 +2,7 @@
 // popups, the drawer checkbox lists and a recording session-list stand-in
 // (registered as a session list, so it hears every post last).
 #include "tests/support/QtPrinters.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "reports/CatChanger_Report.h"
@@ -25,10 +25,10 @@ struct Heard {
     QStringList names;
 };
 
-class ReportSelectors : public RecordsFixture {
+class ReportSelectors : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         design = newProject("Design");
         build = newProject("Build");
         old = newProject("Old");
@@ -52,7 +52,7 @@ protected:
         bus->EraseAll();
         bus->DeRegister(sessionList.get());
         bus.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     static QStringList names(const Updater& u) {
         QStringList out;

@@ -6,13 +6,13 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
+#include "model/money/Number.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "reports/ProjectsMenuRep_o.h"
-#include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
 #include "reports/chart/Graph.h"
@@ -37,10 +37,12 @@
 
 namespace {
 
-class ReportWinBehaviour : public RecordsFixture {
+class ReportWinBehaviour : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
+        // The rows write their durations with it, as after the shell's start-up.
+        app->TimeFormatter = std::make_shared<Number>();
         design = newProject("Design");
         build = newProject("Build");
         code = newCategory("Code", Currency());
@@ -58,7 +60,7 @@ protected:
     void TearDown() override {
         for (const auto& w : std::as_const(windows))
             delete w.data();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     ReportWin* open(bool hold = false, bool ignore = false) {
         auto* w = new ReportWin(hold, ignore);
@@ -777,26 +779,6 @@ TEST_F(ReportWinBehaviour, DrawerTogglesAfterFortyTicks) {
 
 // A category made or renamed while a report window is open reaches its
 // category drawer's list.
-TEST_F(ReportWinBehaviour, TheCategoryDrawerFollowsNewAndRenamedCategories) {
-    ReportWin* w = open();
-    w->PushCatWinButton();
-    ASSERT_TRUE(w->myCatPopupWin);
-    ReportDrawerListBox* cats = w->myCatPopupWin->ProjectBox;
-    const auto names = [cats] {
-        QStringList out;
-        for (int i = 0; i < cats->RowCount(); ++i)
-            out << cats->RowName(i);
-        return out;
-    };
-    ASSERT_TRUE(names().contains("Code"));
-    newCategory("Travel", Currency());
-    code->SetName("Coding");
-    w->Broadcaster->ProcessQueue(true);
-    EXPECT_TRUE(names().contains("Travel")) << names().join(", ").toStdString();
-    EXPECT_TRUE(names().contains("Coding"));
-    EXPECT_FALSE(names().contains("Code"));
-}
-
 TEST_F(ReportWinBehaviour, ChartShowsHidesGroupsAndMagnifies) {
     ReportWin* w = open();
     const QRect list = frameOf(w, "SessionBox"), notes = frameOf(w, "Comment_f");

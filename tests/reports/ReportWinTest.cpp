@@ -4,7 +4,7 @@
 // window, and the selection traffic end to end over real records.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "reports/CatChanger_Report.h"
 #include "reports/ProjectsMenuRep_o.h"
@@ -29,10 +29,10 @@
 
 namespace {
 
-class ReportWindow : public RecordsFixture {
+class ReportWindow : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         design = newProject("Design");
         build = newProject("Build");
         old = newProject("Old");
@@ -48,7 +48,7 @@ protected:
     void TearDown() override {
         delete win.data();
         SteadyClock::setSource({});
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     ReportWin& open() {
         win = new ReportWin(false, false);

@@ -1,6 +1,4 @@
-#include "core/App.h"
-#include "core/WindowMakers.h"
-#include "core/diagnostics/ThreadKeeper.h"
+#include "tests/support/TestLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +28,11 @@ namespace {
 // whether the tests run one to a process, as under ctest, or many in one: an
 // empty home of its own below the process's, so that none sees what an
 // earlier one left there (a local sync database, preferences, a data file),
-// the default locale the process began with, no window makers but the ones
-// it registers itself, and no modifier key taken as held.
+// the default locale the process began with, no modifier key taken as held,
+// and what the executable's layer puts back (TestLayer).
 class StatePerTest : public ::testing::EmptyTestEventListener {
 public:
-    explicit StatePerTest(QString root) : m_root(std::move(root)) {}
+    StatePerTest(QString root, TestLayer& layer) : m_root(std::move(root)), m_layer(layer) {}
     void OnTestStart(const ::testing::TestInfo&) override {
         m_home.emplace(m_root + "/test-XXXXXX");
         qputenv("BELLWICK_HOME", m_home->path().toUtf8());
@@ -43,7 +41,7 @@ public:
         qputenv("BELLWICK_HOME", m_root.toUtf8());
         m_home.reset();
         QLocale::setDefault(m_locale);
-        WindowMakers::detail::makers() = m_makers;
+        m_layer.AfterEachTest();
         // Qt Test lets go of a modifier with the modifier still set, so after
         // a Shift+key click the application goes on taking Shift as held.
         if (QGuiApplication::keyboardModifiers() != Qt::NoModifier) {
@@ -55,8 +53,8 @@ public:
 private:
     const QString m_root;
     std::optional<QTemporaryDir> m_home;
+    TestLayer& m_layer;
     const QLocale m_locale;
-    const QHash<QString, WindowMakers::Maker> m_makers = WindowMakers::detail::makers();
 };
 
 }  // namespace
@@ -74,16 +72,11 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Bellwick");
-    // The application object exists for every test, as it does in the
-    // program, but headless and without services: a test that needs a
-    // service or a flag builds its own App, which is current while it lives.
-    App bellwick;
+    const std::unique_ptr<TestLayer> layer = MakeTestLayer();
+    layer->BeforeTests();
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new StatePerTest(home.path()));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StatePerTest(home.path(), *layer));
     const int result = RUN_ALL_TESTS();
-    // A worker a test left behind (a calendar read started by a timer in its
-    // last moments, say) ends before the objects it reads go, as at a quit.
-    ThreadKeeper::StopThreads();
-    ThreadKeeper::WaitForThreads(10000);
+    layer->AfterTests();
     return result;
 }

@@ -2,7 +2,7 @@
 // kind and case, the value kinds, failures at every statement of a record,
 // a busy database, and the queue.
 #include "tests/sync/SyncDatabase.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
@@ -60,10 +60,10 @@ std::shared_ptr<FakeRecord> fake(std::shared_ptr<DataToFromSync> row) {
     return std::make_shared<FakeRecord>([row] { return row; });
 }
 
-class OutboundWriter : public RecordsFixture {
+class OutboundWriter : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         path = dir.filePath("sync.sqlite");
         syncdb::make(path);
         peek.emplace(path);
@@ -90,7 +90,7 @@ protected:
     void TearDown() override {
         dravik->DB.close();
         peek.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     int count(const QString& sql) { return peek->one(sql).toInt(); }
     std::vector<int64_t> notices() { return dravik->EmployeesToNotify(); }

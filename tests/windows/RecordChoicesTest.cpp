@@ -4,7 +4,7 @@
 // command rows): choosing, ticking and unticking each row acts on that row's
 // own record, and showing, posting or suggesting the second record shows the
 // second record's row.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "model/employee/cEmployee.h"
@@ -44,10 +44,10 @@ struct Responder : ProjectMenuResponder {
     void SetCurrentProject(const std::shared_ptr<Project>& project) override { told = project; }
 };
 
-class RecordChoices : public RecordsFixture {
+class RecordChoices : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         UserDialogs::setInstance(&dialogs);
         acme = newProject(QStringLiteral("Acme"));
         old = newCategory(QStringLiteral("Old"), Currency::fromUnits(10));
@@ -64,7 +64,7 @@ protected:
         bus->EraseAll();
         bus->DeRegister(heard.get());
         UserDialogs::setInstance(nullptr);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     NamedDataPtr make(Kind kind, const QString& name) {

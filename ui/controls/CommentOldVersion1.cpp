@@ -10,6 +10,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/UIStyles.h"
+#include "ui/ShellCommands.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -271,7 +272,7 @@ bool CommentOldVersion1::Event_KeyDown(QKeyEvent* event) {
     Debug::Msg(event->text() + QStringLiteral(" = ") + QString::number(code));
     App* app = App::instance();
     if (app && !app->AvoidCPU())
-        app->AvoidCPUforX(10);
+        ShellCommands::Of().AvoidCPUforX(10);
     if (code == KeyCodes::Enter || code == KeyCodes::Tab) {
         Utils::ClearFocusFixed(window());
         return true;

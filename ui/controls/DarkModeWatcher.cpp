@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "ui/controls/UIStyles.h"
+#include "ui/ShellCommands.h"
 
 DarkModeWatcher::DarkModeWatcher() {
     PreviousDarkMode = UIStyles::IsDarkMode();
@@ -17,5 +18,5 @@ void DarkModeWatcher::Action() {
         return;
     PreviousDarkMode = dark;
     if (App* app = App::instance())
-        app->AppearanceChanged();
+        ShellCommands::Of().AppearanceChanged();
 }

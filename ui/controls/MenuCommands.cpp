@@ -1,9 +1,11 @@
 #include "ui/controls/MenuCommands.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
 #include "ui/main/ProjectMenuResponder.h"
+#include "ui/ShellCommands.h"
 
 #include <QWidget>
 
@@ -60,14 +62,14 @@ void EditProjectMenu() {
     if (observer())
         observer()({QStringLiteral("EditProjectMenu"), nullptr, nullptr, nullptr});
     if (App* app = App::instance())
-        app->mEditProjectMenu();
+        ShellRequests::Of().mEditProjectMenu();
 }
 
 void EditProject(const std::shared_ptr<ProjectMenuResponder>& responder, const std::shared_ptr<Project>& project) {
     if (observer())
         observer()({QStringLiteral("EditProject"), nullptr, responder, project});
     if (App* app = App::instance())
-        app->EditProject(responder.get(), project);
+        ShellCommands::Of().EditProject(responder.get(), project);
 }
 
 void setObserver(std::function<void(const Call&)> installed) {

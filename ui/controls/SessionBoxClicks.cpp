@@ -29,6 +29,7 @@
 #include "ui/main/RowData.h"
 #include "ui/main/RowSubtotal.h"
 #include "ui/main/wBudgetChooser.h"
+#include "ui/ShellCommands.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -40,7 +41,7 @@ namespace {
 
 void avoidCPU() {
     if (App* app = App::instance())
-        app->AvoidCPUforX(10);
+        ShellCommands::Of().AvoidCPUforX(10);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/main/ColumnList.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RowSubtotal.h"
+#include "ui/ShellCommands.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -251,7 +252,7 @@ void SessionBox_o::MoveUserSelection(bool backwards) {
 bool SessionBox_o::Event_KeyDown(const QString& key) {
     try {
         if (App* app = App::instance())
-            app->AvoidCPUforX(10);
+            ShellCommands::Of().AvoidCPUforX(10);
         const QChar k = key.isEmpty() ? QChar() : key.at(0);
         if (k == QChar(13) || k == QChar(3)) {
             const std::vector<int> selected = SelectedRows();

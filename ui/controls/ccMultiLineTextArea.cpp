@@ -12,6 +12,7 @@
 #include "ui/controls/KeyCodes.h"
 #include "ui/controls/KeyState.h"
 #include "ui/controls/SessionBox_o.h"
+#include "ui/ShellCommands.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -299,7 +300,7 @@ void ccMultiLineTextArea::SetCursor() {
 
 bool ccMultiLineTextArea::taEdit_KeyDown(QKeyEvent* event) {
     if (App* app = App::instance())
-        app->AvoidCPUforX(10);
+        ShellCommands::Of().AvoidCPUforX(10);
     const int code = KeyCodes::of(event);
     const bool shiftNow = KeyState::shiftNow();
     if (code == KeyCodes::Escape || code == KeyCodes::Tab || (code == KeyCodes::Return && shiftNow)) {

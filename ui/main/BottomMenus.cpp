@@ -27,6 +27,7 @@
 #include "ui/controls/ccCustomPopup.h"
 #include "ui/main/DateMenu.h"
 #include "ui/main/DateTextField.h"
+#include "ui/ShellCommands.h"
 
 #include <QHash>
 #include <QLabel>
@@ -506,7 +507,7 @@ void BottomMenus::MenuChangedAction(const QString& tag, ccCustomPopup* popup) {
             popup->ClearSelection();
             view().SetShowAllCategories(true);
         } else if (is("Edit Categories")) {
-            theApp().mEditCategoriesMenu();
+            ShellCommands::Of().mEditCategoriesMenu();
             Update();
         } else if (is("New Project")) {
             openWindow(WindowMakers::kNewProjectDialog);
@@ -526,7 +527,7 @@ void BottomMenus::MenuChangedAction(const QString& tag, ccCustomPopup* popup) {
             if (UIState* state = UISTate)
                 state->Update(true);
         } else if (is("Edit Employees")) {
-            theApp().mEditEmployeeMenu();
+            ShellCommands::Of().mEditEmployeeMenu();
             Update();
         } else if (is("Show All")) {
             popup->ClearSelection();

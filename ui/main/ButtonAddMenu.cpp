@@ -10,6 +10,7 @@
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RetroactiveEditMenu.h"
+#include "ui/ShellCommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -96,13 +97,13 @@ bool ButtonAddMenu::HandleMenuItemChosen(MainWindow* window, QAction* item) {
         AddToEndOfLastSession(window, true);
     } else if (tag == QLatin1String("kAddProject")) {
         if (app)
-            app->EditProject(window, nullptr);
+            ShellCommands::Of().EditProject(window, nullptr);
     } else if (tag == QLatin1String("kAddCategory")) {
         if (app)
-            app->mNewCategory();
+            ShellCommands::Of().mNewCategory();
     } else if (tag == QLatin1String("kAddClient")) {
         if (app)
-            app->mNewClient();
+            ShellCommands::Of().mNewClient();
     } else {
         return false;
     }

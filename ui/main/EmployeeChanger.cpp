@@ -9,6 +9,7 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "settings/Preferences_o.h"
 #include "ui/main/Updater.h"
+#include "ui/ShellCommands.h"
 
 const QString EmployeeChanger::kAll = QStringLiteral("All Employees");
 const QString EmployeeChanger::kMultiple = QStringLiteral("Multiple Employees...");
@@ -111,13 +112,13 @@ bool EmployeeChanger::ChangedCheckHeaders() {
     }
     if (is(kRemoveCommand) || is(kEditCommand)) {
         if (app)
-            app->mEditEmployeeMenu();
+            ShellCommands::Of().mEditEmployeeMenu();
         SetShowExisting();
         return true;
     }
     if (is(kImportCommand)) {
         if (app)
-            app->mMergeFiles();
+            ShellCommands::Of().mMergeFiles();
         Update();
         SetShowExisting();
         return true;

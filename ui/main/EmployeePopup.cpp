@@ -12,6 +12,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/ShellCommands.h"
 
 #include <QAction>
 #include <QDialog>
@@ -130,7 +131,7 @@ void EmployeePopup::RunCommand(Command command) {
     SessionArray& sessions = *mySessions;
     try {
         if (command == Command::EditTeam) {
-            app->mEditEmployeeMenu();
+            ShellCommands::Of().mEditEmployeeMenu();
             return;
         }
         if (command == Command::AddTeamMember) {

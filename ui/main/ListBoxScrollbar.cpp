@@ -8,6 +8,7 @@
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
 #include "ui/controls/ccMultiLineTextArea.h"
+#include "ui/ShellCommands.h"
 
 #include <QCloseEvent>
 
@@ -52,7 +53,7 @@ void ListBoxScrollbar::Event_ValueChanged() {
         }
         // Held back once per low-CPU period: scrolling on does not lengthen it.
         if (App* app = App::instance(); app && !app->AvoidCPU())
-            app->AvoidCPUforX(5);
+            ShellCommands::Of().AvoidCPUforX(5);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("ListBoxScrollbar.ValueChanged"), 3, std::current_exception());

@@ -18,6 +18,7 @@
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/MainWindow.h"
+#include "ui/ShellCommands.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -382,7 +383,7 @@ bool MainCommentEditing::Event_KeyDown(QKeyEvent* event) {
             return true;
         }
         if (App* app = App::instance())
-            app->AvoidCPUforX(10);
+            ShellCommands::Of().AvoidCPUforX(10);
         const Qt::KeyboardModifiers live = KeyState::now() | event->modifiers();
         if ((live.testFlag(Qt::ShiftModifier) || live.testFlag(Qt::ControlModifier)) &&
             (key == KeyCodes::Return || key == 10) && main) {

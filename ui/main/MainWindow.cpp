@@ -56,6 +56,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include "ui/controls/KeyCodes.h"
+#include "ui/ShellCommands.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -1371,6 +1372,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     Event_CancelClose(appQuitting());
     Event_Close();
     if (App* app = App::instance())
-        app->WindowClosed(this);
+        ShellCommands::Of().WindowClosed(this);
     ProjectDisplayWin::closeEvent(event);
 }

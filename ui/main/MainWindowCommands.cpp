@@ -19,6 +19,7 @@
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
+#include "ui/ShellCommands.h"
 
 #include <QAction>
 #include <QMetaObject>
@@ -132,7 +133,7 @@ bool MainWindow::EditPaste_Action() {
 bool MainWindow::EditEditCurrentProject_Action() {
     try {
         if (App* app = App::instance())
-            app->EditProject(this, CurrentProject);
+            ShellCommands::Of().EditProject(this, CurrentProject);
     } catch (const std::exception& e) {
         rethrowIfEnding(std::current_exception());
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:Editproject"));
@@ -197,7 +198,7 @@ bool MainWindow::filemakeInvoice_Action() {
 
 bool MainWindow::FileNewProject_Action() {
     if (App* app = App::instance())
-        app->EditProject(this, nullptr);
+        ShellCommands::Of().EditProject(this, nullptr);
     return true;
 }
 

@@ -38,6 +38,7 @@
 #include "ui/main/StartBut_o.h"
 #include "ui/main/SyncSpinner.h"
 #include "ui/main/RetroactiveEditMenu.h"
+#include "ui/ShellCommands.h"
 
 #include <QBitmap>
 #include <QLabel>
@@ -206,7 +207,7 @@ void MainWindow::Layout() {
     // program's other windows by their role.
     setWindowRole(QStringLiteral("MainWindow"));
     if (App* app = App::instance())
-        app->AddMenuBarTo(this);
+        ShellCommands::Of().AddMenuBarTo(this);
     mContent = new QWidget(this);
     mContent->setObjectName(QStringLiteral("Content"));
     setCentralWidget(mContent);

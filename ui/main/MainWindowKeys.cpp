@@ -20,6 +20,7 @@
 #include "ui/main/MainDurationEditing.h"
 #include "ui/main/StartEndTimeTextField.h"
 #include "ui/main/ButtonAddMenu.h"
+#include "ui/ShellCommands.h"
 
 bool MainWindow::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifiers) {
     if (key.isEmpty())
@@ -59,7 +60,7 @@ bool MainWindow::Event_KeyDown(const QString& key, Qt::KeyboardModifiers modifie
     if ((key.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 || code == 20) &&
         held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::MetaModifier)) {
         if (App* app = App::instance())
-            app->ShowEasterEgg();
+            ShellCommands::Of().ShowEasterEgg();
     }
     Debug::Msg(QStringLiteral("Projectwin keydown ") + key + QStringLiteral(" Chr(") + QString::number(code) +
                QStringLiteral(")"));

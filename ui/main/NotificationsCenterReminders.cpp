@@ -11,6 +11,7 @@
 #include "core/utils/UtilsDates.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/SleepNotifier.h"
+#include "model/stores/Stores.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -148,7 +149,7 @@ bool NotificationsCenter::ShowIdleNotification() {
         if (!a.Prefs->Notifications_ShowWhenNotTiming.load() || a.Prefs->Notifications_NotTimingDuration.load() == 0)
             return false;
         std::shared_ptr<Session> ignored;
-        if (a.GetTimingStatus(ignored) == 1) {
+        if (Stores::TimingStatus(a, ignored) == 1) {
             RestartNotTiming();
             return false;
         }
@@ -177,7 +178,7 @@ void NotificationsCenter::ShowTimingNotification() {
     if (!a.Prefs->Notifications_ShowWhenTiming.load() || a.Prefs->Notifications_TimingDuration.load() == 0)
         return;
     std::shared_ptr<Session> ignored;
-    if (a.GetTimingStatus(ignored) != 1) {
+    if (Stores::TimingStatus(a, ignored) != 1) {
         RestartTiming();
         return;
     }

@@ -72,12 +72,13 @@ public:
     virtual void StopTiming(const std::shared_ptr<Session>& session);
     // The program's freeze has ended: the window performs what its lists,
     // totals and chart were asked meanwhile and held back. The base holds
-    // nothing back. Main thread.
-    virtual void ReplayFrozenUpdates();
+    // nothing back. The registry calls both by name (App::UnfreezeAction).
+    // Main thread.
+    Q_INVOKABLE virtual void ReplayFrozenUpdates();
     // The subtotal rows noted during the freeze have been replayed after
     // the windows: they may have changed what the lists hold and select,
     // so the totals are read once more. The base shows none.
-    virtual void FrozenRowsReplayed();
+    Q_INVOKABLE virtual void FrozenRowsReplayed();
 
 protected:
     // Never made by itself: only as the base of a window class.

@@ -1,6 +1,7 @@
 #include "ui/main/ProjectsMenu_o.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/WindowMakers.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
@@ -488,7 +489,7 @@ bool ProjectsMenu_o::ChangedCheckHeaders() {
     if (command == kEditCommand) {
         QPointer<ProjectsMenu_o> self(this);
         if (App* app = App::instance())
-            app->mEditProjectMenu();
+            ShellRequests::Of().mEditProjectMenu();
         if (self)
             Update();
         return true;

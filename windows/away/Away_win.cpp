@@ -19,6 +19,7 @@
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/main/CatChanger_o.h"
+#include "ui/ShellCommands.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -273,7 +274,7 @@ bool Away_win::AddUnifiedTopAndBottomBars(QWidget*, int64_t, int64_t, bool) {
 
 void Away_win::BringToFront() {
     if (App* app = App::instance())
-        app->BringWindowToFront(this);
+        ShellCommands::Of().BringWindowToFront(this);
     else {
         raise();
         activateWindow();

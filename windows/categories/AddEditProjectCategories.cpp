@@ -14,6 +14,7 @@
 #include "ui/controls/CanvasRetina.h"
 #include "windows/categories/CategoryWindows.h"
 #include "windows/categories/NewCategoryDialog.h"
+#include "ui/ShellCommands.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -268,7 +269,7 @@ void AddEditProjectCategories::pbEditCategories_Action() {
     try {
         SaveCategoriesToCache();
         if (App* app = App::instance())
-            app->mEditCategoriesMenu();
+            ShellCommands::Of().mEditCategoriesMenu();
         Populate();
     } catch (...) {
         rethrowIfEnding(std::current_exception());

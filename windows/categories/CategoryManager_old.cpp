@@ -1,6 +1,7 @@
 #include "windows/categories/CategoryManager_old.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsLists.h"
 #include "core/utils/UtilsWindows.h"
@@ -274,7 +275,7 @@ void CategoryManager_old::OK() {
             view->SortNeeded = true;
         }
         if (App* app = App::instance())
-            app->UpdateWindowswithCats();
+            ShellRequests::Of().UpdateWindowswithCats();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("CategoryManager_old.OK"), 3, std::current_exception());

@@ -14,6 +14,7 @@
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/clients/Delete_ChangeCat.h"
 #include "windows/categories/NewCategoryDialog.h"
+#include "ui/ShellCommands.h"
 
 #include <QApplication>
 
@@ -136,7 +137,7 @@ void RegisterMakers() {
         }
         if (call.command == QLatin1String("EditCategoriesMenu")) {
             if (App* app = App::instance())
-                app->mEditCategoriesMenu();
+                ShellCommands::Of().mEditCategoriesMenu();
             return true;
         }
         return false;
@@ -149,7 +150,7 @@ void RegisterMakers() {
     };
     CatChanger_o::DefaultEditCategoriesMenu() = [] {
         if (App* app = App::instance())
-            app->mEditCategoriesMenu();
+            ShellCommands::Of().mEditCategoriesMenu();
     };
     // They go with the application that registered them.
     if (App* app = App::instance())

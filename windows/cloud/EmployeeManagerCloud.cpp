@@ -1,6 +1,7 @@
 #include "windows/cloud/EmployeeManagerCloud.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/utils/UtilsMail.h"
 #include "platform/desktop/DesktopShell.h"
 
@@ -92,7 +93,7 @@ QWidget* EmployeeManagerCloud::MakeWindow() {
 
 void EmployeeManagerCloud::EditProjects_Action() {
     if (App* app = App::instance())
-        app->mEditProjectMenu();
+        ShellRequests::Of().mEditProjectMenu();
 }
 
 void EmployeeManagerCloud::ContactSupport_Action() {

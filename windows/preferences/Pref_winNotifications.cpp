@@ -8,6 +8,7 @@
 #include "platform/notify/NotificationsCenter.h"
 #include "settings/Preferences_o.h"
 #include "windows/preferences/PrefNumbers.h"
+#include "ui/ShellCommands.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -59,7 +60,7 @@ void Pref_win::wireNotifications() {
         });
     connect(PushButton1, &QPushButton::clicked, this, [] {
         if (app())
-            app()->mCheckNewVersion();
+            ShellCommands::Of().mCheckNewVersion();
     });
     connect(cbNotTiming, &QCheckBox::toggled, this, [this] {
         reminderBox_Action(cbNotTiming, prefs().Notifications_ShowWhenNotTiming, tfNotTimingDuration, lNotMinutes);

@@ -26,6 +26,7 @@
 #include "windows/preferences/Toolbar1.h"
 #include "windows/support/Open_Quit_win.h"
 #include "windows/support/SupportAddresses.h"
+#include "ui/ShellCommands.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -559,7 +560,7 @@ bool Pref_win::lLastCloudSync_MouseDown() {
 
 void Pref_win::btnSyncNow_Action() {
     if (App* a = app())
-        a->mSyncNow();
+        ShellCommands::Of().mSyncNow();
 }
 
 void Pref_win::OpenMobileAppPage() {

@@ -33,6 +33,7 @@
 #include "windows/projectwin/ExpandWindowTimer_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"
+#include "ui/ShellCommands.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -883,7 +884,7 @@ bool ProjectWin::KeyDown(const QString& key) {
     if ((key == QLatin1String("t") || key == QLatin1String("T") || code == 20 || code == 116) &&
         (mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier)) {
         if (App* app = App::instance())
-            app->ShowEasterEgg();
+            ShellCommands::Of().ShowEasterEgg();
     }
     Debug::Msg(QStringLiteral("Projectwin keydown ") + key + QStringLiteral(" Chr(") + QString::number(code) +
                QLatin1Char(')'));
@@ -924,7 +925,7 @@ void ProjectWin::mQuickReport() {
 
 void ProjectWin::mEditCurrentProject() {
     if (App* app = App::instance())
-        app->EditProject(this, CurrentProject);
+        ShellCommands::Of().EditProject(this, CurrentProject);
 }
 
 bool ProjectWin::Close_Action() {
@@ -1012,8 +1013,8 @@ void ProjectWin::closeEvent(QCloseEvent* event) {
     PrepareToClose();
     App* app = App::instance();
     if (app) {
-        app->WindowClosed(this);
-        app->UpdateMenusAndDockAfterWait();
+        ShellCommands::Of().WindowClosed(this);
+        ShellCommands::Of().UpdateMenusAndDockAfterWait();
     }
     ProjectDisplayWin::closeEvent(event);
 }

@@ -16,6 +16,7 @@
 #include "ui/main/StartBut_o.h"
 #include "windows/projectwin/ProjectDisplay.h"
 #include "windows/projectwin/ProjectNotes_o.h"
+#include "ui/ShellCommands.h"
 
 #include <QBitmap>
 #include <QLabel>
@@ -121,7 +122,7 @@ const QList<ProjectWin::ControlRow>& ProjectWin::ControlTable() {
 void ProjectWin::Layout() {
     setWindowTitle(QStringLiteral("..."));
     if (App* app = App::instance())
-        app->AddMenuBarTo(this);
+        ShellCommands::Of().AddMenuBarTo(this);
     mContent = new QWidget(this);
     mContent->setObjectName(QStringLiteral("Content"));
     setCentralWidget(mContent);

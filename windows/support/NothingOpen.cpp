@@ -1,6 +1,7 @@
 #include "windows/support/NothingOpen.h"
 
 #include "core/App.h"
+#include "core/ShellRequests.h"
 #include "core/WindowMakers.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
@@ -130,7 +131,7 @@ void NothingOpen::Choose(int row) {
     }
     if (!chosen && text == kEditMenu) {
         if (App* app = App::instance())
-            app->mEditProjectMenu();
+            ShellRequests::Of().mEditProjectMenu();
         if (self)
             fill();
         return;

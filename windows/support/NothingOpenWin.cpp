@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "ui/ShellCommands.h"
 
 NothingOpenWin::NothingOpenWin(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
@@ -16,6 +17,6 @@ void NothingOpenWin::SetCurrentProject(const std::shared_ptr<Project>& project) 
     // default one.
     (void)project;
     if (App* app = App::instance())
-        app->mNewProjectsWindow();
+        ShellCommands::Of().mNewProjectsWindow();
     close();
 }

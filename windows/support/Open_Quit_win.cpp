@@ -10,6 +10,7 @@
 #include "storage/datafile/FileKeeper.h"
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncKeeper.h"
+#include "ui/ShellCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -112,7 +113,7 @@ void Open_Quit_win::closeEvent(QCloseEvent* event) {
 void Open_Quit_win::pbNew_Action() {
     syncOff();
     App* app = App::instance();
-    if (app && app->mFileNew(true))
+    if (app && ShellCommands::Of().mFileNew(true))
         hide();
 }
 
@@ -120,7 +121,7 @@ void Open_Quit_win::pbOpen_Action() {
     syncOff();
     hide();
     App* app = App::instance();
-    if (!app || !app->mFileOpen(FolderItem()))
+    if (!app || !ShellCommands::Of().mFileOpen(FolderItem()))
         ShowModal();
 }
 

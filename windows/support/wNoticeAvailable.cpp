@@ -6,6 +6,7 @@
 #include "settings/Preferences_o.h"
 #include "windows/support/HTMLViewer.h"
 #include "windows/support/NoticeCheckerSocket.h"
+#include "ui/ShellCommands.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -43,7 +44,7 @@ wNoticeAvailable::wNoticeAvailable() {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("wNoticeAvailable"));
     if (App* app = App::instance())
-        app->AddMenuBarTo(this);
+        ShellCommands::Of().AddMenuBarTo(this);
     setWindowTitle(QStringLiteral("Bellwick"));
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

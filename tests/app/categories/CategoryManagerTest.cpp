@@ -1,6 +1,7 @@
 // The category manager window: its height at opening, the alphabetical
 // test, the two lists' commands, and what OK applies (and Cancel drops).
 #include "tests/windows/categories/CategoryFixture.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/utils/UtilsWindows.h"
@@ -20,7 +21,7 @@ namespace {
 using Answer = UserDialogs::Answer;
 using Cats = std::vector<std::shared_ptr<Category>>;
 
-class CategoryManager : public CategoryFixture {
+class CategoryManager : public WithShell<CategoryFixture> {
 protected:
     void SetUp() override {
         CategoryFixture::SetUp();
@@ -264,7 +265,7 @@ TEST_F(CategoryManager, TheEditCategoriesCommandOpensItModally) {
         EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
         qobject_cast<QDialog*>(w)->reject();
     });
-    app->mEditCategoriesMenu();
+    shellApp().mEditCategoriesMenu();
     EXPECT_EQ(modal->pending(), 0u) << "returns once the window has closed";
 
     // With the bonus features on, the simple manager.
@@ -273,7 +274,7 @@ TEST_F(CategoryManager, TheEditCategoriesCommandOpensItModally) {
         EXPECT_EQ(w->metaObject()->className(), QByteArray("CategoryManager_old"));
         qobject_cast<QDialog*>(w)->reject();
     });
-    app->mEditCategoriesMenu();
+    shellApp().mEditCategoriesMenu();
     Globals::gShowBonusFeatures = false;
     EXPECT_EQ(modal->pending(), 0u);
 }

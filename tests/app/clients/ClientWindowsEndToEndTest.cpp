@@ -1,7 +1,7 @@
 // End to end on the real App: a client made through Edit > Edit Clients...
 // with a name copied from a vCard folder, saved and read back by a second
 // run; then a team member removed through Edit > Edit Team....
-#include "tests/windows/clients/ClientWindowsFixture.h"
+#include "tests/app/clients/ClientWindowsFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "model/employee/cEmployee.h"

@@ -1,6 +1,6 @@
 // The delete-category dialog: its texts, the menu, the refusals of OK, and
 // the ways out that leave CategoryDrop empty.
-#include "tests/windows/clients/ClientWindowsFixture.h"
+#include "tests/app/clients/ClientWindowsFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"

@@ -1,6 +1,6 @@
 // The team window: its height, the delete checks in order, the namesake
 // row, and what a deletion leaves in the stores and the saved file.
-#include "tests/windows/clients/ClientWindowsFixture.h"
+#include "tests/app/clients/ClientWindowsFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/PushButtonAutoAdjust.h"

@@ -1,7 +1,11 @@
 // Signing in against the stand-in account service and sync server, as a
 // table of situations; signing out and what it forgets.
 #include "app/FileLifeCycle.h"
+#include "tests/app/WithShell.h"
 #include "tests/windows/cloud/SignInFixture.h"
+
+// The sign-in fixture with the shell as its application object.
+class SignIn : public WithShell<SignInFixture> {};
 
 namespace {
 

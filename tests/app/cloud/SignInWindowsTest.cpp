@@ -1,7 +1,7 @@
 // The sign-in dialog's checks, the progress window's timing and the sync
 // keeper's steps around a sign-in (backup, demonstration UIDs, mode switches,
 // the constraint notice).
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "app/DemoData.h"
 #include "core/WindowMakers.h"
@@ -15,6 +15,7 @@
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/WithShell.h"
 #include "windows/cloud/ModalDravikLoginWindow.h"
 #include "windows/cloud/wSignInProgress.h"
 
@@ -29,10 +30,10 @@
 
 namespace {
 
-class SignInWindows : public RecordsFixture {
+class SignInWindows : public WithShell<CloudRecordsFixture> {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         scoped.emplace(&dialogs);
         DesktopShell::setInstance(&shell);
         SyncKeeper::LastLoggedInUserName.clear();
@@ -47,7 +48,7 @@ public:
         scoped.reset();
         SyncKeeper::LastLoggedInUserName.clear();
         SyncKeeper::LoginInProcess = false;
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     QString newWarnings() const { return Debug::WarningHistory().mid(historyStart); }
     static void save(QWidget& w, const QString& name) {

@@ -1,6 +1,6 @@
 // Opening, saving, closing and erasing the working data file: the refusals
 // and questions of an open, the order of erasing, and saves that fail.
-#include "core/App.h"
+#include "app/Shell.h"
 #include "storage/datafile/FileChecks.h"
 #include "tests/app/datafile/LifeCycleFixture.h"
 

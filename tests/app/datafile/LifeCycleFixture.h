@@ -5,7 +5,7 @@
 // desktop shell and a clock that stands still.
 
 #include "app/FileLifeCycle.h"
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
@@ -48,11 +48,11 @@ public:
         dir = std::make_unique<QTemporaryDir>(TestHome::path() + QStringLiteral("/life-XXXXXX"));
         ASSERT_TRUE(dir->isValid());
         QDir(dir->path()).mkdir(QStringLiteral("Backups"));
-        app = std::make_unique<App>();
+        app = std::make_unique<Shell>();
         app->Prefs = std::make_shared<Preferences_o>();
         app->Prefs->UserName = QStringLiteral("Ann Smith");
         app->Prefs->UserInitials = QStringLiteral("AS");
-        app->Init(App::Options{false});
+        app->Init(Shell::Options{false});
         app->Prefs->FilePath = FolderItem(dataPath());
         app->Prefs->BackupPath = backupPath().toUtf8();
         app->Prefs->BackupToSaveFolder = false;
@@ -151,7 +151,7 @@ public:
     std::shared_ptr<ManualClock> clock;
     std::optional<ScopedClock> scopedClock;
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<App> app;
+    std::unique_ptr<Shell> app;
     ScriptedUserDialogs dialogs;
     RecordingDesktopShell shell;
     QStringList fileMessages;

@@ -1,7 +1,9 @@
 // From one data file to another through a sync folder: the document of
 // file A's records, applied by a folder scan to an empty store, saved as file
 // B and opened again, holds A's records as far as the format carries them.
+#include "app/Shell.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/WithShell.h"
 #include "tests/sync/device/DeviceSyncFixture.h"
 
 #include "app/FileLifeCycle.h"
@@ -60,7 +62,10 @@ QStringList carried(App& app) {
 
 }  // namespace
 
-TEST_F(DeviceSyncFixture, FromFileAToFileBThroughASyncFolder) {
+// Device sync with the shell as the application object.
+class DeviceSyncEndToEnd : public WithShell<DeviceSyncFixture> {};
+
+TEST_F(DeviceSyncEndToEnd, FromFileAToFileBThroughASyncFolder) {
     app->CurrentFile = std::make_shared<CurrentFile>();
     const QString pathB = TestHome::path() + QStringLiteral("/file-b.bwd");
     app->Prefs->FilePath = FolderItem(pathB);
@@ -122,7 +127,7 @@ TEST_F(DeviceSyncFixture, FromFileAToFileBThroughASyncFolder) {
 // as the change keeper's broadcast or a timer would) runs after the
 // document's last element, and a large document is applied in slices with
 // the event loop running in between.
-TEST_F(DeviceSyncFixture, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) {
+TEST_F(DeviceSyncEndToEnd, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) {
     app->CurrentFile = std::make_shared<CurrentFile>();
     const QString path = TestHome::path() + QStringLiteral("/during-pass.bwd");
     app->Prefs->FilePath = FolderItem(path);
@@ -179,7 +184,7 @@ TEST_F(DeviceSyncFixture, AnAutoSaveAskedForDuringAPassRunsAfterItsLastElement) 
 // A save or an export asked for on the main thread while a document is
 // applied (a menu command between two slices) waits for the document's last
 // element, and the event loop keeps turning while it waits.
-TEST_F(DeviceSyncFixture, AnExplicitSaveDuringAPassRunsAfterItsLastElement) {
+TEST_F(DeviceSyncEndToEnd, AnExplicitSaveDuringAPassRunsAfterItsLastElement) {
     const QString path = TestHome::path() + QStringLiteral("/explicit-save.bwd");
     const QString exported = TestHome::path() + QStringLiteral("/explicit-export.bwd");
     const struct {
@@ -264,16 +269,16 @@ TEST(DeviceSyncTwoRuns, FileAToFileBThroughASyncFolder) {
     ScriptedUserDialogs dialogs;
     UserDialogs::setInstance(&dialogs);
     File::SetAskerForTests([](const QString&, bool) { return true; });
-    const auto start = [](App& app) {
+    const auto start = [](Shell& app) {
         app.Prefs = std::make_shared<Preferences_o>();
         app.Prefs->UserName = QStringLiteral("Ann Smith");
         app.Prefs->UserInitials = QStringLiteral("AS");
-        app.Init(App::Options{false});
+        app.Init(Shell::Options{false});
         app.Prefs->WinPrefsSyncWifi = true;
         app.Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
         app.Prefs->WinPrefiPhoneIncludeInvoiced = true;
     };
-    const auto flushBuses = [](App& app) {
+    const auto flushBuses = [](Shell& app) {
         for (const auto& bus : {app.SessionBroadcaster, app.ChangeKeeper->GetBroadcaster(),
                                 app.ProjectKeeper->myBroadcaster, app.CatKeeper->myBroadcaster})
             bus->ProcessQueue(true);
@@ -281,7 +286,7 @@ TEST(DeviceSyncTwoRuns, FileAToFileBThroughASyncFolder) {
 
     QStringList inA;
     {
-        App app;
+        Shell app;
         start(app);
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(pathA)));
         inA = carried(app);
@@ -294,7 +299,7 @@ TEST(DeviceSyncTwoRuns, FileAToFileBThroughASyncFolder) {
         File::EraseAllData();
     }
     {
-        App app;
+        Shell app;
         start(app);
         app.CreateDefaultData();
         app.AfterDataCreated();

@@ -3,9 +3,10 @@
 // the scripted phones find its port; syncs both ways, a save, a quit and a
 // second run on the saved file, two phones at once with clocks of their own,
 // and a phone passing on the withdrawal of an archived project.
-#include "tests/integrations/idle/PrivateDesktop.h"
+#include "app/Shell.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/sync/device/PeerFixture.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "app/FileLifeCycle.h"
 #include "platform/Clock.h"
@@ -22,7 +23,7 @@ namespace {
 using namespace step;
 
 // One base moment per run of the program (the test's clocks stand still).
-constexpr qint64 kFirstRun = RecordsFixture::kStartMs / 1000 + 600;
+constexpr qint64 kFirstRun = CloudRecordsFixture::kStartMs / 1000 + 600;
 constexpr qint64 kSecondRun = kFirstRun + 3600;
 
 struct Phone {
@@ -116,25 +117,25 @@ QStringList announced(PrivateDesktop& bus) {
     return reply.isValid() ? reply.value() : QStringList{QStringLiteral("no answer")};
 }
 
-void startProgram(App& app) {
+void startProgram(Shell& app) {
     app.Prefs = std::make_shared<Preferences_o>();
     app.Prefs->UserName = QStringLiteral("Ann Smith");
     app.Prefs->UserInitials = QStringLiteral("AS");
-    app.Init(App::Options{false});
+    app.Init(Shell::Options{false});
     // Every project, billed work withdrawn from the phones.
     app.Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
     app.Prefs->WinPrefiPhoneIncludeInvoiced = false;
 }
 
 // Delivers what the buses still hold, before the records go.
-void flushBuses(App& app) {
+void flushBuses(Shell& app) {
     for (const auto& bus : {app.SessionBroadcaster, app.ChangeKeeper->GetBroadcaster(), app.ProjectKeeper->myBroadcaster,
                             app.CatKeeper->myBroadcaster})
         bus->ProcessQueue(true);
 }
 
 // After the quit: the records go, the buses emptied first.
-void endRun(App& app) {
+void endRun(Shell& app) {
     flushBuses(app);
     app.SessionKeeper->EraseAll();
     app.ProjectKeeper->EraseAll();
@@ -143,7 +144,7 @@ void endRun(App& app) {
 }
 
 // Device sync switched on as the Sync page does, on loopback only.
-void switchOn(App& app) {
+void switchOn(Shell& app) {
     app.Server->Address = QHostAddress::LocalHost;
     app.Prefs->SetWinPrefsSyncWifi(true);
 }
@@ -181,7 +182,7 @@ TEST(DeviceSyncWithPhones, TwoRunsTwoPhones) {
 
     // ---- First run: P1 pairs and syncs both ways. ----
     {
-        App app;
+        Shell app;
         startProgram(app);
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
         ASSERT_TRUE(app.ProjectKeeper->FindProjectByUID(QStringLiteral("P-archive"))->Archived());
@@ -236,7 +237,7 @@ TEST(DeviceSyncWithPhones, TwoRunsTwoPhones) {
     // ---- Second run on the saved file. ----
     clock->setNow(kSecondRun * 1000);
     {
-        App app;
+        Shell app;
         startProgram(app);
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(path)));
         ASSERT_TRUE(app.SessionKeeper->GetSession(QStringLiteral("S-p1")));

@@ -1,7 +1,7 @@
 // The current-session fields inside the main window: the window's key
 // table, Tab between the fields, the keys the fields hand to the window,
 // the notes editor's neighbours, and the menu items the window answers.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/bus/CallLater.h"
@@ -12,6 +12,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/WithShell.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CalendarPicker.h"
 #include "ui/controls/ListboxHeader.h"
@@ -34,10 +35,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class MainWindowFieldsTest : public RecordsFixture {
+class MainWindowFieldsTest : public WithShell<CloudRecordsFixture> {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         previousLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         scheme = std::make_shared<ColourScheme::StandInSource>();
@@ -67,7 +68,7 @@ protected:
         SteadyClock::setSource({});
         ColourScheme::setSource(nullptr);
         QLocale::setDefault(previousLocale);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Delivers the buses' posts and the calls asked for later until none is
     // left waiting.

@@ -2,8 +2,9 @@
 // session list's time column, the duration field in add mode, the date
 // picker after Esc and the window's place on the screen, each with pictures
 // at the default size and with long texts.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 #include "tests/support/LayoutRules.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "platform/desktop/ColourScheme.h"
@@ -31,10 +32,10 @@
 
 using namespace LayoutRules;
 
-class MainWindowLayout : public RecordsFixture {
+class MainWindowLayout : public WithShell<CloudRecordsFixture> {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         previousLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
         scheme = std::make_shared<ColourScheme::StandInSource>();
@@ -56,7 +57,7 @@ protected:
         SteadyClock::setSource({});
         ColourScheme::setSource(nullptr);
         QLocale::setDefault(previousLocale);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     MainWindow* open(const std::shared_ptr<Project>& project) {
         w = new MainWindow(project);

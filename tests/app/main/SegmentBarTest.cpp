@@ -2,6 +2,7 @@
 // underline, icons, the view's filter bar), the clicks of the user on its
 // labels, BACK, the back arrow and the REPORTS label, the command icons, the
 // search field, a final build, the dark appearance, and pictures of it.
+#include "app/Shell.h"
 #include "tests/ui/controls/ViewDataFixture.h"
 
 #include "app/menubar/MenuBar1.h"
@@ -9,6 +10,7 @@
 #include "platform/desktop/ColourScheme.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/app/WithShell.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CanvasRetina.h"
 #include "ui/controls/LineStraight.h"
@@ -46,7 +48,7 @@ private:
 
 }  // namespace
 
-class SegmentBarTest : public ViewDataFixture {
+class SegmentBarTest : public WithShell<ViewDataFixture> {
 public:
     void SetUp() override {
         ViewDataFixture::SetUp();
@@ -385,7 +387,7 @@ TEST_F(SegmentBarTest, CommandIconsAndTheSearchField) {
     EXPECT_EQ(bar->sfSearch->text(), QStringLiteral("x")) << "other keys reach the field";
 
     // A final build has no search field.
-    app->SetStageCode(App::kFinalStage);
+    app->SetStageCode(Shell::kFinalStage);
     makeBar();
     EXPECT_TRUE(bar->sfSearch->isHidden());
     state->Update(true);

@@ -6,6 +6,7 @@
 // dialogs counting beeps.
 
 #include "tests/ui/main/SessionListFixture.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/Debug.h"
@@ -17,7 +18,7 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 
-class SessionListEditFixture : public SessionListFixture {
+class SessionListEditFixture : public WithShell<SessionListFixture> {
 public:
     void SetUp() override {
         SessionListFixture::SetUp();

@@ -3,6 +3,7 @@
 #include "app/VersionCheckerWin.h"
 #include "platform/notify/NotificationsCenter.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/app/WithShell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +27,7 @@ QList<VersionCheckerWin*> checkers() {
     return list;
 }
 
-class PrefWinNotifications : public PrefWinFixture {
+class PrefWinNotifications : public WithShell<PrefWinFixture> {
 protected:
     void SetUp() override {
         PrefWinFixture::SetUp();
@@ -112,7 +113,7 @@ TEST_F(PrefWinNotifications, AutomaticCheckFollowsTheChosenSchedule) {
         app->Prefs->CheckUpdatesLastCheck = last;
         advance(row.hoursSinceLast * 3600 + (row.hoursSinceLast == 0 ? 60 : 0));
         const qsizetype before = checkers().size();
-        app->AutoCheckNewVersion();
+        shellApp().AutoCheckNewVersion();
         EXPECT_EQ(checkers().size(), before + (row.checks ? 1 : 0));
         EXPECT_EQ(app->Prefs->CheckUpdatesLastCheck->TotalSeconds(),
                   row.checks ? Date::now().TotalSeconds() : last.TotalSeconds());

@@ -1,7 +1,7 @@
 // The project dialog: its controls, opening in both modes, the name and
 // job-number coupling and rules, saving, the calendar panel, the help area,
 // and the client, contacts and team controls.
-#include "tests/windows/projects/ProjectWindowsFixture.h"
+#include "tests/app/projects/ProjectWindowsFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "integrations/calendar/ciCalPopup.h"

@@ -1,7 +1,7 @@
 // End to end: the real App and its menu commands open the project dialog,
 // the project manager and the notes window; what they wrote is saved and
 // found by a second run.
-#include "tests/windows/projects/ProjectWindowsFixture.h"
+#include "tests/app/projects/ProjectWindowsFixture.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "model/session/Session.h"

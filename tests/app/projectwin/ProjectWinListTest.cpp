@@ -4,6 +4,7 @@
 // preferences hide it; the new-session and new-expense buttons, the drawer
 // dropping the list's highlight, and the resume column's clicks.
 #include "tests/windows/projectwin/ProjectWinFixture.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "model/project/Project.h"
@@ -18,7 +19,7 @@
 #include "ui/main/ColumnList.h"
 #include "ui/main/StartBut_o.h"
 
-class ProjectWinList : public ProjectWinFixture {
+class ProjectWinList : public WithShell<ProjectWinFixture> {
 protected:
     QStringList shownNotes(SessionBox_o* list) {
         QStringList notes;

@@ -2,8 +2,10 @@
 // older invoice window are made through the window makers and get the
 // report's own list and what the report shows; the menu items the window
 // enables while it is in front.
+#include "app/Shell.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "core/WindowMakers.h"
@@ -23,10 +25,10 @@
 
 namespace {
 
-class ReportCommands : public RecordsFixture {
+class ReportCommands : public WithShell<CloudRecordsFixture> {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         design = newProject("Design");
         app->Prefs->SetDefaultProject(design);
         for (const QString& name : {ReportWin::kExportReport, ReportWin::kExportReportBonus,
@@ -58,7 +60,7 @@ protected:
         for (const auto& w : std::as_const(launched))
             delete w.data();
         delete win.data();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void select(int count) {
         list->clearSelection();

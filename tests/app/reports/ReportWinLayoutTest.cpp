@@ -3,8 +3,9 @@
 // text), the chart's legend inside the window at its default size, and the
 // quick report's time column; pictures at the default size and with long
 // project names.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 #include "tests/support/LayoutRules.h"
+#include "tests/app/WithShell.h"
 
 #include "app/menubar/MenuBar1.h"
 #include "reports/ReportWin.h"
@@ -30,10 +31,10 @@
 
 using namespace LayoutRules;
 
-class ReportViewLayout : public RecordsFixture {
+class ReportViewLayout : public WithShell<CloudRecordsFixture> {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         previousLocale = QLocale();
         SteadyClock::setSource([] { return qint64(100000) * 1000000 / 60; });
         app->MenuBar = std::make_shared<MenuBar1>();
@@ -45,7 +46,7 @@ protected:
         app->MenuBar.reset();
         SteadyClock::setSource({});
         QLocale::setDefault(previousLocale);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void sessionsOf(const QStringList& names) {
         int minutes = 20;

@@ -2,7 +2,7 @@
 // offers the mobile app, the tray tip and the vendor's notice; answered, none
 // of them comes back at the fourth, which asks for the notice file once.
 #include "app/VersionCheckerWin.h"
-#include "core/App.h"
+#include "app/Shell.h"
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -53,7 +53,7 @@ public:
     }
 };
 
-void endRun(App& app) {
+void endRun(Shell& app) {
     EXPECT_FALSE(app.Event_CancelClose());
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -70,8 +70,8 @@ void endRun(App& app) {
     File::FileLoaded = false;
 }
 
-App::Options shown() {
-    App::Options options{false};
+Shell::Options shown() {
+    Shell::Options options{false};
     options.showWindows = true;
     return options;
 }
@@ -107,12 +107,12 @@ TEST(NoticesEndToEnd, AnsweredNoticesStayAwayAtTheNextLaunch) {
     site.start(nullptr);
     const QString page = site.address + QStringLiteral("/notices/spring.html");
     site.put(QStringLiteral("/notices/spring.html"), "<html><body><p>The spring notice</p></body></html>");
-    const QString noticeFile = App::WebSite().NoticeFile;
+    const QString noticeFile = Shell::WebSite().NoticeFile;
 
     // A data file of the demonstration entries, kept after the second launch.
     {
-        App zero;
-        zero.Init(App::Options{false});
+        Shell zero;
+        zero.Init(Shell::Options{false});
         dialogs.answers = {UserDialogs::Answer::Action};
         zero.Event_NewDocument();
         ASSERT_TRUE(File::FileLoaded);
@@ -121,7 +121,7 @@ TEST(NoticesEndToEnd, AnsweredNoticesStayAwayAtTheNextLaunch) {
     }
     site.put(noticeFile, ("true," + page + ",,x," + App().GetVersion().section(' ', 0, 0) + ",9").toUtf8());
     {
-        App first;
+        Shell first;
         first.VendorSite.Address = site.address;
         ShowRecorder recorder;
         first.Init(shown());
@@ -152,7 +152,7 @@ TEST(NoticesEndToEnd, AnsweredNoticesStayAwayAtTheNextLaunch) {
     const int firstRunRequests = site.requests().count(noticeFile);
     EXPECT_EQ(firstRunRequests, 2) << "one request per load";
     {
-        App second;
+        Shell second;
         second.VendorSite.Address = site.address;
         ShowRecorder recorder;
         second.Init(shown());

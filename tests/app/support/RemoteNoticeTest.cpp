@@ -22,7 +22,7 @@ class RemoteNotice : public LifeCycleFixture {
 protected:
     void SetUp() override {
         LifeCycleFixture::SetUp();
-        app->SetStageCode(App::kFinalStage);
+        app->SetStageCode(Shell::kFinalStage);
         running = app->GetVersion();
         app->Prefs->NotificationURLSAlreadyShown.clear();
     }

@@ -292,7 +292,7 @@ TEST_F(StartNotices, DownloadFollowsTheStageAndThePlatform) {
         EXPECT_EQ(!w.isNull(), r.stays);
         delete w;
     }
-    app->SetStageCode(App::kFinalStage);
+    app->SetStageCode(Shell::kFinalStage);
     // Return presses "Download".
     SupportAddresses::current() = savedAddresses;
     shell.openedUrls.clear();

@@ -2,7 +2,7 @@
 // a session travelling from the records to a second copy and back (edit and
 // delete), and a table of faults, each ending with the next cycles bringing
 // the records, the local database and the server level ("nothing lost").
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
@@ -29,10 +29,10 @@
 
 namespace {
 
-class CloudEndToEnd : public RecordsFixture {
+class CloudEndToEnd : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         auto me = std::make_shared<cEmployee>();
         me->UID = "77";
         me->FullName = "Ann Cloud";
@@ -85,7 +85,7 @@ public:
         ModuleMsgBoxThreadSafe::setPresenter({});
         server.kill();
         server.waitForFinished();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     static QByteArray member(int n, int id, const char* first, const char* email) {
         const QJsonObject row{{"rid", QStringLiteral("%1").arg(n, 32, 10, QLatin1Char('0'))},

@@ -8,10 +8,10 @@
 
 namespace {
 
-class LoginLogoutStress : public SignIn {
+class LoginLogoutStress : public SignInFixture {
 public:
     void SetUp() override {
-        SignIn::SetUp();
+        SignInFixture::SetUp();
         makeDB(kAnn, 77);
         thread = std::make_shared<LoginLogoutThread>();
     }
@@ -20,7 +20,7 @@ public:
         EXPECT_TRUE(waitUntil([] { return DevThreadKeeper::RunningCount() == 0; }, 60000));
         DevThreadKeeper::ResetForTests();
         LoginLogoutThread::SetTestAccount(QString(), QString());
-        SignIn::TearDown();
+        SignInFixture::TearDown();
     }
     // Cloud sync switched on with a remembered login, as a signed-in user has
     // it.

@@ -1,7 +1,7 @@
 // Event titles and notes made from sessions, and what is read back out of
 // an event's text.
 #include "integrations/calendar/CalParser.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include <QLocale>
 
@@ -74,17 +74,17 @@ TEST(CalParserText, TitlesAndNotesForExport) {
     EXPECT_EQ(CalParser::GetTitleShort(" Team call "), "Team call");
 }
 
-class CalParserRecords : public RecordsFixture {
+class CalParserRecords : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         design = newCategory("Design", Currency());
         newCategory("Client A", Currency());
         newCategory("Graphic Design", Currency());
     }
     void TearDown() override {
         QLocale::setDefault(QLocale(QLocale::C));
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     std::shared_ptr<Category> design;
 };

@@ -10,7 +10,7 @@
 #include "integrations/calendar/MemoryCalendarStore.h"
 #include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -53,10 +53,10 @@ QString wallClock(const Date& d) {
         .arg(d.Minute(), 2, 10, QLatin1Char('0'));
 }
 
-class CalendarDaylightSaving : public RecordsFixture {
+class CalendarDaylightSaving : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         store = MemoryCalendarStore::Create();
         store->PutCalendar("K-WORK", "Work");
         store->SetCalendarTakes("K-WORK", true, false);
@@ -73,7 +73,7 @@ protected:
         app->CalendarKeeper.reset();
         ALCalendarKit::detail::UseStoreForTests(nullptr);
         ThreadKeeper::RestartThreads();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void settle() {
         EXPECT_TRUE(waitUntil([&] { return work->WritesRunning() == 0; }, 10000));

@@ -11,7 +11,7 @@
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -27,10 +27,10 @@ QString logText(const LogCapture& log) {
     return (log.msgs() + log.debugLog()).join('\n');
 }
 
-class CalendarSync : public RecordsFixture {
+class CalendarSync : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         store = MemoryCalendarStore::Create();
         store->PutCalendar("K-WORK", "Work");
         store->PutCalendar("K-HOME", "Home");
@@ -54,7 +54,7 @@ protected:
         ModuleMsgBoxThreadSafe::setPresenter(nullptr);
         ALCalendarKit::detail::UseStoreForTests(nullptr);
         ThreadKeeper::RestartThreads();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Lets read threads finish and their batches reach the main thread and
     // be imported.

@@ -1,7 +1,7 @@
 // Sessions and projects bound to a calendar: binding, the delayed write of
 // an event, recording a write, taking over changed events, and new events.
 #include "tests/model/RecordingCalendar.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/utils/UtilsUID.h"
 #include "integrations/calendar/ALCalendarEvent.h"
@@ -15,10 +15,10 @@
 
 #include <thread>
 
-class CalendarLink : public RecordsFixture {
+class CalendarLink : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         calendars = std::make_shared<RecordingCalendars>();
         app->CalendarKeeper = calendars;
         acme = newProject(QStringLiteral("Acme"));
@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override {
         app->CalendarKeeper.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     RecordingCal& work() { return *calendars->cal(QStringLiteral("Work")); }
     void bind(const std::shared_ptr<Project>& p, bool read, bool write, bool readAll = false,

@@ -11,7 +11,7 @@
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/MemoryCalendarStore.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,10 +19,10 @@
 
 namespace {
 
-class CalendarWrite : public RecordsFixture {
+class CalendarWrite : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         store = MemoryCalendarStore::Create();
         store->PutCalendar("K-WORK", "Work");
         store->PutCalendar("K-HOME", "Home");
@@ -49,7 +49,7 @@ protected:
         app->CalendarKeeper.reset();
         ALCalendarKit::detail::UseStoreForTests(nullptr);
         ThreadKeeper::RestartThreads();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Waits for the write threads and applies their outcomes.
     void settle() {

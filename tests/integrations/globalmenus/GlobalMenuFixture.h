@@ -2,9 +2,12 @@
 
 // The records fixture with what the global menus need around them: a tray
 // that keeps in memory what it shows, the time formatter, the coordinator,
-// recording main-window stand-ins (frontmost first) and a QuickStart menu
+// recording main-window stand-ins (frontmost first), an application object
+// that writes down what the menus ask of the shell, and a QuickStart menu
 // with the menu bar's four fixed entries.
 
+#include "core/Hook.h"
+#include "core/ShellRequests.h"
 #include "integrations/globalmenus/DockMenuCocoa.h"
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 #include "integrations/globalmenus/MenuPictures.h"
@@ -14,7 +17,7 @@
 #include "integrations/globalmenus/cMenuLet.h"
 #include "model/money/Number.h"
 #include "platform/desktop/TrayIcon.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -40,10 +43,38 @@ public:
     QStringList* Calls;
 };
 
-class GlobalMenuFixture : public RecordsFixture {
+// The shell's stand-in, writing down each request the menus make of the
+// shell (timing through a main window, the reminder, the project manager, a
+// window when none is open) as "Shell.<request>".
+class AskedShell : public ShellRequests {
+public:
+    explicit AskedShell(QStringList* calls) : Calls(calls), m_previous(Hook<ShellRequests>::Fill(this)) {}
+    ~AskedShell() override { Hook<ShellRequests>::Fill(m_previous); }
+    AskedShell(const AskedShell&) = delete;
+    AskedShell& operator=(const AskedShell&) = delete;
+
+    void QuickStartProject(const std::shared_ptr<Project>& project) override {
+        *Calls << QStringLiteral("Shell.QuickStartProject project ") +
+                      (project ? project->Name() : QStringLiteral("(none)"));
+    }
+    void QuickStartProject(const std::shared_ptr<Session>& session) override {
+        *Calls << QStringLiteral("Shell.QuickStartProject session ") +
+                      (session && session->myProject() ? session->myProject()->Name() : QStringLiteral("(none)"));
+    }
+    void mRemind() override { *Calls << QStringLiteral("Shell.mRemind"); }
+    void mEditProjectMenu() override { *Calls << QStringLiteral("Shell.mEditProjectMenu"); }
+    void ShowWindowIfNoneOpen() override { *Calls << QStringLiteral("Shell.ShowWindowIfNoneOpen"); }
+
+    QStringList* Calls;
+
+private:
+    ShellRequests* m_previous;
+};
+
+class GlobalMenuFixture : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         TrayIcon::Install(&tray);
         app->TimeFormatter = std::make_shared<Number>();
         app->GlobalMenu = cGlobalMenu::Create();
@@ -59,7 +90,7 @@ public:
         GlobalMenuLinks::QuickStartMenu() = {};
         app->GlobalMenu.reset();
         TrayIcon::Install(nullptr);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     std::shared_ptr<RecordingWindow> window(const QString& name, const std::shared_ptr<Project>& shown) {
@@ -130,7 +161,9 @@ public:
 
     MemoryTrayIcon tray;
     std::vector<std::shared_ptr<MenuMainWindow>> windows;
+    // What the main-window stand-ins and the shell were asked.
     QStringList calls;
+    AskedShell shell{&calls};
     QMenu quickStart;
     int64_t order = 0;
 };

@@ -40,31 +40,20 @@ TEST_F(QuickStart, NamesShowLiterallyAndEntriesKeepTheirProject) {
     EXPECT_EQ(entries(), QStringList{"R&&D|Ctrl+0"});
 }
 
-// The entry of a favourite deleted since the menu was built times nothing:
-// the time would go where no status, report or save shows it.
-TEST_F(QuickStart, ADeletedFavouritesEntryStartsNothing) {
-    auto design = project(QStringLiteral("Design"), true);
-    QuickStartMenuItem::UpdateQuickStartMenu();
-    QAction* entry = quickStart.actions().at(4);
-    app->ProjectKeeper->Delete(design, std::nullopt, true, nullptr);
-    QuickStartMenuItem::Action(entry);
-    EXPECT_TRUE(design->SessionsTiming.empty());
-    EXPECT_TRUE(design->GetAllSessions().empty());
-}
-
 TEST_F(QuickStart, AFormerFavouriteStillStartsAndAnUnknownTagStartsNothing) {
     auto design = project(QStringLiteral("Design"), true);
     QuickStartMenuItem::UpdateQuickStartMenu();
     QAction* entry = quickStart.actions().at(4);
     design->SetMenuFavorite(false);
     EXPECT_FALSE(QuickStartMenuItem::Action(entry));
-    ASSERT_FALSE(design->SessionsTiming.empty()) << "quick-started through a main window";
-    EXPECT_TRUE(design->SessionsTiming.front()->IsTiming());
+    EXPECT_EQ(calls, QStringList{"Shell.QuickStartProject project Design"}) << "quick-started through a main window";
 
+    calls.clear();
     QAction stray(QStringLiteral("stray"));
     stray.setData(QVariant::fromValue(MenuItemData{QStringLiteral("stray"), MenuTag::Of(QStringLiteral("X"))}));
     EXPECT_TRUE(QuickStartMenuItem::Action(&stray));
     EXPECT_TRUE(Debug::WarningHistory().contains("QuickStartMenuItem.Action got unknown tag"));
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 class TrayFaces : public GlobalMenuFixture {

@@ -175,5 +175,26 @@ TEST_F(StatusMenu, ChoosingAnItemHandsTheTrimmedCaptionAndTagOn) {
     EXPECT_FALSE(Debug::WarningHistory().contains("No action taken for menu item \n"));
 
     item(menulet().menu.get(), QStringLiteral("  Fav"))->trigger();
-    ASSERT_FALSE(fav->SessionsTiming.empty()) << "the favourite quick-started";
+    EXPECT_EQ(calls, QStringList{"Shell.QuickStartProject project Fav"}) << "the favourite quick-started";
+    EXPECT_TRUE(fav->SessionsTiming.empty()) << "the shell times it, not the menu";
+
+    // A paused session resumes through the shell as well, and the commands
+    // are the shell's.
+    auto paused = timing(project(QStringLiteral("Acme")));
+    paused->Pause(true, true);
+    update(2, paused);
+    const struct {
+        const char* text;
+        const char* asked;
+    } choices[] = {{"Acme ...PAUSED... [0:00]", "Shell.QuickStartProject session Acme"},
+                   {"Edit Menu...", "Shell.mEditProjectMenu"},
+                   {"Remind Me...", "Shell.mRemind"},
+                   {"Show Bellwick...", "Shell.ShowWindowIfNoneOpen"}};
+    for (const auto& choice : choices) {
+        calls.clear();
+        QAction* chosen = item(menulet().menu.get(), QString::fromUtf8(choice.text));
+        ASSERT_NE(chosen, nullptr) << choice.text;
+        chosen->trigger();
+        EXPECT_EQ(calls, QStringList{QString::fromUtf8(choice.asked)}) << choice.text;
+    }
 }

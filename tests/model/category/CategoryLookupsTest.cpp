@@ -1,5 +1,5 @@
 // The category store's lookups, menu lists and menu order.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 namespace {
 class CategoryLookups : public RecordsFixture {

@@ -1,7 +1,7 @@
 // Clients: the name rule, the data-file record and block, the "Client" cloud
 // row, and the client store with its project queries.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"

@@ -10,7 +10,7 @@
 #include "model/client/Client.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include <QFile>
 #include <QStringList>
@@ -121,20 +121,6 @@ public:
                 return false;
         }
         return true;
-    }
-
-    // Cloud sync on, with the signed-in user's member in the store.
-    // (Without a current member a session cannot be made: the program
-    // would show its fatal message and quit.)
-    void signInToTheCloud() {
-        if (!app->EmployeeKeeper->GetEmployeeByUID("42")) {
-            auto cloudMe = std::make_shared<cEmployee>();
-            cloudMe->UID = "42";
-            cloudMe->FullName = "Ann Cloud";
-            app->EmployeeKeeper->AddEmployee(cloudMe);
-        }
-        app->Dravik->CurrentUserID = 42;
-        app->Prefs->WinPrefSyncCloud = true;
     }
 
     // Warnings logged since the last call.

@@ -1,6 +1,6 @@
 // The device-sync elements of projects and categories, and the document
 // builder they are written through.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"

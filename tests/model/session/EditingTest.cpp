@@ -1,7 +1,7 @@
 // The editing operations of a session as a table: each row starts from a
 // fresh session, applies one edit and checks start, stored duration, the
 // rounding exemption and whether the session was posted.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 #include "tests/support/ScopedTZ.h"
 
 #include "core/changes/DataToFromSync.h"

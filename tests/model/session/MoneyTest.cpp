@@ -1,5 +1,5 @@
 // Rates, money and the texts of a session, and what an expense shows.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "platform/desktop/DesktopShell.h"
 

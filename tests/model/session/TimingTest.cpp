@@ -1,6 +1,6 @@
 // The timer of a session as a table of state transitions, with a standing
 // clock and a recording sound player.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "platform/notify/NotificationsCenter.h"
 #include "platform/sound/SoundPlayer.h"

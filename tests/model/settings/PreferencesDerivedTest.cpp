@@ -2,7 +2,7 @@
 #include "model/category/Category.h"
 #include "model/money/Currency.h"
 #include "model/project/Project.h"
-#include "tests/sync/settings/SettingsFixture.h"
+#include "tests/model/settings/SettingsFixture.h"
 
 namespace {
 

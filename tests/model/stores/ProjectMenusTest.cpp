@@ -1,7 +1,7 @@
 // The project store's lists: regular, archived, favourite and extra projects,
 // menu order, and the four name lists behind the menus.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "settings/Preferences_o.h"
 #include "tests/support/WaitUntil.h"

@@ -1,7 +1,7 @@
 // The project store: adding, finding through its indexes, deleting with a
 // successor, merging, renaming, re-keying and "No Project".
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 class ProjectStore : public RecordsFixture {
 public:

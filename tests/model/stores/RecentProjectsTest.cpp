@@ -1,7 +1,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/stores/RecentProjects.h"
 #include "settings/Preferences_o.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 
 using List = std::vector<std::shared_ptr<Project>>;

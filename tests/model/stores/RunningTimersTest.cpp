@@ -2,7 +2,7 @@
 // the others, the moment of the last stop, and handing a timer started
 // elsewhere to a main window that shows nothing.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/model/RecordsFixture.h"
 
 #include "tests/support/WaitUntil.h"
 

@@ -3,7 +3,7 @@
 // the one-time tip, RTFD packages and write failures.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/BroadcastListener.h"
 #include "core/utils/UtilsDates.h"
@@ -55,10 +55,10 @@ QString templatesFolder() {
     return QDir(TestFiles::fixtures()).absoluteFilePath(QStringLiteral("../../resources/Invoice Templates"));
 }
 
-class InvoiceRun : public RecordsFixture {
+class InvoiceRun : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         app->TimeFormatter = std::make_shared<Number>();
         design = newProject("Design");
@@ -79,7 +79,7 @@ protected:
         delete win.data();
         delete list;
         QLocale::setDefault(QLocale::c());
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // The list as a window builds it, a row tree under its master row, with
     // these subtotal kinds and session lines.

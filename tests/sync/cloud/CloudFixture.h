@@ -6,7 +6,7 @@
 // text, may sleep, and exits with a given status.
 
 #include "tests/sync/SyncDatabase.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
@@ -21,10 +21,10 @@
 
 #include <optional>
 
-class CloudFixture : public RecordsFixture {
+class CloudFixture : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         dravik = app->Dravik.get();
         app->Prefs->WinPrefSyncCloud = true;
         // The signed-in member: without one no session can be made.
@@ -61,7 +61,7 @@ protected:
         dravik->Settings = DravikBase::CloudSettings();
         peek.reset();
         removeDB(path);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     static void removeDB(const QString& p) {
         for (const char* s : {"", "-wal", "-shm", "-journal"})

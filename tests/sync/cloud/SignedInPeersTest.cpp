@@ -3,7 +3,7 @@
 // and the stand-in sync server: a session, its project and its category made
 // on A reach B's records; B's edit reaches A's; A's delete reaches B's. The
 // server, both local sync databases and both programs' records end equal.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "storage/datafile/File.h"
@@ -26,10 +26,10 @@ namespace {
 
 const char* const kPeerVariable = "BELLWICK_SIGNED_IN_PEER";
 
-class SignedInPeer : public RecordsFixture {
+class SignedInPeer : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         auto me = std::make_shared<cEmployee>();
         me->UID = "77";
         me->FullName = "Ann Cloud";
@@ -52,7 +52,7 @@ protected:
         dravik->Settings = DravikBase::CloudSettings();
         ModuleMsgBoxThreadSafe::setPresenter({});
         File::SetAskerForTests({});
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Signs in through the account service (the first download makes the
     // local sync database) and lets syncing run.

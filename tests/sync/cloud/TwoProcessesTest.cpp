@@ -2,7 +2,7 @@
 // account, the real helper and the stand-in sync server: a session written
 // on A reaches B's records after B's cycle, and B's edit and deletion reach
 // A's records after A's.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "tests/support/TestFiles.h"
@@ -18,10 +18,10 @@ namespace {
 
 const char* const kPeerVariable = "BELLWICK_CLOUD_PEER";
 
-class CloudPeer : public RecordsFixture {
+class CloudPeer : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         auto me = std::make_shared<cEmployee>();
         me->UID = "77";
         me->FullName = "Ann Cloud";
@@ -37,7 +37,7 @@ protected:
         dravik->DB.close();
         dravik->Settings = DravikBase::CloudSettings();
         ModuleMsgBoxThreadSafe::setPresenter({});
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Opens the account (a first download) and lets syncing run.
     void signIn(const QString& base) {

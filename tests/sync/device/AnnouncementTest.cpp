@@ -2,7 +2,7 @@
 // private bus: the values registered, a missing daemon, a refused commit, a
 // failure and a name collision reported later, one registration per run,
 // and the announcement following the device sync preference.
-#include "tests/integrations/idle/PrivateDesktop.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/sync/device/PeerFixture.h"
 
 #include "platform/dnssd/AvahiDnsSd.h"

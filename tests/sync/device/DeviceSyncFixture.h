@@ -3,7 +3,7 @@
 // Records for the device sync tests: the records fixture with device sync
 // switched on, and a helper that applies a document on the main thread.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -11,10 +11,10 @@
 #include "sync/device/XMLParser.h"
 #include "sync/device/myXMLDocSync.h"
 
-class DeviceSyncFixture : public RecordsFixture {
+class DeviceSyncFixture : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
         app->Prefs->WinPrefsSyncWifi = true;
         app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override {
         app->SyncKeyKeeper.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     // Applies the document on this thread; returns the reader for its fields.

@@ -2,16 +2,16 @@
 // deletions, updates, new sessions by team permission, calendar duplicates,
 // and the removal of identical sessions.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
 #include "sync/cloud/SyncKeeper.h"
 
-class IncomingSessionRows : public RecordsFixture {
+class IncomingSessionRows : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         app->Prefs->StopOthers = 0;
         me();
         app->EmployeeKeeper->ConvertLocalEmployeeToCloud(42);
@@ -24,7 +24,7 @@ public:
     }
     void TearDown() override {
         SyncKeeper::SampleDataGUIDs.clear();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     // A row as the inbound detection makes it from the local sync database.

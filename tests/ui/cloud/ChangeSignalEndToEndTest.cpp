@@ -1,7 +1,7 @@
 // The team change signal end to end over one object store: users 1042 and
 // 2077 share a project, and a second copy of 1042 runs beside the first.
 #include "tests/sync/cloud/ChangeWatcherFixture.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "ui/main/MainWindow.h"
 #include "ui/main/SyncSpinner.h"
@@ -25,10 +25,10 @@ struct Copy {
     std::unique_ptr<CloudChangeWatcher> watcher;
 };
 
-class ChangeSignalEndToEnd : public RecordsFixture {
+class ChangeSignalEndToEnd : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         QString why;
         ASSERT_TRUE(store.start(true, &why)) << why.toStdString();
         S3::SetSecretSource([](const QString&) -> std::optional<QString> { return QString(ObjectStore::kSecret); });
@@ -43,7 +43,7 @@ protected:
             if (auto* main = qobject_cast<MainWindow*>(w))
                 delete main;
         S3::SetSecretSource({});
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     QString object(int64_t id) { return direct->StringDownload(QString::number(id) + "/status.txt"); }
     static bool settled(Copy& c) {

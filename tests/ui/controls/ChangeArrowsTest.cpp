@@ -2,7 +2,7 @@
 // cases delivered through the clicks bus on a later turn, the arrows'
 // clicks with Shift recorded or held, and keys still queued when the arrows
 // lose focus.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "tests/support/WaitUntil.h"
@@ -21,10 +21,10 @@ Date at(int day, int hour, int minute) {
     return Date::fromLocalFields(2026, 3, 9 + day, hour, minute, 0);
 }
 
-class ChangeArrowsKeys : public RecordsFixture {
+class ChangeArrowsKeys : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         acme = newProject(QStringLiteral("Acme"));
         clicks = std::make_shared<Broadcaster>();
         window = std::make_unique<QWidget>();
@@ -35,7 +35,7 @@ protected:
         KeyState::setSources({}, {});
         QLocale::setDefault(QLocale::system());
         window.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     std::shared_ptr<Session> session(const Date& start, int64_t seconds) {
         auto s = newSession(acme, seconds, QString());

@@ -20,8 +20,12 @@
 
 class ControlsFixture : public ::testing::Test {
 protected:
+    // The application object the test works with: the bare registry unless
+    // the test's layer has the shell (WithShell).
+    virtual std::unique_ptr<App> makeApp() { return std::make_unique<App>(); }
+
     void SetUp() override {
-        app = std::make_unique<App>();
+        app = makeApp();
         app->Prefs = std::make_shared<Preferences_o>();
         scheme = std::make_shared<ColourScheme::StandInSource>();
         ColourScheme::setSource(scheme);

@@ -2,7 +2,7 @@
 // width, which clicks start editing, its help tags and outline, the keys and
 // posts it takes, and the warnings of a window that gives it no editor or
 // border.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
 #include "core/utils/UtilsDrawing.h"
@@ -18,10 +18,10 @@
 
 namespace {
 
-class DurationFieldTest : public RecordsFixture {
+class DurationFieldTest : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         app->TimeFormatter = std::make_shared<Number>();
         acme = newProject(QStringLiteral("Acme"));
         window = std::make_unique<QWidget>();
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // The field as the version-1 window sets it up: no editor, no border.
     void initVersion1() { field->InitOldVersion1(arrows, clicks, highlight, nullptr, nullptr); }

@@ -1,7 +1,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/CalendarWindow.h"
@@ -21,10 +21,10 @@
 
 namespace {
 
-class EntryDialogs : public RecordsFixture {
+class EntryDialogs : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         previousLocale = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         app->Prefs->MoneySymbol = QStringLiteral("$");
@@ -34,7 +34,7 @@ protected:
     void TearDown() override {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QLocale::setDefault(previousLocale);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     std::vector<std::shared_ptr<Session>> expenses() const {

@@ -2,7 +2,7 @@
 // cell, how its height follows the text, each way of ending the editing
 // (what is saved and where the focus goes), the cloud-sync length cut, and
 // editing that outlives its session or its list.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/utils/UtilsDrawing.h"
 #include "platform/desktop/UserDialogs.h"
@@ -20,10 +20,10 @@
 
 namespace {
 
-class NotesCellEditor : public RecordsFixture {
+class NotesCellEditor : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         acme = newProject(QStringLiteral("Acme"));
         window = std::make_unique<QWidget>();
         window->resize(520, 420);
@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     std::shared_ptr<Session> addRow(const QString& notes) {
         auto s = newSession(acme, 600, notes);

@@ -866,9 +866,9 @@ TEST_F(PopUpWindowTest, BackgroundFollowsTheAppearance) {
         EXPECT_FALSE(w->HasBackColor) << "the opening keeps the layout's setting";
         EXPECT_EQ(margin("popup-window-light-layout"), argb(systemLight));
 
-        // The style layer tells every visible window of a change.
+        // The shell tells every visible window of a change.
         scheme->dark = true;
-        app->AppearanceChanged();
+        w->AppearanceChange();
         EXPECT_FALSE(w->HasBackColor);
         const QImage dark = shot(w, "popup-window-dark");
         EXPECT_EQ(argb(dark.pixelColor(4, w->height() / 2)), argb(UIStyles::FillColorTrue()));
@@ -876,7 +876,7 @@ TEST_F(PopUpWindowTest, BackgroundFollowsTheAppearance) {
             << "the list itself is dark, so its light text reads";
 
         scheme->dark = false;
-        app->AppearanceChanged();
+        w->AppearanceChange();
         EXPECT_TRUE(w->HasBackColor);
         EXPECT_EQ(margin("popup-window-light"), "#FFFFFFFF");
         w->hide();

@@ -2,7 +2,7 @@
 // Show puts in its fields, minutes typed in every form, the arrows, and
 // Start, Stop and Switch as a table, including moments across midnight,
 // after now, before the session's start and unreadable ones.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/utils/UtilsDates.h"
 #include "tests/support/ScopedTZ.h"
@@ -87,10 +87,10 @@ private:
     ::UIState* mState;
 };
 
-class RetroactivePanel : public RecordsFixture {
+class RetroactivePanel : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         QLocale::setDefault(QLocale(QStringLiteral("de_DE")));  // 24-hour "10:15"
         setClock(0, 10, 30, 0);
         acme = newProject(QStringLiteral("Acme"));
@@ -103,7 +103,7 @@ protected:
     void TearDown() override {
         window.reset();
         QLocale::setDefault(QLocale::system());
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Day 0 is 2026-03-10 (the clock's offset is 0: local time is UTC).
     static Date at(int day, int h, int m, int s) { return Date::fromFields(2026, 3, 10 + day, h, m, s, 0); }

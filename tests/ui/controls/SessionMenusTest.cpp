@@ -2,7 +2,7 @@
 // driven headless: their entries, dividers and check marks, where they open,
 // a choice applied to every session, the batch freeze (also when a change
 // fails part-way) and what the dialogs they open hand back.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "integrations/globalmenus/UtilsMenus.h"
 #include "tests/support/MenuText.h"
@@ -67,10 +67,10 @@ struct MenuDriver {
     }
 };
 
-class SessionMenus : public RecordsFixture {
+class SessionMenus : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         MenuCommands::setObserver([this](const MenuCommands::Call& call) { calls.push_back(call); });
         app->CatKeeper->EraseAll();
         design = newCategory(QStringLiteral("Design"), Currency());
@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override {
         MenuCommands::setObserver({});
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     std::vector<std::shared_ptr<Session>> sessions(int count, const std::shared_ptr<Category>& cat,
                                                    const std::shared_ptr<Project>& project = nullptr) {

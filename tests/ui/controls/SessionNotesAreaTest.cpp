@@ -1,7 +1,8 @@
 // The session notes field over real sessions and their buses: the states it
 // goes through as a table of steps, the cue text, keys that leave it, a
 // deletion while typing and a failing save that keeps the edits pending.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/ui/ShellRecorder.h"
 
 #include "ui/controls/CommentOldVersion1.h"
 
@@ -14,10 +15,10 @@
 
 namespace {
 
-class SessionNotesArea : public RecordsFixture {
+class SessionNotesArea : public WithShellRecorder<CloudRecordsFixture> {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         acme = newProject(QStringLiteral("Acme"));
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void focusIn() {
         field->setFocus();
@@ -85,7 +86,7 @@ TEST_F(SessionNotesArea, StatesFromBindingTypingAndSwitching) {
     focusIn();
     QTest::keyClicks(field, QStringLiteral("typed"));
     EXPECT_TRUE(field->DirtyData);
-    EXPECT_TRUE(app->AvoidCPU()) << "typing holds background work back";
+    EXPECT_TRUE(asked.contains(QStringLiteral("AvoidCPUforX 10"))) << "typing asks to hold background work back";
     empty->Update(false, false, std::nullopt, false);
     deliver(empty);
     EXPECT_EQ(field->toPlainText(), QStringLiteral("typed"));

@@ -1,13 +1,13 @@
 #pragma once
 
-// A view record's world: the record stores of RecordsFixture, a clock that
+// A view record's world: the record stores of CloudRecordsFixture, a clock that
 // stands on Wednesday 16 December 2026 at 10:30 (offset 0), weeks from
 // Sunday, the default preferences, and owners that have selected a segment.
 // Records of the filter tables: client A with regular a1, a2 and archived a3;
 // client B with b1; regular n1 and archived n2 without a client; b1 and n1
 // share the name "Design". UIDs and names are fixed so that view files are.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "ui/controls/ModeState.h"
@@ -16,10 +16,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-class ViewDataFixture : public RecordsFixture {
+class ViewDataFixture : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         setDay(2026, 12, 16, 10, 30);
         app->Prefs->WeekStartDay = 1;
         app->Prefs->ShowAllEmployeesInProjectWindow = true;

@@ -1,11 +1,12 @@
 #include "tests/integrations/globalmenus/GlobalMenuFixture.h"
+#include "tests/ui/ShellRecorder.h"
 
 #include "core/diagnostics/Debug.h"
 #include "ui/main/MainWindow.h"
 
 #include <QApplication>
 
-class Dispatcher : public GlobalMenuFixture {
+class Dispatcher : public WithShellRecorder<GlobalMenuFixture> {
 protected:
     void choose(const QString& caption, const MenuTag& tag = MenuTag()) {
         app->GlobalMenu->MenuItemAction(caption, tag);
@@ -115,16 +116,17 @@ TEST_F(Dispatcher, TagsDecideBeforeCaptions) {
     auto acme = project(QStringLiteral("Acme"));
     auto s = timing(acme);
 
-    // A session tag: running pauses, paused continues (through a main
-    // window), stopped logs the not-active warning.
+    // A session tag: running pauses, paused continues (the shell continues
+    // it in a main window), stopped logs the not-active warning.
     choose(QString(), MenuTag::Of(s));
     EXPECT_TRUE(s->IsPaused());
+    EXPECT_TRUE(asked.isEmpty());
     choose(QString(), MenuTag::Of(s));
-    EXPECT_TRUE(s->IsTiming()) << "continued in a main window";
-    choose(QString(), MenuTag::Of(s));
+    EXPECT_EQ(asked, QStringList{"QuickStartProject session Acme"}) << "continued in a main window";
     s->StopTiming(true, true);
     choose(QString(), MenuTag::Of(s));
     EXPECT_TRUE(warned(QStringLiteral("cGlobalMenu.MenuItemAction: Menu item selected but session was not active")));
+    EXPECT_EQ(asked.size(), 1) << "a stopped session is not continued";
 
     // "OPEN" with a Stop caption shows the program; nothing stops.
     auto s3 = timing(acme);

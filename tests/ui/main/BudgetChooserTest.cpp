@@ -1,7 +1,7 @@
 // The budget chooser of a project row: what it shows for each kind of
 // budget, that every way of closing stores the entry, how it reads hours and
 // amounts, and that opening and closing it changes nothing in any locale.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-class BudgetChooserTest : public RecordsFixture {
+class BudgetChooserTest : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         app->TimeFormatter = std::make_shared<Number>();
         project = newProject(QStringLiteral("Alpha"));
     }

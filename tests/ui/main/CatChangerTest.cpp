@@ -1,7 +1,7 @@
 // The category popup, driven without a window: rows, choosing as the user
 // does and by typing, command rows, archived categories and the posts it
 // follows.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "ui/main/CatChanger_o.h"
 
@@ -9,15 +9,15 @@
 #include <QTest>
 
 namespace {
-class CategoryPopup : public RecordsFixture {
+class CategoryPopup : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         acme = newProject(QStringLiteral("Acme"));
     }
     void TearDown() override {
         popup.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     // The rows as texts; a separator reads "--".

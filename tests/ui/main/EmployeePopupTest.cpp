@@ -3,8 +3,9 @@
 // single-shot timer picks an item on it.
 #include "tests/support/MenuText.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 #include "tests/sync/model/SharingDatabase.h"
+#include "tests/ui/ShellRecorder.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
@@ -25,10 +26,10 @@ struct RecordingRow : App::FrozenSubtotal {
     void Update(bool) override { ++updates; }
 };
 
-class EmployeePopupTest : public RecordsFixture {
+class EmployeePopupTest : public WithShellRecorder<CloudRecordsFixture> {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         // Plain messages from elsewhere (the sync controller) are recorded.
         ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { plainMessages << m; });
         dialogs.emplace();
@@ -42,7 +43,6 @@ protected:
     }
     void TearDown() override {
         EmployeePopup::setRunner({});
-        WindowMakers::Unregister(WindowMakers::kEmployeeManagerLocal);
         WindowMakers::Unregister(WindowMakers::kNewProjectDialog);
         if (db) {
             app->Dravik->CloseDB();
@@ -53,7 +53,7 @@ protected:
         dialogs.reset();
         ModuleMsgBoxThreadSafe::setPresenter({});
         app->Dravik->CurrentUserID = 0;
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // Cloud sync on, with a local sync database whose team group 7 holds Bob,
     // a UID no member has and an empty UID, and group 9 holds Carl.
@@ -220,13 +220,8 @@ TEST_F(EmployeePopupTest, MoreThanElevenSessionsFreezeOnce) {
 
 TEST_F(EmployeePopupTest, CommandsAndUnknownNames) {
     auto sessions = sessionsOf(plain, 2);
-    int managers = 0;
-    WindowMakers::Register(WindowMakers::kEmployeeManagerLocal, [&managers](const WindowMakers::Request&) {
-        ++managers;
-        return static_cast<QWidget*>(nullptr);
-    });
     choose(sessions, QStringLiteral("Edit Team..."));
-    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(asked, QStringList{"mEditEmployeeMenu"}) << "the team manager is the shell's to open";
 
     cloudOn();
     std::shared_ptr<Project> edited;

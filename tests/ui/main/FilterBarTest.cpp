@@ -2,6 +2,7 @@
 // choice in a popup does to the current view and the popup's face, its
 // commands and check boxes, the typed and named date ranges, and how it
 // follows the view state's posts and lays itself out.
+#include "tests/ui/ShellRecorder.h"
 #include "tests/ui/controls/ViewDataFixture.h"
 
 #include "core/WindowMakers.h"
@@ -27,7 +28,7 @@
 
 #include <functional>
 
-class FilterBarTest : public ViewDataFixture {
+class FilterBarTest : public WithShellRecorder<ViewDataFixture> {
 public:
     void SetUp() override {
         ViewDataFixture::SetUp();
@@ -105,7 +106,10 @@ public:
 
     std::shared_ptr<ColourScheme::StandInSource> scheme;
     QHash<QString, WindowMakers::Maker> savedMakers;
+    // The windows the bar opened itself, by maker name.
     QStringList opened;
+    // Those, then what the bar asked the shell to open.
+    QStringList reached() const { return opened + asked; }
     std::unique_ptr<QWidget> window;
     BottomMenus* bar = nullptr;
     std::unique_ptr<UIState> state;
@@ -334,7 +338,7 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
         QString filters;
         const char* face;
         bool projectsCleared;
-        QStringList opened;
+        QStringList reached;
     };
     const QString all = QStringLiteral("clients all cats all people all projects all rows SEC-Z");
     const Row table[] = {
@@ -369,7 +373,7 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
                                        item("Clear", QStringLiteral("ACTION: No Categories"), true),
                                        item("Edit Categories...", QStringLiteral("ACTION: edit categories"), true)};
          },
-         all, "All Categories", false, {WindowMakers::kCategoryManager}},
+         all, "All Categories", false, {"mEditCategoriesMenu"}},
         {"a command row alone drops the client filter first", 1, [&] { view().SetClients({clientA}); },
          {"Edit Clients..."}, nullptr, all, "All Clients", true, {WindowMakers::kClientManager}},
         {"No Client tag in other letter case", 1, [] {}, {},
@@ -401,6 +405,7 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
         if (row.popup == 2)
             bar->Popup2->OverrideText.clear();
         opened.clear();
+        asked.clear();
         const int before = posts;
         const int rebuilds = bar->Rebuilds;
         if (row.custom)
@@ -413,8 +418,8 @@ TEST_F(FilterBarTest, AChoiceSetsTheViewTheFaceAndPostsOnce) {
         EXPECT_EQ(filters(view()), row.filters) << row.name;
         EXPECT_EQ(face(popup), QLatin1String(row.face)) << row.name;
         EXPECT_EQ(bar->Popup2->OverrideText.isEmpty(), row.projectsCleared) << row.name;
-        EXPECT_EQ(opened, row.opened) << row.name;
-        EXPECT_EQ(bar->Rebuilds - rebuilds, row.opened.size()) << row.name << ": a window command rebuilds once";
+        EXPECT_EQ(reached(), row.reached) << row.name;
+        EXPECT_EQ(bar->Rebuilds - rebuilds, row.reached.size()) << row.name << ": a window command rebuilds once";
     }
 
     // The same A and "No Client" while the face shows "Clients...": the same
@@ -541,7 +546,8 @@ TEST_F(FilterBarTest, CheckBoxesAndCommands) {
     EXPECT_EQ(filters(view()), was);
     EXPECT_EQ(bar->Popup2->x(), 300 + bar->Popup1->GetActualWidth() + 5) << "the bar was laid out again";
 
-    // Each window command reaches the registry once and rebuilds the bar once.
+    // Each window command reaches the registry (or, for the managers the shell
+    // chooses, the shell) once and rebuilds the bar once.
     struct Command {
         const char* tag;
         QString window;
@@ -551,16 +557,17 @@ TEST_F(FilterBarTest, CheckBoxesAndCommands) {
         {"ACTION: Edit Clients", WindowMakers::kClientManager},
         {"ACTION: New Category", WindowMakers::kNewCategoryDialog},
         {"ACTION: New Category", WindowMakers::kNewCategoryDialog},
-        {"ACTION: Edit Categories", WindowMakers::kCategoryManager},
+        {"ACTION: Edit Categories", "mEditCategoriesMenu"},
         {"ACTION: New Project", WindowMakers::kNewProjectDialog},
         {"ACTION: Edit Projects", WindowMakers::kProjectManager},
-        {"ACTION: Edit Employees", WindowMakers::kEmployeeManagerLocal},
+        {"ACTION: Edit Employees", "mEditEmployeeMenu"},
     };
     for (const Command& c : commands) {
         opened.clear();
+        asked.clear();
         const int rebuilds = bar->Rebuilds;
         bar->MenuChangedAction(QLatin1String(c.tag), bar->Popup1);
-        EXPECT_EQ(opened, QStringList{c.window}) << c.tag;
+        EXPECT_EQ(reached(), QStringList{c.window}) << c.tag;
         EXPECT_EQ(bar->Rebuilds - rebuilds, 1) << c.tag;
     }
 }

@@ -1,6 +1,6 @@
 // The idle panel's greeting: the time of day, the welcome, quotations drawn
 // at random, the hints of the panel's buttons and the refresh after them.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "ui/main/Hello.h"
@@ -10,16 +10,16 @@
 
 namespace {
 
-class Greeting : public RecordsFixture {
+class Greeting : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         Hello::Random = [this] { return draw; };
         project = newProject(QStringLiteral("Design"));
     }
     void TearDown() override {
         Hello::Random = nullptr;
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // The clock at that time of the fixture's day (local time is GMT here).
     void at(int hour, int minute) {

@@ -2,7 +2,7 @@
 // window and its start button, the running duration, the editing area, the
 // layout pass and boundary drag, activation, title, new day and closing.
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
@@ -68,10 +68,10 @@ QRect frameInContent(const MainWindow& w, const QWidget* control) {
 
 }  // namespace
 
-class MainWindowTest : public RecordsFixture {
+class MainWindowTest : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         scheme = std::make_shared<ColourScheme::StandInSource>();
         ColourScheme::setSource(scheme);
         SteadyClock::setSource([this] { return micros; });
@@ -84,7 +84,7 @@ protected:
                 delete main;
         SteadyClock::setSource({});
         ColourScheme::setSource(nullptr);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     CountingWindow* open() {
         auto* w = new CountingWindow(design);

@@ -1,7 +1,8 @@
 // The project popup: its rows, what it shows after each kind of change, the
 // command rows, its posts, and that only the user's choices reach the
 // responder (every row counts the responder's calls).
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/ui/ShellRecorder.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
@@ -22,10 +23,10 @@ struct RecordingResponder : ProjectMenuResponder {
     }
 };
 
-class ProjectsMenu : public RecordsFixture {
+class ProjectsMenu : public WithShellRecorder<CloudRecordsFixture> {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         design = newProject("Design");
         build = newProject("Build");
         build->SetdividerFollows(true);
@@ -34,8 +35,7 @@ protected:
     }
     void TearDown() override {
         WindowMakers::Unregister(WindowMakers::kNewProjectDialog);
-        WindowMakers::Unregister(WindowMakers::kProjectManager);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     static QStringList rows(const QComboBox& popup) {
         QStringList out;
@@ -265,20 +265,12 @@ TEST_F(ProjectsMenu, MultipleThenAProjectAndCommandNamedProjects) {
 
     newProject("Edit Menu...");
     popup.Update();
-    int managers = 0;
-    WindowMakers::Register(WindowMakers::kProjectManager, [&managers](const WindowMakers::Request&) {
-        ++managers;
-        auto* dialog = new QDialog;
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QTimer::singleShot(0, dialog, &QDialog::reject);
-        return static_cast<QWidget*>(dialog);
-    });
     const int row = popup.findText("Edit Menu...");  // the project's row, above the command
     popup.setCurrentIndex(row);
-    EXPECT_EQ(managers, 0) << "a project named like a command is a project";
+    EXPECT_TRUE(asked.isEmpty()) << "a project named like a command is a project";
     EXPECT_EQ(responder.told, (QStringList{"Design", "Edit Menu..."}));
     ASSERT_TRUE(popup.Choose(popup.count() - 1));
-    EXPECT_EQ(managers, 1) << "the command row itself";
+    EXPECT_EQ(asked, QStringList{"mEditProjectMenu"}) << "the command row itself asks for the project manager";
 }
 
 TEST_F(ProjectsMenu, PostsOfOtherSessionsAndAfterClosingAreRefused) {

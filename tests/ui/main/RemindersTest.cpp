@@ -1,7 +1,7 @@
 // The timing reminders with a fake clock, frontmost state, idle time and
 // sleep flag, and the in-memory notification service: when each reminder
 // is posted, what it says, a wake, and the question after a click.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
@@ -18,10 +18,10 @@
 
 namespace {
 
-class Reminders : public RecordsFixture {
+class Reminders : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // "3:15 PM"
         app->TimeFormatter = std::make_shared<Number>();
         app->Prefs->StopOthers = 0;
@@ -46,7 +46,7 @@ protected:
         UserDialogs::setInstance(nullptr);
         WindowMakers::Unregister(WindowMakers::kPreferences);
         QLocale::setDefault(QLocale::c());
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void at(int hour, int minute, int day = 10) {
         clock->setNow(QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch());

@@ -2,6 +2,7 @@
 // session with and without recent projects, what each entry does, "Start
 // where stopped...", its button, and a real pop-up driven through exec().
 #include "tests/integrations/globalmenus/GlobalMenuFixture.h"
+#include "tests/ui/ShellRecorder.h"
 
 #include "core/diagnostics/Debug.h"
 #include "model/stores/cSessionKeeper.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-class RetroMenu : public GlobalMenuFixture {
+class RetroMenu : public WithShellRecorder<GlobalMenuFixture> {
 protected:
     void SetUp() override {
         GlobalMenuFixture::SetUp();
@@ -193,21 +194,25 @@ TEST_F(RetroMenu, EachEntryIsCarriedOutAndWritesItsModeFirst) {
     EXPECT_FALSE(RetroactiveEditMenu::HandleMenuItemChosen(nullptr)) << "a dismissed menu";
 
     // Recent entries go to the dispatcher: a timing entry pauses, a paused
-    // one resumes, a plain one quick-starts the project.
+    // one resumes, a plain one quick-starts the project (the shell resumes
+    // and starts them in a main window).
     auto travel = project(QStringLiteral("Travel"));
     auto other = timing(travel, 60);
     app->RecentProjects->AddProject(travel);
     const QString mode = state->RetroActiveTimerMode;
+    asked.clear();
     EXPECT_TRUE(choose(QStringLiteral("Travel ...TIMING... [0:01]")));
     EXPECT_TRUE(other->IsPaused());
+    EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(choose(QStringLiteral("Travel ...PAUSED... [0:01]")));
-    EXPECT_TRUE(other->IsTiming());
+    EXPECT_EQ(asked, QStringList{"QuickStartProject session Travel"});
     EXPECT_EQ(state->RetroActiveTimerMode, mode) << "recent entries write no mode";
     other->StopTiming(true, true);
     flush();
     other->MyBroadcaster->ProcessQueue(true);
+    asked.clear();
     EXPECT_TRUE(choose(QStringLiteral("Travel")));
-    EXPECT_TRUE(travel->isTiming());
+    EXPECT_EQ(asked, QStringList{"QuickStartProject Travel"});
 }
 
 TEST_F(RetroMenu, StartWhereStoppedBeginsAtTheLastStopMoment) {

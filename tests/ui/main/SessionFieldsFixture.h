@@ -1,10 +1,10 @@
 #pragma once
 
-// The records of RecordsFixture, a fixed locale (24-hour "en_GB" or 12-hour
+// The records of CloudRecordsFixture, a fixed locale (24-hour "en_GB" or 12-hour
 // "en_US"), the clock at 15 December 2026 14:07:33 GMT, a shown and active
 // plain window to hold a field, and sessions placed by their wall clock.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -14,10 +14,10 @@
 
 #include <memory>
 
-class SessionFieldsFixture : public RecordsFixture {
+class SessionFieldsFixture : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         previousLocale = QLocale();
         use24Hour(true);
         clock->setNow(msecs(2026, 12, 15, 14, 7, 33));
@@ -28,7 +28,7 @@ protected:
     void TearDown() override {
         window.reset();
         QLocale::setDefault(previousLocale);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     static void use24Hour(bool on) {
         QLocale::setDefault(on ? QLocale(QLocale::English, QLocale::UnitedKingdom)

@@ -1,12 +1,12 @@
 #pragma once
 
-// A headless session list over the records of RecordsFixture: a 13-column
+// A headless session list over the records of CloudRecordsFixture: a 13-column
 // SessionBox_o bound to a view state whose current view the tests set, the
 // shared formatter, en_US texts, and two helpers every session list test
 // uses: the text listing of the lines, and the checker of the row tree's
 // invariants, which tests run after every step.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "model/money/Number.h"
 #include "ui/controls/ModeState.h"
@@ -23,10 +23,10 @@
 #include <functional>
 #include <map>
 
-class SessionListFixture : public RecordsFixture {
+class SessionListFixture : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         savedLocale = QLocale();
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         app->TimeFormatter = std::make_shared<Number>();
@@ -46,7 +46,7 @@ public:
         list.reset();
         state.reset();
         QLocale::setDefault(savedLocale);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     static QStringList headings() {

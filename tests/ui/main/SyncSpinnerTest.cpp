@@ -1,7 +1,7 @@
 // The sync spinner of the main window: shown from outside, turning while a
 // sync runs, hiding itself at its first tick after the sync.
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "ui/main/MainWindow.h"
 #include "ui/main/SyncSpinner.h"
@@ -16,10 +16,10 @@
 
 namespace {
 
-class SyncSpinnerTest : public RecordsFixture {
+class SyncSpinnerTest : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         parent.resize(60, 60);
         parent.show();
         spinner = new SyncSpinner(&parent);
@@ -31,7 +31,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* main = qobject_cast<MainWindow*>(w))
                 delete main;
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     void syncing(bool on) { app->Dravik->SyncInProgress = on; }
     QImage picture() {

@@ -1,13 +1,13 @@
 // The selection message: what each operation does to the records held and to
 // Action, the show-all fill from the stores, and the shared list.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/Debug.h"
 #include "ui/main/Updater.h"
 
 namespace {
 
-class UpdaterTest : public RecordsFixture {
+class UpdaterTest : public CloudRecordsFixture {
 protected:
     QString warningsSince(const QString& mark) const { return Debug::WarningHistory().mid(mark.size()); }
     static QStringList names(const Updater& u) {

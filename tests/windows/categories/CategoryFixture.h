@@ -6,7 +6,7 @@
 // counted, and the category windows' makers registered as the application
 // registers them.
 
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
@@ -28,10 +28,10 @@
 #include <deque>
 #include <functional>
 
-class CategoryFixture : public RecordsFixture {
+class CategoryFixture : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         scoped.emplace(&dialogs);
         ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { boxes << m; });
         CategoryWindows::RegisterMakers();
@@ -43,7 +43,7 @@ public:
         CategoryWindows::UnregisterMakers();
         ModuleMsgBoxThreadSafe::setPresenter({});
         scoped.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     // Every session's category and every project's default category is a

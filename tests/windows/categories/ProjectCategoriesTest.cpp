@@ -1,7 +1,7 @@
 // The project-category link (its cloud row, its UID, its import that only
 // logs, and its way through the outbound writer) and the project categories
 // window over a local sync database.
-#include "tests/windows/categories/CategoryFixture.h"
+#include "tests/windows/categories/ProjectCategoriesFixture.h"
 
 #include "core/changes/DataToFromSync.h"
 #include "model/category/ProjectAvailableCategory.h"
@@ -9,8 +9,6 @@
 #include "tests/sync/SyncDatabase.h"
 #include "tests/sync/model/SharingDatabase.h"
 #include "windows/categories/AddEditProjectCategories.h"
-#include "windows/categories/CategoryManager_w.h"
-#include "windows/categories/ManagerBoxCat.h"
 
 #include <QTemporaryDir>
 
@@ -159,61 +157,7 @@ TEST_F(ProjectLinkWriter, PairsAreWrittenOnceAndWithdrawnLinksWriteNothing) {
     EXPECT_EQ(pairs(" WHERE project_guid = '" + p->UID() + "'"), int(w.NewProjectCategories.size()));
 }
 
-// The window over a database with a shared, a used and a free category.
-class ProjectCategories : public CategoryFixture {
-protected:
-    void SetUp() override {
-        CategoryFixture::SetUp();
-        project = newProject("Team work");
-        shared = newCategory("Shared", Currency());
-        used = newCategory("Used", Currency());
-        usedInRow = newCategory("Used in a row", Currency());
-        free = newCategory("Free", Currency());
-        free->SetDividerFollows(true);
-        archived = newCategory("Archived", Currency());
-        archived->SetArchived(true);
-        project->SetDefaultCategory(used);
-        db.emplace(*app->Dravik);
-        db->exec(("INSERT INTO project_available_categories VALUES ('" + project->UID() + "', '" + shared->UID() +
-                  "');"
-                  "INSERT INTO session (guid, project_guid, category_guid) VALUES ('S1', '" +
-                  project->UID() + "', '" + usedInRow->UID() + "');")
-                     .toUtf8()
-                     .constData());
-    }
-    void TearDown() override {
-        app->Dravik->DB.close();
-        db.reset();
-        CategoryFixture::TearDown();
-    }
-    QStringList names(const AddEditProjectCategories& w) const {
-        QStringList out;
-        for (int i = 0; i < w.lbCategories->topLevelItemCount(); ++i)
-            out << w.lbCategories->topLevelItem(i)->text(1);
-        return out;
-    }
-    int rowOfCat(const AddEditProjectCategories& w, const std::shared_ptr<Category>& c) const {
-        for (int i = 0; i < w.lbCategories->topLevelItemCount(); ++i)
-            if (w.CategoryAt(i) == c)
-                return i;
-        return -1;
-    }
-    bool ticked(const AddEditProjectCategories& w, const std::shared_ptr<Category>& c) const {
-        return w.Ticked(rowOfCat(w, c));
-    }
-    std::vector<std::shared_ptr<Category>> linked(const AddEditProjectCategories& w) const {
-        std::vector<std::shared_ptr<Category>> cats;
-        for (const auto& l : w.NewProjectCategories) {
-            EXPECT_EQ(l->Project, project);
-            EXPECT_FALSE(l->Deleted);
-            cats.push_back(l->Category);
-        }
-        return cats;
-    }
-    std::shared_ptr<Project> project;
-    std::shared_ptr<Category> shared, used, usedInRow, free, archived;
-    std::optional<SharingDatabase> db;
-};
+class ProjectCategories : public ProjectCategoriesFixture {};
 
 TEST_F(ProjectCategories, ListTicksAndRefusedUnticks) {
     AddEditProjectCategories w;
@@ -292,48 +236,6 @@ TEST_F(ProjectCategories, EndingsAndMissingPieces) {
         w.pbOK_Action();
         EXPECT_TRUE(w.NewProjectCategories.empty());
     }
-}
-
-TEST_F(ProjectCategories, TicksSurviveNewCategoryAndEditCategories) {
-    auto other = newCategory("Other", Currency());
-    auto doomed = newCategory("Doomed", Currency());
-    AddEditProjectCategories w;
-    w.Init(project);
-    w.SetTicked(rowOfCat(w, free), true);
-    w.SetTicked(rowOfCat(w, other), true);
-    w.SetTicked(rowOfCat(w, doomed), true);
-
-    modal->then([](QWidget* d) { fillNewCategory(d, "Brand new", "", "OK"); });
-    w.pbNewCategory_Action();
-    EXPECT_EQ(modal->pending(), 0u);
-    auto brandNew = app->CatKeeper->FindCategory("Brand new", true);
-    ASSERT_NE(brandNew, nullptr);
-    EXPECT_FALSE(ticked(w, brandNew));
-    EXPECT_TRUE(ticked(w, free) && ticked(w, other) && ticked(w, doomed));
-
-    // In the manager: Other renamed, Doomed deleted, Free archived.
-    modal->then([&](QWidget* m) {
-        auto* manager = qobject_cast<CategoryManager_w*>(m);
-        ASSERT_NE(manager, nullptr);
-        other->SetName("Other renamed");
-        manager->CatBox->ChangeCatName("Other", "Other renamed", other);
-        selectRows(manager->CatBox, {rowOf(manager->CatBox, doomed)});
-        manager->CatBox->Delete();
-        selectRows(manager->CatBox, {rowOf(manager->CatBox, free)});
-        giveFocus(manager->CatBox);
-        manager->MoveBut->click();
-        manager->OKBut->click();
-    });
-    w.pbEditCategories_Action();
-    EXPECT_EQ(modal->pending(), 0u);
-    EXPECT_TRUE(ticked(w, other)) << "renamed: kept";
-    EXPECT_EQ(rowOfCat(w, doomed), -1) << "deleted: gone";
-    EXPECT_EQ(rowOfCat(w, free), -1) << "archived: gone";
-    w.pbOK_Action();
-    const auto cats = linked(w);
-    EXPECT_NE(std::find(cats.begin(), cats.end(), other), cats.end());
-    EXPECT_EQ(std::find(cats.begin(), cats.end(), free), cats.end());
-    EXPECT_EQ(std::find(cats.begin(), cats.end(), brandNew), cats.end());
 }
 
 TEST_F(ProjectCategories, TheTeamWindowOpensItByName) {

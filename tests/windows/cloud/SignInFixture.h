@@ -2,7 +2,7 @@
 
 // The sign-in tests' fixture: a headless application over the stand-in
 // account service and sync server, signed out, with scripted dialogs.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
@@ -32,23 +32,23 @@ namespace {
 const QString kAnn = QStringLiteral("ann@example.org");
 const QString kBefore = QStringLiteral("(status before)");
 
-class SignIn : public RecordsFixture {
+class SignInFixture : public CloudRecordsFixture {
 public:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         ASSERT_TRUE(accounts.start());
         ASSERT_TRUE(syncServer.start());
         reset();
     }
     void TearDown() override {
         cleanUp();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     // A fresh application over the same stand-ins (each row of a table).
     void again() {
         cleanUp();
-        RecordsFixture::TearDown();
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::TearDown();
+        CloudRecordsFixture::SetUp();
         reset();
     }
     void reset() {

@@ -1,7 +1,7 @@
 // A team saved in the project team window reaches the sync server through
 // the real helper: the team rows, and the project and its sessions under the
 // new group; the team mate to tell reaches the change watcher.
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "platform/desktop/UserDialogs.h"
@@ -19,10 +19,10 @@
 
 namespace {
 
-class TeamEndToEnd : public RecordsFixture {
+class TeamEndToEnd : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         auto me = std::make_shared<cEmployee>();
         me->UID = "77";
         me->FullName = "Ann Cloud";
@@ -47,7 +47,7 @@ protected:
         ModuleMsgBoxThreadSafe::setPresenter({});
         File::SetAskerForTests({});
         scopedDialogs.reset();
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     bool cycle() {
         dravik->SyncNow();

@@ -5,7 +5,7 @@
 // devices; a remembered cloud account marks whether a sign-out ran.
 
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "model/stores/SyncDevice.h"
@@ -22,10 +22,10 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-class PrefWinFixture : public RecordsFixture {
+class PrefWinFixture : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         UserDialogs::setInstance(&dialogs);
         DesktopShell::setInstance(&shell);
         DnsSd::setInstance(&dnssd);
@@ -49,7 +49,7 @@ protected:
         DnsSd::setInstance(nullptr);
         DesktopShell::setInstance(nullptr);
         UserDialogs::setInstance(nullptr);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
 
     // A remembered account: a sign-out that forgets credentials empties it.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/WaitUntil.h"
-#include "tests/sync/model/RecordsFixture.h"
+#include "tests/sync/CloudRecordsFixture.h"
 
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
@@ -13,10 +13,10 @@
 
 // A records world with the project "Design" as the default project, and
 // version-1 project windows opened on it; every window is deleted at the end.
-class ProjectWinFixture : public RecordsFixture {
+class ProjectWinFixture : public CloudRecordsFixture {
 protected:
     void SetUp() override {
-        RecordsFixture::SetUp();
+        CloudRecordsFixture::SetUp();
         scheme = std::make_shared<ColourScheme::StandInSource>();
         ColourScheme::setSource(scheme);
         SteadyClock::setSource([this] { return micros; });
@@ -31,7 +31,7 @@ protected:
         flush();
         SteadyClock::setSource({});
         ColourScheme::setSource(nullptr);
-        RecordsFixture::TearDown();
+        CloudRecordsFixture::TearDown();
     }
     ProjectWin* open(const std::shared_ptr<Project>& project = nullptr) {
         auto* w = new ProjectWin(project);

@@ -1,0 +1,382 @@
+// The data-file commands of the File menu and the dialogs they use.
+#include "app/Shell.h"
+#include "core/WindowMakers.h"
+#include "integrations/idle/IdleKeeper.h"
+#include "storage/datafile/FileChecks.h"
+#include "sync/cloud/CloudChangeWatcher.h"
+
+#include "app/FileLifeCycle.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsFiles.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/SyncDeviceKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/UserFolders.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "storage/datafile/FileDialogRules.h"
+#include "storage/datafile/FileDialogs.h"
+#include "storage/datafile/FileKeeper.h"
+#include "storage/datafile/FileTypes.h"
+#include "sync/cloud/DravikBase.h"
+#include "ui/main/TimerKeeper.h"
+#include "windows/import/Import.h"
+#include "windows/support/NoticeChecker.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kExportOverDataFileMessage =
+    QStringLiteral("An export for older versions of Bellwick can't replace the data file you are working on or "
+                   "its backups.\n\nPlease choose another name or place for the export.");
+
+}  // namespace
+
+void Shell::AfterDataCreated() {
+    if (Prefs)
+        Prefs->Recalc();
+    BuildQuickStartMenu();
+    File::FileLoaded = true;
+    if (CloudChangeWatcher)
+        CloudChangeWatcher->SetTimerFrequency();
+    ThreadKeeper::RestartThreads();
+    if (CatKeeper)
+        CatKeeper->ReorderCategoriesByMenuOrder();
+    if (ProjectKeeper)
+        ProjectKeeper->ReorderMenuByMenuOrder();
+    // The pairs timed in earlier runs, matched against this file's records.
+    if (TimerKeeper)
+        TimerKeeper->Read();
+    // The main windows open on the loaded data: those of the last run, else
+    // one for the default project.
+    if (m_showWindows) {
+        CreateWindowsFromPreferences();
+        ShowWindowIfNoneOpen();
+        ShowLoadNotices();
+    }
+    // Outside safe mode every calendar link starts watching its calendar.
+    if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
+        calendars->NewFileLoaded();
+    // The vendor's site is asked only by the program that shows its windows,
+    // which then come to the front over whatever opened the file.
+    if (m_showWindows) {
+        AutoCheckNewVersion();
+        NoticeChecker::CheckForNoticesToDisplayToUser();
+        BringToFront();
+    }
+    LogDataLoaded();
+    // An absence left unanswered by the last run (or a close with cloud sync
+    // on) is asked about now, counting from its start.
+    // The span is between two moments, whatever offsets their wall clocks had.
+    if (Prefs && IdleKeeper) {
+        if (const std::optional<Date> wentIdle = Prefs->DateWentIdle()) {
+            if (IdleKeeper->ShouldWarnNow(static_cast<int64_t>(Date::now().UnixSeconds() - wentIdle->UnixSeconds())))
+                IdleKeeper->DisplayAwayWindows(*wentIdle);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+bool Shell::mFileNew(bool askForLocation) {
+    try {
+        SetAvoidCPU(false);
+        UserDialogs& dialogs = UserDialogs::instance();
+        FolderItem location;
+        if (askForLocation) {
+            location = FileDialogs::ShowSaveDialog(FileDialogs::GetDefaultFolder(), FileDialogRules::kDefaultName,
+                                      QStringLiteral("Save Your Bellwick Data"),
+                                      QStringLiteral("Choose a location to save your data to"), QString());
+        } else {
+            location = Prefs->FilePath;
+            // A file already at the default place is somebody's data: it is
+            // never overwritten by an empty file without the user choosing.
+            if (!location.isNil() && location.exists()) {
+                UserDialogs::MessageDialog question;
+                question.icon = UserDialogs::Icon::Caution;
+                question.message = QStringLiteral("A data file already exists at this location.");
+                question.explanation = QStringLiteral("\"") + location.nativePath() +
+                                       QStringLiteral("\" already holds Bellwick data. You can open it, or "
+                                                      "choose another location for the new empty file.");
+                question.actionCaption = QStringLiteral("Open It");
+                question.alternateCaption = QStringLiteral("Choose Another Location...");
+                question.cancelShown = true;
+                const auto answer = dialogs.Dialog(question);
+                if (answer == UserDialogs::Answer::Action)
+                    return mFileOpen(location);
+                if (answer != UserDialogs::Answer::Alternate)
+                    return false;
+                location = FileDialogs::ShowSaveDialog(FileDialogs::GetDefaultFolder(), FileDialogRules::kDefaultName,
+                                          QStringLiteral("Save Your Bellwick Data"),
+                                          QStringLiteral("Choose a location to save your data to"), QString());
+            }
+        }
+        if (location.isNil())
+            return false;
+        if (File::FileLoaded && !File::SaveAndClose(true))
+            return false;
+        Prefs->FilePath = location;
+        if (CreateNew()) {
+            SyncKeyKeeper->SetAllDevicesToAskForPermission();
+            Prefs->WinPrefSyncCloud = false;
+            Prefs->Write();
+            return true;
+        }
+        Debug::Warning(QStringLiteral("mFileNew failed because CreateNew Failed"), 3);
+        File::CloseWithoutSaving(true);
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mFileNew"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool Shell::CreateNew() {
+    try {
+        CreateDefaultData();
+        AfterDataCreated();
+        return File::SaveFile();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("CreateNew exception error"), 3);
+        return false;
+    }
+}
+
+void Shell::CreateDefaultData() {
+    CatKeeper->GetNoCategory();
+    if (!Prefs->WinPrefSyncCloud)
+        EmployeeKeeper->GetCurrentEmployee();
+    if (ProjectKeeper->GetNumberofProjects() == 0)
+        ProjectKeeper->CreateSampleProject();
+    File::Init();
+}
+
+bool Shell::mFileOpen(const FolderItem& given) {
+    try {
+        SetAvoidCPU(false);
+        UserDialogs& dialogs = UserDialogs::instance();
+        const FolderItem file = given.isNil() ? FileDialogs::ShowOpenDialog() : given;
+        if (file.isNil())
+            return false;
+        // The loaded data must be on disk before anything closes it; when it
+        // can't be saved the user decides, and nothing is closed meanwhile.
+        bool dataFileSaved = false;
+        while (File::FileLoaded && !File::SaveFileAndPrefs(&dataFileSaved) && !dataFileSaved && !File::DontSave &&
+               !Prefs->WinPrefSyncCloud) {
+            Debug::Warning(QStringLiteral("App.mFileOpen: Failed to save before opening."), 5);
+            UserDialogs::MessageDialog question;
+            question.icon = UserDialogs::Icon::Stop;
+            question.message = QStringLiteral("Your data could not be saved.");
+            question.explanation = QStringLiteral("Your current data file could not be written, so opening "
+                                                  "another file now would lose your recent changes.");
+            question.actionCaption = QStringLiteral("Try Again");
+            question.alternateCaption = QStringLiteral("Open Without Saving");
+            question.cancelShown = true;
+            const auto answer = dialogs.Dialog(question);
+            if (answer == UserDialogs::Answer::Alternate)
+                break;
+            if (answer != UserDialogs::Answer::Action)
+                return false;
+        }
+        if (FileDialogRules::IsDatabaseName(file.name()))
+            return Dravik && Dravik->Login(QString(), QString());
+        if (Prefs->WinPrefSyncCloud) {
+            UserDialogs::MessageDialog question;
+            question.icon = UserDialogs::Icon::Caution;
+            question.message = QStringLiteral("Turn off cloud sync?");
+            question.explanation =
+                QStringLiteral("You're opening another data file.\n\nYou can turn off cloud sync and open this file "
+                               "or import the file using the menu item File->Import.\n\nIf you wish to sign back "
+                               "into cloud sync without uploading the contents of this file, choose File-New File "
+                               "to make an empty file before signing back in.  All of your cloud data will be "
+                               "restored on sign in.");
+            question.actionCaption = QStringLiteral("Yes");
+            question.cancelShown = true;
+            if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
+                return false;
+            Prefs->WinPrefSyncCloud = false;
+        }
+        if (File::OpenThisDocument(file)) {
+            SyncKeyKeeper->SetAllDevicesToAskForPermission();
+            SyncKeyKeeper->SetAllDevicesToAskForFullDataNextSync();
+            Prefs->Write();
+            return true;
+        }
+        Debug::Msg(QStringLiteral("OPEN FAILED TO OPEN"));
+        if (!File::FileLoaded)
+            File::CloseWithoutSaving(true);
+        return false;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::Warning(QStringLiteral("app.mFileOpen failed with an exception"), 3);
+        return false;
+    }
+}
+
+void Shell::mMergeFiles() {
+    ++MergeWindowShowings;
+    // The one shared merge window, raised when it is open already.
+    if (QWidget* w = WindowMakers::Make(WindowMakers::kMergeWin)) {
+        w->show();
+        w->raise();
+    }
+}
+
+void Shell::mBackupNow() {
+    UserDialogs& dialogs = UserDialogs::instance();
+    QString name = QStringLiteral("Bellwick Backup ") + Prefs->GetUserInitials() + QLatin1Char(' ') +
+                   Utils::ShortDateWorking(Date::now());
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const FolderItem backupFolder = Prefs->GetBackupPath();
+    const FolderItem chosen = FileDialogs::ShowSaveDialog(backupFolder, name, QStringLiteral("Backup Now"),
+                                             QStringLiteral("Choose where to backup your Bellwick data to..."),
+                                             QString());
+    if (chosen.isNil())
+        return;
+    // A copy of an older file must not pass for the latest data.
+    if (!File::SaveFile()) {
+        const auto answer = dialogs.Box(
+            QStringLiteral("Your latest changes could not be saved, so the backup would hold only the data last "
+                           "saved to disk.\n\nMake the backup of the last saved data anyway?"),
+            UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel);
+        if (answer != UserDialogs::Answer::Ok)
+            return;
+    }
+    if (!Utils::CopyFile(Prefs->FilePath, chosen, true)) {
+        dialogs.Message(QStringLiteral("Bellwick was unable to backup to that location."));
+        return;
+    }
+    if (Utils::Equals(chosen.parent(), backupFolder) || !Prefs->Backup)
+        return;
+    QString text = QStringLiteral("Use this location for automatic backups as well?\n\n");
+    if (!backupFolder.isNil() && backupFolder.exists())
+        text += QStringLiteral("Automatic backups are currently being made to the folder ") + backupFolder.name();
+    else
+        text += QStringLiteral("Automatic backups do not have anywhere to backup to at the moment.");
+    if (dialogs.Box(text, UserDialogs::Icon::Question, UserDialogs::Buttons::YesNo) == UserDialogs::Answer::Yes)
+        Prefs->SetBackupPath(chosen.parent());
+}
+
+// ---------------------------------------------------------------- handlers
+
+namespace {
+bool needsFile() {
+    if (File::FileLoaded)
+        return true;
+    UserDialogs::instance().Beep();
+    return false;
+}
+}  // namespace
+
+bool Shell::FileNew_Action() {
+    mFileNew(true);
+    return true;
+}
+
+bool Shell::FileOpen_Action() {
+    mFileOpen(FolderItem());
+    return true;
+}
+
+bool Shell::FileMergeFiles_Action() {
+    return FileMergeFiles_Action(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+}
+
+bool Shell::FileMergeFiles_Action(bool altHeld) {
+    if (!needsFile())
+        return true;
+    if (altHeld) {
+        auto* window = new Import();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return true;
+    }
+    mMergeFiles();
+    return true;
+}
+
+bool Shell::fileSaveAs_Action() {
+    if (!needsFile())
+        return true;
+    try {
+        UserDialogs& dialogs = UserDialogs::instance();
+        if (dialogs.Box(QStringLiteral("Move your data file?\n\nBellwick will use this new location from now on."),
+                        UserDialogs::Icon::Note, UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+            return true;
+        const FolderItem old = Prefs->FilePath;
+        if (!File::SaveAs(QString())) {
+            dialogs.Message(QStringLiteral("Sorry.  Your data couldn't be moved to that location."));
+            return true;
+        }
+        if (!old.isNil() && old.exists() && !Utils::Equals(old, Prefs->FilePath))
+            Utils::DeleteButMoveToTrash(old);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.fileSaveAs"), 4, std::current_exception());
+    }
+    return true;
+}
+
+bool Shell::FileBackupNow_Action() {
+    if (needsFile())
+        mBackupNow();
+    return true;
+}
+
+bool Shell::FileShowBackups_Action() {
+    if (FileKeeper)
+        FileKeeper->ShowBackupFolder();
+    return true;
+}
+
+bool Shell::FileShowMyDataFile_Action() {
+    if (needsFile())
+        Utils::ShowinFinder(Prefs->FilePath);
+    return true;
+}
+
+bool Shell::ExportExportasVersion1_Action() {
+    if (!needsFile())
+        return true;
+    try {
+        UserDialogs& dialogs = UserDialogs::instance();
+        UserDialogs::MessageDialog question;
+        question.icon = UserDialogs::Icon::Caution;
+        question.message = QStringLiteral("Export for Older Versions of Bellwick?");
+        question.explanation =
+            QStringLiteral("This makes a save compatible with earlier versions of Bellwick including version 1.");
+        question.actionCaption = QStringLiteral("Export...");
+        question.cancelShown = true;
+        if (dialogs.Dialog(question) != UserDialogs::Answer::Action)
+            return true;
+        // The suggested name is never the data file's own: accepting it must
+        // not replace the working file with a copy that lacks its team rates.
+        const FolderItem target = FileDialogs::ShowSaveDialog(Prefs->FilePath, FileDialogRules::OlderVersionsExportName(Prefs->FilePath),
+                                                 QStringLiteral("Save Your Bellwick Data"),
+                                                 QStringLiteral("Choose a location to save your data to"), QString());
+        if (target.isNil())
+            return true;
+        if (FileDialogRules::IsDataFileOrItsCopy(target, Prefs->FilePath, Prefs->GetBackupPath())) {
+            dialogs.Message(kExportOverDataFileMessage);
+            return true;
+        }
+        // The export is written to its target only: the working file keeps
+        // its place, its recorded modification time and its changed state.
+        if (!File::SaveFileAsVersion1(target.nativePath()))
+            dialogs.Message(QStringLiteral("Your file could not be saved to that location."));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.ExportExportasVersion1"), 4, std::current_exception());
+    }
+    return true;
+}

@@ -1,0 +1,304 @@
+// Commands that repair or refresh data held outside the data file: Sync
+// Now, Download All From Cloud, Backup Database, Resync With Calendar and
+// Remove Duplicates.
+#include "app/Shell.h"
+
+#include "app/CloudResync.h"
+#include "app/FileLifeCycle.h"
+#include "app/HelpWindows.h"
+#include "core/diagnostics/Debug.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/UserFolders.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "sync/cloud/DravikBase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+namespace {
+
+UserDialogs& dialogs() {
+    return UserDialogs::instance();
+}
+
+void message(const QString& text) {
+    dialogs().Message(text);
+}
+
+QPointer<CloudResync>& running() {
+    static QPointer<CloudResync> current;
+    return current;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Sync Now
+
+bool Shell::FileSyncNow_Action() {
+    return mSyncNow();
+}
+
+bool Shell::mSyncNow() {
+    try {
+        if (!File::FileLoaded) {
+            dialogs().Beep();
+            return true;
+        }
+        if (!Prefs || !Prefs->WinPrefSyncCloud || !Dravik || !Dravik->isLoggedIn()) {
+            // Nothing to sync: the user is shown where sync is set up.
+            if (!HelpWindows::ShowPreferencesPage(QStringLiteral("tbSync")))
+                HelpWindows::OpenHelpPages();
+            return true;
+        }
+        // A manual sync also lifts a pause an earlier error left.
+        Dravik->PauseSyncing = false;
+        Dravik->SyncNow();
+        ShowSyncSpinner();
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mSyncNow"), 3, std::current_exception());
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- Download All From Cloud
+
+bool Shell::HelpBellwickCloudFullResync_Action() {
+    if (!File::FileLoaded) {
+        dialogs().Beep();
+        return true;
+    }
+    return FullCloudResync();
+}
+
+bool Shell::FullCloudResync() {
+    if (CloudResync::Running()) {
+        dialogs().Beep();
+        return true;
+    }
+    UserDialogs::MessageDialog question;
+    question.icon = UserDialogs::Icon::Caution;
+    question.message = QStringLiteral("Resync with the cloud?");
+    question.explanation = QStringLiteral(
+        "We'll download everything from the cloud and replace your current copy.  We'll be sure to keep anything "
+        "new you've made though.  However if you've made local edits that are not on your other devices, those "
+        "edits will be lost.\n\nResyncing can sometimes clear up problems preventing sync.  Depending on how much "
+        "data you have, this may take a few minutes.");
+    question.actionCaption = QStringLiteral("OK");
+    question.cancelShown = true;
+    if (dialogs().Dialog(question) != UserDialogs::Answer::Action)
+        return true;
+    if (!Dravik || !Dravik->isLoggedIn()) {
+        message(QStringLiteral("You must be logged in to resync"));
+        return true;
+    }
+    if (!Dravik->HasDB())
+        return true;
+    auto* resync = new CloudResync(Dravik, this);
+    running() = resync;
+    resync->Start();
+    return true;
+}
+
+CloudResync::CloudResync(std::shared_ptr<DravikBase> dravik, QObject* parent)
+    : QObject(parent), m_dravik(std::move(dravik)) {}
+
+CloudResync::~CloudResync() {
+    delete m_progress;
+}
+
+CloudResync* CloudResync::Running() {
+    CloudResync* current = running();
+    return current && !current->m_done ? current : nullptr;
+}
+
+void CloudResync::Start() {
+    // No new cycle starts from here on; a running one is waited for.
+    m_dravik->PauseSyncing = true;
+    m_waited.start();
+    m_progress = new QProgressDialog(QStringLiteral("Waiting for the sync in progress to finish..."), QString(), 0,
+                                     TimeLimitMs);
+    m_progress->setWindowTitle(QStringLiteral("Download All From Cloud"));
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    m_progress->setCancelButton(nullptr);
+    m_progress->setMinimumDuration(500);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setValue(0);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kPollMs);
+    connect(m_timer, &QTimer::timeout, this, &CloudResync::poll);
+    // The first look comes from the event loop, so other work gets a turn
+    // before the database goes even when no cycle runs.
+    QTimer::singleShot(0, this, &CloudResync::poll);
+    m_timer->start();
+}
+
+void CloudResync::poll() {
+    if (m_done)
+        return;
+    const qint64 waited = m_waited.elapsed();
+    if (waited > TimeLimitMs) {
+        // Syncing stays paused; a later Sync Now lifts the pause.
+        finish(false);
+        return;
+    }
+    if (m_dravik->SyncInProgress) {
+        if (m_progress)
+            m_progress->setValue(int(qMin<qint64>(waited, TimeLimitMs)));
+        return;
+    }
+    m_timer->stop();
+    delete m_progress;
+    replace();
+}
+
+void CloudResync::replace() {
+    Shell* app = Shell::instance();
+    DravikBase& d = *m_dravik;
+    const QString path = d.DB.isOpen() ? QString::fromUtf8(sqlite3_db_filename(d.DB.handle(), "main")) : QString();
+    d.CloseDB();
+    // The write-ahead log and its index go with the database: left behind,
+    // the new database made under the same name would read them as its own.
+    const QString companions[] = {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    if (!path.isEmpty())
+        QFile::remove(path);
+    int errorCode = 0;
+    for (const QString& companion : companions) {
+        QFile file(companion);
+        if (file.exists() && !file.remove() && errorCode == 0)
+            errorCode = int(file.error());
+    }
+    if (app && app->Prefs)
+        app->Prefs->WinPrefSyncCloud = false;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        message(QStringLiteral("Couldn't remove your local database in preparation. This is likely because something "
+                               "is already using it. Try restarting your computer and try again."));
+        finish(false);
+        return;
+    }
+    if (errorCode > 0) {
+        Debug::Warning(QStringLiteral("App.FullCloudResync: User requested a full Bellwick resync, but there was an "
+                                      "error deleting the current localdb - ") +
+                           QFileInfo(path).fileName(),
+                       3);
+        Debug::Warning(QStringLiteral("App.FullCloudResync: Error Code : ") + QString::number(errorCode), 3);
+        message(QStringLiteral("We were unable to resync. Please sign in again from the preferences. The error number "
+                               "was: ") +
+                QString::number(errorCode));
+        finish(true);
+        return;
+    }
+    Debug::SyncLog(QStringLiteral("App.FullCloudResync: User requested a full Bellwick resync"), 3);
+    d.PauseSyncing = false;
+    if (d.SyncInProgress) {
+        message(QStringLiteral("Sync in progress, please try again later"));
+        finish(true);
+        return;
+    }
+    if (d.Login(QString(), QString()))
+        message(QStringLiteral("Resync complete"));
+    else
+        message(QStringLiteral("Error encountered while attempting cloud sign in"));
+    finish(true);
+}
+
+void CloudResync::finish(bool result) {
+    if (m_timer)
+        m_timer->stop();
+    delete m_progress;
+    m_done = true;
+    m_result = result;
+    Q_EMIT finished(result);
+    deleteLater();
+}
+
+// ---------------------------------------------------------------- Backup Database
+
+bool Shell::HelpBellwickCloudTestLocalDbBackup_Action(int) {
+    if (!File::FileLoaded) {
+        dialogs().Beep();
+        return true;
+    }
+    bool copied = false;
+    try {
+        // The same file every time: a second backup overwrites the first.
+        const FolderItem target(UserFolders::desktop() + QStringLiteral("/DravikTestBackup.sqlite"));
+        copied = Dravik && Dravik->BackupLocalDB(target);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.HelpBellwickCloudTestLocalDbBackup"), 3, std::current_exception());
+    }
+    message(copied ? QStringLiteral("Backup Success!") : QStringLiteral("Backup Failed!"));
+    return true;
+}
+
+// ---------------------------------------------------------------- Resync With Calendar
+
+bool Shell::EditResynchiCal_Action() {
+    if (!File::FileLoaded) {
+        dialogs().Beep();
+        return true;
+    }
+    auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get());
+    if (!calendars || calendars->GetTotalCalendars() == 0) {
+        message(QStringLiteral("None of your projects currently integrate with a calendar.\n\nTo enable calendar "
+                               "integration, please choose the menu item, Edit-->Edit This Project."));
+        return true;
+    }
+    const QString text = QStringLiteral(
+        "Ready to synchronize with your calendars\n\nBellwick automatically synchronizes in the background. Under "
+        "normal circumstances, you do not need to choose this option \n\nIf you feel you are missing information, "
+        "this option may restore it.\n\nIf you have many sessions or calendars, it may take a few minutes or more to "
+        "synchronize during which time Bellwick may be slow to respond.  For best performance, close your calendar "
+        "program first.");
+    if (dialogs().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok &&
+        ProjectKeeper)
+        ProjectKeeper->ResynchAllWithiCal();
+    return true;
+}
+
+// ---------------------------------------------------------------- Remove Duplicates
+
+bool Shell::EditRemoveDuplicates_Action() {
+    if (!File::FileLoaded) {
+        dialogs().Beep();
+        return true;
+    }
+    try {
+        UserDialogs::MessageDialog question;
+        question.icon = UserDialogs::Icon::Caution;
+        question.message = QStringLiteral("Remove Identical Sessions and Expenses?");
+        question.explanation = QStringLiteral("This cannot be undone.\n\nIt is recommended you backup your data first.");
+        question.actionCaption = QStringLiteral("OK");
+        question.alternateCaption = QStringLiteral("Backup Now...");
+        question.cancelShown = true;
+        const UserDialogs::Answer answer = dialogs().Dialog(question);
+        if (answer == UserDialogs::Answer::Cancel)
+            return true;
+        // Whatever the backup did, the removal follows it.
+        if (answer == UserDialogs::Answer::Alternate)
+            mBackupNow();
+        File::CloseAllWindows();
+        const int64_t removed = SessionKeeper ? SessionKeeper->RemoveDuplicates() : 0;
+        mNewProjectsWindow();
+        message(removed > 0 ? QStringLiteral("Removed ") + QString::number(removed) + QStringLiteral(" duplicates.")
+                            : QStringLiteral("No duplicates were found."));
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.EditRemoveDuplicates"), 3, std::current_exception());
+        return false;
+    }
+}

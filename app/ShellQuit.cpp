@@ -1,0 +1,264 @@
+// The launch documents, the quit sequence and errors nobody caught.
+#include "app/Shell.h"
+
+#include "app/FileLifeCycle.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/CrashLogger.h"
+#include "core/diagnostics/Debug.h"
+#include "core/diagnostics/DupeAppDetector.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "core/utils/UtilsFiles.h"
+#include "core/utils/UtilsMail.h"
+#include "devtools/DevThreadKeeper.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "platform/QuitSignals.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+#include "sync/device/MessageServer.h"
+#include "windows/support/BugReporter.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSysInfo>
+#include <QUrl>
+
+// ---------------------------------------------------------------- launch
+
+void Shell::Event_NewDocument() {
+    if (m_newDocumentDone)
+        return;
+    m_newDocumentDone = true;
+    try {
+        SetAvoidCPU(false);
+        if (File::FileLoaded)
+            return;
+        // Without the single-instance check (headless) this is the only copy.
+        if (mDupeAppDetector)
+            mDupeAppDetector->AppLaunchWithNewDocument();
+        if (IsSecondCopy())
+            return;
+        File::RemoveWriteLeftovers();
+        if (Prefs->NewUser) {
+            NewUser();
+            return;
+        }
+        if (Prefs->WinPrefSyncCloud && !(Dravik && Dravik->Login(QString(), QString())))
+            Debug::Warning(QStringLiteral("Unable to sign in at launch"), 3);
+        EmployeeKeeper->CreateDefaultEmployee();
+        if (!(Dravik && Dravik->HasDB())) {
+            File::Init();
+            if (!File::OpenThisDocument(Prefs->FilePath)) {
+                File::CloseWithoutSaving(true);
+                return;
+            }
+        }
+        if (!CrashLogContentsOnAppLaunch.isEmpty())
+            BugReporter::ShowOnStartup(CrashLogContentsOnAppLaunch);
+        // The safe writer's temporary files and the automatic backups must
+        // not stay the file in use: the next save goes to a fresh name. Only
+        // the file's own name tells: a folder named so holds ordinary files.
+        const QString name = Prefs->FilePath.isNil() ? QString() : Prefs->FilePath.name();
+        if (name.contains(QLatin1String("Temp (")) || name.contains(QLatin1String("AutoBackup)"))) {
+            const FolderItem folder = Prefs->GetDefaultSaveFolder();
+            Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data.bwd"));
+            for (int counter = 1; Prefs->FilePath.exists(); ++counter)
+                Prefs->FilePath = folder.child(QStringLiteral("Bellwick Data%1.bwd").arg(counter));
+        }
+        Debug::Msg(QStringLiteral("OS is ") + QSysInfo::prettyProductName());
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        // A launch error is no reason to sign the user out: cloud sync stays
+        // as the user set it and is tried again at the next launch.
+        Debug::WarningFor(QStringLiteral("App.NewDocument"), 5, std::current_exception());
+        File::CloseWithoutSaving(true);
+    }
+}
+
+void Shell::Event_OpenDocument(const FolderItem& file) {
+    SetAvoidCPU(false);
+    if (mDupeAppDetector)
+        mDupeAppDetector->AppLaunchWithOpenDocument(file);
+    if (IsSecondCopy())
+        return;
+    if (File::FileLoaded && Utils::Equals(file, Prefs->FilePath))
+        return;
+    if (!mFileOpen(file))
+        Debug::Warning(QStringLiteral("Failed to open in app.opendocument"), 3);
+}
+
+// ---------------------------------------------------------------- quit
+
+bool Shell::Event_CancelClose() {
+    SetQuiting();
+    SetAvoidCPU(false);
+    if (Dravik) {
+        if (Dravik->HaveLocalChangesToUpload || Dravik->LastSyncFailed) {
+            if (Prefs)
+                Prefs->SyncNeededOnStartup = true;
+        }
+        if (Dravik->SyncInProgress && !Dravik->QueueSnapshot().empty()) {
+            // The running cycle writes its queue and then quits for us. Until
+            // then the program goes on working: a cancelled quit is no quit.
+            Dravik->ShouldQuit = true;
+            CancelQuiting();
+            return true;
+        }
+    }
+    // The developer test and stress threads end at their next step (woken
+    // from their pauses) while every service they use is still there; their
+    // work handed to this thread is done meanwhile.
+    DevThreadKeeper::StopAllAndWait(kThreadStopTimeoutMs);
+    if (Dravik && !Dravik->SyncInProgress)
+        Dravik->FlushAllQueuesAndClose();
+    // A second copy never touches the first copy's data, threads or files.
+    if (IsSecondCopy()) {
+        m_quitDone = true;
+        return false;
+    }
+    // Workers finish the step they are in and let go of their locks; none is
+    // killed. A worker that does not end in time is left to the process exit.
+    ThreadKeeper::StopThreads();
+    ThreadKeeper::WaitForThreads(kThreadStopTimeoutMs);
+    resetDockIcon();
+    // No calendar link may import or write while the data is saved and closed.
+    if (auto* calendars = dynamic_cast<::CalendarKeeper*>(CalendarKeeper.get()))
+        calendars->StopAll();
+    // The data file is saved with the settings and closed; without one the
+    // settings are still kept.
+    if (File::FileLoaded)
+        File::SaveAndClose(false);
+    else if (m_prefsRead && Prefs)
+        Prefs->Write();
+    if (Server)
+        Server->PrepareToClose();
+    // Only a quit that got this far was clean: a run killed during its quit
+    // save keeps its crash report, and the next start says so.
+    if (CrashLogger)
+        CrashLogger->Delete();
+    m_quitDone = true;
+    return false;
+}
+
+bool Shell::Quit() {
+    if (Event_CancelClose())
+        return false;
+    QCoreApplication::exit(0);
+    return true;
+}
+
+void Shell::CloseApplicationFromThread() {
+    Quit();
+}
+
+void Shell::ListenForQuitRequests() {
+    if (QuitSignals* signals = QuitSignals::Install())
+        connect(signals, &QuitSignals::quitRequested, this, [this](int) { QuitFromOutside(); });
+    // The session manager is told the data is committed when this returns:
+    // the quit runs here and now, not later in the loop.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(
+            gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { QuitFromOutside(); },
+            Qt::DirectConnection);
+}
+
+void Shell::QuitFromOutside() {
+    QuitSignals::ArmBound();
+    Quit();
+}
+
+// ---------------------------------------------------------------- errors
+
+QString Shell::UnhandledExceptionReport(const std::exception_ptr& error) {
+    QString number = QStringLiteral("0");
+    QString message;
+    // The class itself, not its kind: the kind table names only some of
+    // them, and a report naming "Unknown exception type" helps nobody.
+    const QString type = RuntimeExceptionPlus::className(error);
+    QString notes;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeException& e) {
+        number = QString::number(e.ErrorNumber());
+        message = e.Message();
+        notes = RuntimeExceptionPlus::stackTrace(e);
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+        notes = RuntimeExceptionPlus::stackTrace(e);
+    } catch (...) {
+    }
+    // C++ keeps no call stack in an error; the crash report's warning history
+    // shows the way there.
+    return QStringLiteral("(") + number + QStringLiteral(") Description: ") + message + QLatin1Char('\n') +
+           QStringLiteral(" Type: ") + type + QLatin1Char('\n') + QStringLiteral("\nNotes trace:") + notes +
+           QLatin1Char('\n') + QStringLiteral("\nFull stack trace:\n") + QStringLiteral("\n\nVerbose stack trace:\n");
+}
+
+QString Shell::StartupFailureText(const std::exception_ptr& error) {
+    QString details;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const RuntimeException& e) {
+            details = QStringLiteral("\n(%1) Description: ").arg(e.ErrorNumber()) + e.Message() +
+                      QStringLiteral("\n Type: ") + RuntimeExceptionPlus::type(e) + QStringLiteral("\n Trace: ") +
+                      RuntimeExceptionPlus::stackTrace(e);
+        } catch (const std::exception& e) {
+            details = QStringLiteral("\n(0) Description: ") + QString::fromLocal8Bit(e.what()) +
+                      QStringLiteral("\n Type: ") + RuntimeExceptionPlus::type(e) + QStringLiteral("\n Trace: ") +
+                      RuntimeExceptionPlus::stackTrace(e);
+        } catch (...) {
+        }
+    }
+    return QStringLiteral("Bellwick was unable to start. Please report this to ") + Utils::SupportAddress() +
+           QStringLiteral(".  The error  was: ") + details;
+}
+
+bool Shell::Event_UnhandledException(const std::exception_ptr& error) {
+    if (!error) {
+        Debug::Warning(QStringLiteral("App.UnhandledException Error was NIL!"), 3);
+        return true;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const EndingException&) {
+        Debug::Warning(QStringLiteral("End exception raised: "), 3);
+        return true;
+    } catch (...) {
+    }
+    try {
+        const QString report = UnhandledExceptionReport(error);
+        // The error may have left the records half changed, but losing the
+        // user's latest work is worse: the file is saved once, now, when it
+        // can be; nothing is written after the report is up.
+        if (!BuginProgress.load() && File::FileLoaded && !File::DontSave) {
+            try {
+                File::SaveFileAndPrefs();
+            } catch (...) {
+                rethrowIfEnding(std::current_exception());
+            }
+        }
+        // The crash report keeps the report for the next launch: this run
+        // ends without the clean quit that would delete it.
+        Debug::Warning(QStringLiteral("Unhandled exception\n") + report, 5);
+        BugReporter::askToSend(error, report);
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        return false;
+    }
+}
+
+bool Shell::HelpReportBugHelper() {
+    const QString url = Utils::GetMailURL(QStringLiteral("BUG REPORT"), QString());
+    return !url.isEmpty() && QDesktopServices::openUrl(QUrl(url));
+}
+
+bool Shell::HelpReportBug_Action() {
+    return HelpReportBugHelper();
+}

@@ -1,0 +1,144 @@
+// What is timing right now, and starting to time from the quick-start places
+// outside any window (the QuickStart menu, the status-bar and Dock menus).
+// Timing itself always happens in a main window.
+#include "app/Shell.h"
+
+#include "core/WindowMakers.h"
+#include "core/bus/RuntimeExceptionPlus.h"
+#include "core/diagnostics/Debug.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
+#include "model/project/Project.h"
+#include "model/session/Session.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/RecentProjects.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "storage/datafile/File.h"
+#include "ui/main/MainWindow.h"
+
+namespace {
+
+// The main window that quick start times in, made and shown when none is
+// open. `idle` is set when it is an idle window already on the project.
+MainWindow* quickStartWindow(Shell& app, const std::shared_ptr<Project>& project, bool& idle) {
+    const QList<QWidget*> snapshot = app.WindowList();
+    for (QWidget* w : snapshot) {
+        auto* main = qobject_cast<MainWindow*>(w);
+        if (main && main->CurrentProject == project && !main->Running() && !main->Paused()) {
+            idle = true;
+            return main;
+        }
+    }
+    idle = false;
+    for (QWidget* w : snapshot) {
+        if (auto* main = qobject_cast<MainWindow*>(w))
+            return main;
+    }
+    auto* window = new MainWindow(project);
+    window->show();
+    return window;
+}
+
+// The store's own record for a project a menu or window still holds: the
+// project itself, its successor when it was merged away, or none when it was
+// deleted (time started there would be kept by no save).
+std::shared_ptr<Project> heldProject(const Shell& app, const std::shared_ptr<Project>& project) {
+    if (!project || !app.ProjectKeeper)
+        return project;
+    if (!project->Deleted() && app.ProjectKeeper->FindProjectByUID(project->UID()) == project)
+        return project;
+    const auto replacement = app.ProjectKeeper->FindReplacementProject(project->UID());
+    return replacement && !replacement->Deleted() ? replacement : nullptr;
+}
+
+}  // namespace
+
+void Shell::QuickStartProject(const std::shared_ptr<Project>& given) {
+    if (!File::FileLoaded || IsQuiting())
+        return;
+    try {
+        if (!given) {
+            Debug::Warning(QStringLiteral("Quickstartproject given nil project!"), 4);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        const auto project = heldProject(*this, given);
+        if (!project) {
+            Debug::Warning(QStringLiteral("Quickstartproject given a deleted project: ") + given->GetName(), 3);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        bool idle = false;
+        MainWindow* window = quickStartWindow(*this, project, idle);
+        if (idle)
+            window->StartTiming(std::shared_ptr<Session>());
+        else
+            window->StartTiming(project);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.QuickStartProject"), 4, std::current_exception());
+    }
+}
+
+void Shell::QuickStartProject(const std::shared_ptr<Session>& session) {
+    if (!File::FileLoaded || IsQuiting())
+        return;
+    try {
+        const auto project = session ? session->myProject() : nullptr;
+        if (!project) {
+            Debug::Warning(QStringLiteral("Quickstartproject given nil project!"), 4);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        if (session->Deleted() || heldProject(*this, project) != project) {
+            Debug::Warning(QStringLiteral("Quickstartproject given a deleted session or project"), 3);
+            UserDialogs::instance().Beep();
+            return;
+        }
+        bool idle = false;
+        MainWindow* window = quickStartWindow(*this, project, idle);
+        // An idle window on the project times its own current session.
+        window->StartTiming(idle ? std::shared_ptr<Session>() : session);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.QuickStartProject"), 4, std::current_exception());
+    }
+}
+
+void Shell::BuildQuickStartMenu() {
+    try {
+        // The global menus rebuild their quick-start entries on the first
+        // update after a load.
+        if (GlobalMenu) {
+            GlobalMenu->EraseAll();
+            GlobalMenu->UpdateMenus();
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.BuildQuickStartMenu"), 3, std::current_exception());
+    }
+}
+
+void Shell::mRemind() {
+    try {
+        if (QWidget* window = WindowMakers::Make(WindowMakers::kReminder))
+            window->show();
+    } catch (const EndingException&) {
+        throw;
+    } catch (const std::exception& e) {
+        RuntimeExceptionPlus::Cascade(e, QStringLiteral("app.mRemind"));
+    }
+}
+
+bool Shell::QuickStartEditMenu_Action() {
+    if (File::FileLoaded)
+        mEditProjectMenu();
+    else
+        UserDialogs::instance().Beep();
+    return true;
+}
+
+bool Shell::QuickStartRemindMe_Action() {
+    mRemind();
+    return true;
+}

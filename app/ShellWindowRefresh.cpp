@@ -1,0 +1,52 @@
+// Refreshing the windows after changes, and the freeze that holds those
+// refreshes back while a batch of records changes. Windows, their owed
+// updates and the list of noted subtotal rows are touched on the main thread
+// only: calls from worker threads are passed there.
+#include "app/Shell.h"
+
+#include "core/diagnostics/Debug.h"
+#include "platform/MainThread.h"
+#include "platform/RuntimeException.h"
+#include "storage/datafile/File.h"
+#include "ui/main/ProjectDisplayWin.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "reports/ReportWin.h"
+#include "windows/projectwin/ProjectWin.h"
+
+#include <QApplication>
+
+#include <QPointer>
+#include <QTimer>
+
+void Shell::UpdateWindowswithCats() {
+    if (!MainThread::isCurrent()) {
+        QPointer<Shell> self(this);
+        MainThread::post([self] {
+            if (self)
+                self->UpdateWindowswithCats();
+        });
+        return;
+    }
+    for (const QPointer<QWidget> w : WindowList()) {
+        if (auto* report = qobject_cast<ReportWin*>(w.data()))
+            report->UpdateCats();
+        else if (auto* project = qobject_cast<ProjectWin*>(w.data()))
+            project->UpdateCats();
+    }
+}
+
+void Shell::UpdateWindowsWithNewEmployees() {
+    try {
+        const auto member = EmployeeKeeper ? EmployeeKeeper->GetEmployeeByName(File::CurrentEmployeeName()) : nullptr;
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            if (auto* report = qobject_cast<ReportWin*>(w))
+                report->UpdateEmployees();
+            else if (auto* project = qobject_cast<ProjectWin*>(w); project && member)
+                project->SetCurrentEmployee(member);
+        }
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.UpdateWindowsWithNewEmployees"), 3, std::current_exception());
+    }
+}

@@ -1,0 +1,244 @@
+// The window registry (the windows front to back), restoring and activating
+// windows, and the new-day roll-over.
+#include "app/Shell.h"
+#include "sync/cloud/CloudChangeWatcher.h"
+
+#include "app/menubar/MenuBar1.h"
+#include "core/diagnostics/Debug.h"
+#include "integrations/globalmenus/NotificationMinimize.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
+#include "settings/Preferences_o.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/DravikBase.h"
+#include "ui/main/MainWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The size of a restored window whose size was not saved.
+constexpr int kRestoredWidth = 900;
+constexpr int kRestoredHeight = 534;
+// The windows a restore reopens at most: the attributes come from a file,
+// and a damaged one must not open thousands of windows.
+constexpr int kMostRestoredWindows = 30;
+
+// A saved number (integer or text) within [low, high]; fallback when it is
+// no number at all.
+int boundedInt(const QVariant& value, int low, int high, int fallback) {
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || std::isnan(d))
+        return fallback;
+    return static_cast<int>(std::clamp(d, double(low), double(high)));
+}
+
+// The range a window's position may take: the desktop of all screens.
+QRect desktopRange() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect(0, 0, 4096, 4096);
+}
+
+}  // namespace
+
+void Shell::AddMenuBarTo(QMainWindow* window) {
+    if (MenuBar)
+        MenuBar1::OfApp(this)->AddTo(window);
+}
+
+void Shell::CreateWindowsFromPreferences() {
+    const QRect desktop = desktopRange();
+    for (int n = 0;; ++n) {
+        const QVariant left = Prefs->GetWindowAttribute(n, QStringLiteral("left"));
+        if (!left.isValid())
+            return;
+        if (n >= kMostRestoredWindows) {
+            int more = 0;
+            while (Prefs->GetWindowAttribute(n + more, QStringLiteral("left")).isValid() && more < 1000000)
+                ++more;
+            Debug::Warning(QStringLiteral("App.CreateWindowsFromPreferences: ") + QString::number(more) +
+                               QStringLiteral(" more saved windows not reopened"),
+                           2);
+            return;
+        }
+        // The defaults are taken afresh for every window. They are the size
+        // of a window saved before its size was, not the window's design size.
+        // Every value is kept within what a window and the screens can take.
+        const int widest = std::clamp(desktop.width(), kRestoredWidth, QWIDGETSIZE_MAX);
+        const int tallest = std::clamp(desktop.height(), kRestoredHeight, QWIDGETSIZE_MAX);
+        const int x = boundedInt(left, desktop.left(), desktop.right(), 0);
+        const int y = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("top")), desktop.top(), desktop.bottom(), 0);
+        const int width = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("width")), 0, widest, kRestoredWidth);
+        const int height =
+            boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("height")), 0, tallest, kRestoredHeight);
+        const int segment = boundedInt(Prefs->GetWindowAttribute(n, QStringLiteral("segment")), -1, 1000, 1);
+        std::shared_ptr<Project> project;
+        const QVariant uid = Prefs->GetWindowAttribute(n, QStringLiteral("projectUID"));
+        if (uid.isValid() && ProjectKeeper)
+            project = ProjectKeeper->FindProjectByUID(uid.toString());
+        // Every restored window opens in the first navigation mode.
+        new MainWindow(x, y, width, height, 1, segment, project);
+    }
+}
+
+MainWindow* Shell::GetTopWindow() {
+    const QList<QWidget*> windows = WindowList();
+    for (QWidget* w : windows)
+        if (auto* main = qobject_cast<MainWindow*>(w))
+            return main;
+    auto* window = new MainWindow(std::shared_ptr<Project>());
+    window->show();
+    return window;
+}
+
+void Shell::ShowWindowIfNoneOpen() {
+    try {
+        const QList<QWidget*> windows = WindowList();
+        for (QWidget* w : windows) {
+            auto* main = qobject_cast<MainWindow*>(w);
+            if (main && !main->WindowWasClosed)
+                return;
+        }
+        mNewProjectsWindow();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.ShowWindowIfNoneOpen"), 3, std::current_exception());
+    }
+}
+
+void Shell::mNewProjectsWindow() {
+    try {
+        auto* window = new MainWindow(std::shared_ptr<Project>());
+        window->show();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.mNewProjectsWindow"), 3, std::current_exception());
+    }
+}
+
+bool Shell::FileNewWindow_Action() {
+    try {
+        if (!File::FileLoaded)
+            UserDialogs::instance().Beep();
+        else
+            mNewProjectsWindow();
+        return true;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.FileNewWindow"), 3, std::current_exception());
+        return false;
+    }
+}
+
+bool Shell::WindowBringAlltoFront_Action() {
+    if (!File::FileLoaded) {
+        UserDialogs::instance().Beep();
+        return true;
+    }
+    // Drawers, the debug and preferences windows, reminders, the project
+    // chooser and the date picker keep their place.
+    static const QStringList kept{"CatPopupWin", "EmployeeDrawerWin", "ProjectDrawerWin", "wDebug",
+                                  "Pref_win",    "RemindWin",         "NothingOpen",      "CalendarWindow"};
+    const QList<QWidget*> windows = WindowList();
+    for (const QPointer<QWidget> w : windows) {
+        if (!w || !w->isVisible() || kept.contains(QLatin1String(w->metaObject()->className())))
+            continue;
+        w->show();
+        w->raise();
+    }
+    return true;
+}
+
+bool Shell::WindowMinimizetoNotificationArea_Action() {
+    // Every visible window goes; the tray brings them back.
+    NotificationMinimize::NotificationAreaHideAll();
+    return false;
+}
+
+void Shell::BringWindowToFront(QWidget* window) {
+    if (!window)
+        throw NilObjectException(QStringLiteral("App.BringWindowToFront"));
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void Shell::WindowClosed(QWidget*) {
+    // Closing the last window leaves the program running.
+}
+
+void Shell::Event_Activate() {
+    if (IsQuiting())
+        return;
+    try {
+        if (File::FileLoaded && m_showWindows)
+            ShowWindowIfNoneOpen();
+        if (!TimeAppDeactivated || !Dravik)
+            return;
+        // The sync controller syncs at once when a signed-in user was away
+        // longer than the sync period; with cloud sync off it has nothing to do.
+        LastTimeAwaySeconds = qint64(Date::now().UnixSeconds() - TimeAppDeactivated->UnixSeconds());
+        Dravik->AppActivated(LastTimeAwaySeconds);
+        // A read a tick skipped while the computer was idle.
+        if (CloudChangeWatcher)
+            CloudChangeWatcher->AppActivated();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.Activate"), 3, std::current_exception());
+    }
+}
+
+void Shell::Event_Deactivate() {
+    TimeAppDeactivated = Date::now();
+}
+
+// ---------------------------------------------------------------- new day
+
+bool Shell::NewDayBegun(const Date& last, const Date& now) {
+    return now.Hour() > 3 && (last.Year() < now.Year() || (last.Year() >= now.Year() && last.DayOfYear() < now.DayOfYear()));
+}
+
+void Shell::NewDayCheck() {
+    try {
+        if (NewDay_LastDayBroadcast && NewDayBegun(*NewDay_LastDayBroadcast, Date::now()))
+            NewDayCleanup(true);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.NewDayCheck"), 3, std::current_exception());
+    }
+}
+
+void Shell::NewDayCleanup(bool rollOver) {
+    try {
+        if (rollOver) {
+            if (SessionKeeper)
+                SessionKeeper->ClearCache();
+            // Copied first: a window may open or close another on its way.
+            QList<QPointer<QWidget>> windows;
+            for (QWidget* w : WindowList())
+                windows << w;
+            for (const QPointer<QWidget>& w : windows)
+                if (auto* main = qobject_cast<MainWindow*>(w.data()))
+                    main->NewDay();
+            // A signed-in user syncs at the start of every day.
+            if (Dravik && Dravik->isLoggedIn())
+                Dravik->SyncNow();
+            Debug::Msg(QStringLiteral("New Day! Updating windows"));
+        }
+        NewDay_LastDayBroadcast = Date::now();
+        if (Prefs)
+            Prefs->LastSessionUserCreatedEndDate.reset();
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("App.NewDayCleanup"), 3, std::current_exception());
+    }
+}

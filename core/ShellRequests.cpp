@@ -1,0 +1,9 @@
+#include "core/ShellRequests.h"
+
+#include "core/Hook.h"
+
+ShellRequests& ShellRequests::Of() {
+    static ShellRequests none;
+    ShellRequests* shell = Hook<ShellRequests>::Get();
+    return shell ? *shell : none;
+}

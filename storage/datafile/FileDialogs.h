@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/desktop/UserDialogs.h"
+#include "platform/files/FolderItem.h"
+#include "storage/datafile/FileTypes.h"
+
+#include <QString>
+
+// The open and save dialogs of data files and of what the program writes
+// beside them (invoices, exports, backups). Every question goes through
+// UserDialogs. Main thread.
+namespace FileDialogs {
+
+// A file whose first line is the data file's magic comment (or any ".dat"
+// file); nil when cancelled or refused with a message. Starts at the data
+// file the preferences name, else at their default folder.
+FolderItem ShowOpenDialog();
+// A place to write to whose folder can be written to, with the extension
+// (".bwd" for "") added when the name lacks it; nil when cancelled or
+// refused.
+FolderItem ShowSaveDialog(const FolderItem& start, const QString& suggestedName, const QString& title,
+                          const QString& prompt, const QString& extension);
+// Documents/Bellwick when it is a folder, else Documents.
+FolderItem GetDefaultFolder();
+
+// The dialog's filter of a file type (none for a type not known).
+UserDialogs::FileFilter FilterOf(const FileTypes::FileTypePtr& type);
+// The file types exist before a dialog names them.
+void EnsureFileTypes();
+
+}  // namespace FileDialogs

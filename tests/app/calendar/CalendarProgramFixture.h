@@ -1,0 +1,120 @@
+#pragma once
+
+// The real program over a throwaway home and a calendar folder holding the
+// calendar "Work", for the end-to-end runs of calendar sync (tests/app and
+// tests/integrations/calendar share it).
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "core/diagnostics/ThreadKeeper.h"
+#include "integrations/calendar/ALCalendarKit.h"
+#include "integrations/calendar/CalMac.h"
+#include "integrations/calendar/CalendarKeeper.h"
+#include "integrations/calendar/FolderCalendarStore.h"
+#include "model/category/Category.h"
+#include "tests/app/datafile/LifeCycleFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDirIterator>
+#include <QMap>
+
+class CalendarProgramFixture : public LifeCycleFixture {
+protected:
+    void SetUp() override {
+        LifeCycleFixture::SetUp();
+        root = dir->path() + QStringLiteral("/calendars");
+        QDir().mkpath(root + QStringLiteral("/work"));
+        writeText(root + QStringLiteral("/work/displayname"), "Work");
+        ALCalendarKit::detail::UseStoreForTests(FolderCalendarStore::Open(root));
+        ModuleMsgBoxThreadSafe::setPresenter([this](const QString& m) { shown << m; });
+    }
+    void TearDown() override {
+        ModuleMsgBoxThreadSafe::setPresenter(nullptr);
+        ALCalendarKit::detail::UseStoreForTests(nullptr);
+        LifeCycleFixture::TearDown();
+        // The quit stopped the worker threads; the next test starts them.
+        ThreadKeeper::RestartThreads();
+    }
+    // The event files of the calendar: path to text.
+    QMap<QString, QString> eventFiles() const {
+        QMap<QString, QString> files;
+        QDirIterator it(root + QStringLiteral("/work"), {QStringLiteral("*.ics")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(path, QString::fromUtf8(bytesOf(path)));
+        }
+        return files;
+    }
+    // The one event file whose text holds the uid.
+    QString eventOf(const QString& uid) const {
+        for (const QString& text : eventFiles()) {
+            if (text.contains(QStringLiteral("UID:") + uid))
+                return text;
+        }
+        return QString();
+    }
+    // An event file written as another program writes one.
+    void writeEvent(const QString& uid, const QByteArray& lines) {
+        writeText(root + QStringLiteral("/work/") + uid + QStringLiteral(".ics"),
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//EN\r\nBEGIN:VEVENT\r\nUID:" + uid.toUtf8() +
+                      "\r\nDTSTAMP:20260310T080000Z\r\n" + lines + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+    // Lets the links' read threads finish and their batches arrive.
+    void settle() {
+        auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
+        for (const auto& link : keeper->Calendars()) {
+            if (auto* t = link->ReadThread())
+                t->wait(10000);
+        }
+        waitUntil([] { return false; }, 300);
+    }
+    // The main windows' start after a quit: a new App over the same home and
+    // calendar folder, opening the data file.
+    void startAgain() {
+        // The records hold one another; the stores let go of them as the
+        // fixture's own end does.
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app.reset();
+        app = std::make_unique<Shell>();
+        app->Prefs = std::make_shared<Preferences_o>();
+        app->Prefs->UserName = QStringLiteral("Ann Smith");
+        app->Prefs->UserInitials = QStringLiteral("AS");
+        app->Init(Shell::Options{false});
+        app->Prefs->FilePath = FolderItem(dataPath());
+        app->Prefs->BackupPath = backupPath().toUtf8();
+        app->Prefs->BackupToSaveFolder = false;
+        File::FileLoaded = false;
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    }
+    static QStringList calendarBlock(const QByteArray& file) {
+        const QStringList lines = QString::fromUtf8(file).split(QLatin1Char('\n'));
+        const qsizetype at = lines.indexOf(QStringLiteral("###Number of calendars used:"));
+        if (at < 0)
+            return {};
+        const qsizetype n = lines.value(at + 1).toInt();
+        return lines.mid(at, 2 + 2 * n);
+    }
+
+    // Data set up as the user would: category "Design" and project "Garden
+    // Shed" (job number GS-12) reading from and writing to Work, saved once.
+    struct Shed {
+        std::shared_ptr<Category> design;
+        std::shared_ptr<Project> shed;
+    };
+    Shed makeShed() {
+        app->CreateDefaultData();
+        Shed made;
+        made.design = Category::make(QStringLiteral("Design"), Currency(), 0x112233, QString());
+        app->CatKeeper->AddNewCategory(made.design, true);
+        made.shed = std::make_shared<Project>(QStringLiteral("Garden Shed"), QString());
+        app->ProjectKeeper->AddNewProject(made.shed, true, false);
+        made.shed->SetJobNumber(QStringLiteral("GS-12"));
+        made.shed->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, Date::now());
+        app->AfterDataCreated();
+        EXPECT_TRUE(File::SaveFile());
+        return made;
+    }
+
+    QString root;
+    QStringList shown;
+};

@@ -1,0 +1,233 @@
+// The project store applying "Project" rows from the sync controller's bus:
+// deletions, updates, new projects, projects of one name merged or renamed;
+// and its calendar questions.
+
+#include "tests/model/RecordingCalendar.h"
+#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/sync/model/SharingDatabase.h"
+
+#include "core/changes/DataToFromSync.h"
+#include "core/utils/UtilsDates.h"
+
+class IncomingProjectRows : public CloudRecordsFixture {
+public:
+    // Projects import only for a signed-in member the database knows.
+    void SetUp() override {
+        CloudRecordsFixture::SetUp();
+        db.emplace(*app->Dravik);
+        db->exec("CREATE TABLE employee (guid INTEGER, email TEXT);"
+                 "INSERT INTO employee VALUES (42, 'ann@example.org');"
+                 "CREATE TABLE project (guid TEXT, zuser_id INTEGER);");
+        app->Dravik->AccountEmail = QStringLiteral("ann@example.org");
+        app->Dravik->CurrentUserID = 42;
+    }
+    void TearDown() override {
+        app->Dravik->CurrentUserID = 0;
+        db.reset();
+        CloudRecordsFixture::TearDown();
+    }
+    std::optional<SharingDatabase> db;
+    std::shared_ptr<DataToFromSync> row(const QString& uid, const QString& name, qint64 age = 0,
+                                        qint64 group = 0, bool deleted = false) {
+        auto r = std::make_shared<DataToFromSync>(QStringLiteral("Project"), deleted);
+        r->AddDataPublic("guid", uid);
+        if (deleted)
+            return r;
+        r->AddDataPublic("name", name);
+        r->AddDataPublic("last_modified",
+                         QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + age));
+        if (group)
+            r->AddDataPublic("zgroup_id", QString::number(group));
+        return r;
+    }
+    bool receive(const std::shared_ptr<DataToFromSync>& r) {
+        const bool result = app->ProjectKeeper->ReceiveBC(QVariant::fromValue(r));
+        flush();
+        return result;
+    }
+    std::shared_ptr<Project> held(const QString& name, const QString& uid) {
+        auto p = std::make_shared<Project>(name, uid);
+        app->ProjectKeeper->AddNewProject(p, false, false);
+        return p;
+    }
+    std::shared_ptr<Project> find(const QString& uid) { return app->ProjectKeeper->FindProjectByUID(uid); }
+    // How often the store's list and regular menu hold the project.
+    int timesListed(const std::shared_ptr<Project>& p) {
+        const auto all = app->ProjectKeeper->GetAllProjects();
+        return int(std::count(all.begin(), all.end(), p));
+    }
+    int timesInMenu(const QString& name) {
+        return int(app->ProjectKeeper->GetNameList(ProjectKeeper_o::MenuKind::Regular).count(name));
+    }
+};
+
+TEST_F(IncomingProjectRows, DeletionsUpdatesAndNewProjects) {
+    auto gone = held(QStringLiteral("Gone"), QStringLiteral("P-gone"));
+    auto other = held(QStringLiteral("Other"), QStringLiteral("P-other"));
+    auto third = held(QStringLiteral("Third"), QStringLiteral("P-third"));
+    clearRecorders();
+
+    EXPECT_TRUE(receive(row("P-gone", QString(), 0, 0, true)));
+    EXPECT_FALSE(find("P-gone"));
+    EXPECT_TRUE(gone->Deleted());
+    EXPECT_EQ(timesInMenu("Gone"), 0);
+    EXPECT_TRUE(app->DeletedItems->HaveUID("P-gone"));
+    EXPECT_FALSE(recorded.posted.contains("P-gone")) << "a deletion from the cloud is not sent back";
+    EXPECT_TRUE(syncLogText().contains("Incoming project deletion P-gone"));
+    {
+        LogCapture log;
+        EXPECT_TRUE(receive(row("P-nobody", QString(), 0, 0, true)));
+        EXPECT_TRUE(log.msgs().contains("Received deletion for project we don't have: P-nobody"));
+    }
+
+    // An update may give a held project another project's name: nothing is
+    // merged or renamed on that path.
+    clearRecorders();
+    EXPECT_TRUE(receive(row("p-third", "Other", 10)));
+    EXPECT_EQ(third->Name(), "Other");
+    EXPECT_EQ(find("P-other"), other);
+    EXPECT_EQ(other->Name(), "Other");
+    EXPECT_FALSE(recorded.posted.contains("P-third")) << "an applied row is not sent back";
+
+    EXPECT_TRUE(receive(row("P-new", "Brand new")));
+    const auto added = find("P-new");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Name(), "Brand new");
+    EXPECT_EQ(timesListed(added), 1);
+    EXPECT_EQ(timesInMenu("Brand new"), 1);
+    EXPECT_FALSE(recorded.posted.contains("P-new")) << "a received project is not sent back";
+    EXPECT_TRUE(syncLogText().contains("New project created from incoming sync: Brand new P-new"));
+
+    // A full reload (no data file loaded): no duplicate check at all.
+    File::FileLoaded = false;
+    EXPECT_TRUE(receive(row("P-twin", "Brand new")));
+    File::FileLoaded = true;
+    ASSERT_TRUE(find("P-twin"));
+    EXPECT_EQ(find("P-new"), added);
+    EXPECT_FALSE(added->Deleted());
+
+    const auto count = app->ProjectKeeper->GetAllProjects().size();
+    EXPECT_FALSE(receive(row("P-bad", QString()))) << "a row without a name fails its import";
+    auto session = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+    session->AddDataPublic("guid", "P-session");
+    EXPECT_FALSE(receive(session));
+    EXPECT_FALSE(app->ProjectKeeper->ReceiveBC(QVariant(1)));
+    EXPECT_EQ(app->ProjectKeeper->GetAllProjects().size(), count);
+}
+
+TEST_F(IncomingProjectRows, ANewProjectNamedLikeAHeldOne) {
+    const struct {
+        const char* name;
+        qint64 heldGroup;
+        qint64 incomingGroup;
+        qint64 incomingAge;  // seconds against the held project's last change
+        bool heldSurvives;
+        bool incomingSurvives;
+        const char* heldName;      // after
+        const char* incomingName;  // after
+    } rows[] = {
+        {"unshared, held changed later", 0, 0, -60, true, false, "Website", ""},
+        {"unshared, incoming changed later", 0, 0, 60, false, true, "", " website "},
+        {"unshared, same moment", 0, 0, 0, false, true, "", " website "},
+        {"held shared", 5, 0, 60, true, false, "Website", ""},
+        {"incoming shared", 0, 5, -60, false, true, "", " website "},
+        {"both shared, held changed later", 5, 6, -60, true, true, "Website", " website AS"},
+        {"both shared, same moment", 5, 6, 0, true, true, "WebsiteAS", " website "},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        app->ProjectKeeper->EraseAll();
+        app->SessionKeeper->EraseAll();
+        const QString heldUID = QStringLiteral("P-h%1").arg(++n);
+        const QString incomingUID = QStringLiteral("P-i%1").arg(n);
+        auto website = held(QStringLiteral("Website"), heldUID);
+        website->SetGroup_id(r.heldGroup);
+        auto work = newSession(website, 600, "work");
+        website->LastModified = Date::now();
+        clearRecorders();
+        LogCapture log;
+        EXPECT_TRUE(receive(row(incomingUID, " website ", r.incomingAge, r.incomingGroup)));
+        EXPECT_TRUE(log.debugLog().join('\n').contains("Dupe: Website " + heldUID));
+
+        const auto incoming = find(incomingUID);
+        EXPECT_EQ(bool(find(heldUID)), r.heldSurvives);
+        EXPECT_EQ(bool(incoming), r.incomingSurvives);
+        EXPECT_EQ(website->Deleted(), !r.heldSurvives);
+        if (r.heldSurvives) {
+            EXPECT_EQ(website->Name(), r.heldName);
+            EXPECT_EQ(timesListed(website), 1) << "never listed twice";
+            EXPECT_EQ(timesInMenu(website->Name()), 1) << "its menu entry is there once";
+        }
+        if (incoming) {
+            EXPECT_EQ(incoming->Name(), r.incomingName);
+            EXPECT_EQ(timesListed(incoming), 1);
+            EXPECT_EQ(timesInMenu(incoming->Name()), 1);
+        }
+        const auto survivor = r.heldSurvives ? website : incoming;
+        EXPECT_EQ(work->myProject(), r.heldSurvives ? website : survivor) << "sessions follow the survivor";
+        if (r.heldSurvives != r.incomingSurvives) {
+            // One of them was merged into the other: deleted with the other
+            // as its successor, and the merge goes to the cloud.
+            const QString loser = r.heldSurvives ? incomingUID : heldUID;
+            EXPECT_TRUE(app->DeletedItems->HaveUID(loser));
+            EXPECT_EQ(app->ProjectKeeper->FindReplacementProject(loser), survivor);
+            EXPECT_TRUE(recorded.posted.contains(loser));
+        }
+        const auto all = app->ProjectKeeper->GetAllProjects();
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [](const auto& p) { return p->Name() != "No Project"; }),
+                  int(r.heldSurvives) + int(r.incomingSurvives));
+    }
+}
+
+TEST_F(IncomingProjectRows, CalendarQuestions) {
+    auto reader = held(QStringLiteral("Reader"), QStringLiteral("P-r"));
+    auto readsAll = held(QStringLiteral("All"), QStringLiteral("P-a"));
+    auto writer = held(QStringLiteral("Writer"), QStringLiteral("P-w"));
+    reader->SetiCalName(QStringLiteral("Work"));
+    reader->SetiCalRead(true);
+    readsAll->SetiCalName(QStringLiteral("Work"));
+    readsAll->SetiCalRead(true);
+    readsAll->SetiCalReadAll(true);
+    writer->SetiCalName(QStringLiteral("Work"));
+    writer->SetiCalWrite(true);
+    auto& store = *app->ProjectKeeper;
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("WORK", false, "Someone"), reader);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("work", true, "Someone"), readsAll);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Work", false, "READER"), nullptr);
+    EXPECT_EQ(store.GetWhoReadsFromThisCalendar("Home", false, ""), nullptr);
+    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", "x"), writer);
+    EXPECT_EQ(store.GetWhoWritesToThisCalendar("Work", "wRITER"), nullptr);
+
+    // An ordinary failure gives none with the question's warning; the end of
+    // the program or of the thread passes on.
+    const ProjectKeeper_o::ProjectList list = {reader};
+    LogCapture log;
+    EXPECT_EQ(ProjectKeeper_o::FirstProjectWhere(
+                  list, [](Project&) -> bool { throw RuntimeException("broken"); }, "question failed"),
+              nullptr);
+    EXPECT_TRUE(log.debugLog().join('\n').contains("question failed"));
+    EXPECT_THROW(ProjectKeeper_o::FirstProjectWhere(
+                     list, [](Project&) -> bool { throw EndException(); }, "question failed"),
+                 EndException);
+    EXPECT_THROW(ProjectKeeper_o::FirstProjectWhere(
+                     list, [](Project&) -> bool { throw ThreadEndException(); }, "question failed"),
+                 ThreadEndException);
+}
+
+TEST_F(IncomingProjectRows, ResynchronisingSkipsDeletedProjects) {
+    auto calendars = std::make_shared<RecordingCalendars>();
+    app->CalendarKeeper = calendars;
+    auto live = held(QStringLiteral("Live"), QStringLiteral("P-live"));
+    auto dead = held(QStringLiteral("Dead"), QStringLiteral("P-dead"));
+    for (const auto& p : {live, dead})
+        p->SetCalendar(QStringLiteral("Work"), QString(), false, true, false, std::nullopt);
+    dead->SetDeleted(true);
+    RecordingCal* work = calendars->cal(QStringLiteral("Work"));
+    ASSERT_TRUE(work);
+    work->calls.clear();
+    app->ProjectKeeper->ResynchAllWithiCal();
+    EXPECT_EQ(work->calls, QStringList{"write all Live"});
+    app->CalendarKeeper.reset();
+}
