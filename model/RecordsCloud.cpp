@@ -1,24 +1,13 @@
 #include "model/RecordsCloud.h"
 
-namespace {
-
-std::function<RecordsCloud*(const App*)>& finder() {
-    static std::function<RecordsCloud*(const App*)> installed;
-    return installed;
-}
-
-}  // namespace
+#include "core/Hook.h"
 
 RecordsCloud* RecordsCloud::OfApp(const App* app) {
-    const auto& find = finder();
-    return app && find ? find(app) : nullptr;
+    const Finder* find = Hook<Finder>::Get();
+    return app && find && *find ? (*find)(app) : nullptr;
 }
 
 std::shared_ptr<Broadcaster> RecordsCloud::IncomingRowsOf(const App* app) {
     const RecordsCloud* cloud = OfApp(app);
     return cloud ? cloud->IncomingRowsBus() : nullptr;
-}
-
-void RecordsCloud::SetFinder(std::function<RecordsCloud*(const App*)> find) {
-    finder() = std::move(find);
 }

@@ -19,7 +19,7 @@ class Broadcaster;
 // controller: its local database's rows of projects, teams, rates, sharing
 // and sessions, and who is signed in. The controller (DravikBase, in the
 // sync layer above) is the one implementation; OfApp finds the application's
-// once the sync layer is part of the program. Main thread unless a query says
+// once the sync layer is part of the program (Finder). Main thread unless a query says
 // otherwise; each query answers as DravikBase's of the same name does.
 class RecordsCloud {
 public:
@@ -41,13 +41,14 @@ public:
 
     virtual ~RecordsCloud() = default;
 
+    // How the controller of an application is found; the sync layer fills
+    // it (Hook<RecordsCloud::Finder>) when it is part of the program.
+    using Finder = std::function<RecordsCloud*(const App*)>;
     // The application's sync controller (App.Dravik), or null when it has
     // none or the sync layer is not part of the program.
     static RecordsCloud* OfApp(const App* app);
     // Its IncomingRowsBus, or null without a controller.
     static std::shared_ptr<Broadcaster> IncomingRowsOf(const App* app);
-    // The sync layer tells how the controller is found.
-    static void SetFinder(std::function<RecordsCloud*(const App*)> finder);
 
     virtual bool HasDB() const = 0;
     virtual bool isLoggedIn() const = 0;

@@ -1,10 +1,13 @@
 #include "settings/PreferencesRecords.h"
 
+#include "core/Hook.h"
+
 namespace PreferencesRecords {
 
-Links& links() {
-    static Links installed;
-    return installed;
+const Links& links() {
+    static const Links none;
+    const Links* filled = Hook<Links>::Get();
+    return filled ? *filled : none;
 }
 
 bool HasCategoryStore() {

@@ -16,10 +16,11 @@ class Project;
 // What the preferences need of the records and stores they name: the default
 // category and project, the session store's last stop, the recent projects,
 // the team member who uses this copy and the cloud's bus of incoming rows.
-// The records and stores sit above the preferences: each fills its own links
-// when it is part of the program, and reads the application's stores at every
-// call. An empty link answers as a missing store does (nothing found, nothing
-// kept). Main thread.
+// The records and stores sit above the preferences: they fill the links
+// (Hook<PreferencesRecords::Links>), each store its own, when they are part of
+// the program, and read the application's stores at every call. A link not
+// filled answers as a missing store does (nothing found, nothing kept). Main
+// thread.
 namespace PreferencesRecords {
 
 struct Links {
@@ -52,8 +53,8 @@ struct Links {
     std::function<std::shared_ptr<Broadcaster>()> CloudRowsBus;
 };
 
-// The links filled so far.
-Links& links();
+// The links filled so far (none filled: all empty).
+const Links& links();
 
 bool HasCategoryStore();
 std::shared_ptr<Category> FindCategory(const QString& name);

@@ -1,6 +1,7 @@
 #include "integrations/calendar/CalendarKeeper.h"
 
 #include "core/App.h"
+#include "core/Hook.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "integrations/calendar/ALCalendar.h"
@@ -22,11 +23,13 @@ namespace {
 // The data file keeps the calendar links in blocks of its own, and a reload
 // from the cloud forgets them with the records.
 const bool linksInstalled = [] {
-    auto& blocks = CalendarBlocks::handlers();
-    blocks.Write = [](DiskIO& io) { return CalendarKeeper::WriteBlock(io); };
-    blocks.Read = [](DiskIO& io, double version) { return CalendarKeeper::ReadBlock(io, version); };
-    blocks.WriteDeletedEvents = [](DiskIO& io) { return CalendarKeeper::WriteDeletedEventsBlock(io); };
-    blocks.ReadDeletedEvents = [](DiskIO& io) { return CalendarKeeper::ReadDeletedEventsBlock(io); };
+    static CalendarBlocks::Handlers blocks{
+        [](DiskIO& io) { return CalendarKeeper::WriteBlock(io); },
+        [](DiskIO& io, double version) { return CalendarKeeper::ReadBlock(io, version); },
+        [](DiskIO& io) { return CalendarKeeper::WriteDeletedEventsBlock(io); },
+        [](DiskIO& io) { return CalendarKeeper::ReadDeletedEventsBlock(io); },
+    };
+    Hook<CalendarBlocks::Handlers>::Fill(&blocks);
     DravikBase::ErasersAbove().CalendarLinks = [] { CalendarKeeper::EraseRegistry(); };
     return true;
 }();

@@ -6,6 +6,7 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
+#include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The preferences name their default category.
 const bool preferencesLinksFilled = [] {
-    auto& links = PreferencesRecords::links();
+    auto& links = PreferencesLinks();
     links.HasCategoryStore = [] {
         const App* app = App::instance();
         return app && app->CatKeeper;

@@ -6,6 +6,7 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/session/Session.h"
@@ -15,7 +16,7 @@
 namespace {
 
 const bool preferencesLinksFilled = [] {
-    auto& links = PreferencesRecords::links();
+    auto& links = PreferencesLinks();
     links.CategoryName = [](const Category& category) { return category.Name(); };
     links.CategoryDeleted = [](const Category& category) { return category.Deleted(); };
     return true;

@@ -4,6 +4,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/PreferencesLinks.h"
 #include "model/RecordSyncLog.h"
 #include "model/RecordsCloud.h"
 #include "model/calendar/Cal.h"
@@ -25,7 +26,7 @@
 namespace {
 
 const bool preferencesLinksFilled = [] {
-    auto& links = PreferencesRecords::links();
+    auto& links = PreferencesLinks();
     links.ProjectName = [](const Project& project) { return project.GetName(); };
     links.ProjectDeleted = [](const Project& project) { return project.Deleted(); };
     return true;

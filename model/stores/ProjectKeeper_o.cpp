@@ -6,6 +6,7 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
+#include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The preferences name their default project.
 const bool preferencesLinksFilled = [] {
-    auto& links = PreferencesRecords::links();
+    auto& links = PreferencesLinks();
     links.FindProject = [](const QString& name) -> std::shared_ptr<Project> {
         const App* app = App::instance();
         return app && app->ProjectKeeper ? app->ProjectKeeper->FindProject(name) : nullptr;

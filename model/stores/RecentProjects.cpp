@@ -4,6 +4,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "model/PreferencesLinks.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The preferences file keeps the recent projects by name.
 const bool preferencesLinksFilled = [] {
-    auto& links = PreferencesRecords::links();
+    auto& links = PreferencesLinks();
     links.AddRecentProjectName = [](const QString& name) {
         if (App* app = App::instance(); app && app->RecentProjects)
             app->RecentProjects->AddProjectName(name);

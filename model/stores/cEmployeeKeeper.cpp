@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
 #include "model/employee/cEmployee.h"
 #include "settings/PreferencesRecords.h"
@@ -28,7 +29,7 @@ namespace {
 // The preferences give the user name and initials of the member who uses
 // this copy.
 const bool preferencesLinksFilled = [] {
-    auto& links = PreferencesRecords::links();
+    auto& links = PreferencesLinks();
     links.InitialsFor = [](const QString& name) { return cEmployeeKeeper::CreateInitials(name); };
     links.CurrentMemberName = []() -> std::optional<QString> {
         const App* app = App::instance();

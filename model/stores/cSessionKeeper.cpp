@@ -5,6 +5,7 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -23,7 +24,7 @@ namespace {
 
 // The preferences file keeps the moment of the last stop.
 const bool preferencesLinksFilled = [] {
-    PreferencesRecords::links().LastSessionStopped = []() -> std::optional<Date>* {
+    PreferencesLinks().LastSessionStopped = []() -> std::optional<Date>* {
         App* app = App::instance();
         return app && app->SessionKeeper ? &app->SessionKeeper->DateLastSessionStopped : nullptr;
     };

@@ -1,39 +1,37 @@
 #include "storage/datafile/CalendarBlocks.h"
 
+#include "core/Hook.h"
 #include "platform/RuntimeException.h"
 
 namespace CalendarBlocks {
 
 namespace {
 
+// The handlers filled, with the one asked for.
 template <typename Handler>
-const Handler& required(const Handler& handler) {
-    if (!handler)
+const Handler& required(Handler Handlers::*handler) {
+    const Handlers* filled = Hook<Handlers>::Get();
+    if (!filled || !(filled->*handler))
         throw NilObjectException(QStringLiteral("no calendar layer for the data file's calendar blocks"));
-    return handler;
+    return filled->*handler;
 }
 
 }  // namespace
 
-Handlers& handlers() {
-    static Handlers installed;
-    return installed;
-}
-
 bool Write(DiskIO& io) {
-    return required(handlers().Write)(io);
+    return required(&Handlers::Write)(io);
 }
 
 bool Read(DiskIO& io, double version) {
-    return required(handlers().Read)(io, version);
+    return required(&Handlers::Read)(io, version);
 }
 
 bool WriteDeletedEvents(DiskIO& io) {
-    return required(handlers().WriteDeletedEvents)(io);
+    return required(&Handlers::WriteDeletedEvents)(io);
 }
 
 bool ReadDeletedEvents(DiskIO& io) {
-    return required(handlers().ReadDeletedEvents)(io);
+    return required(&Handlers::ReadDeletedEvents)(io);
 }
 
 }  // namespace CalendarBlocks

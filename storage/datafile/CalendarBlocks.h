@@ -6,10 +6,10 @@ class DiskIO;
 
 // The data file's two calendar blocks, which the calendar layer (above this
 // one) reads and writes: the links of sessions to calendar events, and the
-// events deleted from calendars. The calendar layer fills these when it is
-// part of the program. A data file is never read or saved without them: each
-// throws NilObjectException while it is not filled, so no block is skipped
-// or lost. Main thread.
+// events deleted from calendars. The calendar layer fills the handlers
+// (Hook<CalendarBlocks::Handlers>) when it is part of the program. A data
+// file is never read or saved without them: each throws NilObjectException
+// while they are not filled, so no block is skipped or lost. Main thread.
 namespace CalendarBlocks {
 
 struct Handlers {
@@ -18,7 +18,6 @@ struct Handlers {
     std::function<bool(DiskIO& io)> WriteDeletedEvents;
     std::function<bool(DiskIO& io)> ReadDeletedEvents;
 };
-Handlers& handlers();
 
 // Each gives what its handler gives (false: the block failed).
 bool Write(DiskIO& io);

@@ -1,8 +1,10 @@
 #include "sync/cloud/DravikBase.h"
 
 #include "core/App.h"
+#include "core/Hook.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "model/PreferencesLinks.h"
 #include "platform/RuntimeException.h"
 #include "settings/PreferencesRecords.h"
 #include "settings/Preferences_o.h"
@@ -18,13 +20,14 @@ namespace {
 
 // The records find the cloud sync controller through the application.
 const bool recordsCloudFinderInstalled = [] {
-    RecordsCloud::SetFinder([](const App* app) -> RecordsCloud* { return app->Dravik.get(); });
+    static RecordsCloud::Finder find = [](const App* app) -> RecordsCloud* { return app->Dravik.get(); };
+    Hook<RecordsCloud::Finder>::Fill(&find);
     return true;
 }();
 
 // The preferences hear the settings rows that sync brings in.
 const bool preferencesLinksFilled = [] {
-    PreferencesRecords::links().CloudRowsBus = []() -> std::shared_ptr<Broadcaster> {
+    PreferencesLinks().CloudRowsBus = []() -> std::shared_ptr<Broadcaster> {
         const App* app = App::instance();
         return app && app->Dravik ? app->Dravik->MyBroadcaster : nullptr;
     };

@@ -160,7 +160,8 @@ TEST_F(Cycle, SleepSignedOutPausedAndActivation) {
     EXPECT_FALSE(dravik->SyncThreadRunning());
     dravik->AppActivated(121);
     EXPECT_TRUE(dravik->SyncThreadRunning());
-    waitUntil([&] { return !dravik->SyncThreadRunning(); });
+    // A loaded machine may take its time over the cycle.
+    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 30000));
     // Nothing to upload and no failure: the action asks for nothing.
     dravik->AppActivated(500);
     EXPECT_FALSE(dravik->SyncThreadRunning());
