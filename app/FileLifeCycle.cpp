@@ -1,6 +1,7 @@
 #include "app/FileLifeCycle.h"
 
 #include "app/Shell.h"
+#include "core/Hook.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -430,13 +431,9 @@ void lifeCycleCloseAllWindows() {
 }
 
 void InstallLifeCycle() {
-    LifeCycle lifeCycle;
-    lifeCycle.saveAndClose = lifeCycleSaveAndClose;
-    lifeCycle.closeWithoutSaving = lifeCycleCloseWithoutSaving;
-    lifeCycle.quitNow = lifeCycleQuitNow;
-    lifeCycle.removeTempFiles = lifeCycleRemoveTempFiles;
-    lifeCycle.closeAllWindows = lifeCycleCloseAllWindows;
-    SetLifeCycle(std::move(lifeCycle));
+    static LifeCycle lifeCycle{lifeCycleSaveAndClose, lifeCycleCloseWithoutSaving, lifeCycleQuitNow,
+                               lifeCycleRemoveTempFiles, lifeCycleCloseAllWindows};
+    Hook<LifeCycle>::Fill(&lifeCycle);
 }
 
 }  // namespace File

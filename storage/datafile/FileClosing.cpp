@@ -1,5 +1,6 @@
 #include "storage/datafile/FileClosing.h"
 
+#include "core/Hook.h"
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 
@@ -9,23 +10,14 @@ namespace File {
 
 namespace {
 
-LifeCycle& installed() {
-    static LifeCycle lifeCycle;
-    return lifeCycle;
-}
-
 const LifeCycle& required() {
-    const LifeCycle& lifeCycle = installed();
-    if (!lifeCycle.saveAndClose)
+    const LifeCycle* lifeCycle = Hook<LifeCycle>::Get();
+    if (!lifeCycle || !lifeCycle->saveAndClose)
         throw NilObjectException(QStringLiteral("no application object"));
-    return lifeCycle;
+    return *lifeCycle;
 }
 
 }  // namespace
-
-void SetLifeCycle(LifeCycle lifeCycle) {
-    installed() = std::move(lifeCycle);
-}
 
 bool SaveAndClose(bool mayCancel) {
     return required().saveAndClose(mayCancel);
@@ -36,8 +28,8 @@ void CloseWithoutSaving(bool showNoFileWindow) {
 }
 
 void QuitNow(bool dontSave) {
-    if (const auto& quit = installed().quitNow) {
-        quit(dontSave);
+    if (const LifeCycle* lifeCycle = Hook<LifeCycle>::Get(); lifeCycle && lifeCycle->quitNow) {
+        lifeCycle->quitNow(dontSave);
         return;
     }
     Debug::Warning(QStringLiteral("file.quitnow Failed"), 3);

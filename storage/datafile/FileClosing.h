@@ -4,9 +4,9 @@
 
 // What the layers below the application shell ask of the data file's open
 // and close life cycle. The life cycle itself lives with the shell
-// (app/FileLifeCycle), which installs it when the application object is
-// made; before that each request throws NilObjectException, but QuitNow, which
-// logs and quits through the event loop. Main thread.
+// (app/FileLifeCycle), which fills it (Hook<File::LifeCycle>) when the shell
+// is made; before that each request throws NilObjectException, but QuitNow,
+// which logs and quits through the event loop. Main thread.
 namespace File {
 
 // Stops the worker threads and, with a file loaded, stops running timers
@@ -35,6 +35,5 @@ struct LifeCycle {
     std::function<void()> removeTempFiles;
     std::function<void()> closeAllWindows;
 };
-void SetLifeCycle(LifeCycle lifeCycle);
 
 }  // namespace File
