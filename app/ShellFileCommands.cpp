@@ -1,4 +1,4 @@
-// The data-file commands of the File menu and the dialogs they use.
+// The data-file commands of the File menu (their dialogs: storage/datafile/FileDialogs).
 #include "app/Shell.h"
 #include "core/WindowMakers.h"
 #include "integrations/idle/IdleKeeper.h"

@@ -1,14 +1,14 @@
-// Refreshing the windows after changes, and the freeze that holds those
-// refreshes back while a batch of records changes. Windows, their owed
-// updates and the list of noted subtotal rows are touched on the main thread
-// only: calls from worker threads are passed there.
+// Refreshing the windows that show records of one kind after a change: the
+// category lists and the team-member lists. The freeze that holds refreshes
+// back while a batch of records changes is the registry's (core/App).
+// Windows are touched on the main thread only: calls from worker threads are
+// passed there.
 #include "app/Shell.h"
 
 #include "core/diagnostics/Debug.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
-#include "ui/main/ProjectDisplayWin.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "reports/ReportWin.h"
 #include "windows/projectwin/ProjectWin.h"
@@ -16,7 +16,6 @@
 #include <QApplication>
 
 #include <QPointer>
-#include <QTimer>
 
 void Shell::UpdateWindowswithCats() {
     if (!MainThread::isCurrent()) {

@@ -1,5 +1,5 @@
-// The window registry (the windows front to back), restoring and activating
-// windows, and the new-day roll-over.
+// Restoring and activating windows, and the new-day roll-over. The window
+// list itself (the windows front to back) is the registry's (core/App).
 #include "app/Shell.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 
