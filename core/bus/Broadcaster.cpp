@@ -7,13 +7,22 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 
-#include <QUuid>
+#include <QRandomGenerator>
+
+#include <atomic>
 
 namespace {
 
-// A fresh key for a post that must not replace any other.
+// A fresh key for a post that must not replace any other: a count makes it
+// unique in the process, and a random part drawn once keeps a record's UID
+// that another program chose from meeting it. A random UUID for each post
+// cost a system call and most of posting a sync's many incoming rows.
 QString temporaryKey() {
-    return QStringLiteral("temp-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    static const QString prefix = QStringLiteral("temp-") +
+                                  QString::number(QRandomGenerator::system()->generate64(), 16).toUpper() +
+                                  QLatin1Char('-');
+    static std::atomic<quint64> count{0};
+    return prefix + QString::number(++count);
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ QMutex& listMutex() {
 // record, tens of thousands before the first firing).
 struct WaitingCalls {
     std::map<uint64_t, MethodToCall> order;
-    QHash<QByteArray, uint64_t> tickets;
+    QHash<MethodToCall::Identity, uint64_t> tickets;
     uint64_t nextTicket = 1;
 
     // Takes out the call under the key; false when none waits.
-    bool take(const QByteArray& key) {
+    bool take(const MethodToCall::Identity& key) {
         const auto found = tickets.constFind(key);
         if (found == tickets.cend())
             return false;
@@ -106,7 +106,7 @@ void CallMe(const MethodToCall& call) {
     {
         QMutexLocker lock(&listMutex());
         WaitingCalls& calls = waiting();
-        const QByteArray key = call.identity();
+        const MethodToCall::Identity key = call.identity();
         if (const auto found = calls.tickets.constFind(key); found != calls.tickets.cend()) {
             // A waiting call of an object that is gone would do nothing; the
             // same address now names an object made where that one was freed,

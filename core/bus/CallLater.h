@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
+#include <QHashFunctions>
 #include <QObject>
 #include <QPointer>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -76,28 +79,42 @@ public:
 
     void operator()() const { m_call(); }
 
+    // The bytes of a pointer to a method: every such pointer fits.
+    using MethodBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+
     // Equal for equal calls (same object, method and type), as a hash key.
-    QByteArray identity() const {
-        QByteArray key(reinterpret_cast<const char*>(&m_object), sizeof(m_object));
-        key.append(reinterpret_cast<const char*>(&m_type), sizeof(m_type));
-        key.append(m_method);
-        return key;
-    }
+    // A value of fixed size: a bulk change asks for a call of each of
+    // thousands of objects, and an allocated key for each would cost more
+    // than the rest of the request.
+    struct Identity {
+        const void* object = nullptr;
+        const std::type_info* type = nullptr;
+        MethodBytes method{};
+        friend bool operator==(const Identity& a, const Identity& b) {
+            return a.object == b.object && a.type == b.type && a.method == b.method;
+        }
+        friend size_t qHash(const Identity& key, size_t seed = 0) {
+            return qHashMulti(seed, key.object, key.type,
+                              QByteArrayView(reinterpret_cast<const char*>(key.method.data()),
+                                             qsizetype(key.method.size())));
+        }
+    };
+    Identity identity() const { return m_identity; }
 
     friend bool operator==(const MethodToCall& a, const MethodToCall& b) {
-        return a.m_object == b.m_object && a.m_method == b.m_method && a.m_type == b.m_type;
+        return a.m_identity == b.m_identity;
     }
 
 private:
     template <typename T>
-    MethodToCall(const T* object, void (T::*method)())
-        : m_object(object),
-          m_method(reinterpret_cast<const char*>(&method), sizeof(method)),
-          m_type(&typeid(T)) {}
+    MethodToCall(const T* object, void (T::*method)()) {
+        static_assert(sizeof(method) <= sizeof(MethodBytes));
+        m_identity.object = object;
+        m_identity.type = &typeid(T);
+        std::memcpy(m_identity.method.data(), &method, sizeof(method));
+    }
 
-    const void* m_object = nullptr;
-    QByteArray m_method;
-    const std::type_info* m_type = nullptr;
+    Identity m_identity;
     std::function<void()> m_call;
     std::function<bool()> m_gone;
     std::shared_ptr<const void> m_keepAlive;

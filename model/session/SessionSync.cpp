@@ -22,6 +22,11 @@
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
 
 namespace {
 
@@ -43,14 +48,52 @@ const QStringList& publicKeys() {
     return keys;
 }
 
+constexpr size_t kPublicKeyCount = 15;
+constexpr size_t kLastModified = 7;
+constexpr size_t kEmployee = 14;
+constexpr size_t kRate = kPublicKeyCount;
+
+const QString& rateKey() {
+    static const QString key = QStringLiteral("rate");
+    return key;
+}
+
+// An incoming row's public columns, sorted in one walk: the value of the
+// first column of each known key (publicKeys, then rate; letter case aside),
+// and the other columns in the row's order. A sync of many rows would
+// otherwise walk every row once for each known key.
+struct RowColumns {
+    explicit RowColumns(const SyncTable& data) {
+        const auto indexOf = [](const QString& column) {
+            for (size_t i = 0; i < kPublicKeyCount; ++i) {
+                const QString& name = publicKeys()[qsizetype(i)];
+                if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            }
+            if (column.size() == rateKey().size() && column.compare(rateKey(), Qt::CaseInsensitive) == 0)
+                return kRate;
+            return kRate + 1;
+        };
+        for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
+            const size_t i = indexOf(it.key());
+            if (i > kRate)
+                others.emplace_back(it.key(), it.value());
+            else if (!known[i])
+                known[i] = it.value();
+        }
+    }
+    std::array<std::optional<QVariant>, kRate + 1> known;
+    std::vector<std::pair<QString, QVariant>> others;
+};
+
 // Keys that carry a number (seconds, cents or a moment).
 bool isNumericKey(const QString& key) {
-    static const QStringList keys = {
-        QStringLiteral("date"),        QStringLiteral("duration"),
-        QStringLiteral("expense"),     QStringLiteral("last_modified"),
-        QStringLiteral("rate"),        QStringLiteral("timer_start"),
-        QStringLiteral("Away_Dialog_Last_Closed")};
-    return keys.contains(key, Qt::CaseInsensitive);
+    static constexpr const char* keys[] = {"date", "duration", "expense", "last_modified",
+                                           "rate", "timer_start", "Away_Dialog_Last_Closed"};
+    for (const char* known : keys)
+        if (SyncRowValues::is(key, known))
+            return true;
+    return false;
 }
 
 namespace V = SyncRowValues;
@@ -207,18 +250,12 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             throw RuntimeException(QStringLiteral("Session.SyncImport got bad data"));
         }
         checkIncomingRow(*row);
-        const auto data = row->GetPublicData();
-        const auto find = [&data](const char* name) -> std::optional<QVariant> {
-            for (auto it = data->constBegin(); it != data->constEnd(); ++it)
-                if (is(it.key(), name))
-                    return it.value();
-            return std::nullopt;
-        };
+        const RowColumns columns(*row->GetPublicData());
 
         App* app = App::instance();
         RecordsCloud* dravik = RecordsCloud::OfApp(app);
         if (dravik && dravik->HasDB() && !ConstructionInProgress) {
-            if (const auto incoming = find("last_modified")) {
+            if (const auto& incoming = columns.known[kLastModified]) {
                 const Date moment = V::moment(*incoming);
                 if (GetLastModified() > moment) {
                     Debug::Msg(QStringLiteral("Session imported was older so changes have been ignored"));
@@ -246,18 +283,16 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             SyncImportInProgress = false;
             Freeze = false;
         };
-        if (const auto member = find("employee_guid"))
-            apply(QStringLiteral("employee_guid"), *member, false);
+        if (const auto& member = columns.known[kEmployee])
+            apply(publicKeys()[kEmployee], *member, false);
         // Known keys in a fixed order, then whatever else the row carries.
-        for (const QString& key : publicKeys())
-            if (const auto value = find(key.toLatin1().constData()))
-                apply(key, *value, true);
-        for (auto it = data->constBegin(); it != data->constEnd(); ++it)
-            if (!is(it.key(), "rate") &&
-                !publicKeys().contains(it.key(), Qt::CaseInsensitive))
-                apply(it.key(), it.value(), true);
-        if (const auto rate = find("rate"))
-            apply(QStringLiteral("rate"), *rate, false);
+        for (size_t i = 0; i < kPublicKeyCount; ++i)
+            if (const auto& value = columns.known[i])
+                apply(publicKeys()[qsizetype(i)], *value, true);
+        for (const auto& [key, value] : columns.others)
+            apply(key, value, true);
+        if (const auto& rate = columns.known[kRate])
+            apply(rateKey(), *rate, false);
         const auto priv = row->GetPrivateData();
         for (auto it = priv->constBegin(); it != priv->constEnd(); ++it)
             apply(it.key(), it.value(), true);

@@ -601,6 +601,7 @@ void RowSubtotal::createSubtotals() {
 void RowSubtotal::ShowDetails() {
     if (NewlyAddedSessions.empty())
         return;
+    dropLeavingRows();
     std::vector<std::shared_ptr<RowData>> madeRows;
     const size_t invisibleBefore = InvisibleSessions.size();
     try {
@@ -622,14 +623,12 @@ void RowSubtotal::ShowDetails() {
         }
         const bool reverse = view && view->ReverseSortDetails;
         const size_t n = RowDataList.size();
-        if (placeFewNewRows(n - madeRows.size())) {
-            // The new rows' lines, top to bottom, each found by address.
+        std::vector<size_t> placed;
+        if (placeFewNewRows(n - madeRows.size(), placed)) {
+            // The new rows' lines, top to bottom.
             std::vector<size_t> lines;
-            for (const auto& made : madeRows) {
-                const auto at = std::find(RowDataList.begin(), RowDataList.end(), made);
-                const auto index = size_t(at - RowDataList.begin());
+            for (const size_t index : placed)
                 lines.push_back(reverse ? n - 1 - index : index);
-            }
             std::sort(lines.begin(), lines.end());
             for (const size_t j : lines)
                 RowDataList[reverse ? n - 1 - j : j]->AddtoSessionBox(TheRow + int64_t(j) + 1);
@@ -741,6 +740,7 @@ int RowSubtotal::detailSort() const {
 }
 
 void RowSubtotal::SortRowDataList() {
+    dropLeavingRows();
     const int key = detailSort();
     std::vector<DetailKey> keys;
     keys.reserve(RowDataList.size());
@@ -755,10 +755,11 @@ void RowSubtotal::SortRowDataList() {
         Debug::Msg(QStringLiteral("RowSubtotal.SortRowDataList Nothing to sort"));
 }
 
-bool RowSubtotal::placeFewNewRows(size_t existing) {
+bool RowSubtotal::placeFewNewRows(size_t existing, std::vector<size_t>& placed) {
     const size_t added = RowDataList.size() - existing;
     if (existing < kIndexSessionRowsFrom || added * 8 > existing)
         return false;
+    placed.clear();
     // Each new row goes after every row whose key is not above its own, as
     // the stable sort of the whole list would put it: the rows there are
     // in order already, and each placement costs a few keys, not all.
@@ -779,6 +780,11 @@ bool RowSubtotal::placeFewNewRows(size_t existing) {
         }
         std::rotate(RowDataList.begin() + std::ptrdiff_t(low), RowDataList.begin() + std::ptrdiff_t(k),
                     RowDataList.begin() + std::ptrdiff_t(k) + 1);
+        // The rows placed before this one at or below its place moved down.
+        for (size_t& at : placed)
+            if (at >= low)
+                ++at;
+        placed.push_back(low);
     }
     return true;
 }
@@ -1172,27 +1178,16 @@ void RowSubtotal::ReceiveBCDelete(const QVariant& value) {
     }
 }
 
-std::vector<std::shared_ptr<RowData>>::iterator RowSubtotal::findSessionRow(const RowData* sessionRow) {
-    // Shown session rows stand right below this row in the order of the
-    // list (reversed when the details sort backwards), so the two lines
-    // give the place at once; a guess that misses (rows not shown yet, or
-    // shown elsewhere) falls back to the search.
-    if (SessionBox) {
-        const int line = SessionBox->RowOf(sessionRow);
-        const int own = line >= 0 ? SessionBox->RowOf(this) : -1;
-        if (own >= 0 && line > own) {
-            const size_t n = RowDataList.size();
-            const size_t offset = size_t(line - own - 1);
-            if (offset < n) {
-                ViewData* view = CurrentView();
-                const size_t index = view && view->ReverseSortDetails ? n - 1 - offset : offset;
-                if (RowDataList[index].get() == sessionRow)
-                    return RowDataList.begin() + std::ptrdiff_t(index);
-            }
-        }
-    }
-    return std::find_if(RowDataList.begin(), RowDataList.end(),
-                        [sessionRow](const auto& r) { return r.get() == sessionRow; });
+void RowSubtotal::dropLeavingRows() {
+    if (mLeavingRows.isEmpty())
+        return;
+    std::erase_if(RowDataList, [this](const auto& row) { return mLeavingRows.contains(row.get()); });
+    mLeavingRows.clear();
+}
+
+const std::vector<std::shared_ptr<RowData>>& RowSubtotal::SessionRows() {
+    dropLeavingRows();
+    return RowDataList;
 }
 
 void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
@@ -1203,18 +1198,22 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
         session->Unsubscribe(this);
         Sessions.remove(session->GetUID());
         keptForget(session->GetUID());
-        auto it = RowDataList.end();
+        // The rows that left go before the index is made afresh or the list
+        // is searched: neither may meet them.
+        if (RowDataOf.isEmpty())
+            dropLeavingRows();
         if (!RowDataOf.isEmpty() || RowDataList.size() >= kIndexSessionRowsFrom) {
             if (RowDataOf.isEmpty())
                 for (const auto& r : RowDataList)
                     RowDataOf.insert(r->GetSession().get(), r.get());
-            if (const RowData* sessionRow = RowDataOf.take(session.get()))
-                it = findSessionRow(sessionRow);
-        } else {
-            it = std::find_if(RowDataList.begin(), RowDataList.end(),
-                              [&session](const auto& r) { return r->GetSession() == session; });
-        }
-        if (it != RowDataList.end() && (*it)->GetSession() == session) {
+            RowData* sessionRow = RowDataOf.take(session.get());
+            if (sessionRow && sessionRow->GetSession() == session) {
+                mLeavingRows.insert(sessionRow);
+                sessionRow->RemoveRow();
+            }
+        } else if (const auto it = std::find_if(RowDataList.begin(), RowDataList.end(),
+                                                [&session](const auto& r) { return r->GetSession() == session; });
+                   it != RowDataList.end()) {
             const auto row = *it;
             RowDataList.erase(it);
             row->RemoveRow();
@@ -1245,7 +1244,7 @@ void RowSubtotal::RemoveRow() {
     // Children first, over a copy: each tells this row as it goes.
     for (const auto& child : SubTotalsBelowUs.values())
         child->RemoveRow();
-    const auto rows = RowDataList;
+    const auto rows = SessionRows();
     for (const auto& row : rows)
         row->RemoveRow();
     RowDataList.clear();

@@ -394,16 +394,18 @@ public:
     std::optional<int64_t> MenuOrderForSorting;
     std::vector<std::shared_ptr<::Session>> NewlyAddedSessions;
     std::vector<std::shared_ptr<::Session>> NewlyChangedSessions;
+    // The session rows, in list order. Read it through SessionRows(): the
+    // rows of sessions that left a big row wait in it until then.
     std::vector<std::shared_ptr<RowData>> RowDataList;
+    // RowDataList with the rows that left it taken out (one pass for all).
+    const std::vector<std::shared_ptr<RowData>>& SessionRows();
     // The session row of each session in RowDataList, made at the first
     // removal from a row of kIndexSessionRowsFrom session rows or more and
     // kept from then on: a session that goes finds its row without asking
     // every row for its session. Most rows hold a few sessions, and an index
     // for each would cost more memory than the search saves.
     static constexpr size_t kIndexSessionRowsFrom = 32;
-    QHash<const ::Session*, const RowData*> RowDataOf;
-    // The place of a session row in RowDataList, or its end.
-    std::vector<std::shared_ptr<RowData>>::iterator findSessionRow(const RowData* sessionRow);
+    QHash<const ::Session*, RowData*> RowDataOf;
     OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
     std::vector<int> SubTotalList;
     OrderedHash<QString, std::shared_ptr<RowSubtotal>> SubTotalsBelowUs;
@@ -436,9 +438,9 @@ private:
     DetailKey detailKeyOf(RowData& row, int sort);
     // When a few rows join many already in order (RowDataList's first
     // `existing` rows, the rest new and no more than an eighth of them),
-    // puts each new one where the sort of them all would and answers true;
-    // else false, with nothing moved.
-    bool placeFewNewRows(size_t existing);
+    // puts each new one where the sort of them all would and answers true,
+    // with the new rows' places in `placed`; else false, with nothing moved.
+    bool placeFewNewRows(size_t existing, std::vector<size_t>& placed);
     // The menu order a row of this level leads its sort key with for the
     // session, when it does.
     std::optional<int64_t> menuOrderForSorting(const std::shared_ptr<::Session>& s);
@@ -475,6 +477,11 @@ private:
     void keptCount(const QString& uid, const std::shared_ptr<::Session>& session);
     void keptForget(const QString& uid);
     std::unique_ptr<KeptTotals> mKept;
+    // Rows of an indexed row whose sessions left: their lines are gone, and
+    // RowDataList drops them all in one pass when it is next read, so that
+    // many sessions leaving a big row cost no shift of the rest for each.
+    QSet<const RowData*> mLeavingRows;
+    void dropLeavingRows();
     bool mShowDetails = false;
     // The master row's top-level rows came or went since it last placed the
     // blank lines above them; until then the lines stand where they belong.

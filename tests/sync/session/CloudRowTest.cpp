@@ -259,6 +259,26 @@ TEST_F(SessionCloudRow, TextRowsFromTheDatabase) {
     EXPECT_EQ(s->StoredRate(), Currency::fromUnits(99));
 }
 
+// Column names in another letter case are the known columns, applied in
+// the same order: the project before the rate, so that the member's own
+// rate on the row's project still wins; an unknown column is read last.
+TEST_F(SessionCloudRow, ColumnsInAnyLetterCaseKeepTheirOrder) {
+    auto other = newProject(QStringLiteral("Other"));
+    other->SetEmployeeRateByEmail(me()->Email, Currency::fromUnits(99), false);
+    auto s = newSession(acme, 60, QStringLiteral("old"));
+    LogCapture log;
+    s->SyncImport(textRow(s->UID, {{"RATE", QStringLiteral("7550")},
+                                    {"Notes", QStringLiteral("new")},
+                                    {"Project_GUID", other->GetUID()},
+                                    {"BILLED", QStringLiteral("1")},
+                                    {"Weird", QStringLiteral("1")}}));
+    EXPECT_EQ(s->myProject(), other);
+    EXPECT_EQ(s->StoredRate(), Currency::fromUnits(99));
+    EXPECT_EQ(s->Comment(), "new");
+    EXPECT_TRUE(s->Ticked());
+    EXPECT_TRUE(log.msgs().join('\n').contains("got unknown key Weird"));
+}
+
 TEST_F(SessionCloudRow, ProjectAndCategoryFallBackToPlaceholders) {
     auto s = newSession(acme, 60, QStringLiteral("x"), design);
     s->SyncImport(textRow(s->UID, {{"project_guid", QStringLiteral("P-gone")},

@@ -130,7 +130,7 @@ public:
                 ASSERT_FALSE(r->Killed());
                 for (const auto& s : r->GetSessions())
                     ++subscribers[s.get()];
-                for (const auto& row : r->RowDataList) {
+                for (const auto& row : r->SessionRows()) {
                     sessionRows.push_back(row);
                     ASSERT_EQ(row->Level(), r->Level());
                     ++subscribers[row->GetSession().get()];
@@ -180,8 +180,8 @@ public:
                 ASSERT_TRUE(d);
                 const auto& owner = stack.back();
                 ASSERT_EQ(owner->Level(), d->Level()) << "line " << i;
-                ASSERT_NE(std::find(owner->RowDataList.begin(), owner->RowDataList.end(), d),
-                          owner->RowDataList.end())
+                ASSERT_NE(std::find(owner->SessionRows().begin(), owner->SessionRows().end(), d),
+                          owner->SessionRows().end())
                     << "line " << i;
             }
         }

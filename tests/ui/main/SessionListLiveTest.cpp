@@ -429,6 +429,73 @@ TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNo
     checkAgainstOracle();
 }
 
+// Sessions that leave a big row drop out of its session rows together, at
+// its next use: a session that leaves and comes back before then, a row
+// left by all its sessions and the tree afterwards are as a rebuild makes
+// them.
+TEST_F(SessionListLive, SessionsLeavingABigRowAndComingBackKeepTheLinesOfARebuild) {
+    auto big = newProject(QStringLiteral("Big"));
+    auto small = newProject(QStringLiteral("Small"));
+    std::vector<std::shared_ptr<Session>> many;
+    for (int i = 0; i < 48; ++i)
+        many.push_back(CountingSession::Make(big, 60 * (1 + i % 5), QStringLiteral("m%1").arg(i), 60 * i));
+    list->myProjects.push_back(big);
+    list->myProjects.push_back(small);
+    list->SubtotalList = {1};
+    list->UpdateSessions();
+    const auto rowOf = [&](const std::shared_ptr<Project>& p) {
+        for (const auto& row : list->MasterSubTotal->SubTotalsBelowUs.values())
+            if (row->HaveSession(p->Sessions.back()))
+                return row;
+        return std::shared_ptr<RowSubtotal>();
+    };
+    const auto bigRow = rowOf(big);
+    ASSERT_TRUE(bigRow);
+
+    const struct {
+        const char* name;
+        std::function<void()> burst;
+    } bursts[] = {
+        // Each delivered before the next, with nothing reading the rows
+        // between.
+        {"every third moved out, then one of them back and one deleted",
+         [&] {
+             for (int i = 0; i < 48; i += 3)
+                 many[size_t(i)]->SetProject(small, false);
+             deliver();
+             many[0]->SetProject(big, false);
+             deliver();
+             remove(many[2]);
+         }},
+        {"one gone and back",
+         [&] {
+             many[1]->SetProject(small, false);
+             deliver();
+             many[1]->SetProject(big, false);
+         }},
+        {"the moved ones back",
+         [&] {
+             for (int i = 3; i < 48; i += 3)
+                 many[size_t(i)]->SetProject(big, false);
+         }},
+        {"every session deleted",
+         [&] {
+             for (int i = 0; i < 48; ++i)
+                 if (i != 2)
+                     remove(many[size_t(i)]);
+         }},
+    };
+    for (const auto& b : bursts) {
+        SCOPED_TRACE(b.name);
+        b.burst();
+        deliver();
+        checkAgainstOracle();
+        for (const auto& row : bigRow->SessionRows())
+            EXPECT_TRUE(bigRow->HaveSession(row->GetSession()));
+    }
+    EXPECT_TRUE(bigRow->SessionRows().empty());
+}
+
 // A row that was there learns its timing state from the sessions that join
 // it: a timing session moved into an idle row makes it timing, a paused one
 // makes it paused when none of its own is timing, and the row it left goes
