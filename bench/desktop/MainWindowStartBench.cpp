@@ -168,9 +168,13 @@ int main(int argc, char** argv) {
     }
 
     // An empty folder given on the command line holds Bellwick's home and
-    // is kept afterwards (to look into a start by hand).
+    // is kept afterwards (to look into a start by hand). Options (the
+    // benchmark runner's "--benchmark_out=...") are no folder.
     QTemporaryDir bellwickHome;
-    const QString bellwickFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : bellwickHome.path();
+    QString bellwickFolder = bellwickHome.path();
+    for (int i = 1; i < argc; ++i)
+        if (!QByteArray(argv[i]).startsWith("--"))
+            bellwickFolder = QString::fromLocal8Bit(argv[i]);
     if (!makeBellwickHome(bellwickFolder, kSessions)) {
         std::printf("MainWindowStartBench: the data file of %d sessions could not be written\n", kSessions);
         return 1;
