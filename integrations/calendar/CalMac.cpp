@@ -982,10 +982,14 @@ void BulkWriteCalThread::run() {
                 outcome.notes = event->notes();
                 if (outcome.saved)
                     outcome.hash = Utils::GetEventHash(*event);
+                {
+                    QMutexLocker handing(&link->mOutcomesLock);
+                    link->mOutcomes.push_back(std::move(outcome));
+                }
                 std::weak_ptr<CalMac> weak = link;
-                MainThread::post([weak, outcome] {
+                MainThread::post([weak] {
                     if (const auto l = weak.lock())
-                        l->ApplyWriteOutcome(outcome);
+                        l->ApplyHandedOutcomes();
                 });
                 held.clear();
             } catch (const std::exception& e) {
@@ -1043,6 +1047,17 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     written.end = outcome.end;
     written.category = CalParser::GetCategory(outcome.title + QLatin1Char(' ') + outcome.notes);
     session->CalEventAgreed = Session::CalAgreement{outcome.fields, session->CalFieldsOf(CalEvent(written))};
+}
+
+void CalMac::ApplyHandedOutcomes() {
+    onMainThread("CalMac.ApplyHandedOutcomes");
+    std::vector<WriteOutcome> outcomes;
+    {
+        QMutexLocker taking(&mOutcomesLock);
+        outcomes.swap(mOutcomes);
+    }
+    for (const WriteOutcome& outcome : outcomes)
+        ApplyWriteOutcome(outcome);
 }
 
 void CalMac::MergeCrossingChange(const QString& sessionUid, quint64 queuedAt, const CalALEvent& seen) {

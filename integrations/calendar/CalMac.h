@@ -176,6 +176,13 @@ public:
         QString title, notes;
     };
     void ApplyWriteOutcome(const WriteOutcome& outcome);
+    // The outcomes the write threads handed over and the main thread has not
+    // applied yet, applied now in their order: a quit saves the data file
+    // after the threads ended but before the event loop runs again, and a
+    // session saved without the link to the event just made for it would
+    // find that event again at the next start as a new session's. Main
+    // thread.
+    void ApplyHandedOutcomes();
     // A write found the session's event changed by another program since
     // the session last took it (`seen`, as the write found it): the session
     // takes that change (Session::MergeCalEvent), and is written again when
@@ -260,6 +267,8 @@ private:
     mutable QMutex mDeletedLock;
     QHash<QString, quint64> mDeletedSessions;  // session UID → queue serial at its deletion
     std::atomic<quint64> mQueueSerial{0};
+    QMutex mOutcomesLock;
+    std::vector<WriteOutcome> mOutcomes;       // handed over, not yet applied
     mutable QMutex mNewEventsLock;
     QSet<QString> mNewEvents;                  // link keys of events made and not yet linked
     QHash<QString, bool> mDeletedEvents;       // link key → removal pending

@@ -226,6 +226,25 @@ TEST_F(ForeignCalendar, AnImportedSessionMovedToAnotherProjectLeavesItsEventWher
     EXPECT_FALSE(app->Event_CancelClose());
 }
 
+// The UID of the first whole event file in the folder that is not one of
+// `known`, waited for without handling a single event of the main thread
+// (so nothing a write thread handed over is applied meanwhile); empty when
+// none came.
+QString newEventBlocking(const QString& folder, const QStringList& known) {
+    static const QRegularExpression uidLine(QStringLiteral("\r\nUID:([^\r]+)\r\n"));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files)) {
+            const QString text = QString::fromUtf8(TestFiles::readFile(folder + QLatin1Char('/') + name));
+            if (!known.contains(name) && text.contains(QStringLiteral("END:VCALENDAR")))
+                return uidLine.match(text).captured(1);
+        }
+        QThread::msleep(5);
+    }
+    return QString();
+}
+
 // The folder is read (as its watcher reads it) after the write thread saved
 // a session's new event and before the main thread recorded the session's
 // link to it. The main thread does nothing else meanwhile, so the read
@@ -249,21 +268,7 @@ TEST_F(ForeignCalendar, AReadBeforeANewEventIsLinkedTakesNoSessionFromIt) {
                                     QString(), true, false, nullptr, false, QString(), true, false);
         own->SetComment(QStringLiteral("glazing the window ") + QLatin1String(row.what));
         shed->WriteAlltoICal();
-        // The new event's file, once whole; the main thread handles no event.
-        QString uid;
-        QElapsedTimer waited;
-        waited.start();
-        while (uid.isEmpty() && waited.elapsed() < 20000) {
-            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files)) {
-                const QString text = QString::fromUtf8(bytesOf(folder + QLatin1Char('/') + name));
-                if (!known.contains(name) && text.contains(QStringLiteral("END:VCALENDAR"))) {
-                    static const QRegularExpression uidLine(QStringLiteral("\r\nUID:([^\r]+)\r\n"));
-                    uid = uidLine.match(text).captured(1);
-                }
-            }
-            if (uid.isEmpty())
-                QThread::msleep(5);
-        }
+        const QString uid = newEventBlocking(folder, known);
         ASSERT_FALSE(uid.isEmpty()) << "no event written";
         ASSERT_TRUE(own->iCalUID().isEmpty()) << "the link came before the read";
         if (row.movedAway)
@@ -286,6 +291,43 @@ TEST_F(ForeignCalendar, AReadBeforeANewEventIsLinkedTakesNoSessionFromIt) {
         EXPECT_EQ(sessionCount(), count + 1) << "taken at the next read";
         EXPECT_EQ(oneLine(changedFiles()), "");
     }
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+// A quit right after a write made a session's event, before the main
+// thread took the outcome: the data file is saved with the session's link,
+// and the next start finds the event as that session's.
+TEST_F(ForeignCalendar, AQuitBeforeANewEventIsLinkedSavesTheLink) {
+    const auto shed = bindShed(true, true, false);
+    quiet();
+    const QString folder = root + QStringLiteral("/work");
+    const QStringList known = QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files);
+    const qsizetype count = sessionCount();
+    auto own = shed->AddSession(Date::now(), 1800, QStringLiteral("glazing"), nullptr, Currency(), Currency(),
+                                QString(), true, false, nullptr, false, QString(), true, false);
+    own->SetComment(QStringLiteral("glazing the skylight"));
+    const QString sessionUid = own->GetUID();
+    shed->WriteAlltoICal();
+    const QString uid = newEventBlocking(folder, known);
+    ASSERT_FALSE(uid.isEmpty()) << "no event written";
+    ASSERT_TRUE(own->iCalUID().isEmpty()) << "the link came before the quit";
+    own.reset();
+    EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_TRUE(bytesOf(dataPath()).contains(uid.toUtf8())) << "saved without the link";
+
+    startAgain();
+    quiet();
+    readAgain();
+    EXPECT_EQ(sessionCount(), count + 1) << "the event taken as a new session";
+    const auto found = sessionOf(uid);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetUID().toStdString(), sessionUid.toStdString());
+    QStringList made;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files))
+        if (!known.contains(name))
+            made << name;
+    EXPECT_EQ(made.size(), 1) << "the session's event made again: " << oneLine(made);
+    EXPECT_EQ(oneLine(changedFiles()), "");
     EXPECT_FALSE(app->Event_CancelClose());
 }
 
