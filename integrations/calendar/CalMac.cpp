@@ -489,6 +489,13 @@ bool CalMac::ExternalEventChange(CalALEvent& e) {
                        QStringLiteral(" belongs to a session the user deleted; not imported."));
             return true;
         }
+        // Written for a session whose link the main thread has not recorded
+        // yet: importing it would make a second session of the same time.
+        if (IsNewEventHeld(e.GetUID())) {
+            Debug::Msg(QStringLiteral("Event ") + e.GetUID() +
+                       QStringLiteral(" is being written for a session; not imported."));
+            return true;
+        }
         const int64_t d = e.GetDuration();
         if (d != 0 && d % 86400 == 0) {
             showOnce(&Preferences_o::MsgDidNotImportAllDayCalendarEvent, AllDayMessage(GetCalName()));
@@ -860,6 +867,9 @@ void BulkWriteCalThread::run() {
         const auto bound = link->CalendarImportExport();
         const QString boundUid = bound ? bound->uid() : QString();
         for (const auto& item : mItems) {
+            // The key of the event made for this item, held until its
+            // outcome is posted.
+            QString held;
             try {
                 if (quitting())
                     break;
@@ -955,6 +965,10 @@ void BulkWriteCalThread::run() {
                 event->setStartDate(start);
                 event->setEndDate(end);
                 event->setNotes(CalParser::MakeCommentForExport(item->text, event->title()));
+                if (created) {
+                    held = CalALEvent::LinkKey(event->uid(), event->occurrence());
+                    link->HoldNewEvent(held);
+                }
                 CalMac::WriteOutcome outcome;
                 outcome.sessionUid = item->sessionUid;
                 outcome.queuedAt = item->queuedAt;
@@ -968,13 +982,20 @@ void BulkWriteCalThread::run() {
                 outcome.notes = event->notes();
                 if (outcome.saved)
                     outcome.hash = Utils::GetEventHash(*event);
+                {
+                    QMutexLocker handing(&link->mOutcomesLock);
+                    link->mOutcomes.push_back(std::move(outcome));
+                }
                 std::weak_ptr<CalMac> weak = link;
-                MainThread::post([weak, outcome] {
+                MainThread::post([weak] {
                     if (const auto l = weak.lock())
-                        l->ApplyWriteOutcome(outcome);
+                        l->ApplyHandedOutcomes();
                 });
+                held.clear();
             } catch (const std::exception& e) {
                 Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
+                if (!held.isEmpty())
+                    link->ReleaseNewEvent(held);
             }
             if (ThreadKeeper::ShouldAbort() || !lock.between()) {
                 Debug::Msg(QStringLiteral("Quitting. Thead aborted."));
@@ -990,6 +1011,10 @@ void BulkWriteCalThread::run() {
 
 void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     onMainThread("CalMac.ApplyWriteOutcome");
+    // Reads run on this thread too: none comes between the release and the
+    // link recorded (or the event removed) below.
+    if (outcome.created)
+        ReleaseNewEvent(outcome.eventUid);
     App* app = App::instance();
     const auto session = app && app->SessionKeeper ? app->SessionKeeper->GetSession(outcome.sessionUid) : nullptr;
     if (!session || session->Deleted() || session->Invisible() ||
@@ -1024,6 +1049,17 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
     session->CalEventAgreed = Session::CalAgreement{outcome.fields, session->CalFieldsOf(CalEvent(written))};
 }
 
+void CalMac::ApplyHandedOutcomes() {
+    onMainThread("CalMac.ApplyHandedOutcomes");
+    std::vector<WriteOutcome> outcomes;
+    {
+        QMutexLocker taking(&mOutcomesLock);
+        outcomes.swap(mOutcomes);
+    }
+    for (const WriteOutcome& outcome : outcomes)
+        ApplyWriteOutcome(outcome);
+}
+
 void CalMac::MergeCrossingChange(const QString& sessionUid, quint64 queuedAt, const CalALEvent& seen) {
     onMainThread("CalMac.MergeCrossingChange");
     App* app = App::instance();
@@ -1045,6 +1081,21 @@ bool CalMac::DeletedSinceQueued(const QString& sessionUid, quint64 queuedAt) con
     QMutexLocker hold(&mDeletedLock);
     const auto deleted = mDeletedSessions.constFind(sessionUid);
     return deleted != mDeletedSessions.constEnd() && *deleted >= queuedAt;
+}
+
+void CalMac::HoldNewEvent(const QString& eventKey) {
+    QMutexLocker hold(&mNewEventsLock);
+    mNewEvents.insert(eventKey);
+}
+
+void CalMac::ReleaseNewEvent(const QString& eventKey) {
+    QMutexLocker hold(&mNewEventsLock);
+    mNewEvents.remove(eventKey);
+}
+
+bool CalMac::IsNewEventHeld(const QString& eventKey) const {
+    QMutexLocker hold(&mNewEventsLock);
+    return mNewEvents.contains(eventKey);
 }
 
 void CalMac::startWrite(std::vector<std::shared_ptr<Session>> sessions) {

@@ -176,6 +176,13 @@ public:
         QString title, notes;
     };
     void ApplyWriteOutcome(const WriteOutcome& outcome);
+    // The outcomes the write threads handed over and the main thread has not
+    // applied yet, applied now in their order: a quit saves the data file
+    // after the threads ended but before the event loop runs again, and a
+    // session saved without the link to the event just made for it would
+    // find that event again at the next start as a new session's. Main
+    // thread.
+    void ApplyHandedOutcomes();
     // A write found the session's event changed by another program since
     // the session last took it (`seen`, as the write found it): the session
     // takes that change (Session::MergeCalEvent), and is written again when
@@ -186,6 +193,14 @@ public:
     // deletion (a record that took over the deleted one's UID) is not.
     bool DeletedSinceQueued(const QString& sessionUid, quint64 queuedAt) const;
     quint64 QueueSerial() const { return mQueueSerial.load(); }
+    // An event a write thread made for a session is this program's from
+    // before its file is saved until the main thread has recorded the
+    // session's link to it (or removed it): a read in between finds it and
+    // no session that names it, and must not take it as a new session.
+    // Held by the write thread, let go by ApplyWriteOutcome (any thread).
+    void HoldNewEvent(const QString& eventKey);
+    void ReleaseNewEvent(const QString& eventKey);
+    bool IsNewEventHeld(const QString& eventKey) const;
 
     // ---- events of deleted sessions ----
     // A deletion the user made stays made: the event of a deleted session
@@ -252,6 +267,10 @@ private:
     mutable QMutex mDeletedLock;
     QHash<QString, quint64> mDeletedSessions;  // session UID → queue serial at its deletion
     std::atomic<quint64> mQueueSerial{0};
+    QMutex mOutcomesLock;
+    std::vector<WriteOutcome> mOutcomes;       // handed over, not yet applied
+    mutable QMutex mNewEventsLock;
+    QSet<QString> mNewEvents;                  // link keys of events made and not yet linked
     QHash<QString, bool> mDeletedEvents;       // link key → removal pending
     std::atomic<int> mWritesRunning{0};
     friend class BulkWriteCalThread;

@@ -142,8 +142,12 @@ void CalendarKeeper::NewFileLoaded() {
 }
 
 void CalendarKeeper::StopAll() {
-    for (size_t i = 0; i < mCalendars.size(); ++i)
+    // The writes that ended leave their links with the sessions first: the
+    // data file saved next must name the events they made.
+    for (size_t i = 0; i < mCalendars.size(); ++i) {
+        mCalendars[i]->ApplyHandedOutcomes();
         mCalendars[i]->StopAll();
+    }
 }
 
 void CalendarKeeper::EraseAll() {

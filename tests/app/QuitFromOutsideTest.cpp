@@ -32,9 +32,14 @@ protected:
         if (m_xvfb.isEmpty() || m_xdotool.isEmpty() || m_xprop.isEmpty())
             GTEST_SKIP() << "Xvfb, xdotool and xprop are needed (scripts/install-deps.sh installs them)";
         // The server picks a free display itself and writes its number.
-        m_display.start(m_xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("1280x800x24")});
+        // Without -noreset it resets whenever its last client leaves: each
+        // look for the program's windows (xdotool, xprop) is such a client,
+        // and the program's own connection at its start then races that
+        // reset, which a busy machine loses now and then (the program ends
+        // at once: it could not connect to its display).
+        m_display.start(m_xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                 QStringLiteral("0"), QStringLiteral("1280x800x24")});
         ASSERT_TRUE(m_display.waitForStarted(kWaitMs));
         ASSERT_TRUE(waitUntil([&] { return m_display.canReadLine(); }, kWaitMs)) << "the display never opened";
         m_displayName = QLatin1Char(':') + QString::fromLatin1(m_display.readLine()).trimmed();

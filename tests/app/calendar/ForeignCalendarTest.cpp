@@ -9,6 +9,9 @@
 #include "integrations/calendar/ALCalendarEvent.h"
 #include "model/session/Expense.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTimeZone>
 
 #include <map>
@@ -219,6 +222,111 @@ TEST_F(ForeignCalendar, AnImportedSessionMovedToAnotherProjectLeavesItsEventWher
     EXPECT_EQ(sessionOf(kRoofSurvey), nullptr);
     EXPECT_EQ(sessionOf(kOutlook), nullptr);
     EXPECT_EQ(sessionCount(), count);
+    EXPECT_EQ(oneLine(changedFiles()), "");
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+// The UID of the first whole event file in the folder that is not one of
+// `known`, waited for without handling a single event of the main thread
+// (so nothing a write thread handed over is applied meanwhile); empty when
+// none came.
+QString newEventBlocking(const QString& folder, const QStringList& known) {
+    static const QRegularExpression uidLine(QStringLiteral("\r\nUID:([^\r]+)\r\n"));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files)) {
+            const QString text = QString::fromUtf8(TestFiles::readFile(folder + QLatin1Char('/') + name));
+            if (!known.contains(name) && text.contains(QStringLiteral("END:VCALENDAR")))
+                return uidLine.match(text).captured(1);
+        }
+        QThread::msleep(5);
+    }
+    return QString();
+}
+
+// The folder is read (as its watcher reads it) after the write thread saved
+// a session's new event and before the main thread recorded the session's
+// link to it. The main thread does nothing else meanwhile, so the read
+// always falls in that gap: the event is this program's, never a session
+// of its own; one whose session moved away meanwhile goes.
+TEST_F(ForeignCalendar, AReadBeforeANewEventIsLinkedTakesNoSessionFromIt) {
+    const auto shed = bindShed(true, true, false);
+    auto odd = std::make_shared<Project>(QStringLiteral("Odd Jobs"), QString());
+    app->ProjectKeeper->AddNewProject(odd, true, false);
+    quiet();
+    const QString folder = root + QStringLiteral("/work");
+    struct Row {
+        const char* what;
+        bool movedAway;
+    };
+    for (const Row row : {Row{"stays", false}, Row{"moved to a project bound to no calendar", true}}) {
+        SCOPED_TRACE(row.what);
+        const QStringList known = QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files);
+        const qsizetype count = sessionCount();
+        auto own = shed->AddSession(Date::now(), 1800, QStringLiteral("glazing"), nullptr, Currency(), Currency(),
+                                    QString(), true, false, nullptr, false, QString(), true, false);
+        own->SetComment(QStringLiteral("glazing the window ") + QLatin1String(row.what));
+        shed->WriteAlltoICal();
+        const QString uid = newEventBlocking(folder, known);
+        ASSERT_FALSE(uid.isEmpty()) << "no event written";
+        ASSERT_TRUE(own->iCalUID().isEmpty()) << "the link came before the read";
+        if (row.movedAway)
+            own->SetProject(odd, false);
+        work()->EventAdded(work()->Store()->EventWithUID(uid, std::nullopt));
+        EXPECT_EQ(sessionCount(), count + 1) << "a session made of the event being written";
+
+        quiet();
+        EXPECT_EQ(sessionCount(), count + 1);
+        if (row.movedAway) {
+            EXPECT_EQ(own->myProject(), odd);
+            EXPECT_TRUE(own->iCalUID().isEmpty());
+            EXPECT_TRUE(eventOf(uid).isEmpty()) << "the event of the session moved away stays";
+            EXPECT_EQ(sessionOf(uid), nullptr);
+        } else {
+            EXPECT_EQ(own->iCalUID(), uid);
+            EXPECT_EQ(sessionOf(uid), own);
+        }
+        readAgain();
+        EXPECT_EQ(sessionCount(), count + 1) << "taken at the next read";
+        EXPECT_EQ(oneLine(changedFiles()), "");
+    }
+    EXPECT_FALSE(app->Event_CancelClose());
+}
+
+// A quit right after a write made a session's event, before the main
+// thread took the outcome: the data file is saved with the session's link,
+// and the next start finds the event as that session's.
+TEST_F(ForeignCalendar, AQuitBeforeANewEventIsLinkedSavesTheLink) {
+    const auto shed = bindShed(true, true, false);
+    quiet();
+    const QString folder = root + QStringLiteral("/work");
+    const QStringList known = QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files);
+    const qsizetype count = sessionCount();
+    auto own = shed->AddSession(Date::now(), 1800, QStringLiteral("glazing"), nullptr, Currency(), Currency(),
+                                QString(), true, false, nullptr, false, QString(), true, false);
+    own->SetComment(QStringLiteral("glazing the skylight"));
+    const QString sessionUid = own->GetUID();
+    shed->WriteAlltoICal();
+    const QString uid = newEventBlocking(folder, known);
+    ASSERT_FALSE(uid.isEmpty()) << "no event written";
+    ASSERT_TRUE(own->iCalUID().isEmpty()) << "the link came before the quit";
+    own.reset();
+    EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_TRUE(bytesOf(dataPath()).contains(uid.toUtf8())) << "saved without the link";
+
+    startAgain();
+    quiet();
+    readAgain();
+    EXPECT_EQ(sessionCount(), count + 1) << "the event taken as a new session";
+    const auto found = sessionOf(uid);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetUID().toStdString(), sessionUid.toStdString());
+    QStringList made;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files))
+        if (!known.contains(name))
+            made << name;
+    EXPECT_EQ(made.size(), 1) << "the session's event made again: " << oneLine(made);
     EXPECT_EQ(oneLine(changedFiles()), "");
     EXPECT_FALSE(app->Event_CancelClose());
 }
