@@ -42,7 +42,7 @@
 
 #include "BenchApp.h"
 #include "ProjectSessionList.h"
-#include "BenchRun.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -328,11 +328,7 @@ BENCHMARK(BM_Import)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    gFolder = home.path();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Widgets, [](const QString& home) {
+        gFolder = home;
+    });
 }

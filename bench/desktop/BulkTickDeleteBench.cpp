@@ -30,7 +30,7 @@
 
 #include "BenchApp.h"
 #include "ProjectSessionList.h"
-#include "BenchRun.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -173,10 +173,5 @@ BENCHMARK(BM_MarkDoneAndDelete)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Widgets);
 }

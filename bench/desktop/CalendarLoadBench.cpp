@@ -14,7 +14,7 @@
 #include "storage/datafile/File.h"
 
 #include "BenchApp.h"
-#include "BenchRun.h"
+#include "BenchMain.h"
 #include "CalendarLoadScenario.h"
 
 #include <QCoreApplication>
@@ -105,8 +105,5 @@ BENCHMARK(BM_MainLoopLatenessUnderLoad)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    QCoreApplication qapp(argc, argv);
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Core);
 }

@@ -22,7 +22,7 @@
 #include "windows/categories/EditCategoryDialog.h"
 
 #include "BenchApp.h"
-#include "BenchRun.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -153,11 +153,8 @@ BENCHMARK(BM_EditCategoryAllSessions)->Arg(50000)->Arg(100000)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    File::FileLoaded = false;
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Widgets, [](const QString& home) {
+        (void)home;
+        File::FileLoaded = false;
+    });
 }

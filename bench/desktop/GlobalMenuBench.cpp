@@ -27,7 +27,7 @@
 #include "sync/cloud/DravikBase.h"
 
 #include "BenchApp.h"
-#include "BenchRun.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -115,11 +115,8 @@ BENCHMARK(BM_PostBesideRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    File::FileLoaded = false;
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Widgets, [](const QString& home) {
+        (void)home;
+        File::FileLoaded = false;
+    });
 }

@@ -15,7 +15,7 @@
 #include "settings/Preferences_o.h"
 #include "storage/datafile/File.h"
 
-#include "BenchRun.h"
+#include "BenchMain.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -117,8 +117,5 @@ BENCHMARK(BM_TickWithTheIdleMonitor)->Arg(0)->Arg(1)->UseManualTime()->Unit(benc
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    QCoreApplication qapp(argc, argv);
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Core);
 }

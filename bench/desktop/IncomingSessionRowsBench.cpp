@@ -28,7 +28,7 @@
 #include "sync/cloud/DravikBase.h"
 
 #include "BenchApp.h"
-#include "BenchRun.h"
+#include "BenchMain.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -162,8 +162,5 @@ BENCHMARK(BM_GrowthFrom25kTo50k)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    QCoreApplication qapp(argc, argv);
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Core);
 }

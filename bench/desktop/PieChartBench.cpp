@@ -26,7 +26,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/SessionBox_o.h"
 
-#include "BenchRun.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -126,10 +126,5 @@ BENCHMARK(BM_BurstOfCountedPostsAgainstOneReload)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Widgets);
 }

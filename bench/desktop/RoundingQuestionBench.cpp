@@ -11,7 +11,7 @@
 #include "windows/preferences/Pref_win.h"
 
 #include "BenchApp.h"
-#include "BenchRun.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -104,11 +104,8 @@ BENCHMARK(BM_GrowthFrom100kTo200k)->Unit(benchmark::kMillisecond)->Iterations(3)
 }  // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    File::FileLoaded = true;
-    return runBenchmarks(argc, argv);
+    return runInThrowawayHome(argc, argv, BenchQt::Widgets, [](const QString& home) {
+        (void)home;
+        File::FileLoaded = true;
+    });
 }
