@@ -50,6 +50,7 @@ public:
 // A dbus-daemon of our own and the idle monitor on it.
 class PrivateBus {
 public:
+    static constexpr const char* kMonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
     PrivateBus() {
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
@@ -58,10 +59,19 @@ public:
         address = QString::fromUtf8(m_daemon.readLine().trimmed());
         QDBusConnection service = QDBusConnection::connectToBus(address, QStringLiteral("idle-monitor"));
         if (!service.registerService(QStringLiteral("org.gnome.Mutter.IdleMonitor")) ||
-            !service.registerVirtualObject(QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"), &monitor))
+            !service.registerVirtualObject(QLatin1String(kMonitorPath), &monitor))
             address.clear();
     }
+    // Teardown runs in the opposite order of use. A call to the monitor waits
+    // as an event posted to it until the event loop delivers it; an event
+    // still waiting when the monitor dies answers the caller through the
+    // service connection, so it is dropped here while that connection is
+    // still up, and only then are the connections closed and the daemon
+    // stopped. Dropped after the disconnect, it raced the connection's own
+    // thread closing it and crashed now and then.
     ~PrivateBus() {
+        QDBusConnection(QStringLiteral("idle-monitor")).unregisterObject(QLatin1String(kMonitorPath));
+        QCoreApplication::removePostedEvents(&monitor);
         QDBusConnection::disconnectFromBus(QStringLiteral("idle-monitor"));
         QDBusConnection::disconnectFromBus(QStringLiteral("idle-client"));
         if (m_daemon.state() != QProcess::NotRunning) {

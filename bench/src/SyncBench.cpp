@@ -1,8 +1,10 @@
 // A sync of 100,000 new rows (the push from one client, whose reply brings the
 // server's package back, and the first pull of a second client) side by side
 // with inserting the same rows into a plain SQLite table in one transaction.
-// The "ratio" counter is the two syncs' time divided by the plain insert's;
-// the target is at most 3. The sync-server stand-in runs as its own process
+// The "ratio" counter is the two syncs' time divided by the plain insert's,
+// each the fastest of three rounds; the target is at most 3. The *_cpu_ms
+// counters split the CPU between the pushing client, the pulling client and
+// the stand-in. The sync-server stand-in runs as its own process
 // on loopback, so its own work is part of the sync time.
 #include "client/dravik.h"
 #include "client/dvk_http.h"
@@ -14,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -130,6 +134,37 @@ double seconds(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// CPU seconds this process has used: on a loaded machine the wall-clock
+// split swings with the neighbours, the CPU split much less.
+double ownCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// CPU seconds (user and system) the stand-in's process has used, from
+// /proc/<pid>/stat; 0 when it cannot be read.
+double processCpuSeconds(pid_t pid)
+{
+    std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+    // The command name (field 2) may hold spaces: count from its closing
+    // parenthesis, after which utime and stime are fields 14 and 15.
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(at + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; i++) {
+        if (i == 14)
+            utime = std::stoull(field);
+        else if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
 void BM_SyncVersusPlainInsert(benchmark::State& state)
 {
     std::string dir = (std::filesystem::temp_directory_path() / ("bwsync-bench-" + std::to_string(getpid()))).string();
@@ -139,7 +174,11 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
         std::string schema = slurp(std::string(BenchSourceTree()) + "/tests/fixtures/src/schema_small.json");
         const char* scheme = DRAVIK_HELPER_AUTH_SCHEME;
         int round = 0;
-        double syncTotal = 0, plainTotal = 0, pushTotal = 0;
+        // The fastest of the rounds for each figure: each round does the whole
+        // work, and the fastest is the one the shared machine disturbed least.
+        const double none = 1e30;
+        double bestSync = none, bestPush = 0, bestPlain = none;
+        double bestPushCpu = none, bestPullCpu = none, bestServerCpu = none, bestPlainCpu = none;
         for (auto _ : state) {
             state.PauseTiming();
             std::string dbfile = "bench" + std::to_string(round++);
@@ -159,6 +198,9 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
             sqlite3* db = nullptr;
             std::string error;
             sqlite3_open(a.c_str(), &db);
+            // Untimed: each row's triggers keep a statement journal, which
+            // otherwise spills to a temporary file (gigabytes in all).
+            sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
             bool inserted = insertRows(db, "clients", &error);
             sqlite3_close(db);
             if (!inserted) {
@@ -167,12 +209,18 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
             }
             state.ResumeTiming();
 
+            const double server0 = processCpuSeconds(server.pid);
+            double cpu0 = ownCpuSeconds();
             auto t0 = std::chrono::steady_clock::now();
             int rc = dravik_sync(a.c_str(), nullptr, server.base.c_str(), dbfile.c_str(), scheme, "ann", "pw", dir.c_str(), &d);
-            pushTotal += seconds(t0);
+            const double push = seconds(t0);
+            const double pushCpu = ownCpuSeconds() - cpu0;
+            cpu0 = ownCpuSeconds();
             if (rc == 0)
                 rc = dravik_sync(b.c_str(), nullptr, server.base.c_str(), dbfile.c_str(), scheme, "ann", "pw", dir.c_str(), &d);
-            syncTotal += seconds(t0);
+            const double sync = seconds(t0);
+            const double pullCpu = ownCpuSeconds() - cpu0;
+            const double serverCpu = processCpuSeconds(server.pid) - server0;
             if (rc) {
                 state.SkipWithError(d ? d : "sync failed");
                 dravik_free(d);
@@ -183,23 +231,40 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
                 break;
             }
 
+            cpu0 = ownCpuSeconds();
             t0 = std::chrono::steady_clock::now();
             sqlite3_open(p.c_str(), &db);
             sqlite3_exec(db, "CREATE TABLE plain (id INTEGER PRIMARY KEY, name TEXT NOT NULL COLLATE NOCASE, rate INTEGER)",
                          nullptr, nullptr, nullptr);
             inserted = insertRows(db, "plain", &error);
             sqlite3_close(db);
-            plainTotal += seconds(t0);
+            const double plain = seconds(t0);
+            const double plainCpu = ownCpuSeconds() - cpu0;
             if (!inserted) {
                 state.SkipWithError(("the plain insert failed: " + error).c_str());
                 break;
             }
+            if (sync < bestSync) {
+                bestSync = sync;
+                bestPush = push;
+            }
+            bestPlain = std::min(bestPlain, plain);
+            bestPushCpu = std::min(bestPushCpu, pushCpu);
+            bestPullCpu = std::min(bestPullCpu, pullCpu);
+            bestServerCpu = std::min(bestServerCpu, serverCpu);
+            bestPlainCpu = std::min(bestPlainCpu, plainCpu);
         }
-        if (plainTotal > 0) {
-            state.counters["ratio"] = syncTotal / plainTotal;
-            state.counters["push_ms"] = pushTotal * 1e3 / round;
-            state.counters["pull_ms"] = (syncTotal - pushTotal) * 1e3 / round;
-            state.counters["plain_ms"] = plainTotal * 1e3 / round;
+        if (bestPlain < none && bestSync < none) {
+            state.counters["ratio"] = bestSync / bestPlain;
+            state.counters["push_ms"] = bestPush * 1e3;
+            state.counters["pull_ms"] = (bestSync - bestPush) * 1e3;
+            state.counters["plain_ms"] = bestPlain * 1e3;
+            // Where the CPU goes: the pushing client, the pulling client and
+            // the stand-in (both requests).
+            state.counters["push_cpu_ms"] = bestPushCpu * 1e3;
+            state.counters["pull_cpu_ms"] = bestPullCpu * 1e3;
+            state.counters["server_cpu_ms"] = bestServerCpu * 1e3;
+            state.counters["plain_cpu_ms"] = bestPlainCpu * 1e3;
         }
     }
     std::filesystem::remove_all(dir);
@@ -207,5 +272,5 @@ void BM_SyncVersusPlainInsert(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SyncVersusPlainInsert)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SyncVersusPlainInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -129,7 +129,11 @@ def open_db(name):
         raise Reply(400, "invalid dbfile name", ERR_INVALID_DBFILE_NAME)
     if not os.path.exists(db_path(name)):
         raise Reply(400, "dbfile not found: " + name, ERR_DBFILE_NOT_FOUND)
-    return tuned(sqlite3.connect(db_path(name), isolation_level=None))
+    con = tuned(sqlite3.connect(db_path(name), isolation_level=None))
+    # Scratch tables for constraint_failure; attached now, since a database
+    # cannot be attached inside the push's transaction.
+    con.execute("ATTACH DATABASE ':memory:' AS chk")
+    return con
 
 
 def tuned(con):
@@ -175,16 +179,18 @@ def new_generation(con):
 
 def constraint_failure(con, schema):
     """(code, message) of the first constraint the live rows break, else None.
-    The rows are copied into an in-memory database whose tables carry the
-    schema's keys and checks, so SQLite judges them as the host would."""
+    The rows are copied into scratch tables (the "chk" database open_db
+    attaches) that carry the schema's keys and checks, so SQLite judges them
+    as the host would. The copy stays inside SQLite and inside the caller's
+    transaction, which is what lets it see the push's own rows; foreign keys
+    are judged once every row is in, as a deferred key is at commit."""
     tbls = schema["tbls"]
 
     def cname(tid, cid):
         return qi(tbls[tid]["cols"][cid]["name"])
 
-    mem = sqlite3.connect(":memory:", isolation_level=None)
+    made = []
     try:
-        mem.execute("PRAGMA foreign_keys=ON")
         for tid, t in tbls.items():
             parts = []
             for cid, c in t["cols"].items():
@@ -195,8 +201,8 @@ def constraint_failure(con, schema):
                     d += " NOT NULL UNIQUE"
                 if c.get("fk"):
                     fk = c["fk"]
-                    d += " REFERENCES %s (%s) DEFERRABLE INITIALLY DEFERRED" % (
-                        qi(tbls[fk["ref_tbl_id"]]["name"]), cname(fk["ref_tbl_id"], fk["ref_col_id"]))
+                    d += " REFERENCES %s (%s)" % (qi(tbls[fk["ref_tbl_id"]]["name"]),
+                                                  cname(fk["ref_tbl_id"], fk["ref_col_id"]))
                 for ck in c.get("check", []):
                     d += " CHECK (%s)" % ck["expr"]
                 parts.append(d)
@@ -205,32 +211,31 @@ def constraint_failure(con, schema):
             for u in t.get("uniques", {}).values():
                 parts.append("UNIQUE (%s)" % ", ".join(cname(tid, c) for c in u))
             for fk in t.get("foreignkeys", {}).values():
-                parts.append("FOREIGN KEY (%s) REFERENCES %s (%s) DEFERRABLE INITIALLY DEFERRED" % (
+                parts.append("FOREIGN KEY (%s) REFERENCES %s (%s)" % (
                     ", ".join(cname(tid, c) for c in fk["cols"]), qi(tbls[fk["ref_tbl_id"]]["name"]),
                     ", ".join(cname(fk["ref_tbl_id"], c) for c in fk["cols"].values())))
             for ck in t.get("check", {}).values():
                 parts.append("CHECK (%s)" % ck["expr"])
-            mem.execute("CREATE TABLE %s (%s)" % (qi(t["name"]), ", ".join(parts)))
-        mem.execute("BEGIN")
+            con.execute("CREATE TABLE chk.%s (%s)" % (qi(t["name"]), ", ".join(parts)))
+            made.append(t["name"])
         try:
             for tid, t in tbls.items():
-                cols = table_cols(schema, tid)
-                rows = con.execute("SELECT %s FROM %s WHERE z_deleted=0"
-                                   % (", ".join(qi(c) for c in cols), qi("r$" + tid))).fetchall()
-                mem.executemany("INSERT INTO %s (%s) VALUES (%s)" % (qi(t["name"]), ", ".join(qi(c) for c in cols),
-                                                                     ", ".join("?" * len(cols))), rows)
-            mem.execute("COMMIT")
+                cols = ", ".join(qi(c) for c in table_cols(schema, tid))
+                con.execute("INSERT INTO chk.%s (%s) SELECT %s FROM main.%s WHERE z_deleted=0"
+                            % (qi(t["name"]), cols, cols, qi("r$" + tid)))
         except sqlite3.IntegrityError as e:
             msg = str(e)
             if msg.startswith("UNIQUE constraint failed"):
                 return ERR_UNIQUE, duplicate_key_text(con, schema, msg)
-            for text, code in (("CHECK", ERR_CHECK), ("FOREIGN KEY", ERR_FOREIGN_KEY)):
-                if msg.startswith(text + " constraint failed"):
-                    return code, msg
+            if msg.startswith("CHECK constraint failed"):
+                return ERR_CHECK, msg
             return ERR_CONSTRAINT, msg
+        if con.execute("PRAGMA chk.foreign_key_check").fetchone():
+            return ERR_FOREIGN_KEY, "FOREIGN KEY constraint failed"
         return None
     finally:
-        mem.close()
+        for name in reversed(made):
+            con.execute("DROP TABLE chk.%s" % qi(name))
 
 
 def duplicate_key_text(con, schema, msg):
@@ -815,12 +820,15 @@ def read_request(sock):
                 break
             rest += chunk
         return None
-    while len(rest) < length:
-        chunk = sock.recv(65536)
+    # The body is gathered in one buffer that grows in place: a package of
+    # many megabytes arrives in many chunks.
+    body = bytearray(rest)
+    while len(body) < length:
+        chunk = sock.recv(1 << 20)
         if not chunk:
             return None
-        rest += chunk
-    return method, target, headers, rest[:length]
+        body += chunk
+    return method, target, headers, bytes(body[:length])
 
 
 def send_reply(sock, status, body, code, f):

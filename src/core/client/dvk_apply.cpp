@@ -747,10 +747,15 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
     }
 
     // Row versions: into z$rv$X with their values in z$old$X, in row id
-    // order, so that the (rid, txid) index grows at one end.
+    // order, so that the (rid, txid) index grows at one end. The same walk
+    // fills the change records' scratch table E: a second ordered walk of a
+    // big package cost as much as the copy itself.
     dvk_sync_details__log(pCtx, pDetails, "Copying row versions from package.");
+    SG_ERR_CHECK(dvk_tid(pCtx, psql, psdb, E, sizeof(E)));
+    SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "CREATE TEMPORARY TABLE %s (rid,txid_rec_add,txid_rec_del,txid)", E));
+    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st3, "INSERT INTO %s (rid,txid_rec_add,txid_rec_del,txid) VALUES (?,?,?,?)", E));
     SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT z_rid, z_gen_add%s FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL"
+                                 "SELECT z_rid, z_gen_add, z_gen_del%s FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL"
                                  " ORDER BY z_rid",
                                  SG_string__sz(pstr_cols), X, K1));
     {
@@ -766,7 +771,7 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
             if (!b_prepared)
             {
                 SG_string* pstr_q = NULL;
-                k = psql_pkg->column_count(pk.pStmt) - 2;
+                k = psql_pkg->column_count(pk.pStmt) - 3;
                 SG_ERR_CHECK(dvk_db__get_placeholders_n(pCtx, k, &pstr_q));
                 SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "INSERT INTO main.\"z$rv$%s\" (rid,txid) VALUES (?,?)", X));
                 sg_dbi__prepare(pCtx, psql, psdb, &st2, "INSERT INTO main.\"z$old$%s\" (z_rv %s) VALUES (?, %s)", X,
@@ -785,7 +790,7 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
             SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st2));
             SG_ERR_CHECK(sg_dbi_stmt__bind_int64(pCtx, &st2, 1, z_rv));
             {
-                int rc = psql->stmt_to_stmt(pk.pStmt, 2, st2.pStmt, 1, k);
+                int rc = psql->stmt_to_stmt(pk.pStmt, 3, st2.pStmt, 1, k);
                 if (rc != SQLITE_OK)
                 {
                     sg_dbi__raise(pCtx, psql, psdb, rc, __FILE__, __LINE__);
@@ -793,24 +798,29 @@ void my__copy_table_stuff_from_pkg(SG_context* pCtx, dvk_sync_details* pDetails,
                 }
             }
             SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st2));
+            // (rid, txid_rec_add, txid_rec_del) are the walk's first three
+            // columns; the change's own generation is the version's.
+            SG_ERR_CHECK(sg_dbi_stmt__reset_clear(pCtx, &st3));
+            {
+                int rc = psql->stmt_to_stmt(pk.pStmt, 0, st3.pStmt, 0, 3);
+                if (rc == SQLITE_OK)
+                    rc = psql->stmt_to_stmt(pk.pStmt, 1, st3.pStmt, 3, 1);
+                if (rc != SQLITE_OK)
+                {
+                    sg_dbi__raise(pCtx, psql, psdb, rc, __FILE__, __LINE__);
+                    SG_ERR_CHECK_CURRENT;
+                }
+            }
+            SG_ERR_CHECK(sg_dbi_stmt__step_done(pCtx, &st3));
         }
     }
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &pk));
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st2));
+    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st3));
 
     // Change records.
     dvk_sync_details__log(pCtx, pDetails, "Copying deltas.");
-    SG_ERR_CHECK(dvk_tid(pCtx, psql, psdb, E, sizeof(E)));
-    SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb, "CREATE TEMPORARY TABLE %s (rid,txid_rec_add,txid_rec_del,txid)", E));
-    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql_pkg, psdb_pkg, &pk,
-                                 "SELECT z_rid, z_gen_add, z_gen_del, z_gen_add FROM \"p$u$%s\" WHERE typeof(z_rid) = 'blob' AND \"%s\" IS NOT NULL"
-                                 " ORDER BY z_rid",
-                                 X, K1));
-    SG_ERR_CHECK(sg_dbi__prepare(pCtx, psql, psdb, &st, "INSERT INTO %s (rid,txid_rec_add,txid_rec_del,txid) VALUES (?,?,?,?)", E));
-    SG_ERR_CHECK(loop_stmt_to_stmt(pCtx, &pk, &st));
-    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &pk));
-    SG_ERR_CHECK(sg_dbi_stmt__finalize(pCtx, &st));
     SG_ERR_CHECK(sg_dbi__execf(pCtx, psql, psdb,
                                "INSERT INTO main.\"z$rd$%s\" (rv_add,rv_del,txid) SELECT u.z_rv,v.z_rv,d.txid FROM %s d"
                                " LEFT OUTER JOIN main.\"z$rv$%s\" u ON (d.rid=u.rid AND d.txid_rec_add=u.txid)"
