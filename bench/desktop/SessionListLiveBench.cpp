@@ -4,7 +4,8 @@
 // - "fill": the reload and the rebuild (UpdateSessions, which gathers through
 //   the filter and rebuilds), Timesheet view by day then project with session
 //   rows, against one linear pass over the same sessions (day label,
-//   project name, displayed duration and money into a hash). Targets:
+//   project name, displayed duration and money into a hash), each the
+//   fastest of three (a fresh list each time). Targets:
 //   fill_ratio at most 5, fill_growth (200,000 / 100,000) at most 2.3.
 // - "one live change": a session moved to another project, posted on its
 //   own bus and the session bus, delivered and refiled by the rows and the
@@ -46,6 +47,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kTries = 3;
+
 struct Result {
     double linear = 0;
     double fill = 0;
@@ -63,35 +66,50 @@ Result runOnce(int n, bool live) {
     auto& sessions = sample.sessions;
     Result r;
 
+    // The fastest of three: a single pass over 100k records swings by half on
+    // a shared machine, and both sides of the ratio are taken the same way.
     r.linear = linearPassSeconds(sessions);
+    for (int k = 1; k < kTries; ++k)
+        r.linear = std::min(r.linear, linearPassSeconds(sessions));
 
     // The Timesheet view: all dates, by day then project, sessions shown.
     UIState state;
     ShowEveryDate(state);
     state.GetCurrentState()->ViewData()->ShowZeroDurationSubtotals = false;
     const QStringList headings = SessionListHeadings();
-    SessionBox_o list(headings);
-    list.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    list.InitUIState(&state);
-    list.resize(800, 600);
-    list.SubtotalList = {4, 1};
-    list.SubTotalShowDetails = true;
-    list.ShowAllProjects = true;
-    list.myProjects.assign(projects.begin(), projects.end());
-    list.myProjects.insert(list.myProjects.begin(), nullptr);
+    std::unique_ptr<SessionBox_o> kept;
+    for (int k = 0; k < kTries; ++k) {
+        // A fresh list each time, set up as a window sets it up, so every fill
+        // starts from nothing as the first one does.
+        if (kept)
+            kept->Event_Close();
+        kept = std::make_unique<SessionBox_o>(headings);
+        SessionBox_o& list = *kept;
+        list.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        list.InitUIState(&state);
+        list.resize(800, 600);
+        list.SubtotalList = {4, 1};
+        list.SubTotalShowDetails = true;
+        list.ShowAllProjects = true;
+        list.myProjects.assign(projects.begin(), projects.end());
+        list.myProjects.insert(list.myProjects.begin(), nullptr);
 
-    // The fill in its two halves: the reload held (gathering only), then
-    // the rebuild.
-    const auto f0 = Clock::now();
-    list.SetUpdate(false, false, false);
-    list.UpdateSessions();
-    const auto f1 = Clock::now();
-    list.SetUpdate(true, false, false);
-    list.UpdateAllRows();
-    const auto f2 = Clock::now();
-    r.fill = secondsBetween(f0, f2);
-    r.gather = secondsBetween(f0, f1);
-    r.lines = list.ListCount();
+        // The fill in its two halves: the reload held (gathering only), then
+        // the rebuild.
+        const auto f0 = Clock::now();
+        list.SetUpdate(false, false, false);
+        list.UpdateSessions();
+        const auto f1 = Clock::now();
+        list.SetUpdate(true, false, false);
+        list.UpdateAllRows();
+        const auto f2 = Clock::now();
+        if (k == 0 || secondsBetween(f0, f2) < r.fill) {
+            r.fill = secondsBetween(f0, f2);
+            r.gather = secondsBetween(f0, f1);
+        }
+        r.lines = list.ListCount();
+    }
+    SessionBox_o& list = *kept;
 
     if (live) {
         // A change: a session moved to the next project, delivered.
