@@ -338,11 +338,12 @@ public:
 
 }  // namespace
 
-// Mark Done on every session of a big row, then a deletion of many, each
-// change delivered through the buses as one burst: the row's totals follow
-// each change (they equal a fresh rebuild's at the end), and each session is
-// read a bounded number of times, not once for every change of every other
-// session of its row.
+// Mark Done on every session of a big row, moves into it, then a deletion of
+// many, each change delivered through the buses as one burst: the row's
+// totals follow each change (they equal a fresh rebuild's at the end), and
+// each session is read a bounded number of times, not once for every change
+// of every other session of its row. The rows are sorted by their totals,
+// which a sort adds up: a change that makes no row sorts none.
 TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
     constexpr int kSessions = 300;
     auto big = newProject(QStringLiteral("Big"));
@@ -356,6 +357,7 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
     list->myProjects.push_back(big);
     list->myProjects.push_back(small);
     list->SubtotalList = {1};
+    view().SortColumnSubtotals = list->ColumnList->Duration;
     list->UpdateSessions();
     deliver();
     checkAgainstOracle();
@@ -370,6 +372,18 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
          [&] {
              for (int i = 0; i < 10; ++i)
                  few[size_t(i)]->SetProject(big, false);
+         }},
+        // The rows that join wait for the big row's next read; those that
+        // leave again before it, or are deleted, are never read.
+        {"ten more moved in, then three of them out again and one deleted",
+         [&] {
+             for (int i = 10; i < 20; ++i)
+                 few[size_t(i)]->SetProject(big, false);
+             deliver();
+             for (int i = 10; i < 13; ++i)
+                 few[size_t(i)]->SetProject(small, false);
+             deliver();
+             remove(few[13]);
          }},
         {"every other session a minute longer",
          [&] {
