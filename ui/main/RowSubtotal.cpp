@@ -678,6 +678,7 @@ void RowSubtotal::ShowDetails() {
             row->Kill();
         }
         std::erase_if(RowDataList, [&dropped](const auto& r) { return dropped.contains(r.get()); });
+        mRowKeys.clear();
         std::erase_if(mJoiningRows, [&dropped](const auto& r) { return dropped.contains(r.get()); });
         RowDataOf.removeIf([&dropped](const auto& entry) { return dropped.contains(entry.value()); });
         InvisibleSessions.resize(invisibleBefore);
@@ -766,6 +767,7 @@ int RowSubtotal::detailSort() const {
 
 void RowSubtotal::SortRowDataList() {
     settleSessionRows();
+    mRowKeys.clear();
     const int key = detailSort();
     std::vector<DetailKey> keys;
     keys.reserve(RowDataList.size());
@@ -801,29 +803,13 @@ bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& m
     SessionBox_o* list = SessionBox;
     if (!list)
         throw NilObjectException(QStringLiteral("RowSubtotal.placeFewNewRows has no list"));
-    // The session rows stand on the lines below the row's own, in sort
-    // order (reversed: from the bottom up). Each new row goes after every
-    // row whose key is not above its own, as the stable sort of the whole
-    // list would put it: each placement costs a few keys, not all.
-    const int64_t first = TheRow + 1;
     const int key = detailSort();
+    const int64_t first = TheRow + 1;
     for (const auto& row : made) {
         if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
-        const DetailKey mine = detailKeyOf(*row, key);
-        size_t low = 0, high = count;
-        while (low < high) {
-            const size_t mid = low + (high - low) / 2;
-            const auto tag = list->RowTag(int(first + int64_t(reverse ? count - 1 - mid : mid)));
-            auto* at = dynamic_cast<RowData*>(tag.get());
-            if (!at)
-                throw NilObjectException(QStringLiteral("missing row"));
-            if (mine < detailKeyOf(*at, key))
-                high = mid;
-            else
-                low = mid + 1;
-        }
-        row->AddtoSessionBox(first + int64_t(reverse ? count - low : low));
+        const size_t at = placeAmongSessionRows(detailKeyOf(*row, key), key, count, reverse);
+        row->AddtoSessionBox(first + int64_t(reverse ? count - at : at));
         mJoiningRows.push_back(row);
         mJoiningSet.insert(row.get());
         mJoiningReversed = reverse;
@@ -831,6 +817,73 @@ bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& m
         ++count;
     }
     return true;
+}
+
+size_t RowSubtotal::searchSessionLines(const DetailKey& mine, int key, size_t count, bool reverse, size_t low,
+                                       size_t high) {
+    SessionBox_o* list = SessionBox;
+    const int64_t first = TheRow + 1;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const auto tag = list->RowTag(int(first + int64_t(reverse ? count - 1 - mid : mid)));
+        auto* at = dynamic_cast<RowData*>(tag.get());
+        if (!at)
+            throw NilObjectException(QStringLiteral("missing row"));
+        if (mine < detailKeyOf(*at, key))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+size_t RowSubtotal::placeAmongSessionRows(const DetailKey& mine, int key, size_t count, bool reverse) {
+    // The keys of RowDataList, read once for a burst: the rows it holds lie
+    // scattered in memory, and a search among their lines alone would read
+    // a dozen of them for each new row.
+    if (mRowKeysSort != key || mRowKeys.size() != RowDataList.size() || mRowKeys.empty()) {
+        dropLeavingRows();
+        mRowKeys.clear();
+        mRowKeys.reserve(RowDataList.size());
+        for (const auto& r : RowDataList) {
+            if (!r)
+                throw NilObjectException(QStringLiteral("missing row"));
+            mRowKeys.push_back(detailKeyOf(*r, key));
+        }
+        mRowKeysSort = key;
+    }
+    SessionBox_o* list = SessionBox;
+    const int64_t first = TheRow + 1;
+    // The new row goes after every row whose key is not above its own. Among
+    // the rows of RowDataList the keys find the two it falls between (those
+    // that left passed over), and the search goes on among the lines between
+    // theirs: the rows that joined since.
+    const size_t settled = RowDataList.size();
+    const auto upper = size_t(std::upper_bound(mRowKeys.begin(), mRowKeys.end(), mine) - mRowKeys.begin());
+    constexpr size_t kPassOver = 32;
+    size_t after = upper;
+    while (after < settled && mLeavingRows.contains(RowDataList[after].get()))
+        if (++after - upper > kPassOver)
+            return searchSessionLines(mine, key, count, reverse, 0, count);
+    size_t before = upper;
+    while (before > 0 && mLeavingRows.contains(RowDataList[before - 1].get()))
+        if (upper - --before > kPassOver)
+            return searchSessionLines(mine, key, count, reverse, 0, count);
+    // A line's place among the session rows in key order.
+    const auto placeOf = [&](const RowData* row, int64_t& place) {
+        const int line = list->RowOf(row);
+        const int64_t offset = int64_t(line) - first;
+        if (line < 0 || offset >= int64_t(count))
+            return false;
+        place = reverse ? int64_t(count) - 1 - offset : offset;
+        return true;
+    };
+    int64_t low = -1;
+    int64_t high = int64_t(count);
+    if ((before > 0 && !placeOf(RowDataList[before - 1].get(), low)) ||
+        (after < settled && !placeOf(RowDataList[after].get(), high)) || low >= high)
+        return searchSessionLines(mine, key, count, reverse, 0, count);
+    return searchSessionLines(mine, key, count, reverse, size_t(low + 1), size_t(high));
 }
 
 std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
@@ -1186,6 +1239,8 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
             NewlyAddedSessions.push_back(session);
         }
         NewlyChangedSessions.push_back(session);
+        // Its session row's sort key may have changed.
+        mRowKeys.clear();
         keptCount(session->GetUID(), session);
         UpdateTimingStatus(session);
         if (SessionBox) {
@@ -1227,6 +1282,7 @@ void RowSubtotal::dropLeavingRows() {
         return;
     std::erase_if(RowDataList, [this](const auto& row) { return mLeavingRows.contains(row.get()); });
     mLeavingRows.clear();
+    mRowKeys.clear();
 }
 
 void RowSubtotal::settleSessionRows() {
@@ -1262,6 +1318,7 @@ void RowSubtotal::settleSessionRows() {
                 rows.push_back(row);
     }
     RowDataList = std::move(rows);
+    mRowKeys.clear();
     mLeavingRows.clear();
     mJoiningRows.clear();
     mJoiningSet.clear();
@@ -1300,6 +1357,7 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
                    it != RowDataList.end()) {
             const auto row = *it;
             RowDataList.erase(it);
+            mRowKeys.clear();
             row->RemoveRow();
         }
         if (session->IsPaused() || session->IsTiming())
@@ -1332,6 +1390,7 @@ void RowSubtotal::RemoveRow() {
     for (const auto& row : rows)
         row->RemoveRow();
     RowDataList.clear();
+    mRowKeys.clear();
     RowDataOf.clear();
     RowParent::RemoveRow();
     if (firstGroup && list->ListCount() > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(0))) {

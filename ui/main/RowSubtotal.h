@@ -446,6 +446,17 @@ private:
     // joining a big row one by one costs a few lines read for each, not a
     // shift of RowDataList: they join it at its next use.
     bool placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& made, bool reverse);
+    // The place among the `count` session rows (in key order) of a new
+    // row with the key: after every row whose key is not above its own.
+    size_t placeAmongSessionRows(const DetailKey& mine, int key, size_t count, bool reverse);
+    // The same, searched among the lines of the places low .. high - 1.
+    size_t searchSessionLines(const DetailKey& mine, int key, size_t count, bool reverse, size_t low,
+                              size_t high);
+    // The sort keys of RowDataList's rows under the detail sort
+    // mRowKeysSort, made at the first placement among them and dropped
+    // whenever RowDataList changes or a session it holds does.
+    std::vector<DetailKey> mRowKeys;
+    int mRowKeysSort = -1;
     // How many session rows have lines now.
     size_t liveSessionRowCount() const {
         return RowDataList.size() - size_t(mLeavingRows.size()) + size_t(mJoiningSet.size());

@@ -385,6 +385,18 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
              deliver();
              remove(few[13]);
          }},
+        // Three that fall between the same two of the big row's sessions
+        // take their places among one another too.
+        {"three made within one minute of the big row's, then moved in one by one",
+         [&] {
+             for (const int after : {310, 340, 320})
+                 few.push_back(CountingSession::Make(small, 60, QStringLiteral("g%1").arg(after), after));
+             deliver();
+             for (size_t i = few.size() - 3; i < few.size(); ++i) {
+                 few[i]->SetProject(big, false);
+                 deliver();
+             }
+         }},
         {"every other session a minute longer",
          [&] {
              for (int i = 0; i < kSessions; i += 2)
@@ -431,6 +443,11 @@ TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNo
     list->UpdateSessions();
     for (const auto& s : joining)
         s->SetProject(big, false);
+    deliver();
+    checkAgainstOracle();
+    // Three between the same two notes of the big row, coming out of order.
+    for (const char* notes : {"n0033", "n0031", "n0032"})
+        CountingSession::Make(small, 60, QString::fromLatin1(notes), 0)->SetProject(big, false);
     deliver();
     checkAgainstOracle();
     for (int i = 1; i < 40; i += 7)
