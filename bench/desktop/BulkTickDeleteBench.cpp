@@ -174,6 +174,7 @@ void BM_MarkDoneAndDelete(benchmark::State& state) {
     state.counters["delete_ms"] = r.remove * 1e3;
     state.counters["tick_ratio"] = r.tick / r.bare;
     state.counters["move_ms"] = r.move * 1e3;
+    state.counters["bare_move_ms"] = r.bareMove * 1e3;
     state.counters["move_ratio"] = r.move / r.bareMove;
     state.counters["delete_ratio"] = r.remove / (r.bare * r.removed / n);
     // The sizes run in order: each is compared with the one before.
