@@ -11,7 +11,10 @@
 //   (target at 100,000 over 50,000: at most 2.3).
 // - "move_ratio": a tenth of the sessions moved each to the next project
 //   (Session::SetProject), posts delivered, over the same moves made with
-//   no list (target: at most 3); "move_growth" as below (at most 2.3).
+//   no list (target: at most 3); "move_growth" as below (at most 2.3). Each
+//   of the two is the fastest of kMoveRuns moves, the sessions moved back
+//   between them: a move takes a few milliseconds at 10,000 sessions, and
+//   a busy machine disturbs the fastest least.
 // - "delete_ratio": a tenth of the sessions deleted under App.Freeze, posts
 //   delivered, then App.Unfreeze(0), over the bare tick loop's time for as
 //   many sessions (target: at most 3); "delete_growth" as above (at most 2.3).
@@ -36,6 +39,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -43,6 +47,7 @@
 namespace {
 
 constexpr int kProjects = 10;
+constexpr int kMoveRuns = 3;
 
 // Every post the changes made, delivered as the program would deliver them.
 void deliver(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
@@ -105,8 +110,20 @@ Result runOnce(int n) {
             moved[k]->SetProject(projects[size_t((5 + by) % kProjects)], false);
         deliver(*app, moved);
     };
-    r.bareMove = secondsOf([&] { moveAll(1); });
-    moveAll(0);
+    // The fastest of kMoveRuns moves; the last leaves the sessions moved
+    // unless `back`.
+    const auto fastestMove = [&](bool back) {
+        double fastest = 1e9;
+        for (int run = 0; run < kMoveRuns; ++run) {
+            if (run > 0)
+                moveAll(0);
+            fastest = std::min(fastest, secondsOf([&] { moveAll(1); }));
+        }
+        if (back)
+            moveAll(0);
+        return fastest;
+    };
+    r.bareMove = fastestMove(true);
 
     auto shown = std::make_unique<ProjectSessionList>(projects);
     SessionBox_o& list = *shown->box;
@@ -119,7 +136,7 @@ Result runOnce(int n) {
         if (!s->Ticked())
             std::fprintf(stderr, "BulkTickDeleteBench: a session was not marked done\n");
 
-    r.move = secondsOf([&] { moveAll(1); });
+    r.move = fastestMove(false);
     if (!list.HaveSession(moved.front()))
         std::fprintf(stderr, "BulkTickDeleteBench: a moved session left the list\n");
 
@@ -157,6 +174,7 @@ void BM_MarkDoneAndDelete(benchmark::State& state) {
     state.counters["delete_ms"] = r.remove * 1e3;
     state.counters["tick_ratio"] = r.tick / r.bare;
     state.counters["move_ms"] = r.move * 1e3;
+    state.counters["bare_move_ms"] = r.bareMove * 1e3;
     state.counters["move_ratio"] = r.move / r.bareMove;
     state.counters["delete_ratio"] = r.remove / (r.bare * r.removed / n);
     // The sizes run in order: each is compared with the one before.

@@ -35,28 +35,38 @@ int durationMode(int64_t showDurationAs) {
     }
 }
 
-// The text of a session row's date cell. Rows listed one after another
-// mostly show the same day, so the last text is kept together with all it
-// depends on: the day, today, the locale and the relative-dates setting.
+// The text of a session row's date cell. A list shows a few hundred days
+// over many thousand rows, and rows that join a list one by one (a move of
+// many sessions) seldom follow one of the same day: each day's text is kept,
+// together with all the texts depend on besides the day: today, the locale
+// and the relative-dates setting.
 QString dateCell(Session& session) {
-    struct Last {
+    struct Memo {
         bool valid = false;
-        qint64 day = 0;
         qint64 today = 0;
         bool relative = false;
         QLocale locale;
-        QString text;
+        QHash<qint64, QString> texts;  // by day
     };
-    thread_local Last last;
+    thread_local Memo memo;
     const qint64 day = qint64(std::floor(session.TheDate().TotalSeconds() / 86400.0));
     const qint64 today = qint64(std::floor(Date::now().TotalSeconds() / 86400.0));
     const bool relative = Utils::PrefShowRelativeDates();
     // Locales compare without making their names.
     const QLocale locale;
-    if (last.valid && last.day == day && last.today == today && last.relative == relative && last.locale == locale)
-        return last.text;
-    last = Last{true, day, today, relative, locale, session.GetDateString(true, true)};
-    return last.text;
+    if (!memo.valid || memo.today != today || memo.relative != relative || memo.locale != locale ||
+        memo.texts.size() > 20000) {
+        memo.texts.clear();
+        memo.valid = true;
+        memo.today = today;
+        memo.relative = relative;
+        memo.locale = locale;
+    }
+    if (const auto it = memo.texts.constFind(day); it != memo.texts.constEnd())
+        return *it;
+    const QString text = session.GetDateString(true, true);
+    memo.texts.insert(day, text);
+    return text;
 }
 
 // The project cell: the indent of the level and the project's name. The

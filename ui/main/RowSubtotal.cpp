@@ -461,6 +461,53 @@ int64_t RowSubtotal::placeAfterGroup(const std::shared_ptr<RowSubtotal>& older) 
     return p;
 }
 
+void RowSubtotal::placeNewChildRows(const QSet<const RowSubtotal*>& made, bool reverse) {
+    const auto sorted = SortSubtotalList();
+    const auto last = int64_t(sorted.size()) - 1;
+    int64_t p = TheRow + 1;
+    if (!reverse) {
+        // From the last row up: a new row goes directly above the row
+        // after it; the last one below the group of the nearest older row.
+        for (int64_t i = last; i >= 0; --i) {
+            const auto& c = sorted[size_t(i)];
+            if (!made.contains(c.get())) {
+                c->UpdateOurRowNumber();
+                p = c->TheRow;
+            } else if (i != last) {
+                c->AddToSessionBox(p);
+            } else {
+                std::shared_ptr<RowSubtotal> older;
+                for (int64_t n = last; n >= 0 && !older; --n)
+                    if (!made.contains(sorted[size_t(n)].get()))
+                        older = sorted[size_t(n)];
+                p = placeAfterGroup(older);
+                c->AddToSessionBox(p);
+            }
+        }
+    } else {
+        // Reversed, the mirror image: from the first row down, a new row
+        // goes directly above the row before it in sort order; the first
+        // one, which stands lowest, below the group of the nearest older
+        // row.
+        for (int64_t i = 0; i <= last; ++i) {
+            const auto& c = sorted[size_t(i)];
+            if (!made.contains(c.get())) {
+                c->UpdateOurRowNumber();
+                p = c->TheRow;
+            } else if (i != 0) {
+                c->AddToSessionBox(p);
+            } else {
+                std::shared_ptr<RowSubtotal> older;
+                for (int64_t n = 0; n <= last && !older; ++n)
+                    if (!made.contains(sorted[size_t(n)].get()))
+                        older = sorted[size_t(n)];
+                p = placeAfterGroup(older);
+                c->AddToSessionBox(p);
+            }
+        }
+    }
+}
+
 void RowSubtotal::createSubtotals() {
     try {
         // A list without a view state (report and version-1 windows) sorts
@@ -469,11 +516,32 @@ void RowSubtotal::createSubtotals() {
         const bool reverseSubtotals = view && view->ReverseSortSubtotals;
         const int ownKind = GetSubtotalKind();
         const int childKind = SubTotalList.at(size_t(mLevel + 1));
+        // The rows touched in this pass and, for each, the sessions that
+        // joined it when it was there before. A pass for one change touches
+        // a row or two, found along the list; many are found by the index.
+        constexpr size_t kIndexTouchedFrom = 16;
+        constexpr size_t kNotTouched = size_t(-1);
         std::vector<std::shared_ptr<RowSubtotal>> touched;
-        QSet<const RowSubtotal*> touchedSet;
+        std::vector<std::vector<std::shared_ptr<::Session>>> joined;
+        QHash<const RowSubtotal*, size_t> touchedAt;
         QSet<const RowSubtotal*> made;
-        // The sessions that joined each row that was there before this pass.
-        QHash<const RowSubtotal*, std::vector<std::shared_ptr<::Session>>> joined;
+        const auto findTouched = [&](const RowSubtotal* row) {
+            if (!touchedAt.isEmpty())
+                return touchedAt.value(row, kNotTouched);
+            const auto it = std::find_if(touched.begin(), touched.end(),
+                                         [row](const auto& t) { return t.get() == row; });
+            return it == touched.end() ? kNotTouched : size_t(it - touched.begin());
+        };
+        const auto touch = [&](const std::shared_ptr<RowSubtotal>& row) {
+            touched.push_back(row);
+            joined.emplace_back();
+            if (!touchedAt.isEmpty())
+                touchedAt.insert(row.get(), touched.size() - 1);
+            else if (touched.size() >= kIndexTouchedFrom)
+                for (size_t t = 0; t < touched.size(); ++t)
+                    touchedAt.insert(touched[t].get(), t);
+            return touched.size() - 1;
+        };
         const auto self = std::static_pointer_cast<RowSubtotal>(shared_from_this());
         QHash<qint64, QString> keys;  // by what the key depends on, for this pass
         // The queues are read in place, not copied: the master row's holds
@@ -494,7 +562,8 @@ void RowSubtotal::createSubtotals() {
                 childKind != 3 && childKind != 12 && childKind != 11)
                 continue;
             QString key;
-            if (const auto source = keySource(childKind, *s)) {
+            // A single session has nothing to share its key with.
+            if (const auto source = pendingCount > 1 ? keySource(childKind, *s) : std::nullopt) {
                 auto it = keys.constFind(*source);
                 if (it == keys.constEnd())
                     it = keys.insert(*source, FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false)));
@@ -504,18 +573,16 @@ void RowSubtotal::createSubtotals() {
             }
             if (auto child = SubTotalsBelowUs.value(key)) {
                 if (child->AddSession(s, true)) {
+                    size_t at = findTouched(child.get());
+                    if (at == kNotTouched)
+                        at = touch(child);
                     if (!made.contains(child.get()))
-                        joined[child.get()].push_back(s);
-                    if (!touchedSet.contains(child.get())) {
-                        touched.push_back(child);
-                        touchedSet.insert(child.get());
-                    }
+                        joined[at].push_back(s);
                 }
             } else {
                 auto c = Create(SessionBox, ColumnList, SubTotalList, {s}, self, mLevel + 1, false);
                 c->SetShowDetails(mShowDetails);
-                touched.push_back(c);
-                touchedSet.insert(c.get());
+                touch(c);
                 SubTotalsBelowUs.insert(FoldKey(c->Name), c);
                 made.insert(c.get());
             }
@@ -535,58 +602,20 @@ void RowSubtotal::createSubtotals() {
         releaseQueue(NewlyChangedSessions);
         if (touched.empty())
             return;
-        const auto sorted = SortSubtotalList();
-        const auto last = int64_t(sorted.size()) - 1;
-        int64_t p = TheRow + 1;
-        if (!reverseSubtotals) {
-            // From the last row up: a new row goes directly above the row
-            // after it; the last one below the group of the nearest older row.
-            for (int64_t i = last; i >= 0; --i) {
-                const auto& c = sorted[size_t(i)];
-                if (!made.contains(c.get())) {
-                    c->UpdateOurRowNumber();
-                    p = c->TheRow;
-                } else if (i != last) {
-                    c->AddToSessionBox(p);
-                } else {
-                    std::shared_ptr<RowSubtotal> older;
-                    for (int64_t n = last; n >= 0 && !older; --n)
-                        if (!made.contains(sorted[size_t(n)].get()))
-                            older = sorted[size_t(n)];
-                    p = placeAfterGroup(older);
-                    c->AddToSessionBox(p);
-                }
-            }
-        } else {
-            // Reversed, the mirror image: from the first row down, a new row
-            // goes directly above the row before it in sort order; the first
-            // one, which stands lowest, below the group of the nearest older
-            // row.
-            for (int64_t i = 0; i <= last; ++i) {
-                const auto& c = sorted[size_t(i)];
-                if (!made.contains(c.get())) {
-                    c->UpdateOurRowNumber();
-                    p = c->TheRow;
-                } else if (i != 0) {
-                    c->AddToSessionBox(p);
-                } else {
-                    std::shared_ptr<RowSubtotal> older;
-                    for (int64_t n = 0; n <= last && !older; ++n)
-                        if (!made.contains(sorted[size_t(n)].get()))
-                            older = sorted[size_t(n)];
-                    p = placeAfterGroup(older);
-                    c->AddToSessionBox(p);
-                }
-            }
-        }
-        for (const auto& c : touched) {
+        // Rows that were there keep their lines; only new ones need the
+        // sort (which may add up every row's sessions) to find theirs. A
+        // burst of changes within the rows there so costs no sort for each.
+        if (!made.isEmpty())
+            placeNewChildRows(made, reverseSubtotals);
+        for (size_t t = 0; t < touched.size(); ++t) {
+            const auto& c = touched[t];
             // A row made now learns its state from all its sessions; a row
             // that was there knew it already and learns it from those that
             // joined, without a walk over all it holds for each move.
             if (made.contains(c.get()))
                 c->UpdateTimingStatus();
             else
-                for (const auto& s : joined.value(c.get()))
+                for (const auto& s : joined[t])
                     c->UpdateTimingStatus(s);
             c->Update(true);
         }
@@ -601,39 +630,30 @@ void RowSubtotal::createSubtotals() {
 void RowSubtotal::ShowDetails() {
     if (NewlyAddedSessions.empty())
         return;
-    dropLeavingRows();
     std::vector<std::shared_ptr<RowData>> madeRows;
     const size_t invisibleBefore = InvisibleSessions.size();
     try {
         ViewData* view = CurrentView();
-        QSet<const ::Session*> queued;
-        if (RowDataList.empty())
-            RowDataList.reserve(NewlyAddedSessions.size());
+        const bool reverse = view && view->ReverseSortDetails;
         for (const auto& s : NewlyAddedSessions) {
-            queued.insert(s.get());
-            if (!s->Invisible()) {
-                auto row = RowData::Create(SessionBox, mLevel, ColumnList, s);
+            if (!s->Invisible())
+                madeRows.push_back(RowData::Create(SessionBox, mLevel, ColumnList, s));
+            else
+                InvisibleSessions.push_back(s);
+        }
+        if (!placeFewNewRows(madeRows, reverse)) {
+            settleSessionRows();
+            if (RowDataList.empty())
+                RowDataList.reserve(madeRows.size());
+            QSet<const ::Session*> queued;
+            for (const auto& row : madeRows) {
+                queued.insert(row->Session.get());
                 RowDataList.push_back(row);
                 if (!RowDataOf.isEmpty())
-                    RowDataOf.insert(s.get(), row.get());
-                madeRows.push_back(row);
-            } else {
-                InvisibleSessions.push_back(s);
+                    RowDataOf.insert(row->Session.get(), row.get());
             }
-        }
-        const bool reverse = view && view->ReverseSortDetails;
-        const size_t n = RowDataList.size();
-        std::vector<size_t> placed;
-        if (placeFewNewRows(n - madeRows.size(), placed)) {
-            // The new rows' lines, top to bottom.
-            std::vector<size_t> lines;
-            for (const size_t index : placed)
-                lines.push_back(reverse ? n - 1 - index : index);
-            std::sort(lines.begin(), lines.end());
-            for (const size_t j : lines)
-                RowDataList[reverse ? n - 1 - j : j]->AddtoSessionBox(TheRow + int64_t(j) + 1);
-        } else {
             SortRowDataList();
+            const size_t n = RowDataList.size();
             for (size_t j = 0; j < n; ++j) {
                 const auto& row = RowDataList[reverse ? n - 1 - j : j];
                 if (queued.contains(row->GetSession().get()))
@@ -649,6 +669,7 @@ void RowSubtotal::ShowDetails() {
         QSet<const RowData*> dropped;
         for (const auto& row : madeRows) {
             dropped.insert(row.get());
+            mJoiningSet.remove(row.get());
             if (SessionBox_o* list = SessionBox) {
                 const int line = list->RowOf(row.get());
                 if (line >= 0)
@@ -657,6 +678,8 @@ void RowSubtotal::ShowDetails() {
             row->Kill();
         }
         std::erase_if(RowDataList, [&dropped](const auto& r) { return dropped.contains(r.get()); });
+        mRowKeys.clear();
+        std::erase_if(mJoiningRows, [&dropped](const auto& r) { return dropped.contains(r.get()); });
         RowDataOf.removeIf([&dropped](const auto& entry) { return dropped.contains(entry.value()); });
         InvisibleSessions.resize(invisibleBefore);
     }
@@ -683,7 +706,10 @@ std::shared_ptr<RowSubtotal> RowSubtotal::GetFirstSubtotal() const {
 // ---- sorting ----
 
 RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
-    const auto s = row.GetSession();
+    // Read in place: a search reads the keys of many rows, and a copy of
+    // each session's pointer would cost more than its date. A blank row
+    // holds no session either.
+    const std::shared_ptr<::Session>& s = row.Session;
     if (!s)
         throw NilObjectException(QStringLiteral("row without a session"));
     // Only text keys end in the start's seconds (the tie-breaker).
@@ -740,7 +766,8 @@ int RowSubtotal::detailSort() const {
 }
 
 void RowSubtotal::SortRowDataList() {
-    dropLeavingRows();
+    settleSessionRows();
+    mRowKeys.clear();
     const int key = detailSort();
     std::vector<DetailKey> keys;
     keys.reserve(RowDataList.size());
@@ -755,38 +782,108 @@ void RowSubtotal::SortRowDataList() {
         Debug::Msg(QStringLiteral("RowSubtotal.SortRowDataList Nothing to sort"));
 }
 
-bool RowSubtotal::placeFewNewRows(size_t existing, std::vector<size_t>& placed) {
-    const size_t added = RowDataList.size() - existing;
-    if (existing < kIndexSessionRowsFrom || added * 8 > existing)
+bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& made, bool reverse) {
+    size_t count = liveSessionRowCount();
+    if (count < kIndexSessionRowsFrom || made.size() * 8 > count)
         return false;
-    placed.clear();
-    // Each new row goes after every row whose key is not above its own, as
-    // the stable sort of the whole list would put it: the rows there are
-    // in order already, and each placement costs a few keys, not all.
+    if (made.empty())
+        return true;
+    // Lines laid the other way round are read back first.
+    if (!mJoiningRows.empty() && mJoiningReversed != reverse) {
+        settleSessionRows();
+        count = liveSessionRowCount();
+    }
+    if (RowDataOf.isEmpty()) {
+        // The rows that left go before the index is made: it may not hold
+        // them.
+        settleSessionRows();
+        for (const auto& r : RowDataList)
+            RowDataOf.insert(r->GetSession().get(), r.get());
+    }
+    SessionBox_o* list = SessionBox;
+    if (!list)
+        throw NilObjectException(QStringLiteral("RowSubtotal.placeFewNewRows has no list"));
     const int key = detailSort();
-    for (size_t k = existing; k < RowDataList.size(); ++k) {
-        if (!RowDataList[k])
+    const int64_t first = TheRow + 1;
+    for (const auto& row : made) {
+        if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
-        const DetailKey mine = detailKeyOf(*RowDataList[k], key);
-        size_t low = 0, high = k;
-        while (low < high) {
-            const size_t mid = low + (high - low) / 2;
-            if (!RowDataList[mid])
-                throw NilObjectException(QStringLiteral("missing row"));
-            if (mine < detailKeyOf(*RowDataList[mid], key))
-                high = mid;
-            else
-                low = mid + 1;
-        }
-        std::rotate(RowDataList.begin() + std::ptrdiff_t(low), RowDataList.begin() + std::ptrdiff_t(k),
-                    RowDataList.begin() + std::ptrdiff_t(k) + 1);
-        // The rows placed before this one at or below its place moved down.
-        for (size_t& at : placed)
-            if (at >= low)
-                ++at;
-        placed.push_back(low);
+        const size_t at = placeAmongSessionRows(detailKeyOf(*row, key), key, count, reverse);
+        row->AddtoSessionBox(first + int64_t(reverse ? count - at : at));
+        mJoiningRows.push_back(row);
+        mJoiningSet.insert(row.get());
+        mJoiningReversed = reverse;
+        RowDataOf.insert(row->Session.get(), row.get());
+        ++count;
     }
     return true;
+}
+
+size_t RowSubtotal::searchSessionLines(const DetailKey& mine, int key, size_t count, bool reverse, size_t low,
+                                       size_t high) {
+    SessionBox_o* list = SessionBox;
+    const int64_t first = TheRow + 1;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        const auto tag = list->RowTag(int(first + int64_t(reverse ? count - 1 - mid : mid)));
+        auto* at = dynamic_cast<RowData*>(tag.get());
+        if (!at)
+            throw NilObjectException(QStringLiteral("missing row"));
+        if (mine < detailKeyOf(*at, key))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+size_t RowSubtotal::placeAmongSessionRows(const DetailKey& mine, int key, size_t count, bool reverse) {
+    // The keys of RowDataList, read once for a burst: the rows it holds lie
+    // scattered in memory, and a search among their lines alone would read
+    // a dozen of them for each new row.
+    if (mRowKeysSort != key || mRowKeys.size() != RowDataList.size() || mRowKeys.empty()) {
+        dropLeavingRows();
+        mRowKeys.clear();
+        mRowKeys.reserve(RowDataList.size());
+        for (const auto& r : RowDataList) {
+            if (!r)
+                throw NilObjectException(QStringLiteral("missing row"));
+            mRowKeys.push_back(detailKeyOf(*r, key));
+        }
+        mRowKeysSort = key;
+    }
+    SessionBox_o* list = SessionBox;
+    const int64_t first = TheRow + 1;
+    // The new row goes after every row whose key is not above its own. Among
+    // the rows of RowDataList the keys find the two it falls between (those
+    // that left passed over), and the search goes on among the lines between
+    // theirs: the rows that joined since.
+    const size_t settled = RowDataList.size();
+    const auto upper = size_t(std::upper_bound(mRowKeys.begin(), mRowKeys.end(), mine) - mRowKeys.begin());
+    constexpr size_t kPassOver = 32;
+    size_t after = upper;
+    while (after < settled && mLeavingRows.contains(RowDataList[after].get()))
+        if (++after - upper > kPassOver)
+            return searchSessionLines(mine, key, count, reverse, 0, count);
+    size_t before = upper;
+    while (before > 0 && mLeavingRows.contains(RowDataList[before - 1].get()))
+        if (upper - --before > kPassOver)
+            return searchSessionLines(mine, key, count, reverse, 0, count);
+    // A line's place among the session rows in key order.
+    const auto placeOf = [&](const RowData* row, int64_t& place) {
+        const int line = list->RowOf(row);
+        const int64_t offset = int64_t(line) - first;
+        if (line < 0 || offset >= int64_t(count))
+            return false;
+        place = reverse ? int64_t(count) - 1 - offset : offset;
+        return true;
+    };
+    int64_t low = -1;
+    int64_t high = int64_t(count);
+    if ((before > 0 && !placeOf(RowDataList[before - 1].get(), low)) ||
+        (after < settled && !placeOf(RowDataList[after].get(), high)) || low >= high)
+        return searchSessionLines(mine, key, count, reverse, 0, count);
+    return searchSessionLines(mine, key, count, reverse, size_t(low + 1), size_t(high));
 }
 
 std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
@@ -1142,6 +1239,8 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
             NewlyAddedSessions.push_back(session);
         }
         NewlyChangedSessions.push_back(session);
+        // Its session row's sort key may have changed.
+        mRowKeys.clear();
         keptCount(session->GetUID(), session);
         UpdateTimingStatus(session);
         if (SessionBox) {
@@ -1183,10 +1282,50 @@ void RowSubtotal::dropLeavingRows() {
         return;
     std::erase_if(RowDataList, [this](const auto& row) { return mLeavingRows.contains(row.get()); });
     mLeavingRows.clear();
+    mRowKeys.clear();
+}
+
+void RowSubtotal::settleSessionRows() {
+    if (mJoiningRows.empty()) {
+        dropLeavingRows();
+        return;
+    }
+    const size_t count = liveSessionRowCount();
+    std::vector<std::shared_ptr<RowData>> rows;
+    SessionBox_o* list = SessionBox;
+    const int line = list && !mKilled ? (HideMe() ? int(TheRow) : list->RowOf(this)) : -1;
+    if (list && !mKilled && (line >= 0 || HideMe())) {
+        // Each line must be one of the row's own session rows: the index
+        // holds every one of them, and none that left.
+        rows.reserve(count);
+        list->Model()->forEachTag(line + 1, line + int(count), [&](int, RowParent* tag) {
+            auto* row = dynamic_cast<RowData*>(tag);
+            if (!row || !row->Session || RowDataOf.value(row->Session.get()) != row)
+                return false;
+            rows.push_back(std::static_pointer_cast<RowData>(row->shared_from_this()));
+            return true;
+        });
+        if (mJoiningReversed)
+            std::reverse(rows.begin(), rows.end());
+    }
+    if (rows.size() != count) {
+        // The lines are gone (the row left the list): the rows that joined
+        // follow the others in the order they came.
+        dropLeavingRows();
+        rows = std::move(RowDataList);
+        for (const auto& row : mJoiningRows)
+            if (mJoiningSet.contains(row.get()))
+                rows.push_back(row);
+    }
+    RowDataList = std::move(rows);
+    mRowKeys.clear();
+    mLeavingRows.clear();
+    mJoiningRows.clear();
+    mJoiningSet.clear();
 }
 
 const std::vector<std::shared_ptr<RowData>>& RowSubtotal::SessionRows() {
-    dropLeavingRows();
+    settleSessionRows();
     return RowDataList;
 }
 
@@ -1201,14 +1340,16 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
         // The rows that left go before the index is made afresh or the list
         // is searched: neither may meet them.
         if (RowDataOf.isEmpty())
-            dropLeavingRows();
+            settleSessionRows();
         if (!RowDataOf.isEmpty() || RowDataList.size() >= kIndexSessionRowsFrom) {
             if (RowDataOf.isEmpty())
                 for (const auto& r : RowDataList)
                     RowDataOf.insert(r->GetSession().get(), r.get());
             RowData* sessionRow = RowDataOf.take(session.get());
             if (sessionRow && sessionRow->GetSession() == session) {
-                mLeavingRows.insert(sessionRow);
+                // A row that joined since RowDataList was read is not in it.
+                if (!mJoiningSet.remove(sessionRow))
+                    mLeavingRows.insert(sessionRow);
                 sessionRow->RemoveRow();
             }
         } else if (const auto it = std::find_if(RowDataList.begin(), RowDataList.end(),
@@ -1216,6 +1357,7 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
                    it != RowDataList.end()) {
             const auto row = *it;
             RowDataList.erase(it);
+            mRowKeys.clear();
             row->RemoveRow();
         }
         if (session->IsPaused() || session->IsTiming())
@@ -1248,6 +1390,7 @@ void RowSubtotal::RemoveRow() {
     for (const auto& row : rows)
         row->RemoveRow();
     RowDataList.clear();
+    mRowKeys.clear();
     RowDataOf.clear();
     RowParent::RemoveRow();
     if (firstGroup && list->ListCount() > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(0))) {

@@ -395,15 +395,18 @@ public:
     std::vector<std::shared_ptr<::Session>> NewlyAddedSessions;
     std::vector<std::shared_ptr<::Session>> NewlyChangedSessions;
     // The session rows, in list order. Read it through SessionRows(): the
-    // rows of sessions that left a big row wait in it until then.
+    // rows of sessions that left a big row wait in it until then, and those
+    // of sessions that joined one are not in it yet.
     std::vector<std::shared_ptr<RowData>> RowDataList;
-    // RowDataList with the rows that left it taken out (one pass for all).
+    // RowDataList with the rows that left it taken out and those that joined
+    // it taken in (one pass for all).
     const std::vector<std::shared_ptr<RowData>>& SessionRows();
-    // The session row of each session in RowDataList, made at the first
-    // removal from a row of kIndexSessionRowsFrom session rows or more and
-    // kept from then on: a session that goes finds its row without asking
-    // every row for its session. Most rows hold a few sessions, and an index
-    // for each would cost more memory than the search saves.
+    // The session row of each session in RowDataList (and of each joining
+    // one), made at the first removal from or the first placement among
+    // kIndexSessionRowsFrom session rows or more and kept from then on: a
+    // session that goes finds its row without asking every row for its
+    // session. Most rows hold a few sessions, and an index for each would
+    // cost more memory than the search saves.
     static constexpr size_t kIndexSessionRowsFrom = 32;
     QHash<const ::Session*, RowData*> RowDataOf;
     OrderedHash<QString, std::shared_ptr<::Session>> Sessions;
@@ -436,11 +439,28 @@ private:
     };
     int detailSort() const;
     DetailKey detailKeyOf(RowData& row, int sort);
-    // When a few rows join many already in order (RowDataList's first
-    // `existing` rows, the rest new and no more than an eighth of them),
-    // puts each new one where the sort of them all would and answers true,
-    // with the new rows' places in `placed`; else false, with nothing moved.
-    bool placeFewNewRows(size_t existing, std::vector<size_t>& placed);
+    // When a few new rows join many already in order (no more than an
+    // eighth of them), gives each new one its line where the sort of them
+    // all would put it and answers true; else false, with nothing placed.
+    // The places are searched among the lines, so that a burst of sessions
+    // joining a big row one by one costs a few lines read for each, not a
+    // shift of RowDataList: they join it at its next use.
+    bool placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& made, bool reverse);
+    // The place among the `count` session rows (in key order) of a new
+    // row with the key: after every row whose key is not above its own.
+    size_t placeAmongSessionRows(const DetailKey& mine, int key, size_t count, bool reverse);
+    // The same, searched among the lines of the places low .. high - 1.
+    size_t searchSessionLines(const DetailKey& mine, int key, size_t count, bool reverse, size_t low,
+                              size_t high);
+    // The sort keys of RowDataList's rows under the detail sort
+    // mRowKeysSort, made at the first placement among them and dropped
+    // whenever RowDataList changes or a session it holds does.
+    std::vector<DetailKey> mRowKeys;
+    int mRowKeysSort = -1;
+    // How many session rows have lines now.
+    size_t liveSessionRowCount() const {
+        return RowDataList.size() - size_t(mLeavingRows.size()) + size_t(mJoiningSet.size());
+    }
     // The menu order a row of this level leads its sort key with for the
     // session, when it does.
     std::optional<int64_t> menuOrderForSorting(const std::shared_ptr<::Session>& s);
@@ -449,6 +469,9 @@ private:
     // its outer side: below the group of the nearest older row (`older`,
     // none: directly below this row's line).
     int64_t placeAfterGroup(const std::shared_ptr<RowSubtotal>& older);
+    // Gives the child rows made in this pass (`made`) their lines among
+    // those there, in the sort of the child rows (reversed or not).
+    void placeNewChildRows(const QSet<const RowSubtotal*>& made, bool reverse);
     // The totals the row's line shows (every session counted, ticked ones
     // and expenses included), kept by the change while one turn of the
     // event loop lasts: a burst of changes (Mark Done on every session, a
@@ -482,6 +505,16 @@ private:
     // many sessions leaving a big row cost no shift of the rest for each.
     QSet<const RowData*> mLeavingRows;
     void dropLeavingRows();
+    // Rows placed among many (placeFewNewRows) since RowDataList was last
+    // read, in the order they came, and those of them still listed (a
+    // session may leave again before then); their lines stand where they
+    // belong, read in the direction mJoiningReversed says.
+    std::vector<std::shared_ptr<RowData>> mJoiningRows;
+    QSet<const RowData*> mJoiningSet;
+    bool mJoiningReversed = false;
+    // Brings RowDataList up to the lines: the rows that left go and those
+    // that joined take the places their lines have.
+    void settleSessionRows();
     bool mShowDetails = false;
     // The master row's top-level rows came or went since it last placed the
     // blank lines above them; until then the lines stand where they belong.

@@ -338,11 +338,12 @@ public:
 
 }  // namespace
 
-// Mark Done on every session of a big row, then a deletion of many, each
-// change delivered through the buses as one burst: the row's totals follow
-// each change (they equal a fresh rebuild's at the end), and each session is
-// read a bounded number of times, not once for every change of every other
-// session of its row.
+// Mark Done on every session of a big row, moves into it, then a deletion of
+// many, each change delivered through the buses as one burst: the row's
+// totals follow each change (they equal a fresh rebuild's at the end), and
+// each session is read a bounded number of times, not once for every change
+// of every other session of its row. The rows are sorted by their totals,
+// which a sort adds up: a change that makes no row sorts none.
 TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
     constexpr int kSessions = 300;
     auto big = newProject(QStringLiteral("Big"));
@@ -356,6 +357,7 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
     list->myProjects.push_back(big);
     list->myProjects.push_back(small);
     list->SubtotalList = {1};
+    view().SortColumnSubtotals = list->ColumnList->Duration;
     list->UpdateSessions();
     deliver();
     checkAgainstOracle();
@@ -370,6 +372,30 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
          [&] {
              for (int i = 0; i < 10; ++i)
                  few[size_t(i)]->SetProject(big, false);
+         }},
+        // The rows that join wait for the big row's next read; those that
+        // leave again before it, or are deleted, are never read.
+        {"ten more moved in, then three of them out again and one deleted",
+         [&] {
+             for (int i = 10; i < 20; ++i)
+                 few[size_t(i)]->SetProject(big, false);
+             deliver();
+             for (int i = 10; i < 13; ++i)
+                 few[size_t(i)]->SetProject(small, false);
+             deliver();
+             remove(few[13]);
+         }},
+        // Three that fall between the same two of the big row's sessions
+        // take their places among one another too.
+        {"three made within one minute of the big row's, then moved in one by one",
+         [&] {
+             for (const int after : {310, 340, 320})
+                 few.push_back(CountingSession::Make(small, 60, QStringLiteral("g%1").arg(after), after));
+             deliver();
+             for (size_t i = few.size() - 3; i < few.size(); ++i) {
+                 few[i]->SetProject(big, false);
+                 deliver();
+             }
          }},
         {"every other session a minute longer",
          [&] {
@@ -417,6 +443,11 @@ TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNo
     list->UpdateSessions();
     for (const auto& s : joining)
         s->SetProject(big, false);
+    deliver();
+    checkAgainstOracle();
+    // Three between the same two notes of the big row, coming out of order.
+    for (const char* notes : {"n0033", "n0031", "n0032"})
+        CountingSession::Make(small, 60, QString::fromLatin1(notes), 0)->SetProject(big, false);
     deliver();
     checkAgainstOracle();
     for (int i = 1; i < 40; i += 7)
