@@ -19,6 +19,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/text/ImportStyle.h"
+#include "integrations/calendar/CalendarKeeper.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/client/ClientKeeper.h"
@@ -34,13 +35,13 @@
 #include "storage/datafile/File.h"
 #include "sync/cloud/DravikBase.h"
 
-#include <QCoreApplication>
+#include "BenchMain.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 
@@ -51,6 +52,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -260,16 +262,12 @@ BENCHMARK(BM_Growth)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A throwaway home: nothing touches the user's folders.
-    QTemporaryDir home;
-    qputenv("BELLWICK_HOME", home.path().toUtf8());
-    gFolder = home.path();
-    QCoreApplication qapp(argc, argv);
-    File::SetAskerForTests([](const QString&, bool) { return true; });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runInThrowawayHome(argc, argv, BenchQt::Core, [](const QString& home) {
+        gFolder = home;
+        // The calendar layer writes two of the file's blocks; without it no
+        // file is read or saved.
+        if (!CalendarKeeper::DataFileBlocksInstalled())
+            throw std::runtime_error("the calendar blocks of the data file are not installed");
+        File::SetAskerForTests([](const QString&, bool) { return true; });
+    });
 }

@@ -4,6 +4,7 @@
 // "ratio" (the whole answer over the direct calls; target at most 1.3) and
 // "growth" (200,000 over 100,000; target at most 2.2). Release build:
 // build-bench/bench/bench_RoundingQuestionBench
+#include "core/bus/CallLater.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "platform/desktop/UserDialogs.h"
@@ -27,10 +28,10 @@
 
 namespace {
 
-// One fresh data set of n sessions, half flagged; the seconds taken either by
-// the window's whole "Yes" answer or by the setter called directly on the
-// flagged sessions (each on its own fresh set, so both record every change
-// for the first time).
+// One fresh data set of n sessions, half flagged, with nothing waiting on the
+// buses; the seconds taken either by the window's whole "Yes" answer or by
+// the setter called directly on the flagged sessions (each on its own fresh
+// set, so both record every change for the first time).
 double runOnce(int n, bool answer) {
     using clock = std::chrono::steady_clock;
     auto app = makeBenchApp(BenchStores::Plain);
@@ -39,17 +40,27 @@ double runOnce(int n, bool answer) {
     auto project = std::make_shared<Project>(QStringLiteral("Bench"), QString());
     app->ProjectKeeper->AddNewProject(project, true, true);
     app->Prefs->SetDefaultProject(project);
-    std::vector<std::shared_ptr<Session>> flagged;
+    std::vector<std::shared_ptr<Session>> all, flagged;
+    all.reserve(size_t(n));
     flagged.reserve(size_t(n / 2));
     const Date start = Date::now();
     for (int i = 0; i < n; ++i) {
         auto s = project->AddSession(start, 60, QString(), nullptr, Currency(), Currency(), QString(), false, false,
                                      nullptr, false, QString(), true, false);
-        if (i % 2 == 0) {
-            s->SetDoNotRound(true);
+        // A session made here starts exempt from rounding: the other half
+        // is made plain, so that the answer walks past sessions it leaves.
+        if (i % 2 == 0)
             flagged.push_back(s);
-        }
+        else
+            s->SetDoNotRound(false);
+        all.push_back(s);
     }
+    // The posts of making them were delivered long before the user answers.
+    for (const auto& s : all)
+        s->MyBroadcaster->ProcessQueue(true);
+    app->SessionBroadcaster->ProcessQueue(true);
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    CallLater::ProcessQueue();
     Pref_win* w = Pref_win::Instance();
     w->UpRadio->setChecked(true);
     w->RoundingChanged = true;

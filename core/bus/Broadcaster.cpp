@@ -111,20 +111,20 @@ void Broadcaster::AddToQueue(const QVariant& value, const BroadcastListener* sen
     auto waiting = m_queuedData.find(k);
     if (waiting == m_queuedData.end()) {
         m_queuedOrder.emplace(ticket, k);
-        m_queuedData.insert(k, QueuedPost{std::make_shared<BroadcastData>(value, sender), ticket, ticket});
-    } else if (waiting->post.use_count() == 1) {
+        m_queuedData.emplace(k, QueuedPost{std::make_shared<BroadcastData>(value, sender), ticket, ticket});
+    } else if (waiting->second.post.use_count() == 1) {
         // No delivery step holds the waiting post: it takes the newer value
         // in place. A bulk change replaces one post per record on the
         // shared buses, and a fresh one each time would be as many
         // allocations and frees among the records' memory.
-        waiting->post->Data = value;
-        waiting->post->fromWho = sender;
-        waiting->queued = ticket;
+        waiting->second.post->Data = value;
+        waiting->second.post->fromWho = sender;
+        waiting->second.queued = ticket;
     } else {
         // A step is handing the older post out: it must see that a newer one
         // replaced it (and keep this one for the next step).
-        waiting->post = std::make_shared<BroadcastData>(value, sender);
-        waiting->queued = ticket;
+        waiting->second.post = std::make_shared<BroadcastData>(value, sender);
+        waiting->second.queued = ticket;
     }
 }
 
@@ -223,14 +223,14 @@ void Broadcaster::ProcessQueueInternal() {
                     break;
                 reached = next->first;
                 key = next->second;
-                const auto waiting = m_queuedData.constFind(key);
+                const auto waiting = m_queuedData.find(key);
                 // A post queued after the step began (a newer one under a
                 // waiting key) waits for the next step; so does one an outer
                 // step is delivering right now.
-                if (waiting == m_queuedData.cend() || waiting->queued >= until ||
-                    m_inDelivery.contains(waiting->post.get()))
+                if (waiting == m_queuedData.end() || waiting->second.queued >= until ||
+                    m_inDelivery.contains(waiting->second.post.get()))
                     continue;
-                post = waiting->post;
+                post = waiting->second.post;
                 m_inDelivery.append(post.get());
             }
             const DeliveryMark marked(*this, post.get());
@@ -239,9 +239,9 @@ void Broadcaster::ProcessQueueInternal() {
             // delivered has replaced it in the table: it stays for the next
             // step instead of being removed unseen.
             QMutexLocker lock(&m_lock);
-            const auto waiting = m_queuedData.constFind(key);
-            if (waiting != m_queuedData.cend() && waiting->post == post) {
-                m_queuedOrder.erase(waiting->place);
+            const auto waiting = m_queuedData.find(key);
+            if (waiting != m_queuedData.end() && waiting->second.post == post) {
+                m_queuedOrder.erase(waiting->second.place);
                 m_queuedData.erase(waiting);
             }
         }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 // One queued post: the value and the listener that sent it (skipped at
 // delivery; identity only, never called).
@@ -144,7 +145,14 @@ private:
     };
     uint64_t m_nextTicket = 1;
     std::map<uint64_t, QString> m_queuedOrder;
-    QHash<QString, QueuedPost> m_queuedData;
+    // A table that grows from one entry: nearly every bus is a session's
+    // own, holding one waiting post at a time, and a QHash takes room for
+    // 48 entries (some 3 KB) for its first; a bulk change of 200,000
+    // sessions then wanted 600 MB for a moment.
+    struct KeyHash {
+        size_t operator()(const QString& key) const noexcept { return qHash(key); }
+    };
+    std::unordered_map<QString, QueuedPost, KeyHash> m_queuedData;
     std::map<uint64_t, DeletionPtr> m_queuedDeletions;
     // What a delivery step is handing out right now; a nested step leaves it
     // to that step.
