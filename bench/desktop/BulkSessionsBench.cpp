@@ -13,6 +13,7 @@
 #include "storage/datafile/File.h"
 
 #include "BenchApp.h"
+#include "DeliverWaiting.h"
 #include "BenchRun.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ double pressOnce(int existing) {
     const auto t1 = std::chrono::steady_clock::now();
     if (project->GetAllSessions().size() != before + size_t(Tester::kBulkSessions))
         qFatal("Bulk Sessions did not add its sessions to the project");
+    deliverWaitingPosts(*app);
     app->SessionKeeper->EraseAll();
     app->ProjectKeeper->EraseAll();
     return std::chrono::duration<double>(t1 - t0).count();

@@ -29,6 +29,7 @@
 
 #include "BenchApp.h"
 #include "BenchMain.h"
+#include "DeliverWaiting.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -86,6 +87,7 @@ double runOnce(int n) {
 
     if (app->SessionKeeper->GetSessionCount() != n + 1 || project->GetUboundSessions() != n + 1)
         throw std::runtime_error("rows were not applied");
+    deliverWaitingPosts(*app);
     File::FileLoaded = false;
     app->SessionKeeper->EraseAll();
     app->ProjectKeeper->EraseAll();
@@ -108,6 +110,7 @@ double bareOnce(int n) {
                                 false);
         app->SessionBroadcaster->ProcessQueue(true);
     });
+    deliverWaitingPosts(*app);
     File::FileLoaded = false;
     app->SessionKeeper->EraseAll();
     app->ProjectKeeper->EraseAll();

@@ -21,6 +21,7 @@
 
 #include "BenchApp.h"
 #include "BenchRun.h"
+#include "DeliverWaiting.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -71,6 +72,7 @@ Timings runOnce(int n) {
 
     if (found != size_t(n) || project->GetUboundSessions() != 1)
         throw std::runtime_error("the store lost sessions");
+    deliverWaitingPosts(*app);
     app->SessionKeeper->EraseAll();
     app->ProjectKeeper->EraseAll();
     return {std::chrono::duration<double>(t1 - t0).count(),

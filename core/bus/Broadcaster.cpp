@@ -108,23 +108,33 @@ void Broadcaster::AddToQueue(const QVariant& value, const BroadcastListener* sen
     const QString k = key.isEmpty() ? temporaryKey() : key;
     QMutexLocker lock(&m_lock);
     const uint64_t ticket = m_nextTicket++;
-    auto waiting = m_queuedData.find(k);
-    if (waiting == m_queuedData.end()) {
-        m_queuedOrder.emplace(ticket, k);
-        m_queuedData.emplace(k, QueuedPost{std::make_shared<BroadcastData>(value, sender), ticket, ticket});
-    } else if (waiting->second.post.use_count() == 1) {
+    // One search of the table whether the key waits or not: a bulk change
+    // posts a new key per record on the shared buses, whose tables then hold
+    // a post for every record.
+    QueuedPost& waiting = m_queuedData[k];
+    if (!waiting.post) {
+        try {
+            waiting.post = std::make_shared<BroadcastData>(value, sender);
+            m_queuedOrder.emplace(ticket, k);
+        } catch (...) {
+            m_queuedData.erase(k);
+            throw;
+        }
+        waiting.place = ticket;
+        waiting.queued = ticket;
+    } else if (waiting.post.use_count() == 1) {
         // No delivery step holds the waiting post: it takes the newer value
         // in place. A bulk change replaces one post per record on the
         // shared buses, and a fresh one each time would be as many
         // allocations and frees among the records' memory.
-        waiting->second.post->Data = value;
-        waiting->second.post->fromWho = sender;
-        waiting->second.queued = ticket;
+        waiting.post->Data = value;
+        waiting.post->fromWho = sender;
+        waiting.queued = ticket;
     } else {
         // A step is handing the older post out: it must see that a newer one
         // replaced it (and keep this one for the next step).
-        waiting->second.post = std::make_shared<BroadcastData>(value, sender);
-        waiting->second.queued = ticket;
+        waiting.post = std::make_shared<BroadcastData>(value, sender);
+        waiting.queued = ticket;
     }
 }
 

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -34,9 +33,7 @@ public:
     template <typename T>
     static MethodToCall of(std::shared_ptr<T> object, void (T::*method)()) {
         MethodToCall m(object.get(), method);
-        m.m_keepAlive = object;
-        T* raw = object.get();
-        m.m_call = [raw, method] { (raw->*method)(); };
+        m.m_keepAlive = std::move(object);
         return m;
     }
 
@@ -45,12 +42,8 @@ public:
         requires std::is_base_of_v<QObject, T>
     static MethodToCall of(T* object, void (T::*method)()) {
         MethodToCall m(object, method);
-        QPointer<T> guarded(object);
-        m.m_call = [guarded, method] {
-            if (guarded)
-                (guarded.data()->*method)();
-        };
-        m.m_gone = [guarded] { return guarded.isNull(); };
+        m.m_guard = object;
+        m.m_guarded = Guard::Object;
         return m;
     }
 
@@ -59,11 +52,8 @@ public:
     template <typename T>
     static MethodToCall of(T* object, void (T::*method)(), std::weak_ptr<const void> alive) {
         MethodToCall m(object, method);
-        m.m_call = [object, method, alive] {
-            if (!alive.expired())
-                (object->*method)();
-        };
-        m.m_gone = [alive] { return alive.expired(); };
+        m.m_alive = std::move(alive);
+        m.m_guarded = Guard::Token;
         return m;
     }
 
@@ -75,9 +65,22 @@ public:
     bool isEssential() const { return m_essential; }
     // True once the object of a guarded call is gone: the call would do
     // nothing.
-    bool gone() const { return m_gone && m_gone(); }
+    bool gone() const {
+        switch (m_guarded) {
+        case Guard::Object:
+            return m_guard.isNull();
+        case Guard::Token:
+            return m_alive.expired();
+        case Guard::None:
+            break;
+        }
+        return false;
+    }
 
-    void operator()() const { m_call(); }
+    void operator()() const {
+        if (!gone())
+            m_invoke(m_identity);
+    }
 
     // The bytes of a pointer to a method: every such pointer fits.
     using MethodBytes = std::array<unsigned char, 2 * sizeof(void*)>;
@@ -106,18 +109,32 @@ public:
     }
 
 private:
+    enum class Guard : unsigned char { None, Object, Token };
+
     template <typename T>
-    MethodToCall(const T* object, void (T::*method)()) {
+    MethodToCall(const T* object, void (T::*method)()) : m_invoke(&invoke<T>) {
         static_assert(sizeof(method) <= sizeof(MethodBytes));
         m_identity.object = object;
         m_identity.type = &typeid(T);
         std::memcpy(m_identity.method.data(), &method, sizeof(method));
     }
 
+    // The call is made from the identity itself, so a reference holds no
+    // callable of its own to allocate and copy: a bulk change makes and
+    // copies one for each changed record's bus.
+    template <typename T>
+    static void invoke(const Identity& identity) {
+        void (T::*method)() = nullptr;
+        std::memcpy(&method, identity.method.data(), sizeof(method));
+        (static_cast<T*>(const_cast<void*>(identity.object))->*method)();
+    }
+
     Identity m_identity;
-    std::function<void()> m_call;
-    std::function<bool()> m_gone;
+    void (*m_invoke)(const Identity&) = nullptr;
     std::shared_ptr<const void> m_keepAlive;
+    QPointer<QObject> m_guard;
+    std::weak_ptr<const void> m_alive;
+    Guard m_guarded = Guard::None;
     bool m_essential = false;
 };
 

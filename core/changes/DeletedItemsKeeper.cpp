@@ -7,7 +7,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,12 +103,16 @@ int DeletedItemsKeeper::Count() const {
 bool DeletedItemsKeeper::Write(DiskIO& writer) const {
     try {
         // A copy taken first: an entry added meanwhile is not written and does
-        // not disturb the writing.
-        QMap<QString, Date> entries;
+        // not disturb the writing. In UID order, as the block always was.
+        std::vector<std::pair<QString, Date>> entries;
         {
             QMutexLocker locker(&mLock);
-            entries = mIDList;
+            entries.reserve(size_t(mIDList.size()));
+            for (auto it = mIDList.constBegin(); it != mIDList.constEnd(); ++it)
+                entries.emplace_back(it.key(), it.value());
         }
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         writer.Append(QStringLiteral("###Recently Deleted Items:"), false);
         writer.Append(int(entries.size()), false);
         writer.Append(QStringLiteral("###########"), false);
@@ -115,9 +122,9 @@ bool DeletedItemsKeeper::Write(DiskIO& writer) const {
         // UIDs come from other devices and the cloud as well: encoded (the
         // reader decodes them), one that holds a line break or begins with
         // "###" can't shift the lines after it.
-        for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-            writer.Append(it.key(), true);
-            writer.Append(it.value().TotalSeconds(), false);
+        for (const auto& [uid, moment] : entries) {
+            writer.Append(uid, true);
+            writer.Append(moment.TotalSeconds(), false);
         }
         return true;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "platform/Date.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -69,6 +70,9 @@ public:
 
 private:
     mutable QMutex mLock;
-    QMap<QString, Date> mIDList;
+    // Found by hash: deleting many sessions registers each, and a sync asks
+    // for each incoming row. The block is written in UID order all the same,
+    // so that saving unchanged data writes the same file.
+    QHash<QString, Date> mIDList;
     LiveRecordCheck mLiveRecord;
 };

@@ -181,11 +181,14 @@ void Session::Update(bool updateCalendar, bool calendarNow, const std::optional<
         App* app = App::instance();
         auto self = shared_from_this();
         if (File::FileLoaded && !Freeze) {
+            // One value for both buses: each is an allocation, and a bulk
+            // change updates every session it touches.
+            const QVariant value = QVariant::fromValue(self);
             if (app && app->SessionBroadcaster)
-                app->SessionBroadcaster->Broadcast(QVariant::fromValue(self), nullptr, UID);
+                app->SessionBroadcaster->Broadcast(value, nullptr, UID);
             NeedsPriorityUpdate = false;
             if (MyBroadcaster)
-                MyBroadcaster->Broadcast(QVariant::fromValue(self), nullptr, UID);
+                MyBroadcaster->Broadcast(value, nullptr, UID);
             if (updateCalendar)
                 UpdateCalendar(calendarNow);
         }

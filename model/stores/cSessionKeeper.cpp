@@ -172,12 +172,12 @@ bool cSessionKeeper::EraseSession(const QString& uid) {
         }
         return true;
     }
-    const auto held = mSessions.value(k);
+    // Taken out in one search of the store: deleting many sessions erases each.
+    const auto held = mSessions.take(k);
     if (!held) {
         Debug::Msg(QStringLiteral("cSessionKeeper.EraseSession session not present ") + uid);
         return false;
     }
-    mSessions.remove(k);
     mRecentlyDeleted.insert(k, held);
     return true;
 }

@@ -55,6 +55,20 @@ TEST_F(DeletedItemsTest, BlockLines) {
     EXPECT_EQ(io.Lines().at(1), "2");
 }
 
+// Saving unchanged data writes the same file: the entries follow in UID
+// order, whatever order they were registered in.
+TEST_F(DeletedItemsTest, TheBlockListsItsEntriesInUIDOrder) {
+    const auto uid = [](int i) { return QStringLiteral("S-%1").arg(i, 3, 10, QLatin1Char('0')); };
+    QStringList expected;
+    for (int i = 99; i >= 0; --i)
+        keeper.AddItem(uid(i), Date::fromTotalSeconds(3849000000.0 + i, 1));
+    for (int i = 0; i < 100; ++i)
+        expected << uid(i) << QString::number(3849000000LL + i);
+    DiskIO io;
+    ASSERT_TRUE(keeper.Write(io));
+    EXPECT_EQ(io.Lines().mid(6), expected);
+}
+
 TEST_F(DeletedItemsTest, WriteThenReadThroughAFileKeepsRecentEntries) {
     const Date fresh = daysAgo(3);
     const Date older = daysAgo(149);
