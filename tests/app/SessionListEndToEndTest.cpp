@@ -408,18 +408,7 @@ TEST_F(SessionListEndToEnd, EditCommandsNotesAndSortingLastIntoTheNextRun) {
     // The next run: a new program over the same home opens the saved file.
     closeWindows();
     File::CloseWithoutSaving(false);
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
-    app.reset();
-    app = std::make_unique<Shell>();
-    app->Prefs = std::make_shared<Preferences_o>();
-    app->Prefs->UserName = QStringLiteral("Ann Smith");
-    app->Prefs->UserInitials = QStringLiteral("AS");
-    app->Init(Shell::Options{false});
-    app->Prefs->FilePath = FolderItem(dataPath());
-    app->Prefs->BackupPath = backupPath().toUtf8();
-    app->Prefs->BackupToSaveFolder = false;
+    startNewShell();
     File::FileLoaded = false;
     app->Event_OpenDocument(FolderItem(dataPath()));
     ASSERT_TRUE(File::FileLoaded);

@@ -71,18 +71,7 @@ protected:
     void startAgain() {
         // The records hold one another; the stores let go of them as the
         // fixture's own end does.
-        app->SessionKeeper->EraseAll();
-        app->ProjectKeeper->EraseAll();
-        app->CatKeeper->EraseAll();
-        app.reset();
-        app = std::make_unique<Shell>();
-        app->Prefs = std::make_shared<Preferences_o>();
-        app->Prefs->UserName = QStringLiteral("Ann Smith");
-        app->Prefs->UserInitials = QStringLiteral("AS");
-        app->Init(Shell::Options{false});
-        app->Prefs->FilePath = FolderItem(dataPath());
-        app->Prefs->BackupPath = backupPath().toUtf8();
-        app->Prefs->BackupToSaveFolder = false;
+        startNewShell();
         File::FileLoaded = false;
         ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
     }

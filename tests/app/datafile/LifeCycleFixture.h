@@ -48,14 +48,7 @@ public:
         dir = std::make_unique<QTemporaryDir>(TestHome::path() + QStringLiteral("/life-XXXXXX"));
         ASSERT_TRUE(dir->isValid());
         QDir(dir->path()).mkdir(QStringLiteral("Backups"));
-        app = std::make_unique<Shell>();
-        app->Prefs = std::make_shared<Preferences_o>();
-        app->Prefs->UserName = QStringLiteral("Ann Smith");
-        app->Prefs->UserInitials = QStringLiteral("AS");
-        app->Init(Shell::Options{false});
-        app->Prefs->FilePath = FolderItem(dataPath());
-        app->Prefs->BackupPath = backupPath().toUtf8();
-        app->Prefs->BackupToSaveFolder = false;
+        makeShell();
         File::FileLoaded = false;
         File::DontSave = false;
         File::SetCurrentEmployee(QString(), QString());
@@ -86,6 +79,28 @@ public:
         app->CatKeeper->EraseAll();
         app.reset();
         scopedClock.reset();
+    }
+
+    // The program as it starts: a shell made and initialised, its data file
+    // and backups in the test's home.
+    void makeShell() {
+        app = std::make_unique<Shell>();
+        app->Prefs = std::make_shared<Preferences_o>();
+        app->Prefs->UserName = QStringLiteral("Ann Smith");
+        app->Prefs->UserInitials = QStringLiteral("AS");
+        app->Init(Shell::Options{false});
+        app->Prefs->FilePath = FolderItem(dataPath());
+        app->Prefs->BackupPath = backupPath().toUtf8();
+        app->Prefs->BackupToSaveFolder = false;
+    }
+    // The next run: the records let go as the program's end does, and a new
+    // program made over the same home (the data file is not opened).
+    void startNewShell() {
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+        app.reset();
+        makeShell();
     }
 
     QString dataPath() const { return dir->path() + QStringLiteral("/Work.bwd"); }
