@@ -18,6 +18,9 @@
 // - "delete_ratio": a tenth of the sessions deleted under App.Freeze, posts
 //   delivered, then App.Unfreeze(0), over the bare tick loop's time for as
 //   many sessions (target: at most 3); "delete_growth" as above (at most 2.3).
+// Every figure is the fastest of kRuns runs over a fresh list and fresh
+// sessions: one run's figure swings by a fifth with what the machine does
+// meanwhile, and a growth taken from two single runs swings twice as much.
 // Run it in a Release build: build-bench/bench/bench_BulkTickDeleteBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -48,6 +51,7 @@ namespace {
 
 constexpr int kProjects = 10;
 constexpr int kMoveRuns = 3;
+constexpr int kRuns = 3;
 
 // Every post the changes made, delivered as the program would deliver them.
 void deliver(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
@@ -166,8 +170,20 @@ Result runOnce(int n) {
 void BM_MarkDoneAndDelete(benchmark::State& state) {
     const int n = int(state.range(0));
     Result r;
-    for (auto _ : state)
-        r = runOnce(n);
+    bool first = true;
+    for (auto _ : state) {
+        const Result run = runOnce(n);
+        if (first) {
+            r = run;
+            first = false;
+            continue;
+        }
+        r.bare = std::min(r.bare, run.bare);
+        r.bareMove = std::min(r.bareMove, run.bareMove);
+        r.move = std::min(r.move, run.move);
+        r.tick = std::min(r.tick, run.tick);
+        r.remove = std::min(r.remove, run.remove);
+    }
     state.counters["sessions"] = n;
     state.counters["bare_ms"] = r.bare * 1e3;
     state.counters["tick_ms"] = r.tick * 1e3;
@@ -186,7 +202,7 @@ void BM_MarkDoneAndDelete(benchmark::State& state) {
     }
     previous = r;
 }
-BENCHMARK(BM_MarkDoneAndDelete)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MarkDoneAndDelete)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 }  // namespace
 
