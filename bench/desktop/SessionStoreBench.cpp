@@ -104,6 +104,9 @@ void BM_GrowthFrom50kTo100k(benchmark::State& state) {
     }
     state.counters["growth"] = add100 / add50;
     state.counters["delete_growth"] = del100 / del50;
+    // The fastest delete per session at each size, to compare builds by.
+    state.counters["delete_us_50k"] = del50 * 1e6 / 50000;
+    state.counters["delete_us_100k"] = del100 * 1e6 / 100000;
 }
 BENCHMARK(BM_GrowthFrom50kTo100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 

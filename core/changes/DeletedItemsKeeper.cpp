@@ -79,7 +79,7 @@ std::optional<QMap<QString, Date>> DeletedItemsKeeper::Get(const Date& since) co
     QMap<QString, Date> result;
     for (auto it = mIDList.constBegin(); it != mIDList.constEnd(); ++it) {
         if (it.value() >= since)
-            result.insert(it.key(), it.value());
+            result.insert(it.key().text(), it.value());
     }
     return result;
 }
@@ -109,7 +109,7 @@ bool DeletedItemsKeeper::Write(DiskIO& writer) const {
             QMutexLocker locker(&mLock);
             entries.reserve(size_t(mIDList.size()));
             for (auto it = mIDList.constBegin(); it != mIDList.constEnd(); ++it)
-                entries.emplace_back(it.key(), it.value());
+                entries.emplace_back(it.key().text(), it.value());
         }
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -148,6 +148,8 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
         {
             QMutexLocker locker(&mLock);
             live = mLiveRecord;
+            // Room for the whole block at once, not grown entry by entry.
+            mIDList.reserve(mIDList.size() + qsizetype(count));
         }
         for (int i = 0; i < int(count); ++i) {
             // A block cut short is damage, not entries of "NIL".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/HashedKey.h"
 #include "platform/Date.h"
 
 #include <QHash>
@@ -71,8 +72,10 @@ public:
 private:
     mutable QMutex mLock;
     // Found by hash: deleting many sessions registers each, and a sync asks
-    // for each incoming row. The block is written in UID order all the same,
-    // so that saving unchanged data writes the same file.
-    QHash<QString, Date> mIDList;
+    // for each incoming row. The keys carry their hashes, so a search reads
+    // the characters of no UID but the one it finds. The block is written in
+    // UID order all the same, so that saving unchanged data writes the same
+    // file.
+    QHash<HashedKey, Date> mIDList;
     LiveRecordCheck mLiveRecord;
 };

@@ -11,6 +11,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/SystemLog.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -39,6 +40,12 @@ std::mutex& msgSinkMutex() {
 std::function<void(const QString&)>& msgSink() {
     static std::function<void(const QString&)> sink;
     return sink;
+}
+
+// Whether msgSink holds a function, readable without the lock.
+std::atomic<bool>& msgSinkSet() {
+    static std::atomic<bool> set{false};
+    return set;
 }
 
 QString prefixFor(int level) {
@@ -253,8 +260,13 @@ void Msg(bool value) {
     Msg(value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
 }
 
+bool MsgWanted() {
+    return msgSinkSet().load(std::memory_order_relaxed);
+}
+
 void setMsgSink(std::function<void(const QString&)> sink) {
     std::lock_guard lock(msgSinkMutex());
+    msgSinkSet().store(bool(sink), std::memory_order_relaxed);
     msgSink() = std::move(sink);
 }
 

@@ -47,6 +47,9 @@ void WriteSyncLog(const QString& line);
 
 void Msg(const QString& text);
 void Msg(bool value);
+// True while a sink is installed: a caller whose text costs something to
+// build asks first, since without a sink Msg records nothing.
+bool MsgWanted();
 
 // Development and tests: where Msg texts go (empty function: nowhere).
 void setMsgSink(std::function<void(const QString&)> sink);

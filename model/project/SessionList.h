@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QHash>
-
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,11 +37,42 @@ public:
     bool remove(const Session* session);
 
 private:
+    // Where each (non-null) session sits in mItems. One flat table probed in
+    // place, at most half full: a search reads one place in memory where a
+    // QHash reads its bucket and then its entry elsewhere, and adding a
+    // session allocates nothing until the table doubles.
+    class Positions {
+    public:
+        // The position of the session, or npos.
+        static constexpr size_t npos = SIZE_MAX;
+        size_t find(const Session* session) const;
+        void insert(const Session* session, size_t at);
+        // Takes the session out; its position, or npos when it was not in.
+        size_t take(const Session* session);
+        void clear();
+        // Room for count sessions without growing.
+        void reserve(size_t count);
+
+    private:
+        struct Slot {
+            const Session* session = nullptr;
+            size_t at = 0;
+        };
+        size_t home(const Session* session) const;
+        size_t slotOf(const Session* session) const;
+        void rehash(size_t count);
+
+        std::vector<Slot> mSlots;
+        size_t mMask = 0;
+        int mShift = 64;
+        size_t mCount = 0;
+    };
+
     void compact() const;
 
     mutable std::vector<value_type> mItems;
     // Slots emptied by remove, waiting for compact (element 0 is a real null).
     mutable std::vector<bool> mRemoved;
-    mutable QHash<const Session*, size_t> mPosition;
+    mutable Positions mPosition;
     mutable size_t mGaps = 0;
 };

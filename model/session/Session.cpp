@@ -269,9 +269,11 @@ void Session::Delete(bool updateCalendar, const BroadcastListener* sender, bool 
         App* app = App::instance();
         if (app && app->DeletedItems)
             app->DeletedItems->AddItem(UID, std::nullopt);
-        Debug::Msg(QStringLiteral("Deleting session ") + mComment + QLatin1Char(' ') + GetUID() +
-                   QStringLiteral(" Invisible: ") +
-                   (mInvisible ? QStringLiteral("True") : QStringLiteral("False")));
+        // Asked first: deleting many sessions would build a text each for nobody.
+        if (Debug::MsgWanted())
+            Debug::Msg(QStringLiteral("Deleting session ") + mComment + QLatin1Char(' ') + GetUID() +
+                       QStringLiteral(" Invisible: ") +
+                       (mInvisible ? QStringLiteral("True") : QStringLiteral("False")));
         StopTiming(true, false);
         stopUpdateTimer();
         // Before the calendar hears of it: the link's memory of the event

@@ -62,45 +62,70 @@ bool cSessionKeeper::AddSession(const std::shared_ptr<Session>& session) {
     }
     lookupsChanged();
     const QString uid = session->GetUID();
-    const QString k = key(uid);
+    const HashedKey k = key(uid);
     if (auto* deleted = deletedItems())
         deleted->RemoveUIDFromList(uid);
-    mRecentlyDeleted.remove(k);
-    const auto held = mSessions.value(k);
-    if (held == session)
-        return true;
-    if (held) {
-        if (!(held->GetLastModified() < session->GetLastModified()))
-            return false;
-        // The older copy leaves its project and the store. Its UID and its
-        // calendar event live on in the newer copy, so the deletion touches
-        // neither the calendar nor the cloud; the lists still hear that the
-        // old object is gone.
-        const Date ownDate = session->GetLastModified();
-        held->Delete(false, nullptr, false, false);
-        if (auto* deleted = deletedItems())
-            deleted->RemoveUIDFromList(uid);
-        mRecentlyDeleted.remove(k);
-        mSessions.insert(k, session);
+    std::shared_ptr<Session> held;
+    {
+        // One search finds the UID's entry or makes it; an erased session
+        // under the UID gives its place to this one.
+        Held& entry = mSessions[k];
+        if (entry.session && !entry.erased)
+            held = entry.session;
+        else
+            storeLive(entry, session);
+    }
+    if (!held) {
         if (!session->iCalUID().isEmpty())
             mMapCalUidToUid.insert(key(session->iCalUID()), uid);
-        // Announced with its own date: a copy that arrives is no newer for
-        // having arrived.
-        session->Update(true, false, ownDate, false);
         return true;
     }
-    mSessions.insert(k, session);
+    if (held == session)
+        return true;
+    if (!(held->GetLastModified() < session->GetLastModified()))
+        return false;
+    // The older copy leaves its project and the store. Its UID and its
+    // calendar event live on in the newer copy, so the deletion touches
+    // neither the calendar nor the cloud; the lists still hear that the old
+    // object is gone.
+    const Date ownDate = session->GetLastModified();
+    held->Delete(false, nullptr, false, false);
+    if (auto* deleted = deletedItems())
+        deleted->RemoveUIDFromList(uid);
+    // Searched again: the deletion ran code that may have changed the table.
+    storeLive(mSessions[k], session);
     if (!session->iCalUID().isEmpty())
         mMapCalUidToUid.insert(key(session->iCalUID()), uid);
+    // Announced with its own date: a copy that arrives is no newer for
+    // having arrived.
+    session->Update(true, false, ownDate, false);
+    return true;
+}
+
+void cSessionKeeper::storeLive(Held& entry, const std::shared_ptr<Session>& session) {
+    if (!entry.session || entry.erased)
+        ++mLiveCount;
+    entry.erased = false;
+    entry.session = session;
+}
+
+bool cSessionKeeper::forgetLive(const HashedKey& k, const Session* only) {
+    const auto it = mSessions.find(k);
+    if (it == mSessions.end() || it->erased || (only && it->session.get() != only))
+        return false;
+    mSessions.erase(it);
+    --mLiveCount;
     return true;
 }
 
 std::shared_ptr<Session> cSessionKeeper::GetSession(const QString& uid) const {
-    return mSessions.value(key(uid));
+    const auto it = mSessions.constFind(key(uid));
+    return it != mSessions.constEnd() && !it->erased ? it->session : nullptr;
 }
 
 std::shared_ptr<Session> cSessionKeeper::GetDeletedSession(const QString& uid) const {
-    return mRecentlyDeleted.value(key(uid));
+    const auto it = mSessions.constFind(key(uid));
+    return it != mSessions.constEnd() && it->erased ? it->session : nullptr;
 }
 
 std::shared_ptr<Session> cSessionKeeper::GetSessionbyCalUID(const QString& calUID) const {
@@ -113,17 +138,17 @@ std::shared_ptr<Session> cSessionKeeper::GetSessionbyCalKey(const QString& calKe
     const auto it = mMapCalUidToUid.constFind(calKey);
     if (it == mMapCalUidToUid.constEnd())
         return nullptr;
-    if (auto live = GetSession(it.value()))
-        return live;
-    return GetDeletedSession(it.value());
+    // Live or erased: the entry is the one or the other.
+    const auto held = mSessions.constFind(key(it.value()));
+    return held != mSessions.constEnd() ? held->session : nullptr;
 }
 
 bool cSessionKeeper::ChangeID(const std::shared_ptr<Session>& session, const QString& previousUID) {
     if (!session || previousUID.isEmpty())
         return false;
     lookupsChanged();
-    const QString previous = key(previousUID);
-    const auto stored = mSessions.value(previous);
+    const HashedKey previous = key(previousUID);
+    const auto stored = GetSession(previousUID);
     if (stored && stored != session) {
         // Another session holds the old key: it is not ours to move.
         Debug::Msg(QStringLiteral("Key not in the dictionary"));
@@ -133,7 +158,7 @@ bool cSessionKeeper::ChangeID(const std::shared_ptr<Session>& session, const QSt
         Debug::Msg(QStringLiteral("Key not in the dictionary"));
     // Checked before the old key goes: a session taken out and then refused
     // would be in no store at all.
-    const auto other = mSessions.value(key(session->UID));
+    const auto other = GetSession(session->UID);
     if (other && other != session) {
         Debug::Warning(
             QStringLiteral("Tried to do Sessionkeeper.Change ID but duplicate session found."), 3);
@@ -142,7 +167,7 @@ bool cSessionKeeper::ChangeID(const std::shared_ptr<Session>& session, const QSt
             AddSession(session);
         return false;
     }
-    mSessions.remove(previous);
+    forgetLive(previous, nullptr);
     return AddSession(session);
 }
 
@@ -159,8 +184,10 @@ void cSessionKeeper::ChangeCalUID(const std::shared_ptr<Session>& session,
 
 bool cSessionKeeper::EraseSession(const QString& uid) {
     lookupsChanged();
-    const QString k = key(uid);
-    if (mRecentlyDeleted.contains(k)) {
+    // One search: erasing marks the entry where it stands, so deleting many
+    // sessions neither moves entries nor grows a table.
+    const auto it = mSessions.find(key(uid));
+    if (it != mSessions.end() && it->erased) {
         Debug::Msg(QStringLiteral("cSessionKeeper.EraseSession has already deleted this session. ") +
                    uid);
         auto* deleted = deletedItems();
@@ -172,13 +199,12 @@ bool cSessionKeeper::EraseSession(const QString& uid) {
         }
         return true;
     }
-    // Taken out in one search of the store: deleting many sessions erases each.
-    const auto held = mSessions.take(k);
-    if (!held) {
+    if (it == mSessions.end()) {
         Debug::Msg(QStringLiteral("cSessionKeeper.EraseSession session not present ") + uid);
         return false;
     }
-    mRecentlyDeleted.insert(k, held);
+    it->erased = true;
+    --mLiveCount;
     return true;
 }
 
@@ -186,11 +212,7 @@ bool cSessionKeeper::ForgetSession(const std::shared_ptr<Session>& session) {
     if (!session)
         return false;
     lookupsChanged();
-    const QString k = key(session->GetUID());
-    if (mSessions.value(k) != session)
-        return false;
-    mSessions.remove(k);
-    return true;
+    return forgetLive(key(session->GetUID()), session.get());
 }
 
 void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
@@ -199,7 +221,9 @@ void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
         if (!session)
             throw NilObjectException(QStringLiteral("cSessionKeeper.UnEraseSession"));
         const QString uid = session->GetUID();
-        if (!mRecentlyDeleted.remove(key(uid)))
+        // AddSession below stores the session in the erased entry's place.
+        const auto it = mSessions.constFind(key(uid));
+        if (it == mSessions.constEnd() || !it->erased)
             throw KeyNotFoundException(QStringLiteral("cSessionKeeper.UnEraseSession"));
         if (auto* deleted = deletedItems())
             deleted->RemoveUIDFromList(uid);
@@ -215,13 +239,21 @@ void cSessionKeeper::UnEraseSession(const std::shared_ptr<Session>& session) {
 
 void cSessionKeeper::EraseAll() {
     lookupsChanged();
-    const auto all = mSessions.values() + mRecentlyDeleted.values();
+    // The live sessions first, then the erased ones.
+    std::vector<std::shared_ptr<Session>> all;
+    all.reserve(size_t(mSessions.size()));
+    for (const bool erased : {false, true}) {
+        for (const Held& held : mSessions) {
+            if (held.erased == erased)
+                all.push_back(held.session);
+        }
+    }
     for (const auto& s : all) {
         if (s)
             s->Kill();
     }
     mSessions.clear();
-    mRecentlyDeleted.clear();
+    mLiveCount = 0;
     mMapCalUidToUid.clear();
 }
 
@@ -236,9 +268,11 @@ void cSessionKeeper::ClearCache() {
 
 std::vector<std::shared_ptr<Session>> cSessionKeeper::GetAllSessions() const {
     std::vector<std::shared_ptr<Session>> all;
-    all.reserve(size_t(mSessions.size()));
-    for (const auto& s : mSessions)
-        all.push_back(s);
+    all.reserve(size_t(mLiveCount));
+    for (const Held& held : mSessions) {
+        if (!held.erased)
+            all.push_back(held.session);
+    }
     return all;
 }
 
@@ -318,8 +352,8 @@ QString cSessionKeeper::FindSession(const Date& date, const std::shared_ptr<Proj
 }
 
 bool cSessionKeeper::HaveVisibleSessions() const {
-    for (const auto& s : mSessions) {
-        if (!s->Invisible())
+    for (const Held& held : mSessions) {
+        if (!held.erased && !held.session->Invisible())
             return true;
     }
     return false;

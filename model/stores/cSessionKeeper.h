@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
+#include "core/utils/HashedKey.h"
 #include "model/money/Currency.h"
 #include "platform/Date.h"
 
@@ -101,10 +102,12 @@ public:
     // leaves the store as it is.
     template <class F>
     void ForEachSession(F&& f) const {
-        for (const auto& s : mSessions)
-            f(s.get());
+        for (const Held& held : mSessions) {
+            if (!held.erased)
+                f(held.session.get());
+        }
     }
-    int64_t GetSessionCount() const { return mSessions.size(); }
+    int64_t GetSessionCount() const { return mLiveCount; }
     // The visible session with the latest rounded end no more than 3500 s
     // from now; only the current member's with currentMemberOnly. Ties go to
     // the first met.
@@ -181,6 +184,13 @@ private:
 
     static QString key(const QString& uid);
 
+    struct Held;
+    // Makes the entry hold the session, live.
+    void storeLive(Held& entry, const std::shared_ptr<Session>& session);
+    // Removes the live entry of the key (only when it holds `only`, if given);
+    // false when there is none.
+    bool forgetLive(const HashedKey& k, const Session* only);
+
     inline static quint64 sLookupGeneration = 1;
     // Every function that changes the maps below calls this first.
     static void lookupsChanged() { ++sLookupGeneration; }
@@ -195,8 +205,17 @@ private:
         ~LookupEpoch() { lookupsChanged(); }
     } mLookupEpoch;
 
-    QHash<QString, std::shared_ptr<Session>> mSessions;
-    QHash<QString, std::shared_ptr<Session>> mRecentlyDeleted;
+    // The stored sessions and those erased during this run share one table:
+    // erasing or restoring a session flips its entry's flag where it stands,
+    // so deleting many sessions moves no entry and grows no second table. A
+    // UID is either live or erased, never both.
+    struct Held {
+        std::shared_ptr<Session> session;
+        bool erased = false;
+    };
+    QHash<HashedKey, Held> mSessions;
+    // The entries of mSessions that are not erased.
+    int64_t mLiveCount = 0;
     // Calendar UID (folded) to session UID.
     QHash<QString, QString> mMapCalUidToUid;
     TimerHostsProvider mTimerHosts;

@@ -324,3 +324,64 @@ TEST_F(SessionLifecycle, DeletingTheLastProjectLeavesNoProject) {
     EXPECT_EQ(app->ProjectKeeper->FindProjectByUID(only->UID()), nullptr);
     ASSERT_TRUE(app->ProjectKeeper->NoProjectIfAny());
 }
+
+// The questions about all stored sessions leave out the erased ones, through
+// deleting, restoring, a newer copy replacing an older one and re-keying; and
+// clearing the store lets go of the erased ones as well.
+TEST_F(SessionLifecycle, WholeStoreAnswersCountOnlyTheLiveSessions) {
+    auto p = newProject(QStringLiteral("Acme"));
+    cSessionKeeper& store = *app->SessionKeeper;
+    const int64_t before = store.GetSessionCount();
+    auto a = newSession(p, 60, QStringLiteral("a"));
+    auto b = newSession(p, 60, QStringLiteral("b"));
+    auto c = newSession(p, 60, QStringLiteral("c"));
+
+    auto check = [&](const char* stage, std::vector<std::shared_ptr<Session>> live) {
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(store.GetSessionCount(), before + int64_t(live.size()));
+        const auto all = store.GetAllSessions();
+        EXPECT_EQ(int64_t(all.size()), store.GetSessionCount());
+        std::vector<Session*> walked;
+        store.ForEachSession([&walked](Session* s) { walked.push_back(s); });
+        EXPECT_EQ(int64_t(walked.size()), store.GetSessionCount());
+        for (const auto& s : {a, b, c}) {
+            const bool expected = std::find(live.begin(), live.end(), s) != live.end();
+            EXPECT_EQ(std::find(all.begin(), all.end(), s) != all.end(), expected) << s->Comment().toStdString();
+            EXPECT_EQ(std::find(walked.begin(), walked.end(), s.get()) != walked.end(), expected)
+                << s->Comment().toStdString();
+        }
+    };
+    check("three stored", {a, b, c});
+    b->Delete(false, nullptr, true, false);
+    c->Delete(false, nullptr, true, false);
+    check("two erased", {a});
+    EXPECT_TRUE(store.EraseSession(b->UID)) << "erasing again";
+    check("erased again", {a});
+    b->UnDelete();
+    check("one restored", {a, b});
+
+    // A newer copy of a's UID replaces a: one session under the UID still.
+    advance(60);
+    auto newer = Session::Create(p, a->UID, false);
+    EXPECT_TRUE(a->Deleted());
+    EXPECT_EQ(store.GetSession(a->UID), newer);
+    EXPECT_EQ(store.GetDeletedSession(a->UID), nullptr);
+    EXPECT_EQ(store.GetSessionCount(), before + 2);
+
+    // A new UID for b: still one entry for it.
+    const QString old = b->UID;
+    b->UID = QStringLiteral("S-REKEYED");
+    EXPECT_TRUE(store.ChangeID(b, old));
+    EXPECT_EQ(store.GetSession(old), nullptr);
+    EXPECT_EQ(store.GetSession(QStringLiteral("s-rekeyed")), b);
+    EXPECT_EQ(store.GetSessionCount(), before + 2);
+    EXPECT_TRUE(store.ForgetSession(b));
+    EXPECT_FALSE(store.ForgetSession(c)) << "an erased session is not forgotten";
+    EXPECT_EQ(store.GetSessionCount(), before + 1);
+
+    store.EraseAll();
+    EXPECT_EQ(store.GetSessionCount(), 0);
+    EXPECT_TRUE(store.GetAllSessions().empty());
+    EXPECT_EQ(store.GetDeletedSession(c->UID), nullptr);
+    EXPECT_TRUE(c->Killed) << "erased sessions are killed with the live ones";
+}
