@@ -7,7 +7,9 @@
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 
+#include <QHashFunctions>
 #include <QRandomGenerator>
+#include <QVarLengthArray>
 
 #include <atomic>
 
@@ -65,6 +67,29 @@ private:
     const void* m_entry;
 };
 
+class Broadcaster::PostMark {
+public:
+    // The caller marked the post under the key as handing out the value of
+    // the ticket; the mark is taken off again, also when a listener's error
+    // ends the step, unless a newer value or a nested step took it over.
+    PostMark(Broadcaster& bus, const QString& key, size_t hash, uint64_t ticket)
+        : m_bus(bus), m_key(key), m_hash(hash), m_ticket(ticket) {}
+    ~PostMark() {
+        QMutexLocker lock(&m_bus.m_lock);
+        if (WaitingPosts::Post* post = m_bus.m_queuedPosts.find(m_key, m_hash))
+            if (post->delivering == m_ticket)
+                post->delivering = 0;
+    }
+    PostMark(const PostMark&) = delete;
+    PostMark& operator=(const PostMark&) = delete;
+
+private:
+    Broadcaster& m_bus;
+    const QString& m_key;
+    size_t m_hash;
+    uint64_t m_ticket;
+};
+
 Broadcaster::Broadcaster() = default;
 Broadcaster::~Broadcaster() = default;
 
@@ -106,36 +131,19 @@ void Broadcaster::AddToQueue(const QVariant& value, const BroadcastListener* sen
     if (App::Quitting())
         return;
     const QString k = key.isEmpty() ? temporaryKey() : key;
+    // The key's hash is worked out before the lock is taken.
+    const size_t hash = qHash(k);
     QMutexLocker lock(&m_lock);
     const uint64_t ticket = m_nextTicket++;
-    // One search of the table whether the key waits or not: a bulk change
-    // posts a new key per record on the shared buses, whose tables then hold
-    // a post for every record.
-    QueuedPost& waiting = m_queuedData[k];
-    if (!waiting.post) {
-        try {
-            waiting.post = std::make_shared<BroadcastData>(value, sender);
-            m_queuedOrder.emplace(ticket, k);
-        } catch (...) {
-            m_queuedData.erase(k);
-            throw;
-        }
-        waiting.place = ticket;
-        waiting.queued = ticket;
-    } else if (waiting.post.use_count() == 1) {
-        // No delivery step holds the waiting post: it takes the newer value
-        // in place. A bulk change replaces one post per record on the
-        // shared buses, and a fresh one each time would be as many
-        // allocations and frees among the records' memory.
-        waiting.post->Data = value;
-        waiting.post->fromWho = sender;
-        waiting.queued = ticket;
-    } else {
-        // A step is handing the older post out: it must see that a newer one
-        // replaced it (and keep this one for the next step).
-        waiting.post = std::make_shared<BroadcastData>(value, sender);
-        waiting.queued = ticket;
-    }
+    WaitingPosts::Post* waiting = m_queuedPosts.find(k, hash);
+    if (!waiting)
+        waiting = &m_queuedPosts.append(k, hash, ticket);
+    // A newer post under a waiting key takes the older one's place. Should a
+    // step be handing the older value out, it sees by the ticket that this
+    // one replaced it, and leaves this one for the next step.
+    waiting->data = value;
+    waiting->sender = sender;
+    waiting->queued = ticket;
 }
 
 bool Broadcaster::Broadcast(const QVariant& value, const BroadcastListener* sender, const QString& key) {
@@ -172,8 +180,7 @@ void Broadcaster::BroadcastDelete(const QVariant& value) {
 void Broadcaster::EraseAll() {
     try {
         QMutexLocker lock(&m_lock);
-        m_queuedOrder.clear();
-        m_queuedData.clear();
+        m_queuedPosts.clear();
         m_queuedDeletions.clear();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.EraseAll"), 3, &e);
@@ -224,36 +231,38 @@ void Broadcaster::ProcessQueueInternal() {
             until = m_nextTicket;
         }
         for (uint64_t reached = 0;;) {
+            QVariant value;
+            const BroadcastListener* sender = nullptr;
             QString key;
-            std::shared_ptr<BroadcastData> post;
+            size_t hash = 0;
+            uint64_t handedOut = 0;
             {
                 QMutexLocker lock(&m_lock);
-                const auto next = m_queuedOrder.upper_bound(reached);
-                if (next == m_queuedOrder.end() || next->first >= until)
+                WaitingPosts::Post* next = m_queuedPosts.after(reached);
+                if (!next || next->place >= until)
                     break;
-                reached = next->first;
-                key = next->second;
-                const auto waiting = m_queuedData.find(key);
+                reached = next->place;
                 // A post queued after the step began (a newer one under a
                 // waiting key) waits for the next step; so does one an outer
                 // step is delivering right now.
-                if (waiting == m_queuedData.end() || waiting->second.queued >= until ||
-                    m_inDelivery.contains(waiting->second.post.get()))
+                if (next->queued >= until || next->delivering == next->queued)
                     continue;
-                post = waiting->second.post;
-                m_inDelivery.append(post.get());
+                handedOut = next->queued;
+                next->delivering = handedOut;
+                value = next->data;
+                sender = next->sender;
+                key = next->key;
+                hash = next->hashPart;
             }
-            const DeliveryMark marked(*this, post.get());
-            BroadcastThis(post->Data, post->fromWho);
+            const PostMark marked(*this, key, hash, handedOut);
+            BroadcastThis(value, sender);
             // A newer post made under this key while the older one was being
-            // delivered has replaced it in the table: it stays for the next
-            // step instead of being removed unseen.
+            // delivered has replaced it: it stays for the next step instead
+            // of being removed unseen.
             QMutexLocker lock(&m_lock);
-            const auto waiting = m_queuedData.find(key);
-            if (waiting != m_queuedData.end() && waiting->second.post == post) {
-                m_queuedOrder.erase(waiting->second.place);
-                m_queuedData.erase(waiting);
-            }
+            WaitingPosts::Post* waiting = m_queuedPosts.find(key, hash);
+            if (waiting && waiting->queued == handedOut)
+                m_queuedPosts.erase(waiting);
         }
         // The deletions waiting once the posts are out, likewise.
         {
@@ -298,7 +307,9 @@ bool Broadcaster::wasRecentlyRemoved(const ListenerPtr& listener) const {
 
 bool Broadcaster::BroadcastThis(const QVariant& value, const BroadcastListener* sender) {
     const PassDepth pass(*this, true);
-    QList<ListenerPtr> order;
+    // Room for a few without allocating: a bulk change delivers one post per
+    // record on buses that have a few listeners each.
+    QVarLengthArray<ListenerPtr, 8> order;
     {
         QMutexLocker lock(&m_lock);
         // Session lists see a change after the stores, keepers, menus and
@@ -346,9 +357,8 @@ int Broadcaster::MemberCount() const {
 QStringList Broadcaster::QueuedKeys() const {
     QMutexLocker lock(&m_lock);
     QStringList keys;
-    keys.reserve(qsizetype(m_queuedOrder.size()));
-    for (const auto& entry : m_queuedOrder)
-        keys.append(entry.second);
+    keys.reserve(qsizetype(m_queuedPosts.size()));
+    m_queuedPosts.forEach([&keys](const WaitingPosts::Post& post) { keys.append(post.key); });
     return keys;
 }
 

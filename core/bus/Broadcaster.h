@@ -2,8 +2,8 @@
 
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Waiter.h"
+#include "core/bus/WaitingPosts.h"
 
-#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -14,17 +14,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
-
-// One queued post: the value and the listener that sent it (skipped at
-// delivery; identity only, never called).
-struct BroadcastData {
-    BroadcastData(QVariant data, const BroadcastListener* sender)
-        : Data(std::move(data)), fromWho(sender) {}
-    QVariant Data;
-    const BroadcastListener* fromWho = nullptr;
-    QString StackTrace;  // stays empty: the bus records nothing about the poster
-};
 
 // The in-process publish-and-subscribe bus. Owners create one (as a
 // std::shared_ptr, so that a waiting delivery keeps it alive) and let others
@@ -105,8 +94,10 @@ private:
     using DeletionPtr = std::shared_ptr<const QVariant>;
     // Counts a delivery pass as under way for its lifetime.
     class PassDepth;
-    // Marks a queued post or deletion as being delivered for its lifetime.
+    // Marks a queued deletion as being delivered for its lifetime.
     class DeliveryMark;
+    // Marks a queued post's value as being delivered for its lifetime.
+    class PostMark;
     bool wasRecentlyRemoved(const ListenerPtr& listener) const;
     void arrangeDelivery();
     void notifyMeLater(int milliseconds);
@@ -136,25 +127,15 @@ private:
     // a post keeps its place (ticket) in the order when a newer post replaces
     // it under its key, and carries the ticket of its own queuing as well, so
     // that a step delivers only what was queued before it began. A step walks
-    // the order by ticket, so taking a delivered entry out is one map erase,
-    // wherever it stands and however steps nest.
-    struct QueuedPost {
-        std::shared_ptr<BroadcastData> post;
-        uint64_t place = 0;   // position in m_queuedOrder
-        uint64_t queued = 0;  // when this post was queued
-    };
+    // the order by ticket, so taking a delivered entry out never disturbs it,
+    // wherever the entry stands and however steps nest. A post being handed
+    // out is marked with the ticket of the value handed out: a nested step
+    // leaves that value to the outer step, and a newer value queued meanwhile
+    // stays for the next step.
     uint64_t m_nextTicket = 1;
-    std::map<uint64_t, QString> m_queuedOrder;
-    // A table that grows from one entry: nearly every bus is a session's
-    // own, holding one waiting post at a time, and a QHash takes room for
-    // 48 entries (some 3 KB) for its first; a bulk change of 200,000
-    // sessions then wanted 600 MB for a moment.
-    struct KeyHash {
-        size_t operator()(const QString& key) const noexcept { return qHash(key); }
-    };
-    std::unordered_map<QString, QueuedPost, KeyHash> m_queuedData;
+    WaitingPosts m_queuedPosts;
     std::map<uint64_t, DeletionPtr> m_queuedDeletions;
-    // What a delivery step is handing out right now; a nested step leaves it
-    // to that step.
+    // The deletions a delivery step is handing out right now; a nested step
+    // leaves them to that step.
     QList<const void*> m_inDelivery;
 };

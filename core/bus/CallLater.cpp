@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <vector>
 
 namespace CallLater {
@@ -24,29 +24,66 @@ QMutex& listMutex() {
     return m;
 }
 
-// The waiting calls, found by identity and kept in the order asked: each
-// has a ticket from one counter, and the order is a map by ticket. Asking for
-// a call, cancelling one and taking one out to make it each cost the same
+// The waiting calls, found by identity and kept in the order asked: they lie
+// in one array in that order, and the table gives each one's index. Asking
+// for a call, cancelling one and taking one out to make it each cost the same
 // however many wait (a sync or a bulk edit asks for one bus delivery per
-// record, tens of thousands before the first firing).
+// record, tens of thousands before the first firing), and a call asked for
+// allocates nothing of its own. A call taken out leaves a gap, squeezed out
+// before the array would grow while the gaps are as many as the calls.
 struct WaitingCalls {
-    std::map<uint64_t, MethodToCall> order;
-    QHash<MethodToCall::Identity, uint64_t> tickets;
-    uint64_t nextTicket = 1;
+    // Empty once taken out.
+    struct Waiting {
+        std::optional<MethodToCall> call;
+    };
+    std::vector<Waiting> order;
+    QHash<MethodToCall::Identity, size_t> indexes;
 
+    // Lists the call unless one equal to it waits already; that one, or null
+    // when the call was listed. One search of the table either way.
+    MethodToCall* ask(const MethodToCall& call) {
+        const auto before = size_t(indexes.size());
+        if (order.size() == order.capacity() && !order.empty() && order.size() >= 2 * before)
+            squeeze();
+        size_t& index = indexes[call.identity()];
+        if (size_t(indexes.size()) == before) {
+            ++examined;
+            return &*order[index].call;
+        }
+        index = order.size();
+        try {
+            order.push_back(Waiting{call});
+        } catch (...) {
+            indexes.remove(call.identity());
+            throw;
+        }
+        return nullptr;
+    }
     // Takes out the call under the key; false when none waits.
     bool take(const MethodToCall::Identity& key) {
-        const auto found = tickets.constFind(key);
-        if (found == tickets.cend())
+        const auto found = indexes.constFind(key);
+        if (found == indexes.cend())
             return false;
         ++examined;
-        order.erase(found.value());
-        tickets.erase(found);
+        // What the call holds (its object, kept alive) goes now.
+        order[found.value()].call.reset();
+        indexes.erase(found);
+        if (indexes.isEmpty())
+            clear();
         return true;
     }
     void clear() {
-        order.clear();
-        tickets.clear();
+        // A bulk change's tens of thousands of calls give their memory back.
+        if (order.capacity() > 256)
+            std::vector<Waiting>().swap(order);
+        else
+            order.clear();
+        indexes.clear();
+    }
+    void squeeze() {
+        std::erase_if(order, [](const Waiting& w) { return !w.call; });
+        for (size_t i = 0; i < order.size(); ++i)
+            indexes[order[i].call->identity()] = i;
     }
     // Waiting calls looked at to answer requests, since the start.
     int64_t examined = 0;
@@ -106,20 +143,14 @@ void CallMe(const MethodToCall& call) {
     {
         QMutexLocker lock(&listMutex());
         WaitingCalls& calls = waiting();
-        const MethodToCall::Identity key = call.identity();
-        if (const auto found = calls.tickets.constFind(key); found != calls.tickets.cend()) {
+        if (MethodToCall* waits = calls.ask(call)) {
             // A waiting call of an object that is gone would do nothing; the
             // same address now names an object made where that one was freed,
             // whose call must not be lost.
-            ++calls.examined;
-            MethodToCall& waits = calls.order.at(found.value());
-            if (waits.gone())
-                waits = call;
+            if (waits->gone())
+                *waits = call;
             return;
         }
-        const uint64_t ticket = calls.nextTicket++;
-        calls.tickets.insert(key, ticket);
-        calls.order.emplace(ticket, call);
     }
     StartTimer();
 }
@@ -135,7 +166,7 @@ void CancelCallBack(const MethodToCall& call) {
 
 int WaitingCount() {
     QMutexLocker lock(&listMutex());
-    return int(waiting().tickets.size());
+    return int(waiting().indexes.size());
 }
 
 int64_t ExaminedCount() {
@@ -149,19 +180,24 @@ void ProcessQueue() {
     {
         QMutexLocker lock(&listMutex());
         WaitingCalls& calls = waiting();
-        if (calls.tickets.size() > kMostWaitingCalls) {
+        if (calls.indexes.size() > kMostWaitingCalls) {
             // Too many to make one by one: the ordinary calls give way to one
             // refresh of every window, but the bus's deliveries carry data the
             // windows can't rebuild from, so they are still made.
             refreshInstead = true;
-            for (const auto& [ticket, call] : calls.order)
-                if (call.isEssential())
-                    batch.push_back(call);
+            // Moved out: the list is emptied right after.
+            for (auto& w : calls.order)
+                if (w.call && w.call->isEssential()) {
+                    if (batch.empty())
+                        batch.reserve(size_t(calls.indexes.size()));
+                    batch.push_back(std::move(*w.call));
+                }
             calls.clear();
         } else {
-            batch.reserve(calls.order.size());
-            for (const auto& [ticket, call] : calls.order)
-                batch.push_back(call);
+            batch.reserve(size_t(calls.indexes.size()));
+            for (const auto& w : calls.order)
+                if (w.call)
+                    batch.push_back(*w.call);
         }
     }
     if (refreshInstead) {
