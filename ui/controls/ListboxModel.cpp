@@ -16,8 +16,7 @@ constexpr size_t kBlockMax = 512;
 // time: a row writes a handful of cells once, and a doubling array would
 // leave a third unused.
 template <class T, class W>
-void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
-    const auto wanted = uint16_t(capacity == 0 ? first : int(capacity) + 2);
+void resizeArray(T*& data, uint16_t count, uint16_t& capacity, uint16_t wanted) {
     auto* fresh = static_cast<T*>(::operator new((sizeof(T) + sizeof(W)) * size_t(wanted)));
     auto* freshWords = reinterpret_cast<W*>(fresh + wanted);
     const W* words = reinterpret_cast<const W*>(data + capacity);
@@ -29,6 +28,11 @@ void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
     ::operator delete(data);
     data = fresh;
     capacity = wanted;
+}
+
+template <class T, class W>
+void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
+    resizeArray<T, W>(data, count, capacity, uint16_t(capacity == 0 ? first : int(capacity) + 2));
 }
 
 template <class T>
@@ -394,6 +398,16 @@ int ListboxModel::lineOf(const RowParent* tag) const {
     for (auto more = mMoreByTag.constFind(tag); more != mMoreByTag.constEnd() && more.key() == tag; ++more)
         best = std::min(best, numberOf(more.value()));
     return best;
+}
+
+void ListboxModel::reserveCells(int row, int texts, int tags) {
+    Line* line = lineAt(row);
+    const auto wantedTexts = uint16_t(std::clamp(texts, 0, mColumns));
+    if (wantedTexts > line->textCapacity)
+        resizeArray<QString, uint8_t>(line->texts, line->textCount, line->textCapacity, wantedTexts);
+    const auto wantedTags = uint16_t(std::clamp(tags, 0, mColumns));
+    if (wantedTags > line->extraCapacity)
+        resizeArray<QVariant, uint16_t>(line->extras, line->extraCount, line->extraCapacity, wantedTags);
 }
 
 int ListboxModel::extraFor(Line* line, int column) {

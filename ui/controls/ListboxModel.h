@@ -117,6 +117,11 @@ public:
         forEachLine(first, last, [&f](int row, LineView line) { return f(row, line.tag()); });
     }
 
+    // Room in the line for that many written texts and cells with a tag,
+    // check or type (at most one per column), so that a row that writes
+    // all its cells at once takes its room in one step each.
+    void reserveCells(int row, int texts, int tags);
+
     QString text(int row, int column) const;
     // The same text as the line holds it, without a copy (nor the count a
     // copy takes): good until the cell or the lines change.
