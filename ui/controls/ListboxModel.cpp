@@ -211,10 +211,12 @@ void ListboxModel::indexTag(Line* line) {
     const RowParent* tag = line->tag.get();
     if (!tag)
         return;
-    if (mByTag.contains(tag))
+    // One search of the table whether the tag has a line already or not.
+    Line*& first = mByTag[tag];
+    if (first)
         mMoreByTag.insert(tag, line);
     else
-        mByTag.insert(tag, line);
+        first = line;
 }
 
 void ListboxModel::unindexTag(Line* line) {

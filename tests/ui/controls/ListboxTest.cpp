@@ -245,6 +245,39 @@ TEST(ListboxTest, EveryCellOfAWideLineReadsBackAfterGrowthOverwritesAndAMove) {
     EXPECT_THROW(wide.SetCell(0, 255, QStringLiteral("x")), OutOfBoundsException);
 }
 
+// Room taken ahead for a line's cells (more than it holds, less, or before
+// any is written) changes none of them, and the line still grows past it.
+TEST(ListboxTest, RoomTakenAheadForCellsKeepsEveryCell) {
+    struct Case {
+        int writtenBefore;
+        int texts;
+        int tags;
+    };
+    constexpr int kColumns = 12;
+    for (const Case& c : {Case{0, 4, 2}, Case{3, 8, 3}, Case{6, 2, 1}, Case{5, kColumns + 5, kColumns + 5}}) {
+        SCOPED_TRACE(testing::Message() << c.writtenBefore << " written, room for " << c.texts << "/" << c.tags);
+        Listbox list(kColumns);
+        list.AddRow(QString());
+        const auto text = [](int col) { return QStringLiteral("cell %1").arg(col); };
+        const auto write = [&](int col) {
+            list.SetCell(0, col, text(col));
+            list.SetCellTag(0, col, col * 3);
+            list.SetCellType(0, col, col % 2 ? ListboxModel::kTypePlain : ListboxModel::kTypeCheckBox);
+        };
+        for (int col = 0; col < c.writtenBefore; ++col)
+            write(col);
+        list.ReserveCells(0, c.texts, c.tags);
+        for (int col = c.writtenBefore; col < kColumns; ++col)
+            write(col);
+        for (int col = 0; col < kColumns; ++col) {
+            EXPECT_EQ(list.Cell(0, col), text(col)) << col;
+            EXPECT_EQ(list.CellTag(0, col).toInt(), col * 3) << col;
+            EXPECT_EQ(list.CellType(0, col), col % 2 ? ListboxModel::kTypePlain : ListboxModel::kTypeCheckBox)
+                << col;
+        }
+    }
+}
+
 namespace {
 
 class PaintRecorder : public QObject {
