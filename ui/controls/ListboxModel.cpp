@@ -2,6 +2,7 @@
 
 #include "core/utils/UtilsLists.h"
 #include "platform/RuntimeException.h"
+#include "ui/main/RowParent.h"
 
 #include <algorithm>
 
@@ -99,6 +100,7 @@ ListboxModel::ListboxModel(int columns, QObject* parent)
       mColumnType(size_t(mColumns), kTypeDefault) {}
 
 ListboxModel::~ListboxModel() {
+    dropTagNotes();
     for (auto& block : mBlocks)
         for (Line* line : block->lines)
             delete line;
@@ -208,10 +210,19 @@ ListboxModel::Line* ListboxModel::takeLineObject(int row) {
 }
 
 void ListboxModel::indexTag(Line* line) {
-    const RowParent* tag = line->tag.get();
+    RowParent* tag = line->tag.get();
     if (!tag)
         return;
-    // One search of the table whether the tag has a line already or not.
+    if (!tag->LinesHolder) {
+        tag->LinesHolder = this;
+        tag->LineHeld = line;
+        return;
+    }
+    if (tag->LinesHolder == this) {
+        mMoreByTag.insert(tag, line);
+        return;
+    }
+    // Another model holds the note: this one keeps its own table.
     Line*& first = mByTag[tag];
     if (first)
         mMoreByTag.insert(tag, line);
@@ -220,21 +231,44 @@ void ListboxModel::indexTag(Line* line) {
 }
 
 void ListboxModel::unindexTag(Line* line) {
-    const RowParent* tag = line->tag.get();
+    RowParent* tag = line->tag.get();
     if (!tag)
         return;
+    if (tag->LinesHolder == this) {
+        if (tag->LineHeld != line) {
+            mMoreByTag.remove(tag, line);
+            return;
+        }
+        // One of the tag's further lines, if any, takes its place.
+        if (const auto more = mMoreByTag.find(tag); more != mMoreByTag.end()) {
+            tag->LineHeld = more.value();
+            mMoreByTag.erase(more);
+        } else {
+            tag->LinesHolder = nullptr;
+            tag->LineHeld = nullptr;
+        }
+        return;
+    }
     const auto it = mByTag.find(tag);
     if (it == mByTag.end() || it.value() != line) {
         mMoreByTag.remove(tag, line);
         return;
     }
-    // One of the tag's further lines, if any, takes its place.
     if (const auto more = mMoreByTag.find(tag); more != mMoreByTag.end()) {
         it.value() = more.value();
         mMoreByTag.erase(more);
     } else {
         mByTag.erase(it);
     }
+}
+
+void ListboxModel::dropTagNotes() {
+    for (const auto& block : mBlocks)
+        for (Line* line : block->lines)
+            if (RowParent* tag = line->tag.get(); tag && tag->LinesHolder == this) {
+                tag->LinesHolder = nullptr;
+                tag->LineHeld = nullptr;
+            }
 }
 
 // ---- lines ----
@@ -337,6 +371,7 @@ void ListboxModel::reorder(const std::vector<int>& order) {
         mBlocks.push_back(std::move(block));
     }
     rebuildIndex();
+    dropTagNotes();
     mByTag.clear();
     mMoreByTag.clear();
     for (const auto& block : mBlocks)
@@ -360,6 +395,7 @@ void ListboxModel::reorder(const std::vector<int>& order) {
 void ListboxModel::removeAll() {
     if (mAnnouncing)
         beginResetModel();
+    dropTagNotes();
     for (auto& block : mBlocks)
         for (Line* line : block->lines)
             delete line;
@@ -393,10 +429,16 @@ void ListboxModel::setRowTag(int row, const std::shared_ptr<RowParent>& tag) {
 int ListboxModel::lineOf(const RowParent* tag) const {
     if (!tag)
         return -1;
-    const auto it = mByTag.constFind(tag);
-    if (it == mByTag.constEnd())
-        return -1;
-    int best = numberOf(it.value());
+    const Line* first = nullptr;
+    if (tag->LinesHolder == this) {
+        first = static_cast<const Line*>(tag->LineHeld);
+    } else {
+        const auto it = mByTag.constFind(tag);
+        if (it == mByTag.constEnd())
+            return -1;
+        first = it.value();
+    }
+    int best = numberOf(first);
     for (auto more = mMoreByTag.constFind(tag); more != mMoreByTag.constEnd() && more.key() == tag; ++more)
         best = std::min(best, numberOf(more.value()));
     return best;

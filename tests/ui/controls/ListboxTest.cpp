@@ -115,6 +115,48 @@ TEST(ListboxTest, RowTaggingTwoLinesIsFoundOnTheUpperOneAndAbsentRowsAreNot) {
     EXPECT_EQ(list.LastIndex(), -1);
 }
 
+// A row may tag lines of two lists at once: each list finds its own line,
+// through removals, a reorder, a clearing and the end of the other list.
+TEST(ListboxTest, ARowTaggingLinesOfTwoListsIsFoundInEach) {
+    auto shared = std::make_shared<TagRow>(1);
+    auto second = std::make_unique<Listbox>(2);
+    Listbox first(2);
+    for (int i = 0; i < 4; ++i) {
+        first.AddRow(QString::number(i));
+        second->AddRow(QString::number(i));
+    }
+    first.SetRowTag(2, shared);
+    second->SetRowTag(1, shared);
+    second->SetRowTag(3, shared);
+    EXPECT_EQ(first.RowOf(shared.get()), 2);
+    EXPECT_EQ(second->RowOf(shared.get()), 1);
+    first.RemoveRow(0);
+    second->RemoveRow(1);
+    EXPECT_EQ(first.RowOf(shared.get()), 1);
+    EXPECT_EQ(second->RowOf(shared.get()), 2) << "its further line, moved up";
+    second->Model()->reorder({2, 1, 0});
+    EXPECT_EQ(second->RowOf(shared.get()), 0);
+    EXPECT_EQ(first.RowOf(shared.get()), 1);
+
+    // The list that noted it first lets go; the other still finds it, and
+    // the row joins the first list again later.
+    first.DeleteAllRows();
+    EXPECT_EQ(first.RowOf(shared.get()), -1);
+    EXPECT_EQ(second->RowOf(shared.get()), 0);
+    first.AddRow(QStringLiteral("again"));
+    first.AddRow(QStringLiteral("again"));
+    first.SetRowTag(1, shared);
+    EXPECT_EQ(first.RowOf(shared.get()), 1);
+    second.reset();
+    EXPECT_EQ(first.RowOf(shared.get()), 1);
+    first.SetRowTag(1, nullptr);
+    EXPECT_EQ(first.RowOf(shared.get()), -1);
+    Listbox third(2);
+    third.AddRow(QString());
+    third.SetRowTag(0, shared);
+    EXPECT_EQ(third.RowOf(shared.get()), 0) << "a row the other lists let go of is found in a new one";
+}
+
 TEST(ListboxTest, BuildingAnnouncesOneResetAndSingleChangesAnnounceThemselves) {
     Listbox list(2);
     QSignalSpy inserted(list.Model(), &QAbstractItemModel::rowsInserted);
