@@ -662,11 +662,15 @@ void RowSubtotal::ShowDetails() {
         }
         if (!placeFewNewRows(madeRows, reverse)) {
             settleSessionRows();
-            if (RowDataList.empty())
+            // A row listed for the first time (the fill) places every row:
+            // nothing needs telling the new ones from those there.
+            const bool allNew = RowDataList.empty();
+            if (allNew)
                 RowDataList.reserve(madeRows.size());
             QSet<const ::Session*> queued;
             for (const auto& row : madeRows) {
-                queued.insert(row->Session.get());
+                if (!allNew)
+                    queued.insert(row->Session.get());
                 RowDataList.push_back(row);
                 if (!RowDataOf.isEmpty())
                     RowDataOf.insert(row->Session.get(), row.get());
@@ -675,7 +679,7 @@ void RowSubtotal::ShowDetails() {
             const size_t n = RowDataList.size();
             for (size_t j = 0; j < n; ++j) {
                 const auto& row = RowDataList[reverse ? n - 1 - j : j];
-                if (queued.contains(row->GetSession().get()))
+                if (allNew || queued.contains(row->GetSession().get()))
                     row->AddtoSessionBox(TheRow + int64_t(j) + 1);
             }
         }
@@ -1047,6 +1051,33 @@ Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leave
     }
 }
 
+std::pair<int64_t, Currency> RowSubtotal::walkedTotals() {
+    try {
+        int64_t time = 0;
+        Currency money;
+        constexpr int kAhead = 6;  // as GetTotalMoney asks ahead
+        const auto entries = Sessions.entries();
+        auto ahead = entries.begin();
+        for (int i = 0; i < kAhead && ahead != entries.end(); ++i, ++ahead)
+            Session::Prefetch(ahead->second.get());
+        for (const auto& [uid, s] : entries) {
+            if (ahead != entries.end()) {
+                Session::Prefetch(ahead->second.get());
+                ++ahead;
+            }
+            if (!s)
+                continue;
+            time += s->GetTimeDisplay();
+            money += s->GetMoney(true, true);
+        }
+        return {time, money};
+    } catch (...) {
+        // The two walks on their own log what failed and give what each can.
+        rethrowIfEnding(std::current_exception());
+        return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+    }
+}
+
 std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
     if (heardChanges == 0)
         mKept.reset();
@@ -1075,7 +1106,7 @@ std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
         }
     }
     if (!mKept)
-        return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+        return walkedTotals();
     int64_t time = mKept->time;
     Currency money = mKept->money;
     if (!mKept->live.isEmpty()) {

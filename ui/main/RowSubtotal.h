@@ -495,6 +495,10 @@ private:
     // The line's two totals: from the kept sums, made first when there are
     // none.
     std::pair<int64_t, Currency> shownTotals();
+    // Both totals of every session in one walk: the row's sessions lie
+    // scattered in memory, and two walks reached each twice. Walks each on
+    // its own when one fails, as they log.
+    std::pair<int64_t, Currency> walkedTotals();
     // The kept sums follow a session that came, changed or went.
     void keptCount(const QString& uid, const std::shared_ptr<::Session>& session);
     void keptForget(const QString& uid);
