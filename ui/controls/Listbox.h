@@ -41,6 +41,9 @@ public:
     // The upper line whose row tag is this object; -1 when none is.
     int RowOf(const RowParent* tag) const { return mModel->lineOf(tag); }
 
+    // Room for that many texts and tagged cells in the line (see
+    // ListboxModel::reserveCells).
+    void ReserveCells(int row, int texts, int tags) { mModel->reserveCells(row, texts, tags); }
     QString Cell(int row, int column) const { return mModel->text(row, column); }
     void SetCell(int row, int column, const QString& text) { mModel->setText(row, column, text); }
     QVariant CellTag(int row, int column) const { return mModel->cellTag(row, column); }

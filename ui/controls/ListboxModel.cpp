@@ -2,6 +2,7 @@
 
 #include "core/utils/UtilsLists.h"
 #include "platform/RuntimeException.h"
+#include "ui/main/RowParent.h"
 
 #include <algorithm>
 
@@ -16,8 +17,7 @@ constexpr size_t kBlockMax = 512;
 // time: a row writes a handful of cells once, and a doubling array would
 // leave a third unused.
 template <class T, class W>
-void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
-    const auto wanted = uint16_t(capacity == 0 ? first : int(capacity) + 2);
+void resizeArray(T*& data, uint16_t count, uint16_t& capacity, uint16_t wanted) {
     auto* fresh = static_cast<T*>(::operator new((sizeof(T) + sizeof(W)) * size_t(wanted)));
     auto* freshWords = reinterpret_cast<W*>(fresh + wanted);
     const W* words = reinterpret_cast<const W*>(data + capacity);
@@ -29,6 +29,11 @@ void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
     ::operator delete(data);
     data = fresh;
     capacity = wanted;
+}
+
+template <class T, class W>
+void growArray(T*& data, uint16_t count, uint16_t& capacity, int first) {
+    resizeArray<T, W>(data, count, capacity, uint16_t(capacity == 0 ? first : int(capacity) + 2));
 }
 
 template <class T>
@@ -95,6 +100,7 @@ ListboxModel::ListboxModel(int columns, QObject* parent)
       mColumnType(size_t(mColumns), kTypeDefault) {}
 
 ListboxModel::~ListboxModel() {
+    dropTagNotes();
     for (auto& block : mBlocks)
         for (Line* line : block->lines)
             delete line;
@@ -204,31 +210,65 @@ ListboxModel::Line* ListboxModel::takeLineObject(int row) {
 }
 
 void ListboxModel::indexTag(Line* line) {
-    const RowParent* tag = line->tag.get();
+    RowParent* tag = line->tag.get();
     if (!tag)
         return;
-    if (mByTag.contains(tag))
+    if (!tag->LinesHolder) {
+        tag->LinesHolder = this;
+        tag->LineHeld = line;
+        return;
+    }
+    if (tag->LinesHolder == this) {
+        mMoreByTag.insert(tag, line);
+        return;
+    }
+    // Another model holds the note: this one keeps its own table.
+    Line*& first = mByTag[tag];
+    if (first)
         mMoreByTag.insert(tag, line);
     else
-        mByTag.insert(tag, line);
+        first = line;
 }
 
 void ListboxModel::unindexTag(Line* line) {
-    const RowParent* tag = line->tag.get();
+    RowParent* tag = line->tag.get();
     if (!tag)
         return;
+    if (tag->LinesHolder == this) {
+        if (tag->LineHeld != line) {
+            mMoreByTag.remove(tag, line);
+            return;
+        }
+        // One of the tag's further lines, if any, takes its place.
+        if (const auto more = mMoreByTag.find(tag); more != mMoreByTag.end()) {
+            tag->LineHeld = more.value();
+            mMoreByTag.erase(more);
+        } else {
+            tag->LinesHolder = nullptr;
+            tag->LineHeld = nullptr;
+        }
+        return;
+    }
     const auto it = mByTag.find(tag);
     if (it == mByTag.end() || it.value() != line) {
         mMoreByTag.remove(tag, line);
         return;
     }
-    // One of the tag's further lines, if any, takes its place.
     if (const auto more = mMoreByTag.find(tag); more != mMoreByTag.end()) {
         it.value() = more.value();
         mMoreByTag.erase(more);
     } else {
         mByTag.erase(it);
     }
+}
+
+void ListboxModel::dropTagNotes() {
+    for (const auto& block : mBlocks)
+        for (Line* line : block->lines)
+            if (RowParent* tag = line->tag.get(); tag && tag->LinesHolder == this) {
+                tag->LinesHolder = nullptr;
+                tag->LineHeld = nullptr;
+            }
 }
 
 // ---- lines ----
@@ -331,6 +371,7 @@ void ListboxModel::reorder(const std::vector<int>& order) {
         mBlocks.push_back(std::move(block));
     }
     rebuildIndex();
+    dropTagNotes();
     mByTag.clear();
     mMoreByTag.clear();
     for (const auto& block : mBlocks)
@@ -354,6 +395,7 @@ void ListboxModel::reorder(const std::vector<int>& order) {
 void ListboxModel::removeAll() {
     if (mAnnouncing)
         beginResetModel();
+    dropTagNotes();
     for (auto& block : mBlocks)
         for (Line* line : block->lines)
             delete line;
@@ -387,13 +429,29 @@ void ListboxModel::setRowTag(int row, const std::shared_ptr<RowParent>& tag) {
 int ListboxModel::lineOf(const RowParent* tag) const {
     if (!tag)
         return -1;
-    const auto it = mByTag.constFind(tag);
-    if (it == mByTag.constEnd())
-        return -1;
-    int best = numberOf(it.value());
+    const Line* first = nullptr;
+    if (tag->LinesHolder == this) {
+        first = static_cast<const Line*>(tag->LineHeld);
+    } else {
+        const auto it = mByTag.constFind(tag);
+        if (it == mByTag.constEnd())
+            return -1;
+        first = it.value();
+    }
+    int best = numberOf(first);
     for (auto more = mMoreByTag.constFind(tag); more != mMoreByTag.constEnd() && more.key() == tag; ++more)
         best = std::min(best, numberOf(more.value()));
     return best;
+}
+
+void ListboxModel::reserveCells(int row, int texts, int tags) {
+    Line* line = lineAt(row);
+    const auto wantedTexts = uint16_t(std::clamp(texts, 0, mColumns));
+    if (wantedTexts > line->textCapacity)
+        resizeArray<QString, uint8_t>(line->texts, line->textCount, line->textCapacity, wantedTexts);
+    const auto wantedTags = uint16_t(std::clamp(tags, 0, mColumns));
+    if (wantedTags > line->extraCapacity)
+        resizeArray<QVariant, uint16_t>(line->extras, line->extraCount, line->extraCapacity, wantedTags);
 }
 
 int ListboxModel::extraFor(Line* line, int column) {

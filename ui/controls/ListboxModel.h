@@ -19,9 +19,10 @@ class RowParent;
 //
 // Lines are kept in blocks of a few hundred, with a Fenwick tree over the
 // block sizes, so that inserting or removing a line at a number, and finding
-// the number of a given line, costs O(log n + block size). A map from each
-// row object to the lines it tags answers "which line shows this row"
-// without a scan; a row that tags several lines is found on the upper one.
+// the number of a given line, costs O(log n + block size). Each row object
+// carries a note of its line (RowParent::LineHeld), which answers "which
+// line shows this row" without a scan or a table of every row; a row that
+// tags several lines is found on the upper one.
 //
 // While announcing is off (the list is being built), the model tells the
 // view nothing line by line; turning it on again ends with one model reset.
@@ -116,6 +117,11 @@ public:
     void forEachTag(int first, int last, F&& f) const {
         forEachLine(first, last, [&f](int row, LineView line) { return f(row, line.tag()); });
     }
+
+    // Room in the line for that many written texts and cells with a tag,
+    // check or type (at most one per column), so that a row that writes
+    // all its cells at once takes its room in one step each.
+    void reserveCells(int row, int texts, int tags);
 
     QString text(int row, int column) const;
     // The same text as the line holds it, without a copy (nor the count a
@@ -236,11 +242,13 @@ private:
     }
     std::vector<std::unique_ptr<Block>> mBlocks;
     std::vector<int> mFenwick;  // 1-based over block sizes
-    // The line of each row tag, in an open-addressing hash (no allocation
-    // per line); the rare further lines of a tag that tags more than one
-    // wait in mMoreByTag.
+    // The line of each row tag is noted in the tag itself; mByTag holds it
+    // only for a tag whose note another model holds. The rare further lines
+    // of a tag that tags more than one wait in mMoreByTag.
     QHash<const RowParent*, Line*> mByTag;
     QMultiHash<const RowParent*, Line*> mMoreByTag;
+    // Lets go of the notes this model left in the tags of its lines.
+    void dropTagNotes();
     QStringList mHeadings;
     std::vector<int> mAlignment;
     std::vector<int> mColumnType;

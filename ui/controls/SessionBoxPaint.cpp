@@ -27,6 +27,9 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Every row as high as the list says; each cell painted by the list.
@@ -253,6 +256,38 @@ void SessionBox_o::CellPaintBackgroundGrid(QPainter& g, int row) {
     }
 }
 
+int SessionBox_o::TextWidth(const QFont& font, const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    // Fonts compare without their resolution: only a font of a pixel size
+    // measures the same on every screen.
+    if (font.pixelSize() <= 0)
+        return QFontMetrics(font).horizontalAdvance(text);
+    // A few fonts take turns within one paint (session rows, subtotal rows
+    // of each level): each keeps its own widths.
+    struct Widths {
+        QFont font;
+        QHash<QString, int> of;
+    };
+    constexpr size_t kFonts = 6;
+    constexpr qsizetype kTextsPerFont = 20000;
+    thread_local std::vector<Widths> memo;
+    auto it = std::find_if(memo.begin(), memo.end(), [&font](const Widths& w) { return w.font == font; });
+    if (it == memo.end()) {
+        if (memo.size() >= kFonts)
+            memo.erase(memo.begin());
+        memo.push_back(Widths{font, {}});
+        it = memo.end() - 1;
+    }
+    if (const auto found = it->of.constFind(text); found != it->of.constEnd())
+        return *found;
+    if (it->of.size() >= kTextsPerFont)
+        it->of.clear();
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    it->of.insert(text, width);
+    return width;
+}
+
 void SessionBox_o::ShowHelpTag(QPainter& g, int row, int column) {
     const quint64 key = cellKey(row, column);
     try {
@@ -261,15 +296,21 @@ void SessionBox_o::ShowHelpTag(QPainter& g, int row, int column) {
             return;
         }
         const ::ColumnList& c = *ColumnList;
-        const QString text = Cell(row, column);
-        int width = g.fontMetrics().horizontalAdvance(text);
-        if (auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row)))
-            width += int(subtotal->GetIndent(column));
-        if (column == c.Project || column == c.Category)
-            width += PictureFactory::GetPicture(QStringLiteral("tasks_dark_grey"), this, false, true).width();
         if (column == c.Comment) {
             mHelpTags.remove(key);
             return;
+        }
+        const QString text = Cell(row, column);
+        // The width decides only for the cells that may show their text as
+        // a tag: not for the times, the durations nor an empty cell.
+        const bool measured =
+            !(text.isEmpty() || column == c.StartEndTime || column == c.Duration || column == c.Who);
+        int width = measured ? TextWidth(g.font(), text) : 0;
+        if (measured) {
+            if (auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row)))
+                width += int(subtotal->GetIndent(column));
+            if (column == c.Project || column == c.Category)
+                width += PictureFactory::GetPicture(QStringLiteral("tasks_dark_grey"), this, false, true).width();
         }
         if (column == c.Who) {
             const QVariant tag = CellTag(row, column);

@@ -631,6 +631,11 @@ public:
     bool Event_CellTextPaint(QPainter& g, int row, int column, int x, int y);
     void CellPaintBackgroundGrid(QPainter& g, int row);
     void ShowHelpTag(QPainter& g, int row, int column);
+    // The text's width in the font, as QFontMetrics::horizontalAdvance gives
+    // it. A page of a list shows the same few hundred dates, names and times
+    // over and over, and shaping each again on every paint cost more than
+    // the rest of the cell: each width is measured once per font.
+    static int TextWidth(const QFont& font, const QString& text);
     // The cell's help tag (its tool tip); "" for none.
     QString CellHelpTag(int row, int column) const;
     void DidScroll();

@@ -189,36 +189,47 @@ void RowData::Update(bool wantRowNumber) {
         const int row = int(TheRow);
         const ::ColumnList& c = *ColumnList;
         App* app = App::instance();
-        list->SetRowTag(row, shared_from_this());
-        list->SetCellTag(row, int(c.SessionNo), QVariant::fromValue(Session));
-        list->SetCell(row, int(c.Date), dateCell(*Session));
         const std::shared_ptr<Project> project = Session->myProject();
         if (!project)
             throw NilObjectException(QStringLiteral("session without a project"));
-        list->SetCell(row, int(c.Project), projectCell(mLevel, project->Name()));
-        list->SetCellCheck(row, int(c.Ticked), Session->GetTicked());
-        const bool expense = Session->IsExpense();
-        list->SetCell(row, int(c.StartEndTime), sharedTimeText(Session->GetDateString(false, !expense)));
-        list->SetCellTag(row, int(c.StartEndTime), Session->TheDate().TotalSeconds());
-        if (expense) {
-            list->SetCell(row, int(c.Duration), QString());
-        } else {
-            const int mode = durationMode(app->Prefs->ShowDurationAs.load());
-            if (mode >= 0)
-                list->SetCell(row, int(c.Duration), DurationText(Session->GetTimeDisplay(), mode));
-        }
-        if (!app->TimeFormatter)
-            throw NilObjectException(QStringLiteral("no money formatter"));
-        const Currency money = Session->GetMoney(true, true);
-        list->SetCell(row, int(c.Money),
-                      money == Currency() ? QString()
-                                          : app->TimeFormatter->FormatMoney(money, true, true));
-        list->SetCell(row, int(c.Category), Session->TheCategory()->Name());
-        list->SetCell(row, int(c.Comment), Session->Comment());
         const std::shared_ptr<cEmployee> member = Session->Employee();
         if (!member)
             throw NilObjectException(QStringLiteral("session without a team member"));
-        list->SetCell(row, int(c.Who), member->Initials());
+        if (!app->TimeFormatter)
+            throw NilObjectException(QStringLiteral("no money formatter"));
+        // Every text first, then the line's room for all of them at once,
+        // then the cells in their order: a line that grew its cells one by
+        // one took several allocations for each session row.
+        const bool expense = Session->IsExpense();
+        // -1: a duration mode that keeps the cell's text.
+        const int mode = expense ? -1 : durationMode(app->Prefs->ShowDurationAs.load());
+        const Currency money = Session->GetMoney(true, true);
+        const QString date = dateCell(*Session);
+        const QString projectText = projectCell(mLevel, project->Name());
+        const QString startEnd = sharedTimeText(Session->GetDateString(false, !expense));
+        const QString duration = mode >= 0 ? DurationText(Session->GetTimeDisplay(), mode) : QString();
+        const QString moneyText =
+            money == Currency() ? QString() : app->TimeFormatter->FormatMoney(money, true, true);
+        const QString category = Session->TheCategory()->Name();
+        const QString comment = Session->Comment();
+        const QString initials = member->Initials();
+        int texts = 0;
+        for (const QString* t : {&date, &projectText, &startEnd, &duration, &moneyText, &category, &comment, &initials})
+            texts += t->isEmpty() ? 0 : 1;
+        list->ReserveCells(row, texts, 3);  // tags: the session, the start, the member
+        list->SetRowTag(row, shared_from_this());
+        list->SetCellTag(row, int(c.SessionNo), QVariant::fromValue(Session));
+        list->SetCell(row, int(c.Date), date);
+        list->SetCell(row, int(c.Project), projectText);
+        list->SetCellCheck(row, int(c.Ticked), Session->GetTicked());
+        list->SetCell(row, int(c.StartEndTime), startEnd);
+        list->SetCellTag(row, int(c.StartEndTime), Session->TheDate().TotalSeconds());
+        if (expense || mode >= 0)
+            list->SetCell(row, int(c.Duration), duration);
+        list->SetCell(row, int(c.Money), moneyText);
+        list->SetCell(row, int(c.Category), category);
+        list->SetCell(row, int(c.Comment), comment);
+        list->SetCell(row, int(c.Who), initials);
         list->SetCellTag(row, int(c.Who), QVariant::fromValue(member));
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -23,6 +23,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 int cellWidth(const QPainter& g) {
@@ -48,8 +50,17 @@ int textSize(const QPainter& g) {
     return g.font().pixelSize() > 0 ? g.font().pixelSize() : int(g.font().pointSizeF());
 }
 
-// One line, cut with an ellipsis to the width.
+// One line, cut with an ellipsis to the width. A plain line that fits is
+// drawn as it is, its width known from the list's measures: cutting lays
+// the text out afresh each time.
 void drawLine(QPainter& g, int x, int y, const QString& text, int width) {
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
+        return ch.unicode() < 0x20 || ch.unicode() == 0x9C || ch.isSurrogate();
+    });
+    if (plain && SessionBox_o::TextWidth(g.font(), text) < width) {  // whole pixels: below is sure
+        g.drawText(x, y, text);
+        return;
+    }
     g.drawText(x, y, g.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width)));
 }
 

@@ -63,6 +63,12 @@ public:
     std::weak_ptr<RowSubtotal> ParentRow;
     QPointer<SessionBox_o> SessionBox;
     int64_t TheRow = 0;
+    // The line list that holds this row's line and that line, noted there
+    // by the list (ListboxModel) so that finding the line of a row takes no
+    // table of every row; a list that finds another's note here keeps the
+    // row in a table of its own.
+    const void* LinesHolder = nullptr;
+    void* LineHeld = nullptr;
 
 protected:
     RowParent() = default;

@@ -406,21 +406,23 @@ bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool for
     try {
         if (!session)
             throw NilObjectException(QStringLiteral("no session"));
+        // The UID is read once: each copy reaches into the session's text.
+        const QString uid = session->GetUID();
         if (forced) {
-            if (!Sessions.insertNew(session->GetUID(), session))
+            if (!Sessions.insertNew(uid, session))
                 return false;
-            keptCount(session->GetUID(), session);
         } else {
-            if (HaveSession(session))
+            if (Sessions.contains(uid))
                 return false;
             if (!IsSessionValid(session)) {
                 Debug::Msg(QStringLiteral("RowSubtotal.AddSession sent invalid session.  This is normal "
                                           "if the current view is not set to show this session."));
                 return false;
             }
-            Sessions.insert(session->GetUID(), session);
-            keptCount(session->GetUID(), session);
+            Sessions.insert(uid, session);
         }
+        if (mKept)
+            keptCount(uid, session);
         session->Subscribe(shared_from_this());
         NewlyAddedSessions.push_back(session);
         if (!forced)
@@ -543,7 +545,16 @@ void RowSubtotal::createSubtotals() {
             return touched.size() - 1;
         };
         const auto self = std::static_pointer_cast<RowSubtotal>(shared_from_this());
-        QHash<qint64, QString> keys;  // by what the key depends on, for this pass
+        // By what the key depends on, for this pass: the folded key and, once
+        // known, the child row of that key and its place among the touched,
+        // so that the sessions that share a key look up neither the child
+        // rows nor the touched ones again.
+        struct Keyed {
+            QString key;
+            std::shared_ptr<RowSubtotal> child;
+            size_t touchedAt = kNotTouched;
+        };
+        QHash<qint64, Keyed> keys;
         // The queues are read in place, not copied: the master row's holds
         // every session of the list. Nothing run below adds to them; they are
         // read by number all the same, so that a change could not leave a
@@ -561,30 +572,38 @@ void RowSubtotal::createSubtotals() {
             if (s->Invisible() && ownKind != 10 && childKind != 10 && childKind != 1 &&
                 childKind != 3 && childKind != 12 && childKind != 11)
                 continue;
-            QString key;
+            Keyed single;
+            Keyed* keyed = &single;
             // A single session has nothing to share its key with.
             if (const auto source = pendingCount > 1 ? keySource(childKind, *s) : std::nullopt) {
-                auto it = keys.constFind(*source);
-                if (it == keys.constEnd())
-                    it = keys.insert(*source, FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false)));
-                key = *it;
+                auto it = keys.find(*source);
+                if (it == keys.end())
+                    it = keys.insert(*source, Keyed{FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false)), nullptr,
+                                                    kNotTouched});
+                keyed = &*it;
             } else {
-                key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
+                single.key = FoldKey(GetSessionIdentifierPerSubtotal(s, 1, false));
             }
-            if (auto child = SubTotalsBelowUs.value(key)) {
+            if (!keyed->child)
+                keyed->child = SubTotalsBelowUs.value(keyed->key);
+            if (const auto& child = keyed->child) {
                 if (child->AddSession(s, true)) {
-                    size_t at = findTouched(child.get());
+                    size_t at = keyed->touchedAt != kNotTouched ? keyed->touchedAt : findTouched(child.get());
                     if (at == kNotTouched)
                         at = touch(child);
+                    keyed->touchedAt = at;
                     if (!made.contains(child.get()))
                         joined[at].push_back(s);
                 }
             } else {
                 auto c = Create(SessionBox, ColumnList, SubTotalList, {s}, self, mLevel + 1, false);
                 c->SetShowDetails(mShowDetails);
-                touch(c);
-                SubTotalsBelowUs.insert(FoldKey(c->Name), c);
+                keyed->touchedAt = touch(c);
+                const QString filed = FoldKey(c->Name);
+                SubTotalsBelowUs.insert(filed, c);
                 made.insert(c.get());
+                if (filed == keyed->key)
+                    keyed->child = std::move(c);
             }
         }
         // A row made in this pass has all its sessions now; its map grew by
@@ -643,11 +662,15 @@ void RowSubtotal::ShowDetails() {
         }
         if (!placeFewNewRows(madeRows, reverse)) {
             settleSessionRows();
-            if (RowDataList.empty())
+            // A row listed for the first time (the fill) places every row:
+            // nothing needs telling the new ones from those there.
+            const bool allNew = RowDataList.empty();
+            if (allNew)
                 RowDataList.reserve(madeRows.size());
             QSet<const ::Session*> queued;
             for (const auto& row : madeRows) {
-                queued.insert(row->Session.get());
+                if (!allNew)
+                    queued.insert(row->Session.get());
                 RowDataList.push_back(row);
                 if (!RowDataOf.isEmpty())
                     RowDataOf.insert(row->Session.get(), row.get());
@@ -656,7 +679,7 @@ void RowSubtotal::ShowDetails() {
             const size_t n = RowDataList.size();
             for (size_t j = 0; j < n; ++j) {
                 const auto& row = RowDataList[reverse ? n - 1 - j : j];
-                if (queued.contains(row->GetSession().get()))
+                if (allNew || queued.contains(row->GetSession().get()))
                     row->AddtoSessionBox(TheRow + int64_t(j) + 1);
             }
         }
@@ -1028,6 +1051,33 @@ Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leave
     }
 }
 
+std::pair<int64_t, Currency> RowSubtotal::walkedTotals() {
+    try {
+        int64_t time = 0;
+        Currency money;
+        constexpr int kAhead = 6;  // as GetTotalMoney asks ahead
+        const auto entries = Sessions.entries();
+        auto ahead = entries.begin();
+        for (int i = 0; i < kAhead && ahead != entries.end(); ++i, ++ahead)
+            Session::Prefetch(ahead->second.get());
+        for (const auto& [uid, s] : entries) {
+            if (ahead != entries.end()) {
+                Session::Prefetch(ahead->second.get());
+                ++ahead;
+            }
+            if (!s)
+                continue;
+            time += s->GetTimeDisplay();
+            money += s->GetMoney(true, true);
+        }
+        return {time, money};
+    } catch (...) {
+        // The two walks on their own log what failed and give what each can.
+        rethrowIfEnding(std::current_exception());
+        return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+    }
+}
+
 std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
     if (heardChanges == 0)
         mKept.reset();
@@ -1056,7 +1106,7 @@ std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
         }
     }
     if (!mKept)
-        return {GetTotalTime(true), GetTotalMoney(true, true, false, true)};
+        return walkedTotals();
     int64_t time = mKept->time;
     Currency money = mKept->money;
     if (!mKept->live.isEmpty()) {
@@ -1456,12 +1506,20 @@ void RowSubtotal::placeBlankRows() {
         if (!mTopRowsChanged)
             return;
         mTopRowsChanged = false;
-        for (int i = 1; i <= list->ListCount() - 1; ++i) {
-            if (isLevelOne(i) && !isBlank(i - 1)) {
-                RowDataEmpty::Create(list, 0, ColumnList)->AddtoSessionBox(i);
-                ++i;
-            }
+        // The level-one rows are this row's children: their lines are found
+        // by the list's index, and no other line is read (a walk over every
+        // line reached into every row object of a long list). The blanks go
+        // in from the lowest line up, so the lines above keep their numbers.
+        std::vector<int> needBlank;
+        for (const auto& entry : SubTotalsBelowUs.entries()) {
+            const RowSubtotal* child = entry.second.get();
+            const int line = child ? list->RowOf(child) : -1;
+            if (line >= 1 && !isBlank(line - 1))
+                needBlank.push_back(line);
         }
+        std::sort(needBlank.begin(), needBlank.end(), std::greater<int>());
+        for (const int line : needBlank)
+            RowDataEmpty::Create(list, 0, ColumnList)->AddtoSessionBox(line);
         return;
     }
     ViewData* view = CurrentView();
@@ -1507,6 +1565,9 @@ void RowSubtotal::UpdateOurRow() {
         const int row = int(TheRow);
         const ::ColumnList& c = *ColumnList;
         App* app = App::instance();
+        // Room for the duration, money and name texts and for the duration's
+        // tag and the tick column's type, taken at once.
+        list->ReserveCells(row, 3, 2);
         list->SetRowTag(row, shared_from_this());
         list->SetCell(row, int(c.StartEndTime), QString());
         if (mLevel >= 0 && size_t(mLevel) < SubTotalList.size() && SubTotalList[size_t(mLevel)] == 1)

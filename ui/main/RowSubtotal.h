@@ -28,7 +28,10 @@ class ViewData;
 // live, when the array closes up. Lookup goes through an open-addressing
 // table of entry numbers (four bytes a slot, at most three quarters used)
 // from kIndexFrom entries on;
-// most rows hold a handful of sessions and are searched along the array.
+// most rows hold a handful of sessions and are searched along the array of
+// the keys' hashes, kept beside the entries: a key is compared only where
+// its hash agrees, so a search reads one small array and not every other
+// key's text (the keys are UIDs of equal length, compared in full).
 // The master row holds every session of a list in one of these, and each
 // row above the sessions another: a list node and a hash node per entry cost
 // more than twice this.
@@ -72,20 +75,22 @@ public:
         const OrderedHash* mMap;
     };
 
-    bool contains(const K& key) const { return find(key) != kNone; }
+    bool contains(const K& key) const { return find(key, hashOf(key)) != kNone; }
     // Adds at the end, or replaces the value in place.
     void insert(const K& key, const V& value) {
-        if (const size_t at = find(key); at != kNone) {
+        const uint32_t hash = hashOf(key);
+        if (const size_t at = find(key, hash); at != kNone) {
             mEntries[at].second = value;
             return;
         }
-        append(key, value);
+        append(key, value, hash);
     }
     // Adds at the end unless the key is there already; true when added.
     bool insertNew(const K& key, const V& value) {
-        if (find(key) != kNone)
+        const uint32_t hash = hashOf(key);
+        if (find(key, hash) != kNone)
             return false;
-        append(key, value);
+        append(key, value, hash);
         return true;
     }
     // Room for that many entries (the table is made at once when they will
@@ -94,6 +99,7 @@ public:
         if (count <= 0)
             return;
         mEntries.reserve(size_t(count));
+        mHashes.reserve(size_t(count));
         if (size_t(count) >= kIndexFrom && mSlots.size() < slotsFor(size_t(count)))
             rebuildSlots(slotsFor(size_t(count)));
     }
@@ -103,11 +109,11 @@ public:
         mHashes.shrink_to_fit();
     }
     V value(const K& key) const {
-        const size_t at = find(key);
+        const size_t at = find(key, hashOf(key));
         return at == kNone ? V() : mEntries[at].second;
     }
     bool remove(const K& key) {
-        const size_t at = find(key);
+        const size_t at = find(key, hashOf(key));
         if (at == kNone)
             return false;
         if (!mDead)
@@ -161,14 +167,13 @@ private:
             slots *= 2;
         return slots;
     }
-    size_t find(const K& key) const {
+    size_t find(const K& key, uint32_t hash) const {
         if (mSlots.empty()) {
-            for (size_t i = 0; i < mEntries.size(); ++i)
-                if (!isDead(i) && mEntries[i].first == key)
+            for (size_t i = 0; i < mHashes.size(); ++i)
+                if (mHashes[i] == hash && !isDead(i) && mEntries[i].first == key)
                     return i;
             return kNone;
         }
-        const uint32_t hash = hashOf(key);
         const size_t mask = mSlots.size() - 1;
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const uint64_t held = mSlots[slot];
@@ -190,45 +195,39 @@ private:
             slot = (slot + 1) & mask;
         mSlots[slot] = (uint64_t(hash) << 32) | uint32_t(at + 1);
     }
-    // Each key's hash is kept beside it from the moment the entries need a
-    // table: growing the table hashes no key again, and a lookup compares
-    // keys only where the hashes agree.
+    // Each key's hash is kept beside it: growing the table hashes no key
+    // again, and a lookup compares keys only where the hashes agree.
     void rebuildSlots(size_t slots) {
-        if (mHashes.size() != mEntries.size()) {
-            mHashes.resize(mEntries.size());
-            for (size_t i = 0; i < mEntries.size(); ++i)
-                if (!isDead(i))
-                    mHashes[i] = hashOf(mEntries[i].first);
-        }
         mSlots.assign(slots, 0);
         for (size_t i = 0; i < mEntries.size(); ++i)
             if (!isDead(i))
                 place(i);
     }
-    void append(const K& key, const V& value) {
+    void append(const K& key, const V& value, uint32_t hash) {
         mEntries.emplace_back(key, value);
+        mHashes.push_back(hash);
         if (mDead)
             mDead->flags.push_back(false);
         const size_t count = mEntries.size();
-        if (!mSlots.empty() && roomFor(count, mSlots.size())) {
-            mHashes.push_back(hashOf(key));
+        if (!mSlots.empty() && roomFor(count, mSlots.size()))
             place(count - 1);
-        } else if (!mSlots.empty() || count >= kIndexFrom) {
-            if (!mSlots.empty())
-                mHashes.push_back(hashOf(key));
+        else if (!mSlots.empty() || count >= kIndexFrom)
             rebuildSlots(slotsFor(count));
-        }
     }
     // Drops the dead entries, keeping the order of the rest.
     void closeUp() {
         std::vector<Entry> live;
+        std::vector<uint32_t> hashes;
         live.reserve(size_t(size()));
+        hashes.reserve(size_t(size()));
         for (size_t i = 0; i < mEntries.size(); ++i)
-            if (!isDead(i))
+            if (!isDead(i)) {
                 live.push_back(std::move(mEntries[i]));
+                hashes.push_back(mHashes[i]);
+            }
         mEntries = std::move(live);
+        mHashes = std::move(hashes);
         mDead.reset();
-        mHashes.clear();
         if (!mSlots.empty())
             rebuildSlots(slotsFor(mEntries.size()));
     }
@@ -241,7 +240,7 @@ private:
     std::vector<Entry> mEntries;
     // Per slot: the key's hash above, the entry number + 1 below; 0 free.
     std::vector<uint64_t> mSlots;
-    std::vector<uint32_t> mHashes;  // per entry, while there is a table
+    std::vector<uint32_t> mHashes;  // per entry, dead ones too
     std::unique_ptr<Dead> mDead;
 };
 
@@ -496,6 +495,10 @@ private:
     // The line's two totals: from the kept sums, made first when there are
     // none.
     std::pair<int64_t, Currency> shownTotals();
+    // Both totals of every session in one walk: the row's sessions lie
+    // scattered in memory, and two walks reached each twice. Walks each on
+    // its own when one fails, as they log.
+    std::pair<int64_t, Currency> walkedTotals();
     // The kept sums follow a session that came, changed or went.
     void keptCount(const QString& uid, const std::shared_ptr<::Session>& session);
     void keptForget(const QString& uid);

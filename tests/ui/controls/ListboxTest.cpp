@@ -115,6 +115,48 @@ TEST(ListboxTest, RowTaggingTwoLinesIsFoundOnTheUpperOneAndAbsentRowsAreNot) {
     EXPECT_EQ(list.LastIndex(), -1);
 }
 
+// A row may tag lines of two lists at once: each list finds its own line,
+// through removals, a reorder, a clearing and the end of the other list.
+TEST(ListboxTest, ARowTaggingLinesOfTwoListsIsFoundInEach) {
+    auto shared = std::make_shared<TagRow>(1);
+    auto second = std::make_unique<Listbox>(2);
+    Listbox first(2);
+    for (int i = 0; i < 4; ++i) {
+        first.AddRow(QString::number(i));
+        second->AddRow(QString::number(i));
+    }
+    first.SetRowTag(2, shared);
+    second->SetRowTag(1, shared);
+    second->SetRowTag(3, shared);
+    EXPECT_EQ(first.RowOf(shared.get()), 2);
+    EXPECT_EQ(second->RowOf(shared.get()), 1);
+    first.RemoveRow(0);
+    second->RemoveRow(1);
+    EXPECT_EQ(first.RowOf(shared.get()), 1);
+    EXPECT_EQ(second->RowOf(shared.get()), 2) << "its further line, moved up";
+    second->Model()->reorder({2, 1, 0});
+    EXPECT_EQ(second->RowOf(shared.get()), 0);
+    EXPECT_EQ(first.RowOf(shared.get()), 1);
+
+    // The list that noted it first lets go; the other still finds it, and
+    // the row joins the first list again later.
+    first.DeleteAllRows();
+    EXPECT_EQ(first.RowOf(shared.get()), -1);
+    EXPECT_EQ(second->RowOf(shared.get()), 0);
+    first.AddRow(QStringLiteral("again"));
+    first.AddRow(QStringLiteral("again"));
+    first.SetRowTag(1, shared);
+    EXPECT_EQ(first.RowOf(shared.get()), 1);
+    second.reset();
+    EXPECT_EQ(first.RowOf(shared.get()), 1);
+    first.SetRowTag(1, nullptr);
+    EXPECT_EQ(first.RowOf(shared.get()), -1);
+    Listbox third(2);
+    third.AddRow(QString());
+    third.SetRowTag(0, shared);
+    EXPECT_EQ(third.RowOf(shared.get()), 0) << "a row the other lists let go of is found in a new one";
+}
+
 TEST(ListboxTest, BuildingAnnouncesOneResetAndSingleChangesAnnounceThemselves) {
     Listbox list(2);
     QSignalSpy inserted(list.Model(), &QAbstractItemModel::rowsInserted);
@@ -243,6 +285,39 @@ TEST(ListboxTest, EveryCellOfAWideLineReadsBackAfterGrowthOverwritesAndAMove) {
     EXPECT_TRUE(wide.CellCheck(0, 254));
     EXPECT_EQ(wide.Cell(0, 0), QString());
     EXPECT_THROW(wide.SetCell(0, 255, QStringLiteral("x")), OutOfBoundsException);
+}
+
+// Room taken ahead for a line's cells (more than it holds, less, or before
+// any is written) changes none of them, and the line still grows past it.
+TEST(ListboxTest, RoomTakenAheadForCellsKeepsEveryCell) {
+    struct Case {
+        int writtenBefore;
+        int texts;
+        int tags;
+    };
+    constexpr int kColumns = 12;
+    for (const Case& c : {Case{0, 4, 2}, Case{3, 8, 3}, Case{6, 2, 1}, Case{5, kColumns + 5, kColumns + 5}}) {
+        SCOPED_TRACE(testing::Message() << c.writtenBefore << " written, room for " << c.texts << "/" << c.tags);
+        Listbox list(kColumns);
+        list.AddRow(QString());
+        const auto text = [](int col) { return QStringLiteral("cell %1").arg(col); };
+        const auto write = [&](int col) {
+            list.SetCell(0, col, text(col));
+            list.SetCellTag(0, col, col * 3);
+            list.SetCellType(0, col, col % 2 ? ListboxModel::kTypePlain : ListboxModel::kTypeCheckBox);
+        };
+        for (int col = 0; col < c.writtenBefore; ++col)
+            write(col);
+        list.ReserveCells(0, c.texts, c.tags);
+        for (int col = c.writtenBefore; col < kColumns; ++col)
+            write(col);
+        for (int col = 0; col < kColumns; ++col) {
+            EXPECT_EQ(list.Cell(0, col), text(col)) << col;
+            EXPECT_EQ(list.CellTag(0, col).toInt(), col * 3) << col;
+            EXPECT_EQ(list.CellType(0, col), col % 2 ? ListboxModel::kTypePlain : ListboxModel::kTypeCheckBox)
+                << col;
+        }
+    }
 }
 
 namespace {

@@ -104,3 +104,51 @@ TEST(OrderedHash, ManyRemovalsKeepOrderAndLookupsThroughClosingUp) {
         EXPECT_EQ(map.size(), 1);
     }
 }
+
+namespace {
+
+// Keys whose hashes are all the same, or agree in pairs: only the keys
+// themselves tell them apart.
+struct Clashing {
+    QString text;
+    int group = 0;
+    bool operator==(const Clashing& other) const { return text == other.text; }
+};
+size_t qHash(const Clashing& key, size_t = 0) {
+    return size_t(key.group);
+}
+
+}  // namespace
+
+TEST(OrderedHash, KeysWhoseHashesAgreeAreToldApartByTheKey) {
+    const int large = int(OrderedHash<Clashing, int>::kIndexFrom) + 8;
+    struct Case {
+        int count;
+        int groups;  // 1: every hash the same
+    };
+    for (const Case& c : {Case{5, 1}, Case{5, 2}, Case{large, 1}, Case{large, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.count << " keys in " << c.groups << " hash groups");
+        const auto key = [&c](int i) { return Clashing{QStringLiteral("k%1").arg(i), i % c.groups}; };
+        OrderedHash<Clashing, int> map;
+        for (int i = 0; i < c.count; ++i)
+            ASSERT_TRUE(map.insertNew(key(i), i));
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_FALSE(map.insertNew(key(i), -1)) << i;
+            EXPECT_EQ(map.value(key(i)), i);
+        }
+        EXPECT_FALSE(map.contains(Clashing{QStringLiteral("other"), 0}));
+        // Removing some leaves the others of the same hash found, and a
+        // removed key comes back at the end.
+        for (int i = 0; i < c.count; i += 2)
+            ASSERT_TRUE(map.remove(key(i)));
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(map.contains(key(i)), i % 2 == 1) << i;
+        map.insert(key(0), 100);
+        EXPECT_EQ(map.value(key(0)), 100);
+        EXPECT_EQ(map.size(), c.count / 2 + 1);
+        int last = -1;
+        for (const auto& [k, v] : map.entries())
+            last = v;
+        EXPECT_EQ(last, 100);
+    }
+}

@@ -182,3 +182,32 @@ TEST_F(SessionListCellPaintTest, TheListDrawsTheTextsRowsLeaveToItRightAlignedWi
     EXPECT_LE(right, 120 - 20 - 2);
     EXPECT_GE(right, 120 - 20 - 6);
 }
+
+// The kept widths of texts belong to their font: fonts that differ in size,
+// weight or family, measured in turns and again, each give the width that
+// font has, and a font of a point size is measured as it is.
+TEST(SessionListTextWidth, EachFontKeepsItsOwnWidths) {
+    QFont small = QApplication::font();
+    small.setPixelSize(11);
+    QFont large = small;
+    large.setPixelSize(23);
+    QFont bold = large;
+    bold.setBold(true);
+    QFont mono = small;
+    mono.setFamily(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    QFont points = QApplication::font();
+    points.setPointSizeF(13.5);
+    const QStringList texts{QStringLiteral("Mon 12 Jan"), QStringLiteral("Project 17"), QStringLiteral("iiii"),
+                            QStringLiteral("WWWW"), QStringLiteral("Ünïcödé – ½")};
+    for (int round = 0; round < 2; ++round)
+        for (const QString& text : texts)
+            for (const QFont& font : {small, large, bold, mono, points}) {
+                SCOPED_TRACE(testing::Message() << font.toString().toStdString() << " " << text.toStdString());
+                EXPECT_EQ(SessionBox_o::TextWidth(font, text), QFontMetrics(font).horizontalAdvance(text));
+            }
+    EXPECT_EQ(SessionBox_o::TextWidth(small, QString()), 0);
+    EXPECT_LT(SessionBox_o::TextWidth(small, QStringLiteral("WWWW")),
+              SessionBox_o::TextWidth(large, QStringLiteral("WWWW")))
+        << "the sizes are told apart";
+}
