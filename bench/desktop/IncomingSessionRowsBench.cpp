@@ -4,12 +4,14 @@
 // project that hides the others' sessions, so the permission, duplicate and
 // calendar checks all run. Times 25,000 and 50,000 rows; "growth" is the
 // time at 50,000 over the time at 25,000 (linear work gives about 2; the
-// target is at most 2.3; measured 2.02, about 125 microseconds a row, in a
-// Release build on a loaded machine). BM_SyncBringsRows times 10,000,
-// 50,000 and 100,000 rows beside a bare loop that makes the same sessions.
-// BM_ReloadFromLocalDB times the same rows read from a local sync database
-// (with each row's private calendar value) by a full reload: the rows and
-// their private values read, the records built, posted and applied.
+// target is at most 2.3; measured 2.0 to 2.3, 15 to 21 microseconds a row,
+// in a Release build at a machine load of 3 to 7, and up to 3.0 on a busier
+// machine). BM_SyncBringsRows times 10,000, 50,000 and 100,000 rows beside
+// a bare loop that makes the same sessions. BM_ReloadFromLocalDB times the
+// same rows read from a local sync database (with each row's private
+// calendar value) by a full reload: the rows and their private values read,
+// the records built, posted and applied (measured about 30 microseconds a
+// row at 25,000 to 100,000).
 // Run it in a Release build:
 //   build-bench/bench/bench_IncomingSessionRowsBench
 #include "core/App.h"
