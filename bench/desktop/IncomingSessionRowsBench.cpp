@@ -4,9 +4,14 @@
 // project that hides the others' sessions, so the permission, duplicate and
 // calendar checks all run. Times 25,000 and 50,000 rows; "growth" is the
 // time at 50,000 over the time at 25,000 (linear work gives about 2; the
-// target is at most 2.3; measured 2.02, about 125 microseconds a row, in a
-// Release build on a loaded machine). BM_SyncBringsRows times 10,000,
-// 50,000 and 100,000 rows beside a bare loop that makes the same sessions.
+// target is at most 2.3; measured 2.0 to 2.3, 15 to 21 microseconds a row,
+// in a Release build at a machine load of 3 to 7, and up to 3.0 on a busier
+// machine). BM_SyncBringsRows times 10,000, 50,000 and 100,000 rows beside
+// a bare loop that makes the same sessions. BM_ReloadFromLocalDB times the
+// same rows read from a local sync database (with each row's private
+// calendar value) by a full reload: the rows and their private values read,
+// the records built, posted and applied (measured about 30 microseconds a
+// row at 25,000 to 100,000).
 // Run it in a Release build:
 //   build-bench/bench/bench_IncomingSessionRowsBench
 #include "core/App.h"
@@ -34,11 +39,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -95,6 +103,100 @@ double runOnce(int n) {
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
+void execOrThrow(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string text = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw std::runtime_error(text);
+    }
+}
+
+// A local sync database of n session rows of the member in project P-bench,
+// the columns as the sync helper makes them, each row with a private
+// calendar value.
+void writeLocalDB(const QString& path, int n, const QString& member, const QString& start) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot make the local sync database");
+    try {
+        execOrThrow(db,
+                    "CREATE TABLE session (session_id INTEGER PRIMARY KEY, guid TEXT, project_guid TEXT, "
+                    "category_guid TEXT, employee_guid TEXT, date TEXT, duration TEXT, expense TEXT, rate TEXT, "
+                    "notes TEXT, billed TEXT, paused TEXT, disable_rounding TEXT, expense_includes_tax TEXT, "
+                    "timer_start TEXT, last_modified TEXT, last_round TEXT, zgroup_id INTEGER, zuser_id INTEGER);"
+                    "CREATE TABLE private_data (guid TEXT, prop_name TEXT, prop_value TEXT, zuser_id INTEGER, "
+                    "PRIMARY KEY (guid, prop_name));"
+                    "BEGIN");
+        sqlite3_stmt* session = nullptr;
+        sqlite3_stmt* priv = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO session (guid, project_guid, category_guid, employee_guid, date, duration, "
+                           "rate, notes, billed, paused, disable_rounding, expense_includes_tax, last_modified, "
+                           "zuser_id) VALUES (?1, 'P-bench', '', ?2, ?3, '1800', '6000', ?4, '0', '0', '1', '0', "
+                           "?3, 77)",
+                           -1, &session, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO private_data VALUES (?1, 'cal_event_uid', ?2, 77)", -1, &priv, nullptr);
+        const QByteArray who = member.toUtf8();
+        const QByteArray when = start.toUtf8();
+        for (int i = 0; i < n; ++i) {
+            const QByteArray guid = QStringLiteral("S-bench-%1").arg(i).toUtf8();
+            const QByteArray notes = QStringLiteral("row %1").arg(i).toUtf8();
+            const QByteArray event = QStringLiteral("EV-%1").arg(i).toUtf8();
+            sqlite3_bind_text(session, 1, guid.constData(), int(guid.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(session, 2, who.constData(), int(who.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(session, 3, when.constData(), int(when.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(session, 4, notes.constData(), int(notes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(priv, 1, guid.constData(), int(guid.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(priv, 2, event.constData(), int(event.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(session) != SQLITE_DONE || sqlite3_step(priv) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_reset(session);
+            sqlite3_reset(priv);
+        }
+        sqlite3_finalize(session);
+        sqlite3_finalize(priv);
+        execOrThrow(db, "COMMIT");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+// Seconds to reload n session rows from the local sync database.
+double reloadOnce(int n) {
+    using clock = std::chrono::steady_clock;
+    auto app = makeApp();
+    File::FileLoaded = true;
+    const QString member = app->EmployeeKeeper->GetCurrentEmployee()->GetUID();
+    auto project = std::make_shared<Project>(QStringLiteral("Bench"), QStringLiteral("P-bench"));
+    app->ProjectKeeper->AddNewProject(project, true, true);
+    project->AllowedToSeeOthers = false;
+    const QString start = QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) - 86400);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.dat"));
+    writeLocalDB(path, n, member, start);
+    if (!app->Dravik->OpenDB(path))
+        throw std::runtime_error("cannot open the local sync database");
+
+    const auto t0 = clock::now();
+    app->Dravik->LoadFromLocalDB();
+    app->SessionBroadcaster->ProcessQueue(true);
+    const auto t1 = clock::now();
+
+    const bool applied = app->SessionKeeper->GetSessionCount() == n + 1 && project->GetUboundSessions() == n + 1;
+    deliverWaitingPosts(*app);
+    app->Dravik->CloseDB();
+    File::FileLoaded = false;
+    app->SessionKeeper->EraseAll();
+    app->ProjectKeeper->EraseAll();
+    app->CatKeeper->EraseAll();
+    if (!applied)
+        throw std::runtime_error("rows were not applied");
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
 // The anchor: the same n sessions made by a bare loop of Project::AddSession
 // in the same project, their posts delivered.
 double bareOnce(int n) {
@@ -138,6 +240,22 @@ void BM_SyncBringsRows(benchmark::State& state) {
     previous = command;
 }
 BENCHMARK(BM_SyncBringsRows)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A reload of 25,000, 50,000 and 100,000 rows from the local sync database;
+// "growth" over the size before (linear work gives 2 at 50,000 and 100,000).
+void BM_ReloadFromLocalDB(benchmark::State& state) {
+    const int n = int(state.range(0));
+    double fastest = 1e9;
+    for (auto _ : state)
+        fastest = std::min(fastest, reloadOnce(n));
+    state.counters["rows"] = n;
+    state.counters["us_per_row"] = fastest * 1e6 / double(n);
+    static double previous = 0;
+    if (previous > 0)
+        state.counters["growth"] = fastest / previous;
+    previous = fastest;
+}
+BENCHMARK(BM_ReloadFromLocalDB)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ApplyIncomingSessionRows(benchmark::State& state) {
     const int n = int(state.range(0));

@@ -418,8 +418,6 @@ private:
     // The category rule of SetProject, run while the old project is set.
     void SetProject_ChangeCategory(const std::shared_ptr<Project>& newProject);
     void stopUpdateTimer();
-    // Throws when the row would fail part-way (see SyncImport).
-    void checkIncomingRow(const DataToFromSync& row);
     // Set by the paused key when the current member's paused session is to
     // leave its pause; the timer operations at the end of the import do it.
     bool mUnpauseFromRow = false;

@@ -33,49 +33,140 @@ namespace {
 constexpr int kMaxNotes = 15000;
 constexpr int kMaxUID = 100;
 
-// Public keys in the order they are applied; rate is applied after all the
-// others and employee_guid also before them.
-const QStringList& publicKeys() {
-    static const QStringList keys = {
-        QStringLiteral("guid"),         QStringLiteral("category_guid"),
-        QStringLiteral("zgroup_id"),    QStringLiteral("date"),
-        QStringLiteral("disable_rounding"), QStringLiteral("duration"),
-        QStringLiteral("expense"),      QStringLiteral("last_modified"),
-        QStringLiteral("notes"),        QStringLiteral("project_guid"),
-        QStringLiteral("expense_includes_tax"), QStringLiteral("timer_start"),
-        QStringLiteral("paused"),       QStringLiteral("billed"),
-        QStringLiteral("employee_guid")};
-    return keys;
-}
+// Every column a session row may carry, as the import tells them apart.
+enum class Column {
+    Guid,
+    CategoryGuid,
+    GroupID,
+    Date,
+    DisableRounding,
+    Duration,
+    Expense,
+    LastModified,
+    Notes,
+    ProjectGuid,
+    ExpenseIncludesTax,
+    TimerStart,
+    Paused,
+    Billed,
+    EmployeeGuid,
+    Rate,
+    AwayDialogLastClosed,
+    CalEventUID,
+    CalEventCreatedByWriter,
+    CalEventHash,
+    ServerSide,  // server-side columns the session does not keep
+    Unknown,
+};
+
+struct ColumnName {
+    QLatin1String name;
+    Column column;
+};
+
+// The public keys first, in the order they are applied (rate is applied
+// after all the others and employee_guid also before them), then the
+// private and server-side columns.
+constexpr ColumnName kColumns[] = {
+    {QLatin1String("guid"), Column::Guid},
+    {QLatin1String("category_guid"), Column::CategoryGuid},
+    {QLatin1String("zgroup_id"), Column::GroupID},
+    {QLatin1String("date"), Column::Date},
+    {QLatin1String("disable_rounding"), Column::DisableRounding},
+    {QLatin1String("duration"), Column::Duration},
+    {QLatin1String("expense"), Column::Expense},
+    {QLatin1String("last_modified"), Column::LastModified},
+    {QLatin1String("notes"), Column::Notes},
+    {QLatin1String("project_guid"), Column::ProjectGuid},
+    {QLatin1String("expense_includes_tax"), Column::ExpenseIncludesTax},
+    {QLatin1String("timer_start"), Column::TimerStart},
+    {QLatin1String("paused"), Column::Paused},
+    {QLatin1String("billed"), Column::Billed},
+    {QLatin1String("employee_guid"), Column::EmployeeGuid},
+    {QLatin1String("rate"), Column::Rate},
+    {QLatin1String("Away_Dialog_Last_Closed"), Column::AwayDialogLastClosed},
+    {QLatin1String("cal_event_uid"), Column::CalEventUID},
+    {QLatin1String("cal_event_created_by_bellwick"), Column::CalEventCreatedByWriter},
+    {QLatin1String("cal_event_hash"), Column::CalEventHash},
+    {QLatin1String("stop_time_user_display"), Column::ServerSide},
+    {QLatin1String("zuser_id"), Column::ServerSide},
+    {QLatin1String("last_round"), Column::ServerSide},
+    {QLatin1String("deleted_at"), Column::ServerSide},
+    {QLatin1String("created_at"), Column::ServerSide},
+    {QLatin1String("updated_at"), Column::ServerSide},
+};
 
 constexpr size_t kPublicKeyCount = 15;
-constexpr size_t kLastModified = 7;
-constexpr size_t kEmployee = 14;
-constexpr size_t kRate = kPublicKeyCount;
+constexpr size_t kLastModified = size_t(Column::LastModified);
+constexpr size_t kEmployee = size_t(Column::EmployeeGuid);
+constexpr size_t kRate = size_t(Column::Rate);
+static_assert(kColumns[kRate].column == Column::Rate && kRate == kPublicKeyCount);
 
-const QString& rateKey() {
-    static const QString key = QStringLiteral("rate");
-    return key;
+// The column a name stands for, letter case aside. Case folding keeps the
+// length of each character of these names, so a name of another length
+// never matches: a sync of many rows asks this for every column of every
+// row, and one search of the table replaces a comparison with each name.
+Column columnOf(const QString& name) {
+    for (const ColumnName& c : kColumns)
+        if (name.size() == c.name.size() && name.compare(c.name, Qt::CaseInsensitive) == 0)
+            return c.column;
+    return Column::Unknown;
 }
 
-// An incoming row's public columns, sorted in one walk: the value of the
-// first column of each known key (publicKeys, then rate; letter case aside),
-// and the other columns in the row's order. A sync of many rows would
-// otherwise walk every row once for each known key.
+// Columns that carry a number (seconds, cents or a moment).
+bool isNumeric(Column column) {
+    switch (column) {
+    case Column::Date:
+    case Column::Duration:
+    case Column::Expense:
+    case Column::LastModified:
+    case Column::Rate:
+    case Column::TimerStart:
+    case Column::AwayDialogLastClosed: return true;
+    default: return false;
+    }
+}
+
+QString noNumberMessage(const QString& key, const QVariant& value) {
+    return QStringLiteral("Session.SyncImport value of ") + key + QStringLiteral(" is no number: ") +
+           value.toString();
+}
+
+// The known public keys' names as texts, made once: each is handed to
+// SyncImportReadElement for every row.
+const QString& publicKeyName(size_t i) {
+    static const std::array<QString, kRate + 1> names = [] {
+        std::array<QString, kRate + 1> made;
+        for (size_t k = 0; k <= kRate; ++k)
+            made[k] = QString(kColumns[k].name);
+        return made;
+    }();
+    return names[i];
+}
+
+// An incoming row's public columns, sorted and checked in one walk: the
+// value of the first column of each known public key (letter case aside),
+// the other columns in the row's order, and what the checks before the
+// import need (the first value that should be a number and is none, the
+// guid, whether a start is given). A sync of many rows would otherwise walk
+// every row once for each of them.
 struct RowColumns {
     explicit RowColumns(const SyncTable& data) {
-        const auto indexOf = [](const QString& column) {
-            for (size_t i = 0; i < kPublicKeyCount; ++i) {
-                const QString& name = publicKeys()[qsizetype(i)];
-                if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
-                    return i;
-            }
-            if (column.size() == rateKey().size() && column.compare(rateKey(), Qt::CaseInsensitive) == 0)
-                return kRate;
-            return kRate + 1;
-        };
         for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
-            const size_t i = indexOf(it.key());
+            const Column column = columnOf(it.key());
+            const size_t i = size_t(column);
+            if (!badNumberKey && isNumeric(column) && !SyncRowValues::isBlank(it.value()) &&
+                !SyncRowValues::number(it.value())) {
+                badNumberKey = &it.key();
+                badNumberValue = &it.value();
+            }
+            if (column == Column::Guid) {
+                hasGuid = true;
+                emptyGuid = emptyGuid || it.value().toString().isEmpty();
+                guid = it.value().toString();
+            } else if (column == Column::Date) {
+                hasDate = hasDate || !SyncRowValues::isBlank(it.value());
+            }
             if (i > kRate)
                 others.emplace_back(it.key(), it.value());
             else if (!known[i])
@@ -84,20 +175,16 @@ struct RowColumns {
     }
     std::array<std::optional<QVariant>, kRate + 1> known;
     std::vector<std::pair<QString, QVariant>> others;
+    // Point into the row's table, which outlives the walk's use of them.
+    const QString* badNumberKey = nullptr;
+    const QVariant* badNumberValue = nullptr;
+    bool hasGuid = false;
+    bool emptyGuid = false;
+    QString guid;  // the last guid column's
+    bool hasDate = false;
 };
 
-// Keys that carry a number (seconds, cents or a moment).
-bool isNumericKey(const QString& key) {
-    static constexpr const char* keys[] = {"date", "duration", "expense", "last_modified",
-                                           "rate", "timer_start", "Away_Dialog_Last_Closed"};
-    for (const char* known : keys)
-        if (SyncRowValues::is(key, known))
-            return true;
-    return false;
-}
-
 namespace V = SyncRowValues;
-using V::is;
 using V::isBlank;
 
 cEmployee* currentMember() {
@@ -109,8 +196,11 @@ cEmployee* currentMember() {
 
 std::shared_ptr<Session> Session::CreateFromRow(const std::shared_ptr<DataToFromSync>& row) {
     bool expense = false;
-    if (row && row->GetPublicData()->contains(QStringLiteral("expense")))
-        expense = !row->GetPublicData()->value(QStringLiteral("expense")).isNull();
+    if (row) {
+        const SyncTablePtr data = row->GetPublicData();
+        const auto found = data->constFind(QStringLiteral("expense"));
+        expense = found != data->constEnd() && !found->isNull();
+    }
     std::shared_ptr<Session> session(expense ? static_cast<Session*>(new Expense())
                                              : new Session());
     session->Freeze = true;
@@ -210,47 +300,33 @@ std::shared_ptr<DataToFromSync> Session::SyncExport() {
     }
 }
 
-void Session::checkIncomingRow(const DataToFromSync& row) {
-    const auto data = row.GetPublicData();
-    const auto checkTable = [](const SyncTable& table) {
-        for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
-            if (isNumericKey(it.key()) && !isBlank(it.value()) && !V::number(it.value()))
-                throw RuntimeException(QStringLiteral("Session.SyncImport value of ") + it.key() +
-                                       QStringLiteral(" is no number: ") + it.value().toString());
-        }
-    };
-    checkTable(*data);
-    checkTable(*row.GetPrivateData());
-    QString uid = UID;
-    for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
-        if (!is(it.key(), "guid"))
-            continue;
-        uid = it.value().toString();
-        if (uid.isEmpty())
-            throw RuntimeException(QStringLiteral("Nil UID on incoming sync for session with note ") +
-                                   mComment);
-    }
-    bool hasDate = false;
-    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
-        hasDate = hasDate || (is(it.key(), "date") && !isBlank(it.value()));
-    // Project and category always resolve ("No Project", "No Category"); the
-    // UID and the start must come from the row or be there already.
-    if (uid.trimmed().isEmpty() || (!hasDate && mTheDate.TotalSeconds() == 0)) {
-        RecordSyncLog::Append(QStringLiteral("Session.SyncImport FAILED to import session with ID of ") +
-                              uid);
-        throw RuntimeException(QStringLiteral("Session.SyncImport FAILED to import session with ID of ") +
-                               uid);
-    }
-}
-
 void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     try {
         if (!row || row->Kind.compare(QStringLiteral("Session"), Qt::CaseInsensitive) != 0) {
             Debug::Warning(QStringLiteral("Session.SyncImport got bad data"), 3);
             throw RuntimeException(QStringLiteral("Session.SyncImport got bad data"));
         }
-        checkIncomingRow(*row);
+        // Every value is checked before the first one is applied.
         const RowColumns columns(*row->GetPublicData());
+        if (columns.badNumberKey)
+            throw RuntimeException(noNumberMessage(*columns.badNumberKey, *columns.badNumberValue));
+        const auto priv = row->GetPrivateData();
+        for (auto it = priv->constBegin(); it != priv->constEnd(); ++it) {
+            if (isNumeric(columnOf(it.key())) && !isBlank(it.value()) && !V::number(it.value()))
+                throw RuntimeException(noNumberMessage(it.key(), it.value()));
+        }
+        if (columns.emptyGuid)
+            throw RuntimeException(QStringLiteral("Nil UID on incoming sync for session with note ") +
+                                   mComment);
+        const QString uid = columns.hasGuid ? columns.guid : UID;
+        // Project and category always resolve ("No Project", "No Category"); the
+        // UID and the start must come from the row or be there already.
+        if (uid.trimmed().isEmpty() || (!columns.hasDate && mTheDate.TotalSeconds() == 0)) {
+            RecordSyncLog::Append(QStringLiteral("Session.SyncImport FAILED to import session with ID of ") +
+                                  uid);
+            throw RuntimeException(QStringLiteral("Session.SyncImport FAILED to import session with ID of ") +
+                                   uid);
+        }
 
         App* app = App::instance();
         RecordsCloud* dravik = RecordsCloud::OfApp(app);
@@ -284,16 +360,15 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             Freeze = false;
         };
         if (const auto& member = columns.known[kEmployee])
-            apply(publicKeys()[kEmployee], *member, false);
+            apply(publicKeyName(kEmployee), *member, false);
         // Known keys in a fixed order, then whatever else the row carries.
         for (size_t i = 0; i < kPublicKeyCount; ++i)
             if (const auto& value = columns.known[i])
-                apply(publicKeys()[qsizetype(i)], *value, true);
+                apply(publicKeyName(i), *value, true);
         for (const auto& [key, value] : columns.others)
             apply(key, value, true);
         if (const auto& rate = columns.known[kRate])
-            apply(rateKey(), *rate, false);
-        const auto priv = row->GetPrivateData();
+            apply(publicKeyName(kRate), *rate, false);
         for (auto it = priv->constBegin(); it != priv->constEnd(); ++it)
             apply(it.key(), it.value(), true);
 
@@ -332,7 +407,8 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
 bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
     try {
         App* app = App::instance();
-        if (is(key, "guid")) {
+        const Column column = columnOf(key);
+        if (column == Column::Guid) {
             const QString uid = value.toString();
             if (uid.isEmpty())
                 throw RuntimeException(
@@ -347,7 +423,7 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
             UID = uid;
             if (!old.isEmpty() && app && app->SessionKeeper)
                 app->SessionKeeper->ChangeID(shared_from_this(), old);
-        } else if (is(key, "project_guid")) {
+        } else if (column == Column::ProjectGuid) {
             if (!app || !app->ProjectKeeper)
                 return false;
             const QString uid = value.toString();
@@ -368,7 +444,7 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                                                  "'No Project'. ") +
                                   UID + QStringLiteral(" Project ID was ") + uid);
             SetProject(app->ProjectKeeper->GetNoProject(), false);
-        } else if (is(key, "category_guid")) {
+        } else if (column == Column::CategoryGuid) {
             if (!app || !app->CatKeeper)
                 return false;
             const QString uid = value.toString();
@@ -384,41 +460,41 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                                    3);
             }
             SetTheCategory(category ? category : app->CatKeeper->GetNoCategory());
-        } else if (is(key, "date")) {
+        } else if (column == Column::Date) {
             SetDate(V::moment(value));
-        } else if (is(key, "disable_rounding")) {
+        } else if (column == Column::DisableRounding) {
             SetDoNotRound(V::flag(value));
-        } else if (is(key, "duration")) {
+        } else if (column == Column::Duration) {
             SetDurationNotIncludingRunningTimer(
                 isBlank(value) ? 0 : int64_t(V::number(value).value_or(0)));
-        } else if (is(key, "expense")) {
+        } else if (column == Column::Expense) {
             const Currency amount = V::money(value);
             if (!IsExpense() && amount > Currency())
                 Debug::Warning(QStringLiteral("Imported expense value but I'm a session!"), 3);
             SetExpenseAmount(amount);
-        } else if (is(key, "last_modified")) {
+        } else if (column == Column::LastModified) {
             SetLastModified(V::moment(value));
-        } else if (is(key, "notes")) {
+        } else if (column == Column::Notes) {
             // The cloud holds the first 15,000 characters of longer notes:
             // those coming back are the same notes, not a shorter edit.
             const QString notes = value.toString();
             if (!(mComment.size() > kMaxNotes && notes == mComment.left(kMaxNotes)))
                 SetComment(notes);
-        } else if (is(key, "rate")) {
+        } else if (column == Column::Rate) {
             SetRate(V::money(value));
             if (mmyProject) {
                 const Currency own = mmyProject->GetEmployeeRate(mEmployee);
                 if (own > Currency::fromUnits(-1))
                     SetRate(own);
             }
-        } else if (is(key, "expense_includes_tax")) {
+        } else if (column == Column::ExpenseIncludesTax) {
             SetExpenseIncludesTax(V::flag(value));
-        } else if (is(key, "timer_start")) {
+        } else if (column == Column::TimerStart) {
             if (isBlank(value))
                 ActiveTimerStartTime.reset();
             else
                 ActiveTimerStartTime = V::moment(value);
-        } else if (is(key, "paused")) {
+        } else if (column == Column::Paused) {
             if (!mEmployee || mEmployee.get() != currentMember())
                 return false;
             if (V::flag(value))
@@ -428,9 +504,9 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                 // end of the import, so that the project's and the store's
                 // timing lists follow.
                 mUnpauseFromRow = true;
-        } else if (is(key, "billed")) {
+        } else if (column == Column::Billed) {
             SetTicked(V::flag(value));
-        } else if (is(key, "employee_guid")) {
+        } else if (column == Column::EmployeeGuid) {
             if (mEmployee && value.toString() == mEmployee->GetUID())
                 return false;
             if (!app || !app->EmployeeKeeper)
@@ -448,20 +524,18 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                                    value.toString(),
                                5);
             }
-        } else if (is(key, "Away_Dialog_Last_Closed")) {
+        } else if (column == Column::AwayDialogLastClosed) {
             // The absence was answered on another computer: its away windows
             // shown before that moment close here.
             if (!value.toString().isEmpty() && AwayAnsweredElsewhere())
                 AwayAnsweredElsewhere()(shared_from_this(), V::moment(value));
-        } else if (is(key, "cal_event_uid")) {
+        } else if (column == Column::CalEventUID) {
             SetiCalUID(value.toString());
-        } else if (is(key, "cal_event_created_by_bellwick")) {
+        } else if (column == Column::CalEventCreatedByWriter) {
             SetMadeinBW(V::flag(value));
-        } else if (is(key, "cal_event_hash")) {
+        } else if (column == Column::CalEventHash) {
             CalEventHash = value.toString();
-        } else if (is(key, "zgroup_id") || is(key, "stop_time_user_display") ||
-                   is(key, "zuser_id") || is(key, "last_round") || is(key, "deleted_at") ||
-                   is(key, "created_at") || is(key, "updated_at")) {
+        } else if (column == Column::GroupID || column == Column::ServerSide) {
             // Server-side columns the session does not keep.
         } else {
             Debug::Msg(QStringLiteral("Note: Session.SyncImportReadElement got unknown key ") + key);

@@ -17,6 +17,8 @@
 #include <QLocale>
 #include <QThread>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace {
@@ -81,6 +83,68 @@ const KeyKind kBroadcastKeys[] = {
 
 const char* const kPostOrder[] = {"Employee", "Client", "Category", "Project", "Session", "PREF"};
 
+// A result column as the connection's statements read it (null, whole
+// number, decimal number or text).
+QVariant columnValue(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                 sqlite3_column_bytes(st, c));
+    }
+}
+
+// The private values of the records a broadcast builds, by one statement
+// prepared once: a full sync reads them for every row it brings, and
+// preparing the query anew for each cost more than reading the values.
+// Each read waits for the other thread's transaction as every statement on
+// the connection does.
+class PrivateValuesReader {
+public:
+    explicit PrivateValuesReader(LocalSyncDB& db) : mDB(db) {
+        if (!db.isOpen())
+            return;
+        LocalSyncDB::Guard guard(db);
+        if (sqlite3_prepare_v2(db.handle(), "SELECT prop_name, prop_value FROM private_data WHERE guid = ?", -1,
+                               &mStmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(mStmt);
+            mStmt = nullptr;
+        }
+    }
+    ~PrivateValuesReader() { sqlite3_finalize(mStmt); }
+    PrivateValuesReader(const PrivateValuesReader&) = delete;
+    PrivateValuesReader& operator=(const PrivateValuesReader&) = delete;
+
+    // The guid's values, as DravikBase::GetPrivateDataFromTable gives them;
+    // none when the statement failed (the caller asks that function, which
+    // reports the failure).
+    std::optional<QHash<QString, QVariant>> read(const QString& guid) {
+        if (!mStmt || !mDB.isOpen())
+            return std::nullopt;
+        LocalSyncDB::Guard guard(mDB);
+        const QByteArray utf8 = guid.toUtf8();
+        QHash<QString, QVariant> out;
+        int rc = sqlite3_bind_text(mStmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(mStmt)) == SQLITE_ROW) {
+                const QVariant value = columnValue(mStmt, 1);
+                out.insert(columnValue(mStmt, 0).toString(), value.isNull() ? QString() : value.toString());
+            }
+        }
+        sqlite3_reset(mStmt);
+        sqlite3_clear_bindings(mStmt);
+        if (rc != SQLITE_DONE)
+            return std::nullopt;
+        return out;
+    }
+
+private:
+    LocalSyncDB& mDB;
+    sqlite3_stmt* mStmt = nullptr;
+};
+
 }  // namespace
 
 // ---- row conversion ----
@@ -113,6 +177,11 @@ SyncRows DravikBase::ConvertRecordSetToDict(const QString& sql, const std::vecto
     }
     SyncRows rows;
     int64_t position = 0;
+    // The columns kept, with their names: read at the first row (a step may
+    // prepare the statement anew) and shared by every row after it, which a
+    // sync of many rows would otherwise make and test again for each.
+    std::vector<std::pair<int, QString>> kept;
+    bool named = false;
     for (;;) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)
@@ -122,11 +191,19 @@ SyncRows DravikBase::ConvertRecordSetToDict(const QString& sql, const std::vecto
             sqlite3_finalize(st);
             throw IOException(message);
         }
+        if (!named) {
+            const int count = sqlite3_column_count(st);
+            kept.reserve(size_t(count));
+            for (int c = 0; c < count; ++c) {
+                QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+                if (!leftOut(name))
+                    kept.emplace_back(c, std::move(name));
+            }
+            named = true;
+        }
         auto row = std::make_shared<QHash<QString, QVariant>>();
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
-            if (leftOut(name))
-                continue;
+        row->reserve(qsizetype(kept.size()));
+        for (const auto& [c, name] : kept) {
             if (sqlite3_column_type(st, c) == SQLITE_NULL)
                 row->insert(name, QVariant());
             else
@@ -134,7 +211,7 @@ SyncRows DravikBase::ConvertRecordSetToDict(const QString& sql, const std::vecto
                 row->insert(name, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
                                                     sqlite3_column_bytes(st, c)));
         }
-        rows.emplace_back(QString::number(position++), row);
+        rows.emplace_back(QString::number(position++), std::move(row));
     }
     sqlite3_finalize(st);
     return rows;
@@ -374,6 +451,10 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
     // The records are built here, on the calling thread; private values are
     // read here too.
     QHash<QString, std::vector<std::shared_ptr<DataToFromSync>>> lists;
+    const QString guidKey = QStringLiteral("guid");
+    // The reader's statement is finalized before anything is posted: the
+    // records' listeners may close the database.
+    std::optional<PrivateValuesReader> privateValues(std::in_place, DB);
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
         const KeyKind* match = nullptr;
         for (const KeyKind& k : kBroadcastKeys)
@@ -382,20 +463,29 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
         if (!match)
             continue;
         const bool prefs = QLatin1String(match->key) == QLatin1String("private_data_updates");
+        const bool inserts = QLatin1String(match->key) == QLatin1String("session_inserts");
+        // One text of the kind for all the key's records.
+        const QString kind = QString::fromLatin1(match->kind);
+        std::vector<std::shared_ptr<DataToFromSync>>* list = nullptr;
         for (const auto& [rowKey, row] : it.value()) {
             if (!row)
                 throw NilObjectException(QStringLiteral("a changed row"));
-            if (!row->contains(QStringLiteral("guid")))
-                throw KeyNotFoundException(QStringLiteral("guid"));
-            const QString guid = row->value(QStringLiteral("guid")).toString();
+            const auto guidValue = row->constFind(guidKey);
+            if (guidValue == row->constEnd())
+                throw KeyNotFoundException(guidKey);
+            const QString guid = guidValue->toString();
             if (prefs && guid.compare(QLatin1String("PREFERENCES"), Qt::CaseInsensitive) != 0)
                 continue;
-            auto record = std::make_shared<DataToFromSync>(QString::fromLatin1(match->kind), match->deleted);
+            auto record = std::make_shared<DataToFromSync>(kind, match->deleted);
             record->SetDataPublic(row);
-            const QHash<QString, QVariant> priv = GetPrivateDataFromTable(QStringLiteral("private_data"), guid);
-            record->SetDataPrivate(std::make_shared<QHash<QString, QVariant>>(priv));
-            lists[QString::fromLatin1(match->kind)].push_back(record);
-            if (QLatin1String(match->key) == QLatin1String("session_inserts")) {
+            std::optional<QHash<QString, QVariant>> priv = privateValues->read(guid);
+            if (!priv)
+                priv = GetPrivateDataFromTable(QStringLiteral("private_data"), guid);
+            record->SetDataPrivate(std::make_shared<QHash<QString, QVariant>>(std::move(*priv)));
+            if (!list)
+                list = &lists[kind];
+            list->push_back(std::move(record));
+            if (inserts) {
                 if (!row->contains(QStringLiteral("notes")))
                     throw KeyNotFoundException(QStringLiteral("notes"));
                 Debug::Msg(QStringLiteral("Got session insert with comment: ") +
@@ -403,6 +493,7 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
             }
         }
     }
+    privateValues.reset();
     // Posting, the queue and the window freeze belong to the main thread.
     // Both freezes are always released, also after an error.
     std::shared_ptr<Broadcaster> bus = MyBroadcaster;
@@ -413,9 +504,15 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
             return;
         bus->Freeze(true);
         try {
-            for (const char* kind : kPostOrder)
-                for (const auto& record : lists.value(QString::fromLatin1(kind)))
+            for (const char* kind : kPostOrder) {
+                // The list itself, not a copy: a copy would take and drop a
+                // reference on every record of a sync of many rows.
+                const auto records = lists.constFind(QString::fromLatin1(kind));
+                if (records == lists.constEnd())
+                    continue;
+                for (const auto& record : *records)
                     bus->AddToQueue(QVariant::fromValue(record), nullptr, QString());
+            }
         } catch (...) {
             bus->Freeze(false);
             throw;

@@ -173,6 +173,63 @@ TEST_F(Inbound, BroadcastReachesTheStoresWithPrivateValues) {
     ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }));
 }
 
+// Each record of a broadcast gets its own row's private values, read as the
+// single lookup reads them (NULL as an empty text, numbers as their text),
+// also after a record without any; when the values can't be read, each
+// record says so and gets none.
+TEST_F(Inbound, EveryRecordGetsItsOwnPrivateValues) {
+    peek->exec("INSERT INTO private_data VALUES ('L-keep', 'a', 'x', 77), ('L-keep', 'b', NULL, 77),"
+               " ('L-num', 'n', 12, 77), ('L-num', 'd', 1.5, 77), ('L-null', 'a', 'other', 77)");
+    std::vector<std::shared_ptr<DataToFromSync>> posted;
+    auto listener = std::make_shared<FunctionListener>([&](const QVariant& v) {
+        if (auto r = v.value<std::shared_ptr<DataToFromSync>>())
+            posted.push_back(r);
+        return false;
+    });
+    dravik->MyBroadcaster->Register(listener);
+    const auto broadcast = [&] {
+        posted.clear();
+        ChangeSet set;
+        // L-change has no private values and comes between two that have.
+        set.insert("client_updates",
+                   dravik->ConvertRecordSetToDict("SELECT * FROM client WHERE guid IN ('L-keep', 'L-change', "
+                                                  "'L-num', 'L-null') ORDER BY guid DESC"));
+        ASSERT_TRUE(dravik->BroadcastChanges(set, true));
+        ASSERT_EQ(posted.size(), 4u);
+    };
+    const auto privateOf = [&](const QString& guid) {
+        for (const auto& r : posted)
+            if (r->GetUID() == guid)
+                return *r->GetPrivateData();
+        ADD_FAILURE() << "no record of " << guid.toStdString();
+        return SyncTable();
+    };
+
+    broadcast();
+    const struct {
+        const char* guid;
+        SyncTable values;
+    } expected[] = {
+        {"L-num", {{"n", QStringLiteral("12")}, {"d", QStringLiteral("1.5")}}},
+        {"L-null", {{"a", QStringLiteral("other")}}},
+        {"L-keep", {{"a", QStringLiteral("x")}, {"b", QString()}}},
+        {"L-change", {}},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.guid);
+        EXPECT_EQ(privateOf(e.guid), e.values);
+        EXPECT_EQ(privateOf(e.guid), dravik->GetPrivateDataFromTable("private_data", e.guid));
+    }
+    EXPECT_FALSE(newWarnings().contains("GetPrivateDataFromTable"));
+
+    peek->exec("ALTER TABLE private_data RENAME TO private_data_gone");
+    broadcast();
+    for (const auto& e : expected)
+        EXPECT_TRUE(privateOf(e.guid).isEmpty()) << e.guid;
+    EXPECT_EQ(newWarnings().count("DravikBase.GetPrivateDataFromTable detected an error getting private data."), 4);
+    dravik->MyBroadcaster->DeRegister(listener.get());
+}
+
 TEST_F(Inbound, ObserverErrorsReleaseEverythingAndKeepTheNoticeList) {
     struct Throws : DravikObserverInterface {
         void SyncEnd(const QString&) override { throw RuntimeException("observer failed"); }
