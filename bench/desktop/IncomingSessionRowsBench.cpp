@@ -57,16 +57,44 @@ std::unique_ptr<App> makeApp() {
     return app;
 }
 
+// The records a run works in: the stores, the project "Bench" (UID P-bench)
+// that the rows name, the current member's UID and the rows' start (a day
+// ago, as Unix seconds). What the run posted is delivered and the stores are
+// emptied when it ends, outside the timings.
+struct RowsWorld {
+    std::unique_ptr<App> app = makeApp();
+    std::shared_ptr<Project> project = std::make_shared<Project>(QStringLiteral("Bench"), QStringLiteral("P-bench"));
+    QString member;
+    QString start;
+
+    RowsWorld() {
+        File::FileLoaded = true;
+        member = app->EmployeeKeeper->GetCurrentEmployee()->GetUID();
+        app->ProjectKeeper->AddNewProject(project, true, true);
+        start = QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) - 86400);
+    }
+    ~RowsWorld() {
+        settle();
+        File::FileLoaded = false;
+        app->SessionKeeper->EraseAll();
+        app->ProjectKeeper->EraseAll();
+        app->CatKeeper->EraseAll();
+    }
+    // Whether the n rows became the project's sessions (beside its placeholder).
+    bool holdsRows(int n) const {
+        return app->SessionKeeper->GetSessionCount() == n + 1 && project->GetUboundSessions() == n + 1;
+    }
+    void settle() { deliverWaitingPosts(*app); }
+};
+
 // Seconds to post and apply n new session rows.
 double runOnce(int n) {
     using clock = std::chrono::steady_clock;
-    auto app = makeApp();
-    File::FileLoaded = true;
-    const QString member = app->EmployeeKeeper->GetCurrentEmployee()->GetUID();
-    auto project = std::make_shared<Project>(QStringLiteral("Bench"), QStringLiteral("P-bench"));
-    app->ProjectKeeper->AddNewProject(project, true, true);
-    project->AllowedToSeeOthers = false;
-    const QString start = QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) - 86400);
+    RowsWorld world;
+    const auto& app = world.app;
+    const QString& member = world.member;
+    const QString& start = world.start;
+    world.project->AllowedToSeeOthers = false;
 
     std::vector<std::shared_ptr<DataToFromSync>> rows;
     rows.reserve(size_t(n));
@@ -93,13 +121,8 @@ double runOnce(int n) {
     app->SessionBroadcaster->ProcessQueue(true);
     const auto t1 = clock::now();
 
-    if (app->SessionKeeper->GetSessionCount() != n + 1 || project->GetUboundSessions() != n + 1)
+    if (!world.holdsRows(n))
         throw std::runtime_error("rows were not applied");
-    deliverWaitingPosts(*app);
-    File::FileLoaded = false;
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
@@ -167,13 +190,11 @@ void writeLocalDB(const QString& path, int n, const QString& member, const QStri
 // Seconds to reload n session rows from the local sync database.
 double reloadOnce(int n) {
     using clock = std::chrono::steady_clock;
-    auto app = makeApp();
-    File::FileLoaded = true;
-    const QString member = app->EmployeeKeeper->GetCurrentEmployee()->GetUID();
-    auto project = std::make_shared<Project>(QStringLiteral("Bench"), QStringLiteral("P-bench"));
-    app->ProjectKeeper->AddNewProject(project, true, true);
-    project->AllowedToSeeOthers = false;
-    const QString start = QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) - 86400);
+    RowsWorld world;
+    const auto& app = world.app;
+    const QString& member = world.member;
+    const QString& start = world.start;
+    world.project->AllowedToSeeOthers = false;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dat"));
     writeLocalDB(path, n, member, start);
@@ -185,13 +206,10 @@ double reloadOnce(int n) {
     app->SessionBroadcaster->ProcessQueue(true);
     const auto t1 = clock::now();
 
-    const bool applied = app->SessionKeeper->GetSessionCount() == n + 1 && project->GetUboundSessions() == n + 1;
-    deliverWaitingPosts(*app);
+    const bool applied = world.holdsRows(n);
+    // Delivered while the database is open: its listener writes what it hears.
+    world.settle();
     app->Dravik->CloseDB();
-    File::FileLoaded = false;
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
     if (!applied)
         throw std::runtime_error("rows were not applied");
     return std::chrono::duration<double>(t1 - t0).count();
@@ -200,23 +218,16 @@ double reloadOnce(int n) {
 // The anchor: the same n sessions made by a bare loop of Project::AddSession
 // in the same project, their posts delivered.
 double bareOnce(int n) {
-    auto app = makeApp();
-    File::FileLoaded = true;
-    auto project = std::make_shared<Project>(QStringLiteral("Bench"), QStringLiteral("P-bench"));
-    app->ProjectKeeper->AddNewProject(project, true, true);
+    RowsWorld world;
+    const auto& app = world.app;
     const Date start = Utils::GetDateFromUnixTime(Utils::GetUnixTimeFromDate(Date::now()) - 86400);
     const auto seconds = secondsOf([&] {
         for (int i = 0; i < n; ++i)
-            project->AddSession(start, 1800, QStringLiteral("row %1").arg(i), nullptr, Currency(),
+            world.project->AddSession(start, 1800, QStringLiteral("row %1").arg(i), nullptr, Currency(),
                                 Currency::fromRaw(600000), QString(), false, false, nullptr, false, QString(), true,
                                 false);
         app->SessionBroadcaster->ProcessQueue(true);
     });
-    deliverWaitingPosts(*app);
-    File::FileLoaded = false;
-    app->SessionKeeper->EraseAll();
-    app->ProjectKeeper->EraseAll();
-    app->CatKeeper->EraseAll();
     return seconds;
 }
 
