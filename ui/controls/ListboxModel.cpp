@@ -417,6 +417,10 @@ std::shared_ptr<RowParent> ListboxModel::rowTag(int row) const {
     return lineAt(row)->tag;
 }
 
+RowParent* ListboxModel::rowTagPointer(int row) const {
+    return lineAt(row)->tag.get();
+}
+
 void ListboxModel::setRowTag(int row, const std::shared_ptr<RowParent>& tag) {
     Line* line = lineAt(row);
     if (line->tag == tag)

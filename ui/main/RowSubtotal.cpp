@@ -848,8 +848,8 @@ size_t RowSubtotal::searchSessionLines(const DetailKey& mine, int key, size_t co
     const int64_t first = TheRow + 1;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        const auto tag = list->RowTag(int(first + int64_t(reverse ? count - 1 - mid : mid)));
-        auto* at = dynamic_cast<RowData*>(tag.get());
+        auto* at = dynamic_cast<RowData*>(
+            list->Model()->rowTagPointer(int(first + int64_t(reverse ? count - 1 - mid : mid))));
         if (!at)
             throw NilObjectException(QStringLiteral("missing row"));
         if (mine < detailKeyOf(*at, key))
