@@ -417,6 +417,10 @@ std::shared_ptr<RowParent> ListboxModel::rowTag(int row) const {
     return lineAt(row)->tag;
 }
 
+RowParent* ListboxModel::rowTagPointer(int row) const {
+    return lineAt(row)->tag.get();
+}
+
 void ListboxModel::setRowTag(int row, const std::shared_ptr<RowParent>& tag) {
     Line* line = lineAt(row);
     if (line->tag == tag)
@@ -510,7 +514,14 @@ void ListboxModel::setCellTag(int row, int column, const QVariant& tag) {
         return;
     }
     const int at = extraFor(line, column);  // may move the extras
-    line->extras[at] = tag;
+    // A row rewrites its tags with every change of its session, mostly the
+    // same ones: comparing costs less than the assignment. The types are
+    // compared first, as a variant compares numbers of different types by
+    // value and the tag's own type must follow the write.
+    QVariant& kept = line->extras[at];
+    if (kept.metaType() == tag.metaType() && kept == tag)
+        return;
+    kept = tag;
 }
 
 bool ListboxModel::cellCheck(int row, int column) const {

@@ -62,6 +62,9 @@ public:
     int indent(int row) const;
 
     std::shared_ptr<RowParent> rowTag(int row) const;
+    // The same row tag without taking a count: good while the line holds it
+    // (a search that reads many lines' tags and keeps none).
+    RowParent* rowTagPointer(int row) const;
     void setRowTag(int row, const std::shared_ptr<RowParent>& tag);
     // The first (upper) line whose row tag is this very object; -1 for none.
     int lineOf(const RowParent* tag) const;

@@ -848,8 +848,8 @@ size_t RowSubtotal::searchSessionLines(const DetailKey& mine, int key, size_t co
     const int64_t first = TheRow + 1;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        const auto tag = list->RowTag(int(first + int64_t(reverse ? count - 1 - mid : mid)));
-        auto* at = dynamic_cast<RowData*>(tag.get());
+        auto* at = dynamic_cast<RowData*>(
+            list->Model()->rowTagPointer(int(first + int64_t(reverse ? count - 1 - mid : mid))));
         if (!at)
             throw NilObjectException(QStringLiteral("missing row"));
         if (mine < detailKeyOf(*at, key))
@@ -1129,9 +1129,10 @@ std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
 void RowSubtotal::keptCount(const QString& uid, const std::shared_ptr<::Session>& session) {
     if (!mKept)
         return;
-    keptForget(uid);
-    if (!session)
+    if (!session) {
+        keptForget(uid);
         return;
+    }
     try {
         KeptTotals::Counted counted;
         counted.live = session->IsTiming() || session->IsPaused();
@@ -1139,12 +1140,27 @@ void RowSubtotal::keptCount(const QString& uid, const std::shared_ptr<::Session>
             counted.time = session->GetTimeDisplay();
             counted.money = session->GetMoney(true, true);
         }
+        // A session counted before is recounted in its own entry: one search
+        // of the table per change, where forgetting and counting afresh took
+        // a search, an erase and an insert.
+        auto found = mKept->counted.find(uid);
+        const bool known = found != mKept->counted.end();
+        if (known) {
+            mKept->money -= found->money;
+            mKept->time -= found->time;
+        }
         const Currency money = mKept->money + counted.money;
         mKept->time += counted.time;
         mKept->money = money;
-        if (counted.live)
+        const bool wasLive = known && found->live;
+        if (counted.live && !wasLive)
             mKept->live.insert(uid);
-        mKept->counted.insert(uid, counted);
+        else if (!counted.live && wasLive)
+            mKept->live.remove(uid);
+        if (known)
+            *found = counted;
+        else
+            mKept->counted.insert(uid, counted);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         // Counted by the walks instead, which log what fails.

@@ -224,6 +224,43 @@ TEST(ListboxTest, CellsKeepTextTagCheckAndTypeAndRefuseNumbersOutOfRange) {
     EXPECT_EQ(list.ListCount(), 2);
 }
 
+// Rewriting a cell's tag: a write equal to the tag held leaves it, any other
+// write takes its place, including one equal by value in another type (a
+// number) and another object of the same type.
+TEST(ListboxTest, ARewrittenTagTakesTheNewValueAndTypeUnlessItIsTheSame) {
+    const auto first = std::make_shared<TagRow>(1);
+    const auto second = std::make_shared<TagRow>(1);
+    struct Case {
+        const char* name;
+        QVariant before;
+        QVariant after;
+    };
+    const Case cases[] = {
+        {"same int", 42, 42},
+        {"int then equal double", 42, 42.0},
+        {"double then equal int", 7.0, 7},
+        {"int then string of it", 5, QStringLiteral("5")},
+        {"same object", QVariant::fromValue(first), QVariant::fromValue(first)},
+        {"another equal-looking object", QVariant::fromValue(first), QVariant::fromValue(second)},
+        {"object then nothing", QVariant::fromValue(first), QVariant()},
+    };
+    for (const Case& c : cases) {
+        Listbox list(3);
+        list.AddRow(QString());
+        list.SetCellTag(0, 1, c.before);
+        list.SetCellTag(0, 1, c.after);
+        const QVariant held = list.CellTag(0, 1);
+        if (!c.after.isValid()) {
+            EXPECT_FALSE(held.isValid()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(held.metaType(), c.after.metaType()) << c.name;
+        EXPECT_EQ(held, c.after) << c.name;
+        if (c.after.metaType() == QMetaType::fromType<std::shared_ptr<TagRow>>())
+            EXPECT_EQ(held.value<std::shared_ptr<TagRow>>(), c.after.value<std::shared_ptr<TagRow>>()) << c.name;
+    }
+}
+
 // A line keeps only the cells written, in small arrays that grow as cells
 // come, and the check boxes of its first columns as bits: every kind of cell
 // on both sides of that boundary, written in a scattered order, reads back
