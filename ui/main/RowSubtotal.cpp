@@ -43,6 +43,25 @@ public:
     HeardChange& operator=(const HeardChange&) = delete;
 };
 
+// Calls visit with each session of a row's entries, in their order. A day's
+// or a project's sessions lie scattered in memory: the processor is asked
+// for those a few places ahead while one is read.
+template <typename Entries, typename Visit>
+void forEachSessionReadAhead(const Entries& entries, Visit&& visit) {
+    constexpr int kAhead = 6;
+    auto ahead = entries.begin();
+    for (int i = 0; i < kAhead && ahead != entries.end(); ++i, ++ahead)
+        Session::Prefetch(ahead->second.get());
+    for (const auto& entry : entries) {
+        if (ahead != entries.end()) {
+            Session::Prefetch(ahead->second.get());
+            ++ahead;
+        }
+        if (entry.second)
+            visit(*entry.second);
+    }
+}
+
 QString sixDigits(int64_t n) {
     return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
 }
@@ -1019,30 +1038,17 @@ Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leave
                                     const std::function<Currency(Session&)>& moneyOf) {
     try {
         Currency total;
-        // A day's or a project's sessions lie scattered in memory: the
-        // processor is asked for those a few places ahead while one is read.
-        constexpr int kAhead = 6;
-        const auto entries = Sessions.entries();
-        auto ahead = entries.begin();
-        for (int i = 0; i < kAhead && ahead != entries.end(); ++i, ++ahead)
-            Session::Prefetch(ahead->second.get());
-        for (const auto& [uid, s] : entries) {
-            if (ahead != entries.end()) {
-                Session::Prefetch(ahead->second.get());
-                ++ahead;
-            }
-            if (!s)
-                continue;
-            if (!countTicked && s->GetTicked())
-                continue;
-            if (!expenses && s->IsExpense())
-                continue;
-            if (!timeSessions && !s->IsExpense())
-                continue;
-            if (leaveOutTaxIncluded && s->ExpenseIncludesTax())
-                continue;
-            total += moneyOf(*s);
-        }
+        forEachSessionReadAhead(Sessions.entries(), [&](Session& s) {
+            if (!countTicked && s.GetTicked())
+                return;
+            if (!expenses && s.IsExpense())
+                return;
+            if (!timeSessions && !s.IsExpense())
+                return;
+            if (leaveOutTaxIncluded && s.ExpenseIncludesTax())
+                return;
+            total += moneyOf(s);
+        });
         return total;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -1055,21 +1061,10 @@ std::pair<int64_t, Currency> RowSubtotal::walkedTotals() {
     try {
         int64_t time = 0;
         Currency money;
-        constexpr int kAhead = 6;  // as GetTotalMoney asks ahead
-        const auto entries = Sessions.entries();
-        auto ahead = entries.begin();
-        for (int i = 0; i < kAhead && ahead != entries.end(); ++i, ++ahead)
-            Session::Prefetch(ahead->second.get());
-        for (const auto& [uid, s] : entries) {
-            if (ahead != entries.end()) {
-                Session::Prefetch(ahead->second.get());
-                ++ahead;
-            }
-            if (!s)
-                continue;
-            time += s->GetTimeDisplay();
-            money += s->GetMoney(true, true);
-        }
+        forEachSessionReadAhead(Sessions.entries(), [&](Session& s) {
+            time += s.GetTimeDisplay();
+            money += s.GetMoney(true, true);
+        });
         return {time, money};
     } catch (...) {
         // The two walks on their own log what failed and give what each can.
