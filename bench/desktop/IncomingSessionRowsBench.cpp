@@ -57,6 +57,11 @@ std::unique_ptr<App> makeApp() {
     return app;
 }
 
+// Whether the project shows the other members' sessions: the synced rows
+// go to a project that hides them, so that the permission checks run; the
+// bare loop's project is left as a new one is.
+enum class Others { Shown, Hidden };
+
 // The records a run works in: the stores, the project "Bench" (UID P-bench)
 // that the rows name, the current member's UID and the rows' start (a day
 // ago, as Unix seconds). What the run posted is delivered and the stores are
@@ -67,10 +72,11 @@ struct RowsWorld {
     QString member;
     QString start;
 
-    RowsWorld() {
+    explicit RowsWorld(Others others) {
         File::FileLoaded = true;
         member = app->EmployeeKeeper->GetCurrentEmployee()->GetUID();
         app->ProjectKeeper->AddNewProject(project, true, true);
+        project->AllowedToSeeOthers = others == Others::Shown;
         start = QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) - 86400);
     }
     ~RowsWorld() {
@@ -84,17 +90,14 @@ struct RowsWorld {
     bool holdsRows(int n) const {
         return app->SessionKeeper->GetSessionCount() == n + 1 && project->GetUboundSessions() == n + 1;
     }
-    void settle() { deliverWaitingPosts(*app); }
+    void settle() const { deliverWaitingPosts(*app); }
 };
 
 // Seconds to post and apply n new session rows.
 double runOnce(int n) {
     using clock = std::chrono::steady_clock;
-    RowsWorld world;
+    const RowsWorld world(Others::Hidden);
     const auto& app = world.app;
-    const QString& member = world.member;
-    const QString& start = world.start;
-    world.project->AllowedToSeeOthers = false;
 
     std::vector<std::shared_ptr<DataToFromSync>> rows;
     rows.reserve(size_t(n));
@@ -103,10 +106,10 @@ double runOnce(int n) {
         row->AddDataPublic(QStringLiteral("guid"), QStringLiteral("S-bench-%1").arg(i));
         row->AddDataPublic(QStringLiteral("project_guid"), QStringLiteral("P-bench"));
         row->AddDataPublic(QStringLiteral("category_guid"), QString());
-        row->AddDataPublic(QStringLiteral("employee_guid"), member);
-        row->AddDataPublic(QStringLiteral("date"), start);
+        row->AddDataPublic(QStringLiteral("employee_guid"), world.member);
+        row->AddDataPublic(QStringLiteral("date"), world.start);
         row->AddDataPublic(QStringLiteral("duration"), QStringLiteral("1800"));
-        row->AddDataPublic(QStringLiteral("last_modified"), start);
+        row->AddDataPublic(QStringLiteral("last_modified"), world.start);
         row->AddDataPublic(QStringLiteral("notes"), QStringLiteral("row %1").arg(i));
         row->AddDataPublic(QStringLiteral("expense"), QVariant());
         row->AddDataPublic(QStringLiteral("rate"), QStringLiteral("6000"));
@@ -190,14 +193,11 @@ void writeLocalDB(const QString& path, int n, const QString& member, const QStri
 // Seconds to reload n session rows from the local sync database.
 double reloadOnce(int n) {
     using clock = std::chrono::steady_clock;
-    RowsWorld world;
+    const RowsWorld world(Others::Hidden);
     const auto& app = world.app;
-    const QString& member = world.member;
-    const QString& start = world.start;
-    world.project->AllowedToSeeOthers = false;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.dat"));
-    writeLocalDB(path, n, member, start);
+    writeLocalDB(path, n, world.member, world.start);
     if (!app->Dravik->OpenDB(path))
         throw std::runtime_error("cannot open the local sync database");
 
@@ -218,7 +218,7 @@ double reloadOnce(int n) {
 // The anchor: the same n sessions made by a bare loop of Project::AddSession
 // in the same project, their posts delivered.
 double bareOnce(int n) {
-    RowsWorld world;
+    const RowsWorld world(Others::Shown);
     const auto& app = world.app;
     const Date start = Utils::GetDateFromUnixTime(Utils::GetUnixTimeFromDate(Date::now()) - 86400);
     const auto seconds = secondsOf([&] {
