@@ -16,6 +16,10 @@
 namespace {
 
 QString twoDigits(qint64 n) {
+    if (n >= 0 && n < 100) {
+        const QChar digits[2] = {QChar(u'0' + char16_t(n / 10)), QChar(u'0' + char16_t(n % 10))};
+        return QString(digits, 2);
+    }
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
@@ -233,7 +237,8 @@ QString Number::FormatMoney(Currency amount, bool withSymbol, bool withCents) co
     }
     // The sign follows the symbol: "$-12.50". A negative amount that rounds
     // to zero keeps no sign.
-    const bool showSign = negative && number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
+    const bool showSign = negative && number.contains(nonZeroDigit);
     return (symbol + (showSign ? QStringLiteral("-") : QString()) + number).trimmed();
 }
 

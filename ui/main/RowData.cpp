@@ -145,6 +145,34 @@ QString RowData::DurationText(int64_t seconds, int mode) {
     return text;
 }
 
+QString RowData::MoneyText(Currency amount) {
+    App* app = App::instance();
+    if (!app || !app->TimeFormatter)
+        throw NilObjectException(QStringLiteral("RowData.MoneyText: no money formatter"));
+    if (amount == Currency())
+        return QString();
+    // Besides the amount the text depends on the locale and the money
+    // symbol alone.
+    struct Memo {
+        QLocale locale;
+        QString symbol;
+        QHash<qint64, QString> texts;
+    };
+    thread_local Memo memo;
+    const QLocale locale;
+    const QString symbol = app->Prefs ? app->Prefs->MoneySymbol : QString();
+    if (memo.locale != locale || memo.symbol != symbol || memo.texts.size() > 50000) {
+        memo.texts.clear();
+        memo.locale = locale;
+        memo.symbol = symbol;
+    }
+    if (const auto it = memo.texts.constFind(amount.raw()); it != memo.texts.constEnd())
+        return *it;
+    const QString text = app->TimeFormatter->FormatMoney(amount, true, true);
+    memo.texts.insert(amount.raw(), text);
+    return text;
+}
+
 QString RowData::Indent(int64_t level) {
     QString indent;
     for (int64_t i = 0; i < level; ++i)
@@ -208,8 +236,7 @@ void RowData::Update(bool wantRowNumber) {
         const QString projectText = projectCell(mLevel, project->Name());
         const QString startEnd = sharedTimeText(Session->GetDateString(false, !expense));
         const QString duration = mode >= 0 ? DurationText(Session->GetTimeDisplay(), mode) : QString();
-        const QString moneyText =
-            money == Currency() ? QString() : app->TimeFormatter->FormatMoney(money, true, true);
+        const QString moneyText = MoneyText(money);
         const QString category = Session->TheCategory()->Name();
         const QString comment = Session->Comment();
         const QString initials = member->Initials();

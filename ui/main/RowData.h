@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/money/Currency.h"
 #include "ui/main/RowParent.h"
 
 #include <QString>
@@ -43,6 +44,9 @@ public:
     // list shows a few hundred distinct durations over many thousand rows:
     // each text is made once per locale and mode, and the rows share it.
     static QString DurationText(int64_t seconds, int mode);
+    // An amount with its symbol as the shared formatter writes it, empty
+    // for none; each text made once per locale and symbol, as durations.
+    static QString MoneyText(Currency amount);
 
     // ---- painting: the list hands each cell of the row to these ----
     // g is the cell's graphics (its window the cell's size). Behind the

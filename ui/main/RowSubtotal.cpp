@@ -1588,10 +1588,7 @@ void RowSubtotal::UpdateOurRow() {
         if (mode >= 0)
             list->SetCell(row, int(c.Duration), RowData::DurationText(t, mode));
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
-        if (!app->TimeFormatter)
-            throw NilObjectException(QStringLiteral("no money formatter"));
-        list->SetCell(row, int(c.Money),
-                      m == Currency() ? QString() : app->TimeFormatter->FormatMoney(m, true, true));
+        list->SetCell(row, int(c.Money), RowData::MoneyText(m));
         const QString indent = RowData::Indent(std::max<int64_t>(0, mLevel - 1));
         const int kind = GetSubtotalKind();
         if (kind == 11) {

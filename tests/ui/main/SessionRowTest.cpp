@@ -47,6 +47,21 @@ TEST_F(SessionRowTest, DurationMoneyDateAndNotesCells) {
     EXPECT_EQ(cell(1, c().Project), QStringLiteral("Alpha"));
     EXPECT_EQ(cell(0, c().Money), QStringLiteral("$125.00"));
     EXPECT_EQ(cell(1, c().Money), QString());  // zero money: empty, not "0"
+    // An amount's text is kept, but follows the money symbol and the locale.
+    {
+        const auto row = std::static_pointer_cast<RowData>(list->RowTag(0));
+        const QString symbol = app->Prefs->MoneySymbol;
+        app->Prefs->MoneySymbol = QStringLiteral("€");
+        row->Update(true);
+        EXPECT_EQ(cell(0, c().Money), QStringLiteral("€125.00"));
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        row->Update(true);
+        EXPECT_EQ(cell(0, c().Money), QStringLiteral("€125,00"));
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        app->Prefs->MoneySymbol = symbol;
+        row->Update(true);
+        EXPECT_EQ(cell(0, c().Money), QStringLiteral("$125.00"));
+    }
     EXPECT_EQ(cell(0, c().Comment), QStringLiteral("line one\nline two"));
     EXPECT_EQ(cell(0, c().Category), QStringLiteral("Design"));
     EXPECT_EQ(cell(0, c().Who), QStringLiteral("AS"));
