@@ -48,6 +48,10 @@ public:
     void SetCell(int row, int column, const QString& text) { mModel->setText(row, column, text); }
     QVariant CellTag(int row, int column) const { return mModel->cellTag(row, column); }
     void SetCellTag(int row, int column, const QVariant& tag) { mModel->setCellTag(row, column, tag); }
+    template <class T>
+    void SetCellTagOf(int row, int column, const T& value) {
+        mModel->setCellTagOf(row, column, value);
+    }
     bool CellCheck(int row, int column) const { return mModel->cellCheck(row, column); }
     void SetCellCheck(int row, int column, bool checked) { mModel->setCellCheck(row, column, checked); }
     // 0 the column's default, 1 a plain cell (no check box), 2 a check box.

@@ -133,6 +133,18 @@ public:
     void setText(int row, int column, const QString& text);
     QVariant cellTag(int row, int column) const;
     void setCellTag(int row, int column, const QVariant& tag);
+    // The same for a tag of one type, compared as that type without making
+    // a variant first: a row writes its session, its start and its member
+    // with every change of its session, mostly the ones it holds already.
+    template <class T>
+    void setCellTagOf(int row, int column, const T& value) {
+        checkColumn(column);
+        Line* line = lineAt(row);
+        QVariant& kept = line->extras[extraFor(line, column)];
+        if (kept.metaType() == QMetaType::fromType<T>() && *static_cast<const T*>(kept.constData()) == value)
+            return;
+        kept = QVariant::fromValue(value);
+    }
     bool cellCheck(int row, int column) const;
     void setCellCheck(int row, int column, bool checked);
     int cellType(int row, int column) const;

@@ -18,6 +18,8 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <unordered_set>
+
 namespace {
 
 QAction* menuItem(const char* name) {
@@ -308,27 +310,42 @@ void SessionBox_o::mEditReapplyRounding() {
 void SessionBox_o::SetTicked(bool selectedRowsOnly, bool value) {
     try {
         RunFreeze run(true, &Freeze);
-        // Row by row, top to bottom: a session met twice (under a selected
-        // subtotal row and on its own row) takes the same value twice.
-        const auto tick = [&](int row) {
-            const auto tag = RowTag(row);
-            if (std::dynamic_pointer_cast<RowDataEmpty>(tag))
-                return;
-            std::vector<std::shared_ptr<Session>> sessions;
-            if (const auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(tag))
-                sessions = subtotal->GetSessions();
-            else if (auto s = GetSession(row))
-                sessions.push_back(std::move(s));
-            for (const auto& s : sessions)
-                if (s && !s->Invisible())
-                    s->SetTicked(value);
+        // Row by row, top to bottom. A subtotal row holds every session of
+        // the rows below it, so once it is met they are passed over: Mark
+        // Done over a whole list reads each session once, not once for each
+        // row above its own. A session met twice otherwise (on a selected
+        // row below an unselected subtotal row) takes the same value twice.
+        std::unordered_set<const RowParent*> met;  // subtotal rows met, or below one met
+        std::vector<std::shared_ptr<Session>> sessions;
+        const auto collect = [&](int row, RowParent* tag) {
+            if (!tag) {
+                GetSession(row);  // which logs the line without a row
+                return true;
+            }
+            if (dynamic_cast<RowDataEmpty*>(tag))
+                return true;
+            const auto parent = tag->ParentRow.lock();
+            const bool covered = parent && met.contains(parent.get());
+            if (auto* subtotal = dynamic_cast<RowSubtotal*>(tag)) {
+                met.insert(subtotal);
+                if (!covered) {
+                    const auto held = subtotal->GetSessions();
+                    sessions.insert(sessions.end(), held.begin(), held.end());
+                }
+            } else if (!covered) {
+                if (auto s = tag->GetSession())
+                    sessions.push_back(std::move(s));
+            }
+            return true;
         };
         if (selectedRowsOnly)
             for (const int row : SelectedRows())
-                tick(row);
+                collect(row, RowTag(row).get());
         else
-            for (int row = 0; row < ListCount(); ++row)
-                tick(row);
+            Model()->forEachTag(0, ListCount() - 1, collect);
+        for (const auto& s : sessions)
+            if (s && !s->Invisible())
+                s->SetTicked(value);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.SetTicked"), 3, std::current_exception());

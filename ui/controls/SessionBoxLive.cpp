@@ -31,6 +31,16 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
         if (Freeze)
             return false;
         const bool loaded = File::FileLoaded.load();
+        // Sessions post by the thousand: their type is told first, before
+        // the casts to every other kind of post.
+        if (value.metaType() == QMetaType::fromType<std::shared_ptr<Session>>()) {
+            if (const auto session = *static_cast<const std::shared_ptr<Session>*>(value.constData())) {
+                if (!loaded)
+                    return false;
+                SessionChanged(session);
+                return true;
+            }
+        }
         if (value.value<std::shared_ptr<ProjectKeeper_o>>()) {
             if (!loaded)
                 return false;

@@ -99,6 +99,45 @@ QString sharedTimeText(const QString& text) {
     return text;
 }
 
+// The start and end cell. Its text depends on the times of day of the start
+// and the end alone (and the locale): each pair's text is kept, so a change
+// of a session that leaves its times (a tick, a note) builds no time texts.
+QString startEndCell(Session& session, bool expense) {
+    struct Memo {
+        QLocale locale;
+        QHash<qint64, QString> texts;  // by the start's and the end's second of the day
+    };
+    thread_local Memo memo;
+    const QLocale locale;
+    if (memo.locale != locale || memo.texts.size() > 50000) {
+        memo.texts.clear();
+        memo.locale = locale;
+    }
+    const auto secondOfDay = [](const Date& d) -> qint64 {
+        const double total = d.TotalSeconds();
+        if (!(std::abs(total) < Date::kMaxAbsTotalSeconds))
+            return -1;
+        const qint64 secs = qint64(std::floor(total));
+        return ((secs % 86400) + 86400) % 86400;
+    };
+    qint64 key = -1;
+    try {
+        const qint64 start = secondOfDay(session.TheDate());
+        const qint64 end = expense ? 86400 : secondOfDay(session.EndTime());
+        if (start >= 0 && end >= 0)
+            key = start * 86401 + end;
+    } catch (const RuntimeException&) {
+        key = -1;  // the session's own text says what failed
+    }
+    if (key < 0)
+        return sharedTimeText(session.GetDateString(false, !expense));
+    if (const auto it = memo.texts.constFind(key); it != memo.texts.constEnd())
+        return *it;
+    const QString text = sharedTimeText(session.GetDateString(false, !expense));
+    memo.texts.insert(key, text);
+    return text;
+}
+
 }  // namespace
 
 std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
@@ -234,7 +273,7 @@ void RowData::Update(bool wantRowNumber) {
         const Currency money = Session->GetMoney(true, true);
         const QString date = dateCell(*Session);
         const QString projectText = projectCell(mLevel, project->Name());
-        const QString startEnd = sharedTimeText(Session->GetDateString(false, !expense));
+        const QString startEnd = startEndCell(*Session, expense);
         const QString duration = mode >= 0 ? DurationText(Session->GetTimeDisplay(), mode) : QString();
         const QString moneyText = MoneyText(money);
         const QString category = Session->TheCategory()->Name();
@@ -245,19 +284,19 @@ void RowData::Update(bool wantRowNumber) {
             texts += t->isEmpty() ? 0 : 1;
         list->ReserveCells(row, texts, 3);  // tags: the session, the start, the member
         list->SetRowTag(row, shared_from_this());
-        list->SetCellTag(row, int(c.SessionNo), QVariant::fromValue(Session));
+        list->SetCellTagOf(row, int(c.SessionNo), Session);
         list->SetCell(row, int(c.Date), date);
         list->SetCell(row, int(c.Project), projectText);
         list->SetCellCheck(row, int(c.Ticked), Session->GetTicked());
         list->SetCell(row, int(c.StartEndTime), startEnd);
-        list->SetCellTag(row, int(c.StartEndTime), Session->TheDate().TotalSeconds());
+        list->SetCellTagOf(row, int(c.StartEndTime), Session->TheDate().TotalSeconds());
         if (expense || mode >= 0)
             list->SetCell(row, int(c.Duration), duration);
         list->SetCell(row, int(c.Money), moneyText);
         list->SetCell(row, int(c.Category), category);
         list->SetCell(row, int(c.Comment), comment);
         list->SetCell(row, int(c.Who), initials);
-        list->SetCellTag(row, int(c.Who), QVariant::fromValue(member));
+        list->SetCellTagOf(row, int(c.Who), member);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowData.Update"), 3, std::current_exception());

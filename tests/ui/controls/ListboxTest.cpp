@@ -244,20 +244,40 @@ TEST(ListboxTest, ARewrittenTagTakesTheNewValueAndTypeUnlessItIsTheSame) {
         {"another equal-looking object", QVariant::fromValue(first), QVariant::fromValue(second)},
         {"object then nothing", QVariant::fromValue(first), QVariant()},
     };
-    for (const Case& c : cases) {
-        Listbox list(3);
-        list.AddRow(QString());
-        list.SetCellTag(0, 1, c.before);
-        list.SetCellTag(0, 1, c.after);
-        const QVariant held = list.CellTag(0, 1);
-        if (!c.after.isValid()) {
-            EXPECT_FALSE(held.isValid()) << c.name;
-            continue;
+    // Each case through the variant writer and through the writer of the
+    // value's own type.
+    const auto writeTyped = [](Listbox& list, const QVariant& tag) {
+        if (tag.metaType() == QMetaType::fromType<int>())
+            list.SetCellTagOf(0, 1, tag.toInt());
+        else if (tag.metaType() == QMetaType::fromType<double>())
+            list.SetCellTagOf(0, 1, tag.toDouble());
+        else if (tag.metaType() == QMetaType::fromType<QString>())
+            list.SetCellTagOf(0, 1, tag.toString());
+        else if (tag.metaType() == QMetaType::fromType<std::shared_ptr<TagRow>>())
+            list.SetCellTagOf(0, 1, tag.value<std::shared_ptr<TagRow>>());
+        else
+            list.SetCellTag(0, 1, tag);
+    };
+    for (const bool typed : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(typed ? "typed" : "variant");
+            Listbox list(3);
+            list.AddRow(QString());
+            list.SetCellTag(0, 1, c.before);
+            if (typed)
+                writeTyped(list, c.after);
+            else
+                list.SetCellTag(0, 1, c.after);
+            const QVariant held = list.CellTag(0, 1);
+            if (!c.after.isValid()) {
+                EXPECT_FALSE(held.isValid()) << c.name;
+                continue;
+            }
+            EXPECT_EQ(held.metaType(), c.after.metaType()) << c.name;
+            EXPECT_EQ(held, c.after) << c.name;
+            if (c.after.metaType() == QMetaType::fromType<std::shared_ptr<TagRow>>())
+                EXPECT_EQ(held.value<std::shared_ptr<TagRow>>(), c.after.value<std::shared_ptr<TagRow>>()) << c.name;
         }
-        EXPECT_EQ(held.metaType(), c.after.metaType()) << c.name;
-        EXPECT_EQ(held, c.after) << c.name;
-        if (c.after.metaType() == QMetaType::fromType<std::shared_ptr<TagRow>>())
-            EXPECT_EQ(held.value<std::shared_ptr<TagRow>>(), c.after.value<std::shared_ptr<TagRow>>()) << c.name;
     }
 }
 
