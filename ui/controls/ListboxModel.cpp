@@ -466,8 +466,37 @@ int ListboxModel::extraFor(Line* line, int column) {
 void ListboxModel::announceCell(int row, int column) {
     if (!mAnnouncing)
         return;
+    if (row == mBatchRow) {
+        mBatchFirst = std::min(mBatchFirst, column);
+        mBatchLast = std::max(mBatchLast, column);
+        return;
+    }
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i);
+}
+
+void ListboxModel::flushBatch() {
+    const int row = mBatchRow;
+    const int first = mBatchFirst;
+    const int last = mBatchLast;
+    mBatchFirst = mColumns;
+    mBatchLast = -1;
+    if (row < 0 || first > last || !mAnnouncing || size_t(row) >= mCount)
+        return;
+    Q_EMIT dataChanged(index(row, first), index(row, last));
+}
+
+ListboxModel::LineWrites::LineWrites(ListboxModel& model, int row) : mModel(model), mOuterRow(model.mBatchRow) {
+    if (mOuterRow >= 0)
+        mModel.flushBatch();
+    mModel.mBatchRow = row;
+    mModel.mBatchFirst = mModel.mColumns;
+    mModel.mBatchLast = -1;
+}
+
+ListboxModel::LineWrites::~LineWrites() {
+    mModel.flushBatch();
+    mModel.mBatchRow = mOuterRow;
 }
 
 QString ListboxModel::text(int row, int column) const {

@@ -162,6 +162,22 @@ public:
     bool announcing() const { return mAnnouncing; }
     // Off: the view hears nothing until it is on again, which resets it once.
     void setAnnouncing(bool on);
+    // While one of these stands, the cells written on its line are announced
+    // together when it goes: one change over the columns from the first
+    // written to the last. A row writes all its cells at once, and a new
+    // line so costs the view one change, not one for each cell. Writes on
+    // other lines meanwhile are announced as they come.
+    class LineWrites {
+    public:
+        LineWrites(ListboxModel& model, int row);
+        ~LineWrites();
+        LineWrites(const LineWrites&) = delete;
+        LineWrites& operator=(const LineWrites&) = delete;
+
+    private:
+        ListboxModel& mModel;
+        int mOuterRow;  // the line of a batch this one interrupted, -1 none
+    };
 
     // ---- QAbstractTableModel ----
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -268,6 +284,12 @@ private:
     std::vector<int> mAlignment;
     std::vector<int> mColumnType;
     bool mAnnouncing = true;
+    // The line of the LineWrites standing (-1 none), and the columns written
+    // on it so far (first > last: none).
+    int mBatchRow = -1;
+    int mBatchFirst = 0;
+    int mBatchLast = -1;
+    void flushBatch();
 };
 
 inline RowParent* ListboxModel::LineView::tag() const {

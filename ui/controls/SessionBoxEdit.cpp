@@ -9,6 +9,7 @@
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/RowKinds.h"
 #include "ui/controls/SessionBoxMessages.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/RowDataEmpty.h"
@@ -317,16 +318,19 @@ void SessionBox_o::SetTicked(bool selectedRowsOnly, bool value) {
         // row below an unselected subtotal row) takes the same value twice.
         std::unordered_set<const RowParent*> met;  // subtotal rows met, or below one met
         std::vector<std::shared_ptr<Session>> sessions;
+        RowKinds kinds;
         const auto collect = [&](int row, RowParent* tag) {
             if (!tag) {
                 GetSession(row);  // which logs the line without a row
                 return true;
             }
-            if (dynamic_cast<RowDataEmpty*>(tag))
+            const RowKinds::Kind kind = kinds.of(tag);
+            if (kind == RowKinds::Blank)
                 return true;
             const auto parent = tag->ParentRow.lock();
             const bool covered = parent && met.contains(parent.get());
-            if (auto* subtotal = dynamic_cast<RowSubtotal*>(tag)) {
+            if (kind == RowKinds::Subtotal) {
+                auto* subtotal = static_cast<RowSubtotal*>(tag);
                 met.insert(subtotal);
                 if (!covered) {
                     const auto held = subtotal->GetSessions();

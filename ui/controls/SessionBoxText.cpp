@@ -14,6 +14,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ListboxModel.h"
+#include "ui/controls/RowKinds.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/RowData.h"
 #include "ui/main/RowDataEmpty.h"
@@ -369,34 +370,6 @@ private:
     TextMemo<qint64> mSubtotalDurations;
     TextMemo<qint64> mAmounts;
     QString mScratch;
-};
-
-// How a row object is read, told by its type: a session row (a RowData
-// with its session), a blank line (a RowDataEmpty), a subtotal row, or any
-// other row, asked for its session. A list holds rows of a few types, each
-// told apart once by casting; then a row's type is found by the identity of
-// its type alone, without a cast (which compares type names) for each row.
-class RowKinds {
-public:
-    enum Kind { SessionRow, Blank, Subtotal, Other };
-    Kind of(RowParent* tag) {
-        const std::type_info* type = &typeid(*tag);
-        for (const auto& [seen, kind] : mSeen)
-            if (seen == type)
-                return kind;
-        Kind kind = Other;
-        if (dynamic_cast<RowDataEmpty*>(tag))
-            kind = Blank;
-        else if (dynamic_cast<RowData*>(tag))
-            kind = SessionRow;
-        else if (dynamic_cast<RowSubtotal*>(tag))
-            kind = Subtotal;
-        mSeen.emplace_back(type, kind);
-        return kind;
-    }
-
-private:
-    std::vector<std::pair<const std::type_info*, Kind>> mSeen;
 };
 
 // Each session's money as GetMoney gives it, read once in one call: a

@@ -282,6 +282,7 @@ void RowData::Update(bool wantRowNumber) {
         int texts = 0;
         for (const QString* t : {&date, &projectText, &startEnd, &duration, &moneyText, &category, &comment, &initials})
             texts += t->isEmpty() ? 0 : 1;
+        const ListboxModel::LineWrites writes(*list->Model(), row);  // the view hears of the line once
         list->ReserveCells(row, texts, 3);  // tags: the session, the start, the member
         list->SetRowTag(row, shared_from_this());
         list->SetCellTagOf(row, int(c.SessionNo), Session);

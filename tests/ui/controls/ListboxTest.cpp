@@ -190,6 +190,43 @@ TEST(ListboxTest, BuildingAnnouncesOneResetAndSingleChangesAnnounceThemselves) {
     EXPECT_EQ(reset.count(), 1);
 }
 
+// Writes on one line while a LineWrites stands reach the view as one change
+// over the columns written, when it goes; nothing written, nothing heard;
+// other lines' writes meanwhile, and writes after it, come one by one.
+TEST(ListboxTest, CellsWrittenTogetherOnALineAreAnnouncedOnce) {
+    Listbox list(6);
+    for (int i = 0; i < 3; ++i)
+        list.AddRow(QString());
+    QSignalSpy changed(list.Model(), &QAbstractItemModel::dataChanged);
+    const auto heard = [&](int at) {
+        const QList<QVariant> args = changed.at(at);
+        const QModelIndex from = args.at(0).toModelIndex();
+        const QModelIndex to = args.at(1).toModelIndex();
+        return QStringLiteral("%1:%2-%3:%4").arg(from.row()).arg(from.column()).arg(to.row()).arg(to.column());
+    };
+    {
+        const ListboxModel::LineWrites writes(*list.Model(), 1);
+        list.SetCell(1, 4, QStringLiteral("four"));
+        list.SetCellCheck(1, 2, true);
+        list.SetCell(1, 3, QStringLiteral("three"));
+        list.SetCell(0, 5, QStringLiteral("other line"));
+        EXPECT_EQ(changed.count(), 1);
+    }
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(heard(0), QStringLiteral("0:5-0:5"));
+    EXPECT_EQ(heard(1), QStringLiteral("1:2-1:4"));
+    {
+        const ListboxModel::LineWrites writes(*list.Model(), 1);
+        list.SetCell(1, 4, QStringLiteral("four"));  // the text it holds
+    }
+    EXPECT_EQ(changed.count(), 2);
+    list.SetCell(1, 0, QStringLiteral("zero"));
+    ASSERT_EQ(changed.count(), 3);
+    EXPECT_EQ(heard(2), QStringLiteral("1:0-1:0"));
+    EXPECT_EQ(list.Cell(1, 3), QStringLiteral("three"));
+    EXPECT_TRUE(list.CellCheck(1, 2));
+}
+
 TEST(ListboxTest, CellsKeepTextTagCheckAndTypeAndRefuseNumbersOutOfRange) {
     Listbox list(4);
     list.AddRow(QStringLiteral("first"));
