@@ -62,6 +62,9 @@ public:
     int indent(int row) const;
 
     std::shared_ptr<RowParent> rowTag(int row) const;
+    // What tells the line apart from every other line while it lasts (its
+    // place in memory, which a later line may take).
+    const void* lineKey(int row) const { return lineAt(row); }
     // The same row tag without taking a count: good while the line holds it
     // (a search that reads many lines' tags and keeps none).
     RowParent* rowTagPointer(int row) const;

@@ -225,6 +225,7 @@ std::shared_ptr<Session> RowData::GetSession() {
 
 void RowData::Kill() {
     mKilled = true;
+    mTaggedLine = nullptr;
     if (Session)
         Session->Unsubscribe(this);
     Session.reset();
@@ -238,6 +239,8 @@ void RowData::AddtoSessionBox(int64_t row) {
     if (!list)
         throw NilObjectException(QStringLiteral("RowData.AddtoSessionBox has no list"));
     TheRow = row;
+    // A new line may take the place a line of this row had in memory.
+    mTaggedLine = nullptr;
     list->InsertRow(int(row), QString(), 0);
     list->SetRowTag(list->LastIndex(), shared_from_this());
     if (Session)
@@ -284,8 +287,14 @@ void RowData::Update(bool wantRowNumber) {
             texts += t->isEmpty() ? 0 : 1;
         const ListboxModel::LineWrites writes(*list->Model(), row);  // the view hears of the line once
         list->ReserveCells(row, texts, 3);  // tags: the session, the start, the member
+        ListboxModel& lines = *list->Model();
+        // Only this row writes tags on its line, so those it wrote stand
+        // while the line stays its own.
+        const void* line = lines.lineKey(row);
+        const bool tagsStand = line == mTaggedLine && lines.rowTagPointer(row) == this;
         list->SetRowTag(row, shared_from_this());
-        list->SetCellTagOf(row, int(c.SessionNo), Session);
+        if (!tagsStand)
+            list->SetCellTagOf(row, int(c.SessionNo), Session);
         list->SetCell(row, int(c.Date), date);
         list->SetCell(row, int(c.Project), projectText);
         list->SetCellCheck(row, int(c.Ticked), Session->GetTicked());
@@ -297,7 +306,10 @@ void RowData::Update(bool wantRowNumber) {
         list->SetCell(row, int(c.Category), category);
         list->SetCell(row, int(c.Comment), comment);
         list->SetCell(row, int(c.Who), initials);
-        list->SetCellTagOf(row, int(c.Who), member);
+        if (!tagsStand || mTaggedMember != member.get())
+            list->SetCellTagOf(row, int(c.Who), member);
+        mTaggedLine = line;
+        mTaggedMember = member.get();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowData.Update"), 3, std::current_exception());

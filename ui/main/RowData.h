@@ -65,4 +65,12 @@ public:
 
 protected:
     RowData() = default;
+
+private:
+    // The line this row last wrote its session and member tags on, and the
+    // member: while the line stays the row's, those tags stand and are not
+    // read again (each is a variant held apart from the line, and reading
+    // it was a cache miss for every change of every session).
+    const void* mTaggedLine = nullptr;
+    const void* mTaggedMember = nullptr;
 };

@@ -141,6 +141,37 @@ TEST_F(SessionRowTest, BroadcastsOfItsSessionRewriteItOthersAreRefused) {
     EXPECT_EQ(cell(1, c().Comment), QStringLiteral("after"));
 }
 
+// The session and member tags a row wrote stay unread while its line stays
+// its own; a new member, another line the row writes, and the line of a row
+// placed again each get the tags.
+TEST_F(SessionRowTest, TagsFollowTheMemberAndEveryLineTheRowWrites) {
+    auto alpha = newProject(QStringLiteral("Alpha"));
+    auto s = sessionAt(alpha, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    const auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal(QStringLiteral("Bob Jones"), QStringLiteral("BJ"));
+    auto row = place(s, 0);
+    const auto tagsOf = [&](int line) {
+        return std::make_pair(list->CellTag(line, int(c().SessionNo)).value<std::shared_ptr<Session>>(),
+                              list->CellTag(line, int(c().Who)).value<std::shared_ptr<cEmployee>>());
+    };
+    EXPECT_EQ(tagsOf(0), std::make_pair(s, s->Employee()));
+
+    s->SetEmployee(bob);
+    s->MyBroadcaster->ProcessQueue(true);
+    EXPECT_EQ(tagsOf(0), std::make_pair(s, bob));
+    EXPECT_EQ(cell(0, c().Who), QStringLiteral("BJ"));
+
+    list->InsertRow(0, QString());  // the row's line moves down; a bare line takes line 0
+    row->TheRow = 0;
+    row->Update(false);  // the row writes the bare line as its own
+    EXPECT_EQ(tagsOf(0), std::make_pair(s, bob));
+    EXPECT_EQ(tagsOf(1), std::make_pair(s, bob));
+
+    row->RemoveRow();
+    list->DeleteAllRowsSafely();
+    row = place(s, 0);
+    EXPECT_EQ(tagsOf(0), std::make_pair(s, bob));
+}
+
 TEST_F(SessionRowTest, RemovingARowTakesTheBlankLineAboveAndTellsNoOneWithoutAList) {
     auto alpha = newProject(QStringLiteral("Alpha"));
     auto s = sessionAt(alpha, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
