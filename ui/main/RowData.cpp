@@ -8,6 +8,7 @@
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/SessionBox_o.h"
@@ -40,6 +41,36 @@ int durationMode(int64_t showDurationAs) {
 // many sessions) seldom follow one of the same day: each day's text is kept,
 // together with all the texts depend on besides the day: today, the locale
 // and the relative-dates setting.
+// Today's day number on the local clock, as the date cells count days. The
+// clock's zone is asked again once the moment moves a second on (the system
+// clock looks its zone up once a second itself), goes back, or reaches the
+// next midnight, or when another clock is in use: a list rewriting many rows
+// asked the zone's offset for each.
+qint64 localToday() {
+    struct Memo {
+        std::weak_ptr<const Clock> clock;  // told apart by its owner: a later clock never shares it
+        qint64 askedAt = 0;  // ms since 1970
+        qint64 until = 0;    // ms: the end of the second or the day, the earlier
+        qint64 today = 0;
+    };
+    thread_local Memo memo;
+    const auto clock = Clock::current();
+    const qint64 nowMs = clock->nowMSecsSinceEpoch();
+    const bool sameClock = !memo.clock.owner_before(clock) && !clock.owner_before(memo.clock);
+    if (sameClock && nowMs >= memo.askedAt && nowMs < memo.until)
+        return memo.today;
+    const double local = Date::now().TotalSeconds();
+    const qint64 today = qint64(std::floor(local / 86400.0));
+    // The moment's whole seconds are local; its milliseconds count too.
+    const qint64 intoSecond = ((nowMs % 1000) + 1000) % 1000;
+    const double toMidnight = (double(today + 1) * 86400.0 - local) * 1000.0 - double(intoSecond);
+    memo.clock = clock;
+    memo.askedAt = nowMs;
+    memo.until = nowMs + qint64(std::min(1000.0, std::max(0.0, std::floor(toMidnight))));
+    memo.today = today;
+    return today;
+}
+
 QString dateCell(Session& session) {
     struct Memo {
         bool valid = false;
@@ -50,7 +81,7 @@ QString dateCell(Session& session) {
     };
     thread_local Memo memo;
     const qint64 day = qint64(std::floor(session.TheDate().TotalSeconds() / 86400.0));
-    const qint64 today = qint64(std::floor(Date::now().TotalSeconds() / 86400.0));
+    const qint64 today = localToday();
     const bool relative = Utils::PrefShowRelativeDates();
     // Locales compare without making their names.
     const QLocale locale;

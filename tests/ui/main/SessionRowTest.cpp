@@ -85,6 +85,22 @@ TEST_F(SessionRowTest, DurationMoneyDateAndNotesCells) {
     advance(86400);
     row->Update(true);
     EXPECT_EQ(cell(0, c().Date), QStringLiteral("Yesterday"));
+
+    // Midnight turns "Today" into "Yesterday" at once, also within a second
+    // of the last row written, and a clock set back turns it back.
+    const auto today = sessionAt(alpha, 2026, 3, 11, 9, 60, QStringLiteral("today"));
+    const auto todayRow = place(today, 0);
+    const qint64 lastMs = (Date::fromLocalFields(2026, 3, 12, 0).TotalSeconds() - Date::kSecondsFrom1904To1970) *
+                              1000.0 - clock->localOffsetSecondsAt(0) * 1000 - 300;
+    clock->setNow(lastMs);
+    todayRow->Update(true);
+    EXPECT_EQ(cell(2, c().Date), QStringLiteral("Today"));
+    clock->setNow(lastMs + 600);
+    todayRow->Update(true);
+    EXPECT_EQ(cell(2, c().Date), QStringLiteral("Yesterday"));
+    clock->setNow(lastMs);
+    todayRow->Update(true);
+    EXPECT_EQ(cell(2, c().Date), QStringLiteral("Today"));
 }
 
 TEST_F(SessionRowTest, AnExpenseShowsItsStartAloneAndNoDuration) {
