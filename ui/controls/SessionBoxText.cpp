@@ -15,6 +15,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/ListboxModel.h"
 #include "ui/controls/RowKinds.h"
+#include "ui/controls/TextMemo.h"
 #include "ui/main/ColumnList.h"
 #include "ui/main/RowData.h"
 #include "ui/main/RowDataEmpty.h"
@@ -262,45 +263,6 @@ private:
     const QString& mSeparator;
     const char16_t mOneCharacter;  // the separator when it is one character
     bool mFirst = true;
-};
-
-// The texts made for one call, each kept under its key in one of two
-// places chosen by the key: a key finding both taken by others makes its
-// text again. A long list holds few distinct days, times of day and
-// amounts, and rows of one day or project follow each other, so that nearly
-// every look-up finds its text at once.
-template <class Key>
-class TextMemo {
-public:
-    template <class Make>
-    const QString& get(Key key, Make&& make) {
-        if (mSlots.empty())
-            mSlots.resize(kSlots);
-        const size_t at = size_t((quint64(key) * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
-        Slot& first = mSlots[at];
-        if (first.used && first.key == key)
-            return first.text;
-        Slot& second = mSlots[at ^ 1];
-        if (second.used && second.key == key)
-            return second.text;
-        // The newest text goes first; the one it displaces moves second.
-        if (first.used)
-            std::swap(first, second);
-        first.text = make();
-        first.key = key;
-        first.used = true;
-        return first.text;
-    }
-
-private:
-    static constexpr int kBits = 11;
-    static constexpr size_t kSlots = size_t(1) << kBits;
-    struct Slot {
-        Key key{};
-        bool used = false;
-        QString text;
-    };
-    std::vector<Slot> mSlots;
 };
 
 // The texts of one call's dates, times, durations and amounts, each

@@ -12,6 +12,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/SessionBox_o.h"
+#include "ui/controls/TextMemo.h"
 #include "ui/main/ColumnList.h"
 
 #include <QHash>
@@ -199,20 +200,15 @@ QString RowData::DurationText(int64_t seconds, int mode) {
         return formatter.FormatTime(seconds, mode);  // which logs the wrong mode
     struct Memo {
         QLocale locale;
-        QHash<qint64, QString> texts;
+        TextMemo<qint64> texts;
     };
     thread_local Memo memo;
     const QLocale locale;
-    if (memo.locale != locale || memo.texts.size() > 50000) {
+    if (memo.locale != locale) {
         memo.texts.clear();
         memo.locale = locale;
     }
-    const qint64 key = qint64(seconds) * 16 + mode;
-    if (const auto it = memo.texts.constFind(key); it != memo.texts.constEnd())
-        return *it;
-    const QString text = formatter.FormatTime(seconds, mode);
-    memo.texts.insert(key, text);
-    return text;
+    return memo.texts.get(qint64(seconds) * 16 + mode, [&] { return formatter.FormatTime(seconds, mode); });
 }
 
 QString RowData::MoneyText(Currency amount) {
@@ -226,21 +222,17 @@ QString RowData::MoneyText(Currency amount) {
     struct Memo {
         QLocale locale;
         QString symbol;
-        QHash<qint64, QString> texts;
+        TextMemo<qint64> texts;
     };
     thread_local Memo memo;
     const QLocale locale;
     const QString symbol = app->Prefs ? app->Prefs->MoneySymbol : QString();
-    if (memo.locale != locale || memo.symbol != symbol || memo.texts.size() > 50000) {
+    if (memo.locale != locale || memo.symbol != symbol) {
         memo.texts.clear();
         memo.locale = locale;
         memo.symbol = symbol;
     }
-    if (const auto it = memo.texts.constFind(amount.raw()); it != memo.texts.constEnd())
-        return *it;
-    const QString text = app->TimeFormatter->FormatMoney(amount, true, true);
-    memo.texts.insert(amount.raw(), text);
-    return text;
+    return memo.texts.get(amount.raw(), [&] { return app->TimeFormatter->FormatMoney(amount, true, true); });
 }
 
 QString RowData::Indent(int64_t level) {

@@ -42,10 +42,10 @@ public:
     static QString Indent(int64_t level);
     // A duration as the shared formatter writes it in the display mode. A
     // list shows a few hundred distinct durations over many thousand rows:
-    // each text is made once per locale and mode, and the rows share it.
+    // each text is kept per locale and mode, and the rows share it.
     static QString DurationText(int64_t seconds, int mode);
     // An amount with its symbol as the shared formatter writes it, empty
-    // for none; each text made once per locale and symbol, as durations.
+    // for none; kept per locale and symbol, as durations are.
     static QString MoneyText(Currency amount);
 
     // ---- painting: the list hands each cell of the row to these ----
