@@ -37,11 +37,6 @@ int durationMode(int64_t showDurationAs) {
     }
 }
 
-// The text of a session row's date cell. A list shows a few hundred days
-// over many thousand rows, and rows that join a list one by one (a move of
-// many sessions) seldom follow one of the same day: each day's text is kept,
-// together with all the texts depend on besides the day: today, the locale
-// and the relative-dates setting.
 // Today's day number on the local clock, as the date cells count days. The
 // clock's zone is asked again once the moment moves a second on (the system
 // clock looks its zone up once a second itself), goes back, or reaches the
@@ -72,6 +67,11 @@ qint64 localToday() {
     return today;
 }
 
+// The text of a session row's date cell. A list shows a few hundred days
+// over many thousand rows, and rows that join a list one by one (a move of
+// many sessions) seldom follow one of the same day: each day's text is kept,
+// together with all the texts depend on besides the day: today, the locale
+// and the relative-dates setting.
 QString dateCell(Session& session) {
     struct Memo {
         bool valid = false;
