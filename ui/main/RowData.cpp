@@ -72,7 +72,7 @@ qint64 localToday() {
 // many sessions) seldom follow one of the same day: each day's text is kept,
 // together with all the texts depend on besides the day: today, the locale
 // and the relative-dates setting.
-QString dateCell(Session& session) {
+const QString& dateCell(Session& session) {
     struct Memo {
         bool valid = false;
         qint64 today = 0;
@@ -96,15 +96,13 @@ QString dateCell(Session& session) {
     }
     if (const auto it = memo.texts.constFind(day); it != memo.texts.constEnd())
         return *it;
-    const QString text = session.GetDateString(true, true);
-    memo.texts.insert(day, text);
-    return text;
+    return *memo.texts.insert(day, session.GetDateString(true, true));
 }
 
 // The project cell: the indent of the level and the project's name. The
 // rows of one subtotal follow one another and mostly show one project at one
 // level, so the last text is kept and the rows share it.
-QString projectCell(int64_t level, const QString& name) {
+const QString& projectCell(int64_t level, const QString& name) {
     struct Last {
         bool valid = false;
         int64_t level = 0;
@@ -134,10 +132,11 @@ QString sharedTimeText(const QString& text) {
 // The start and end cell. Its text depends on the times of day of the start
 // and the end alone (and the locale): each pair's text is kept, so a change
 // of a session that leaves its times (a tick, a note) builds no time texts.
-QString startEndCell(Session& session, bool expense) {
+const QString& startEndCell(Session& session, bool expense) {
     struct Memo {
         QLocale locale;
         QHash<qint64, QString> texts;  // by the start's and the end's second of the day
+        QString unkept;
     };
     thread_local Memo memo;
     const QLocale locale;
@@ -162,12 +161,10 @@ QString startEndCell(Session& session, bool expense) {
         key = -1;  // the session's own text says what failed
     }
     if (key < 0)
-        return sharedTimeText(session.GetDateString(false, !expense));
+        return memo.unkept = sharedTimeText(session.GetDateString(false, !expense));
     if (const auto it = memo.texts.constFind(key); it != memo.texts.constEnd())
         return *it;
-    const QString text = sharedTimeText(session.GetDateString(false, !expense));
-    memo.texts.insert(key, text);
-    return text;
+    return *memo.texts.insert(key, sharedTimeText(session.GetDateString(false, !expense)));
 }
 
 }  // namespace
@@ -191,18 +188,23 @@ std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
     return row;
 }
 
-QString RowData::DurationText(int64_t seconds, int mode) {
+namespace {
+
+// The kept texts of durations and amounts: good until the next call for the
+// same kind of text, which may displace it.
+const QString& keptDurationText(int64_t seconds, int mode) {
     App* app = App::instance();
     if (!app || !app->TimeFormatter)
         throw NilObjectException(QStringLiteral("RowData.DurationText: no duration formatter"));
     const Number& formatter = *app->TimeFormatter;
-    if (mode < 1 || mode > 12)
-        return formatter.FormatTime(seconds, mode);  // which logs the wrong mode
     struct Memo {
         QLocale locale;
         TextMemo<qint64> texts;
+        QString unkept;
     };
     thread_local Memo memo;
+    if (mode < 1 || mode > 12)
+        return memo.unkept = formatter.FormatTime(seconds, mode);  // which logs the wrong mode
     const QLocale locale;
     if (memo.locale != locale) {
         memo.texts.clear();
@@ -211,12 +213,13 @@ QString RowData::DurationText(int64_t seconds, int mode) {
     return memo.texts.get(qint64(seconds) * 16 + mode, [&] { return formatter.FormatTime(seconds, mode); });
 }
 
-QString RowData::MoneyText(Currency amount) {
+const QString& keptMoneyText(Currency amount) {
     App* app = App::instance();
     if (!app || !app->TimeFormatter)
         throw NilObjectException(QStringLiteral("RowData.MoneyText: no money formatter"));
+    static const QString none;
     if (amount == Currency())
-        return QString();
+        return none;
     // Besides the amount the text depends on the locale and the money
     // symbol alone.
     struct Memo {
@@ -233,6 +236,16 @@ QString RowData::MoneyText(Currency amount) {
         memo.symbol = symbol;
     }
     return memo.texts.get(amount.raw(), [&] { return app->TimeFormatter->FormatMoney(amount, true, true); });
+}
+
+}  // namespace
+
+QString RowData::DurationText(int64_t seconds, int mode) {
+    return keptDurationText(seconds, mode);
+}
+
+QString RowData::MoneyText(Currency amount) {
+    return keptMoneyText(amount);
 }
 
 QString RowData::Indent(int64_t level) {
@@ -297,11 +310,15 @@ void RowData::Update(bool wantRowNumber) {
         // -1: a duration mode that keeps the cell's text.
         const int mode = expense ? -1 : durationMode(app->Prefs->ShowDurationAs.load());
         const Currency money = Session->GetMoney(true, true);
-        const QString date = dateCell(*Session);
-        const QString projectText = projectCell(mLevel, project->Name());
-        const QString startEnd = startEndCell(*Session, expense);
-        const QString duration = mode >= 0 ? DurationText(Session->GetTimeDisplay(), mode) : QString();
-        const QString moneyText = MoneyText(money);
+        // The kept texts are read in place: each copy took and gave back a
+        // count on a text shared by thousands of rows. Each stands until
+        // the next text of its kind is asked for, after this row's cells.
+        const QString& date = dateCell(*Session);
+        const QString& projectText = projectCell(mLevel, project->Name());
+        const QString& startEnd = startEndCell(*Session, expense);
+        static const QString noDuration;
+        const QString& duration = mode >= 0 ? keptDurationText(Session->GetTimeDisplay(), mode) : noDuration;
+        const QString& moneyText = keptMoneyText(money);
         const QString category = Session->TheCategory()->Name();
         const QString comment = Session->Comment();
         const QString initials = member->Initials();
