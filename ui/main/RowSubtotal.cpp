@@ -845,8 +845,14 @@ bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& m
         return false;
     if (made.empty())
         return true;
-    // Lines laid the other way round are read back first.
-    if (!mJoiningRows.empty() && mJoiningReversed != reverse) {
+    // Lines laid the other way round are read back first, and so are the
+    // joined rows once they outnumber those of RowDataList: a new row is
+    // searched for among the lines of the rows that joined between its two
+    // neighbours there, a dozen rows read for each in a row that grows from
+    // a few sessions to many. Reading them in costs a pass over the lines
+    // as often as the row doubles.
+    if (!mJoiningRows.empty() &&
+        (mJoiningReversed != reverse || size_t(mJoiningSet.size()) > RowDataList.size())) {
         settleSessionRows();
         count = liveSessionRowCount();
     }

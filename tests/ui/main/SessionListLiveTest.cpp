@@ -479,6 +479,37 @@ TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNo
     checkAgainstOracle();
 }
 
+// A row that grows from a few dozen sessions to several times that, one
+// joining at a time, gives each its place as a rebuild does, in either
+// direction of the sort.
+TEST_F(SessionListLive, ARowGrowingSessionBySessionKeepsTheLinesOfARebuild) {
+    auto big = newProject(QStringLiteral("Big"));
+    auto small = newProject(QStringLiteral("Small"));
+    for (int i = 0; i < 40; ++i)
+        CountingSession::Make(big, 60, QStringLiteral("b%1").arg(i), 600 * i);
+    std::vector<std::shared_ptr<Session>> joining;
+    for (int i = 0; i < 150; ++i)
+        joining.push_back(CountingSession::Make(small, 60, QStringLiteral("j%1").arg(i), 97 * i % 24000 + 1));
+    list->myProjects.push_back(big);
+    list->myProjects.push_back(small);
+    list->SubtotalList = {1};
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reversed" : "in order");
+        view().ReverseSortDetails = reverse;
+        list->UpdateSessions();
+        for (size_t i = 0; i < joining.size(); ++i) {
+            joining[i]->SetProject(big, false);
+            deliver();
+            if (i % 50 == 49)
+                checkAgainstOracle();
+        }
+        for (const auto& s : joining)
+            s->SetProject(small, false);
+        deliver();
+        checkAgainstOracle();
+    }
+}
+
 // Sessions that leave a big row drop out of its session rows together, at
 // its next use: a session that leaves and comes back before then, a row
 // left by all its sessions and the tree afterwards are as a rebuild makes
