@@ -58,8 +58,10 @@ void RowParent::RemoveRow() {
         UpdateOurRowNumber();
         if (TheRow != -1 && TheRow <= list->ListCount() - 1) {
             const int row = int(TheRow);
+            // Read in place: a count taken on the row above would write to
+            // that row's object, far away in memory, for every row removed.
             const bool blankAbove =
-                row > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(row - 1)) != nullptr;
+                row > 0 && dynamic_cast<const RowDataEmpty*>(list->Model()->rowTagPointer(row - 1)) != nullptr;
             list->RemoveRow(row);
             if (blankAbove)
                 list->RemoveRow(row - 1);
