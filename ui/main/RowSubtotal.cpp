@@ -454,8 +454,9 @@ bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool for
             }
             Sessions.insert(uid, session);
         }
+        // A new entry stands at the end.
         if (mKept)
-            keptCount(Sessions.indexOf(uid), session);
+            keptCount(Sessions.indexEnd() - 1, session);
         session->Subscribe(shared_from_this());
         NewlyAddedSessions.push_back(session);
         if (!forced)
@@ -1665,13 +1666,14 @@ void RowSubtotal::UpdateOurRow() {
 
 void RowSubtotal::SubRowWasRemoved(const std::shared_ptr<RowParent>& row) {
     try {
-        if (auto sub = std::dynamic_pointer_cast<RowSubtotal>(row)) {
+        // Cast in place: a session row that goes takes no counts here.
+        if (const auto* sub = dynamic_cast<const RowSubtotal*>(row.get())) {
             const QString key = FoldKey(sub->Name);
-            if (SubTotalsBelowUs.value(key) == sub)
+            if (SubTotalsBelowUs.value(key).get() == sub)
                 SubTotalsBelowUs.remove(key);
             if (mLevel == 0)
                 mTopRowsChanged = true;
-        } else if (!std::dynamic_pointer_cast<RowData>(row)) {
+        } else if (!dynamic_cast<const RowData*>(row.get())) {
             Debug::Warning(QStringLiteral("RowSubtotal.SubRowWasRemoved wrong data type"), 3);
         }
     } catch (...) {
