@@ -448,6 +448,19 @@ int ListboxModel::lineOf(const RowParent* tag) const {
     return best;
 }
 
+bool ListboxModel::isFirstLineOf(int row, const RowParent* tag) const {
+    // The line the tag notes is compared by address with the one at row:
+    // the line record itself, far away in memory, is not read.
+    if (!tag || tag->LinesHolder != this || row < 0 || size_t(row) >= mCount)
+        return false;
+    int offset = 0;
+    const std::vector<Line*>& lines = mBlocks[findBlock(row, &offset)]->lines;
+    if (size_t(offset) >= lines.size() || lines[size_t(offset)] != tag->LineHeld)
+        return false;
+    // A tag on no other line has that one for its first.
+    return mMoreByTag.isEmpty() || !mMoreByTag.contains(tag);
+}
+
 void ListboxModel::reserveCells(int row, int texts, int tags) {
     Line* line = lineAt(row);
     const auto wantedTexts = uint16_t(std::clamp(texts, 0, mColumns));

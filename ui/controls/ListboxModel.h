@@ -71,6 +71,9 @@ public:
     void setRowTag(int row, const std::shared_ptr<RowParent>& tag);
     // The first (upper) line whose row tag is this very object; -1 for none.
     int lineOf(const RowParent* tag) const;
+    // Whether lineOf(tag) is row, told without counting the lines above it:
+    // a row that kept its line's number confirms it cheaply.
+    bool isFirstLineOf(int row, const RowParent* tag) const;
 
 private:
     struct Line;

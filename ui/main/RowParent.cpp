@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
+#include "ui/controls/ListboxModel.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/main/RowDataEmpty.h"
 #include "ui/main/RowSubtotal.h"
@@ -32,6 +33,10 @@ bool RowParent::UpdateOurRowNumber() {
     SessionBox_o* list = SessionBox;
     if (!list)
         throw NilObjectException(QStringLiteral("RowParent.UpdateOurRowNumber has no list"));
+    // The stored number is most often still right, and confirming it is
+    // cheaper than finding the line's number.
+    if (list->Model()->isFirstLineOf(int(TheRow), this))
+        return true;
     const int row = list->RowOf(this);
     if (row < 0) {
         Debug::Msg(QStringLiteral("RowParent.UpdateOurRowNumber could not find us in Sessionbox!"));
@@ -53,8 +58,10 @@ void RowParent::RemoveRow() {
         UpdateOurRowNumber();
         if (TheRow != -1 && TheRow <= list->ListCount() - 1) {
             const int row = int(TheRow);
+            // Read in place: a count taken on the row above would write to
+            // that row's object, far away in memory, for every row removed.
             const bool blankAbove =
-                row > 0 && std::dynamic_pointer_cast<RowDataEmpty>(list->RowTag(row - 1)) != nullptr;
+                row > 0 && dynamic_cast<const RowDataEmpty*>(list->Model()->rowTagPointer(row - 1)) != nullptr;
             list->RemoveRow(row);
             if (blankAbove)
                 list->RemoveRow(row - 1);

@@ -159,7 +159,19 @@ std::shared_ptr<RowSubtotal> RowSubtotal::Create(SessionBox_o* list,
 RowSubtotal::~RowSubtotal() = default;
 
 QString RowSubtotal::FoldKey(const QString& key) {
-    return key.toCaseFolded();
+    // Folding makes a new text each time; the rows fold the same few names
+    // (a project's, a day's) for every session that changes, so the folded
+    // forms are kept. A name folds to the same text whatever happens later,
+    // so nothing kept goes stale; the table is emptied when it grows big.
+    constexpr qsizetype kKeptFolds = 1024;
+    thread_local QHash<QString, QString> folded;
+    if (const auto it = folded.constFind(key); it != folded.cend())
+        return *it;
+    if (folded.size() >= kKeptFolds)
+        folded.clear();
+    QString fold = key.toCaseFolded();
+    folded.insert(key, fold);
+    return fold;
 }
 
 ViewData* RowSubtotal::CurrentView() const {
@@ -384,7 +396,9 @@ bool RowSubtotal::IsSessionValidInThisRow(const std::shared_ptr<::Session>& sess
     try {
         if (mKilled)
             return false;
-        return FoldKey(GetSessionIdentifierPerSubtotal(session, 0, false)) == FoldKey(Name);
+        // The session's key is most often the row's name as it stands.
+        const QString key = GetSessionIdentifierPerSubtotal(session, 0, false);
+        return key == Name || FoldKey(key) == FoldKey(Name);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.IsSessionValidInThisRow"), 3, std::current_exception());
@@ -440,8 +454,9 @@ bool RowSubtotal::AddSession(const std::shared_ptr<::Session>& session, bool for
             }
             Sessions.insert(uid, session);
         }
+        // A new entry stands at the end.
         if (mKept)
-            keptCount(uid, session);
+            keptCount(Sessions.indexEnd() - 1, session);
         session->Subscribe(shared_from_this());
         NewlyAddedSessions.push_back(session);
         if (!forced)
@@ -461,6 +476,7 @@ void RowSubtotal::AddToSessionBox(int64_t row) {
     if (!list)
         throw NilObjectException(QStringLiteral("RowSubtotal.AddToSessionBox has no list"));
     TheRow = row;
+    mWritten.reset();
     list->InsertRow(int(row), QString(), 0);
     list->SetRowTag(int(row), shared_from_this());
 }
@@ -830,8 +846,14 @@ bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& m
         return false;
     if (made.empty())
         return true;
-    // Lines laid the other way round are read back first.
-    if (!mJoiningRows.empty() && mJoiningReversed != reverse) {
+    // Lines laid the other way round are read back first, and so are the
+    // joined rows once they outnumber those of RowDataList: a new row is
+    // searched for among the lines of the rows that joined between its two
+    // neighbours there, a dozen rows read for each in a row that grows from
+    // a few sessions to many. Reading them in costs a pass over the lines
+    // as often as the row doubles.
+    if (!mJoiningRows.empty() &&
+        (mJoiningReversed != reverse || size_t(mJoiningSet.size()) > RowDataList.size())) {
         settleSessionRows();
         count = liveSessionRowCount();
     }
@@ -1073,16 +1095,29 @@ std::pair<int64_t, Currency> RowSubtotal::walkedTotals() {
     }
 }
 
+RowSubtotal::KeptTotals* RowSubtotal::kept() {
+    if (mKept && mKept->renumberings != Sessions.renumberings())
+        mKept.reset();
+    return mKept.get();
+}
+
 std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
     if (heardChanges == 0)
         mKept.reset();
-    else if (!mKept) {
+    else if (!kept()) {
         try {
-            auto kept = std::make_unique<KeptTotals>();
-            kept->counted.reserve(Sessions.size());
-            mKept = std::move(kept);
-            for (const auto& [uid, s] : Sessions.entries())
-                keptCount(uid, s);
+            auto made = std::make_unique<KeptTotals>();
+            made->counted.resize(Sessions.indexEnd());
+            made->renumberings = Sessions.renumberings();
+            mKept = std::move(made);
+            constexpr size_t kAhead = 6;
+            const size_t end = Sessions.indexEnd();
+            for (size_t at = 0; at < end && mKept; ++at) {
+                if (at + kAhead < end && Sessions.holdsAt(at + kAhead))
+                    Session::Prefetch(Sessions.entryAt(at + kAhead).second.get());
+                if (Sessions.holdsAt(at))
+                    keptCount(at, Sessions.entryAt(at).second);
+            }
         } catch (...) {
             rethrowIfEnding(std::current_exception());
             mKept.reset();
@@ -1106,8 +1141,8 @@ std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
     Currency money = mKept->money;
     if (!mKept->live.isEmpty()) {
         try {
-            for (const QString& uid : std::as_const(mKept->live)) {
-                if (const auto s = Sessions.value(uid)) {
+            for (const size_t at : std::as_const(mKept->live)) {
+                if (const auto& s = Sessions.entryAt(at).second) {
                     time += s->GetTimeDisplay();
                     money += s->GetMoney(true, true);
                 }
@@ -1121,41 +1156,39 @@ std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
     return {time, money};
 }
 
-void RowSubtotal::keptCount(const QString& uid, const std::shared_ptr<::Session>& session) {
-    if (!mKept)
+void RowSubtotal::keptCount(size_t at, const std::shared_ptr<::Session>& session) {
+    KeptTotals* const k = kept();
+    if (!k || at == Sessions.kNone)
         return;
     if (!session) {
-        keptForget(uid);
+        keptForget(at);
         return;
     }
     try {
         KeptTotals::Counted counted;
+        counted.held = true;
         counted.live = session->IsTiming() || session->IsPaused();
         if (!counted.live) {
             counted.time = session->GetTimeDisplay();
             counted.money = session->GetMoney(true, true);
         }
-        // A session counted before is recounted in its own entry: one search
-        // of the table per change, where forgetting and counting afresh took
-        // a search, an erase and an insert.
-        auto found = mKept->counted.find(uid);
-        const bool known = found != mKept->counted.end();
-        if (known) {
-            mKept->money -= found->money;
-            mKept->time -= found->time;
+        if (at >= k->counted.size())
+            k->counted.resize(Sessions.indexEnd());
+        // A session counted before is recounted in its own entry.
+        KeptTotals::Counted& entry = k->counted[at];
+        if (entry.held) {
+            k->money -= entry.money;
+            k->time -= entry.time;
         }
-        const Currency money = mKept->money + counted.money;
-        mKept->time += counted.time;
-        mKept->money = money;
-        const bool wasLive = known && found->live;
+        const Currency money = k->money + counted.money;
+        k->time += counted.time;
+        k->money = money;
+        const bool wasLive = entry.held && entry.live;
         if (counted.live && !wasLive)
-            mKept->live.insert(uid);
+            k->live.insert(at);
         else if (!counted.live && wasLive)
-            mKept->live.remove(uid);
-        if (known)
-            *found = counted;
-        else
-            mKept->counted.insert(uid, counted);
+            k->live.remove(at);
+        entry = counted;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         // Counted by the walks instead, which log what fails.
@@ -1163,23 +1196,22 @@ void RowSubtotal::keptCount(const QString& uid, const std::shared_ptr<::Session>
     }
 }
 
-void RowSubtotal::keptForget(const QString& uid) {
-    if (!mKept)
+void RowSubtotal::keptForget(size_t at) {
+    KeptTotals* const k = kept();
+    if (!k || at >= k->counted.size() || !k->counted[at].held)
         return;
-    const auto found = mKept->counted.constFind(uid);
-    if (found == mKept->counted.cend())
-        return;
+    KeptTotals::Counted& entry = k->counted[at];
     try {
-        mKept->money -= found->money;
+        k->money -= entry.money;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         mKept.reset();
         return;
     }
-    mKept->time -= found->time;
-    if (found->live)
-        mKept->live.remove(uid);
-    mKept->counted.erase(found);
+    k->time -= entry.time;
+    if (entry.live)
+        k->live.remove(at);
+    entry = KeptTotals::Counted();
 }
 
 std::shared_ptr<Session> RowSubtotal::GetTimingSession() const {
@@ -1277,7 +1309,9 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
             Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBC received a non session"), 3);
             return false;
         }
-        if (!HaveSession(session)) {
+        // One search of Sessions serves the test and the kept sums.
+        const size_t at = Sessions.indexOf(session->GetUID());
+        if (at == Sessions.kNone) {
             Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBC received an update from a session we "
                                           "don't have a record of."),
                            3);
@@ -1286,7 +1320,7 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
         if (!IsSessionValid(session)) {
             // Keeps the row alive while the removal may take it out.
             const auto self = shared_from_this();
-            RemoveSession(session);
+            removeSessionAt(session, at);
             if (!mKilled) {
                 if (!HideMe())
                     UpdateOurRowNumber();
@@ -1302,7 +1336,7 @@ bool RowSubtotal::ReceiveBC(const QVariant& value) {
         NewlyChangedSessions.push_back(session);
         // Its session row's sort key may have changed.
         mRowKeys.clear();
-        keptCount(session->GetUID(), session);
+        keptCount(at, session);
         UpdateTimingStatus(session);
         if (SessionBox) {
             if (!HideMe())
@@ -1325,12 +1359,13 @@ void RowSubtotal::ReceiveBCDelete(const QVariant& value) {
             Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBCDelete received a non session broadcast"), 3);
             return;
         }
-        if (!HaveSession(session)) {
+        const size_t at = Sessions.indexOf(session->GetUID());
+        if (at == Sessions.kNone) {
             Debug::Warning(QStringLiteral("RowSubtotal.ReceiveBCDelete Don't have session to delete"), 3);
             return;
         }
         const auto self = shared_from_this();
-        RemoveSession(session);
+        removeSessionAt(session, at);
         UpdateOurRow();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -1394,10 +1429,19 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
     try {
         if (!session)
             throw NilObjectException(QStringLiteral("no session"));
+        removeSessionAt(session, Sessions.indexOf(session->GetUID()));
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.RemoveSession"), 3, std::current_exception());
+    }
+}
+
+void RowSubtotal::removeSessionAt(const std::shared_ptr<::Session>& session, size_t at) {
+    try {
         const auto self = shared_from_this();
         session->Unsubscribe(this);
-        Sessions.remove(session->GetUID());
-        keptForget(session->GetUID());
+        keptForget(at);
+        Sessions.removeAt(at);
         // The rows that left go before the index is made afresh or the list
         // is searched: neither may meet them.
         if (RowDataOf.isEmpty())
@@ -1565,7 +1609,7 @@ void RowSubtotal::UpdateOurRow() {
         // row without it hearing (a deletion heard during a freeze, the
         // replays after one): the line is found again before anything is
         // written on it, never another row's line overwritten.
-        if (TheRow < 0 || TheRow > list->ListCount() - 1 || list->RowTag(int(TheRow)).get() != this) {
+        if (TheRow < 0 || TheRow > list->ListCount() - 1 || list->Model()->rowTagPointer(int(TheRow)) != this) {
             const int found = list->RowOf(this);
             if (found < 0) {
                 Debug::Msg(QStringLiteral("RowSubtotal.UpdateOurRow row was not in sessionbox. Ignoring update."));
@@ -1576,19 +1620,30 @@ void RowSubtotal::UpdateOurRow() {
         const int row = int(TheRow);
         const ::ColumnList& c = *ColumnList;
         App* app = App::instance();
+        const bool leveled = mLevel >= 0 && size_t(mLevel) < SubTotalList.size();
+        if (leveled && SubTotalList[size_t(mLevel)] == 1)
+            list->InvalidateCell(row, int(c.Budget));
+        const auto [t, m] = shownTotals();
+        const int mode = durationMode(app->Prefs->ShowDurationAs.load());
+        const QString durationText = mode >= 0 ? RowData::DurationText(t, mode) : QString();
+        const QString moneyText = RowData::MoneyText(m);
+        // Only after a change heard: any other refresh may follow changes
+        // the row did not see. A row keyed by its topmost session shows
+        // that session's names, which change without its totals.
+        if (heardChanges > 0 && leveled && SubTotalList[size_t(mLevel)] != 11 && mWritten &&
+            mWritten->time == t && mWritten->duration.isNull() == durationText.isNull() &&
+            mWritten->duration == durationText && mWritten->money == moneyText && mWritten->name == Name)
+            return;
+        mWritten.reset();
         // Room for the duration, money and name texts and for the duration's
         // tag and the tick column's type, taken at once.
         list->ReserveCells(row, 3, 2);
         list->SetRowTag(row, shared_from_this());
         list->SetCell(row, int(c.StartEndTime), QString());
-        if (mLevel >= 0 && size_t(mLevel) < SubTotalList.size() && SubTotalList[size_t(mLevel)] == 1)
-            list->InvalidateCell(row, int(c.Budget));
-        const auto [t, m] = shownTotals();
-        const int mode = durationMode(app->Prefs->ShowDurationAs.load());
         if (mode >= 0)
-            list->SetCell(row, int(c.Duration), RowData::DurationText(t, mode));
+            list->SetCell(row, int(c.Duration), durationText);
         list->SetCellTag(row, int(c.Duration), QVariant::fromValue<qint64>(t));
-        list->SetCell(row, int(c.Money), RowData::MoneyText(m));
+        list->SetCell(row, int(c.Money), moneyText);
         const QString indent = RowData::Indent(std::max<int64_t>(0, mLevel - 1));
         const int kind = GetSubtotalKind();
         if (kind == 11) {
@@ -1602,6 +1657,7 @@ void RowSubtotal::UpdateOurRow() {
         list->SetCell(row, int(c.Comment), QString());
         list->SetCell(row, int(c.Who), QString());
         list->SetCellType(row, int(c.Ticked), ListboxModel::kTypePlain);
+        mWritten = Written{t, durationText, moneyText, Name};
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("RowSubtotal.UpdateOurRow"), 3, std::current_exception());
@@ -1610,13 +1666,14 @@ void RowSubtotal::UpdateOurRow() {
 
 void RowSubtotal::SubRowWasRemoved(const std::shared_ptr<RowParent>& row) {
     try {
-        if (auto sub = std::dynamic_pointer_cast<RowSubtotal>(row)) {
+        // Cast in place: a session row that goes takes no counts here.
+        if (const auto* sub = dynamic_cast<const RowSubtotal*>(row.get())) {
             const QString key = FoldKey(sub->Name);
-            if (SubTotalsBelowUs.value(key) == sub)
+            if (SubTotalsBelowUs.value(key).get() == sub)
                 SubTotalsBelowUs.remove(key);
             if (mLevel == 0)
                 mTopRowsChanged = true;
-        } else if (!std::dynamic_pointer_cast<RowData>(row)) {
+        } else if (!dynamic_cast<const RowData*>(row.get())) {
             Debug::Warning(QStringLiteral("RowSubtotal.SubRowWasRemoved wrong data type"), 3);
         }
     } catch (...) {

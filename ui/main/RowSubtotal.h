@@ -75,6 +75,17 @@ public:
         const OrderedHash* mMap;
     };
 
+    // What indexOf answers for a key not held.
+    static constexpr size_t kNone = size_t(-1);
+    // The number of the key's entry, kNone when it is not held. A number
+    // stays the entry's until the array closes up or is emptied, which
+    // changes renumberings(): a caller that keeps numbers keeps that too.
+    size_t indexOf(const K& key) const { return find(key, hashOf(key)); }
+    uint32_t renumberings() const { return mRenumberings; }
+    // Entry numbers run below this (removed entries keep theirs until then).
+    size_t indexEnd() const { return mEntries.size(); }
+    bool holdsAt(size_t at) const { return at < mEntries.size() && !isDead(at); }
+    const Entry& entryAt(size_t at) const { return mEntries[at]; }
     bool contains(const K& key) const { return find(key, hashOf(key)) != kNone; }
     // Adds at the end, or replaces the value in place.
     void insert(const K& key, const V& value) {
@@ -112,9 +123,10 @@ public:
         const size_t at = find(key, hashOf(key));
         return at == kNone ? V() : mEntries[at].second;
     }
-    bool remove(const K& key) {
-        const size_t at = find(key, hashOf(key));
-        if (at == kNone)
+    bool remove(const K& key) { return removeAt(find(key, hashOf(key))); }
+    // Removes the entry of that number (indexOf); false for kNone.
+    bool removeAt(size_t at) {
+        if (!holdsAt(at))
             return false;
         if (!mDead)
             mDead = std::make_unique<Dead>(Dead{std::vector<bool>(mEntries.size(), false), 0});
@@ -130,6 +142,7 @@ public:
         return true;
     }
     void clear() {
+        ++mRenumberings;
         mEntries.clear();
         mEntries.shrink_to_fit();
         mDead.reset();
@@ -151,8 +164,6 @@ public:
     }
 
 private:
-    static constexpr size_t kNone = size_t(-1);
-
     bool isDead(size_t at) const { return mDead && mDead->flags[at]; }
     size_t skipDead(size_t at) const {
         while (at < mEntries.size() && isDead(at))
@@ -228,6 +239,7 @@ private:
         mEntries = std::move(live);
         mHashes = std::move(hashes);
         mDead.reset();
+        ++mRenumberings;
         if (!mSlots.empty())
             rebuildSlots(slotsFor(mEntries.size()));
     }
@@ -242,6 +254,7 @@ private:
     std::vector<uint64_t> mSlots;
     std::vector<uint32_t> mHashes;  // per entry, dead ones too
     std::unique_ptr<Dead> mDead;
+    uint32_t mRenumberings = 0;
 };
 
 // A subtotal row: the master row (level 0, kind 2, never placed) or one group
@@ -481,16 +494,22 @@ private:
     // without telling the row. The kept sums go at the next turn, so that
     // what changes without a post (preferences, the clock) is never read
     // from them later.
+    // Each session's sums stand at its entry's number in Sessions: the
+    // session found there once per change needs no second table of UIDs
+    // searched (one of every session of the list, for the master row). They
+    // go when Sessions renumbers its entries.
     struct KeptTotals {
         struct Counted {
             int64_t time = 0;
             Currency money;
             bool live = false;  // timing or paused: counted afresh each time
+            bool held = false;  // counted at all
         };
-        QHash<QString, Counted> counted;  // by session UID, as Sessions
-        int64_t time = 0;                 // of the sessions not live
+        std::vector<Counted> counted;  // by entry number in Sessions
+        uint32_t renumberings = 0;     // Sessions' when they were made
+        int64_t time = 0;              // of the sessions not live
         Currency money;
-        QSet<QString> live;
+        QSet<size_t> live;  // entry numbers
     };
     // The line's two totals: from the kept sums, made first when there are
     // none.
@@ -499,9 +518,14 @@ private:
     // scattered in memory, and two walks reached each twice. Walks each on
     // its own when one fails, as they log.
     std::pair<int64_t, Currency> walkedTotals();
-    // The kept sums follow a session that came, changed or went.
-    void keptCount(const QString& uid, const std::shared_ptr<::Session>& session);
-    void keptForget(const QString& uid);
+    // The kept sums follow a session that came, changed or went (at its
+    // entry's number in Sessions).
+    void keptCount(size_t at, const std::shared_ptr<::Session>& session);
+    void keptForget(size_t at);
+    // The kept sums, none once Sessions renumbered its entries.
+    KeptTotals* kept();
+    // RemoveSession for a session found at that entry of Sessions.
+    void removeSessionAt(const std::shared_ptr<::Session>& session, size_t at);
     std::unique_ptr<KeptTotals> mKept;
     // Rows of an indexed row whose sessions left: their lines are gone, and
     // RowDataList drops them all in one pass when it is next read, so that
@@ -518,6 +542,17 @@ private:
     // Brings RowDataList up to the lines: the rows that left go and those
     // that joined take the places their lines have.
     void settleSessionRows();
+    // What UpdateOurRow last wrote on the line: a refresh that follows a
+    // change which left the totals and their texts as they were (a session
+    // ticked, its comment edited) writes nothing again. Dropped when the row
+    // takes a new line.
+    struct Written {
+        int64_t time = 0;
+        QString duration;  // null when the column was left alone
+        QString money;
+        QString name;
+    };
+    std::optional<Written> mWritten;
     bool mShowDetails = false;
     // The master row's top-level rows came or went since it last placed the
     // blank lines above them; until then the lines stand where they belong.

@@ -115,6 +115,13 @@ TEST_F(SessionListLive, EachChangeLeavesTheLinesOfAFreshRebuild) {
              EXPECT_EQ(std::count(active.begin(), active.end(), b1), 0) << "the chart is not fed it";
          }},
         {"and a rebuild without a reload does not bring it back", [&] { list->UpdateAllRows(); }, {}},
+        // The rows' totals stay; what they are written as does not.
+        {"durations shown another way, then a session's notes edited",
+         [&] {
+             app->Prefs->ShowDurationAs = 2;
+             a1->SetComment(QStringLiteral("a1 again"));
+         },
+         {}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -407,6 +414,18 @@ TEST_F(SessionListLive, ABurstOfChangesKeepsTheRowTotalsByTheChange) {
              for (int i = 0; i < kSessions; i += 3)
                  remove(many[size_t(i)]);
          }},
+        // The rows close up their tables of sessions, which renumbers them,
+        // between changes counted by the same sums.
+        {"most of the rest deleted, then the others a minute longer",
+         [&] {
+             for (int i = 1; i < kSessions; ++i)
+                 if (i % 3 != 0 && i % 8 != 0)
+                     remove(many[size_t(i)]);
+             deliver();
+             for (int i = 8; i < kSessions; i += 8)
+                 if (i % 3 != 0)
+                     many[size_t(i)]->SetTime(many[size_t(i)]->GetTimeDisplay() + 60);
+         }},
     };
     for (const auto& b : bursts) {
         SCOPED_TRACE(b.name);
@@ -458,6 +477,37 @@ TEST_F(SessionListLive, SessionsJoiningABigRowTakeTheirPlacesInAReversedSortByNo
         remove(many[size_t(i)]);
     deliver();
     checkAgainstOracle();
+}
+
+// A row that grows from a few dozen sessions to several times that, one
+// joining at a time, gives each its place as a rebuild does, in either
+// direction of the sort.
+TEST_F(SessionListLive, ARowGrowingSessionBySessionKeepsTheLinesOfARebuild) {
+    auto big = newProject(QStringLiteral("Big"));
+    auto small = newProject(QStringLiteral("Small"));
+    for (int i = 0; i < 40; ++i)
+        CountingSession::Make(big, 60, QStringLiteral("b%1").arg(i), 600 * i);
+    std::vector<std::shared_ptr<Session>> joining;
+    for (int i = 0; i < 150; ++i)
+        joining.push_back(CountingSession::Make(small, 60, QStringLiteral("j%1").arg(i), 97 * i % 24000 + 1));
+    list->myProjects.push_back(big);
+    list->myProjects.push_back(small);
+    list->SubtotalList = {1};
+    for (const bool reverse : {false, true}) {
+        SCOPED_TRACE(reverse ? "reversed" : "in order");
+        view().ReverseSortDetails = reverse;
+        list->UpdateSessions();
+        for (size_t i = 0; i < joining.size(); ++i) {
+            joining[i]->SetProject(big, false);
+            deliver();
+            if (i % 50 == 49)
+                checkAgainstOracle();
+        }
+        for (const auto& s : joining)
+            s->SetProject(small, false);
+        deliver();
+        checkAgainstOracle();
+    }
 }
 
 // Sessions that leave a big row drop out of its session rows together, at
@@ -525,6 +575,29 @@ TEST_F(SessionListLive, SessionsLeavingABigRowAndComingBackKeepTheLinesOfARebuil
             EXPECT_TRUE(bigRow->HaveSession(row->GetSession()));
     }
     EXPECT_TRUE(bigRow->SessionRows().empty());
+}
+
+// A row that tags two lines answers the upper one whichever of them it
+// noted last, and a stale number is found again.
+TEST_F(SessionListLive, ARowNumberIsTheUpperOfTheLinesTheRowTags) {
+    const auto row = list->MasterSubTotal->SubTotalsBelowUs.values().back();
+    const int line = list->RowOf(row.get());
+    ASSERT_GT(line, 0);
+    // The line above is tagged after the row's own: the row's line noted
+    // first is the lower one.
+    list->InsertRow(line, QString(), 0);
+    list->SetRowTag(line, row);
+    for (const int64_t stored : {int64_t(line + 1), int64_t(line), int64_t(-1), int64_t(list->ListCount())}) {
+        SCOPED_TRACE(stored);
+        row->TheRow = stored;
+        EXPECT_TRUE(row->UpdateOurRowNumber());
+        EXPECT_EQ(row->TheRow, line);
+    }
+    list->RemoveRow(line);
+    row->TheRow = line;
+    EXPECT_TRUE(row->UpdateOurRowNumber());
+    EXPECT_EQ(row->TheRow, line) << "its own line moved up";
+    checkAgainstOracle();
 }
 
 // A row that was there learns its timing state from the sessions that join
