@@ -1635,6 +1635,7 @@ void RowSubtotal::UpdateOurRow() {
             mWritten->duration == durationText && mWritten->money == moneyText && mWritten->name == Name)
             return;
         mWritten.reset();
+        const ListboxModel::LineWrites writes(*list->Model(), row);  // the view hears of the line once
         // Room for the duration, money and name texts and for the duration's
         // tag and the tick column's type, taken at once.
         list->ReserveCells(row, 3, 2);
