@@ -167,29 +167,6 @@ const QString& startEndCell(Session& session, bool expense) {
     return *memo.texts.insert(key, sharedTimeText(session.GetDateString(false, !expense)));
 }
 
-}  // namespace
-
-std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
-                                         const std::shared_ptr<::ColumnList>& columns,
-                                         const std::shared_ptr<::Session>& session) {
-    // One allocation for the row and its count: a list holds a row per
-    // session.
-    struct Made : RowData {};
-    std::shared_ptr<RowData> row = std::make_shared<Made>();
-    try {
-        row->SessionBox = list;
-        row->mLevel = level;
-        row->ColumnList = columns;
-        row->Session = session;
-    } catch (...) {
-        rethrowIfEnding(std::current_exception());
-        Debug::WarningFor(QStringLiteral("RowData.Constructor"), 3, std::current_exception());
-    }
-    return row;
-}
-
-namespace {
-
 // The kept texts of durations and amounts: good until the next call for the
 // same kind of text, which may displace it.
 const QString& keptDurationText(int64_t seconds, int mode) {
@@ -239,6 +216,25 @@ const QString& keptMoneyText(Currency amount) {
 }
 
 }  // namespace
+
+std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
+                                         const std::shared_ptr<::ColumnList>& columns,
+                                         const std::shared_ptr<::Session>& session) {
+    // One allocation for the row and its count: a list holds a row per
+    // session.
+    struct Made : RowData {};
+    std::shared_ptr<RowData> row = std::make_shared<Made>();
+    try {
+        row->SessionBox = list;
+        row->mLevel = level;
+        row->ColumnList = columns;
+        row->Session = session;
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowData.Constructor"), 3, std::current_exception());
+    }
+    return row;
+}
 
 QString RowData::DurationText(int64_t seconds, int mode) {
     return keptDurationText(seconds, mode);
