@@ -1,5 +1,6 @@
 #include "ui/controls/ListboxModel.h"
 
+#include "core/bus/CallLater.h"
 #include "core/utils/UtilsLists.h"
 #include "platform/RuntimeException.h"
 #include "ui/main/RowParent.h"
@@ -154,8 +155,21 @@ void ListboxModel::rebuildIndex() {
 
 int ListboxModel::numberOf(const Line* line) const {
     const Block* block = line->block;
-    const auto it = std::find(block->lines.begin(), block->lines.end(), line);
-    return prefixBefore(block->index) + int(it - block->lines.begin());
+    const std::vector<Line*>& lines = block->lines;
+    const size_t size = lines.size();
+    // Outward from the place it had, as far as the block goes either way.
+    const size_t from = std::min<size_t>(line->place, size - 1);
+    size_t at = from;
+    for (size_t step = 1; lines[at] != line; ++step) {
+        if (from >= step && lines[from - step] == line)
+            at = from - step;
+        else if (from + step < size && lines[from + step] == line)
+            at = from + step;
+        else if (step >= size)
+            throw InvalidArgumentException(QStringLiteral("ListboxModel: a line is not in its block"));
+    }
+    line->place = uint16_t(at);
+    return prefixBefore(block->index) + int(at);
 }
 
 void ListboxModel::insertLineObject(int row, Line* line) {
@@ -170,6 +184,7 @@ void ListboxModel::insertLineObject(int row, Line* line) {
     Block* block = mBlocks[b].get();
     block->lines.insert(block->lines.begin() + offset, line);
     line->block = block;
+    line->place = uint16_t(offset);
     ++mCount;
     if (block->lines.size() > kBlockMax) {
         // Both halves get room for a full block and no more: a vector left
@@ -182,8 +197,10 @@ void ListboxModel::insertLineObject(int row, Line* line) {
         second->lines.reserve(kBlockMax + 1);
         second->lines.assign(half, block->lines.end());
         block->lines.swap(first);
-        for (Line* moved : second->lines)
-            moved->block = second.get();
+        for (size_t i = 0; i < second->lines.size(); ++i) {
+            second->lines[i]->block = second.get();
+            second->lines[i]->place = uint16_t(i);
+        }
         mBlocks.insert(mBlocks.begin() + std::ptrdiff_t(b + 1), std::move(second));
         rebuildIndex();
     } else {
@@ -197,6 +214,8 @@ ListboxModel::Line* ListboxModel::takeLineObject(int row) {
     const size_t b = findBlock(row, &offset);
     Block* block = mBlocks[b].get();
     Line* line = block->lines[size_t(offset)];
+    if (line == mFreshLine)
+        mFreshLine = nullptr;
     block->lines.erase(block->lines.begin() + offset);
     line->block = nullptr;
     --mCount;
@@ -305,14 +324,16 @@ void ListboxModel::insertLine(int row, const QString& text, int indent) {
     if (row < 0 || size_t(row) > mCount)
         throw OutOfBoundsException(QStringLiteral("Listbox row %1 out of bounds").arg(row));
     auto* line = new Line;
-    line->indent = indent;
+    line->indent = int16_t(std::clamp(indent, int(INT16_MIN), int(INT16_MAX)));
     if (!text.isEmpty())
         line->addText(0) = text;
     if (mAnnouncing)
         beginInsertRows(QModelIndex(), row, row);
     insertLineObject(row, line);
-    if (mAnnouncing)
+    if (mAnnouncing) {
         endInsertRows();
+        mFreshLine = line;
+    }
 }
 
 void ListboxModel::removeLine(int row) {
@@ -366,6 +387,7 @@ void ListboxModel::reorder(const std::vector<int>& order) {
         for (size_t j = i; j < std::min(old.size(), i + per); ++j) {
             Line* line = old[size_t(order[j])];
             line->block = block.get();
+            line->place = uint16_t(block->lines.size());
             block->lines.push_back(line);
         }
         mBlocks.push_back(std::move(block));
@@ -393,6 +415,7 @@ void ListboxModel::reorder(const std::vector<int>& order) {
 }
 
 void ListboxModel::removeAll() {
+    mFreshLine = nullptr;
     if (mAnnouncing)
         beginResetModel();
     dropTagNotes();
@@ -477,7 +500,7 @@ int ListboxModel::extraFor(Line* line, int column) {
 }
 
 void ListboxModel::announceCell(int row, int column) {
-    if (!mAnnouncing)
+    if (!mAnnouncing || unreadLine(row))
         return;
     if (row == mBatchRow) {
         mBatchFirst = std::min(mBatchFirst, column);
@@ -494,7 +517,7 @@ void ListboxModel::flushBatch() {
     const int last = mBatchLast;
     mBatchFirst = mColumns;
     mBatchLast = -1;
-    if (row < 0 || first > last || !mAnnouncing || size_t(row) >= mCount)
+    if (row < 0 || first > last || !mAnnouncing || size_t(row) >= mCount || unreadLine(row))
         return;
     Q_EMIT dataChanged(index(row, first), index(row, last));
 }
@@ -512,13 +535,31 @@ ListboxModel::LineWrites::~LineWrites() {
     mModel.mBatchRow = mOuterRow;
 }
 
+void ListboxModel::oweWrite(std::function<void()> write) {
+    if (!write)
+        return;
+    if (mOwed.empty())
+        CallLater::CallMe(CallLater::MethodToCall::of(this, &ListboxModel::settleSoon).markEssential());
+    mOwed.push_back(std::move(write));
+}
+
+void ListboxModel::makeOwedWrites() const {
+    // A writer may read cells, which must not call it again.
+    const auto owed = std::move(mOwed);
+    mOwed.clear();
+    for (const auto& write : owed)
+        write();
+}
+
 QString ListboxModel::text(int row, int column) const {
+    settleOwedWrites();
     checkColumn(column);
     const QString* text = lineAt(row)->findText(column);
     return text ? *text : QString();
 }
 
 QStringView ListboxModel::textView(int row, int column) const {
+    settleOwedWrites();
     checkColumn(column);
     const QString* text = lineAt(row)->findText(column);
     return text ? QStringView(*text) : QStringView();
@@ -541,6 +582,7 @@ void ListboxModel::setText(int row, int column, const QString& text) {
 }
 
 QVariant ListboxModel::cellTag(int row, int column) const {
+    settleOwedWrites();
     checkColumn(column);
     const Line* line = lineAt(row);
     const int at = line->findExtra(column);
@@ -567,6 +609,7 @@ void ListboxModel::setCellTag(int row, int column, const QVariant& tag) {
 }
 
 bool ListboxModel::cellCheck(int row, int column) const {
+    settleOwedWrites();
     checkColumn(column);
     return lineAt(row)->check(column) > 0;
 }
@@ -588,6 +631,7 @@ void ListboxModel::setCellCheck(int row, int column, bool checked) {
 }
 
 int ListboxModel::cellType(int row, int column) const {
+    settleOwedWrites();
     checkColumn(column);
     const Line* line = lineAt(row);
     const int at = line->findExtra(column);
@@ -640,6 +684,7 @@ void ListboxModel::setColumnType(int column, int type) {
 void ListboxModel::setAnnouncing(bool on) {
     if (on == mAnnouncing)
         return;
+    mFreshLine = nullptr;
     if (!on) {
         beginResetModel();
         mAnnouncing = false;
@@ -660,9 +705,12 @@ int ListboxModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListboxModel::data(const QModelIndex& index, int role) const {
+    settleOwedWrites();
     if (!index.isValid() || index.row() >= int(mCount) || index.column() >= mColumns)
         return {};
     const Line* line = lineAt(index.row());
+    if (line == mFreshLine)
+        mFreshLine = nullptr;
     const int extra = line->findExtra(index.column());
     switch (role) {
     case Qt::DisplayRole:

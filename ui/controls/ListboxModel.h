@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,9 +103,37 @@ public:
 
     // Calls f(row, line) for the lines first to last in order, walking the
     // blocks straight through (no lookup per line); stops early when f
-    // returns false.
+    // returns false. The writes owed are made first.
     template <class F>
     void forEachLine(int first, int last, F&& f) const {
+        settleOwedWrites();
+        walkLines(first, last, std::forward<F>(f));
+    }
+    // The same with the line's row tag (or null) alone. No write owed
+    // changes a tag, so none is made for it.
+    template <class F>
+    void forEachTag(int first, int last, F&& f) const {
+        walkLines(first, last, [&f](int row, LineView line) { return f(row, line.tag()); });
+    }
+
+    // ---- writes owed ----
+    // A row that hears a burst of changes may owe the cells of its line
+    // until the burst is over: it leaves its writer here, which is called
+    // once, before any cell of the model is read (by the view too) and soon
+    // after anyway. A subtotal row hears every change of its sessions, and
+    // would otherwise write totals of which only the last is ever read. A
+    // writer must not owe again.
+    void oweWrite(std::function<void()> write);
+    bool owesWrites() const { return !mOwed.empty(); }
+    // Makes the writes owed, in the order they were owed.
+    void settleOwedWrites() const {
+        if (!mOwed.empty())
+            makeOwedWrites();
+    }
+
+private:
+    template <class F>
+    void walkLines(int first, int last, F&& f) const {
         if (first < 0)
             first = 0;
         if (last >= int(mCount))
@@ -121,11 +150,12 @@ public:
                     return;
         }
     }
-    // The same with the line's row tag (or null) alone.
-    template <class F>
-    void forEachTag(int first, int last, F&& f) const {
-        forEachLine(first, last, [&f](int row, LineView line) { return f(row, line.tag()); });
-    }
+    void makeOwedWrites() const;
+    // Called a little later by CallLater for the writes owed meanwhile.
+    void settleSoon() { settleOwedWrites(); }
+    mutable std::vector<std::function<void()>> mOwed;
+
+public:
 
     // Room in the line for that many written texts and cells with a tag,
     // check or type (at most one per column), so that a row that writes
@@ -213,7 +243,11 @@ private:
         Block* block = nullptr;
         QString* texts = nullptr;  // textCapacity texts, then as many columns
         QVariant* extras = nullptr;  // extraCapacity tags, then as many words
-        int indent = 0;
+        int16_t indent = 0;
+        // Where in its block the line was last found: lines shift only a
+        // little there as others come and go, and a search for the line's
+        // number starts from it.
+        mutable uint16_t place = 0;
         uint16_t textCount = 0;
         uint16_t textCapacity = 0;
         uint16_t extraCount = 0;
@@ -296,6 +330,10 @@ private:
     int mBatchFirst = 0;
     int mBatchLast = -1;
     void flushBatch();
+    // The line inserted last, while no view has read it: its first cells
+    // are news to no one, and a row writes them right after the insert.
+    mutable const Line* mFreshLine = nullptr;
+    bool unreadLine(int row) const { return mFreshLine && lineAt(row) == mFreshLine; }
 };
 
 inline RowParent* ListboxModel::LineView::tag() const {

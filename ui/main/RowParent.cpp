@@ -3,8 +3,8 @@
 #include "core/diagnostics/Debug.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/ListboxModel.h"
+#include "ui/controls/RowKinds.h"
 #include "ui/controls/SessionBox_o.h"
-#include "ui/main/RowDataEmpty.h"
 #include "ui/main/RowSubtotal.h"
 
 RowParent::~RowParent() = default;
@@ -60,8 +60,10 @@ void RowParent::RemoveRow() {
             const int row = int(TheRow);
             // Read in place: a count taken on the row above would write to
             // that row's object, far away in memory, for every row removed.
-            const bool blankAbove =
-                row > 0 && dynamic_cast<const RowDataEmpty*>(list->Model()->rowTagPointer(row - 1)) != nullptr;
+            // Its kind is told by its type, without a cast for each removal.
+            thread_local RowKinds kinds;
+            RowParent* above = row > 0 ? list->Model()->rowTagPointer(row - 1) : nullptr;
+            const bool blankAbove = above && kinds.of(above) == RowKinds::Blank;
             list->RemoveRow(row);
             if (blankAbove)
                 list->RemoveRow(row - 1);

@@ -11,6 +11,7 @@
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ListboxModel.h"
+#include "ui/controls/RowKinds.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/ViewData.h"
 #include "ui/main/ColumnList.h"
@@ -889,8 +890,11 @@ size_t RowSubtotal::searchSessionLines(const DetailKey& mine, int key, size_t co
     const int64_t first = TheRow + 1;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        auto* at = dynamic_cast<RowData*>(
-            list->Model()->rowTagPointer(int(first + int64_t(reverse ? count - 1 - mid : mid))));
+        RowParent* tag = list->Model()->rowTagPointer(int(first + int64_t(reverse ? count - 1 - mid : mid)));
+        // Told by its type, not cast: a search reads a dozen lines' rows.
+        thread_local RowKinds kinds;
+        const RowKinds::Kind kind = tag ? kinds.of(tag) : RowKinds::Other;
+        auto* at = kind == RowKinds::SessionRow || kind == RowKinds::Blank ? static_cast<RowData*>(tag) : nullptr;
         if (!at)
             throw NilObjectException(QStringLiteral("missing row"));
         if (mine < detailKeyOf(*at, key))
@@ -1597,14 +1601,41 @@ void RowSubtotal::placeBlankRows() {
 }
 
 void RowSubtotal::UpdateOurRow() {
+    if (HideMe() || mKilled)
+        return;
+    SessionBox_o* list = SessionBox;
+    if (!list) {
+        Debug::Msg(QStringLiteral("RowSubtotal.updateOurRow called but sessionbox not initalized"));
+        return;
+    }
+    if (heardChanges == 0) {
+        writeOurRow(false);
+        return;
+    }
+    // A burst of changes (a command over many sessions, a sync) reaches the
+    // row session by session; only the totals after the last are read.
+    if (mLineOwed)
+        return;
+    mLineOwed = true;
+    const std::weak_ptr<RowParent> weak = weak_from_this();
+    list->Model()->oweWrite([weak] {
+        const auto self = std::static_pointer_cast<RowSubtotal>(weak.lock());
+        if (!self || !self->mLineOwed)
+            return;
+        self->mLineOwed = false;
+        // Written as the change heard wrote it: with the sums it kept.
+        const HeardChange heard;
+        self->writeOurRow(true);
+    });
+}
+
+void RowSubtotal::writeOurRow(bool owed) {
     try {
         if (HideMe() || mKilled)
             return;
         SessionBox_o* list = SessionBox;
-        if (!list) {
-            Debug::Msg(QStringLiteral("RowSubtotal.updateOurRow called but sessionbox not initalized"));
+        if (!list)
             return;
-        }
         // The stored number goes stale whenever lines come or go above the
         // row without it hearing (a deletion heard during a freeze, the
         // replays after one): the line is found again before anything is
@@ -1612,7 +1643,9 @@ void RowSubtotal::UpdateOurRow() {
         if (TheRow < 0 || TheRow > list->ListCount() - 1 || list->Model()->rowTagPointer(int(TheRow)) != this) {
             const int found = list->RowOf(this);
             if (found < 0) {
-                Debug::Msg(QStringLiteral("RowSubtotal.UpdateOurRow row was not in sessionbox. Ignoring update."));
+                // A line owed may have gone with the rest of the list since.
+                if (!owed)
+                    Debug::Msg(QStringLiteral("RowSubtotal.UpdateOurRow row was not in sessionbox. Ignoring update."));
                 return;
             }
             TheRow = found;

@@ -364,7 +364,9 @@ public:
     // Refreshes the row's line and builds what lies beneath it; deferred
     // (listed in App.FrozenSubtotals) while the application is frozen.
     void Update(bool wantRowNumber) override;
-    // Writes the row's own cells.
+    // Writes the row's own cells; while it hears a change of one of its
+    // sessions, the line owes them until the burst of changes is over (the
+    // list's next read, or a moment later).
     void UpdateOurRow();
     // A child left the list: a subtotal row is forgotten.
     void SubRowWasRemoved(const std::shared_ptr<RowParent>& row);
@@ -553,6 +555,10 @@ private:
         QString name;
     };
     std::optional<Written> mWritten;
+    // The row's cells are owed to its line (ListboxModel::oweWrite).
+    bool mLineOwed = false;
+    // Writes the cells now; quiet about a line that is gone when owed.
+    void writeOurRow(bool owed);
     bool mShowDetails = false;
     // The master row's top-level rows came or went since it last placed the
     // blank lines above them; until then the lines stand where they belong.

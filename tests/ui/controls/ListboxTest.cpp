@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -225,6 +226,59 @@ TEST(ListboxTest, CellsWrittenTogetherOnALineAreAnnouncedOnce) {
     EXPECT_EQ(heard(2), QStringLiteral("1:0-1:0"));
     EXPECT_EQ(list.Cell(1, 3), QStringLiteral("three"));
     EXPECT_TRUE(list.CellCheck(1, 2));
+}
+
+// Writes owed to a model are made once each, in the order owed, before any
+// cell is read, however it is read; a walk over the row tags alone leaves
+// them owed; a writer that reads cells is not called again; and with no
+// read they are made a moment later.
+TEST(ListboxTest, WritesOwedAreMadeBeforeAnyCellIsRead) {
+    Listbox list(3);
+    list.AddRow(QString());
+    list.AddRow(QString());
+    ListboxModel& model = *list.Model();
+    std::vector<int> made;
+    const auto owe = [&] {
+        made.clear();
+        model.oweWrite([&] {
+            made.push_back(1);
+            list.SetCell(0, 1, QStringLiteral("one"));
+        });
+        model.oweWrite([&] {
+            made.push_back(2);
+            // Reads what the first wrote, and what it owes itself.
+            list.SetCell(1, 2, list.Cell(0, 1) + QStringLiteral(" two"));
+        });
+        EXPECT_TRUE(made.empty());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> read;
+    } reads[] = {
+        {"text", [&] { (void)list.Cell(1, 0); }},
+        {"text in place", [&] { (void)model.textView(1, 0); }},
+        {"cell tag", [&] { (void)list.CellTag(1, 0); }},
+        {"check", [&] { (void)list.CellCheck(1, 0); }},
+        {"cell type", [&] { (void)list.CellType(1, 0); }},
+        {"the view's read", [&] { (void)model.data(model.index(1, 0), Qt::DisplayRole); }},
+        {"a walk over the lines", [&] { model.forEachLine(0, 1, [](int, ListboxModel::LineView) { return true; }); }},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(r.name);
+        list.SetCell(0, 1, QString());
+        list.SetCell(1, 2, QString());
+        owe();
+        model.forEachTag(0, 1, [](int, RowParent*) { return true; });
+        EXPECT_TRUE(made.empty()) << "a tag walk reads no cell";
+        r.read();
+        EXPECT_EQ(made, (std::vector<int>{1, 2}));
+        EXPECT_FALSE(model.owesWrites());
+        EXPECT_EQ(list.Cell(1, 2), QStringLiteral("one two"));
+        EXPECT_EQ(made.size(), 2u) << "made once";
+    }
+    owe();
+    EXPECT_TRUE(waitUntil([&] { return made.size() == 2; }, 5000));
+    EXPECT_FALSE(model.owesWrites());
 }
 
 TEST(ListboxTest, CellsKeepTextTagCheckAndTypeAndRefuseNumbersOutOfRange) {

@@ -7,6 +7,8 @@
 #include "core/diagnostics/Debug.h"
 #include "tests/support/ScopedTZ.h"
 
+#include <QSignalSpy>
+
 #include <functional>
 
 namespace {
@@ -131,6 +133,37 @@ TEST_F(SessionListLive, EachChangeLeavesTheLinesOfAFreshRebuild) {
             s.check();
         checkAgainstOracle();
     }
+}
+
+// A burst of changes reaches a subtotal row change by change, but its line
+// is written once, with the totals after the last, when the list is next
+// read; a read in the middle of the burst sees the totals so far.
+TEST_F(SessionListLive, ABurstOfChangesWritesASubtotalLineOnceWhenRead) {
+    const auto betaRow = list->MasterSubTotal->SubTotalsBelowUs.value(RowSubtotal::FoldKey(QStringLiteral("Beta")));
+    ASSERT_TRUE(betaRow);
+    const auto writesOfBeta = [&](const QSignalSpy& spy) {
+        int count = 0;
+        for (const QList<QVariant>& args : spy)
+            count += args.at(0).toModelIndex().row() == list->RowOf(betaRow.get());
+        return count;
+    };
+    QSignalSpy changed(list->Model(), &QAbstractItemModel::dataChanged);
+    for (int minutes = 11; minutes <= 40; ++minutes) {
+        b1->SetTime(60 * minutes);
+        deliver();
+    }
+    EXPECT_EQ(writesOfBeta(changed), 0) << "owed until read";
+    checkAgainstOracle();
+    EXPECT_EQ(writesOfBeta(changed), 1);
+
+    changed.clear();
+    b2->SetTime(1200);
+    deliver();
+    checkAgainstOracle();
+    b3->SetTime(1500);
+    deliver();
+    checkAgainstOracle();
+    EXPECT_EQ(writesOfBeta(changed), 2) << "read after each change";
 }
 
 // A project given twice must enter its sessions once: a deletion then takes
