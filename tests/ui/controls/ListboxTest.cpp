@@ -228,6 +228,32 @@ TEST(ListboxTest, CellsWrittenTogetherOnALineAreAnnouncedOnce) {
     EXPECT_TRUE(list.CellCheck(1, 2));
 }
 
+// The cells written on a line just inserted are no news to a view that has
+// not read the line yet; once it has read it, or another line came, they are.
+TEST(ListboxTest, ALineNoViewHasReadIsWrittenWithoutAnnouncing) {
+    Listbox list(3);
+    list.AddRow(QString());
+    ListboxModel& model = *list.Model();
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.insertLine(1, QString(), 0);
+    list.SetCell(1, 1, QStringLiteral("new"));
+    {
+        const ListboxModel::LineWrites writes(model, 1);
+        list.SetCell(1, 2, QStringLiteral("also new"));
+    }
+    EXPECT_EQ(changed.count(), 0);
+    list.SetCell(0, 1, QStringLiteral("old line"));
+    EXPECT_EQ(changed.count(), 1);
+    (void)model.data(model.index(1, 0), Qt::DisplayRole);
+    list.SetCell(1, 1, QStringLiteral("read"));
+    EXPECT_EQ(changed.count(), 2);
+    model.insertLine(2, QString(), 0);
+    model.insertLine(0, QString(), 0);
+    list.SetCell(3, 1, QStringLiteral("no longer the newest"));
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(list.Cell(2, 2), QStringLiteral("also new"));
+}
+
 // Writes owed to a model are made once each, in the order owed, before any
 // cell is read, however it is read; a walk over the row tags alone leaves
 // them owed; a writer that reads cells is not called again; and with no
