@@ -545,10 +545,18 @@ void ListboxModel::oweWrite(std::function<void()> write) {
 
 void ListboxModel::makeOwedWrites() const {
     // A writer may read cells, which must not call it again.
-    const auto owed = std::move(mOwed);
+    auto owed = std::move(mOwed);
     mOwed.clear();
-    for (const auto& write : owed)
-        write();
+    for (size_t i = 0; i < owed.size(); ++i) {
+        try {
+            owed[i]();
+        } catch (...) {
+            // The writes not yet made stay owed, ahead of any owed since.
+            mOwed.insert(mOwed.begin(), std::make_move_iterator(owed.begin() + std::ptrdiff_t(i + 1)),
+                         std::make_move_iterator(owed.end()));
+            throw;
+        }
+    }
 }
 
 QString ListboxModel::text(int row, int column) const {

@@ -90,19 +90,22 @@ void SessionBox_o::initViewHalf() {
     mHighlightHost = std::make_unique<HighlightHost>(this);
     Highlight = std::make_unique<Highlight_o>(mHighlightHost.get());
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Event_Change(); });
-    // The kept sums of all rows hold until a line changes.
+    // The kept sums of all rows hold until a line changes; help tags of
+    // cells whose lines moved or went mean nothing any more. One slot for
+    // both, as a command over many sessions inserts and removes a line for
+    // each.
     QAbstractItemModel* lines = Model();
     const auto changed = [this] { ++TotalsGeneration; };
+    const auto linesCameOrWent = [this] {
+        ++TotalsGeneration;
+        mHelpTags.clear();
+    };
     connect(lines, &QAbstractItemModel::dataChanged, this, changed);
-    connect(lines, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(lines, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(lines, &QAbstractItemModel::rowsInserted, this, linesCameOrWent);
+    connect(lines, &QAbstractItemModel::rowsRemoved, this, linesCameOrWent);
     connect(lines, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(lines, &QAbstractItemModel::modelReset, this, changed);
+    connect(lines, &QAbstractItemModel::modelReset, this, linesCameOrWent);
     connect(lines, &QAbstractItemModel::layoutChanged, this, changed);
-    // Help tags of cells whose lines moved or went mean nothing any more.
-    connect(Model(), &QAbstractItemModel::modelReset, this, [this] { mHelpTags.clear(); });
-    connect(Model(), &QAbstractItemModel::rowsRemoved, this, [this] { mHelpTags.clear(); });
-    connect(Model(), &QAbstractItemModel::rowsInserted, this, [this] { mHelpTags.clear(); });
 }
 
 bool SessionBox_o::isRetinaWindow() const {

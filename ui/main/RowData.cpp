@@ -72,7 +72,7 @@ qint64 localToday() {
 // many sessions) seldom follow one of the same day: each day's text is kept,
 // together with all the texts depend on besides the day: today, the locale
 // and the relative-dates setting.
-const QString& dateCell(Session& session) {
+const QString& dateCell(Session& session, const QLocale& locale) {
     struct Memo {
         bool valid = false;
         qint64 today = 0;
@@ -85,7 +85,6 @@ const QString& dateCell(Session& session) {
     const qint64 today = localToday();
     const bool relative = Utils::PrefShowRelativeDates();
     // Locales compare without making their names.
-    const QLocale locale;
     if (!memo.valid || memo.today != today || memo.relative != relative || memo.locale != locale ||
         memo.texts.size() > 20000) {
         memo.texts.clear();
@@ -132,14 +131,13 @@ QString sharedTimeText(const QString& text) {
 // The start and end cell. Its text depends on the times of day of the start
 // and the end alone (and the locale): each pair's text is kept, so a change
 // of a session that leaves its times (a tick, a note) builds no time texts.
-const QString& startEndCell(Session& session, bool expense) {
+const QString& startEndCell(Session& session, bool expense, const QLocale& locale) {
     struct Memo {
         QLocale locale;
         QHash<qint64, QString> texts;  // by the start's and the end's second of the day
         QString unkept;
     };
     thread_local Memo memo;
-    const QLocale locale;
     if (memo.locale != locale || memo.texts.size() > 50000) {
         memo.texts.clear();
         memo.locale = locale;
@@ -168,8 +166,9 @@ const QString& startEndCell(Session& session, bool expense) {
 }
 
 // The kept texts of durations and amounts: good until the next call for the
-// same kind of text, which may displace it.
-const QString& keptDurationText(int64_t seconds, int mode) {
+// same kind of text, which may displace it. Each of these texts depends on
+// the locale, which a row reads once for all its cells.
+const QString& keptDurationText(int64_t seconds, int mode, const QLocale& locale) {
     App* app = App::instance();
     if (!app || !app->TimeFormatter)
         throw NilObjectException(QStringLiteral("RowData.DurationText: no duration formatter"));
@@ -182,7 +181,6 @@ const QString& keptDurationText(int64_t seconds, int mode) {
     thread_local Memo memo;
     if (mode < 1 || mode > 12)
         return memo.unkept = formatter.FormatTime(seconds, mode);  // which logs the wrong mode
-    const QLocale locale;
     if (memo.locale != locale) {
         memo.texts.clear();
         memo.locale = locale;
@@ -190,7 +188,7 @@ const QString& keptDurationText(int64_t seconds, int mode) {
     return memo.texts.get(qint64(seconds) * 16 + mode, [&] { return formatter.FormatTime(seconds, mode); });
 }
 
-const QString& keptMoneyText(Currency amount) {
+const QString& keptMoneyText(Currency amount, const QLocale& locale) {
     App* app = App::instance();
     if (!app || !app->TimeFormatter)
         throw NilObjectException(QStringLiteral("RowData.MoneyText: no money formatter"));
@@ -205,7 +203,6 @@ const QString& keptMoneyText(Currency amount) {
         TextMemo<qint64> texts;
     };
     thread_local Memo memo;
-    const QLocale locale;
     const QString symbol = app->Prefs ? app->Prefs->MoneySymbol : QString();
     if (memo.locale != locale || memo.symbol != symbol) {
         memo.texts.clear();
@@ -237,11 +234,11 @@ std::shared_ptr<RowData> RowData::Create(SessionBox_o* list, int64_t level,
 }
 
 QString RowData::DurationText(int64_t seconds, int mode) {
-    return keptDurationText(seconds, mode);
+    return keptDurationText(seconds, mode, QLocale());
 }
 
 QString RowData::MoneyText(Currency amount) {
-    return keptMoneyText(amount);
+    return keptMoneyText(amount, QLocale());
 }
 
 QString RowData::Indent(int64_t level) {
@@ -309,12 +306,14 @@ void RowData::Update(bool wantRowNumber) {
         // The kept texts are read in place: each copy took and gave back a
         // count on a text shared by thousands of rows. Each stands until
         // the next text of its kind is asked for, after this row's cells.
-        const QString& date = dateCell(*Session);
+        const QLocale locale;
+        const QString& date = dateCell(*Session, locale);
         const QString& projectText = projectCell(mLevel, project->Name());
-        const QString& startEnd = startEndCell(*Session, expense);
+        const QString& startEnd = startEndCell(*Session, expense, locale);
         static const QString noDuration;
-        const QString& duration = mode >= 0 ? keptDurationText(Session->GetTimeDisplay(), mode) : noDuration;
-        const QString& moneyText = keptMoneyText(money);
+        const QString& duration =
+            mode >= 0 ? keptDurationText(Session->GetTimeDisplay(), mode, locale) : noDuration;
+        const QString& moneyText = keptMoneyText(money, locale);
         const QString category = Session->TheCategory()->Name();
         const QString comment = Session->Comment();
         const QString initials = member->Initials();

@@ -1601,32 +1601,38 @@ void RowSubtotal::placeBlankRows() {
 }
 
 void RowSubtotal::UpdateOurRow() {
-    if (HideMe() || mKilled)
-        return;
-    SessionBox_o* list = SessionBox;
-    if (!list) {
-        Debug::Msg(QStringLiteral("RowSubtotal.updateOurRow called but sessionbox not initalized"));
-        return;
-    }
-    if (heardChanges == 0) {
-        writeOurRow(false);
-        return;
-    }
-    // A burst of changes (a command over many sessions, a sync) reaches the
-    // row session by session; only the totals after the last are read.
-    if (mLineOwed)
-        return;
-    mLineOwed = true;
-    const std::weak_ptr<RowParent> weak = weak_from_this();
-    list->Model()->oweWrite([weak] {
-        const auto self = std::static_pointer_cast<RowSubtotal>(weak.lock());
-        if (!self || !self->mLineOwed)
+    try {
+        if (HideMe() || mKilled)
             return;
-        self->mLineOwed = false;
-        // Written as the change heard wrote it: with the sums it kept.
-        const HeardChange heard;
-        self->writeOurRow(true);
-    });
+        SessionBox_o* list = SessionBox;
+        if (!list) {
+            Debug::Msg(QStringLiteral("RowSubtotal.updateOurRow called but sessionbox not initalized"));
+            return;
+        }
+        if (heardChanges == 0) {
+            writeOurRow(false);
+            return;
+        }
+        // A burst of changes (a command over many sessions, a sync) reaches
+        // the row session by session; only the totals after the last are
+        // read.
+        if (mLineOwed)
+            return;
+        mLineOwed = true;
+        const std::weak_ptr<RowParent> weak = weak_from_this();
+        list->Model()->oweWrite([weak] {
+            const auto self = std::static_pointer_cast<RowSubtotal>(weak.lock());
+            if (!self || !self->mLineOwed)
+                return;
+            self->mLineOwed = false;
+            // Written as the change heard wrote it: with the sums it kept.
+            const HeardChange heard;
+            self->writeOurRow(true);
+        });
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("RowSubtotal.UpdateOurRow"), 3, std::current_exception());
+    }
 }
 
 void RowSubtotal::writeOurRow(bool owed) {
