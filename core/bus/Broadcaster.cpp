@@ -349,6 +349,11 @@ void Broadcaster::BroadcastThisDeletion(const QVariant& value, const BroadcastLi
     }
 }
 
+QList<std::shared_ptr<BroadcastListener>> Broadcaster::Members() const {
+    QMutexLocker lock(&m_lock);
+    return m_members;
+}
+
 int Broadcaster::MemberCount() const {
     QMutexLocker lock(&m_lock);
     return int(m_members.size());

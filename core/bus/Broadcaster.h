@@ -83,6 +83,8 @@ public:
     bool BroadcastThis(const QVariant& value, const BroadcastListener* sender);
     void BroadcastThisDeletion(const QVariant& value, const BroadcastListener* sender);
 
+    // The listeners registered now, in the order they came.
+    QList<std::shared_ptr<BroadcastListener>> Members() const;
     // For tests and diagnostics.
     int MemberCount() const;
     QStringList QueuedKeys() const;

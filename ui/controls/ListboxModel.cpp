@@ -361,6 +361,23 @@ void ListboxModel::moveLine(int from, int to) {
         endMoveRows();
 }
 
+void ListboxModel::relocateLine(int from, int to) {
+    lineAt(from);
+    lineAt(to);
+    if (from == to)
+        return;
+    if (mAnnouncing)
+        beginRemoveRows(QModelIndex(), from, from);
+    Line* line = takeLineObject(from);
+    if (mAnnouncing) {
+        endRemoveRows();
+        beginInsertRows(QModelIndex(), to, to);
+    }
+    insertLineObject(to, line);
+    if (mAnnouncing)
+        endInsertRows();
+}
+
 void ListboxModel::reorder(const std::vector<int>& order) {
     const int count = int(mCount);
     if (int(order.size()) != count)

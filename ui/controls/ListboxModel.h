@@ -54,6 +54,10 @@ public:
     void removeLine(int row);
     // Moves the line (all it carries) from one number to another.
     void moveLine(int from, int to);
+    // The same, told to views as the line's removal and an insertion at
+    // `to` (its number once it stands there): a view lays out no more than
+    // for those, where a move of rows changes its whole layout.
+    void relocateLine(int from, int to);
     // Puts the lines in a new order: line i becomes the line that was at
     // order[i] (a permutation of 0 .. lineCount() - 1, else
     // InvalidArgumentException and nothing moves). Views keep their

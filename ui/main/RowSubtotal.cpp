@@ -1,5 +1,6 @@
 #include "ui/main/RowSubtotal.h"
 
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "model/category/Category.h"
@@ -686,17 +687,40 @@ void RowSubtotal::ShowDetails() {
     if (NewlyAddedSessions.empty())
         return;
     std::vector<std::shared_ptr<RowData>> madeRows;
+    QSet<const RowData*> adopted;
     const size_t invisibleBefore = InvisibleSessions.size();
     try {
         ViewData* view = CurrentView();
         const bool reverse = view && view->ReverseSortDetails;
+        // A session that moved here from another group brings its row and
+        // line along when this row places its new rows among many: a
+        // command over many sessions makes no row and no line for each.
+        const auto visible = size_t(std::count_if(NewlyAddedSessions.begin(), NewlyAddedSessions.end(),
+                                                  [](const auto& s) { return !s->Invisible(); }));
+        const bool few = fewJoinMany(visible);
+        const size_t count = liveSessionRowCount();
         for (const auto& s : NewlyAddedSessions) {
-            if (!s->Invisible())
-                madeRows.push_back(RowData::Create(SessionBox, mLevel, ColumnList, s));
-            else
+            if (s->Invisible()) {
                 InvisibleSessions.push_back(s);
+                continue;
+            }
+            if (few)
+                if (auto row = adoptSessionRow(s, count)) {
+                    adopted.insert(row.get());
+                    madeRows.push_back(std::move(row));
+                    continue;
+                }
+            madeRows.push_back(RowData::Create(SessionBox, mLevel, ColumnList, s));
         }
-        if (!placeFewNewRows(madeRows, reverse)) {
+        if (!placeFewNewRows(madeRows, reverse, adopted)) {
+            // Rows are adopted only where placeFewNewRows places them; one
+            // that came all the same leaves its old line for a new row.
+            for (auto& row : madeRows)
+                if (adopted.remove(row.get())) {
+                    const auto session = row->Session;
+                    row->RemoveRow();
+                    row = RowData::Create(SessionBox, mLevel, ColumnList, session);
+                }
             settleSessionRows();
             // A row listed for the first time (the fill) places every row:
             // nothing needs telling the new ones from those there.
@@ -841,10 +865,11 @@ void RowSubtotal::SortRowDataList() {
         Debug::Msg(QStringLiteral("RowSubtotal.SortRowDataList Nothing to sort"));
 }
 
-bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& made, bool reverse) {
-    size_t count = liveSessionRowCount();
-    if (count < kIndexSessionRowsFrom || made.size() * 8 > count)
+bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& made, bool reverse,
+                                  const QSet<const RowData*>& adopted) {
+    if (!fewJoinMany(made.size()))
         return false;
+    size_t count = liveSessionRowCount();
     if (made.empty())
         return true;
     // Lines laid the other way round are read back first, and so are the
@@ -869,12 +894,31 @@ bool RowSubtotal::placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& m
     if (!list)
         throw NilObjectException(QStringLiteral("RowSubtotal.placeFewNewRows has no list"));
     const int key = detailSort();
-    const int64_t first = TheRow + 1;
     for (const auto& row : made) {
         if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
         const size_t at = placeAmongSessionRows(detailKeyOf(*row, key), key, count, reverse);
-        row->AddtoSessionBox(first + int64_t(reverse ? count - at : at));
+        int64_t place = TheRow + 1 + int64_t(reverse ? count - at : at);
+        if (adopted.contains(row.get())) {
+            // Its line leaves its old place first: from above, this row's
+            // lines move up one.
+            const int from = list->RowOf(row.get());
+            if (from < TheRow) {
+                --TheRow;
+                --place;
+            }
+            list->Model()->relocateLine(from, int(place));
+            row->TheRow = place;
+            // Its cells follow its session: the row hears the move as any
+            // change of it, and writes them then, unless it heard it during
+            // a freeze. The indent of the level is this row's to give.
+            if (row->mLevel != mLevel || list->UpdateSessionCalledWhileFrozen) {
+                row->mLevel = mLevel;
+                row->Update(false);
+            }
+        } else {
+            row->AddtoSessionBox(place);
+        }
         mJoiningRows.push_back(row);
         mJoiningSet.insert(row.get());
         mJoiningReversed = reverse;
@@ -1440,35 +1484,80 @@ void RowSubtotal::RemoveSession(const std::shared_ptr<::Session>& session) {
     }
 }
 
+std::shared_ptr<RowData> RowSubtotal::takeSessionRow(const ::Session* session) {
+    // The rows that left go before the index is made afresh or the list is
+    // searched: neither may meet them.
+    if (RowDataOf.isEmpty())
+        settleSessionRows();
+    if (!RowDataOf.isEmpty() || RowDataList.size() >= kIndexSessionRowsFrom) {
+        if (RowDataOf.isEmpty())
+            for (const auto& r : RowDataList)
+                RowDataOf.insert(r->GetSession().get(), r.get());
+        RowData* sessionRow = RowDataOf.take(session);
+        if (!sessionRow || sessionRow->GetSession().get() != session)
+            return nullptr;
+        // A row that joined since RowDataList was read is not in it.
+        if (!mJoiningSet.remove(sessionRow))
+            mLeavingRows.insert(sessionRow);
+        return std::static_pointer_cast<RowData>(sessionRow->shared_from_this());
+    }
+    const auto it = std::find_if(RowDataList.begin(), RowDataList.end(),
+                                 [session](const auto& r) { return r->GetSession().get() == session; });
+    if (it == RowDataList.end())
+        return nullptr;
+    const auto row = *it;
+    RowDataList.erase(it);
+    mRowKeys.clear();
+    return row;
+}
+
+std::shared_ptr<RowData> RowSubtotal::adoptSessionRow(const std::shared_ptr<::Session>& session, size_t count) {
+    SessionBox_o* list = SessionBox;
+    if (!list || HideMe() || !session->MyBroadcaster)
+        return nullptr;
+    // The session's row and the group it stands in listen to the session,
+    // with the rows above them: a handful of listeners.
+    std::shared_ptr<RowData> row;
+    RowSubtotal* old = nullptr;
+    thread_local RowKinds kinds;
+    for (const auto& listener : session->MyBroadcaster->Members()) {
+        auto* tag = dynamic_cast<RowParent*>(listener.get());
+        if (!tag || tag->Killed() || tag->SessionBox != SessionBox)
+            continue;
+        const RowKinds::Kind kind = kinds.of(tag);
+        if (kind == RowKinds::SessionRow && static_cast<RowData*>(tag)->Session == session)
+            row = std::static_pointer_cast<RowData>(tag->shared_from_this());
+        else if (kind == RowKinds::Subtotal && tag != this && tag->Level() == mLevel)
+            old = static_cast<RowSubtotal*>(tag);
+    }
+    if (!row || !old)
+        return nullptr;
+    // The line must stand outside this row's group, with no blank line above
+    // it (which would go with it).
+    const int line = list->RowOf(row.get());
+    if (line < 0 || (line >= TheRow && line <= TheRow + int64_t(count)))
+        return nullptr;
+    if (RowParent* above = line > 0 ? list->Model()->rowTagPointer(line - 1) : nullptr;
+        above && kinds.of(above) == RowKinds::Blank)
+        return nullptr;
+    const auto taken = old->takeSessionRow(session.get());
+    if (taken == row)
+        return row;
+    // The other group's own idea of the session's row differs: that row goes
+    // as it would when the group hears its session leave.
+    if (taken)
+        taken->RemoveRow();
+    return nullptr;
+}
+
 void RowSubtotal::removeSessionAt(const std::shared_ptr<::Session>& session, size_t at) {
     try {
         const auto self = shared_from_this();
         session->Unsubscribe(this);
         keptForget(at);
         Sessions.removeAt(at);
-        // The rows that left go before the index is made afresh or the list
-        // is searched: neither may meet them.
-        if (RowDataOf.isEmpty())
-            settleSessionRows();
-        if (!RowDataOf.isEmpty() || RowDataList.size() >= kIndexSessionRowsFrom) {
-            if (RowDataOf.isEmpty())
-                for (const auto& r : RowDataList)
-                    RowDataOf.insert(r->GetSession().get(), r.get());
-            RowData* sessionRow = RowDataOf.take(session.get());
-            if (sessionRow && sessionRow->GetSession() == session) {
-                // A row that joined since RowDataList was read is not in it.
-                if (!mJoiningSet.remove(sessionRow))
-                    mLeavingRows.insert(sessionRow);
-                sessionRow->RemoveRow();
-            }
-        } else if (const auto it = std::find_if(RowDataList.begin(), RowDataList.end(),
-                                                [&session](const auto& r) { return r->GetSession() == session; });
-                   it != RowDataList.end()) {
-            const auto row = *it;
-            RowDataList.erase(it);
-            mRowKeys.clear();
+        if (const auto row = takeSessionRow(session.get()))
             row->RemoveRow();
-        }
         if (session->IsPaused() || session->IsTiming())
             UpdateTimingStatus();
         if (IsEmpty() && mLevel >= 1)

@@ -459,7 +459,24 @@ private:
     // The places are searched among the lines, so that a burst of sessions
     // joining a big row one by one costs a few lines read for each, not a
     // shift of RowDataList: they join it at its next use.
-    bool placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& made, bool reverse);
+    // Rows in `adopted` come from another group with their lines, which
+    // move to their places.
+    bool placeFewNewRows(const std::vector<std::shared_ptr<RowData>>& made, bool reverse,
+                         const QSet<const RowData*>& adopted = {});
+    // Whether that many new rows are few beside those there, and
+    // placeFewNewRows places them.
+    bool fewJoinMany(size_t made) const {
+        const size_t count = liveSessionRowCount();
+        return count >= kIndexSessionRowsFrom && made * 8 <= count;
+    }
+    // The session's row in this row's books, taken out of them (its line
+    // stays where it is); none when the row holds none.
+    std::shared_ptr<RowData> takeSessionRow(const ::Session* session);
+    // The row that a session which moved here from another group of the
+    // list has there, taken from that group for this one to place with its
+    // line; none when there is none the list can move (this row then makes
+    // one). `count`: this row's session rows.
+    std::shared_ptr<RowData> adoptSessionRow(const std::shared_ptr<::Session>& session, size_t count);
     // The place among the `count` session rows (in key order) of a new
     // row with the key: after every row whose key is not above its own.
     size_t placeAmongSessionRows(const DetailKey& mine, int key, size_t count, bool reverse);

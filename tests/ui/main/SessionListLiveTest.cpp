@@ -610,6 +610,66 @@ TEST_F(SessionListLive, SessionsLeavingABigRowAndComingBackKeepTheLinesOfARebuil
     EXPECT_TRUE(bigRow->SessionRows().empty());
 }
 
+// A session that moves between two big groups takes its row, and the line
+// with what it shows, along: from a group below and from one above, alone
+// and in a burst, by project and by project and day, in either direction of
+// the sort. The list equals a rebuild after each move.
+TEST_F(SessionListLive, ASessionMovingBetweenBigGroupsTakesItsRowAlong) {
+    auto upper = newProject(QStringLiteral("Big"));
+    auto lower = newProject(QStringLiteral("Small"));
+    std::vector<std::shared_ptr<Session>> ups, downs;
+    for (int i = 0; i < 40; ++i) {
+        ups.push_back(CountingSession::Make(upper, 60 * (1 + i % 4), QStringLiteral("u%1").arg(i), 600 * i));
+        downs.push_back(
+            CountingSession::Make(lower, 60 * (1 + i % 3), QStringLiteral("d%1").arg(i), 600 * i + 300));
+    }
+    list->myProjects.push_back(upper);
+    list->myProjects.push_back(lower);
+    const auto rowOf = [&](const std::shared_ptr<Session>& s) -> RowParent* {
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (const auto tag = list->RowTag(i);
+                tag && !std::dynamic_pointer_cast<RowSubtotal>(tag) && tag->GetSession() == s)
+                return tag.get();
+        return nullptr;
+    };
+    const struct {
+        const char* name;
+        std::vector<int> kinds;
+    } kindLists[] = {{"by project", {1}}, {"by project and day", {1, 4}}};
+    for (const auto& k : kindLists)
+        for (const bool reverse : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.name << (reverse ? ", reversed" : ""));
+            list->SubtotalList = k.kinds;
+            view().ReverseSortDetails = reverse;
+            list->UpdateSessions();
+            checkAgainstOracle();
+            const struct {
+                const char* name;
+                std::vector<std::shared_ptr<Session>> moved;
+                std::shared_ptr<Project> to;
+            } moves[] = {
+                {"one from the group below", {downs[7]}, upper},
+                {"one from the group above", {ups[12]}, lower},
+                {"a burst from below", {downs[1], downs[20], downs[33], downs[39]}, upper},
+                {"and back", {downs[1], downs[20], downs[33], downs[39], downs[7]}, lower},
+            };
+            for (const auto& m : moves) {
+                SCOPED_TRACE(m.name);
+                std::vector<RowParent*> before;
+                for (const auto& s : m.moved)
+                    before.push_back(rowOf(s));
+                for (const auto& s : m.moved)
+                    s->SetProject(m.to, false);
+                deliver();
+                checkAgainstOracle();
+                for (size_t i = 0; i < m.moved.size(); ++i)
+                    EXPECT_EQ(rowOf(m.moved[i]), before[i]) << "session " << i << " kept its row";
+            }
+            ups[12]->SetProject(upper, false);
+            deliver();
+        }
+}
+
 // A row that tags two lines answers the upper one whichever of them it
 // noted last, and a stale number is found again.
 TEST_F(SessionListLive, ARowNumberIsTheUpperOfTheLinesTheRowTags) {
