@@ -31,6 +31,12 @@ public:
         mSeen.emplace_back(type, kind);
         return kind;
     }
+    // The same through one table kept for the thread: for code that tells a
+    // row or two at a time and keeps no table of its own.
+    static Kind Of(RowParent* tag) {
+        thread_local RowKinds kinds;
+        return kinds.of(tag);
+    }
 
 private:
     std::vector<std::pair<const std::type_info*, Kind>> mSeen;

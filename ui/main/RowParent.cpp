@@ -61,9 +61,8 @@ void RowParent::RemoveRow() {
             // Read in place: a count taken on the row above would write to
             // that row's object, far away in memory, for every row removed.
             // Its kind is told by its type, without a cast for each removal.
-            thread_local RowKinds kinds;
             RowParent* above = row > 0 ? list->Model()->rowTagPointer(row - 1) : nullptr;
-            const bool blankAbove = above && kinds.of(above) == RowKinds::Blank;
+            const bool blankAbove = above && RowKinds::Of(above) == RowKinds::Blank;
             list->RemoveRow(row);
             if (blankAbove)
                 list->RemoveRow(row - 1);

@@ -936,8 +936,7 @@ size_t RowSubtotal::searchSessionLines(const DetailKey& mine, int key, size_t co
         const size_t mid = low + (high - low) / 2;
         RowParent* tag = list->Model()->rowTagPointer(int(first + int64_t(reverse ? count - 1 - mid : mid)));
         // Told by its type, not cast: a search reads a dozen lines' rows.
-        thread_local RowKinds kinds;
-        const RowKinds::Kind kind = tag ? kinds.of(tag) : RowKinds::Other;
+        const RowKinds::Kind kind = tag ? RowKinds::Of(tag) : RowKinds::Other;
         auto* at = kind == RowKinds::SessionRow || kind == RowKinds::Blank ? static_cast<RowData*>(tag) : nullptr;
         if (!at)
             throw NilObjectException(QStringLiteral("missing row"));
@@ -1519,12 +1518,11 @@ std::shared_ptr<RowData> RowSubtotal::adoptSessionRow(const std::shared_ptr<::Se
     // with the rows above them: a handful of listeners.
     std::shared_ptr<RowData> row;
     RowSubtotal* old = nullptr;
-    thread_local RowKinds kinds;
     for (const auto& listener : session->MyBroadcaster->Members()) {
         auto* tag = dynamic_cast<RowParent*>(listener.get());
         if (!tag || tag->Killed() || tag->SessionBox != SessionBox)
             continue;
-        const RowKinds::Kind kind = kinds.of(tag);
+        const RowKinds::Kind kind = RowKinds::Of(tag);
         if (kind == RowKinds::SessionRow && static_cast<RowData*>(tag)->Session == session)
             row = std::static_pointer_cast<RowData>(tag->shared_from_this());
         else if (kind == RowKinds::Subtotal && tag != this && tag->Level() == mLevel)
@@ -1538,7 +1536,7 @@ std::shared_ptr<RowData> RowSubtotal::adoptSessionRow(const std::shared_ptr<::Se
     if (line < 0 || (line >= TheRow && line <= TheRow + int64_t(count)))
         return nullptr;
     if (RowParent* above = line > 0 ? list->Model()->rowTagPointer(line - 1) : nullptr;
-        above && kinds.of(above) == RowKinds::Blank)
+        above && RowKinds::Of(above) == RowKinds::Blank)
         return nullptr;
     const auto taken = old->takeSessionRow(session.get());
     if (taken == row)
