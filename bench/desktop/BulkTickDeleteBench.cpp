@@ -53,14 +53,14 @@ constexpr int kProjects = 10;
 constexpr int kMoveRuns = 3;
 constexpr int kRuns = 3;
 
-// Every post the changes made, delivered as the program would deliver them.
-void deliver(App& app, const std::vector<std::shared_ptr<Session>>& sessions) {
-    for (const auto& s : sessions)
-        if (s->MyBroadcaster)
-            s->MyBroadcaster->ProcessQueue(true);
-    app.SessionBroadcaster->ProcessQueue(true);
-    app.ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
-    CallLater::ProcessQueue();
+// Every post the changes made, delivered as the program delivers them: by
+// firings of the later calls (CallLater), each making the deliveries the
+// buses asked for since the one before, until none waits.
+void deliver() {
+    for (int firing = 0; firing < 100 && CallLater::WaitingCount() > 0; ++firing)
+        CallLater::ProcessQueue();
+    if (CallLater::WaitingCount() > 0)
+        std::fprintf(stderr, "BulkTickDeleteBench: the posts were still being delivered after 100 firings\n");
 }
 
 struct Result {
@@ -91,18 +91,18 @@ Result runOnce(int n) {
             start, 60 * (1 + i % 240), QString(), nullptr, Currency(), Currency(), QString(), false, false, nullptr,
             false, QString(), true, false));
     }
-    deliver(*app, sessions);
+    deliver();
     Result r;
 
     // The anchor: the same ticks and deliveries with no list listening.
     r.bare = secondsOf([&] {
         for (const auto& s : sessions)
             s->SetTicked(true);
-        deliver(*app, sessions);
+        deliver();
     });
     for (const auto& s : sessions)
         s->SetTicked(false);
-    deliver(*app, sessions);
+    deliver();
 
     // A tenth moved to the next project and back, as a command that changes
     // the project of many sessions moves them.
@@ -112,7 +112,7 @@ Result runOnce(int n) {
     const auto moveAll = [&](int by) {
         for (size_t k = 0; k < moved.size(); ++k)
             moved[k]->SetProject(projects[size_t((5 + by) % kProjects)], false);
-        deliver(*app, moved);
+        deliver();
     };
     // The fastest of kMoveRuns moves; the last leaves the sessions moved
     // unless `back`.
@@ -134,7 +134,7 @@ Result runOnce(int n) {
 
     r.tick = secondsOf([&] {
         list.SetTicked(false, true);
-        deliver(*app, sessions);
+        deliver();
     });
     for (const auto& s : sessions)
         if (!s->Ticked())
@@ -152,7 +152,7 @@ Result runOnce(int n) {
         app->Freeze = true;
         for (const auto& s : doomed)
             s->Delete(false, nullptr, false, false);
-        deliver(*app, doomed);
+        deliver();
         app->Unfreeze(0);
     });
     if (list.HaveSession(doomed.front()))

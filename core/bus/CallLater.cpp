@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -94,6 +95,18 @@ WaitingCalls& waiting() {
     return calls;
 }
 
+// The firings under way (a call may fire the queue itself) and the calls
+// asked for at the end of the outermost one. Main thread only.
+int& firingDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+std::vector<MethodToCall>& endOfFiringCalls() {
+    static std::vector<MethodToCall> calls;
+    return calls;
+}
+
 QPointer<QTimer>& timer() {
     static QPointer<QTimer> t;
     return t;
@@ -174,7 +187,50 @@ int64_t ExaminedCount() {
     return waiting().examined;
 }
 
+namespace {
+
+// Counts a firing as under way for its lifetime; the outermost makes the
+// calls asked for its end as it goes, unless a call ended the program.
+class FiringScope {
+public:
+    FiringScope() { ++firingDepth(); }
+    ~FiringScope() {
+        if (--firingDepth() > 0 || ended)
+            return;
+        // A call made here may ask for another, made in turn.
+        while (!endOfFiringCalls().empty()) {
+            const std::vector<MethodToCall> calls = std::move(endOfFiringCalls());
+            endOfFiringCalls().clear();
+            for (const MethodToCall& call : calls)
+                if (!makeCall(call)) {
+                    endOfFiringCalls().clear();
+                    return;
+                }
+        }
+    }
+    FiringScope(const FiringScope&) = delete;
+    FiringScope& operator=(const FiringScope&) = delete;
+    bool ended = false;
+};
+
+}  // namespace
+
+bool Firing() {
+    return firingDepth() > 0;
+}
+
+void AtEndOfFiring(const MethodToCall& call) {
+    if (!Firing()) {
+        makeCall(call);
+        return;
+    }
+    auto& calls = endOfFiringCalls();
+    if (std::find(calls.begin(), calls.end(), call) == calls.end())
+        calls.push_back(call);
+}
+
 void ProcessQueue() {
+    FiringScope firing;
     std::vector<MethodToCall> batch;
     bool refreshInstead = false;
     {
@@ -205,8 +261,10 @@ void ProcessQueue() {
         if (App* app = App::instance())
             app->UpdateAllWindows();
         for (const MethodToCall& call : batch)
-            if (!makeCall(call))
+            if (!makeCall(call)) {
+                firing.ended = true;
                 return;
+            }
         return;
     }
     for (const MethodToCall& call : batch) {
@@ -218,8 +276,10 @@ void ProcessQueue() {
             if (!waiting().take(call.identity()))
                 continue;
         }
-        if (!makeCall(call))
+        if (!makeCall(call)) {
+            firing.ended = true;
             return;
+        }
     }
 }
 

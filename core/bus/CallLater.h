@@ -147,6 +147,16 @@ void CancelCallBack(const MethodToCall& call);
 // The firing of the timer: makes the waiting calls (main thread).
 void ProcessQueue();
 
+// Whether a firing is making its calls now (main thread).
+bool Firing();
+
+// Asks for a call once the firing under way has made its last call, before
+// the event loop goes on (main thread): for work that a burst of the
+// firing's calls leaves pending, which nothing outside the firing may meet
+// pending. Asked again before then, it is made once. Outside a firing it is
+// made at once.
+void AtEndOfFiring(const MethodToCall& call);
+
 // How many calls wait (for tests and diagnostics).
 int WaitingCount();
 

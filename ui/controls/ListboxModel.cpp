@@ -323,6 +323,7 @@ void ListboxModel::checkColumn(int column) const {
 void ListboxModel::insertLine(int row, const QString& text, int indent) {
     if (row < 0 || size_t(row) > mCount)
         throw OutOfBoundsException(QStringLiteral("Listbox row %1 out of bounds").arg(row));
+    settleMoves();
     auto* line = new Line;
     line->indent = int16_t(std::clamp(indent, int(INT16_MIN), int(INT16_MAX)));
     if (!text.isEmpty())
@@ -338,6 +339,7 @@ void ListboxModel::insertLine(int row, const QString& text, int indent) {
 
 void ListboxModel::removeLine(int row) {
     lineAt(row);  // range check
+    settleMoves();
     if (mAnnouncing)
         beginRemoveRows(QModelIndex(), row, row);
     Line* line = takeLineObject(row);
@@ -352,6 +354,7 @@ void ListboxModel::moveLine(int from, int to) {
     lineAt(to);
     if (from == to)
         return;
+    settleMoves();
     const int destination = to > from ? to + 1 : to;
     if (mAnnouncing)
         beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
@@ -366,6 +369,12 @@ void ListboxModel::relocateLine(int from, int to) {
     lineAt(to);
     if (from == to)
         return;
+    if (mAnnouncing && CallLater::Firing()) {
+        openMoves();
+        insertLineObject(to, takeLineObject(from));
+        return;
+    }
+    settleMoves();
     if (mAnnouncing)
         beginRemoveRows(QModelIndex(), from, from);
     Line* line = takeLineObject(from);
@@ -374,8 +383,41 @@ void ListboxModel::relocateLine(int from, int to) {
         beginInsertRows(QModelIndex(), to, to);
     }
     insertLineObject(to, line);
-    if (mAnnouncing)
+    if (mAnnouncing) {
         endInsertRows();
+        // Inserted as far as a view knows: it reads the line afresh.
+        mFreshLine = line;
+    }
+}
+
+void ListboxModel::openMoves() {
+    if (mMovesOpen)
+        return;
+    // Lines change places, columns don't: told so, a selection model keeps
+    // a selected range by its rows instead of by every cell in it.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    mMovesBefore = persistentIndexList();
+    mMovesLines.clear();
+    mMovesLines.reserve(size_t(mMovesBefore.size()));
+    for (const QModelIndex& index : mMovesBefore)
+        mMovesLines.push_back(index.isValid() && size_t(index.row()) < mCount ? lineAt(index.row()) : nullptr);
+    mMovesOpen = true;
+    CallLater::AtEndOfFiring(CallLater::MethodToCall::of(this, &ListboxModel::closeMoves));
+}
+
+void ListboxModel::closeMoves() {
+    if (!mMovesOpen)
+        return;
+    mMovesOpen = false;
+    QModelIndexList after;
+    after.reserve(mMovesBefore.size());
+    for (qsizetype i = 0; i < mMovesBefore.size(); ++i)
+        after << (mMovesLines[size_t(i)] ? createIndex(numberOf(mMovesLines[size_t(i)]), mMovesBefore[i].column())
+                                         : QModelIndex());
+    changePersistentIndexList(mMovesBefore, after);
+    mMovesBefore.clear();
+    mMovesLines.clear();
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ListboxModel::reorder(const std::vector<int>& order) {
@@ -388,12 +430,13 @@ void ListboxModel::reorder(const std::vector<int>& order) {
             throw InvalidArgumentException(QStringLiteral("ListboxModel.reorder: not a permutation"));
         seen[size_t(from)] = 1;
     }
+    settleMoves();
     std::vector<Line*> old;
     old.reserve(size_t(count));
     for (const auto& block : mBlocks)
         old.insert(old.end(), block->lines.begin(), block->lines.end());
     if (mAnnouncing)
-        Q_EMIT layoutAboutToBeChanged();
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Blocks half full, as inserts leave them.
     mBlocks.clear();
     forgetCachedLine();
@@ -427,11 +470,12 @@ void ListboxModel::reorder(const std::vector<int>& order) {
             after << (index.isValid() && index.row() < count ? createIndex(where[size_t(index.row())], index.column())
                                                               : QModelIndex());
         changePersistentIndexList(before, after);
-        Q_EMIT layoutChanged();
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 }
 
 void ListboxModel::removeAll() {
+    settleMoves();
     mFreshLine = nullptr;
     if (mAnnouncing)
         beginResetModel();
@@ -517,7 +561,7 @@ int ListboxModel::extraFor(Line* line, int column) {
 }
 
 void ListboxModel::announceCell(int row, int column) {
-    if (!mAnnouncing || unreadLine(row))
+    if (!mAnnouncing || mMovesOpen || unreadLine(row))
         return;
     if (row == mBatchRow) {
         mBatchFirst = std::min(mBatchFirst, column);
@@ -534,7 +578,7 @@ void ListboxModel::flushBatch() {
     const int last = mBatchLast;
     mBatchFirst = mColumns;
     mBatchLast = -1;
-    if (row < 0 || first > last || !mAnnouncing || size_t(row) >= mCount || unreadLine(row))
+    if (row < 0 || first > last || !mAnnouncing || mMovesOpen || size_t(row) >= mCount || unreadLine(row))
         return;
     Q_EMIT dataChanged(index(row, first), index(row, last));
 }
@@ -709,6 +753,7 @@ void ListboxModel::setColumnType(int column, int type) {
 void ListboxModel::setAnnouncing(bool on) {
     if (on == mAnnouncing)
         return;
+    settleMoves();
     mFreshLine = nullptr;
     if (!on) {
         beginResetModel();

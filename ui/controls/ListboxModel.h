@@ -56,8 +56,21 @@ public:
     void moveLine(int from, int to);
     // The same, told to views as the line's removal and an insertion at
     // `to` (its number once it stands there): a view lays out no more than
-    // for those, where a move of rows changes its whole layout.
+    // for those, where a move of rows changes its whole layout. In a firing
+    // of the later calls (CallLater), where a bulk change's posts reach the
+    // list, the lines relocated are told instead as one change of layout
+    // at the end of the firing: a view's handling of a removal and an
+    // insertion costs more than the relocation itself, a thousand times
+    // over. Until then views hear no cell written either (the change of
+    // layout shows them every line afresh); any other change of the lines,
+    // and settleMoves, tell the change first.
     void relocateLine(int from, int to);
+    // Tells views the lines relocated quietly so far, if any: before a
+    // selection or the view's current line is read by row.
+    void settleMoves() const {
+        if (mMovesOpen)
+            const_cast<ListboxModel*>(this)->closeMoves();
+    }
     // Puts the lines in a new order: line i becomes the line that was at
     // order[i] (a permutation of 0 .. lineCount() - 1, else
     // InvalidArgumentException and nothing moves). Views keep their
@@ -338,6 +351,14 @@ private:
     // are news to no one, and a row writes them right after the insert.
     mutable const Line* mFreshLine = nullptr;
     bool unreadLine(int row) const { return mFreshLine && lineAt(row) == mFreshLine; }
+    // A change of layout begun for lines relocated quietly: the views'
+    // lasting indexes then, and the line each stood on (none is deleted
+    // before the change is told).
+    bool mMovesOpen = false;
+    QModelIndexList mMovesBefore;
+    std::vector<const Line*> mMovesLines;
+    void openMoves();
+    void closeMoves();
 };
 
 inline RowParent* ListboxModel::LineView::tag() const {

@@ -18,6 +18,7 @@ bool SessionBox_o::selectSessionAndEditNotes(const std::shared_ptr<Session>& ses
     for (int row = 0; row < ListCount(); ++row) {
         if (GetSession(row) != session)
             continue;
+        Model()->settleMoves();
         if (QItemSelectionModel* selection = selectionModel())
             selection->select(model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         EditComments(row, -1);

@@ -96,16 +96,16 @@ void SessionBox_o::initViewHalf() {
     // each.
     QAbstractItemModel* lines = Model();
     const auto changed = [this] { ++TotalsGeneration; };
-    const auto linesCameOrWent = [this] {
+    const auto linesCameMovedOrWent = [this] {
         ++TotalsGeneration;
         mHelpTags.clear();
     };
     connect(lines, &QAbstractItemModel::dataChanged, this, changed);
-    connect(lines, &QAbstractItemModel::rowsInserted, this, linesCameOrWent);
-    connect(lines, &QAbstractItemModel::rowsRemoved, this, linesCameOrWent);
-    connect(lines, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(lines, &QAbstractItemModel::modelReset, this, linesCameOrWent);
-    connect(lines, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(lines, &QAbstractItemModel::rowsInserted, this, linesCameMovedOrWent);
+    connect(lines, &QAbstractItemModel::rowsRemoved, this, linesCameMovedOrWent);
+    connect(lines, &QAbstractItemModel::rowsMoved, this, linesCameMovedOrWent);
+    connect(lines, &QAbstractItemModel::modelReset, this, linesCameMovedOrWent);
+    connect(lines, &QAbstractItemModel::layoutChanged, this, linesCameMovedOrWent);
 }
 
 bool SessionBox_o::isRetinaWindow() const {

@@ -24,6 +24,9 @@ std::vector<std::pair<int, int>> SessionBox_o::SelectedRanges() const {
     const QItemSelectionModel* model = selectionModel();
     if (!model)
         return ranges;
+    // The selection's rows are the lines' numbers once the view knows of
+    // every line relocated.
+    Model()->settleMoves();
     const int lastColumn = Model()->columnCount() - 1;
     const QItemSelection selection = model->selection();
     bool partial = false;
@@ -66,6 +69,7 @@ std::vector<int> SessionBox_o::SelectedRows() const {
 
 bool SessionBox_o::IsRowSelected(int row) const {
     const QItemSelectionModel* selection = selectionModel();
+    Model()->settleMoves();
     return selection && selection->isRowSelected(row, QModelIndex());
 }
 
@@ -79,6 +83,7 @@ int SessionBox_o::SelectedRowCount() const {
 void SessionBox_o::SetRowSelected(int row, bool selected) {
     if (row < 0 || row >= ListCount())
         throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
+    Model()->settleMoves();
     selectionModel()->select(model()->index(row, 0), (selected ? QItemSelectionModel::Select
                                                                : QItemSelectionModel::Deselect) |
                                                          QItemSelectionModel::Rows);
@@ -163,6 +168,7 @@ void SessionBox_o::mSelectAll() {
         const int rows = ListCount();
         if (rows == 0)
             return;
+        Model()->settleMoves();
         // One range, one change event: the notes field and the totals label
         // are brought up to date once for the whole selection.
         selectionModel()->select(QItemSelection(model()->index(0, 0), model()->index(rows - 1, 0)),
@@ -188,6 +194,7 @@ void SessionBox_o::SelectDateRange() {
         if (!HighDate)
             high.SetYear(2100);
         // Gathered first and applied in one selection each way.
+        Model()->settleMoves();
         QItemSelection on, off;
         const int rows = ListCount();
         for (int row = 0; row < rows; ++row) {

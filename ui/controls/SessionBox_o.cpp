@@ -355,6 +355,7 @@ bool SessionBox_o::HasBorder() const {
 void SessionBox_o::SelectRow(int row) {
     // Not the view's setCurrentIndex: it reads the keys held down, and the
     // Ctrl of a menu shortcut (New Session's) would toggle the row off again.
+    Model()->settleMoves();
     if (QItemSelectionModel* selection = selectionModel())
         selection->setCurrentIndex(model()->index(row, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -209,3 +209,56 @@ TEST(CallLater, AnObjectMadeWhereADestroyedOneLivedGetsItsCall) {
     EXPECT_EQ(CallLater::WaitingCount(), 0);
     made->~Counter();
 }
+
+namespace {
+
+// A call that asks, as it runs, for a call at the end of the firing.
+class EndAsker : public QObject {
+public:
+    EndAsker(int id, Counter& atEnd) : id(id), atEnd(atEnd) {}
+    void Run() {
+        firing = CallLater::Firing();
+        if (g_order)
+            g_order->push_back(id);
+        CallLater::AtEndOfFiring(MethodToCall::of(&atEnd, &Counter::Run));
+        if (fireAgain) {
+            CallLater::ProcessQueue();
+            if (g_order)
+                g_order->push_back(10 * id);
+        }
+    }
+    int id;
+    Counter& atEnd;
+    bool fireAgain = false;
+    bool firing = false;
+};
+
+}  // namespace
+
+// The calls asked for the end of a firing come after its last call, once
+// however often they were asked, and after the outermost firing when a call
+// fires the queue itself; outside a firing one is made at once.
+TEST(CallLater, CallsForTheEndOfAFiringComeOnceAfterItsLastCall) {
+    std::vector<int> order;
+    g_order = &order;
+    Counter atEnd(9), other(3);
+    EndAsker first(1, atEnd), second(2, atEnd);
+    second.fireAgain = true;
+    CallLater::CallMe(MethodToCall::of(&first, &EndAsker::Run));
+    CallLater::CallMe(MethodToCall::of(&second, &EndAsker::Run));
+    // Still waiting when the second call fires the queue: the nested firing
+    // makes it, and the end call waits for the outer firing's end.
+    CallLater::CallMe(MethodToCall::of(&other, &Counter::Run));
+    EXPECT_FALSE(CallLater::Firing());
+    CallLater::ProcessQueue();
+    EXPECT_TRUE(first.firing);
+    EXPECT_FALSE(CallLater::Firing());
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 20, 9}));
+    EXPECT_EQ(atEnd.runs, 1);
+
+    order.clear();
+    CallLater::AtEndOfFiring(MethodToCall::of(&atEnd, &Counter::Run));
+    EXPECT_EQ(order, (std::vector<int>{9})) << "outside a firing, at once";
+    g_order = nullptr;
+    EXPECT_EQ(CallLater::WaitingCount(), 0);
+}

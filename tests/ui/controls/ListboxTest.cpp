@@ -3,6 +3,7 @@
 // view hears while a list is built and after, cells, and repainting one cell.
 #include "tests/support/WaitUntil.h"
 #include "platform/RuntimeException.h"
+#include "core/bus/CallLater.h"
 #include "core/utils/UtilsLists.h"
 #include "ui/controls/Listbox.h"
 #include "ui/controls/ListboxModel.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -599,4 +601,83 @@ TEST(ListboxTest, ListHelpersMoveTheSelectedLineWithItsTag) {
     Utils::MoveSelectionUp(&list, true);
     EXPECT_EQ(list.RowOf(rows[1].get()), 0);
     EXPECT_EQ(list.Cell(1, 0), QStringLiteral("0"));
+}
+
+namespace {
+
+// Runs f as one call of a firing of the later calls, as the buses' posts
+// reach a list.
+void inAFiring(std::function<void()> f) {
+    struct Runner : QObject {
+        std::function<void()> f;
+        void Run() { f(); }
+    } runner;
+    runner.f = std::move(f);
+    CallLater::CallMe(CallLater::MethodToCall::of(&runner, &Runner::Run));
+    CallLater::ProcessQueue();
+}
+
+}  // namespace
+
+// Lines relocated in a firing reach the view as one change of layout when
+// the firing ends, with no cell written meanwhile announced; the selection
+// and the current line follow their lines. Any other change of the lines,
+// or settleMoves, tells the change first; outside a firing a relocation is
+// a removal and an insertion as before.
+TEST(ListboxTest, LinesRelocatedInAFiringAreToldAsOneChangeOfLayoutAtItsEnd) {
+    Listbox list(2);
+    for (int i = 0; i < 10; ++i)
+        list.AddRow(QString::number(i));
+    ListboxModel& model = *list.Model();
+    QItemSelectionModel& selection = *list.selectionModel();
+    selection.select(model.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(model.index(5, 1), QItemSelectionModel::NoUpdate);
+    QStringList heard;
+    const auto hear = [&](const char* what) { return [&heard, what] { heard << QString::fromLatin1(what); }; };
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, hear("removed"));
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, hear("inserted"));
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, hear("cell"));
+    QObject::connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, hear("layout begins"));
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, hear("layout changed"));
+    const auto texts = [&] {
+        QStringList t;
+        for (int i = 0; i < model.lineCount(); ++i)
+            t << model.text(i, 0);
+        return t.join(' ');
+    };
+    const auto selectedRows = [&] {
+        QList<int> rows;
+        for (const QModelIndex& index : selection.selectedRows())
+            rows << index.row();
+        return rows;
+    };
+
+    inAFiring([&] {
+        model.relocateLine(2, 8);
+        model.relocateLine(0, 4);
+        list.SetCell(4, 1, QStringLiteral("written"));
+        EXPECT_EQ(heard, QStringList{"layout begins"});
+        EXPECT_EQ(texts(), QStringLiteral("1 3 4 5 0 6 7 8 2 9"));
+    });
+    EXPECT_EQ(heard, (QStringList{"layout begins", "layout changed"}));
+    EXPECT_EQ(selectedRows(), QList<int>{8});
+    EXPECT_EQ(selection.currentIndex(), model.index(3, 1));
+    EXPECT_EQ(model.text(4, 1), QStringLiteral("written"));
+
+    heard.clear();
+    inAFiring([&] {
+        model.relocateLine(9, 0);
+        list.InsertRow(1, QStringLiteral("new"));
+        model.relocateLine(0, 10);
+        model.settleMoves();
+        EXPECT_EQ(selectedRows(), QList<int>{9}) << "settled before the firing ends";
+    });
+    EXPECT_EQ(heard, (QStringList{"layout begins", "layout changed", "inserted", "layout begins", "layout changed"}));
+    EXPECT_EQ(texts(), QStringLiteral("new 1 3 4 5 0 6 7 8 2 9"));
+    EXPECT_EQ(selectedRows(), QList<int>{9});
+
+    heard.clear();
+    model.relocateLine(0, 3);
+    EXPECT_EQ(heard, (QStringList{"removed", "inserted"}));
+    EXPECT_EQ(texts(), QStringLiteral("1 3 4 new 5 0 6 7 8 2 9"));
 }

@@ -4,6 +4,7 @@
 
 #include "tests/ui/main/SessionListFixture.h"
 
+#include "core/bus/CallLater.h"
 #include "core/diagnostics/Debug.h"
 #include "tests/support/ScopedTZ.h"
 
@@ -668,6 +669,66 @@ TEST_F(SessionListLive, ASessionMovingBetweenBigGroupsTakesItsRowAlong) {
             ups[12]->SetProject(upper, false);
             deliver();
         }
+}
+
+// Sessions moved between big groups, their posts delivered by a firing of
+// the later calls as the program delivers them: the view hears one change
+// of layout, no line removed or inserted, and the selected sessions stay
+// selected where their lines went, also for a reader within the firing.
+TEST_F(SessionListLive, MovesDeliveredInAFiringReachTheViewAsOneChangeOfLayout) {
+    auto upper = newProject(QStringLiteral("Big"));
+    auto lower = newProject(QStringLiteral("Small"));
+    std::vector<std::shared_ptr<Session>> ups, downs;
+    for (int i = 0; i < 40; ++i) {
+        ups.push_back(CountingSession::Make(upper, 60 * (1 + i % 4), QStringLiteral("u%1").arg(i), 600 * i));
+        downs.push_back(
+            CountingSession::Make(lower, 60 * (1 + i % 3), QStringLiteral("d%1").arg(i), 600 * i + 300));
+    }
+    list->myProjects.push_back(upper);
+    list->myProjects.push_back(lower);
+    // Firings by the program's own timing would come in between.
+    const auto fire = [] {
+        for (int firing = 0; firing < 10 && CallLater::WaitingCount() > 0; ++firing)
+            CallLater::ProcessQueue();
+    };
+    deliver();
+    fire();
+    list->SubtotalList = {1};
+    list->UpdateSessions();
+    ASSERT_FALSE(listing(*list).filter(QStringLiteral("S1 k1 Small |")).isEmpty()) << "grouped by project";
+    const auto selected = [&] {
+        QStringList notes;
+        for (const int row : list->SelectedRows())
+            if (const auto s = list->GetSession(row))
+                notes << s->Comment();
+        notes.sort();
+        return notes;
+    };
+    for (int row = 0; row < list->ListCount(); ++row)
+        if (const auto s = list->GetSession(row); s == downs[7] || s == ups[3])
+            list->SetRowSelected(row, true);
+    ASSERT_EQ(selected(), (QStringList{"d7", "u3"}));
+
+    QSignalSpy removed(list->Model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(list->Model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy layouts(list->Model(), &QAbstractItemModel::layoutChanged);
+    for (const int i : {1, 7, 20, 33})
+        downs[size_t(i)]->SetProject(upper, false);
+    // Asked after the moves' deliveries: made in the same firing, after them.
+    struct Reader : QObject {
+        std::function<void()> f;
+        void Run() { f(); }
+    } reader;
+    QStringList readInTheFiring;
+    reader.f = [&] { readInTheFiring = selected(); };
+    CallLater::CallMe(CallLater::MethodToCall::of(&reader, &Reader::Run));
+    fire();
+    EXPECT_EQ(readInTheFiring, (QStringList{"d7", "u3"}));
+    EXPECT_EQ(selected(), (QStringList{"d7", "u3"}));
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(layouts.count(), 1);
+    checkAgainstOracle();
 }
 
 // A row that tags two lines answers the upper one whichever of them it
