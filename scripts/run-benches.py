@@ -7,8 +7,10 @@ targets of bench/targets.txt.
                                    [--only NAME ...]
 
 Each program's own output passes through as it runs. The table has one line
-per target (and one per figure that has none): benchmark, figure, value, the
-run's ratio, the target and whether it holds. The exit status is 1 when a
+per target (and one per figure that has none): benchmark, figure (the run),
+value (the time the target's ratio or growth is taken of, where the run
+reports it, else the run's time), ratio (the figure the target names), the
+target and whether it holds. The exit status is 1 when a
 target is missed, a program fails or runs out of time, or a target names a
 figure no program reported; the lines at the end say which.
 """
@@ -97,9 +99,25 @@ def number(value):
     return f"{value:.4g}" if isinstance(value, float) else str(value)
 
 
-def ratio_of(counters, skip=None):
+def is_ratio(key):
+    return any(word in key for word in RATIO_WORDS)
+
+
+def measured(run, counter):
+    """The time a ratio or growth counter is taken of: "move_ms" beside
+    "move_ratio" and "move_growth"; else the run's own time."""
+    stem = re.sub(r"_?(ratio|growth)$", "", counter)
+    if stem:
+        for unit in ("ms", "us", "s"):
+            key = f"{stem}_{unit}"
+            if key in run["counters"]:
+                return f"{key} {number(run['counters'][key])}"
+    return f"{number(run['counters']['time'])} {run['unit']}"
+
+
+def ratio_of(counters):
     for key, value in counters.items():
-        if key != skip and any(word in key for word in RATIO_WORDS):
+        if is_ratio(key):
             return f"{key} {number(value)}"
     return "-"
 
@@ -134,8 +152,12 @@ def main():
                 holds = OPS[target["op"]](value, target["value"])
                 if not holds:
                     problems.append(f"{name}: {r['name']} {target['counter']} {number(value)}, target {goal}")
-                rows.append((name, r["name"], f"{target['counter']} {number(value)}",
-                             ratio_of(r["counters"], target["counter"]), goal, "yes" if holds else "NO"))
+                figure = f"{target['counter']} {number(value)}"
+                if is_ratio(target["counter"]):
+                    rows.append((name, r["name"], measured(r, target["counter"]), figure, goal,
+                                 "yes" if holds else "NO"))
+                else:
+                    rows.append((name, r["name"], figure, "-", goal, "yes" if holds else "NO"))
         for r in runs:
             if not any(t["run"].match(r["name"]) for t in mine):
                 rows.append((name, r["name"], f"{number(r['counters']['time'])} {r['unit']}",
