@@ -225,8 +225,11 @@ void AtEndOfFiring(const MethodToCall& call) {
         return;
     }
     auto& calls = endOfFiringCalls();
-    if (std::find(calls.begin(), calls.end(), call) == calls.end())
+    const auto waits = std::find(calls.begin(), calls.end(), call);
+    if (waits == calls.end())
         calls.push_back(call);
+    else if (waits->gone())
+        *waits = call;  // made where a destroyed object was: its own call
 }
 
 void ProcessQueue() {

@@ -28,8 +28,10 @@ class RowParent;
 // While announcing is off (the list is being built), the model tells the
 // view nothing line by line; turning it on again ends with one model reset.
 // Outside of that, an insert or a removal is announced as such, and a cell
-// write as a change of that cell. Main thread; lines reached through a
-// LineView may be read on other threads while nothing changes the model.
+// write as a change of that cell; lines relocated while a firing of the
+// later calls delivers a bulk change are told as one change of layout when
+// it ends (relocateLine). Main thread; lines reached through a LineView may
+// be read on other threads while nothing changes the model.
 class ListboxModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -261,4 +262,27 @@ TEST(CallLater, CallsForTheEndOfAFiringComeOnceAfterItsLastCall) {
     EXPECT_EQ(order, (std::vector<int>{9})) << "outside a firing, at once";
     g_order = nullptr;
     EXPECT_EQ(CallLater::WaitingCount(), 0);
+}
+
+// As for the waiting calls: an end call of an object made where a destroyed
+// one lived is that object's call, and is made.
+TEST(CallLater, AnEndCallOfAnObjectMadeWhereADestroyedOneLivedIsMade) {
+    alignas(Counter) unsigned char place[sizeof(Counter)];
+    Counter* made = nullptr;
+    struct Runner : QObject {
+        std::function<void()> f;
+        void Run() { f(); }
+    } runner;
+    runner.f = [&] {
+        auto* destroyed = new (place) Counter(1);
+        CallLater::AtEndOfFiring(MethodToCall::of(destroyed, &Counter::Run));
+        destroyed->~Counter();
+        made = new (place) Counter(2);
+        CallLater::AtEndOfFiring(MethodToCall::of(made, &Counter::Run));
+    };
+    CallLater::CallMe(MethodToCall::of(&runner, &Runner::Run));
+    CallLater::ProcessQueue();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->runs, 1);
+    made->~Counter();
 }
