@@ -31,6 +31,9 @@ const char* const kMovable = "movableByWindowBackground";
 }
 
 bool SessionBox_o::viewportEvent(QEvent* event) {
+    // A paint or a click meets the lines as they stand, also in an event
+    // loop run within a firing that relocated lines (a dialog's).
+    Model()->settleMoves();
     switch (event->type()) {
     case QEvent::Enter:
         Event_MouseEnter();

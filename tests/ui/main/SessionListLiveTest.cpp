@@ -8,6 +8,8 @@
 #include "core/diagnostics/Debug.h"
 #include "tests/support/ScopedTZ.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSignalSpy>
 
 #include <functional>
@@ -720,9 +722,19 @@ TEST_F(SessionListLive, MovesDeliveredInAFiringReachTheViewAsOneChangeOfLayout) 
         void Run() { f(); }
     } reader;
     QStringList readInTheFiring;
-    reader.f = [&] { readInTheFiring = selected(); };
+    qsizetype layoutsBeforeAnEvent = -1, layoutsAfterIt = -1;
+    reader.f = [&] {
+        layoutsBeforeAnEvent = layouts.count();
+        // As a paint in a dialog's event loop would reach the list.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(list->viewport(), &leave);
+        layoutsAfterIt = layouts.count();
+        readInTheFiring = selected();
+    };
     CallLater::CallMe(CallLater::MethodToCall::of(&reader, &Reader::Run));
     fire();
+    EXPECT_EQ(layoutsBeforeAnEvent, 0) << "the change of layout waits for the firing's end";
+    EXPECT_EQ(layoutsAfterIt, 1) << "unless an event reaches the list first";
     EXPECT_EQ(readInTheFiring, (QStringList{"d7", "u3"}));
     EXPECT_EQ(selected(), (QStringList{"d7", "u3"}));
     EXPECT_EQ(removed.count(), 0);
