@@ -379,6 +379,25 @@ public:
     static inline int64_t reads = 0;
 };
 
+// Two projects of 40 sessions each (u0.. and d0..), one day, added to the
+// list's projects: groups past the size where rows that join are placed one
+// by one.
+struct TwoBigGroups {
+    std::shared_ptr<Project> upper, lower;
+    std::vector<std::shared_ptr<Session>> ups, downs;
+};
+TwoBigGroups showTwoBigGroups(std::shared_ptr<Project> upper, std::shared_ptr<Project> lower, SessionBox_o& list) {
+    TwoBigGroups groups{upper, lower, {}, {}};
+    for (int i = 0; i < 40; ++i) {
+        groups.ups.push_back(CountingSession::Make(upper, 60 * (1 + i % 4), QStringLiteral("u%1").arg(i), 600 * i));
+        groups.downs.push_back(
+            CountingSession::Make(lower, 60 * (1 + i % 3), QStringLiteral("d%1").arg(i), 600 * i + 300));
+    }
+    list.myProjects.push_back(upper);
+    list.myProjects.push_back(lower);
+    return groups;
+}
+
 }  // namespace
 
 // Mark Done on every session of a big row, moves into it, then a deletion of
@@ -618,16 +637,8 @@ TEST_F(SessionListLive, SessionsLeavingABigRowAndComingBackKeepTheLinesOfARebuil
 // and in a burst, by project and by project and day, in either direction of
 // the sort. The list equals a rebuild after each move.
 TEST_F(SessionListLive, ASessionMovingBetweenBigGroupsTakesItsRowAlong) {
-    auto upper = newProject(QStringLiteral("Big"));
-    auto lower = newProject(QStringLiteral("Small"));
-    std::vector<std::shared_ptr<Session>> ups, downs;
-    for (int i = 0; i < 40; ++i) {
-        ups.push_back(CountingSession::Make(upper, 60 * (1 + i % 4), QStringLiteral("u%1").arg(i), 600 * i));
-        downs.push_back(
-            CountingSession::Make(lower, 60 * (1 + i % 3), QStringLiteral("d%1").arg(i), 600 * i + 300));
-    }
-    list->myProjects.push_back(upper);
-    list->myProjects.push_back(lower);
+    auto [upper, lower, ups, downs] = showTwoBigGroups(newProject(QStringLiteral("Big")),
+                                                       newProject(QStringLiteral("Small")), *list);
     const auto rowOf = [&](const std::shared_ptr<Session>& s) -> RowParent* {
         for (int i = 0; i < list->ListCount(); ++i)
             if (const auto tag = list->RowTag(i);
@@ -678,16 +689,8 @@ TEST_F(SessionListLive, ASessionMovingBetweenBigGroupsTakesItsRowAlong) {
 // of layout, no line removed or inserted, and the selected sessions stay
 // selected where their lines went, also for a reader within the firing.
 TEST_F(SessionListLive, MovesDeliveredInAFiringReachTheViewAsOneChangeOfLayout) {
-    auto upper = newProject(QStringLiteral("Big"));
-    auto lower = newProject(QStringLiteral("Small"));
-    std::vector<std::shared_ptr<Session>> ups, downs;
-    for (int i = 0; i < 40; ++i) {
-        ups.push_back(CountingSession::Make(upper, 60 * (1 + i % 4), QStringLiteral("u%1").arg(i), 600 * i));
-        downs.push_back(
-            CountingSession::Make(lower, 60 * (1 + i % 3), QStringLiteral("d%1").arg(i), 600 * i + 300));
-    }
-    list->myProjects.push_back(upper);
-    list->myProjects.push_back(lower);
+    auto [upper, lower, ups, downs] = showTwoBigGroups(newProject(QStringLiteral("Big")),
+                                                       newProject(QStringLiteral("Small")), *list);
     // Firings by the program's own timing would come in between.
     const auto fire = [] {
         for (int firing = 0; firing < 10 && CallLater::WaitingCount() > 0; ++firing)
