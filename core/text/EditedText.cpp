@@ -101,6 +101,11 @@ Outcome Close(const QString& stored, const QString& shown, const QString& edited
     return {true, mine, true};
 }
 
+QString Merged(const QString& stored, const QString& shown, const QString& edited, const QString& current) {
+    const Outcome out = Close(stored, shown, edited, current);
+    return out.write ? out.text : current;
+}
+
 qsizetype Follow(const QString& before, const QString& after, qsizetype position) {
     position = std::clamp<qsizetype>(position, 0, before.size());
     const Stretch change = changed(before, after);

@@ -42,13 +42,14 @@ void activate(QWidget* window) {
 // One notes editor and the record it edits.
 class Editor {
 public:
+    explicit Editor(std::function<void()> flush) : flushAll(std::move(flush)) {}
     virtual ~Editor() = default;
     // The record's notes, and a change of them made elsewhere (posted, not
     // yet delivered).
     virtual QString stored() const = 0;
     virtual void storeElsewhere(const QString& notes) = 0;
     // What waits on the buses reaches the editors.
-    virtual void deliver() = 0;
+    virtual void deliver() { flushAll(); }
     // Opens the editor, or gives it the focus, with the caret at the end.
     virtual void open() = 0;
     virtual QPlainTextEdit* area() const = 0;
@@ -67,22 +68,29 @@ public:
         area()->setTextCursor(c);
     }
     void caretAtEnd() { area()->moveCursor(QTextCursor::End); }
+    // Gives a field the focus, as a click into it does.
+    void focus() {
+        area()->setFocus();
+        ASSERT_TRUE(area()->hasFocus());
+        caretAtEnd();
+    }
+
+    std::function<void()> flushAll;
 };
 
 class SessionEditor : public Editor {
 public:
-    explicit SessionEditor(std::shared_ptr<Session> s) : session(std::move(s)) {}
+    SessionEditor(std::shared_ptr<Session> s, std::function<void()> flush)
+        : Editor(std::move(flush)), session(std::move(s)) {}
     QString stored() const override { return session->Comment(); }
     void storeElsewhere(const QString& notes) override { session->SetComment(notes); }
-    int made = 0;
-    std::shared_ptr<Project> project;
     std::shared_ptr<Session> session;
-    QPointer<ProjectWin> window;
 };
 
 class ProjectEditor : public Editor {
 public:
-    explicit ProjectEditor(std::shared_ptr<Project> p) : project(std::move(p)) {}
+    ProjectEditor(std::shared_ptr<Project> p, std::function<void()> flush)
+        : Editor(std::move(flush)), project(std::move(p)) {}
     QString stored() const override { return project->Notes(); }
     void storeElsewhere(const QString& notes) override { project->SetNotes(notes); }
     std::shared_ptr<Project> project;
@@ -92,7 +100,7 @@ public:
 class CellEditor : public SessionEditor {
 public:
     CellEditor(ProjectWin* w, std::shared_ptr<Session> s, std::function<void()> flush)
-        : SessionEditor(std::move(s)), window(w), flushAll(std::move(flush)) {}
+        : SessionEditor(std::move(s), std::move(flush)), window(w) {}
     SessionBox_o* list() const { return window->SessionBox(); }
     int row() const {
         for (int r = 0; r < list()->ListCount(); ++r)
@@ -100,7 +108,6 @@ public:
                 return r;
         return -1;
     }
-    void deliver() override { flushAll(); }
     void open() override {
         const int r = row();
         ASSERT_GE(r, 0);
@@ -120,7 +127,6 @@ public:
     bool staysAfterLeaving() const override { return false; }
     std::optional<bool> limitNoticeShown() const override { return editor->LimitNoticeShown; }
     ProjectWin* window;
-    std::function<void()> flushAll;
     QPointer<ccMultiLineTextArea> editor;
 };
 
@@ -128,49 +134,38 @@ public:
 class Version1Field : public SessionEditor {
 public:
     Version1Field(ProjectWin* w, std::shared_ptr<Session> s, std::function<void()> flush)
-        : SessionEditor(std::move(s)), window(w), flushAll(std::move(flush)) {
+        : SessionEditor(std::move(s), std::move(flush)), window(w) {
         window->SetCurrentSession(session);
     }
-    void deliver() override { flushAll(); }
-    void open() override {
-        area()->setFocus();
-        ASSERT_TRUE(area()->hasFocus());
-        caretAtEnd();
-    }
+    void open() override { focus(); }
     QPlainTextEdit* area() const override { return window->Comment_f(); }
     void leave() override { area()->clearFocus(); }
     bool staysAfterLeaving() const override { return true; }
     ProjectWin* window;
-    std::function<void()> flushAll;
 };
 
 // The version-1 window's project notes drawer.
 class Drawer : public ProjectEditor {
 public:
     Drawer(ProjectWin* w, std::shared_ptr<Project> p, std::function<void()> flush)
-        : ProjectEditor(std::move(p)), window(w), flushAll(std::move(flush)) {}
-    void deliver() override { flushAll(); }
+        : ProjectEditor(std::move(p), std::move(flush)), window(w) {}
     void open() override {
         if (!window->NotesDrawerOpen)
             window->ShowHideNotes();
         QTest::mouseClick(area()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-        area()->setFocus();
-        ASSERT_TRUE(area()->hasFocus());
-        caretAtEnd();
+        focus();
     }
     QPlainTextEdit* area() const override { return window->ProjectNotes(); }
     void leave() override { area()->clearFocus(); }
     bool staysAfterLeaving() const override { return true; }
     ProjectWin* window;
-    std::function<void()> flushAll;
 };
 
 // The main window's notes display and, over it, its notes editor.
 class MainEditor : public SessionEditor {
 public:
     MainEditor(std::shared_ptr<Session> s, std::function<void()> flush)
-        : SessionEditor(std::move(s)), flushAll(std::move(flush)) {
-        holder = std::make_unique<QWidget>();
+        : SessionEditor(std::move(s), std::move(flush)), holder(std::make_unique<QWidget>()) {
         holder->resize(500, 300);
         display = new MainComment(holder.get());
         display->setGeometry(20, 20, 400, 23);
@@ -193,7 +188,6 @@ public:
     void leave() override { editor->clearFocus(); }
     bool staysAfterLeaving() const override { return false; }
     std::optional<bool> limitNoticeShown() const override { return editor->LimitNoticeShown; }
-    std::function<void()> flushAll;
     std::unique_ptr<QWidget> holder;
     UIState state;
     MainComment* display = nullptr;
@@ -203,16 +197,13 @@ public:
 // The project notes window: OK writes, and a new one opens each time.
 class NotesWindow : public ProjectEditor {
 public:
-    NotesWindow(std::shared_ptr<Project> p, std::function<void()> flush)
-        : ProjectEditor(std::move(p)), flushAll(std::move(flush)) {}
+    using ProjectEditor::ProjectEditor;
     ~NotesWindow() override { delete window.data(); }
-    void deliver() override { flushAll(); }
     void open() override {
         window = new ProjectNotes;
         window->Init(project);
         activate(window);
-        window->taNotes->setFocus();
-        caretAtEnd();
+        focus();
     }
     QPlainTextEdit* area() const override { return window ? window->taNotes : nullptr; }
     void leave() override {
@@ -221,7 +212,6 @@ public:
         ASSERT_TRUE(window.isNull());
     }
     bool staysAfterLeaving() const override { return false; }
-    std::function<void()> flushAll;
     QPointer<ProjectNotes> window;
 };
 

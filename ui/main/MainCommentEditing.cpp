@@ -124,14 +124,13 @@ void MainCommentEditing::loadNotes(const QString& notes) {
     mNeedsLoad = false;
 }
 
-void MainCommentEditing::showMerged(const QString& notes) {
+void MainCommentEditing::reloadNotes(const QString& notes) {
     const QString before = toPlainText();
     const int caret = textCursor().position();
     loadNotes(notes);
     QTextCursor cursor = textCursor();
     cursor.setPosition(int(EditedText::Follow(before, toPlainText(), caret)));
     setTextCursor(cursor);
-    SetWindowHeight();
 }
 
 void MainCommentEditing::showPlaceholder() {
@@ -185,14 +184,8 @@ void MainCommentEditing::Update() {
             // edit.
             const QString notes = CurrentSession->Comment();
             const QString own = mShowsPlaceholder ? kPlaceholder : mShownNotes;
-            if (mNeedsLoad || notes != mStoredNotes || toPlainText() != own) {
-                const QString before = toPlainText();
-                const int caret = textCursor().position();
-                loadNotes(notes);
-                QTextCursor cursor = textCursor();
-                cursor.setPosition(int(EditedText::Follow(before, toPlainText(), caret)));
-                setTextCursor(cursor);
-            }
+            if (mNeedsLoad || notes != mStoredNotes || toPlainText() != own)
+                reloadNotes(notes);
             if (notes.isEmpty() && !HasFocus) {
                 showPlaceholder();
                 setColours(UIStyles::GetTextColorMediumGrey());
@@ -272,7 +265,8 @@ void MainCommentEditing::SaveText() {
             // editor yet: it shows the merged notes at once and measures the
             // next key against them, or that key would write this text,
             // without the other change, back over them.
-            showMerged(CurrentSession->Comment());
+            reloadNotes(CurrentSession->Comment());
+            SetWindowHeight();
         }
         // The session's own stamp is skipped while frozen; without one,
         // device sync would take the notes edit for older than the phone's.

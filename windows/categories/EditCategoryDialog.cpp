@@ -148,9 +148,7 @@ bool EditCategoryDialogBase::CheckInput() {
     if (MyCategory) {
         // The name to store, shown: the category's own when the field was
         // left alone, else the edit merged with a rename made elsewhere.
-        const EditedText::Outcome out =
-            EditedText::Close(mLoadedName, mShownName, Name_f->text(), MyCategory->Name());
-        Name_f->setText(out.write ? out.text : MyCategory->Name());
+        Name_f->setText(EditedText::Merged(mLoadedName, mShownName, Name_f->text(), MyCategory->Name()));
         mLoadedName = MyCategory->Name();
         mShownName = mLoadedName;
     }

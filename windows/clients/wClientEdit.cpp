@@ -219,9 +219,7 @@ void wClientEdit::CreateOrModifyClient() {
         if (theClient) {
             // The name to store, shown: the client's own when the field was
             // left alone, else the edit merged with a rename made elsewhere.
-            const EditedText::Outcome out =
-                EditedText::Close(mLoadedName, mShownName, tfName->text(), theClient->Name());
-            tfName->setText(out.write ? out.text : theClient->Name());
+            tfName->setText(EditedText::Merged(mLoadedName, mShownName, tfName->text(), theClient->Name()));
             mLoadedName = theClient->Name();
             mShownName = mLoadedName;
         }

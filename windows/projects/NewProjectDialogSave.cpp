@@ -199,12 +199,12 @@ bool NewProjectDialog::CreateOrModifyProject() {
 }
 
 void NewProjectDialog::mergeIntoField(QLineEdit* field, Loaded& loaded, const QString& current) {
-    const EditedText::Outcome out = EditedText::Close(loaded.stored, loaded.shown, field->text(), current);
+    const QString merged = EditedText::Merged(loaded.stored, loaded.shown, field->text(), current);
     // The name and the job number fill each other in as they change; this
     // is no typing.
     const bool frozen = FreezeUpdateJobNumber;
     FreezeUpdateJobNumber = true;
-    field->setText(out.write ? out.text : current);
+    field->setText(merged);
     FreezeUpdateJobNumber = frozen;
     loaded = {current, current};
 }

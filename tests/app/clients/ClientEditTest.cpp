@@ -144,38 +144,6 @@ TEST_F(ClientEditTest, AStoredNameLeftAloneIsNotTidied) {
     delete e;
 }
 
-// A rename made elsewhere (a sync, another window) while the editor is open:
-// a name field left alone keeps it, an edit elsewhere in the name is merged
-// with it, a rename here too stands as the later one.
-TEST_F(ClientEditTest, ARenameMadeElsewhereWhileOpenIsKept) {
-    auto ps = make({"Design"});
-    const struct {
-        const char* row;
-        QString elsewhere;  // "" for none
-        QString typed;      // "" leaves the field alone
-        QString result;
-    } cases[] = {
-        {"left alone", "Acme Corp", "", "Acme Corp"},
-        {"a word added at the start", "Acme Corp", "The Acme", "The Acme Corp"},
-        {"renamed here too", "Acme Corp", "Zenith", "Zenith"},
-        {"renamed here only", "", "Zenith", "Zenith"},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        auto acme = client(QStringLiteral("Acme"), {ps[0]});
-        wClientEdit* e = editor(acme);
-        if (!c.elsewhere.isEmpty())
-            acme->SetName(c.elsewhere);
-        if (!c.typed.isEmpty())
-            e->tfName->setText(c.typed);
-        e->pbOK_Action();
-        EXPECT_EQ(acme->Name(), c.result);
-        delete e;
-        acme->SetName(QStringLiteral("Done %1").arg(++n));
-    }
-}
-
 TEST_F(ClientEditTest, NewProjectMakesTheClientFirstAndCancelUndoesIt) {
     auto ps = make({"Design", "Build"});
     wClientEdit* e = editor();

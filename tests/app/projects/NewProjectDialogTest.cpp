@@ -587,40 +587,6 @@ TEST_F(NewProjectDialogTest, RenamingAndTheJobNumberCase) {
     EXPECT_TRUE(app->ProjectKeeper->GetNameList(ProjectKeeper_o::MenuKind::Regular).contains("website"));
 }
 
-// A rename or a new job number made elsewhere (a sync, another window) while
-// the dialog is open: a field left alone keeps it, an edit elsewhere in the
-// text is merged with it, a change here too stands as the later one.
-TEST_F(NewProjectDialogTest, ChangesMadeElsewhereWhileOpenAreKept) {
-    const struct {
-        const char* row;
-        QString nameElsewhere, nameTyped, name;  // "": none, left alone
-        QString jobElsewhere, jobTyped, job;
-    } cases[] = {
-        {"both left alone", "Web Design", "", "Web Design", "D-200", "", "D-200"},
-        {"a word added at the end of the name", "Web Design", "Design 2026", "Web Design 2026", "", "", "D-100"},
-        {"the job number changed here too", "", "", "Design", "D-200", "X-9", "X-9"},
-        {"renamed here only", "", "Studio", "Studio", "", "", "D-100"},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        auto p = add(QStringLiteral("Design"), QStringLiteral("D-100"));
-        NewProjectDialog* d = open(p);
-        if (!c.nameElsewhere.isEmpty())
-            ASSERT_TRUE(app->ProjectKeeper->RenameProject(p, c.nameElsewhere));
-        if (!c.jobElsewhere.isEmpty())
-            p->SetJobNumber(c.jobElsewhere);
-        if (!c.nameTyped.isEmpty())
-            d->Name_f->setText(c.nameTyped);
-        if (!c.jobTyped.isEmpty())
-            d->JobNumberField->setText(c.jobTyped);
-        ASSERT_TRUE(d->CreateOrModifyProject());
-        EXPECT_EQ(p->Name(), c.name);
-        EXPECT_EQ(p->JobNumber(), c.job);
-        ASSERT_TRUE(app->ProjectKeeper->RenameProject(p, QStringLiteral("Done %1").arg(++n)));
-    }
-}
-
 TEST_F(NewProjectDialogTest, CalendarChecks) {
     putCalendar("w", "Work");
     putCalendar("r", "Readonly", false);

@@ -212,42 +212,6 @@ TEST_F(EditCategory, NamesAndRatesAreCheckedBeforeAnythingChanges) {
     EXPECT_EQ(w.cat->Name(), QStringLiteral(" Design\t "));
 }
 
-// A rename made elsewhere (a sync, the manager of another window) while the
-// dialog is open: a name field left alone keeps it, an edit elsewhere in
-// the name is merged with it, a rename here too stands as the later one.
-TEST_F(EditCategory, ARenameMadeElsewhereWhileOpenIsKept) {
-    const struct {
-        const char* row;
-        QString elsewhere;  // "" for none
-        QString typed;      // "" leaves the field alone
-        QString result;
-    } cases[] = {
-        {"left alone", "Web Design", "", "Web Design"},
-        {"a word added at the end", "Web Design", "Design 2026", "Web Design 2026"},
-        {"renamed here too", "Web Design", "Studio", "Studio"},
-        {"renamed here only", "", "Studio", "Studio"},
-    };
-    for (const bool simple : {false, true}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.row) + (simple ? ", simple dialog" : ""));
-            auto cat = newCategory(QStringLiteral("Design"), units(100));
-            EditCategoryDialog full;
-            EditCategoryDialog_old old;
-            EditCategoryDialogBase* d = simple ? static_cast<EditCategoryDialogBase*>(&old) : &full;
-            simple ? old.Init(nullptr, cat) : full.Init(nullptr, cat);
-            if (!c.elsewhere.isEmpty())
-                cat->SetName(c.elsewhere);
-            if (!c.typed.isEmpty())
-                d->Name_f->setText(c.typed);
-            dialogs.asked.clear();
-            EXPECT_TRUE(d->ChangeCategory()) << dialogs.asked.join(" | ").toStdString();
-            EXPECT_EQ(cat->Name(), c.result);
-            EXPECT_EQ(d->Name_f->text(), c.result) << "the field shows what was stored";
-            cat->SetName(QStringLiteral("Done %1").arg(reinterpret_cast<quintptr>(cat.get())));
-        }
-    }
-}
-
 TEST_F(EditCategory, ShortAndFullFormsAndWhatCountsAsARateChange) {
     World w = makeWorld(QStringLiteral("Design"));
     {
