@@ -142,6 +142,18 @@ qsizetype CharacterCount(QStringView text) {
     return count;
 }
 
+QString CutToCharacters(const QString& text, qsizetype limit) {
+    if (limit <= 0)
+        return QString();
+    // A text of no more units than the limit has no more characters.
+    if (text.size() <= limit)
+        return text;
+    qsizetype at = 0;
+    for (qsizetype counted = 0; at < text.size() && counted < limit; ++counted)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(at);
+}
+
 QString LeftCharacters(const QString& text, qsizetype count) {
     if (count <= 0)
         return QString();
