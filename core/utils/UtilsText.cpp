@@ -4,6 +4,7 @@
 #include "platform/RuntimeException.h"
 
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <iterator>
@@ -163,6 +164,10 @@ QString LeftCharacters(const QString& text, qsizetype count) {
         if (++seen == count)
             return text.left(at);
     return text;
+}
+
+QString PlainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
 int CompareVersions(QStringView a, QStringView b) {

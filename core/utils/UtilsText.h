@@ -66,6 +66,12 @@ QString CutToCharacters(const QString& text, qsizetype limit);
 // is kept whole or left out whole, never cut in half.
 QString LeftCharacters(const QString& text, qsizetype count);
 
+// A tool tip's text that shows the text as written: one that a tool tip
+// would take for markup (it looks like it holds a tag) is handed over
+// escaped, so "<b>" shows as typed and no image it names is loaded; any
+// other text is returned as it is.
+QString PlainToolTip(const QString& text);
+
 // Two version numbers ("2.0.691") compared part by part, each part as the
 // number its leading digits make ("10b" is 10), of any length; a missing
 // part counts as 0. Negative when a is older, 0 when equal, positive when

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -104,8 +105,8 @@ QString GetCommentTruncated(const SessionText& session) {
         return comment.left(marker).trimmed();
     if (comment.size() <= 1)
         return QString();
-    QString out = comment.left(30);
-    if (comment.size() > 30)
+    QString out = Utils::CutToCharacters(comment, 30);
+    if (out.size() < comment.size())
         out += QStringLiteral("...");
     return out.trimmed();
 }

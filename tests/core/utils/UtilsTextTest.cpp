@@ -3,6 +3,7 @@
 #include "core/utils/UtilsText.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +98,21 @@ TEST(UtilsText, CutToCharactersKeepsCharactersWhole) {
         const QString expected = at + 1 <= 15000 ? notes.left(15001) : notes.left(15000);
         EXPECT_EQ(Utils::CutToCharacters(notes, 15000), expected) << "pair at " << at;
     }
+}
+
+// A tool tip's text: what a tool tip would lay out as markup is escaped, so
+// it shows as written; anything else is left as it is.
+TEST(UtilsText, PlainToolTipsShowTheirTextAsWritten) {
+    for (const QString text : {QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"file:///etc/hostname\">"),
+                               QStringLiteral("<table><tr><td>1</td></tr></table>")}) {
+        const QString tip = Utils::PlainToolTip(text);
+        QTextDocument shown;
+        shown.setHtml(tip);
+        EXPECT_EQ(shown.toPlainText(), text) << tip.toStdString();
+        EXPECT_FALSE(tip.contains(QStringLiteral("<img"))) << tip.toStdString();
+    }
+    for (const QString text : {QStringLiteral("a & b"), QStringLiteral("2 < 3"), QStringLiteral("Design\nBuild")})
+        EXPECT_EQ(Utils::PlainToolTip(text), text);
 }
 
 TEST(UtilsText, TableLookups) {
