@@ -103,7 +103,7 @@ TEST(UtilsText, CutToCharactersKeepsCharactersWhole) {
 // A tool tip's text: what a tool tip would lay out as markup is escaped, so
 // it shows as written; anything else is left as it is.
 TEST(UtilsText, PlainToolTipsShowTheirTextAsWritten) {
-    for (const QString text : {QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"file:///etc/hostname\">"),
+    for (const QString& text : {QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"file:///etc/hostname\">"),
                                QStringLiteral("<table><tr><td>1</td></tr></table>")}) {
         const QString tip = Utils::PlainToolTip(text);
         QTextDocument shown;
@@ -111,7 +111,7 @@ TEST(UtilsText, PlainToolTipsShowTheirTextAsWritten) {
         EXPECT_EQ(shown.toPlainText(), text) << tip.toStdString();
         EXPECT_FALSE(tip.contains(QStringLiteral("<img"))) << tip.toStdString();
     }
-    for (const QString text : {QStringLiteral("a & b"), QStringLiteral("2 < 3"), QStringLiteral("Design\nBuild")})
+    for (const QString& text : {QStringLiteral("a & b"), QStringLiteral("2 < 3"), QStringLiteral("Design\nBuild")})
         EXPECT_EQ(Utils::PlainToolTip(text), text);
 }
 
