@@ -3,11 +3,8 @@
 // sync server: the cloud gets their first 15,000 characters whole, and the
 // copy that comes back (a full synchronization brings every row again)
 // leaves the longer notes here as they were.
-#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/sync/cloud/HelperFixture.h"
 
-#include "core/diagnostics/MsgBoxThreadSafe.h"
-#include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/sync/cloud/StandIns.h"
 
 #include <QJsonArray>
@@ -16,35 +13,8 @@
 
 namespace {
 
-class LongNotesRoundTrip : public CloudRecordsFixture {
+class LongNotesRoundTrip : public HelperFixture {
 protected:
-    void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        auto me = std::make_shared<cEmployee>();
-        me->UID = "77";
-        me->FullName = "Ann Cloud";
-        app->EmployeeKeeper->AddEmployee(me);
-        app->Prefs->WinPrefSyncCloud = true;
-        app->SetStageCode(App::kFinalStage);
-        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
-        dravik = app->Dravik.get();
-        dravik->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
-    }
-    void TearDown() override {
-        waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
-        dravik->DB.close();
-        dravik->Settings = DravikBase::CloudSettings();
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        CloudRecordsFixture::TearDown();
-    }
-    bool cycle() {
-        dravik->SyncNow();
-        if (!dravik->SyncThreadRunning())
-            return false;
-        const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
-        flush();
-        return ended && !dravik->LastSyncFailed;
-    }
     // The notes column of the server's live rows of a table, by guid.
     QHash<QString, QString> serverNotes(standins::SyncServer& server, const char* table) {
         QHash<QString, QString> out;
@@ -56,16 +26,13 @@ protected:
         }
         return out;
     }
-    DravikBase* dravik = nullptr;
 };
 
 TEST_F(LongNotesRoundTrip, TheCloudHoldsWholeCharactersAndTheLongerNotesStay) {
     standins::SyncServer server;
     ASSERT_TRUE(server.start());
     const standins::User ann = standins::UserNamed(QStringLiteral("ann@example.org"));
-    dravik->Settings.SyncServer = server.base;
-    ASSERT_TRUE(dravik->OpenDBForUser(ann.name, ann.password, ann.id));
-    dravik->PauseSyncing = false;
+    signIn(server.base, ann.name, ann.password, ann.id);
 
     // 20,000 units each, the pair at unit 14,995 to 15,005: the 15,000th
     // character ends with the pair for a pair that starts before unit
