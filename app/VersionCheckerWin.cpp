@@ -82,6 +82,10 @@ VersionCheckerWin::VersionCheckerWin(bool displayDialog, QWidget* parent)
     m_old = new QLabel(QStringLiteral("..."), this);
     m_current = new QLabel(QStringLiteral("checking..."), this);
     m_status = new QLabel(QStringLiteral("There is a new version available for download!"), this);
+    // The current version is the update site's text: shown as written, never
+    // laid out as markup (which could load a local file).
+    for (QLabel* label : {m_old, m_current, m_status})
+        label->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
     m_status->setAlignment(Qt::AlignCenter);
     QFont bold = m_status->font();

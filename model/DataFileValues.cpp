@@ -1,6 +1,7 @@
 #include "model/DataFileValues.h"
 
 #include "core/text/DiskIO.h"
+#include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@ namespace DataFileValues {
 
 namespace {
 [[noreturn]] void notA(const char* kind, const QString& value) {
-    throw TypeMismatchException(QStringLiteral("The data file holds \"") + value.left(40) +
+    throw TypeMismatchException(QStringLiteral("The data file holds \"") + Utils::CutToCharacters(value, 40) +
                                 QStringLiteral("\" where ") + QLatin1String(kind) +
                                 QStringLiteral(" belongs"));
 }

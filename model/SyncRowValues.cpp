@@ -1,6 +1,8 @@
 #include "model/SyncRowValues.h"
 
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsText.h"
+#include "platform/RuntimeException.h"
 
 #include <QDateTime>
 
@@ -22,39 +24,44 @@ bool isBlank(const QVariant& value) {
     return value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty();
 }
 
-namespace {
-
-// A text of up to 15 ASCII digits after an optional minus: the whole number
-// it reads as exactly (a double holds it exactly). Rows hold mostly such
-// texts (seconds, cents, flags), and the general reading costs many times
-// more.
-std::optional<double> wholeNumber(QStringView text) {
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QStringView digits = negative ? text.mid(1) : text;
-    if (digits.isEmpty() || digits.size() > 15)
-        return std::nullopt;
-    qint64 whole = 0;
-    for (const QChar c : digits) {
-        if (c.unicode() < u'0' || c.unicode() > u'9')
-            return std::nullopt;
-        whole = whole * 10 + (c.unicode() - u'0');
-    }
-    return negative ? -double(whole) : double(whole);
-}
-
-}  // namespace
-
 std::optional<double> number(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDateTime)
         return double(value.toDateTime().toSecsSinceEpoch());
-    const QString text = value.toString().trimmed();
-    if (const auto whole = wholeNumber(text))
-        return whole;
-    bool ok = false;
-    const double d = text.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
+    constexpr double kAll = std::numeric_limits<double>::max();
+    const Utils::OutsideNumber read = Utils::ReadOutsideNumber(value.toString(), {-kAll, kAll});
+    return read.usable() ? std::optional<double>(read.value) : std::nullopt;
+}
+
+std::optional<double> checkedNumber(const QString& column, const QVariant& value, Utils::NumberRange range) {
+    using Kind = Utils::OutsideNumber::Kind;
+    if (value.isNull() || !value.isValid())
         return std::nullopt;
-    return d;
+    Utils::OutsideNumber read;
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        read.value = double(value.toDateTime().toSecsSinceEpoch());
+        read.kind = range.contains(read.value) ? Kind::InRange : Kind::OutOfRange;
+    } else {
+        read = Utils::ReadOutsideNumber(value.toString(), range);
+    }
+    switch (read.kind) {
+    case Kind::Blank: return std::nullopt;
+    case Kind::InRange: return read.value;
+    case Kind::NoNumber:
+        throw RuntimeException(column + QStringLiteral(" is no number: ") + value.toString());
+    case Kind::OutOfRange:
+        throw RuntimeException(column + QStringLiteral(" is out of range: ") + value.toString());
+    }
+    return std::nullopt;
+}
+
+bool isCutCopy(const QString& incoming, const QString& local, int limit) {
+    if (incoming.size() >= local.size() || Utils::CharacterCount(local) <= limit)
+        return false;
+    QStringView head(incoming);
+    if (head.endsWith(QChar(QChar::ReplacementCharacter)) && local.at(head.size() - 1).isHighSurrogate())
+        head.chop(1);
+    return local.startsWith(head) &&
+           (head.size() >= limit - 1 || Utils::CharacterCount(head) >= limit - 1);
 }
 
 Date moment(const QVariant& value) {

@@ -34,6 +34,7 @@ ReportDrawerWin::ReportDrawerWin(const Layout& layout, ReportDrawerListBox* list
     setMaximumSize(32000, 32000);
 
     Label1 = new QLabel(layout.label, this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(0, 3, layout.labelWidth, 25);
     Label1->setAlignment(Qt::AlignCenter);

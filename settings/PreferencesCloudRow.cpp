@@ -6,10 +6,33 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsNumbers.h"
 #include "platform/RuntimeException.h"
+
+#include <cmath>
 
 namespace {
 const QString kKind = QStringLiteral("PREF");
+
+// Rounding increments are whole minutes, up to a year of them: a larger one
+// would overflow the seconds the rounding works in.
+constexpr Utils::NumberRange kIncrementMinutes{0, 525600};
+
+bool isIncrement(const QString& name) {
+    return name.compare(QLatin1String("RoundIncr"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("RoundIncrMinimum"), Qt::CaseInsensitive) == 0;
+}
+
+// An increment as the row carries it; a value that is no whole number of
+// minutes in the range refuses the row before anything of it is applied.
+qint64 incrementOf(const QString& name, const QVariant& value) {
+    const Utils::OutsideNumber read = Utils::ReadOutsideNumber(value.toString(), kIncrementMinutes);
+    if (read.kind == Utils::OutsideNumber::Kind::OutOfRange)
+        throw OutOfBoundsException(name + QStringLiteral(" is out of range: ") + value.toString());
+    if (!read.usable() || read.value != std::trunc(read.value))
+        throw TypeMismatchException(name + QStringLiteral(" is no whole number: ") + value.toString());
+    return qint64(read.value);
+}
 }
 
 QString Preferences_o::GetUID() {
@@ -53,6 +76,9 @@ void Preferences_o::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         }
         const SyncTablePtr data = row->GetPrivateData();
         for (auto it = data->cbegin(); it != data->cend(); ++it)
+            if (isIncrement(it.key()))
+                incrementOf(it.key(), it.value());
+        for (auto it = data->cbegin(); it != data->cend(); ++it)
             SyncImportReadElement(it.key(), it.value());
         FixBounds(kPropertyListVersion);
     } catch (...) {
@@ -63,13 +89,7 @@ void Preferences_o::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
 
 void Preferences_o::SyncImportReadElement(const QString& name, const QVariant& value) {
     try {
-        const auto toInteger = [&] {
-            bool ok = false;
-            const qint64 number = value.toLongLong(&ok);
-            if (!ok)
-                throw TypeMismatchException(QStringLiteral("not a whole number: ") + name);
-            return number;
-        };
+        const auto toInteger = [&] { return incrementOf(name, value); };
         if (name.compare(QLatin1String("Rounding"), Qt::CaseInsensitive) == 0) {
             const QString text = value.toString();
             if (text.compare(Rounding, Qt::CaseInsensitive) != 0) {

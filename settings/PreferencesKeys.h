@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/utils/UtilsNumbers.h"
 #include "settings/Preferences_o.h"
 
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -58,10 +60,15 @@ enum class Rule {
     CloudLoginCachedUserPwd,
 };
 
+// The span of a number setting: a value read from the file outside it is
+// not taken (the setting keeps what it had), whatever the field could hold.
+inline constexpr Utils::NumberRange kAnyNumber{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+
 struct Row {
     const char* key;
     Field field;
     Rule rule = Rule::Plain;
+    Utils::NumberRange range = kAnyNumber;
 };
 
 // The rows in the order the writer writes them.

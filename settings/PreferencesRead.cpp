@@ -362,19 +362,31 @@ bool Preferences_o::Read_XML_ParseItem(const QString& name, const QString& value
         case Rule::WindowAttributes:
             return true;
         }
+        // A number outside its setting's span is not taken: the setting
+        // keeps what it had.
+        const auto inRange = [&](double number) {
+            if (row->range.contains(number))
+                return true;
+            Debug::Warning(QStringLiteral("Preferences: ") + name + QStringLiteral(" is out of range: ") + value, 3);
+            return false;
+        };
         std::visit(
             [&](auto field) {
                 using F = decltype(field);
-                if constexpr (std::is_same_v<F, PreferencesKeys::TextField>)
+                if constexpr (std::is_same_v<F, PreferencesKeys::TextField>) {
                     this->*field = value;
-                else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>)
-                    (this->*field) = ToInt64(value);
-                else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>)
-                    (this->*field) = ToInt32(value);
-                else if constexpr (std::is_same_v<F, PreferencesKeys::RealField>)
-                    (this->*field) = ToDouble(value);
-                else if constexpr (std::is_same_v<F, PreferencesKeys::BoolField>)
+                } else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>) {
+                    if (const int64_t n = ToInt64(value); inRange(double(n)))
+                        (this->*field) = n;
+                } else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>) {
+                    if (const int64_t n = ToInt64(value); inRange(double(n)))
+                        (this->*field) = ToInt32(value);
+                } else if constexpr (std::is_same_v<F, PreferencesKeys::RealField>) {
+                    if (const double n = ToDouble(value); inRange(n))
+                        (this->*field) = n;
+                } else if constexpr (std::is_same_v<F, PreferencesKeys::BoolField>) {
                     (this->*field) = ToBool(value);
+                }
             },
             row->field);
         return true;

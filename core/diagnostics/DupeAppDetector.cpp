@@ -1,6 +1,7 @@
 #include "core/diagnostics/DupeAppDetector.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 
@@ -24,11 +25,13 @@ const QByteArray kFront = QByteArrayLiteral("?front?");
 
 // A handed-over text goes into the log: keep it short and on one line.
 QString printable(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes.left(300));
+    const QString whole = QString::fromUtf8(bytes);
+    QString text = Utils::CutToCharacters(whole, 300);
+    const bool cut = text.size() < whole.size();
     for (QChar& c : text)
         if (c.category() == QChar::Other_Control)
             c = QChar('?');
-    return bytes.size() > 300 ? text + "..." : text;
+    return cut ? text + "..." : text;
 }
 
 }  // namespace

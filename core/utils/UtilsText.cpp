@@ -4,6 +4,7 @@
 #include "platform/RuntimeException.h"
 
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <iterator>
@@ -142,6 +143,18 @@ qsizetype CharacterCount(QStringView text) {
     return count;
 }
 
+QString CutToCharacters(const QString& text, qsizetype limit) {
+    if (limit <= 0)
+        return QString();
+    // A text of no more units than the limit has no more characters.
+    if (text.size() <= limit)
+        return text;
+    qsizetype at = 0;
+    for (qsizetype counted = 0; at < text.size() && counted < limit; ++counted)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(at);
+}
+
 QString LeftCharacters(const QString& text, qsizetype count) {
     if (count <= 0)
         return QString();
@@ -151,6 +164,10 @@ QString LeftCharacters(const QString& text, qsizetype count) {
         if (++seen == count)
             return text.left(at);
     return text;
+}
+
+QString PlainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
 int CompareVersions(QStringView a, QStringView b) {

@@ -54,10 +54,23 @@ QString Truncate(const QString& text, qsizetype count);
 // two UTF-16 units QString::size() counts. A lone surrogate counts as one.
 qsizetype CharacterCount(QStringView text);
 
+// The text cut to a length limit: its first `limit` characters (code points,
+// as CharacterCount counts them), never half of a pair of surrogates. Every
+// limit on the length of a text is applied through this, so that a cut copy
+// is always the start of its text in whole characters. The text itself when
+// it is within the limit; "" for a limit of 0 or less.
+QString CutToCharacters(const QString& text, qsizetype limit);
+
 // The text cut to its first `count` characters as a person sees them
 // (grapheme clusters): an emoji, a flag or a letter with its combining marks
 // is kept whole or left out whole, never cut in half.
 QString LeftCharacters(const QString& text, qsizetype count);
+
+// A tool tip's text that shows the text as written: one that a tool tip
+// would take for markup (it looks like it holds a tag) is handed over
+// escaped, so "<b>" shows as typed and no image it names is loaded; any
+// other text is returned as it is.
+QString PlainToolTip(const QString& text);
 
 // Two version numbers ("2.0.691") compared part by part, each part as the
 // number its leading digits make ("10b" is 10), of any length; a missing

@@ -2,6 +2,8 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
+#include "model/FieldRanges.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -104,8 +106,8 @@ QString GetCommentTruncated(const SessionText& session) {
         return comment.left(marker).trimmed();
     if (comment.size() <= 1)
         return QString();
-    QString out = comment.left(30);
-    if (comment.size() > 30)
+    QString out = Utils::CutToCharacters(comment, 30);
+    if (out.size() < comment.size())
         out += QStringLiteral("...");
     return out.trimmed();
 }
@@ -284,7 +286,14 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
             return Currency();
         bool ok = false;
         const double value = QLocale().toDouble(amount, &ok);
-        return ok ? Currency::fromDouble(value) : Currency();
+        if (!ok)
+            return Currency();
+        // An amount no expense can be is no amount, not the largest one.
+        if (!FieldRanges::kMoneyUnits.contains(value)) {
+            Debug::Warning(QStringLiteral("CalParser.GetExpense amount out of range: ") + amount, 3);
+            return Currency();
+        }
+        return Currency::fromDouble(value);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalParser.GetExpense"), 3, &e);
         return Currency();

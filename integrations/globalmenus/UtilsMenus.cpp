@@ -4,6 +4,7 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SystemVersion.h"
+#include "core/utils/UtilsText.h"
 #include "model/money/Number.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
@@ -32,8 +33,8 @@ int GetMenuHeightOffset() {
 QString GetMenuIconTitle(const QString& name, double seconds, const MenuLetSettings& settings) {
     try {
         QString title = settings.showName ? name : QString();
-        if (settings.nameMaxLengthEnabled && title.length() > settings.nameMaxLength)
-            title = title.left(std::max(0, settings.nameMaxLength)) + "...";
+        if (settings.nameMaxLengthEnabled && Utils::CharacterCount(title) > settings.nameMaxLength)
+            title = Utils::CutToCharacters(title, std::max(0, settings.nameMaxLength)) + "...";
         if (settings.showTime && seconds >= 0) {
             if (!std::isfinite(seconds) || seconds > 9.2e18)
                 throw OutOfBoundsException("elapsed time out of range");

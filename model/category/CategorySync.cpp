@@ -5,7 +5,9 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/utils/UtilsText.h"
 #include "model/DataFileValues.h"
+#include "model/FieldRanges.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncRowValues.h"
 #include "model/category/CatKeeper_o.h"
@@ -34,6 +36,17 @@ bool archiveColumnKnown() {
     return has;
 }
 
+// The range of a numeric column of the row; nothing for the others.
+std::optional<Utils::NumberRange> rangeOf(const QString& column) {
+    if (V::is(column, "rate"))
+        return FieldRanges::kCents;
+    if (V::is(column, "view_order"))
+        return FieldRanges::kOrdinal;
+    if (V::is(column, "last_modified"))
+        return FieldRanges::kUnixSeconds;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::shared_ptr<DataToFromSync> Category::SyncExport() {
@@ -42,7 +55,7 @@ std::shared_ptr<DataToFromSync> Category::SyncExport() {
     auto row = std::make_shared<DataToFromSync>(QStringLiteral("Category"), mDeleted);
     row->ForCloud = UpdateForCloud;
     row->AddDataPublic(QStringLiteral("guid"), UID());
-    row->AddDataPublic(QStringLiteral("name"), mName.left(kMaxName));
+    row->AddDataPublic(QStringLiteral("name"), Utils::CutToCharacters(mName, kMaxName));
     row->AddDataPublic(QStringLiteral("color"), DataFileValues::colourText(mtheColor));
     row->AddDataPublic(QStringLiteral("last_modified"), V::momentValue(mLastModified));
     // Whole cents in 64 bits, rounded half away from zero as every money
@@ -64,9 +77,16 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     App* app = App::instance();
     RecordsCloud* dravik = RecordsCloud::OfApp(app);
     const auto data = row->GetPublicData();
+    // A numeric value that is no number or lies outside its range refuses the
+    // row before anything of it is applied.
+    for (const SyncTablePtr& table : {data, row->GetPrivateData()})
+        for (auto it = table->constBegin(); it != table->constEnd(); ++it)
+            if (const auto range = rangeOf(it.key()))
+                V::checkedNumber(it.key(), it.value(), *range);
     if (dravik && dravik->HasDB() && !ConstructionInProgress) {
         for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
-            if (!V::is(it.key(), "last_modified"))
+            // A blank last_modified claims no age.
+            if (!V::is(it.key(), "last_modified") || V::isBlank(it.value()))
                 continue;
             if (mLastModified > V::moment(it.value())) {
                 Debug::Msg(QStringLiteral("Category imported was older so changes have been ignored"));
@@ -105,7 +125,8 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
 void Category::SyncImportReadElement(const QString& column, const QVariant& value) {
     try {
         if (V::is(column, "last_modified")) {
-            mLastModified = V::moment(value);
+            if (!V::isBlank(value))
+                mLastModified = V::moment(value);
         } else if (V::is(column, "guid")) {
             const QString uid = value.toString();
             if (!mUID.isEmpty() && mUID != uid)
@@ -117,16 +138,18 @@ void Category::SyncImportReadElement(const QString& column, const QVariant& valu
             if (name.isEmpty())
                 throw RuntimeException(
                     QStringLiteral("Nil name on incoming sync for category with ID of ") + mUID);
-            SetName(name);
+            if (!V::isCutCopy(name, mName, kMaxName))
+                SetName(name);
         } else if (V::is(column, "rate")) {
             if (!V::isBlank(value) && !V::number(value))
                 throw RuntimeException(QStringLiteral("rate is no number: ") + value.toString());
             SetRate(V::money(value));
         } else if (V::is(column, "view_order")) {
+            // A blank order is none: the category keeps its own. (Any other
+            // value was checked before the row was applied.)
             const auto order = V::number(value);
             if (!order)
-                throw RuntimeException(QStringLiteral("view_order is no number: ") +
-                                       value.toString());
+                return;
             const int64_t before = mMenuOrder;
             SetMenuOrder(int64_t(*order));
             App* app = App::instance();

@@ -6,9 +6,11 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "core/utils/UtilsText.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/SyncKeeperState.h"
+#include "model/SyncRowValues.h"
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
 #include "platform/RuntimeException.h"
@@ -95,7 +97,7 @@ std::shared_ptr<DataToFromSync> Client::SyncExport() {
     row->Deleted = Deleted;
     row->ForCloud = UpdateForCloud;
     row->AddDataPublic(QStringLiteral("guid"), UID());
-    row->AddDataPublic(QStringLiteral("name"), mName.left(kRowNameLength));
+    row->AddDataPublic(QStringLiteral("name"), Utils::CutToCharacters(mName, kRowNameLength));
     return row;
 }
 
@@ -129,7 +131,9 @@ void Client::SyncImportReadElement(const QString& key, const QVariant& value) {
         if (name.isEmpty())
             throw RuntimeException(
                 QStringLiteral("Nil name on incoming sync for client with ID of ") + UID());
-        SetName(name);
+        // The cloud's cut copy of a longer name here leaves the name whole.
+        if (!SyncRowValues::isCutCopy(name, mName, kRowNameLength))
+            SetName(name);
     } else if (key.compare(QStringLiteral("guid"), Qt::CaseInsensitive) == 0) {
         const QString uid = value.toString();
         if (uid.compare(mUID, Qt::CaseInsensitive) != 0) {

@@ -4,6 +4,8 @@
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
+#include "model/SyncRowValues.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 
@@ -32,9 +34,9 @@ std::shared_ptr<DataToFromSync> cEmployee::SyncExport() {
     row->ForCloud = !isLocalEmployee();
     row->OriginalObject = shared_from_this();
     row->AddDataPublic(QStringLiteral("guid"), UID);
-    row->AddDataPublic(QStringLiteral("first"), FirstName.left(kMaxColumn));
-    row->AddDataPublic(QStringLiteral("last"), LastName.left(kMaxColumn));
-    row->AddDataPublic(QStringLiteral("initials"), Initials().left(kMaxColumn));
+    row->AddDataPublic(QStringLiteral("first"), Utils::CutToCharacters(FirstName, kMaxColumn));
+    row->AddDataPublic(QStringLiteral("last"), Utils::CutToCharacters(LastName, kMaxColumn));
+    row->AddDataPublic(QStringLiteral("initials"), Utils::CutToCharacters(Initials(), kMaxColumn));
     return row;
 }
 
@@ -93,13 +95,17 @@ void cEmployee::SyncImportReadElement(const QString& column, const QString& valu
                            3);
         SetUID(value);
     } else if (is(column, "first")) {
-        FirstName = value;
+        // The cloud's cut copy of a longer name here leaves the name whole.
+        if (!SyncRowValues::isCutCopy(value, FirstName, kMaxColumn))
+            FirstName = value;
     } else if (is(column, "last")) {
-        LastName = value;
+        if (!SyncRowValues::isCutCopy(value, LastName, kMaxColumn))
+            LastName = value;
     } else if (is(column, "initials")) {
         // The row's initials belong to this member, whatever other member
         // happens to carry the same display name.
-        SetInitials(value);
+        if (!SyncRowValues::isCutCopy(value, Initials(), kMaxColumn))
+            SetInitials(value);
     } else if (is(column, "email")) {
         Email = value;
     }

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -65,7 +66,7 @@ void cEmployee::Rename(const QString& newName, const QString& newInitials, bool 
     if (FullName.compare(newName, Qt::CaseInsensitive) == 0 &&
         Initials().compare(newInitials, Qt::CaseInsensitive) == 0)
         return;
-    const QString name = newName.left(100);
+    const QString name = Utils::CutToCharacters(newName, 100);
     if (isCurrentUser(this)) {
         App* app = App::instance();
         if (app->Prefs)

@@ -5,12 +5,15 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "model/FieldRanges.h"
 #include "model/RecordsCloud.h"
+#include "model/SyncRowValues.h"
 #include "model/employee/cEmployee.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "platform/RuntimeException.h"
 
 namespace {
 RecordsCloud* dravik() {
@@ -74,18 +77,30 @@ void Project::SyncImportEmployeeRates() {
         const auto rows = d->GetEmailsForProject(UID(), &failed);
         if (failed)
             return;  // a database error must not wipe the rates
+        // A team row refused below keeps the member's rate as it was.
+        const std::optional<QHash<QString, Currency>> before = EmployeeRates;
         EmployeeRates.reset();
         for (const auto& row : rows) {
             const QString text = row.rate.value_or(QString()).trimmed();
             if (text.isEmpty())
                 continue;
+            // A rate that is no number or lies outside the range of money
+            // (an exponent form in range is still a rate) leaves the
+            // member's team row unapplied.
             Currency rate;
-            if (!Currency::parseCents(text, &rate)) {
-                Debug::Warning(QStringLiteral("Project.SyncImportEmployeeRates rate is no amount: ") +
-                                   text,
-                               3);
+            try {
+                SyncRowValues::checkedNumber(QStringLiteral("rate"), text, FieldRanges::kCents);
+            } catch (const RuntimeException& e) {
+                Debug::Warning(QStringLiteral("Project.SyncImportEmployeeRates rate of ") + row.email, 3, &e);
+                const QString key = row.email.toLower();
+                if (before && before->contains(key)) {
+                    FreezeGuard frozen(Freeze);
+                    SetEmployeeRateByEmail(row.email, before->value(key), false);
+                }
                 continue;
             }
+            if (!Currency::parseCents(text, &rate))
+                rate = SyncRowValues::money(text);
             if (rate < Currency())
                 continue;
             FreezeGuard frozen(Freeze);

@@ -9,7 +9,9 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/utils/UtilsText.h"
 #include "model/DataFileValues.h"
+#include "model/FieldRanges.h"
 #include "model/RecordSyncLog.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncRowValues.h"
@@ -36,15 +38,34 @@ constexpr int kMaxName = 100;
 constexpr int kMaxNotes = 15000;
 constexpr int kMaxBilling = 50;
 
-// Columns whose value must be a number when it is not blank.
-bool isNumericColumn(const QString& column) {
-    static const char* const names[] = {"zgroup_id",       "last_modified",   "created",
-                                        "budget_hours",    "budget_money",    "billing_taxrate",
-                                        "billing_taxrate2", "view_order",      "cal_last_read"};
-    for (const char* name : names)
-        if (is(column, name))
-            return true;
-    return false;
+// The range of a column whose value must be a number when it is not blank;
+// nothing for the other columns.
+std::optional<Utils::NumberRange> rangeOf(const QString& column) {
+    static const struct {
+        const char* name;
+        Utils::NumberRange range;
+    } columns[] = {
+        {"zgroup_id", FieldRanges::kOrdinal},
+        {"last_modified", FieldRanges::kUnixSeconds},
+        {"created", FieldRanges::kUnixSeconds},
+        {"budget_hours", FieldRanges::kHundredthsOfHours},
+        {"budget_money", FieldRanges::kCents},
+        {"billing_taxrate", FieldRanges::kTaxRate},
+        {"billing_taxrate2", FieldRanges::kTaxRate},
+        {"view_order", FieldRanges::kOrdinal},
+        {"cal_last_read", FieldRanges::kUnixSeconds},
+    };
+    for (const auto& c : columns)
+        if (is(column, c.name))
+            return c.range;
+    return std::nullopt;
+}
+
+// A text column the row carries cut to a limit: the incoming text replaces
+// the field unless it is the cloud's cut copy of the longer text here.
+void takeText(QString& field, const QString& incoming, int limit) {
+    if (!V::isCutCopy(incoming, field, limit))
+        field = incoming;
 }
 
 std::optional<QVariant> find(const SyncTable& table, const char* name) {
@@ -71,7 +92,7 @@ std::shared_ptr<DataToFromSync> Project::SyncExport() {
     row->OriginalObject = shared_from_this();
     row->AddDataPublic(QStringLiteral("guid"), UID());
     row->AddDataPublic(QStringLiteral("last_modified"), V::momentValue(LastModified));
-    row->AddDataPublic(QStringLiteral("name"), mName.left(kMaxName));
+    row->AddDataPublic(QStringLiteral("name"), Utils::CutToCharacters(mName, kMaxName));
     if (mDeleted)
         return row;
 
@@ -80,7 +101,7 @@ std::shared_ptr<DataToFromSync> Project::SyncExport() {
                        !category || PlaceholderNames::IsNoCategory(category->Name())
                            ? QString()
                            : category->UID());
-    row->AddDataPublic(QStringLiteral("notes"), mNotes.left(kMaxNotes));
+    row->AddDataPublic(QStringLiteral("notes"), Utils::CutToCharacters(mNotes, kMaxNotes));
     row->AddDataPublic(QStringLiteral("job_number"), mJobNumber);
     row->AddDataPublic(QStringLiteral("icon_color"), DataFileValues::colourText(mIconColor));
     row->AddDataPublic(QStringLiteral("budget_hours"),
@@ -95,12 +116,12 @@ std::shared_ptr<DataToFromSync> Project::SyncExport() {
 
     const ::Contact empty;
     const ::Contact& c = Contact ? *Contact : empty;
-    row->AddDataPublic(QStringLiteral("billing_person"), c.NameOfPerson.left(kMaxBilling));
-    row->AddDataPublic(QStringLiteral("billing_company"), c.NameOfCompany.left(kMaxBilling));
-    row->AddDataPublic(QStringLiteral("billing_address"), c.Address.left(kMaxBilling));
-    row->AddDataPublic(QStringLiteral("billing_city"), c.City.left(kMaxBilling));
-    row->AddDataPublic(QStringLiteral("billing_state"), c.State.left(kMaxBilling));
-    row->AddDataPublic(QStringLiteral("billing_zipCode"), c.Zip.left(kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_person"), Utils::CutToCharacters(c.NameOfPerson, kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_company"), Utils::CutToCharacters(c.NameOfCompany, kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_address"), Utils::CutToCharacters(c.Address, kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_city"), Utils::CutToCharacters(c.City, kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_state"), Utils::CutToCharacters(c.State, kMaxBilling));
+    row->AddDataPublic(QStringLiteral("billing_zipCode"), Utils::CutToCharacters(c.Zip, kMaxBilling));
     // Tax rates are held in percent; the row carries ten-thousandths of a
     // percent.
     row->AddDataPublic(QStringLiteral("billing_taxrate"),
@@ -178,9 +199,8 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         // applied, so a refused row leaves the project as it was.
         for (const SyncTable* table : {&pub, &priv}) {
             for (auto it = table->constBegin(); it != table->constEnd(); ++it) {
-                if (isNumericColumn(it.key()) && !isBlank(it.value()) && !V::number(it.value()))
-                    throw RuntimeException(it.key() + QStringLiteral(" is no number: ") +
-                                           it.value().toString());
+                if (const auto range = rangeOf(it.key()))
+                    V::checkedNumber(it.key(), it.value(), *range);
                 if (is(it.key(), "icon_color"))
                     DataFileValues::toColour(it.value().toString());
             }
@@ -272,7 +292,8 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
             if (text.isEmpty())
                 throw RuntimeException(
                     QStringLiteral("Nil name on incoming sync for project with ID of ") + mUID);
-            SetName(text);
+            if (!V::isCutCopy(text, mName, kMaxName))
+                SetName(text);
         } else if (is(column, "guid")) {
             if (text.isEmpty())
                 throw RuntimeException(
@@ -301,7 +322,7 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
         } else if (is(column, "notes")) {
             // The cloud holds the first 15,000 characters of longer notes:
             // those coming back are the same notes, not a shorter edit.
-            if (!(mNotes.size() > kMaxNotes && text == mNotes.left(kMaxNotes)))
+            if (!V::isCutCopy(text, mNotes, kMaxNotes))
                 SetNotes(text);
         } else if (is(column, "job_number")) {
             SetJobNumber(text);
@@ -315,17 +336,17 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
         } else if (is(column, "client_guid")) {
             return importClient(text);
         } else if (is(column, "billing_person")) {
-            contact().NameOfPerson = text;
+            takeText(contact().NameOfPerson, text, kMaxBilling);
         } else if (is(column, "billing_company")) {
-            contact().NameOfCompany = text;
+            takeText(contact().NameOfCompany, text, kMaxBilling);
         } else if (is(column, "billing_address")) {
-            contact().Address = text;
+            takeText(contact().Address, text, kMaxBilling);
         } else if (is(column, "billing_city")) {
-            contact().City = text;
+            takeText(contact().City, text, kMaxBilling);
         } else if (is(column, "billing_state")) {
-            contact().State = text;
+            takeText(contact().State, text, kMaxBilling);
         } else if (is(column, "billing_zipcode")) {
-            contact().Zip = text;
+            takeText(contact().Zip, text, kMaxBilling);
         } else if (is(column, "billing_taxrate")) {
             contact().TaxRate = V::number(value).value_or(0) / 10000.0;
         } else if (is(column, "billing_taxrate2")) {

@@ -8,6 +8,8 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsText.h"
+#include "model/FieldRanges.h"
 #include "model/RecordSyncLog.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
@@ -113,23 +115,19 @@ Column columnOf(const QString& name) {
     return Column::Unknown;
 }
 
-// Columns that carry a number (seconds, cents or a moment).
-bool isNumeric(Column column) {
+// The range of a column that carries a number (a moment, seconds or
+// cents); nothing for the others.
+std::optional<Utils::NumberRange> rangeOf(Column column) {
     switch (column) {
     case Column::Date:
-    case Column::Duration:
-    case Column::Expense:
     case Column::LastModified:
-    case Column::Rate:
     case Column::TimerStart:
-    case Column::AwayDialogLastClosed: return true;
-    default: return false;
+    case Column::AwayDialogLastClosed: return FieldRanges::kUnixSeconds;
+    case Column::Duration: return FieldRanges::kDurationSeconds;
+    case Column::Expense:
+    case Column::Rate: return FieldRanges::kCents;
+    default: return std::nullopt;
     }
-}
-
-QString noNumberMessage(const QString& key, const QVariant& value) {
-    return QStringLiteral("Session.SyncImport value of ") + key + QStringLiteral(" is no number: ") +
-           value.toString();
 }
 
 // The known public keys' names as texts, made once: each is handed to
@@ -147,19 +145,17 @@ const QString& publicKeyName(size_t i) {
 // An incoming row's public columns, sorted and checked in one walk: the
 // value of the first column of each known public key (letter case aside),
 // the other columns in the row's order, and what the checks before the
-// import need (the first value that should be a number and is none, the
-// guid, whether a start is given). A sync of many rows would otherwise walk
+// import need (the guid, whether a start is given). A numeric column whose
+// value is no number or lies outside its range refuses the row here
+// (SyncRowValues::checkedNumber). A sync of many rows would otherwise walk
 // every row once for each of them.
 struct RowColumns {
     explicit RowColumns(const SyncTable& data) {
         for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
             const Column column = columnOf(it.key());
             const size_t i = size_t(column);
-            if (!badNumberKey && isNumeric(column) && !SyncRowValues::isBlank(it.value()) &&
-                !SyncRowValues::number(it.value())) {
-                badNumberKey = &it.key();
-                badNumberValue = &it.value();
-            }
+            if (const auto range = rangeOf(column))
+                SyncRowValues::checkedNumber(it.key(), it.value(), *range);
             if (column == Column::Guid) {
                 hasGuid = true;
                 emptyGuid = emptyGuid || it.value().toString().isEmpty();
@@ -175,9 +171,6 @@ struct RowColumns {
     }
     std::array<std::optional<QVariant>, kRate + 1> known;
     std::vector<std::pair<QString, QVariant>> others;
-    // Point into the row's table, which outlives the walk's use of them.
-    const QString* badNumberKey = nullptr;
-    const QVariant* badNumberValue = nullptr;
     bool hasGuid = false;
     bool emptyGuid = false;
     QString guid;  // the last guid column's
@@ -267,7 +260,7 @@ std::shared_ptr<DataToFromSync> Session::SyncExport() {
         row->AddDataPublic(QStringLiteral("expense"),
                            IsExpense() ? QVariant(qint64(mExpense.toCentsRounded())) : QVariant());
         row->AddDataPublic(QStringLiteral("last_modified"), V::momentValue(GetLastModified()));
-        row->AddDataPublic(QStringLiteral("notes"), mComment.left(kMaxNotes));
+        row->AddDataPublic(QStringLiteral("notes"), Utils::CutToCharacters(mComment, kMaxNotes));
         row->AddDataPublic(QStringLiteral("project_guid"),
                            !mmyProject || PlaceholderNames::IsNoProject(mmyProject->Name())
                                ? QString()
@@ -308,12 +301,10 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         }
         // Every value is checked before the first one is applied.
         const RowColumns columns(*row->GetPublicData());
-        if (columns.badNumberKey)
-            throw RuntimeException(noNumberMessage(*columns.badNumberKey, *columns.badNumberValue));
         const auto priv = row->GetPrivateData();
         for (auto it = priv->constBegin(); it != priv->constEnd(); ++it) {
-            if (isNumeric(columnOf(it.key())) && !isBlank(it.value()) && !V::number(it.value()))
-                throw RuntimeException(noNumberMessage(it.key(), it.value()));
+            if (const auto range = rangeOf(columnOf(it.key())))
+                V::checkedNumber(it.key(), it.value(), *range);
         }
         if (columns.emptyGuid)
             throw RuntimeException(QStringLiteral("Nil UID on incoming sync for session with note ") +
@@ -331,7 +322,8 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         App* app = App::instance();
         RecordsCloud* dravik = RecordsCloud::OfApp(app);
         if (dravik && dravik->HasDB() && !ConstructionInProgress) {
-            if (const auto& incoming = columns.known[kLastModified]) {
+            // A blank last_modified claims no age.
+            if (const auto& incoming = columns.known[kLastModified]; incoming && !isBlank(*incoming)) {
                 const Date moment = V::moment(*incoming);
                 if (GetLastModified() > moment) {
                     Debug::Msg(QStringLiteral("Session imported was older so changes have been ignored"));
@@ -461,7 +453,10 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
             }
             SetTheCategory(category ? category : app->CatKeeper->GetNoCategory());
         } else if (column == Column::Date) {
-            SetDate(V::moment(value));
+            // A blank start is not given: the session keeps its own (a row
+            // that would leave it without one was refused).
+            if (!isBlank(value))
+                SetDate(V::moment(value));
         } else if (column == Column::DisableRounding) {
             SetDoNotRound(V::flag(value));
         } else if (column == Column::Duration) {
@@ -473,12 +468,13 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                 Debug::Warning(QStringLiteral("Imported expense value but I'm a session!"), 3);
             SetExpenseAmount(amount);
         } else if (column == Column::LastModified) {
-            SetLastModified(V::moment(value));
+            if (!isBlank(value))
+                SetLastModified(V::moment(value));
         } else if (column == Column::Notes) {
             // The cloud holds the first 15,000 characters of longer notes:
             // those coming back are the same notes, not a shorter edit.
             const QString notes = value.toString();
-            if (!(mComment.size() > kMaxNotes && notes == mComment.left(kMaxNotes)))
+            if (!V::isCutCopy(notes, mComment, kMaxNotes))
                 SetComment(notes);
         } else if (column == Column::Rate) {
             SetRate(V::money(value));
@@ -527,7 +523,7 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
         } else if (column == Column::AwayDialogLastClosed) {
             // The absence was answered on another computer: its away windows
             // shown before that moment close here.
-            if (!value.toString().isEmpty() && AwayAnsweredElsewhere())
+            if (!isBlank(value) && AwayAnsweredElsewhere())
                 AwayAnsweredElsewhere()(shared_from_this(), V::moment(value));
         } else if (column == Column::CalEventUID) {
             SetiCalUID(value.toString());

@@ -5,6 +5,7 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsText.h"
 #include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
 #include "model/category/Category.h"
@@ -361,14 +362,9 @@ bool cSessionKeeper::HaveVisibleSessions() const {
 
 std::shared_ptr<Session> cSessionKeeper::HaveLongSession(int64_t limit) const {
     for (const auto& s : GetAllSessions()) {
-        // Characters, not UTF-16 units: a pair of surrogates is one.
-        const QString& notes = s->Comment();
-        int64_t characters = notes.size();
-        for (const QChar c : notes) {
-            if (c.isLowSurrogate())
-                --characters;
-        }
-        if (characters > limit)
+        // Characters, not UTF-16 units: a pair of surrogates is one, as the
+        // cut of notes for the cloud counts them.
+        if (int64_t(Utils::CharacterCount(s->Comment())) > limit)
             return s;
     }
     return nullptr;

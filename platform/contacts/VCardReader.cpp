@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 bool VCard::IsPersonRecord() const {
@@ -141,6 +142,10 @@ struct Line {
     Property property = Property::Other;
     QByteArrayView params;  // after the name
     QByteArrayView value;
+    // The text was read from UTF-16 or UTF-32 into UTF-8: a CHARSET parameter
+    // then names the file's encoding, which no longer applies to a plain
+    // value (a quoted-printable value's bytes are still the charset's).
+    bool transcoded = false;
 };
 
 // Splits "group.NAME;params:value" into views of the line.
@@ -189,14 +194,51 @@ QByteArray charsetOf(QByteArrayView params) {
 bool isPlainAscii(const Line& l) {
     if (isQuotedPrintable(l.params) || !isAscii(l.value))
         return false;
-    const QByteArray charset = charsetOf(l.params);
+    const QByteArray charset = l.transcoded ? QByteArray() : charsetOf(l.params);
     return charset.isEmpty() || charset == "UTF-8";
 }
 
 QString decodedValue(const Line& l) {
     if (isQuotedPrintable(l.params))
         return decodeCharset(decodeQuotedPrintable(l.value), charsetOf(l.params));
-    return decodeCharset(l.value, charsetOf(l.params));
+    return decodeCharset(l.value, l.transcoded ? QByteArray() : charsetOf(l.params));
+}
+
+// Address books on some systems export UTF-16 (or, rarely, UTF-32), mostly
+// with a byte-order mark. Such a text is read as the same characters in
+// UTF-8: the line reader below looks for ASCII bytes. Without a mark, a
+// first character of ASCII (every card begins "BEGIN:") tells the byte
+// order by where its zero bytes are. Nothing for a text of 8-bit units.
+std::optional<QByteArray> wideTextAsUtf8(const QByteArray& text) {
+    using E = QStringConverter::Encoding;
+    const auto at = [&](qsizetype i) { return i < text.size() ? uchar(text[i]) : 0x100; };
+    std::optional<E> encoding;
+    qsizetype mark = 0;
+    if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) {
+        encoding = E::Utf32BE;
+        mark = 4;
+    } else if (at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) {
+        encoding = E::Utf32LE;
+        mark = 4;
+    } else if (at(0) == 0xFE && at(1) == 0xFF) {
+        encoding = E::Utf16BE;
+        mark = 2;
+    } else if (at(0) == 0xFF && at(1) == 0xFE) {
+        encoding = E::Utf16LE;
+        mark = 2;
+    } else if (at(0) != 0 && at(0) < 0x80 && at(1) == 0 && at(2) == 0 && at(3) == 0) {
+        encoding = E::Utf32LE;
+    } else if (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) != 0 && at(3) < 0x80) {
+        encoding = E::Utf32BE;
+    } else if (at(0) != 0 && at(0) < 0x80 && at(1) == 0) {
+        encoding = E::Utf16LE;
+    } else if (at(0) == 0 && at(1) != 0 && at(1) < 0x80) {
+        encoding = E::Utf16BE;
+    }
+    if (!encoding)
+        return std::nullopt;
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+    return QString(decoder.decode(QByteArrayView(text).sliced(mark))).toUtf8();
 }
 
 QString toQString(QStringView text) {
@@ -325,7 +367,9 @@ namespace {
 
 // Hands each card of the text to take: a folder's cards go where the caller
 // keeps them without passing through lists of their own.
-void parseInto(const QByteArray& text, const QString& origin, const CardSink& take) {
+void parseInto(const QByteArray& wideOrNarrow, const QString& origin, const CardSink& take) {
+    const std::optional<QByteArray> utf8 = wideTextAsUtf8(wideOrNarrow);
+    const QByteArray& text = utf8 ? *utf8 : wideOrNarrow;
     VCard card;
     bool inCard = false;
     bool warnedLong = false;
@@ -353,6 +397,7 @@ void parseInto(const QByteArray& text, const QString& origin, const CardSink& ta
         Line l;
         if (!splitLine(line, l))
             return;
+        l.transcoded = utf8.has_value();
         switch (l.property) {
         case Property::Other:
             return;

@@ -74,6 +74,8 @@ MergeWin::MergeWin(QWidget* parent) : BWWindow(parent) {
     bold.setBold(true);
     Label2->setFont(bold);
     HelpText = new QLabel(this);
+    // The help names the files and records being merged.
+    HelpText->setTextFormat(Qt::PlainText);
     HelpText->setWordWrap(true);
     HelpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     GroupBox1 = new QGroupBox(QStringLiteral("Optional Extras"), this);

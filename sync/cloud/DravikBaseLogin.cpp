@@ -11,6 +11,7 @@
 #include "core/diagnostics/SyncLogger.h"
 #include "core/utils/UtilsMail.h"
 #include "core/utils/UtilsSecretStore.h"
+#include "core/utils/UtilsText.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/StoreSnapshotSource.h"
@@ -196,7 +197,7 @@ bool DravikBase::LoginAndSync(const QString& givenName, const QString& givenPass
                                        "be cut off.") +
                         kEnd + kEnd + QStringLiteral("Here's one of your long session notes from project ") +
                         projectName + QStringLiteral(".  We're showing only 500 characters of it below:") + kEnd +
-                        kEnd + s->Comment().left(500) + QStringLiteral("...");
+                        kEnd + Utils::CutToCharacters(s->Comment(), 500) + QStringLiteral("...");
                     if (UserDialogs::instance().Box(text, UserDialogs::Icon::Caution, UserDialogs::Buttons::YesNo) !=
                         UserDialogs::Answer::Yes)
                         return false;

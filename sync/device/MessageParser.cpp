@@ -5,6 +5,7 @@
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsText.h"
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
 #include "platform/MainThread.h"
@@ -279,7 +280,7 @@ void MessageParser::Receive(const QByteArray& bytes) {
                 Debug::Warning(QStringLiteral("Couldn't parse size of XML to come. Got: ") + message, 4);
             } else if (!(announced > 0 && announced <= double(cap))) {
                 Close(QStringLiteral("Device sync connection closed: a document length out of range: ") +
-                      message.left(64) + QStringLiteral(" (") + mPeer + QLatin1Char(')'));
+                      Utils::CutToCharacters(message, 64) + QStringLiteral(" (") + mPeer + QLatin1Char(')'));
             } else {
                 ExpectedXMLSize = qint64(announced);
                 ParseByBytesMode = true;

@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "model/DataFileValues.h"
+#include "model/FieldRanges.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/project/Project.h"
@@ -39,15 +40,22 @@ namespace {
 
 using Node = myXMLDocument::Node;
 
-int64_t wholeNumber(const QString& text) {
+// A number of the document as the phone writes it (its leading number),
+// which must lie in the range of the field it fills: one outside it refuses
+// the element, as an element without a usable date is refused.
+double numberIn(const QString& text, Utils::NumberRange range, const char* field) {
     const double v = xmlUtils::LeadingNumber(text);
-    if (v >= 9.2e18 || v <= -9.2e18)
-        return 0;
-    return int64_t(std::trunc(v));
+    if (!range.contains(v))
+        throw OutOfBoundsException(QString::fromLatin1(field) + QStringLiteral(" is out of range: ") + text);
+    return v;
 }
 
-Currency money(const QString& text) {
-    return Currency::fromDouble(xmlUtils::LeadingNumber(text));
+int64_t wholeNumber(const QString& text, Utils::NumberRange range, const char* field) {
+    return int64_t(std::trunc(numberIn(text, range, field)));
+}
+
+Currency money(const QString& text, const char* field) {
+    return Currency::fromDouble(numberIn(text, FieldRanges::kMoneyUnits, field));
 }
 
 
@@ -665,8 +673,9 @@ bool XMLParser::applyCategory(Node node) {
     }
     const QString uid = Doc.Attribute(node, QStringLiteral("uid"));
     const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
-    const Currency rate = money(xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate")));
-    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
+    const Currency rate = money(xmlUtils::GetElementValue(Doc, node, QStringLiteral("rate")), "rate");
+    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
+                                          FieldRanges::kOrdinal, "menuOrder");
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // Without a date the element claims nothing against our copy; a category
     // it makes or takes over is stamped with the time of applying.
@@ -720,7 +729,8 @@ bool XMLParser::applyProject(Node node) {
     const QString name = xmlUtils::GetElementValue(Doc, node, QStringLiteral("name"));
     Debug::Msg(QStringLiteral("PARSING PROJECT: ") + name);
     const QString notes = xmlUtils::GetElementValue(Doc, node, QStringLiteral("notes"));
-    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")));
+    const int64_t menuOrder = wholeNumber(xmlUtils::GetElementValue(Doc, node, QStringLiteral("menuOrder")),
+                                          FieldRanges::kOrdinal, "menuOrder");
     const QString categoryUID = xmlUtils::GetElementValue(Doc, node, QStringLiteral("defaultCategoryUID"));
     const QString lastModifiedText = xmlUtils::GetElementValue(Doc, node, QStringLiteral("lastModified"));
     // As for categories: no date, no claim; a new or taken-over project is
@@ -797,14 +807,14 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     const auto lastModified = stampDate(lastModifiedText);
     if (!lastModified)
         throw NilObjectException(QStringLiteral("Session without a usable last-modified date"));
-    const int64_t lastRound = sessions ? wholeNumber(value("lastRound")) : 0;
+    const int64_t lastRound = sessions ? wholeNumber(value("lastRound"), FieldRanges::kDurationSeconds, "lastRound") : 0;
     const auto date = importDate(value("date"));
     if (!date)
         throw NilObjectException(QStringLiteral("Session without a usable date"));
     const bool doNotRound = xmlUtils::GetElementBoolean(Doc, node, QStringLiteral("doNotRound"));
-    const int64_t duration = sessions ? wholeNumber(value("duration")) : 0;
-    const Currency rate = sessions ? money(value("rate")) : Currency();
-    const Currency amount = sessions ? Currency() : money(value("amount"));
+    const int64_t duration = sessions ? wholeNumber(value("duration"), FieldRanges::kDurationSeconds, "duration") : 0;
+    const Currency rate = sessions ? money(value("rate"), "rate") : Currency();
+    const Currency amount = sessions ? Currency() : money(value("amount"), "amount");
 
     if (app->DeletedItems->HaveUID(uid))
         return true;

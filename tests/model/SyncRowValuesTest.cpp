@@ -46,3 +46,32 @@ TEST(SyncRowValues, ColumnNamesIgnoreLetterCaseOnly) {
     EXPECT_FALSE(SyncRowValues::is(QString(), "guid"));
     EXPECT_TRUE(SyncRowValues::is(QString(), ""));
 }
+
+// Notes coming back from the cloud: its cut copy of longer notes here never
+// replaces them, whichever way the copy was cut; anything else is an edit
+// made elsewhere and replaces them.
+TEST(SyncRowValues, CutCopiesOfLongerNotes) {
+    const QString rocket = QString::fromUtf8("\U0001F680");
+    QString local(20000, QLatin1Char('a'));
+    local.replace(14999, 2, rocket);  // a pair across the 15,000th unit
+    const QString replacement(1, QChar(QChar::ReplacementCharacter));
+    const struct {
+        const char* name;
+        QString incoming;
+        QString local;
+        bool cutCopy;
+    } cases[] = {
+        {"cut by characters, the pair kept", local.left(15001), local, true},
+        {"cut by units, the pair left out", local.left(14999), local, true},
+        {"cut in half a character, the half turned into U+FFFD", local.left(14999) + replacement, local, true},
+        {"the same notes", local, local, false},
+        {"a shorter start: an edit elsewhere", local.left(12000), local, false},
+        {"as long, but not the start", QString(15000, QLatin1Char('b')), local, false},
+        {"local notes within the limit", QString(100, QLatin1Char('a')), QString(14000, QLatin1Char('a')), false},
+        {"U+FFFD where the local notes hold no pair", QString(14999, QLatin1Char('a')) + replacement,
+         QString(20000, QLatin1Char('a')), false},
+        {"empty notes", QString(), local, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SyncRowValues::isCutCopy(c.incoming, c.local, 15000), c.cutCopy) << c.name;
+}

@@ -21,6 +21,8 @@
 namespace {
 QLabel* rightLabel(const QString& text, const QRect& frame, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    // Names, messages and captions alike are shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(frame);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;

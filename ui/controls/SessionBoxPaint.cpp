@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/PictureFactory.h"
+#include "core/utils/UtilsText.h"
 #include "model/employee/cEmployee.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
@@ -54,7 +55,8 @@ public:
         if (tag.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(event->globalPos(), tag, view->viewport(), option.rect);
+            // Notes and names as written, never as markup.
+            QToolTip::showText(event->globalPos(), Utils::PlainToolTip(tag), view->viewport(), option.rect);
         return true;
     }
 

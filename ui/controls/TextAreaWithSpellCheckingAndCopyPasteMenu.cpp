@@ -1,6 +1,7 @@
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 
 #include "core/diagnostics/Debug.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 #include "platform/RuntimeException.h"
 #include "platform/spelling/SpellChecker.h"
 #include "ui/controls/SteadyClock.h"
@@ -160,7 +161,8 @@ QMenu* TextAreaWithSpellCheckingAndCopyPasteMenu::Event_ConstructContextualMenu(
             menu->insertAction(first, none);
         }
         for (const QString& suggestion : suggestions) {
-            QAction* action = new QAction(suggestion, menu);
+            // The spelling service's word as written: a "&" in it is no access key.
+            QAction* action = new QAction(Utils::MenuFriendlyName(suggestion), menu);
             action->setObjectName(QStringLiteral("spelling"));
             const int start = span.start;
             const int length = span.length;

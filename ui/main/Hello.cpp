@@ -27,6 +27,8 @@ bool showChatter() {
 }  // namespace
 
 Hello::Hello(QWidget* parent) : QLabel(parent) {
+    // Hints name projects and team members as they were written.
+    setTextFormat(Qt::PlainText);
     setFont(UIStyles::GetTextFontLargeSize());
     UpdateTimer.setInterval(kRefreshMs);
     connect(&UpdateTimer, &QTimer::timeout, this, &Hello::PerformAction);

@@ -6,6 +6,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/EditedText.h"
+#include "core/utils/UtilsText.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -83,13 +84,7 @@ void MainCommentEditing::showHints(bool visible) {
 }
 
 QString MainCommentEditing::FirstCharacters(const QString& text, int characters) {
-    qsizetype at = 0;
-    int counted = 0;
-    while (at < text.size() && counted < characters) {
-        at += (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) ? 2 : 1;
-        ++counted;
-    }
-    return text.left(at);
+    return Utils::CutToCharacters(text, characters);
 }
 
 QString MainCommentEditing::LimitNotice() {
@@ -97,11 +92,7 @@ QString MainCommentEditing::LimitNotice() {
 }
 
 int MainCommentEditing::CharacterCount(const QString& text) {
-    int count = 0;
-    for (qsizetype at = 0; at < text.size(); ++at)
-        if (!(text.at(at).isLowSurrogate() && at > 0 && text.at(at - 1).isHighSurrogate()))
-            ++count;
-    return count;
+    return int(Utils::CharacterCount(text));
 }
 
 void MainCommentEditing::setOwnText(const QString& text) {

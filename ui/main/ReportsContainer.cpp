@@ -81,6 +81,8 @@ ReportsContainer::ReportsContainer(QWidget* parent) : QWidget(parent) {
     };
     auto label = [this](const char* name, const QString& text, const QRect& frame, bool bold) {
         auto* l = new QLabel(text, this);
+        // Names, messages and captions alike are shown as written, never as markup.
+        l->setTextFormat(Qt::PlainText);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(frame);
         QFont f = l->font();

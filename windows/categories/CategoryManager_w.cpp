@@ -30,6 +30,8 @@ QPushButton* button(const QString& caption, QWidget* parent, bool enabled = true
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    // Names, messages and captions alike are shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     QFont bold = l->font();
     bold.setBold(true);
     l->setFont(bold);

@@ -36,6 +36,8 @@ std::shared_ptr<CatKeeper_o> store() {
 
 QLabel* label(const QString& text, const QRect& frame, Qt::Alignment align, QWidget* parent) {
     auto* l = new QLabel(text, parent);
+    // Names, messages and captions alike are shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(frame);
     l->setAlignment(align | Qt::AlignVCenter);
     return l;

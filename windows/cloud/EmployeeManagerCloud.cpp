@@ -14,6 +14,8 @@ namespace {
 
 QLabel* label(QWidget* parent, const QString& name, const QString& text, QRect frame, bool bold, bool multiLine) {
     auto* l = new QLabel(text, parent);
+    // Names, messages and captions alike are shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(name);
     l->setGeometry(frame);
     l->setWordWrap(multiLine);

@@ -31,6 +31,8 @@ void ModalDravikLoginWindow::build() {
 
     auto label = [this](const QString& text, int x, int y, int w, int h) {
         auto* l = new QLabel(text, this);
+        // Names, messages and captions alike are shown as written, never as markup.
+        l->setTextFormat(Qt::PlainText);
         l->setGeometry(x, y, w, h);
         return l;
     };

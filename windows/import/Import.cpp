@@ -5,6 +5,7 @@
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/text/DiskIO.h"
 #include "core/utils/UtilsDates.h"
+#include "core/utils/UtilsText.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -103,6 +104,8 @@ Import::Import(QWidget* parent) : QWidget(parent) {
     auto label = [&](const QString& text, QRect geometry, bool isSmall, bool rightAligned, bool wrap,
                      bool anchorRight) {
         auto* l = new QLabel(text, this);
+        // File names and what the file holds are shown as written.
+        l->setTextFormat(Qt::PlainText);
         l->setGeometry(geometry);
         if (isSmall)
             l->setFont(small);
@@ -376,7 +379,7 @@ void Import::pbOK_Action() {
         if (!outcome.errors.isEmpty()) {
             QString errors = outcome.errors;
             if (errors.size() > kMaxErrorText)
-                errors = errors.left(kMaxErrorText) + QStringLiteral("...");
+                errors = Utils::CutToCharacters(errors, kMaxErrorText) + QStringLiteral("...");
             const auto answer = UserDialogs::instance().Box(
                 QStringLiteral("The following errors occured. Do you want to import anyway?\n\n") + errors,
                 UserDialogs::Icon::Question, UserDialogs::Buttons::OkCancel);

@@ -114,6 +114,8 @@ void NewProjectDialog::buildControls() {
         if (control.kind == QLatin1String("label") || control.kind == QLatin1String("leftlabel") ||
             control.kind == QLatin1String("helplabel")) {
             auto* label = new QLabel(control.text, this);
+            // Job numbers, calendar names and help about them are data, shown as written.
+            label->setTextFormat(Qt::PlainText);
             label->setAlignment(control.kind == QLatin1String("label") ? (Qt::AlignRight | Qt::AlignVCenter)
                                                                      : (Qt::AlignLeft | Qt::AlignTop));
             label->setWordWrap(control.kind == QLatin1String("helplabel"));

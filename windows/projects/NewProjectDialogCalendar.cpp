@@ -7,6 +7,7 @@
 #include "platform/RuntimeException.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsText.h"
 #include "integrations/calendar/ciCalPopup.h"
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -79,7 +80,7 @@ void NewProjectDialog::HelpCopyOnly() {
     const int room = ReadOnlyButLine2->contentsRect().width();
     const QString shown = ReadOnlyButLine2->fontMetrics().elidedText(line, Qt::ElideMiddle, room);
     ReadOnlyButLine2->setText(shown);
-    ReadOnlyButLine2->setToolTip(shown == line ? QString() : line);
+    ReadOnlyButLine2->setToolTip(shown == line ? QString() : Utils::PlainToolTip(line));
 }
 
 void NewProjectDialog::HelpCalendar() {

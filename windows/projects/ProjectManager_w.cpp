@@ -95,6 +95,8 @@ ProjectManager_w::ProjectManager_w(QWidget* parent) : QDialog(parent) {
     }
     OKBut->setDefault(true);
     HelpText = new QLabel(QStringLiteral("Drag to reorder your projects or use arrows.\nClick a header to sort."), this);
+    // The hover help names the project under the pointer.
+    HelpText->setTextFormat(Qt::PlainText);
     HelpText->setWordWrap(true);
     HelpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont small = font();

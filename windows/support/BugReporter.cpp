@@ -5,6 +5,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsMail.h"
+#include "core/utils/UtilsText.h"
 #include "platform/RuntimeException.h"
 #include "platform/UserFolders.h"
 #include "platform/crash/CrashReports.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 QPointer<BugReporter>& shared() {
@@ -35,10 +38,14 @@ const QString kEol = QStringLiteral("\n");
 QString cutMiddle(const QString& text, qsizetype keep) {
     if (text.size() <= keep)
         return text;
-    const qsizetype head = keep / 2;
-    const qsizetype tail = keep - head;
-    return text.left(head) + QStringLiteral("\n[... %1 characters cut from the middle ...]\n").arg(text.size() - keep) +
-           text.right(tail);
+    // Both ends are cut between characters, never inside a pair of surrogates.
+    const QString start = Utils::CutToCharacters(text, keep / 2);
+    qsizetype tailFrom = std::max(start.size(), text.size() - (keep - keep / 2));
+    if (tailFrom > 0 && text.at(tailFrom).isLowSurrogate() && text.at(tailFrom - 1).isHighSurrogate())
+        ++tailFrom;
+    const QString end = text.mid(tailFrom);
+    return start + QStringLiteral("\n[... %1 characters cut from the middle ...]\n").arg(text.size() - start.size() - end.size()) +
+           end;
 }
 
 }  // namespace

@@ -36,14 +36,17 @@ bool HTMLViewer::EditSelectAll_Action() {
 }
 
 QVariant HTMLViewer::loadResource(int type, const QUrl& name) {
-    // Only a relative name inside the page's own folder is read.
+    // Only a relative name inside the page's own folder is read. Anything
+    // else is answered with nothing to show rather than with no answer: given
+    // none, the document would read a local file the page names itself.
+    const QVariant nothing = QVariant::fromValue(QByteArray());
     if (m_folder.isEmpty() || !name.isRelative() || type != QTextDocument::ImageResource)
-        return {};
+        return nothing;
     const QString path = QDir::cleanPath(m_folder + QLatin1Char('/') + name.path());
     if (!path.startsWith(m_folder + QLatin1Char('/')))
-        return {};
+        return nothing;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return nothing;
     return file.readAll();
 }

@@ -158,6 +158,8 @@ ccAddEditTeam::ccAddEditTeam(QWidget* parent) : QWidget(parent) {
     lbTeam->viewport()->installEventFilter(this);
     HelpTextInfoIcon = new CanvasRetina(this);
     lHelpText = new QLabel(this);
+    // The help names team members by the addresses and names the server sent.
+    lHelpText->setTextFormat(Qt::PlainText);
     lHelpText->setWordWrap(true);
     lHelpText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

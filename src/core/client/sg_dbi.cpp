@@ -349,8 +349,11 @@ void _sqlite_exec_retry__begin_immediate_transaction(SG_context* pCtx, dvk_sync_
     SG_int64 t0;
     SG_int32 has_tv = 0;
 
-    dvk_sync_details__log(pCtx, pDetails, "Executing BEGIN IMMEDIATE TRANSACTION within busy-retry loop.");
+    // The clock starts before the first line: the line's own insert waits for
+    // another writer's lock as every statement does, and that wait is part of
+    // what the begin waited.
     t0 = now_ms();
+    dvk_sync_details__log(pCtx, pDetails, "Executing BEGIN IMMEDIATE TRANSACTION within busy-retry loop.");
     SG_ERR_CHECK(sg_dbi__exec__retry(pCtx, psql, psdb, "BEGIN IMMEDIATE TRANSACTION"));
     dvk_sync_details__log(pCtx, pDetails, "Done executing BEGIN IMMEDIATE TRANSACTION. %d seconds elapsed.",
                           (int)((now_ms() - t0 + 500) / 1000));
@@ -426,8 +429,8 @@ void _sqlite_exec_retry__commit_transaction(SG_context* pCtx, dvk_sync_details* 
     SG_error err = SG_ERR_OK;
 
     SG_ERR_CHECK(sg_dbi__exec(pCtx, psql, psdb, "DELETE FROM t$v WHERE k = 19"));
-    dvk_sync_details__log(pCtx, pDetails, "Executing COMMIT TRANSACTION within busy-retry loop.");
     t0 = now_ms();
+    dvk_sync_details__log(pCtx, pDetails, "Executing COMMIT TRANSACTION within busy-retry loop.");
     sg_dbi__exec__retry(pCtx, psql, psdb, "COMMIT TRANSACTION");
     if (SG_context__has_err(pCtx))
     {

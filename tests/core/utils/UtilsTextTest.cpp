@@ -3,6 +3,7 @@
 #include "core/utils/UtilsText.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +65,54 @@ TEST(UtilsText, SmallTextHelpers) {
     };
     for (const auto& c : counts)
         EXPECT_EQ(Utils::CharacterCount(c.text), c.characters) << c.text.toStdString();
+}
+
+// A length limit cuts between characters: a pair of surrogates at the cut
+// is kept whole when it ends at the limit and left out whole when it would
+// end past it.
+TEST(UtilsText, CutToCharactersKeepsCharactersWhole) {
+    const QString rocket = QString::fromUtf8("\U0001F680");  // two UTF-16 units
+    const QString lone = QString(QChar(0xD800));
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype limit;
+        QString cut;
+    } cases[] = {
+        {"within the limit", "abc", 3, "abc"},
+        {"plain text", "abcdef", 4, "abcd"},
+        {"a pair that ends at the limit stays", "ab" + rocket + "cd", 3, "ab" + rocket},
+        {"a pair past the limit goes whole", "ab" + rocket + "cd", 2, "ab"},
+        {"more units than the limit, as many characters", rocket + rocket + rocket, 3, rocket + rocket + rocket},
+        {"pairs counted one each", rocket + rocket + rocket + "x", 2, rocket + rocket},
+        {"a lone surrogate counts as one", "a" + lone + "bc", 2, "a" + lone},
+        {"a limit of 0", "abc", 0, ""},
+        {"a negative limit", "abc", -4, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::CutToCharacters(c.text, c.limit), c.cut) << c.name;
+    // At the cloud's notes limit, with the pair on every position around it.
+    for (qsizetype at = 14995; at <= 15005; ++at) {
+        QString notes(20000, QLatin1Char('n'));
+        notes.replace(at, 2, rocket);
+        const QString expected = at + 1 <= 15000 ? notes.left(15001) : notes.left(15000);
+        EXPECT_EQ(Utils::CutToCharacters(notes, 15000), expected) << "pair at " << at;
+    }
+}
+
+// A tool tip's text: what a tool tip would lay out as markup is escaped, so
+// it shows as written; anything else is left as it is.
+TEST(UtilsText, PlainToolTipsShowTheirTextAsWritten) {
+    for (const QString& text : {QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"file:///etc/hostname\">"),
+                               QStringLiteral("<table><tr><td>1</td></tr></table>")}) {
+        const QString tip = Utils::PlainToolTip(text);
+        QTextDocument shown;
+        shown.setHtml(tip);
+        EXPECT_EQ(shown.toPlainText(), text) << tip.toStdString();
+        EXPECT_FALSE(tip.contains(QStringLiteral("<img"))) << tip.toStdString();
+    }
+    for (const QString& text : {QStringLiteral("a & b"), QStringLiteral("2 < 3"), QStringLiteral("Design\nBuild")})
+        EXPECT_EQ(Utils::PlainToolTip(text), text);
 }
 
 TEST(UtilsText, TableLookups) {

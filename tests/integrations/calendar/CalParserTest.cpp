@@ -134,6 +134,10 @@ TEST_F(CalParserRecords, AmountsInTitlesUnderTwoLocales) {
         {"en_US", "]", "Fee ]9", 9},
         {"en_US", "A-Z", "Meeting Q 25 people", 0},
         {"en_US", "A-Z", "Fee A-Z11", 11},
+        // Beyond what an expense can be (ten billion): no amount, never the
+        // largest amount there is.
+        {"en_US", "$", "Fee $99999999999999999999", 0},
+        {"en_US", "$", "Fee $9999999999.99", 9999999999.99},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title.toStdString() + " / " + row.locale);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,52 @@ TEST(ContactReaders, ParsesNamesFoldsAndEscapes) {
         EXPECT_EQ(cards[0].Organization, c.org);
         EXPECT_EQ(cards[0].Street, c.street);
         EXPECT_EQ(cards[0].Country, c.country);
+    }
+}
+
+// A card exported in UTF-16 or UTF-32 (Windows address books write UTF-16
+// with a byte-order mark) gives the same contact as its UTF-8 form: names
+// with letters beyond Latin-1 and beyond the Basic Multilingual Plane, a
+// CHARSET parameter that names the file's own encoding, and a
+// quoted-printable value whose bytes are still those of its CHARSET.
+TEST(ContactReaders, WideEncodingsGiveTheirContacts) {
+    const QString card = QString::fromUtf8("BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                                           "N;CHARSET=UTF-16:Kowalski;\xC5\x81ukasz \xF0\x9F\x98\x80\r\n"
+                                           "ORG;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=FCn\r\n"
+                                           "ADR:;;Rue \xC3\xA9t\xC3\xA9;Lyon;;;France\r\nEND:VCARD\r\n");
+    const auto encoded = [&](QStringConverter::Encoding e, bool mark) {
+        QStringEncoder encoder(e, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(card));
+    };
+    using E = QStringConverter::Encoding;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE with its mark", encoded(E::Utf16LE, true)},
+        {"UTF-16 BE with its mark", encoded(E::Utf16BE, true)},
+        {"UTF-16 LE without a mark", encoded(E::Utf16LE, false)},
+        {"UTF-16 BE without a mark", encoded(E::Utf16BE, false)},
+        {"UTF-32 LE with its mark", encoded(E::Utf32LE, true)},
+        {"UTF-32 BE without a mark", encoded(E::Utf32BE, false)},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("card.vcf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const auto cards = VCardReader::ReadFile(path);
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].FamilyName, "Kowalski");
+        EXPECT_EQ(cards[0].GivenName, QString::fromUtf8("\xC5\x81ukasz \xF0\x9F\x98\x80"));
+        EXPECT_EQ(cards[0].Organization, QString::fromUtf8("Gr\xC3\xBCn"));
+        EXPECT_EQ(cards[0].Street, QString::fromUtf8("Rue \xC3\xA9t\xC3\xA9"));
+        EXPECT_EQ(cards[0].Locality, "Lyon");
+        EXPECT_EQ(cards[0].Country, "France");
     }
 }
 

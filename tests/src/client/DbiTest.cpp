@@ -135,14 +135,18 @@ TEST_F(Dbi, BeginWaitsForAnotherWriterAndMarksTheEngine)
     sg_dbi__execf__string(pCtx, db.psql, db.psdb, &pstr, "SELECT group_concat(line, '|') FROM log");
     ASSERT_NE(pstr, nullptr);
     // The first line was written while the other connection held the lock:
-    // its insert waited for it like every statement does, so no line is lost
-    // (the wait may fall to the line or to the begin).
+    // its insert waited for it like every statement does, so no line is lost,
+    // and whether the wait fell to the line or to the begin, the begin's line
+    // tells it (about 1.2 seconds, rounded to whole seconds).
     const std::string lines = SG_string__sz(pstr);
-    EXPECT_TRUE(std::regex_match(lines, std::regex("Executing BEGIN IMMEDIATE TRANSACTION within busy-retry loop\\.\\|"
-                                                   "Done executing BEGIN IMMEDIATE TRANSACTION\\. [0-9]+ seconds elapsed\\.\\|"
-                                                   "Executing COMMIT TRANSACTION within busy-retry loop\\.\\|"
-                                                   "Done executing COMMIT TRANSACTION\\. [0-9]+ seconds elapsed\\.")))
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines, m,
+                                 std::regex("Executing BEGIN IMMEDIATE TRANSACTION within busy-retry loop\\.\\|"
+                                            "Done executing BEGIN IMMEDIATE TRANSACTION\\. ([0-9]+) seconds elapsed\\.\\|"
+                                            "Executing COMMIT TRANSACTION within busy-retry loop\\.\\|"
+                                            "Done executing COMMIT TRANSACTION\\. [0-9]+ seconds elapsed\\.")))
         << lines;
+    EXPECT_GE(std::stoi(m[1].str()), 1) << lines;
     SG_string__free(pCtx, pstr);
     db.psql->finalize(details.log_stmt.pStmt);
 }

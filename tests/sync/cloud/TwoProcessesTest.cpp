@@ -2,11 +2,9 @@
 // account, the real helper and the stand-in sync server: a session written
 // on A reaches B's records after B's cycle, and B's edit and deletion reach
 // A's records after A's.
-#include "tests/sync/CloudRecordsFixture.h"
+#include "tests/sync/cloud/HelperFixture.h"
 
-#include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "tests/support/TestFiles.h"
-#include "tests/support/WaitUntil.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -18,48 +16,14 @@ namespace {
 
 const char* const kPeerVariable = "BELLWICK_CLOUD_PEER";
 
-class CloudPeer : public CloudRecordsFixture {
+class CloudPeer : public HelperFixture {
 protected:
-    void SetUp() override {
-        CloudRecordsFixture::SetUp();
-        auto me = std::make_shared<cEmployee>();
-        me->UID = "77";
-        me->FullName = "Ann Cloud";
-        app->EmployeeKeeper->AddEmployee(me);
-        app->Prefs->WinPrefSyncCloud = true;
-        app->SetStageCode(App::kFinalStage);
-        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
-        dravik = app->Dravik.get();
-        dravik->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
-    }
-    void TearDown() override {
-        waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
-        dravik->DB.close();
-        dravik->Settings = DravikBase::CloudSettings();
-        ModuleMsgBoxThreadSafe::setPresenter({});
-        CloudRecordsFixture::TearDown();
-    }
-    // Opens the account (a first download) and lets syncing run.
-    void signIn(const QString& base) {
-        dravik->Settings.SyncServer = base;
-        ASSERT_TRUE(dravik->OpenDBForUser(QStringLiteral("ann@example.org"), QStringLiteral("pw"), 77));
-        dravik->PauseSyncing = false;
-    }
-    bool cycle() {
-        dravik->SyncNow();
-        if (!dravik->SyncThreadRunning())
-            return false;
-        const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
-        flush();
-        return ended && !dravik->LastSyncFailed;
-    }
     std::shared_ptr<Session> sessionWithNotes(const QString& notes) {
         for (const auto& s : app->SessionKeeper->GetAllSessions())
             if (s->Comment() == notes)
                 return s;
         return nullptr;
     }
-    DravikBase* dravik = nullptr;
 };
 
 // The second process: runs only when the first starts it.

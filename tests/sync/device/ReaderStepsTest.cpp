@@ -568,3 +568,80 @@ TEST_F(ReaderSteps, APhonesSessionBillsAtTheRateItWasSent) {
         EXPECT_EQ(s->GetMoney(true, true), r.amount);
     }
 }
+
+// Numbers of a phone's document are read as it writes them (the leading
+// number of the text; a text without one is 0). A number outside its
+// field's range refuses its element whole, as an element without a usable
+// date is refused: nothing of it is applied, the step fails and is logged,
+// and the phone sends it again at its next sync.
+TEST_F(ReaderSteps, NumbersOutsideTheirFieldsRangeRefuseTheElement) {
+    const QByteArray huge = "99999999999999999999";  // 1e20
+    const QByteArray hugeBelow = "-99999999999999999999";
+    const QByteArray lastModified = lm(nowUnix()).toUtf8();
+    const auto session = [&](const QByteArray& uid, const QByteArray& fields) {
+        return doc({}, {}, "<s uid=\"" + uid + "\"><notes>n</notes><projectUID></projectUID>" + fields + lastModified + "</s>");
+    };
+    const struct {
+        const char* name;
+        QByteArray xml;
+        QString uid;                                   // the record the element makes
+        const char* refusal;                           // the logged reason; none when taken
+        std::function<QString(Session&)> field = {};  // taken: the field as the case reads it
+        QString value = {};
+    } cases[] = {
+        {"duration in range", session("S-1", "<date>1773100000</date><duration> 12 </duration>"), "S-1", nullptr,
+         [](Session& s) { return QString::number(s.DurationNotIncludingRunningTimer()); }, "12"},
+        {"a duration that is no number reads 0", session("S-2", "<date>1773100000</date><duration>NaN</duration>"),
+         "S-2", nullptr, [](Session& s) { return QString::number(s.DurationNotIncludingRunningTimer()); }, "0"},
+        {"a duration beyond a hundred years", session("S-3", "<date>1773100000</date><duration>" + huge + "</duration>"),
+         "S-3", "duration is out of range: "},
+        {"a duration below minus a hundred years",
+         session("S-4", "<date>1773100000</date><duration>" + hugeBelow + "</duration>"), "S-4",
+         "duration is out of range: "},
+        {"a last round beyond its range",
+         session("S-5", "<date>1773100000</date><lastRound>" + huge + "</lastRound>"), "S-5",
+         "lastRound is out of range: "},
+        {"a rate in range", session("S-6", "<date>1773100000</date><rate>0.5</rate>"), "S-6", nullptr,
+         [](Session& s) { return s.StoredRate().toString(); }, "0.5"},
+        {"a rate beyond ten billion", session("S-7", "<date>1773100000</date><rate>" + huge + "</rate>"), "S-7",
+         "rate is out of range: "},
+        {"a start after the year 9999", session("S-8", "<date>300000000000</date>"), "S-8",
+         "Session without a usable date"},
+        {"an amount beyond ten billion",
+         doc({}, {}, {}, "<e uid=\"E-1\"><notes>n</notes><projectUID></projectUID><date>1773100000</date><amount>" +
+                             huge + "</amount>" + lastModified + "</e>"),
+         "E-1", "amount is out of range: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture warnings;
+        auto reader = apply(c.xml);
+        const auto made = app->SessionKeeper->GetSession(c.uid);
+        const QString logged = warnings.debugLog().join(QString());
+        if (c.refusal) {
+            EXPECT_FALSE(made) << "nothing of the element is applied";
+            EXPECT_EQ(reader->Error, QStringLiteral("Sesssions/Expenses"));
+            EXPECT_TRUE(logged.contains(QString::fromLatin1(c.refusal))) << logged.toStdString();
+        } else {
+            ASSERT_TRUE(made);
+            EXPECT_EQ(c.field(*made), c.value);
+            EXPECT_TRUE(reader->Error.isEmpty());
+        }
+    }
+
+    // Categories and projects: their rate and menu order.
+    auto travel = newCategory(QStringLiteral("Travel"), Currency::fromUnits(5));
+    travel->SetLastModified(Date::fromUnixSeconds(nowUnix(), 0));
+    auto reader = apply(doc(("<category uid=\"" + travel->UID() + "\"><name>Trips</name><rate>" +
+                             QString::fromLatin1(huge) + "</rate><lastModified>" + QString::number(nowUnix(1)) +
+                             "</lastModified><menuOrder>3</menuOrder></category>")
+                                .toUtf8()));
+    EXPECT_EQ(travel->Name(), QStringLiteral("Travel"));
+    EXPECT_EQ(travel->Rate(), Currency::fromUnits(5));
+    EXPECT_EQ(reader->Error, QStringLiteral("Categories"));
+    auto acme = newProject(QStringLiteral("Acme"));
+    acme->LastModified = Date::fromUnixSeconds(nowUnix(), 0);
+    reader = apply(doc({}, proj(acme->UID(), QStringLiteral("Renamed"), nowUnix(1), {}, "99999999999999999999")));
+    EXPECT_EQ(acme->Name(), QStringLiteral("Acme"));
+    EXPECT_EQ(reader->Error, QStringLiteral("Projects"));
+}

@@ -60,7 +60,8 @@ public:
 
 // Every key the file holds, set to a value that is not its default, survives
 // a write and a read; the values are chosen to stress each form (large and
-// negative numbers, fractions, markup and line ends in texts).
+// negative numbers within each setting's span, fractions, markup and line
+// ends in texts).
 TEST_F(PreferencesFile, EveryKeyRoundTripsWithValuesOtherThanTheDefaults) {
     auto out = std::make_shared<Preferences_o>();
     app->Prefs = out;
@@ -78,8 +79,12 @@ TEST_F(PreferencesFile, EveryKeyRoundTripsWithValuesOtherThanTheDefaults) {
                 using F = decltype(field);
                 if constexpr (std::is_same_v<F, PreferencesKeys::TextField>)
                     (*out).*field = QStringLiteral("%1 <&> \"Zoë\"\nline two").arg(row.key);
-                else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>)
-                    ((*out).*field) = (i % 2 ? -1 : 1) * ((int64_t(1) << 40) + i);
+                else if constexpr (std::is_same_v<F, PreferencesKeys::IntField>) {
+                    // A setting with a span takes a value near its top end,
+                    // the others a large one.
+                    const int64_t large = (i % 2 ? -1 : 1) * ((int64_t(1) << 40) + i);
+                    ((*out).*field) = row.range.contains(double(large)) ? large : int64_t(row.range.highest) - i;
+                }
                 else if constexpr (std::is_same_v<F, PreferencesKeys::Int32Field>)
                     ((*out).*field) = 3 + i;
                 else if constexpr (std::is_same_v<F, PreferencesKeys::RealField>)

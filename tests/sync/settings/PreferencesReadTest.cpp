@@ -399,3 +399,48 @@ TEST_F(PreferencesRead, ADamagedValueFallsBackAloneAndEveryOtherSettingStays) {
         }
     }
 }
+
+// A number setting read from the file outside its span is not taken: the
+// setting keeps what it had, with a warning, and the other settings are
+// read (the settings of a fresh read start from their defaults). A number
+// within the span is taken as the file writes it.
+TEST_F(PreferencesRead, NumbersOutsideTheirSettingsSpanAreNotTaken) {
+    const struct {
+        const char* key;
+        const char* element;  // the value as the file holds it
+        std::function<double(Preferences_o&)> setting;
+        double expected;
+        bool refused;
+    } rows[] = {
+        {"RoundIncr", "<integer>99999999999999999999</integer>", [](Preferences_o& p) { return double(p.RoundIncr.load()); }, 1, true},
+        {"RoundIncr", "<integer>-5</integer>", [](Preferences_o& p) { return double(p.RoundIncr.load()); }, 1, true},
+        {"RoundIncr", "<integer>15</integer>", [](Preferences_o& p) { return double(p.RoundIncr.load()); }, 15, false},
+        {"RoundIncrMinimum", "<integer>9223372036854775807</integer>",
+         [](Preferences_o& p) { return double(p.RoundIncrMinimum.load()); }, 0, true},
+        {"Notifications_TimingDuration", "<integer>200000000000000000</integer>",
+         [](Preferences_o& p) { return double(p.Notifications_TimingDuration.load()); }, 30, true},
+        {"Notifications_TimingDuration", "<integer>45</integer>",
+         [](Preferences_o& p) { return double(p.Notifications_TimingDuration.load()); }, 45, false},
+        {"WarnIdleTicks", "<integer>9000000000000000000</integer>",
+         [](Preferences_o& p) { return double(p.WarnIdleTicks.load()); }, 18000, true},
+        {"BackupNumberToKeep", "<integer>1000000000</integer>",
+         [](Preferences_o& p) { return double(p.BackupNumberToKeep.load()); }, 20, true},
+        {"TaxRate1", "<real>1e300</real>", [](Preferences_o& p) { return p.TaxRate1.load(); }, 0, true},
+        {"TaxRate1", "<real>8.25</real>", [](Preferences_o& p) { return p.TaxRate1.load(); }, 8.25, false},
+        {"BonjourPort", "<integer>70000</integer>", [](Preferences_o& p) { return double(p.BonjourPort.load()); }, 0, true},
+        {"ReportWinleft", "<integer>-99999999999</integer>", [](Preferences_o& p) { return double(p.ReportWinLeft.load()); }, -1,
+         true},
+        {"MenuLetNameMaxLength", "<integer>4000000000</integer>",
+         [](Preferences_o& p) { return double(p.MenuLetNameMaxLength.load()); }, 17, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.key) + " " + row.element);
+        const QString before = warnings();
+        Preferences_o& prefs = readText(plist(QByteArray("<key>Mute</key><true/><key>") + row.key + "</key>" + row.element));
+        EXPECT_EQ(row.setting(prefs), row.expected);
+        EXPECT_TRUE(prefs.Mute.load()) << "the other settings are read";
+        EXPECT_EQ(warnings().mid(before.size()).contains(QStringLiteral("Preferences: ") + row.key +
+                                                         QStringLiteral(" is out of range: ")),
+                  row.refused);
+    }
+}

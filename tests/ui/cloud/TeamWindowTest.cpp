@@ -585,6 +585,9 @@ TEST_F(TeamWindow, HelpTexts) {
         team().SetHelpText(r.row, r.column, QString());
         EXPECT_TRUE(team().lHelpText->text().startsWith(r.starts)) << team().lHelpText->text().toStdString();
     }
+    // The addresses and names are the server's: "<b>" in one is shown as
+    // written, never laid out.
+    EXPECT_EQ(team().lHelpText->textFormat(), Qt::PlainText);
     team().SetHelpText(bo, Team::kSeeTeam, "Given text.");
     EXPECT_EQ(team().lHelpText->text(), "Given text.");
     team().SetHelpTextAuto(QStringLiteral("%1,%2").arg(own).arg(int(Team::kEmail)));

@@ -7,6 +7,9 @@
 #include "model/stores/cEmployeeKeeper.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 
 class SessionListCellPaintTest : public SessionListPaintFixture {
 public:
@@ -82,6 +85,44 @@ TEST_F(SessionListCellPaintTest, AlternateSessionRowsAreTintedAndTheTintRestarts
     paint();
     for (int i = 0; i < lines.size(); ++i)
         EXPECT_EQ(colourIn(i, int(cols().Comment), 150), base) << i;
+}
+
+// A cell's help tag shows a team member's name (from the cloud, or an
+// import) as it was written: no markup laid out, no picture it names read.
+TEST_F(SessionListCellPaintTest, HelpTagsShowNamesAsWritten) {
+    const QString probes[] = {QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"file:///etc/hostname\">"),
+                              QStringLiteral("a & b")};
+    std::vector<std::shared_ptr<cEmployee>> members;
+    for (const QString& probe : probes) {
+        auto member = std::make_shared<cEmployee>();
+        member->FullName = probe;
+        app->EmployeeKeeper->AddEmployee(member);
+        members.push_back(member);
+        sessions.push_back(sessionAt(alpha, 2026, 3, 11, 9, 600, probe + QStringLiteral(" notes"), nullptr, member));
+    }
+    build({2, 1}, true);
+    const int who = int(cols().Who);
+    list->SetColumnWidthActual(who, 60);
+    paint();
+    for (const QString& probe : probes) {
+        SCOPED_TRACE(probe.toStdString());
+        const int row = rowOf(probe + QStringLiteral(" notes"));
+        ASSERT_EQ(list->CellHelpTag(row, who), probe);
+        const QRect cell = list->visualRect(list->model()->index(row, who));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), list->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        const QString tip = QToolTip::text();
+        ASSERT_FALSE(tip.isEmpty());
+        if (Qt::mightBeRichText(tip)) {
+            QTextDocument shown;
+            shown.setHtml(tip);
+            EXPECT_EQ(shown.toPlainText(), probe) << tip.toStdString();
+            EXPECT_FALSE(tip.contains(QStringLiteral("<img"))) << tip.toStdString();
+        } else {
+            EXPECT_EQ(tip, probe);
+        }
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(SessionListCellPaintTest, HelpTagsForTextsThatDoNotFit) {
