@@ -286,6 +286,7 @@ bool Session::MergeCalEvent(const CalEvent& event) {
     const CalFields mine = CalFieldsNow();
     const CalFields theirs = CalFieldsOf(event);
     // Without an agreement, each side counts as changed where they differ.
+    const bool known = CalEventAgreed.has_value();
     const CalAgreement agreed = CalEventAgreed.value_or(CalAgreement{theirs, mine});
     CalAgreement now{agreed.session, theirs};
     const Date changedThere = event.values().modificationDate.value_or(event.CreationDate);
@@ -302,9 +303,14 @@ bool Session::MergeCalEvent(const CalEvent& event) {
         }
         if (!changedHere)
             return true;
+        // Without an agreement nothing tells which side changed the field:
+        // the log says only that the two differed.
         RecordSyncLog::Append(QStringLiteral("Calendar: the ") + QLatin1String(field) + QStringLiteral(" of session ") +
-                              UID + QStringLiteral(" was changed in Bellwick and in the calendar ") + where +
-                              QStringLiteral(". Kept the later change, made ") +
+                              UID +
+                              (known ? QStringLiteral(" was changed in Bellwick and in the calendar ")
+                                     : QStringLiteral(" differed from its event, with no earlier agreement, in the "
+                                                      "calendar ")) +
+                              where + QStringLiteral(". Kept the later change, made ") +
                               (thereLater ? QStringLiteral("in the calendar: ") + there
                                           : QStringLiteral("in Bellwick: ") + here) +
                               QStringLiteral("; dropped ") + (thereLater ? here : there) + QLatin1Char('.'));

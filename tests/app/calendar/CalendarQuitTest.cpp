@@ -215,18 +215,24 @@ TEST_F(CalendarQuit, WhatWaitsAtAQuitIsDoneAfterTheNextStart) {
 }
 
 // A file saved by an earlier version holds no agreement of a session with its
-// event. The first read after the start finds the event as the session took
-// it and the two agree again: another program's earlier move then stands
-// against a notes edit made later, and nothing says the start was changed in
-// Bellwick.
+// event. Where the session owed its event nothing, the first read after the
+// start finds the event as the session took it and the two agree again:
+// another program's later move then stands against a notes edit made after
+// it, and nothing is logged. Where a notes edit was owed and the other
+// program moved the event meanwhile, nothing tells which side changed which
+// field: each that differs keeps the later change (the other program's), and
+// the sync log keeps the dropped one, saying only that the two differed.
 TEST_F(CalendarQuit, AFileWithoutAgreementsGetsThemAtTheFirstRead) {
-    const QString uid = QStringLiteral("older-file");
-    const QString title = QStringLiteral("GS-12 older file");
-    writeFirstEvent(uid, title);
+    const QString idle = QStringLiteral("older-idle"), owed = QStringLiteral("older-owed");
+    const QString idleTitle = QStringLiteral("GS-12 older idle"), owedTitle = QStringLiteral("GS-12 older owed");
+    writeFirstEvent(idle, idleTitle);
+    writeFirstEvent(owed, owedTitle);
     bindShed(true, true, false);
     quiet();
-    ASSERT_NE(sessionOf(uid), nullptr);
-    ASSERT_TRUE(File::SaveFile());
+    ASSERT_NE(sessionOf(idle), nullptr);
+    ASSERT_NE(sessionOf(owed), nullptr);
+    advance(1);
+    sessionOf(owed)->SetComment(owedTitle + QStringLiteral(": my notes"));
     EXPECT_FALSE(app->Event_CancelClose());
     // The file as an earlier version wrote it: without the agreements.
     QByteArray file = bytesOf(dataPath());
@@ -236,29 +242,49 @@ TEST_F(CalendarQuit, AFileWithoutAgreementsGetsThemAtTheFirstRead) {
     ASSERT_GT(end, block);
     file.remove(block, end - block);
     writeText(dataPath(), file);
+    // Closed: the owed session's event moved.
+    advance(3600);
+    otherProgramWrites(owed, owedTitle, 7200, 3600, "first notes");
 
     startAgain();
     useSyncLog();
     quiet();
     holdTheWatcher();
-    const auto s = sessionOf(uid);
+    const auto s = sessionOf(idle);
     ASSERT_NE(s, nullptr);
-    // The other program moves the event; a second later the user edits the
-    // notes, before any read saw the move.
+    const auto o = sessionOf(owed);
+    ASSERT_NE(o, nullptr);
+    // The other program moves the idle session's event; a second later the
+    // user edits its notes, before any read saw the move.
     advance(1);
-    otherProgramWrites(uid, title, 7200, 3600, "first notes");
+    otherProgramWrites(idle, idleTitle, 7200, 3600, "first notes");
     advance(1);
-    s->SetComment(title + QStringLiteral(": my notes"));
-    everyWriteDone({s});
+    s->SetComment(idleTitle + QStringLiteral(": my notes"));
+    everyWriteDone({s, o});
     readAgain();
 
-    const auto event = ALCalendarKit::GetStore()->EventWithUID(uid, std::nullopt);
+    const auto store = ALCalendarKit::GetStore();
+    const auto event = store->EventWithUID(idle, std::nullopt);
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(int64_t(event->startDate()->UnixSeconds()), int64_t(at(7200).UnixSeconds())) << "the move stands";
     EXPECT_EQ(event->notes().toStdString(), "my notes");
     EXPECT_EQ(int64_t(s->TheDate().UnixSeconds()), int64_t(at(7200).UnixSeconds()));
-    EXPECT_EQ(s->Comment().toStdString(), (title + QStringLiteral(": my notes")).toStdString());
-    EXPECT_FALSE(syncLog().contains(QStringLiteral("of session ") + s->GetUID())) << syncLog().toStdString();
+    EXPECT_EQ(s->Comment().toStdString(), (idleTitle + QStringLiteral(": my notes")).toStdString());
+    const QString log = syncLog();
+    EXPECT_FALSE(log.contains(QStringLiteral("of session ") + s->GetUID())) << log.toStdString();
+
+    const auto owedEvent = store->EventWithUID(owed, std::nullopt);
+    ASSERT_NE(owedEvent, nullptr);
+    EXPECT_EQ(int64_t(owedEvent->startDate()->UnixSeconds()), int64_t(at(7200).UnixSeconds()));
+    EXPECT_EQ(owedEvent->notes().toStdString(), "first notes");
+    EXPECT_EQ(int64_t(o->TheDate().UnixSeconds()), int64_t(at(7200).UnixSeconds()));
+    EXPECT_EQ(o->Comment().toStdString(), (owedTitle + QStringLiteral(": first notes")).toStdString());
+    for (const char* field : {"start", "notes"})
+        EXPECT_TRUE(log.contains(QStringLiteral("the %1 of session %2 differed from its event, with no earlier agreement")
+                                     .arg(QLatin1String(field), o->GetUID())))
+            << field << "\n" << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("; dropped ") + owedTitle + QStringLiteral(": my notes.")));
+    EXPECT_FALSE(log.contains(QStringLiteral("was changed in Bellwick"))) << log.toStdString();
     EXPECT_EQ(oneLine(changedFiles()), "");
     EXPECT_FALSE(app->Event_CancelClose());
 }
