@@ -76,10 +76,20 @@ void Shell::AfterDataCreated() {
     // An absence left unanswered by the last run (or a close with cloud sync
     // on) is asked about now, counting from its start.
     // The span is between two moments, whatever offsets their wall clocks had.
+    // The stored moment is for this question alone: when no away window
+    // asks it (too short, not wanted, no timer running) it is spent, and
+    // the next close stores its own; kept, it would offer every hour since
+    // as time away at a later start.
     if (Prefs && IdleKeeper) {
         if (const std::optional<Date> wentIdle = Prefs->DateWentIdle()) {
             if (IdleKeeper->ShouldWarnNow(static_cast<int64_t>(Date::now().UnixSeconds() - wentIdle->UnixSeconds())))
                 IdleKeeper->DisplayAwayWindows(*wentIdle);
+            if (IdleKeeper->AwayWindows().isEmpty()) {
+                Prefs->SetDateWentIdle(std::nullopt);
+                // Written now: a run that ends without its quit must not
+                // leave the spent moment for the next start.
+                Prefs->Write();
+            }
         }
     }
 }

@@ -2,7 +2,9 @@
 #include "app/Shell.h"
 
 #include "app/FileLifeCycle.h"
+#include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/CrashLogger.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/DupeAppDetector.h"
@@ -95,6 +97,13 @@ void Shell::Event_OpenDocument(const FolderItem& file) {
 // ---------------------------------------------------------------- quit
 
 bool Shell::Event_CancelClose() {
+    // Changes still waiting on the change keeper's bus go to its listeners
+    // first: once the quit has begun the buses drop what waits, and with
+    // cloud sync on the sync database is all the next start reads.
+    if (ChangeKeeper && !IsQuiting()) {
+        if (const auto bus = ChangeKeeper->GetBroadcaster())
+            bus->ProcessQueue(true);
+    }
     SetQuiting();
     SetAvoidCPU(false);
     if (Dravik) {

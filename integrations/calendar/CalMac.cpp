@@ -524,7 +524,9 @@ bool CalMac::ExternalEventChange(CalALEvent& e) {
                     return false;
                 // The session compares fingerprints before anything else: an
                 // event it already took needs no reading of its text.
-                if (e.GetHash() != s->CalEventHash)
+                // (A session kept no agreement in a file of an earlier
+                // version: it makes one of the event's text.)
+                if (e.GetHash() != s->CalEventHash || !s->CalEventAgreed)
                     e.Resolve();
                 if (!s->UpdateFromCalEvent(e, false, true))
                     return false;
@@ -607,6 +609,9 @@ bool CalMac::AlreadyTaken(const CalALEvent& e) const {
         found = {generation, keeper, keeper->GetSessionbyCalKey(e.SessionKey()).get()};
     Session* s = found.session;
     if (!s || s->Deleted() || s->CalEventHash != hash)
+        return false;
+    // One read from a file of an earlier version: its agreement is made.
+    if (!s->CalEventAgreed && !s->iCalNeedUpdate && !s->CalendarChangesQueued)
         return false;
     // Such a session's update compares fingerprints first and stops there;
     // only a project gone or deleted would take the event elsewhere.
@@ -807,6 +812,9 @@ struct BulkWriteCalThread::Item {
     Session::CalFields fields;
     // Its project reads the calendar: the session takes the event's changes.
     bool reads = false;
+    // The session owes its event a write, or has no agreement with it: an
+    // event found saying what the session says settles that.
+    bool settles = false;
     quint64 queuedAt = 0;
     Date start, end;
     CalParser::SessionText text;
@@ -824,6 +832,7 @@ std::shared_ptr<BulkWriteCalThread::Item> snapshot(Session& session) {
     const auto project = session.myProject();
     item->reads = project && project->iCalRead();
     item->fields = session.CalFieldsNow();
+    item->settles = session.iCalNeedUpdate || !session.CalEventAgreed;
     item->start = session.TheDate();
     item->end = session.EndTime();
     item->text = CalParser::Snapshot(session);
@@ -866,6 +875,19 @@ void BulkWriteCalThread::run() {
         const auto store = link->Store();
         const auto bound = link->CalendarImportExport();
         const QString boundUid = bound ? bound->uid() : QString();
+        // Every outcome goes into the link's list, which the main thread
+        // applies in order: at its next turn, or at a quit before the save.
+        const auto hand = [&link](CalMac::WriteOutcome outcome) {
+            {
+                QMutexLocker handing(&link->mOutcomesLock);
+                link->mOutcomes.push_back(std::move(outcome));
+            }
+            std::weak_ptr<CalMac> weak = link;
+            MainThread::post([weak] {
+                if (const auto l = weak.lock())
+                    l->ApplyHandedOutcomes();
+            });
+        };
         for (const auto& item : mItems) {
             // The key of the event made for this item, held until its
             // outcome is posted.
@@ -896,10 +918,13 @@ void BulkWriteCalThread::run() {
                                                           "session already has a calendar ID. Aborted to avoid "
                                                           "duplication."),
                                        2);
-                        const QString line = QStringLiteral("Calendar: the event of session ") + item->sessionUid +
-                                             QStringLiteral(" is gone from the calendar; the session keeps its "
-                                                            "change, and no event is made again.");
-                        MainThread::post([line] { RecordSyncLog::Append(line); });
+                        CalMac::WriteOutcome gone;
+                        gone.kind = CalMac::WriteOutcome::Kind::Gone;
+                        gone.sessionUid = item->sessionUid;
+                        gone.line = QStringLiteral("Calendar: the event of session ") + item->sessionUid +
+                                    QStringLiteral(" is gone from the calendar; the session keeps its "
+                                                   "change, and no event is made again.");
+                        hand(std::move(gone));
                         continue;
                     }
                     const auto calendar = store->CalendarWithUID(boundUid);
@@ -930,14 +955,12 @@ void BulkWriteCalThread::run() {
                         // took it: written now, the session would undo that
                         // change. The session takes it first, field by field,
                         // and what it keeps of its own is written after.
-                        auto seen = std::make_shared<const CalALEvent>(*event, nullptr);
-                        std::weak_ptr<CalMac> weak = link;
-                        const QString sessionUid = item->sessionUid;
-                        const quint64 queuedAt = item->queuedAt;
-                        MainThread::post([weak, sessionUid, queuedAt, seen] {
-                            if (const auto l = weak.lock())
-                                l->MergeCrossingChange(sessionUid, queuedAt, *seen);
-                        });
+                        CalMac::WriteOutcome crossing;
+                        crossing.kind = CalMac::WriteOutcome::Kind::Crossing;
+                        crossing.sessionUid = item->sessionUid;
+                        crossing.queuedAt = item->queuedAt;
+                        crossing.seen = std::make_shared<const CalALEvent>(*event, nullptr);
+                        hand(std::move(crossing));
                         continue;
                     }
                     // Whole seconds of the moments, the session's as it
@@ -956,8 +979,25 @@ void BulkWriteCalThread::run() {
                         !sameMoment(item->start, event->startDate()) || !sameMoment(item->end, event->endDate()) ||
                         CalParser::DiffersFromEvent(item->text, event->title(), event->notes(),
                                                     item->categoryNames ? *item->categoryNames : kNoNames);
-                    if (!differs)
+                    if (!differs) {
+                        // Nothing to write: the session owes the event
+                        // nothing, and the two agree as they stand.
+                        CalMac::WriteOutcome unchanged;
+                        unchanged.kind = CalMac::WriteOutcome::Kind::Unchanged;
+                        unchanged.sessionUid = item->sessionUid;
+                        unchanged.queuedAt = item->queuedAt;
+                        unchanged.eventUid = CalALEvent::LinkKey(event->uid(), event->occurrence());
+                        unchanged.hash = Utils::GetEventHash(*event);
+                        unchanged.fields = item->fields;
+                        unchanged.title = event->title();
+                        unchanged.notes = event->notes();
+                        if (item->settles && event->startDate() && event->endDate()) {
+                            unchanged.start = *event->startDate();
+                            unchanged.end = *event->endDate();
+                            hand(std::move(unchanged));
+                        }
                         continue;
+                    }
                     event->setTitle(CalParser::MergeTitle(item->text, event->title()));
                 }
                 const Date start = CalALEvent::ToEventMoment(item->start);
@@ -982,15 +1022,7 @@ void BulkWriteCalThread::run() {
                 outcome.notes = event->notes();
                 if (outcome.saved)
                     outcome.hash = Utils::GetEventHash(*event);
-                {
-                    QMutexLocker handing(&link->mOutcomesLock);
-                    link->mOutcomes.push_back(std::move(outcome));
-                }
-                std::weak_ptr<CalMac> weak = link;
-                MainThread::post([weak] {
-                    if (const auto l = weak.lock())
-                        l->ApplyHandedOutcomes();
-                });
+                hand(std::move(outcome));
                 held.clear();
             } catch (const std::exception& e) {
                 Debug::Warning(QStringLiteral("CalMac.UpdateCalendarFromSessionPRIVATE"), 3, &e);
@@ -1029,13 +1061,23 @@ void CalMac::ApplyWriteOutcome(const WriteOutcome& outcome) {
         }
         return;
     }
-    // A refused save leaves the session's link as it was: it is written
-    // again at its next change.
-    if (!outcome.saved)
-        return;
-    session->CalEventLastStartDateWrote = outcome.start;
-    session->CalEventLastEndDateWrote = outcome.end;
-    session->ExportToCalendarSuccess(outcome.hash, outcome.eventUid);
+    if (outcome.kind == WriteOutcome::Kind::Unchanged) {
+        // Nothing was written, so no echo is due. The write is no longer
+        // owed while the session says what it said; the agreement is the
+        // event's state the session took, if it still holds that one.
+        if (session->CalendarChangesQueued || !(session->CalFieldsNow() == outcome.fields) ||
+            outcome.hash != session->CalEventHash || outcome.eventUid != session->iCalUID())
+            return;
+        session->iCalNeedUpdate = false;
+    } else {
+        // A refused save leaves the session's link as it was: it is written
+        // again at its next change.
+        if (!outcome.saved)
+            return;
+        session->CalEventLastStartDateWrote = outcome.start;
+        session->CalEventLastEndDateWrote = outcome.end;
+        session->ExportToCalendarSuccess(outcome.hash, outcome.eventUid);
+    }
     // The event now says what the session said when it was queued; the
     // event's side as a read will give it.
     CalEvent::Values written;
@@ -1056,8 +1098,21 @@ void CalMac::ApplyHandedOutcomes() {
         QMutexLocker taking(&mOutcomesLock);
         outcomes.swap(mOutcomes);
     }
-    for (const WriteOutcome& outcome : outcomes)
-        ApplyWriteOutcome(outcome);
+    for (const WriteOutcome& outcome : outcomes) {
+        switch (outcome.kind) {
+        case WriteOutcome::Kind::Written:
+        case WriteOutcome::Kind::Unchanged:
+            ApplyWriteOutcome(outcome);
+            break;
+        case WriteOutcome::Kind::Crossing:
+            if (outcome.seen)
+                MergeCrossingChange(outcome.sessionUid, outcome.queuedAt, *outcome.seen);
+            break;
+        case WriteOutcome::Kind::Gone:
+            RecordSyncLog::Append(outcome.line);
+            break;
+        }
+    }
 }
 
 void CalMac::MergeCrossingChange(const QString& sessionUid, quint64 queuedAt, const CalALEvent& seen) {
@@ -1069,12 +1124,28 @@ void CalMac::MergeCrossingChange(const QString& sessionUid, quint64 queuedAt, co
     const auto project = session->myProject();
     if (!project || !project->iCalRead() || project->GetCalendar().get() != this)
         return;
+    if (!seen.IsPlainTimed()) {
+        // Taken, the event would bill its whole days (a read skips it);
+        // written over, it would lose what the other program made of it.
+        // The session keeps its own times and owes the event nothing while
+        // it stays so; its fingerprint and agreement stay those it last
+        // took, so that a later change of the event is told from its own.
+        if (!session->CalendarChangesQueued)
+            session->iCalNeedUpdate = false;
+        RecordSyncLog::Append(QStringLiteral("Calendar: the event of session ") + sessionUid +
+                              QStringLiteral(" in the calendar ") + GetCalName() +
+                              QStringLiteral(" now lasts whole days, repeats or ends before it starts; the session "
+                                             "keeps its own times and notes, and the event is left as it is."));
+        return;
+    }
     CalALEvent event = seen.BoundTo(shared_from_this(), std::nullopt);
     event.Resolve();
     const bool pending = session->MergeCalEvent(event);
     session->Update(false, false, std::nullopt, false);
     if (pending)
         session->UpdateCalendar(true);
+    else if (!session->CalendarChangesQueued)
+        session->iCalNeedUpdate = false;
 }
 
 bool CalMac::DeletedSinceQueued(const QString& sessionUid, quint64 queuedAt) const {

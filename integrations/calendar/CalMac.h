@@ -165,28 +165,42 @@ public:
     void UpdateCalendarDeleteSession(const std::shared_ptr<Session>& session);
     // The outcome of one session's write, on the main thread.
     struct WriteOutcome {
+        // What the write thread did with the session's event: wrote it
+        // (`saved` false: the calendar refused it); found it already saying
+        // what the session says, so wrote nothing; found it changed by
+        // another program since the session took it (`seen`: as found), for
+        // the session to take first; found it gone (`line`: for the sync log).
+        enum class Kind { Written, Unchanged, Crossing, Gone };
+        Kind kind = Kind::Written;
         QString sessionUid, eventUid, hash;
         quint64 queuedAt = 0;
         Date start, end;
         bool saved = false;
         bool created = false;
         // The session's fields it was written from, and the event's title
-        // and notes as written.
+        // and notes as written (as found, when unchanged).
         Session::CalFields fields;
         QString title, notes;
+        std::shared_ptr<const CalALEvent> seen;
+        QString line;
     };
     void ApplyWriteOutcome(const WriteOutcome& outcome);
     // The outcomes the write threads handed over and the main thread has not
     // applied yet, applied now in their order: a quit saves the data file
-    // after the threads ended but before the event loop runs again, and a
+    // after the threads ended but before the event loop runs again. A
     // session saved without the link to the event just made for it would
-    // find that event again at the next start as a new session's. Main
-    // thread.
+    // find that event again at the next start as a new session's, and one
+    // saved without the change another program made to its event would
+    // count that change as its own at the next start. Main thread.
     void ApplyHandedOutcomes();
     // A write found the session's event changed by another program since
     // the session last took it (`seen`, as the write found it): the session
     // takes that change (Session::MergeCalEvent), and is written again when
-    // it keeps changes of its own. Main thread.
+    // it keeps changes of its own (at once, or after the next start when
+    // the program is quitting). An event a read would not take (all day,
+    // whole days, repeating, ending before it starts) gives the session
+    // nothing and is not written over: the session keeps its own times.
+    // Main thread.
     void MergeCrossingChange(const QString& sessionUid, quint64 queuedAt, const CalALEvent& seen);
     // Whether the session was deleted since its write was queued, at the
     // serial QueueSerial gave then (any thread). A write queued after the

@@ -9,6 +9,8 @@
 #include "integrations/calendar/ALCalendarStore.h"
 #include "integrations/calendar/CalMac.h"
 #include "model/DataFileValues.h"
+#include "model/session/Session.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/CalendarBlocks.h"
 #include "sync/cloud/DravikBase.h"
@@ -17,6 +19,7 @@
 #include <QNetworkInterface>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -236,8 +239,17 @@ bool CalendarKeeper::WriteDeletedEventsBlock(DiskIO& io) {
         qint64 count = 0;
         for (const auto& link : keeper->mCalendars)
             count += link ? qint64(link->DeletedEvents().size()) : 0;
-        if (count == 0)
+        std::vector<const Session*> agreed;
+        if (App* app = App::instance(); app && app->SessionKeeper) {
+            app->SessionKeeper->ForEachSession([&](const Session* s) {
+                if (s && s->CalEventAgreed && !s->Deleted() && !s->Invisible() && !s->iCalUID().isEmpty())
+                    agreed.push_back(s);
+            });
+        }
+        if (count == 0 && agreed.empty())
             return true;
+        // The count comes first even when it is 0: the reader takes the
+        // first value past the cloud block as this block's.
         io.Append(QStringLiteral("###Calendar events of deleted sessions:"), false);
         io.Append(count, false);
         for (const auto& link : keeper->mCalendars) {
@@ -250,6 +262,12 @@ bool CalendarKeeper::WriteDeletedEventsBlock(DiskIO& io) {
                 io.Append(kept.pending, false);
             }
         }
+        if (agreed.empty())
+            return true;
+        io.Append(QStringLiteral("###Agreed states of sessions and their calendar events:"), false);
+        io.Append(qint64(agreed.size()), false);
+        for (const Session* session : agreed)
+            session->WriteCalAgreement(io);
         return true;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CalKeeper: WriteDeletedEvents"), 3, &e);
@@ -257,16 +275,29 @@ bool CalendarKeeper::WriteDeletedEventsBlock(DiskIO& io) {
     }
 }
 
+namespace {
+
+// The count that opens one of the optional blocks at the end of the file;
+// none when the file ends before it. Throws on a count out of range.
+std::optional<int64_t> optionalCount(DiskIO& io, int64_t most) {
+    const QString first = io.Get(false);
+    if (io.PastEnd() || first.trimmed().isEmpty())
+        return std::nullopt;
+    const int64_t count = DataFileValues::toInteger(first);
+    if (count < 0 || count > most)
+        throw OutOfBoundsException(QStringLiteral("A block's count is out of range: ") + first);
+    return count;
+}
+
+}  // namespace
+
 bool CalendarKeeper::ReadDeletedEventsBlock(DiskIO& io) {
     try {
-        const QString first = io.Get(false);
-        if (io.PastEnd() || first.trimmed().isEmpty())
+        const std::optional<int64_t> count = optionalCount(io, 999999);
+        if (!count)
             return true;
-        const int64_t count = DataFileValues::toInteger(first);
-        if (count < 0 || count > 999999)
-            return false;
         CalendarKeeper* keeper = registry();
-        for (int64_t i = 0; i < count; ++i) {
+        for (int64_t i = 0; i < *count; ++i) {
             const QString name = DataFileValues::text(io);
             const QString key = DataFileValues::text(io);
             const QString event = DataFileValues::text(io);
@@ -278,9 +309,20 @@ bool CalendarKeeper::ReadDeletedEventsBlock(DiskIO& io) {
                 link = keeper->MakeCalendar(name, key);
             link->KeepDeletedEvent(event, pending);
         }
-        return true;
     } catch (const std::exception&) {
         Debug::Warning(QStringLiteral("Calendar Keeper failed to read the events of deleted sessions"), 3);
+        return false;
+    }
+    // Files of earlier versions end before the agreements.
+    try {
+        const std::optional<int64_t> count = optionalCount(io, 9999999);
+        for (int64_t i = 0; count && i < *count; ++i)
+            Session::ReadCalAgreement(io);
+        return true;
+    } catch (const std::exception&) {
+        // A session left without its agreement makes one again at the first
+        // read that finds its event unchanged; nothing else is lost.
+        Debug::Warning(QStringLiteral("Calendar Keeper failed to read the agreed states of calendar events"), 3);
         return false;
     }
 }

@@ -57,9 +57,14 @@ public:
     // written at the end of the data file, where files of earlier versions
     // end their reading: "###Calendar events of deleted sessions:", the
     // count, then for each the calendar's name and key, the event's link key
-    // and whether its removal is pending. Nothing is written while no link
-    // keeps one. Reading a file without the block reads nothing; a link
-    // named in it is made when none has that name.
+    // and whether its removal is pending. After them the sessions' agreed
+    // states with their events (Session::CalEventAgreed):
+    // "###Agreed states of sessions and their calendar events:", the count
+    // and each session's entry (Session::WriteCalAgreement). Nothing is
+    // written while no link keeps an event and no session an agreement;
+    // with agreements the first count is written, 0 too. Reading a file
+    // without the blocks reads nothing; a link named in it is made when none
+    // has that name; a stale agreement is read past.
     static bool WriteDeletedEventsBlock(DiskIO& io);
     static bool ReadDeletedEventsBlock(DiskIO& io);
     // True once this layer has filled the data file's calendar blocks and

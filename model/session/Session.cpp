@@ -468,7 +468,12 @@ void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyR
         if (applyRule)
             SetProject_ChangeCategory(project);
         const auto old = mmyProject;
-        if (old && !withEvent) {
+        // Another program's event stays the session's when the new project
+        // is bound to the same calendar: let go of, it would stay there
+        // beside the event the new project writes for the session.
+        const bool keepsEvent = old && project && !mMadeinBW && !miCalUID.isEmpty() && old->GetCalendar() &&
+                                old->GetCalendar() == project->GetCalendar();
+        if (old && !withEvent && !keepsEvent) {
             // The session lets go of its event now; the new project's
             // calendar gets an event of its own. The old calendar's link
             // remembers the event first, so that a read never takes it as a

@@ -307,15 +307,28 @@ public:
         Currency amount;  // an expense's; none for a session
         // An event's short title and notes, which its comment is made of.
         QString title, notes;
+        bool operator==(const CalFields&) const = default;
     };
     CalFields CalFieldsNow();
     CalFields CalFieldsOf(const CalEvent& event);
     // What the session and its event said when they last agreed (the last
-    // read or write of the event in this run); none before that.
+    // read or write of the event); none before the first. It belongs to the
+    // event state whose fingerprint CalEventHash holds, and is kept with the
+    // data file, so that after a restart a change made on one side only still
+    // counts as made there.
     struct CalAgreement {
         CalFields session, event;
     };
     std::optional<CalAgreement> CalEventAgreed;
+    // The agreement as the data file keeps it: the session's UID, its event's
+    // link key and fingerprint, then the session's and the event's fields.
+    // Writes nothing without one. Main thread.
+    void WriteCalAgreement(DiskIO& io) const;
+    // Reads one entry that WriteCalAgreement wrote and gives it to the
+    // session of that UID in the store, when that session still links the
+    // same event with the same fingerprint (else the entry is stale and read
+    // past). Throws when the entry is cut short. Main thread.
+    static void ReadCalAgreement(DiskIO& io);
     // Takes, field by field, what the event's program changed since the two
     // last agreed, and keeps what the user changed here meanwhile. A field
     // changed on both sides keeps the later change (the event's last

@@ -6,7 +6,9 @@
 #include "core/App.h"
 #include "core/changes/ChangeKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/DiskIO.h"
 #include "core/utils/UtilsUID.h"
+#include "model/DataFileValues.h"
 #include "model/RecordSyncLog.h"
 #include "model/calendar/Cal.h"
 #include "model/calendar/CalEvent.h"
@@ -15,6 +17,7 @@
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
 #include "model/session/FreezeGuard.h"
+#include "model/stores/cSessionKeeper.h"
 #include "platform/Clock.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
@@ -175,8 +178,14 @@ bool Session::UpdateFromCalEvent(const CalEvent& event, bool force, bool delay) 
         // on tells its changes from the event's.
         if (!force && CalendarChangesQueued && !CalEventAgreed)
             return false;
-        if (!force && !CalEventIsChanged(event))
+        if (!force && !CalEventIsChanged(event)) {
+            // The event is as the session last took it. A file of an earlier
+            // version kept no agreement: while the session owes the event
+            // nothing, the two agree on what each says now.
+            if (!CalEventAgreed && !iCalNeedUpdate && !CalendarChangesQueued)
+                CalEventAgreed = CalAgreement{CalFieldsNow(), CalFieldsOf(event)};
             return false;
+        }
 
         const auto own = mmyProject->GetCalendar();
         const auto eventCalendar = event.GetCalendar();
@@ -277,6 +286,7 @@ bool Session::MergeCalEvent(const CalEvent& event) {
     const CalFields mine = CalFieldsNow();
     const CalFields theirs = CalFieldsOf(event);
     // Without an agreement, each side counts as changed where they differ.
+    const bool known = CalEventAgreed.has_value();
     const CalAgreement agreed = CalEventAgreed.value_or(CalAgreement{theirs, mine});
     CalAgreement now{agreed.session, theirs};
     const Date changedThere = event.values().modificationDate.value_or(event.CreationDate);
@@ -293,9 +303,14 @@ bool Session::MergeCalEvent(const CalEvent& event) {
         }
         if (!changedHere)
             return true;
+        // Without an agreement nothing tells which side changed the field:
+        // the log says only that the two differed.
         RecordSyncLog::Append(QStringLiteral("Calendar: the ") + QLatin1String(field) + QStringLiteral(" of session ") +
-                              UID + QStringLiteral(" was changed in Bellwick and in the calendar ") + where +
-                              QStringLiteral(". Kept the later change, made ") +
+                              UID +
+                              (known ? QStringLiteral(" was changed in Bellwick and in the calendar ")
+                                     : QStringLiteral(" differed from its event, with no earlier agreement, in the "
+                                                      "calendar ")) +
+                              where + QStringLiteral(". Kept the later change, made ") +
                               (thereLater ? QStringLiteral("in the calendar: ") + there
                                           : QStringLiteral("in Bellwick: ") + here) +
                               QStringLiteral("; dropped ") + (thereLater ? here : there) + QLatin1Char('.'));
@@ -356,4 +371,65 @@ bool Session::MergeCalEvent(const CalEvent& event) {
         CalEventAgreed = now;
     }
     return pending;
+}
+
+// ---- the agreement in the data file ----
+
+namespace {
+
+void writeFields(DiskIO& io, const Session::CalFields& fields, bool event) {
+    io.Append(qint64(fields.start), false);
+    io.Append(qint64(fields.duration), false);
+    io.Append(fields.comment, true);
+    io.Append(fields.category, true);
+    io.Append(fields.amount.toString(), false);
+    if (event) {
+        io.Append(fields.title, true);
+        io.Append(fields.notes, true);
+    }
+}
+
+Session::CalFields readFields(DiskIO& io, bool event) {
+    namespace V = DataFileValues;
+    Session::CalFields fields;
+    fields.start = V::integer(io);
+    fields.duration = V::integer(io);
+    fields.comment = V::text(io);
+    fields.category = V::text(io);
+    fields.amount = V::money(io);
+    if (event) {
+        fields.title = V::text(io);
+        fields.notes = V::text(io);
+    }
+    return fields;
+}
+
+}  // namespace
+
+void Session::WriteCalAgreement(DiskIO& io) const {
+    if (!CalEventAgreed)
+        return;
+    io.Append(UID, true);
+    io.Append(miCalUID, true);
+    io.Append(CalEventHash, true);
+    writeFields(io, CalEventAgreed->session, false);
+    writeFields(io, CalEventAgreed->event, true);
+}
+
+void Session::ReadCalAgreement(DiskIO& io) {
+    namespace V = DataFileValues;
+    const QString uid = V::text(io);
+    const QString link = V::text(io);
+    const QString hash = V::text(io);
+    CalAgreement agreed;
+    agreed.session = readFields(io, false);
+    agreed.event = readFields(io, true);
+    App* app = App::instance();
+    const auto session = app && app->SessionKeeper ? app->SessionKeeper->GetSession(uid) : nullptr;
+    // An agreement about another event, or about another state of it, would
+    // count the wrong fields as changed.
+    if (!session || session->Deleted() || link.isEmpty() || session->iCalUID() != link ||
+        session->CalEventHash != hash)
+        return;
+    session->CalEventAgreed = agreed;
 }

@@ -21,6 +21,7 @@
 #include "model/session/FreezeGuard.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
+#include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
 
@@ -286,8 +287,18 @@ Session::ReadResult Session::Read(DiskIO& io, double version, const ImportStyle&
             return LeftOut;
         SetProject(project, false);
         SetRate(rateRead);
-        if (iCalNeedUpdate)
-            UpdateCalendar(false);
+        if (iCalNeedUpdate) {
+            // The event still waits for a write the last run owed it. Asked
+            // for here it would be dropped: the session is frozen while it is
+            // read, and its project joins its calendar only once the whole
+            // file is read. The request waits until then.
+            std::weak_ptr<Session> weak = weak_from_this();
+            MainThread::post([weak] {
+                const auto self = weak.lock();
+                if (self && !self->mDeleted && self->iCalNeedUpdate && !self->CalendarChangesQueued)
+                    self->UpdateCalendar(false);
+            });
+        }
         return Added;
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Session: Read - data file may be corrupt. ") +

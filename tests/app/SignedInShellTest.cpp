@@ -145,3 +145,20 @@ TEST_F(SignedInShell, TheNewDayRollOverSyncsOnlyWhileSignedIn) {
     EXPECT_FALSE(d->SyncNowPending());
     EXPECT_FALSE(serverSessions().contains(second));
 }
+
+// A change made a moment before the quit still waits on the change keeper's
+// bus when the quit begins: it reaches the local sync database, which is what
+// the next start reads (the data file is not saved while cloud sync is on).
+TEST_F(SignedInShell, AChangeWaitingAtTheQuitReachesTheSyncDatabase) {
+    auto s = addSession(project, 600, QStringLiteral("first notes"));
+    app->ChangeKeeper->GetBroadcaster()->ProcessQueue(true);
+    const QString uid = s->UID;
+    const auto notes = [&] {
+        return syncdb::Peek(DravikBase::LocalDBPath(kAnn))
+            .one(QStringLiteral("SELECT notes FROM session WHERE guid = '%1'").arg(uid));
+    };
+    ASSERT_EQ(notes().toStdString(), "first notes");
+    s->SetComment(QStringLiteral("notes edited as the user quit"));
+    EXPECT_FALSE(app->Event_CancelClose());
+    EXPECT_EQ(notes().toStdString(), "notes edited as the user quit");
+}

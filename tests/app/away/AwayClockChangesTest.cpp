@@ -3,8 +3,8 @@
 // quit and a new start, answered with Subtract, Move and Keep.
 #include "tests/app/idle/IdleFixture.h"
 
+#include "tests/app/away/AwayWindowsOnScreen.h"
 #include "tests/support/ScopedTZ.h"
-#include "windows/away/Away_win.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -21,14 +21,6 @@ constexpr qint64 kSpringMs = 1774746000000;
 // A Wednesday in June, far from any change.
 constexpr qint64 kJuneMs = 1781085600000;
 
-QList<Away_win*> awayWindows() {
-    QList<Away_win*> list;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<Away_win*>(w); a && a->isVisible() && !a->Closed)
-            list << a;
-    return list;
-}
-
 class AwayClockChanges : public IdleFixture {
 protected:
     void SetUp() override {
@@ -41,9 +33,7 @@ protected:
         keeper().MakeAwayWindow = &Away_win::Make;
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<Away_win*>(w))
-                delete w;
+        deleteAwayWindows();
         IdleFixture::TearDown();
     }
     std::shared_ptr<Project> support;

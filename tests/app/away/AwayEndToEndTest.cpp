@@ -4,9 +4,9 @@
 #include "tests/support/PrivateDesktop.h"
 
 #include "model/category/Category.h"
+#include "tests/app/away/AwayWindowsOnScreen.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
-#include "windows/away/Away_win.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,14 +16,6 @@
 #include <QTest>
 
 namespace {
-
-QList<Away_win*> awayWindows() {
-    QList<Away_win*> list;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<Away_win*>(w); a && a->isVisible())
-            list << a;
-    return list;
-}
 
 class AwayEndToEnd : public IdleFixture {
 protected:
@@ -128,13 +120,15 @@ TEST_F(AwayEndToEnd, AStartWithAnUnansweredAbsenceAsksAtOnceUnlessWarnMeIsOff) {
     app->Prefs->DateWentIdleInSecondsSince1904 = stored;
     app->AfterDataCreated();
     EXPECT_TRUE(awayWindows().isEmpty());
-    EXPECT_EQ(app->Prefs->DateWentIdleInSecondsSince1904.load(), stored);
+    EXPECT_EQ(app->Prefs->DateWentIdleInSecondsSince1904.load(), 0) << "not asked, the moment is spent";
 
     app->Prefs->WarnMe = true;
+    app->Prefs->DateWentIdleInSecondsSince1904 = stored;
     app->AfterDataCreated();
     ASSERT_EQ(awayWindows().size(), 1);
     EXPECT_EQ(awayWindows().first()->lMainMessage->text(),
               "You've been away for 10 minutes (and counting) while timing Design.");
+    EXPECT_EQ(app->Prefs->DateWentIdleInSecondsSince1904.load(), stored) << "asked, it waits for the answer";
 }
 
 }  // namespace

@@ -155,6 +155,54 @@ protected:
         return refused;
     }
 
+    // Time goes on until no session waits for its delayed write (a merge
+    // queues one of its own), each write applied.
+    void everyWriteDone(const std::vector<std::shared_ptr<Session>>& sessions) {
+        const auto stuck = [&] {
+            std::string uids;
+            for (const auto& s : sessions)
+                if (s->CalendarChangesQueued)
+                    uids += s->GetUID().toStdString() + " ";
+            return uids;
+        };
+        for (int round = 0; round < 5 && !stuck().empty(); ++round) {
+            advance(4);
+            waitUntil([&] { return stuck().empty(); }, 8000);
+            quiet();
+        }
+        ASSERT_EQ(stuck(), "") << "still waiting for their writes";
+        quiet();
+    }
+    // khal's view with its index made again: it tells of the files it skips
+    // only when it indexes them, and would index only those changed since.
+    std::optional<KhalView> khalAfresh() const {
+        QDir(dir->path() + QStringLiteral("/khal-home/data")).removeRecursively();
+        return khal();
+    }
+    // The other programs still read every file they read at the start; the
+    // titles are in khal's listing.
+    void otherProgramsReadEverything(const std::optional<KhalView>& khalBefore,
+                                     const std::optional<QStringList>& pythonBefore, const QStringList& titles) {
+        if (khalBefore) {
+            const auto khalAfter = khalAfresh();
+            ASSERT_TRUE(khalAfter);
+            EXPECT_EQ(oneLine(khalAfter->skipped), oneLine(khalBefore->skipped));
+            for (const QString& title : titles)
+                EXPECT_TRUE(khalAfter->listing.contains(title)) << title.toStdString() << "\n"
+                                                                 << khalAfter->listing.toStdString();
+        } else {
+            ADD_FAILURE() << "khal is not installed (scripts/install-deps.sh installs it)";
+        }
+        if (pythonBefore) {
+            const auto pythonAfter = pythonRefuses();
+            ASSERT_TRUE(pythonAfter);
+            EXPECT_EQ(oneLine(*pythonAfter), oneLine(*pythonBefore));
+        } else {
+            ADD_FAILURE() << "python3-icalendar is not installed (scripts/install-deps.sh installs it)";
+        }
+    }
+
+
     QStringList foreign;
     QMap<QString, QByteArray> before;
 };

@@ -470,26 +470,11 @@ TEST_F(ForeignCalendar, CrossingChangesKeepBothSides) {
     advance(1);
     for (const QString& o : outside)
         sessions[uidOf(o, "deleted")]->Delete(true, nullptr, false, false);
-    // Time goes on until every write has run (a merge queues one of its own).
-    const auto written = [&] {
-        for (const auto& [uid, s] : sessions)
-            if (s->CalendarChangesQueued)
-                return false;
-        return true;
-    };
-    for (int round = 0; round < 5 && !written(); ++round) {
-        advance(4);
-        waitUntil(written, 8000);
-        quiet();
-    }
-    ASSERT_TRUE(written()) << [&] {
-        std::string stuck;
-        for (const auto& [uid, s] : sessions)
-            if (s->CalendarChangesQueued)
-                stuck += uid.toStdString() + " ";
-        return stuck;
-    }();
-    quiet();
+    // Time goes on until every write has run.
+    std::vector<std::shared_ptr<Session>> all;
+    for (const auto& [uid, s] : sessions)
+        all.push_back(s);
+    everyWriteDone(all);
     readAgain();
 
     const QString log = QString::fromUtf8(bytesOf(app->SyncLogger->FileLocation()));
@@ -553,21 +538,7 @@ TEST_F(ForeignCalendar, CrossingChangesKeepBothSides) {
     EXPECT_EQ(oneLine(changedFiles()), "") << "the other programs' own files";
 
     // The other programs still read every file.
-    if (khalBefore) {
-        const auto khalAfter = khal();
-        ASSERT_TRUE(khalAfter);
-        EXPECT_EQ(oneLine(khalAfter->skipped), oneLine(khalBefore->skipped));
-        EXPECT_TRUE(khalAfter->listing.contains(QStringLiteral("GS-12 time length")));
-    } else {
-        ADD_FAILURE() << "khal is not installed (scripts/install-deps.sh installs it)";
-    }
-    if (pythonBefore) {
-        const auto pythonAfter = pythonRefuses();
-        ASSERT_TRUE(pythonAfter);
-        EXPECT_EQ(oneLine(*pythonAfter), oneLine(*pythonBefore));
-    } else {
-        ADD_FAILURE() << "python3-icalendar is not installed (scripts/install-deps.sh installs it)";
-    }
+    otherProgramsReadEverything(khalBefore, pythonBefore, {QStringLiteral("GS-12 time length")});
     EXPECT_FALSE(app->Event_CancelClose());
 }
 
