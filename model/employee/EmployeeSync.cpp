@@ -2,8 +2,10 @@
 #include "model/employee/cEmployee.h"
 
 #include "core/App.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
+#include "model/IncomingMerge.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 
@@ -49,7 +51,24 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         Debug::Warning(QStringLiteral("cEmployee.SyncImport got bad data"), 3);
         throw RuntimeException(QString());
     }
-    const SyncTable& data = *row->GetPublicData();
+    // A change of this member's names made here that the other copy has not
+    // seen yet meets the row: a column changed on both takes the other
+    // copy's (a member row carries no change time), the sync log keeps the
+    // one dropped, and names changed only here stay.
+    SyncTablePtr columns = row->GetPublicData();
+    bool sendAgain = false;
+    const IncomingMerge::Plan plan = IncomingMerge::Of(
+        row,
+        [this] {
+            const auto exported = SyncExport();
+            return exported ? exported->GetPublicData() : nullptr;
+        },
+        std::nullopt, QStringLiteral("Team member"));
+    if (plan.how == IncomingMerge::How::Merged) {
+        columns = plan.row->GetPublicData();
+        sendAgain = plan.sendAgain;
+    }
+    const SyncTable& data = *columns;
     // Everything that can refuse the row is checked before anything is
     // applied, so a refused row leaves the member as it was.
     const QString uid = column(data, "guid").value_or(UID);
@@ -84,6 +103,11 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     }
     Freeze = false;
     mImporting = false;
+    if (sendAgain) {
+        App* app = App::instance();
+        if (app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(shared_from_this(), true, nullptr, true, false);
+    }
 }
 
 void cEmployee::SyncImportReadElement(const QString& column, const QString& value) {
