@@ -345,7 +345,10 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
                     DelayCloudSync = delayed;
                     return exported ? exported->GetPublicData() : nullptr;
                 },
-                GetLastModified(), QStringLiteral("Session"));
+                // A rate that stands here is applied again last: moving
+                // the session or changing its category works its rate out
+                // anew first.
+                GetLastModified(), QStringLiteral("Session"), {QStringLiteral("rate")});
             if (plan.how == IncomingMerge::How::Merged) {
                 mergedColumns.emplace(*plan.row->GetPublicData());
                 sendAgain = plan.sendAgain;

@@ -1,0 +1,375 @@
+// Two members of one team, Ann (the owner, this process) and Bo (a second
+// process with its own home), each signed in through the stand-in account
+// service, with the real helper and the stand-in sync server. Both change one
+// session of Ann's shared project between syncs, Bo first: each field ends
+// holding the newest change on both copies, and every change dropped on the
+// way has its line in Ann's sync log, whenever Ann's change was made (before
+// her cycle, while it runs, while outbound sync is paused).
+#include "tests/sync/CloudRecordsFixture.h"
+
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "storage/datafile/File.h"
+#include "sync/cloud/SyncKeeper.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/sync/cloud/StandIns.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const char* const kPeerVariable = "BELLWICK_CROSSING_PEER";
+
+class CrossingEdits : public CloudRecordsFixture {
+protected:
+    void SetUp() override {
+        CloudRecordsFixture::SetUp();
+        const bool peer = qEnvironmentVariableIsSet(kPeerVariable);
+        user = standins::UserNamed(peer ? QStringLiteral("bo@example.org") : QStringLiteral("ann@example.org"));
+        auto me = std::make_shared<cEmployee>();
+        me->UID = QString::number(user.id);
+        me->FullName = peer ? "Bo Cloud" : "Ann Cloud";
+        me->Email = user.name;
+        app->EmployeeKeeper->AddEmployee(me);
+        app->Prefs->WinPrefSyncCloud = true;
+        app->SetStageCode(App::kFinalStage);
+        ModuleMsgBoxThreadSafe::setPresenter([](const QString&) {});
+        dravik = app->Dravik.get();
+        // As the program's member store does: the members' rows reach it.
+        dravik->MyBroadcaster->Register(app->EmployeeKeeper);
+        dravik->Settings.HelperPath = TestFiles::binaryDir() + QStringLiteral("/src/BellwickSync");
+        File::SetAskerForTests([](const QString&, bool) { return false; });
+        SyncKeeper::LastLoggedInUserName.clear();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(DravikBase::LocalDBPath(user.name) + QString::fromLatin1(suffix));
+    }
+    void TearDown() override {
+        waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000);
+        dravik->MyBroadcaster->DeRegister(app->EmployeeKeeper.get());
+        dravik->DB.close();
+        waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 20000);
+        dravik->Settings = DravikBase::CloudSettings();
+        ModuleMsgBoxThreadSafe::setPresenter({});
+        File::SetAskerForTests({});
+        CloudRecordsFixture::TearDown();
+    }
+    void signIn(const QString& syncBase, const QString& accountBase) {
+        dravik->Settings.SyncServer = syncBase;
+        dravik->Settings.CloudApp = accountBase;
+        dravik->Settings.ProbeURL = accountBase + QStringLiteral("/ncsi.txt");
+        dravik->Settings.ProbeName = QStringLiteral("localhost");
+        dravik->Settings.ProbeAddress = QStringLiteral("127.0.0.1");
+        ASSERT_TRUE(dravik->Login(user.name, user.password)) << app->Prefs->LastCloudSyncMessage.toStdString();
+        ASSERT_TRUE(dravik->isLoggedIn());
+        ASSERT_TRUE(waitUntil([&] { return !app->Prefs->DontSaveUserLoggedIn; }, 30000));
+        flush();
+    }
+    bool cycle(bool mustSucceed = true) {
+        dravik->SyncNow();
+        if (!dravik->SyncThreadRunning())
+            return false;
+        const bool ended = waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000);
+        flush();
+        return ended && (!mustSucceed || !dravik->LastSyncFailed);
+    }
+    void at(qint64 seconds) { clock->setNow(kStartMs + seconds * 1000); }
+    // "uid|notes|seconds|project|category|cents|member", or "uid|gone".
+    QString describe(const QString& uid) {
+        const auto s = app->SessionKeeper->GetSession(uid);
+        if (!s)
+            return uid + QStringLiteral("|gone");
+        return QStringList{uid,
+                           s->Comment(),
+                           QString::number(s->DurationNotIncludingRunningTimer()),
+                           s->myProject() ? s->myProject()->Name() : QString(),
+                           s->CategoryField() ? s->CategoryField()->GetName() : QString(),
+                           QString::number(s->StoredRate().toCentsRounded()),
+                           s->Employee() ? s->Employee()->GetUID() : QString()}
+            .join(QLatin1Char('|'));
+    }
+    // One change of a field ("notes", "length", "project", "category",
+    // "rate", "delete") to the value.
+    void change(const QString& uid, const QString& field, const QString& value) {
+        const auto s = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(s) << uid.toStdString();
+        if (field == "notes")
+            s->SetComment(value);
+        else if (field == "length")
+            s->SetDurationNotIncludingRunningTimer(value.toLongLong());
+        else if (field == "project")
+            s->SetProject(app->ProjectKeeper->FindProjectByName(value), false);
+        else if (field == "category")
+            s->SetTheCategory(app->CatKeeper->FindCategory(value, true, nullptr));
+        else if (field == "rate")
+            s->SetRate(Currency::fromCents(value.toLongLong()));
+        else if (field == "delete")
+            s->Delete(false, nullptr, true, false);
+        else
+            ADD_FAILURE() << "no field " << field.toStdString();
+    }
+    standins::User user;
+    DravikBase* dravik = nullptr;
+};
+
+// Bo's program: signs in, then carries out the commands of each file
+// "cmd<k>" line by line ("at <seconds>", "<field> <uid> <value>", "sync",
+// "describe <uid> ..."), answering in "done<k>"; "quit" ends it.
+TEST_F(CrossingEdits, BosProgram) {
+    const QStringList peer = qEnvironmentVariable(kPeerVariable).split('|');
+    if (peer.size() != 3)
+        GTEST_SKIP() << "started by CrossingEdits.EachFieldHoldsTheNewestChangeOnBothCopies";
+    const QString dir = peer[1];
+    signIn(peer[0], peer[2]);
+    for (int k = 1;; ++k) {
+        const QString name = dir + QStringLiteral("/cmd%1").arg(k);
+        if (!waitUntil([&] { return QFile::exists(name); }, 240000))
+            return;
+        QStringList answer;
+        for (const QString& line : QString::fromUtf8(TestFiles::readFile(name)).split('\n', Qt::SkipEmptyParts)) {
+            const QStringList words = line.split(' ');
+            if (words[0] == "quit")
+                return;
+            if (words[0] == "at") {
+                at(words[1].toLongLong());
+            } else if (words[0] == "sync") {
+                answer << ((cycle() || cycle()) ? "synced" : "sync failed");
+            } else if (words[0] == "describe") {
+                for (const QString& uid : words.mid(1))
+                    answer << describe(uid);
+            } else {
+                change(words[1], words[0], words.mid(2).join(' '));
+                flush();
+            }
+        }
+        const QString done = dir + QStringLiteral("/done%1").arg(k);
+        TestFiles::writeFile(done + ".part", answer.join('\n').toUtf8());
+        QFile::rename(done + ".part", done);
+    }
+}
+
+TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
+    if (qEnvironmentVariableIsSet(kPeerVariable))
+        GTEST_SKIP();
+    standins::SyncServer server;
+    ASSERT_TRUE(server.start(600));
+    standins::AccountService accounts;
+    ASSERT_TRUE(accounts.start(600));
+    signIn(server.base, accounts.base);
+
+    // Three projects shared with Bo, who may see Ann's time.
+    for (const char* name : {"Shared work", "Shared other", "Shared third"}) {
+        auto p = newProject(name);
+        const int64_t group = dravik->CreateProjectLink("ann@example.org bo@example.org",
+                                                        QString::number(dravik->CurrentUserID), p->UID(), p->Name());
+        ASSERT_GT(group, 0);
+        ASSERT_FALSE(dravik->DB.begin(0).error);
+        for (const char* member : {"ann@example.org", "bo@example.org"})
+            ASSERT_TRUE(dravik->InsertEmailAddressForProject(p->UID(), member, dravik->CurrentUserID, group, true, true));
+        ASSERT_FALSE(dravik->DB.commit().error);
+        p->SetGroup_id(group);
+    }
+    for (const char* name : {"Design", "Build", "Review"})
+        newCategory(name, Currency());
+    const auto work = app->ProjectKeeper->FindProjectByName("Shared work");
+    const auto design = app->CatKeeper->FindCategory("Design", true, nullptr);
+
+    // Ann's change and Bo's, per field: Ann's value, Bo's value, and the
+    // column the sync log names.
+    struct Field {
+        const char* name;
+        const char* ann;
+        const char* bo;
+        const char* column;
+        int at;  // position in describe()'s line
+    };
+    const Field fields[] = {
+        {"notes", "Ann's notes", "Bo's notes", "notes", 1},
+        {"length", "1200", "1800", "duration", 2},
+        {"project", "Shared other", "Shared third", "project_guid", 3},
+        {"category", "Build", "Review", "category_guid", 4},
+        {"rate", "7700", "5500", "rate", 5},
+        {"delete", "", "", "", 0},
+    };
+    enum class Other { None, AnotherField, SameFieldEarlier, SameFieldLater, Deleted };
+    const std::pair<Other, const char*> others[] = {{Other::None, "nothing"},
+                                                    {Other::AnotherField, "another field"},
+                                                    {Other::SameFieldEarlier, "the same field, earlier"},
+                                                    {Other::SameFieldLater, "the same field, later"},
+                                                    {Other::Deleted, "a deletion"}};
+    enum class When { BeforeTheCycle, WhileItRuns, WhilePaused };
+    const std::pair<When, const char*> whens[] = {{When::BeforeTheCycle, "before the cycle"},
+                                                  {When::WhileItRuns, "while it runs"},
+                                                  {When::WhilePaused, "while outbound sync is paused"}};
+    struct Case {
+        const Field* ann;
+        Other other;
+        const Field* bo;  // the field Bo changes (none for nothing and a deletion)
+        When when;
+        QString name;
+        QString uid;
+    };
+    std::vector<Case> cases;
+    for (const auto& [when, whenName] : whens)
+        for (const Field& f : fields)
+            for (const auto& [other, otherName] : others) {
+                const bool annDeletes = QLatin1String(f.name) == QLatin1String("delete");
+                if (annDeletes && (other == Other::SameFieldEarlier || other == Other::SameFieldLater))
+                    continue;  // the same as a deletion on both
+                const Field* bo = nullptr;
+                if (other == Other::AnotherField)
+                    bo = QLatin1String(f.name) == QLatin1String("notes") ? &fields[1] : &fields[0];
+                else if (other == Other::SameFieldEarlier || other == Other::SameFieldLater)
+                    bo = &f;
+                cases.push_back({&f, other, bo, when,
+                                 QStringLiteral("Ann's %1 %2, Bo's %3").arg(f.name, whenName, otherName), {}});
+            }
+    at(100);
+    for (Case& c : cases) {
+        auto s = newSession(work, 600, c.name, design);
+        c.uid = s->GetUID();
+    }
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    // Bo's program: another process, another home.
+    QTemporaryDir out;
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kPeerVariable), server.base + "|" + out.path() + "|" + accounts.base);
+    env.remove(QStringLiteral("BELLWICK_HOME"));
+    peer.setProcessEnvironment(env);
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CrossingEdits.BosProgram"});
+    int k = 0;
+    auto bo = [&](const QStringList& lines) {
+        const QString name = out.filePath(QStringLiteral("cmd%1").arg(++k));
+        TestFiles::writeFile(name + ".part", lines.join('\n').toUtf8());
+        QFile::rename(name + ".part", name);
+        const QString answer = out.filePath(QStringLiteral("done%1").arg(k));
+        if (!waitUntil([&] { return QFile::exists(answer); }, 240000))
+            return QStringList{"no answer: " + QString::fromUtf8(peer.readAll())};
+        return QString::fromUtf8(TestFiles::readFile(answer)).split('\n');
+    };
+    QStringList uids;
+    for (const Case& c : cases)
+        uids << c.uid;
+    {
+        // Bo holds every session as Ann made it.
+        const QStringList seen = bo({"sync", "describe " + uids.join(' ')});
+        ASSERT_EQ(seen.value(0), "synced") << seen.join('\n').toStdString();
+        for (int i = 0; i < int(cases.size()); ++i)
+            ASSERT_EQ(seen.value(i + 1), describe(cases[size_t(i)].uid)) << seen.join('\n').toStdString();
+    }
+
+    qint64 phase = 0;
+    for (const auto& [phaseWhen, whenName] : whens) {
+        const When when = phaseWhen;  // a lambda cannot capture a binding
+        SCOPED_TRACE(whenName);
+        phase += 10000;
+        // Bo first: his earlier changes, then his later ones, then his sync.
+        QStringList earlier{QStringLiteral("at %1").arg(phase + 100)};
+        QStringList later{QStringLiteral("at %1").arg(phase + 300)};
+        for (const Case& c : cases) {
+            if (c.when != when)
+                continue;
+            if (c.other == Other::Deleted)
+                earlier << "delete " + c.uid;
+            else if (c.bo)
+                (c.other == Other::SameFieldLater ? later : earlier)
+                    << QStringLiteral("%1 %2 %3").arg(c.bo->name, c.uid, c.bo->bo);
+        }
+        const QStringList pushed = bo(earlier + later + QStringList{"sync"});
+        ASSERT_EQ(pushed.value(0), "synced") << pushed.join('\n').toStdString();
+
+        // Ann's changes, between Bo's earlier and later ones.
+        at(phase + 200);
+        const auto annChanges = [&] {
+            for (const Case& c : cases)
+                if (c.when == when)
+                    change(c.uid, c.ann->name, c.ann->ann);
+            flush();
+        };
+        if (when == When::BeforeTheCycle) {
+            annChanges();
+        } else if (when == When::WhileItRuns) {
+            server.request("/admin/fault", "{\"stall\": 2}");
+            dravik->HaveLocalChangesToUpload = true;
+            dravik->SyncNow();
+            ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
+            annChanges();
+            ASSERT_FALSE(dravik->QueueSnapshot().empty()) << "Ann's changes wait behind the cycle";
+            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
+            flush();
+        } else {
+            dravik->PauseOutboundSyncing = true;
+            annChanges();
+            EXPECT_TRUE(cycle(false));
+            EXPECT_TRUE(dravik->LastSyncFailed) << "no cycle runs while outbound sync is paused";
+            dravik->PauseOutboundSyncing = false;
+        }
+        at(phase + 400);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        QStringList phaseUids;
+        for (const Case& c : cases)
+            if (c.when == when)
+                phaseUids << c.uid;
+        const QStringList bos = bo({"sync", "describe " + phaseUids.join(' ')});
+        ASSERT_EQ(bos.value(0), "synced") << bos.join('\n').toStdString();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+        const QString log = syncLogText();
+        int row = 0;
+        for (const Case& c : cases) {
+            if (c.when != when)
+                continue;
+            ++row;
+            SCOPED_TRACE(c.name.toStdString());
+            // What each field holds: the session as Ann made it, Ann's change
+            // where it is the newest, Bo's where his is.
+            const bool annDeletes = !c.ann->at;
+            QString want;
+            if (annDeletes || c.other == Other::Deleted) {
+                want = c.uid + "|gone";
+            } else {
+                QStringList v{c.uid, c.name, "600", "Shared work", "Design", "0", "77"};
+                v[c.ann->at] = c.ann->ann;
+                if (c.bo && c.other != Other::SameFieldEarlier)
+                    v[c.bo->at] = c.bo->bo;
+                want = v.join('|');
+            }
+            EXPECT_EQ(describe(c.uid).toStdString(), want.toStdString()) << "on Ann's copy";
+            EXPECT_EQ(bos.value(row).toStdString(), want.toStdString()) << "on Bo's copy";
+
+            // The dropped change's line, and none where nothing was dropped.
+            QString dropped;
+            if (c.other == Other::SameFieldEarlier)
+                dropped = QStringLiteral(": %1 was changed on both copies; the later change, made here, stands")
+                              .arg(c.ann->column);
+            else if (c.other == Other::SameFieldLater)
+                dropped = QStringLiteral(": %1 was changed on both copies; the later change, made on the other "
+                                         "copy, stands")
+                              .arg(c.ann->column);
+            else if (c.other == Other::Deleted && !annDeletes)
+                dropped = QStringLiteral(" was deleted on the other copy; the change made here to %1")
+                              .arg(c.ann->column);
+            else if (annDeletes && c.other == Other::AnotherField)
+                dropped = QStringLiteral(" was deleted here; the other copy's change to notes was dropped.");
+            if (dropped.isEmpty())
+                EXPECT_FALSE(log.contains(c.uid + " was") || log.contains(c.uid + ": ")) << log.toStdString();
+            else
+                EXPECT_TRUE(log.contains(c.uid + dropped)) << log.toStdString();
+        }
+    }
+    // "quit" has no answer: the program ends.
+    TestFiles::writeFile(out.filePath(QStringLiteral("cmd%1").arg(++k)), "quit");
+    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(60000));
+    const QByteArray peerOutput = peer.readAll();
+    EXPECT_EQ(peer.exitCode(), 0) << peerOutput.toStdString();
+    TestFiles::writeFile("/tmp/cm/peer.log", peerOutput);
+}
+
+}  // namespace
