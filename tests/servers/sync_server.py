@@ -58,7 +58,8 @@ Admin requests (all POST, for tests):
                        (a new generation; clients before it get a column dump)
   /admin/fault  body {"status": s, "code": c, "when": "before"|"after",
                       "drop_after": n, "drop_after_commit": true, "truncate": n,
-                      "corrupt": true, "stall": seconds, "forever244": true (pulls and pushes),
+                      "corrupt": true, "stall": seconds, "delay": seconds (the reply comes late, whole),
+                      "forever244": true (pulls and pushes),
                       "drop_upload": n (a push's connection closes after n body bytes)}
                 applies to the next sync request (forever244 until cleared)
   /admin/password?db=N  body {"name": n, "password": p}  changes a user's password
@@ -923,6 +924,8 @@ def send_reply(sock, status, body, code, f):
     if "drop_after" in f:
         sock.sendall(data[: int(f["drop_after"])])
         return
+    if f.get("delay"):
+        time.sleep(float(f["delay"]))  # then the whole reply, late
     if f.get("stall"):
         # Nothing is sent while stalled: a reply whose whole head had arrived
         # would end a request that has no body, and the client would go on.

@@ -295,7 +295,7 @@ TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
         if (when == When::BeforeTheCycle) {
             annChanges();
         } else if (when == When::WhileItRuns) {
-            server.request("/admin/fault", "{\"stall\": 2}");
+            server.request("/admin/fault", "{\"delay\": 2}");
             dravik->HaveLocalChangesToUpload = true;
             dravik->SyncNow();
             ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
