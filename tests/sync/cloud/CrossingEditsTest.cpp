@@ -110,13 +110,72 @@ protected:
         else
             ADD_FAILURE() << "no field " << field.toStdString();
     }
+    // "uid|name|notes" of a project, or "uid|gone".
+    QString describeProject(const QString& uid) {
+        const auto p = app->ProjectKeeper->FindProjectByUID(uid);
+        if (!p || p->Deleted())
+            return uid + QStringLiteral("|gone");
+        return QStringList{uid, p->Name(), p->Notes()}.join(QLatin1Char('|'));
+    }
+
+    // Ann's side: the stand-ins and her sign-in.
+    void startTeam() {
+        ASSERT_TRUE(server.start(600));
+        ASSERT_TRUE(accounts.start(600));
+        signIn(server.base, accounts.base);
+    }
+    // A project of Ann's shared with Bo, who may see her time.
+    std::shared_ptr<Project> sharedProject(const QString& name) {
+        auto p = newProject(name);
+        const int64_t group = dravik->CreateProjectLink("ann@example.org bo@example.org",
+                                                        QString::number(dravik->CurrentUserID), p->UID(), p->Name());
+        EXPECT_GT(group, 0);
+        EXPECT_FALSE(dravik->DB.begin(0).error);
+        for (const char* member : {"ann@example.org", "bo@example.org"})
+            EXPECT_TRUE(dravik->InsertEmailAddressForProject(p->UID(), member, dravik->CurrentUserID, group, true, true));
+        EXPECT_FALSE(dravik->DB.commit().error);
+        p->SetGroup_id(group);
+        return p;
+    }
+    // Bo's program: another process, another home.
+    void startBo() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kPeerVariable), server.base + "|" + out.path() + "|" + accounts.base);
+        env.remove(QStringLiteral("BELLWICK_HOME"));
+        peer.setProcessEnvironment(env);
+        peer.setProcessChannelMode(QProcess::MergedChannels);
+        peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CrossingEdits.BosProgram"});
+    }
+    // Bo carries out the lines; his answer's lines.
+    QStringList bo(const QStringList& lines) {
+        const QString name = out.filePath(QStringLiteral("cmd%1").arg(++commands));
+        TestFiles::writeFile(name + ".part", lines.join('\n').toUtf8());
+        QFile::rename(name + ".part", name);
+        const QString answer = out.filePath(QStringLiteral("done%1").arg(commands));
+        if (!waitUntil([&] { return QFile::exists(answer); }, 240000))
+            return QStringList{"no answer: " + QString::fromUtf8(peer.readAll())};
+        return QString::fromUtf8(TestFiles::readFile(answer)).split('\n');
+    }
+    void stopBo() {
+        // "quit" has no answer: the program ends.
+        TestFiles::writeFile(out.filePath(QStringLiteral("cmd%1").arg(++commands)), "quit");
+        ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(60000));
+        EXPECT_EQ(peer.exitCode(), 0) << peer.readAll().toStdString();
+    }
+
     standins::User user;
     DravikBase* dravik = nullptr;
+    standins::SyncServer server;
+    standins::AccountService accounts;
+    QTemporaryDir out;
+    QProcess peer;
+    int commands = 0;
 };
 
 // Bo's program: signs in, then carries out the commands of each file
-// "cmd<k>" line by line ("at <seconds>", "<field> <uid> <value>", "sync",
-// "describe <uid> ..."), answering in "done<k>"; "quit" ends it.
+// "cmd<k>" line by line ("at <seconds>", "<field> <session uid> <value>",
+// "rename" or "project-notes" <project uid> <value>, "sync", "describe" or
+// "describe-projects" <uid> ...), answering in "done<k>"; "quit" ends it.
 TEST_F(CrossingEdits, BosProgram) {
     const QStringList peer = qEnvironmentVariable(kPeerVariable).split('|');
     if (peer.size() != 3)
@@ -139,6 +198,18 @@ TEST_F(CrossingEdits, BosProgram) {
             } else if (words[0] == "describe") {
                 for (const QString& uid : words.mid(1))
                     answer << describe(uid);
+            } else if (words[0] == "describe-projects") {
+                for (const QString& uid : words.mid(1))
+                    answer << describeProject(uid);
+            } else if (words[0] == "rename" || words[0] == "project-notes") {
+                const auto p = app->ProjectKeeper->FindProjectByUID(words[1]);
+                ASSERT_TRUE(p) << line.toStdString();
+                const QString value = words.mid(2).join(' ');
+                if (words[0] == "rename")
+                    p->SetName(value);
+                else
+                    p->SetNotes(value);
+                flush();
             } else {
                 change(words[1], words[0], words.mid(2).join(' '));
                 flush();
@@ -153,24 +224,9 @@ TEST_F(CrossingEdits, BosProgram) {
 TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
     if (qEnvironmentVariableIsSet(kPeerVariable))
         GTEST_SKIP();
-    standins::SyncServer server;
-    ASSERT_TRUE(server.start(600));
-    standins::AccountService accounts;
-    ASSERT_TRUE(accounts.start(600));
-    signIn(server.base, accounts.base);
-
-    // Three projects shared with Bo, who may see Ann's time.
-    for (const char* name : {"Shared work", "Shared other", "Shared third"}) {
-        auto p = newProject(name);
-        const int64_t group = dravik->CreateProjectLink("ann@example.org bo@example.org",
-                                                        QString::number(dravik->CurrentUserID), p->UID(), p->Name());
-        ASSERT_GT(group, 0);
-        ASSERT_FALSE(dravik->DB.begin(0).error);
-        for (const char* member : {"ann@example.org", "bo@example.org"})
-            ASSERT_TRUE(dravik->InsertEmailAddressForProject(p->UID(), member, dravik->CurrentUserID, group, true, true));
-        ASSERT_FALSE(dravik->DB.commit().error);
-        p->SetGroup_id(group);
-    }
+    startTeam();
+    for (const char* name : {"Shared work", "Shared other", "Shared third"})
+        sharedProject(name);
     for (const char* name : {"Design", "Build", "Review"})
         newCategory(name, Currency());
     const auto work = app->ProjectKeeper->FindProjectByName("Shared work");
@@ -234,25 +290,7 @@ TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
-    // Bo's program: another process, another home.
-    QTemporaryDir out;
-    QProcess peer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPeerVariable), server.base + "|" + out.path() + "|" + accounts.base);
-    env.remove(QStringLiteral("BELLWICK_HOME"));
-    peer.setProcessEnvironment(env);
-    peer.setProcessChannelMode(QProcess::MergedChannels);
-    peer.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CrossingEdits.BosProgram"});
-    int k = 0;
-    auto bo = [&](const QStringList& lines) {
-        const QString name = out.filePath(QStringLiteral("cmd%1").arg(++k));
-        TestFiles::writeFile(name + ".part", lines.join('\n').toUtf8());
-        QFile::rename(name + ".part", name);
-        const QString answer = out.filePath(QStringLiteral("done%1").arg(k));
-        if (!waitUntil([&] { return QFile::exists(answer); }, 240000))
-            return QStringList{"no answer: " + QString::fromUtf8(peer.readAll())};
-        return QString::fromUtf8(TestFiles::readFile(answer)).split('\n');
-    };
+    startBo();
     QStringList uids;
     for (const Case& c : cases)
         uids << c.uid;
@@ -364,12 +402,156 @@ TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
                 EXPECT_TRUE(log.contains(c.uid + dropped)) << log.toStdString();
         }
     }
-    // "quit" has no answer: the program ends.
-    TestFiles::writeFile(out.filePath(QStringLiteral("cmd%1").arg(++k)), "quit");
-    ASSERT_TRUE(peer.state() == QProcess::NotRunning || peer.waitForFinished(60000));
-    const QByteArray peerOutput = peer.readAll();
-    EXPECT_EQ(peer.exitCode(), 0) << peerOutput.toStdString();
-    TestFiles::writeFile("/tmp/cm/peer.log", peerOutput);
+    stopBo();
+}
+
+// The owner renames a shared project while a member writes its notes, and
+// the other way round: both stand on both copies; where both change the same
+// one the later stands and the other is in Ann's sync log.
+TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
+    if (qEnvironmentVariableIsSet(kPeerVariable))
+        GTEST_SKIP();
+    startTeam();
+    enum class Other { None, AnotherField, SameFieldEarlier, SameFieldLater };
+    enum class When { BeforeTheCycle, WhileItRuns, WhilePaused };
+    struct Case {
+        bool annRenames;
+        Other other;
+        When when;
+        QString uid;
+        int n;
+        const char* name;
+    };
+    const std::pair<Other, const char*> others[] = {{Other::None, "nothing"},
+                                                    {Other::AnotherField, "the other field"},
+                                                    {Other::SameFieldEarlier, "the same field, earlier"},
+                                                    {Other::SameFieldLater, "the same field, later"}};
+    const std::pair<When, const char*> whens[] = {{When::BeforeTheCycle, "before the cycle"},
+                                                  {When::WhileItRuns, "while it runs"},
+                                                  {When::WhilePaused, "while outbound sync is paused"}};
+    std::vector<Case> cases;
+    at(100);
+    for (const auto& [when, whenName] : whens)
+        for (const bool annRenames : {true, false})
+            for (const auto& [other, otherName] : others) {
+                const int n = int(cases.size());
+                cases.push_back({annRenames, other, when,
+                                 sharedProject(QStringLiteral("Team project %1").arg(n))->UID(), n, otherName});
+            }
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startBo();
+    QStringList uids;
+    for (const Case& c : cases)
+        uids << c.uid;
+    {
+        const QStringList seen = bo({"sync", "describe-projects " + uids.join(' ')});
+        ASSERT_EQ(seen.value(0), "synced") << seen.join('\n').toStdString();
+        for (int i = 0; i < int(cases.size()); ++i)
+            ASSERT_EQ(seen.value(i + 1), describeProject(cases[size_t(i)].uid)) << seen.join('\n').toStdString();
+    }
+    const auto annValue = [](const Case& c, bool name) {
+        return (name ? QStringLiteral("Ann's name %1") : QStringLiteral("Ann's notes %1")).arg(c.n);
+    };
+    const auto boValue = [](const Case& c, bool name) {
+        return (name ? QStringLiteral("Bo's name %1") : QStringLiteral("Bo's notes %1")).arg(c.n);
+    };
+    // Whether Bo renames (true) or writes the notes (false); none when he
+    // changes nothing.
+    const auto bosField = [](const Case& c) -> std::optional<bool> {
+        if (c.other == Other::None)
+            return std::nullopt;
+        return c.other == Other::AnotherField ? !c.annRenames : c.annRenames;
+    };
+
+    qint64 phase = 0;
+    for (const auto& [phaseWhen, whenName] : whens) {
+        const When when = phaseWhen;  // a lambda cannot capture a binding
+        SCOPED_TRACE(whenName);
+        phase += 10000;
+        QStringList earlier{QStringLiteral("at %1").arg(phase + 100)};
+        QStringList later{QStringLiteral("at %1").arg(phase + 300)};
+        for (const Case& c : cases)
+            if (c.when == when)
+                if (const auto renames = bosField(c))
+                    (c.other == Other::SameFieldLater ? later : earlier)
+                        << QStringLiteral("%1 %2 %3")
+                               .arg(*renames ? "rename" : "project-notes", c.uid, boValue(c, *renames));
+        const QStringList pushed = bo(earlier + later + QStringList{"sync"});
+        ASSERT_EQ(pushed.value(0), "synced") << pushed.join('\n').toStdString();
+
+        at(phase + 200);
+        const auto annChanges = [&] {
+            for (const Case& c : cases) {
+                if (c.when != when)
+                    continue;
+                const auto p = app->ProjectKeeper->FindProjectByUID(c.uid);
+                if (c.annRenames)
+                    p->SetName(annValue(c, true));
+                else
+                    p->SetNotes(annValue(c, false));
+            }
+            flush();
+        };
+        if (when == When::BeforeTheCycle) {
+            annChanges();
+        } else if (when == When::WhileItRuns) {
+            server.request("/admin/fault", "{\"delay\": 2}");
+            dravik->HaveLocalChangesToUpload = true;
+            dravik->SyncNow();
+            ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
+            annChanges();
+            ASSERT_FALSE(dravik->QueueSnapshot().empty()) << "Ann's changes wait behind the cycle";
+            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
+            flush();
+        } else {
+            dravik->PauseOutboundSyncing = true;
+            annChanges();
+            EXPECT_TRUE(cycle(false));
+            dravik->PauseOutboundSyncing = false;
+        }
+        at(phase + 400);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        QStringList phaseUids;
+        for (const Case& c : cases)
+            if (c.when == when)
+                phaseUids << c.uid;
+        const QStringList bos = bo({"sync", "describe-projects " + phaseUids.join(' ')});
+        ASSERT_EQ(bos.value(0), "synced") << bos.join('\n').toStdString();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+        const QString log = syncLogText();
+        int row = 0;
+        for (const Case& c : cases) {
+            if (c.when != when)
+                continue;
+            ++row;
+            SCOPED_TRACE(QStringLiteral("Ann's %1, Bo's %2").arg(c.annRenames ? "rename" : "notes", c.name).toStdString());
+            QString name = QStringLiteral("Team project %1").arg(c.n);
+            QString notes;
+            (c.annRenames ? name : notes) = annValue(c, c.annRenames);
+            const auto renames = bosField(c);
+            if (renames && c.other != Other::SameFieldEarlier)
+                (*renames ? name : notes) = boValue(c, *renames);
+            const QString want = QStringList{c.uid, name, notes}.join('|');
+            EXPECT_EQ(describeProject(c.uid).toStdString(), want.toStdString()) << "on Ann's copy";
+            EXPECT_EQ(bos.value(row).toStdString(), want.toStdString()) << "on Bo's copy";
+            const QString column = c.annRenames ? "name" : "notes";
+            if (c.other == Other::SameFieldEarlier)
+                EXPECT_TRUE(log.contains(c.uid + ": " + column +
+                                         " was changed on both copies; the later change, made here, stands"))
+                    << log.toStdString();
+            else if (c.other == Other::SameFieldLater)
+                EXPECT_TRUE(log.contains(c.uid + ": " + column +
+                                         " was changed on both copies; the later change, made on the other copy, "
+                                         "stands"))
+                    << log.toStdString();
+            else
+                EXPECT_FALSE(log.contains(c.uid + ": ")) << log.toStdString();
+        }
+    }
+    stopBo();
 }
 
 }  // namespace
