@@ -14,6 +14,7 @@
 #include "sync/cloud/SyncKeeper.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/sync/SyncDatabase.h"
 #include "tests/sync/cloud/StandIns.h"
 
 #include <QProcess>
@@ -552,6 +553,109 @@ TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
         }
     }
     stopBo();
+}
+
+// The helper commits the other copy's row and then the cycle fails (the
+// helper ends with a failure, or is killed): the records never took the
+// row, yet Ann's next edit writes only what she changed, and the next good
+// cycle merges the row into her session, so neither change is lost.
+TEST_F(CrossingEdits, RowsAFailedCycleCommittedStandAgainstTheNextLocalEdit) {
+    if (qEnvironmentVariableIsSet(kPeerVariable))
+        GTEST_SKIP();
+    startTeam();
+    const QString helper = dravik->Settings.HelperPath;
+    // A helper that syncs, then fails: with status 1, or killed.
+    QTemporaryDir wrap;
+    const QString failing = wrap.filePath("failing.sh");
+    TestFiles::writeFile(failing, ("#!/bin/sh\n\"" + helper + "\" \"$@\"\n"
+                                   "[ -f \"$(dirname \"$0\")/kill\" ] && kill -9 $$\nexit 1\n")
+                                      .toUtf8());
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The other copy of Ann's account: the helper alone on a database of its own.
+    QTemporaryDir other;
+    const QString otherDB = other.filePath("other.dat");
+    const auto otherSync = [&] {
+        QProcess run;
+        run.start(helper, {otherDB, "bellwick", server.base, user.name});
+        run.write(user.password.toUtf8());
+        run.closeWriteChannel();
+        const bool ended = run.waitForFinished(60000);
+        const QByteArray said = run.readAllStandardOutput() + run.readAllStandardError();
+        EXPECT_TRUE(said.contains("BWSYNCOK")) << said.toStdString();
+        return ended && said.contains("BWSYNCOK");
+    };
+    const auto otherRow = [&](const QString& uid) {
+        syncdb::Peek peek(otherDB);
+        return peek.one(QStringLiteral("SELECT notes || '|' || duration FROM session WHERE guid = '%1'").arg(uid));
+    };
+    const auto dbRow = [&](const QString& uid) {
+        const DBResult r = dravik->DB.exec("SELECT notes, duration FROM session WHERE guid = ?", {SQLiteValue::ofText(uid)});
+        return r.rows.empty() ? QString() : r.rows.front()[0].toString() + '|' + r.rows.front()[1].toString();
+    };
+    const qint64 startSeconds = kStartMs / 1000;
+    auto project = newProject("Work");
+    struct Row {
+        const char* name;
+        bool killed;
+        const char* annChanges;  // "notes" or "length"
+        const char* wantDB;      // Ann's database after her edit, before a good cycle
+        const char* want;        // both copies after it
+        bool logged;             // the other copy's length dropped, in the sync log
+    } rows[] = {
+        {"status 1, Ann's notes", false, "notes", "mine|1800", "mine|1800", false},
+        {"killed, Ann's notes", true, "notes", "mine|1800", "mine|1800", false},
+        {"status 1, Ann's later length", false, "length", "base|1800", "base|1200", true},
+        {"killed, Ann's later length", true, "length", "base|1800", "base|1200", true},
+    };
+    qint64 t = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        t += 1000;
+        at(t);
+        auto s = newSession(project, 600, "base");
+        flush();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        ASSERT_TRUE(otherSync());
+        ASSERT_EQ(otherRow(s->GetUID()), "base|600");
+        {
+            syncdb::Peek peek(otherDB);
+            peek.exec(QStringLiteral("UPDATE session SET duration = 1800, last_modified = %1 WHERE guid = '%2'")
+                          .arg(startSeconds + t + 100)
+                          .arg(s->GetUID()));
+        }
+        ASSERT_TRUE(otherSync());
+
+        // Ann's cycle commits the row and fails.
+        QFile::remove(wrap.filePath("kill"));
+        if (r.killed)
+            TestFiles::writeFile(wrap.filePath("kill"), "");
+        dravik->Settings.HelperPath = failing;
+        dravik->HaveLocalChangesToUpload = true;
+        ASSERT_TRUE(cycle(false));
+        ASSERT_TRUE(dravik->LastSyncFailed) << dravik->mLastResult.toStdString();
+        ASSERT_EQ(dbRow(s->GetUID()), "base|1800") << "the helper committed the row";
+        ASSERT_EQ(s->DurationNotIncludingRunningTimer(), 600) << "the records have not taken it";
+
+        at(t + 200);
+        if (QLatin1String(r.annChanges) == QLatin1String("notes"))
+            s->SetComment("mine");
+        else
+            s->SetDurationNotIncludingRunningTimer(1200);
+        flush();
+        EXPECT_EQ(dbRow(s->GetUID()).toStdString(), r.wantDB) << "Ann's edit writes only what she changed";
+
+        dravik->Settings.HelperPath = helper;
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        ASSERT_TRUE(otherSync());
+        EXPECT_EQ((s->Comment() + '|' + QString::number(s->DurationNotIncludingRunningTimer())).toStdString(), r.want);
+        EXPECT_EQ(dbRow(s->GetUID()).toStdString(), r.want);
+        EXPECT_EQ(otherRow(s->GetUID()).toStdString(), r.want);
+        EXPECT_EQ(syncLogText().contains(s->GetUID() + ": duration was changed on both copies; the later change, "
+                                                       "made here, stands; the other copy's change to \"1800\" was dropped."),
+                  r.logged)
+            << syncLogText().toStdString();
+    }
 }
 
 }  // namespace
