@@ -219,7 +219,6 @@ TEST_F(LocalEdits, EveryKindKeepsBothChangesAndTheLaterOfOneField) {
             EXPECT_TRUE(syncLogText().contains(uid + QString::fromLatin1(r.logged))) << syncLogText().toStdString();
         else
             EXPECT_FALSE(syncLogText().contains(uid + QStringLiteral(": "))) << syncLogText().toStdString();
-        dravik->ForgetSyncedRows();
     }
     dravik->MyBroadcaster->DeRegister(app->EmployeeKeeper.get());
 }
