@@ -702,7 +702,8 @@ def copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0=None, merge=Fals
             raise Reply(406, "row id of %d bytes" % bad[0], ERR_PACKAGE_REJECTED)
         raise Reply(406, "changes a version of purged generation %d" % bad[1], ERR_PURGED_DATA)
     settled = merge_stale_changes(con, pkg, schema, tname, gen, new_gen) if merge else set()
-    keep_versions(con, tid, "SELECT p.z_rid %s" % rows, (gen,))
+    # A new row (no version it replaces) has nothing to keep.
+    keep_versions(con, tid, "SELECT p.z_rid %s AND p.z_gen_del IS NOT NULL" % rows, (gen,))
     if con.execute("SELECT 1 %s GROUP BY p.z_rid HAVING COUNT(*) > 1 LIMIT 1" % rows, (gen,)).fetchone():
         # A row id twice: each later row must see the earlier one, row by row.
         put_rows(con, schema, tid, ((rid, values, deleted)
