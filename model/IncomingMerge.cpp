@@ -132,6 +132,17 @@ Plan Of(const std::shared_ptr<DataToFromSync>& row, const std::function<SyncTabl
     return plan;
 }
 
+Plan Of(const std::shared_ptr<DataToFromSync>& row, SyncableData& record, const std::optional<Date>& localModified,
+        const QString& what, const QStringList& required) {
+    return Of(
+        row,
+        [&record] {
+            const auto exported = record.SyncExport();
+            return exported ? exported->GetPublicData() : nullptr;
+        },
+        localModified, what, required);
+}
+
 void LogDeletion(const DataToFromSync& row, const std::function<SyncTablePtr()>& localColumns,
                  const std::optional<Date>& localModified, const QString& what) {
     if (!row.LastSynced || !LocalChangeWaits(row, localModified))
@@ -149,6 +160,17 @@ void LogDeletion(const DataToFromSync& row, const std::function<SyncTablePtr()>&
     RecordSyncLog::Append(what + QLatin1Char(' ') + uidOf(row) +
                           QStringLiteral(" was deleted on the other copy; the change made here to ") +
                           columns.join(QStringLiteral(", ")) + QStringLiteral(" was dropped."));
+}
+
+void LogDeletion(const DataToFromSync& row, SyncableData& record, const std::optional<Date>& localModified,
+                 const QString& what) {
+    LogDeletion(
+        row,
+        [&record] {
+            const auto exported = record.SyncExport();
+            return exported ? exported->GetPublicData() : nullptr;
+        },
+        localModified, what);
 }
 
 void LogDeletedHere(const DataToFromSync& row, const QString& what) {

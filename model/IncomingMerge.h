@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/changes/DataToFromSync.h"
+#include "core/changes/SyncableData.h"
 #include "platform/Date.h"
 
 #include <QString>
@@ -32,6 +33,7 @@ enum class How {
 
 struct Plan {
     How how = How::NoBase;
+    // The incoming row itself unless merged.
     std::shared_ptr<DataToFromSync> row;
     bool sendAgain = false;
     // The columns whose local value stands.
@@ -47,6 +49,10 @@ struct Plan {
 Plan Of(const std::shared_ptr<DataToFromSync>& row, const std::function<SyncTablePtr()>& localColumns,
         const std::optional<Date>& localModified, const QString& what, const QStringList& required = {});
 
+// The same, the local columns from the record's own export.
+Plan Of(const std::shared_ptr<DataToFromSync>& row, SyncableData& record, const std::optional<Date>& localModified,
+        const QString& what, const QStringList& required = {});
+
 // True when the record holds a change that no good sync has confirmed,
 // measured against the row as last synced (row.LastSynced).
 bool LocalChangeWaits(const DataToFromSync& row, const std::optional<Date>& localModified);
@@ -55,6 +61,9 @@ bool LocalChangeWaits(const DataToFromSync& row, const std::optional<Date>& loca
 // waits, the sync log names the columns the deletion drops.
 void LogDeletion(const DataToFromSync& row, const std::function<SyncTablePtr()>& localColumns,
                  const std::optional<Date>& localModified, const QString& what);
+
+void LogDeletion(const DataToFromSync& row, SyncableData& record, const std::optional<Date>& localModified,
+                 const QString& what);
 
 // The record was deleted here while the other copy changed it: the sync log
 // names the columns of the other copy's change that the deletion drops.

@@ -99,13 +99,7 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
                 Debug::Msg(QStringLiteral("Received deletion for category we don't have: ") + uid);
                 return true;
             }
-            IncomingMerge::LogDeletion(
-                *row,
-                [&held] {
-                    const auto exported = held->SyncExport();
-                    return exported ? exported->GetPublicData() : nullptr;
-                },
-                held->LastModified(), QStringLiteral("Category"));
+            IncomingMerge::LogDeletion(*row, *held, held->LastModified(), QStringLiteral("Category"));
             // The deletion came from the cloud: it is not sent back.
             held->UpdateForCloud = false;
             const bool deleted = DeleteCategory(held, nullptr);

@@ -69,13 +69,8 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     // the row: the two are merged column by column.
     bool sendAgain = false;
     if (dravik && dravik->HasDB() && !ConstructionInProgress) {
-        const IncomingMerge::Plan plan = IncomingMerge::Of(
-            row,
-            [this] {
-                const auto exported = SyncExport();
-                return exported ? exported->GetPublicData() : nullptr;
-            },
-            mLastModified, QStringLiteral("Category"), {QStringLiteral("guid"), QStringLiteral("name")});
+        const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, mLastModified, QStringLiteral("Category"),
+                                                           {QStringLiteral("guid"), QStringLiteral("name")});
         if (plan.how == IncomingMerge::How::Merged) {
             data = plan.row->GetPublicData();
             sendAgain = plan.sendAgain;

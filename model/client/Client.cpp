@@ -110,19 +110,9 @@ void Client::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         // A rename made here that the other copy has not seen yet meets the
         // row: a name changed on both takes the other copy's (a client row
         // carries no change time) and the sync log keeps the one dropped.
-        SyncTablePtr data = row->GetPublicData();
-        bool sendAgain = false;
-        const IncomingMerge::Plan plan = IncomingMerge::Of(
-            row,
-            [this] {
-                const auto exported = SyncExport();
-                return exported ? exported->GetPublicData() : nullptr;
-            },
-            std::nullopt, QStringLiteral("Client"));
-        if (plan.how == IncomingMerge::How::Merged) {
-            data = plan.row->GetPublicData();
-            sendAgain = plan.sendAgain;
-        }
+        const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, std::nullopt, QStringLiteral("Client"));
+        const bool sendAgain = plan.sendAgain;
+        const SyncTablePtr data = plan.row->GetPublicData();
         for (auto it = data->constBegin(); it != data->constEnd(); ++it)
             SyncImportReadElement(it.key(), it.value());
         if (UID().isEmpty() || mName.isEmpty()) {

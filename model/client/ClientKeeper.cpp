@@ -425,13 +425,7 @@ bool ClientKeeper::ReceiveBC(const QVariant& value) {
                 Debug::Msg(QStringLiteral("Received deletion for client we don't have: ") + uid);
                 return true;
             }
-            IncomingMerge::LogDeletion(
-                *row,
-                [&held] {
-                    const auto exported = held->SyncExport();
-                    return exported ? exported->GetPublicData() : nullptr;
-                },
-                std::nullopt, QStringLiteral("Client"));
+            IncomingMerge::LogDeletion(*row, *held, std::nullopt, QStringLiteral("Client"));
             // The deletion came from the cloud: it is not announced back.
             held->UpdateForCloud = false;
             Delete(held);

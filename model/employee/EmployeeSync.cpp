@@ -55,20 +55,9 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     // seen yet meets the row: a column changed on both takes the other
     // copy's (a member row carries no change time), the sync log keeps the
     // one dropped, and names changed only here stay.
-    SyncTablePtr columns = row->GetPublicData();
-    bool sendAgain = false;
-    const IncomingMerge::Plan plan = IncomingMerge::Of(
-        row,
-        [this] {
-            const auto exported = SyncExport();
-            return exported ? exported->GetPublicData() : nullptr;
-        },
-        std::nullopt, QStringLiteral("Team member"));
-    if (plan.how == IncomingMerge::How::Merged) {
-        columns = plan.row->GetPublicData();
-        sendAgain = plan.sendAgain;
-    }
-    const SyncTable& data = *columns;
+    const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, std::nullopt, QStringLiteral("Team member"));
+    const bool sendAgain = plan.sendAgain;
+    const SyncTable& data = *plan.row->GetPublicData();
     // Everything that can refuse the row is checked before anything is
     // applied, so a refused row leaves the member as it was.
     const QString uid = column(data, "guid").value_or(UID);

@@ -200,13 +200,8 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         bool sendAgain = false;
         SyncTablePtr mergedPublic;
         if (dravik && dravik->HasDB() && !ConstructionInProgress) {
-            const IncomingMerge::Plan plan = IncomingMerge::Of(
-                row,
-                [this] {
-                    const auto exported = SyncExport();
-                    return exported ? exported->GetPublicData() : nullptr;
-                },
-                LastModified, QStringLiteral("Project"), {QStringLiteral("guid"), QStringLiteral("name")});
+            const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, LastModified, QStringLiteral("Project"),
+                                                               {QStringLiteral("guid"), QStringLiteral("name")});
             if (plan.how == IncomingMerge::How::Merged) {
                 mergedPublic = plan.row->GetPublicData();
                 sendAgain = plan.sendAgain;

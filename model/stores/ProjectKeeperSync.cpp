@@ -49,13 +49,7 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
                 Debug::Msg(QStringLiteral("Received deletion for project we don't have: ") + uid);
                 return true;
             }
-            IncomingMerge::LogDeletion(
-                *row,
-                [&held] {
-                    const auto exported = held->SyncExport();
-                    return exported ? exported->GetPublicData() : nullptr;
-                },
-                held->LastModified, QStringLiteral("Project"));
+            IncomingMerge::LogDeletion(*row, *held, held->LastModified, QStringLiteral("Project"));
             // The deletion came from the cloud: it is not sent back.
             Delete(held, std::nullopt, false, nullptr);
             RecordSyncLog::Append(QStringLiteral("Incoming project deletion ") + held->UID());

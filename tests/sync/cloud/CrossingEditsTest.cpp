@@ -164,6 +164,34 @@ protected:
         EXPECT_EQ(peer.exitCode(), 0) << peer.readAll().toStdString();
     }
 
+    enum class When { BeforeTheCycle, WhileItRuns, WhilePaused };
+    // Makes Ann's changes before her next cycle, while it runs (its pull
+    // answered late) or while outbound sync is paused; then, at the moment
+    // given (seconds past the start), syncs until what stands here is sent.
+    void annChangesThenSync(When when, const std::function<void()>& changes, qint64 then) {
+        if (when == When::BeforeTheCycle) {
+            changes();
+        } else if (when == When::WhileItRuns) {
+            server.request("/admin/fault", "{\"delay\": 2}");
+            dravik->HaveLocalChangesToUpload = true;
+            dravik->SyncNow();
+            ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
+            changes();
+            ASSERT_FALSE(dravik->QueueSnapshot().empty()) << "Ann's changes wait behind the cycle";
+            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
+            flush();
+        } else {
+            dravik->PauseOutboundSyncing = true;
+            changes();
+            EXPECT_TRUE(cycle(false));
+            EXPECT_TRUE(dravik->LastSyncFailed) << "no cycle runs while outbound sync is paused";
+            dravik->PauseOutboundSyncing = false;
+        }
+        at(then);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    }
+
     standins::User user;
     DravikBase* dravik = nullptr;
     standins::SyncServer server;
@@ -256,7 +284,6 @@ TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
                                                     {Other::SameFieldEarlier, "the same field, earlier"},
                                                     {Other::SameFieldLater, "the same field, later"},
                                                     {Other::Deleted, "a deletion"}};
-    enum class When { BeforeTheCycle, WhileItRuns, WhilePaused };
     const std::pair<When, const char*> whens[] = {{When::BeforeTheCycle, "before the cycle"},
                                                   {When::WhileItRuns, "while it runs"},
                                                   {When::WhilePaused, "while outbound sync is paused"}};
@@ -331,27 +358,9 @@ TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
                     change(c.uid, c.ann->name, c.ann->ann);
             flush();
         };
-        if (when == When::BeforeTheCycle) {
-            annChanges();
-        } else if (when == When::WhileItRuns) {
-            server.request("/admin/fault", "{\"delay\": 2}");
-            dravik->HaveLocalChangesToUpload = true;
-            dravik->SyncNow();
-            ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
-            annChanges();
-            ASSERT_FALSE(dravik->QueueSnapshot().empty()) << "Ann's changes wait behind the cycle";
-            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
-            flush();
-        } else {
-            dravik->PauseOutboundSyncing = true;
-            annChanges();
-            EXPECT_TRUE(cycle(false));
-            EXPECT_TRUE(dravik->LastSyncFailed) << "no cycle runs while outbound sync is paused";
-            dravik->PauseOutboundSyncing = false;
-        }
-        at(phase + 400);
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        annChangesThenSync(when, annChanges, phase + 400);
+        if (HasFatalFailure())
+            return;
         QStringList phaseUids;
         for (const Case& c : cases)
             if (c.when == when)
@@ -414,7 +423,6 @@ TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
         GTEST_SKIP();
     startTeam();
     enum class Other { None, AnotherField, SameFieldEarlier, SameFieldLater };
-    enum class When { BeforeTheCycle, WhileItRuns, WhilePaused };
     struct Case {
         bool annRenames;
         Other other;
@@ -494,26 +502,9 @@ TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
             }
             flush();
         };
-        if (when == When::BeforeTheCycle) {
-            annChanges();
-        } else if (when == When::WhileItRuns) {
-            server.request("/admin/fault", "{\"delay\": 2}");
-            dravik->HaveLocalChangesToUpload = true;
-            dravik->SyncNow();
-            ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
-            annChanges();
-            ASSERT_FALSE(dravik->QueueSnapshot().empty()) << "Ann's changes wait behind the cycle";
-            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
-            flush();
-        } else {
-            dravik->PauseOutboundSyncing = true;
-            annChanges();
-            EXPECT_TRUE(cycle(false));
-            dravik->PauseOutboundSyncing = false;
-        }
-        at(phase + 400);
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        annChangesThenSync(when, annChanges, phase + 400);
+        if (HasFatalFailure())
+            return;
         QStringList phaseUids;
         for (const Case& c : cases)
             if (c.when == when)
