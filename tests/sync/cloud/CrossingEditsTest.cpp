@@ -191,6 +191,17 @@ protected:
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     }
+    // Ann's changes as above, then Bo's sync and Ann's last: Bo's answer to
+    // the describing command, its first line the sync's ("synced").
+    QStringList bothSync(When when, const std::function<void()>& changes, qint64 then, const QString& describing) {
+        annChangesThenSync(when, changes, then);
+        if (HasFatalFailure())
+            return {};
+        const QStringList bos = bo({"sync", describing});
+        EXPECT_EQ(bos.value(0), "synced") << bos.join('\n').toStdString();
+        EXPECT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        return bos;
+    }
 
     standins::User user;
     DravikBase* dravik = nullptr;
@@ -358,16 +369,13 @@ TEST_F(CrossingEdits, EachFieldHoldsTheNewestChangeOnBothCopies) {
                     change(c.uid, c.ann->name, c.ann->ann);
             flush();
         };
-        annChangesThenSync(when, annChanges, phase + 400);
-        if (HasFatalFailure())
-            return;
         QStringList phaseUids;
         for (const Case& c : cases)
             if (c.when == when)
                 phaseUids << c.uid;
-        const QStringList bos = bo({"sync", "describe " + phaseUids.join(' ')});
-        ASSERT_EQ(bos.value(0), "synced") << bos.join('\n').toStdString();
-        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        const QStringList bos = bothSync(when, annChanges, phase + 400, "describe " + phaseUids.join(' '));
+        if (HasFatalFailure())
+            return;
 
         const QString log = syncLogText();
         int row = 0;
@@ -502,16 +510,13 @@ TEST_F(CrossingEdits, AnOwnersRenameAndAMembersProjectNotesBothStand) {
             }
             flush();
         };
-        annChangesThenSync(when, annChanges, phase + 400);
-        if (HasFatalFailure())
-            return;
         QStringList phaseUids;
         for (const Case& c : cases)
             if (c.when == when)
                 phaseUids << c.uid;
-        const QStringList bos = bo({"sync", "describe-projects " + phaseUids.join(' ')});
-        ASSERT_EQ(bos.value(0), "synced") << bos.join('\n').toStdString();
-        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        const QStringList bos = bothSync(when, annChanges, phase + 400, "describe-projects " + phaseUids.join(' '));
+        if (HasFatalFailure())
+            return;
 
         const QString log = syncLogText();
         int row = 0;
