@@ -15,6 +15,8 @@
 #include "sync/cloud/CloudChangeWatcher.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QSet>
 #include <QThread>
@@ -348,7 +350,7 @@ bool DravikBase::KeepSnapshotRowsOfChanges() {
     return !committed.error;
 }
 
-void DravikBase::AddLastSyncedRows(ChangeSet& changes) {
+void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
     for (const Mirrored& m : kMirrored) {
         const QString table = QString::fromLatin1(m.table);
         if (table == QLatin1String("private_data"))
@@ -360,10 +362,32 @@ void DravikBase::AddLastSyncedRows(ChangeSet& changes) {
         QHash<QString, SyncRow> before;
         QSet<QString> changed;
         try {
-            for (const auto& [key, row] : ConvertRecordSetToDict(syncedRowsQuery(m)))
-                before.insert(row->value(QStringLiteral("guid")).toString(), row);
-            for (const auto& [key, row] : ConvertRecordSetToDict(changedGuidsQuery(m)))
-                changed.insert(row->value(QStringLiteral("guid")).toString());
+            if (full) {
+                for (const auto& [key, row] : ConvertRecordSetToDict(syncedRowsQuery(m)))
+                    before.insert(row->value(QStringLiteral("guid")).toString(), row);
+                for (const auto& [key, row] : ConvertRecordSetToDict(changedGuidsQuery(m)))
+                    changed.insert(row->value(QStringLiteral("guid")).toString());
+            } else {
+                // The gathering's own rows are the changed ones (a parent row
+                // it added for changed private values is keyed by its guid):
+                // the snapshot is read for them alone.
+                QJsonArray guids;
+                for (const auto& [key, row] : updates) {
+                    const QString guid = row->value(QStringLiteral("guid")).toString();
+                    if (key != guid) {
+                        changed.insert(guid);
+                        guids.append(guid);
+                    }
+                }
+                for (const auto& [key, row] : deletes)
+                    guids.append(row->value(QStringLiteral("guid")).toString());
+                const QString list = QString::fromUtf8(QJsonDocument(guids).toJson(QJsonDocument::Compact));
+                for (const auto& [key, row] : ConvertRecordSetToDict(
+                         QStringLiteral("SELECT * FROM %1_snapshot WHERE guid IN (SELECT value FROM json_each(?))")
+                             .arg(table),
+                         {SQLiteValue::ofText(list)}))
+                    before.insert(row->value(QStringLiteral("guid")).toString(), row);
+            }
         } catch (const IOException&) {
             // Without a snapshot the rows as last synced are not known: the
             // rows are applied as they were before merging existed.
@@ -437,7 +461,7 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
     BuildParentRowsForPrivateData(changes, counts);
     if (!full)
         BuildProjectRowsForTeamChanges(changes, counts);
-    AddLastSyncedRows(changes);
+    AddLastSyncedRows(changes, full);
     if (full) {
         Debug::Msg(QStringLiteral("****** Full Synchronization Detected! *******"));
         ReSyncFlag = false;
