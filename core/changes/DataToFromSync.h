@@ -61,6 +61,15 @@ public:
     // Store the row, but storing it does not by itself call for a sync.
     bool WriteToDBButSyncNotRequired = false;
 
+    // Incoming rows only. The record's public columns as this copy last
+    // synced them (the base of a field merge); null when not known. For a
+    // deletion, the row that went.
+    SyncTablePtr LastSynced;
+    // The sync controller holds a change of this record that no good sync
+    // has confirmed yet (written since the last one, or waiting to be
+    // written).
+    bool LocalChangeWaits = false;
+
 private:
     SyncTablePtr mDataPrivate;
     SyncTablePtr mDataPublic;

@@ -8,6 +8,7 @@
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsUID.h"
+#include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/Category.h"
@@ -98,6 +99,7 @@ bool CatKeeper_o::ReceiveBC(const QVariant& value) {
                 Debug::Msg(QStringLiteral("Received deletion for category we don't have: ") + uid);
                 return true;
             }
+            IncomingMerge::LogDeletion(*row, *held, held->LastModified(), QStringLiteral("Category"));
             // The deletion came from the cloud: it is not sent back.
             held->UpdateForCloud = false;
             const bool deleted = DeleteCategory(held, nullptr);

@@ -8,6 +8,7 @@
 #include "core/utils/UtilsText.h"
 #include "model/DataFileValues.h"
 #include "model/FieldRanges.h"
+#include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncRowValues.h"
 #include "model/category/CatKeeper_o.h"
@@ -76,24 +77,34 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     }
     App* app = App::instance();
     RecordsCloud* dravik = RecordsCloud::OfApp(app);
-    const auto data = row->GetPublicData();
+    SyncTablePtr data = row->GetPublicData();
     // A numeric value that is no number or lies outside its range refuses the
     // row before anything of it is applied.
     for (const SyncTablePtr& table : {data, row->GetPrivateData()})
         for (auto it = table->constBegin(); it != table->constEnd(); ++it)
             if (const auto range = rangeOf(it.key()))
                 V::checkedNumber(it.key(), it.value(), *range);
+    // A change of this category that the other copy has not seen yet meets
+    // the row: the two are merged column by column.
+    bool sendAgain = false;
     if (dravik && dravik->HasDB() && !ConstructionInProgress) {
-        for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
-            // A blank last_modified claims no age.
-            if (!V::is(it.key(), "last_modified") || V::isBlank(it.value()))
-                continue;
-            if (mLastModified > V::moment(it.value())) {
-                Debug::Msg(QStringLiteral("Category imported was older so changes have been ignored"));
-                // The newer change here goes up again: the other copy's older row
-                // may already stand in the local database in its place.
-                Update(true);
-                return;
+        const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, mLastModified, QStringLiteral("Category"),
+                                                           {QStringLiteral("guid"), QStringLiteral("name")});
+        if (plan.how == IncomingMerge::How::Merged) {
+            data = plan.row->GetPublicData();
+            sendAgain = plan.sendAgain;
+        } else if (plan.how == IncomingMerge::How::NoBase) {
+            for (auto it = data->constBegin(); it != data->constEnd(); ++it) {
+                // A blank last_modified claims no age.
+                if (!V::is(it.key(), "last_modified") || V::isBlank(it.value()))
+                    continue;
+                if (mLastModified > V::moment(it.value())) {
+                    Debug::Msg(QStringLiteral("Category imported was older so changes have been ignored"));
+                    // The newer change here goes up again: the other copy's older row
+                    // may already stand in the local database in its place.
+                    Update(true);
+                    return;
+                }
             }
         }
     }
@@ -117,8 +128,9 @@ void Category::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         throw RuntimeException(
             QStringLiteral("Category had a nil UID or name and failed to import  ") + uid + mName);
     }
-    UpdateForCloud = false;
-    Update(false);
+    // Values of this copy that stand go up again; the rest came from the cloud.
+    UpdateForCloud = sendAgain;
+    Update(sendAgain);
     UpdateForCloud = true;
 }
 

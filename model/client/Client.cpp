@@ -9,6 +9,7 @@
 #include "core/utils/UtilsText.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileOwner.h"
+#include "model/IncomingMerge.h"
 #include "model/SyncKeeperState.h"
 #include "model/SyncRowValues.h"
 #include "model/client/ClientKeeper.h"
@@ -108,7 +109,12 @@ void Client::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             Debug::Warning(QStringLiteral("Client.SyncImport got bad data"), 3);
             throw RuntimeException(QStringLiteral("Client.SyncImport got bad data"));
         }
-        const auto data = row->GetPublicData();
+        // A rename made here that the other copy has not seen yet meets the
+        // row: a name changed on both takes the other copy's (a client row
+        // carries no change time) and the sync log keeps the one dropped.
+        const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, std::nullopt, QStringLiteral("Client"));
+        const bool sendAgain = plan.sendAgain;
+        const SyncTablePtr data = plan.row->GetPublicData();
         for (auto it = data->constBegin(); it != data->constEnd(); ++it)
             SyncImportReadElement(it.key(), it.value());
         if (UID().isEmpty() || mName.isEmpty()) {
@@ -118,6 +124,13 @@ void Client::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             throw RuntimeException(QStringLiteral("Client had a nil UID or name and failed to "
                                                   "import  ") +
                                    UID() + mName);
+        }
+        Freeze = false;
+        // The name that stands here goes up again.
+        if (sendAgain) {
+            App* app = App::instance();
+            if (app && app->ChangeKeeper)
+                app->ChangeKeeper->AddChangedItem(shared_from_this(), true, nullptr, true, false);
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Client.SyncImport"), 4, &e);

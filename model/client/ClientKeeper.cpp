@@ -7,6 +7,7 @@
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
+#include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
@@ -424,6 +425,7 @@ bool ClientKeeper::ReceiveBC(const QVariant& value) {
                 Debug::Msg(QStringLiteral("Received deletion for client we don't have: ") + uid);
                 return true;
             }
+            IncomingMerge::LogDeletion(*row, *held, std::nullopt, QStringLiteral("Client"));
             // The deletion came from the cloud: it is not announced back.
             held->UpdateForCloud = false;
             Delete(held);

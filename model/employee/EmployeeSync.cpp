@@ -2,10 +2,12 @@
 #include "model/employee/cEmployee.h"
 
 #include "core/App.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsText.h"
 #include "model/SyncRowValues.h"
+#include "model/IncomingMerge.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 
@@ -51,7 +53,13 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         Debug::Warning(QStringLiteral("cEmployee.SyncImport got bad data"), 3);
         throw RuntimeException(QString());
     }
-    const SyncTable& data = *row->GetPublicData();
+    // A change of this member's names made here that the other copy has not
+    // seen yet meets the row: a column changed on both takes the other
+    // copy's (a member row carries no change time), the sync log keeps the
+    // one dropped, and names changed only here stay.
+    const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, std::nullopt, QStringLiteral("Team member"));
+    const bool sendAgain = plan.sendAgain;
+    const SyncTable& data = *plan.row->GetPublicData();
     // Everything that can refuse the row is checked before anything is
     // applied, so a refused row leaves the member as it was.
     const QString uid = column(data, "guid").value_or(UID);
@@ -86,6 +94,11 @@ void cEmployee::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
     }
     Freeze = false;
     mImporting = false;
+    if (sendAgain) {
+        App* app = App::instance();
+        if (app && app->ChangeKeeper)
+            app->ChangeKeeper->AddChangedItem(shared_from_this(), true, nullptr, true, false);
+    }
 }
 
 void cEmployee::SyncImportReadElement(const QString& column, const QString& value) {

@@ -12,6 +12,7 @@
 #include "core/utils/UtilsText.h"
 #include "model/DataFileValues.h"
 #include "model/FieldRanges.h"
+#include "model/IncomingMerge.h"
 #include "model/RecordSyncLog.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncRowValues.h"
@@ -213,26 +214,41 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             throw KeyNotFoundException(QStringLiteral("NAME"));
 
         const QString hashBefore = GetCalendarSyncHash();
+        // A change of this project that the other copy has not seen yet
+        // meets the row: the two are merged column by column (the owner's
+        // rename and a member's notes both stand).
+        bool sendAgain = false;
+        SyncTablePtr mergedPublic;
         if (dravik && dravik->HasDB() && !ConstructionInProgress) {
-            if (const auto modified = find(pub, "last_modified"); modified && !isBlank(*modified)) {
-                if (LastModified > V::moment(*modified)) {
-                    Debug::Msg(QStringLiteral("Project imported was older so changes have been ignored"));
-                    // The rights come from the team table, not from the row:
-                    // a changed team row applies whatever the row's age.
-                    ReadTeamRights(*dravik, mUID);
-                    // The newer change here goes up again: the other copy's older row
-                    // may already stand in the local database in its place.
-                    Update(true);
-                    return;
+            const IncomingMerge::Plan plan = IncomingMerge::Of(row, *this, LastModified, QStringLiteral("Project"),
+                                                               {QStringLiteral("guid"), QStringLiteral("name")});
+            if (plan.how == IncomingMerge::How::Merged) {
+                mergedPublic = plan.row->GetPublicData();
+                sendAgain = plan.sendAgain;
+            } else if (plan.how == IncomingMerge::How::NoBase) {
+                if (const auto modified = find(pub, "last_modified"); modified && !isBlank(*modified)) {
+                    if (LastModified > V::moment(*modified)) {
+                        Debug::Msg(QStringLiteral("Project imported was older so changes have been ignored"));
+                        // The rights come from the team table, not from the row:
+                        // a changed team row applies whatever the row's age.
+                        ReadTeamRights(*dravik, mUID);
+                        // The newer change here goes up again: the other copy's older row
+                        // may already stand in the local database in its place.
+                        Update(true);
+                        return;
+                    }
                 }
             }
         }
+        const SyncTable& applied = mergedPublic ? *mergedPublic : pub;
+        // A name that stands here is in the merged row as this copy's.
+        const QVariant appliedName = find(applied, "name").value_or(*incomingName);
 
         // An empty UID or name in the row is not taken (the column is
         // skipped with a warning); the project must still have both.
         const QString uid = incomingUID->toString().isEmpty() ? mUID : incomingUID->toString();
         const QString name =
-            incomingName->toString().isEmpty() ? mName : incomingName->toString();
+            appliedName.toString().isEmpty() ? mName : appliedName.toString();
         if (uid.isEmpty() || name.isEmpty()) {
             RecordSyncLog::Append(
                 QStringLiteral("Project.SyncImport FAILED to import project with ID of ") + uid +
@@ -249,11 +265,11 @@ void Project::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
         {
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);
             SyncImportReadElement(QStringLiteral("guid"), *incomingUID);
-            SyncImportReadElement(QStringLiteral("name"), *incomingName);
+            SyncImportReadElement(QStringLiteral("name"), appliedName);
         }
 
-        bool writeBack = false;
-        for (auto it = pub.constBegin(); it != pub.constEnd(); ++it) {
+        bool writeBack = sendAgain;
+        for (auto it = applied.constBegin(); it != applied.constEnd(); ++it) {
             if (is(it.key(), "guid") || is(it.key(), "name"))
                 continue;
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Clear);

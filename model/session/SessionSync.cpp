@@ -10,6 +10,7 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsText.h"
 #include "model/FieldRanges.h"
+#include "model/IncomingMerge.h"
 #include "model/RecordSyncLog.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
@@ -321,21 +322,44 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
 
         App* app = App::instance();
         RecordsCloud* dravik = RecordsCloud::OfApp(app);
+        // A change of this session that the other copy has not seen yet
+        // meets the row: the two are merged column by column.
+        std::optional<RowColumns> mergedColumns;
+        bool sendAgain = false;
         if (dravik && dravik->HasDB() && !ConstructionInProgress) {
-            // A blank last_modified claims no age.
-            if (const auto& incoming = columns.known[kLastModified]; incoming && !isBlank(*incoming)) {
-                const Date moment = V::moment(*incoming);
-                if (GetLastModified() > moment) {
-                    Debug::Msg(QStringLiteral("Session imported was older so changes have been ignored"));
-                    // The newer change here goes up again: the other copy's older row
-                    // may already stand in the local database in its place.
-                    Update(false, false, GetLastModified(), true);
-                    return;
+            const IncomingMerge::Plan plan = IncomingMerge::Of(
+                row,
+                [this] {
+                    // Asking for the columns must not use up a delayed sync.
+                    const bool delayed = DelayCloudSync;
+                    const auto exported = SyncExport();
+                    DelayCloudSync = delayed;
+                    return exported ? exported->GetPublicData() : nullptr;
+                },
+                // A rate that stands here is applied again last: moving
+                // the session or changing its category works its rate out
+                // anew first.
+                GetLastModified(), QStringLiteral("Session"), {QStringLiteral("rate")});
+            if (plan.how == IncomingMerge::How::Merged) {
+                mergedColumns.emplace(*plan.row->GetPublicData());
+                sendAgain = plan.sendAgain;
+            } else if (plan.how == IncomingMerge::How::NoBase) {
+                // A blank last_modified claims no age.
+                if (const auto& incoming = columns.known[kLastModified]; incoming && !isBlank(*incoming)) {
+                    const Date moment = V::moment(*incoming);
+                    if (GetLastModified() > moment) {
+                        Debug::Msg(QStringLiteral("Session imported was older so changes have been ignored"));
+                        // The newer change here goes up again: the other copy's older row
+                        // may already stand in the local database in its place.
+                        Update(false, false, GetLastModified(), true);
+                        return;
+                    }
                 }
             }
         }
+        const RowColumns& applied = mergedColumns ? *mergedColumns : columns;
 
-        bool writeBack = false;
+        bool writeBack = sendAgain;
         mUnpauseFromRow = false;
         const auto apply = [this, &writeBack](const QString& key, const QVariant& value,
                                               bool inProgress) {
@@ -351,15 +375,15 @@ void Session::SyncImport(const std::shared_ptr<DataToFromSync>& row) {
             SyncImportInProgress = false;
             Freeze = false;
         };
-        if (const auto& member = columns.known[kEmployee])
+        if (const auto& member = applied.known[kEmployee])
             apply(publicKeyName(kEmployee), *member, false);
         // Known keys in a fixed order, then whatever else the row carries.
         for (size_t i = 0; i < kPublicKeyCount; ++i)
-            if (const auto& value = columns.known[i])
+            if (const auto& value = applied.known[i])
                 apply(publicKeyName(i), *value, true);
-        for (const auto& [key, value] : columns.others)
+        for (const auto& [key, value] : applied.others)
             apply(key, value, true);
-        if (const auto& rate = columns.known[kRate])
+        if (const auto& rate = applied.known[kRate])
             apply(publicKeyName(kRate), *rate, false);
         for (auto it = priv->constBegin(); it != priv->constEnd(); ++it)
             apply(it.key(), it.value(), true);

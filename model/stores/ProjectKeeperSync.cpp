@@ -10,6 +10,7 @@
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "core/utils/UtilsUID.h"
 #include "model/RecordSyncLog.h"
+#include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
 #include "model/category/CatKeeper_o.h"
@@ -48,6 +49,7 @@ bool ProjectKeeper_o::ReceiveBC(const QVariant& value) {
                 Debug::Msg(QStringLiteral("Received deletion for project we don't have: ") + uid);
                 return true;
             }
+            IncomingMerge::LogDeletion(*row, *held, held->LastModified, QStringLiteral("Project"));
             // The deletion came from the cloud: it is not sent back.
             Delete(held, std::nullopt, false, nullptr);
             RecordSyncLog::Append(QStringLiteral("Incoming project deletion ") + held->UID());

@@ -3,10 +3,12 @@
 #include "model/stores/cSessionKeeper.h"
 
 #include "core/App.h"
+#include "core/changes/ChangeKeeper.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
+#include "model/IncomingMerge.h"
 #include "model/RecordSyncLog.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
@@ -20,6 +22,19 @@
 #include "platform/RuntimeException.h"
 
 #include <QHash>
+
+namespace {
+
+// The session's public columns as its export makes them; null when it makes
+// none. A delayed sync is not used up by asking.
+SyncTablePtr exportedColumns(Session& session) {
+    const bool delayed = session.DelayCloudSync;
+    const auto row = session.SyncExport();
+    session.DelayCloudSync = delayed;
+    return row ? row->GetPublicData() : nullptr;
+}
+
+}  // namespace
 
 std::shared_ptr<cSessionKeeper> cSessionKeeper::Create() {
     auto store = std::make_shared<cSessionKeeper>();
@@ -63,9 +78,11 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
         const QString uid = row->GetUID();
         const auto held = GetSession(uid);
         if (row->Deleted) {
-            if (held)
+            if (held) {
+                IncomingMerge::LogDeletion(*row, [&held] { return exportedColumns(*held); },
+                                           held->GetLastModified(), QStringLiteral("Session"));
                 held->Delete(false, nullptr, false, false);
-            else
+            } else
                 RecordSyncLog::Append(
                     QStringLiteral("Received deletion for session we don't have. Ignoring. ") + uid);
             return true;
@@ -74,6 +91,17 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
             held->SyncImport(row);
             Debug::Msg(QStringLiteral("Modified session to have note ") + held->Comment());
             return true;
+        }
+        // Deleted here after this copy last synced it, and changed there
+        // meanwhile: the deletion stands, and goes up again (the other
+        // copy's row may have come back over it).
+        if (row->LastSynced) {
+            if (const auto deleted = GetDeletedSession(uid)) {
+                IncomingMerge::LogDeletedHere(*row, QStringLiteral("Session"));
+                if (app && app->ChangeKeeper)
+                    app->ChangeKeeper->AddChangedItem(deleted, true, nullptr, true, false);
+                return true;
+            }
         }
 
         // A new session. Every value this path needs is read before anything

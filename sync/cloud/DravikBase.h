@@ -587,12 +587,58 @@ public:
     bool OpenDBForUser(const QString& userName, const QString& password, int64_t userID);
     bool PrepareLocalDB();
 
+    // ---- rows as last synced (DravikBaseSynced.cpp) ----
+    // A synced table's row as this copy last synced it is the base against
+    // which a change made here and the other copy's change are merged, field
+    // by field. Before a pull it stands in the database (the snapshot keeps
+    // it); once this copy writes a change of its own over it, or a cycle
+    // commits rows that do not reach the records, it is kept in the table
+    // synced_rows until a good cycle has delivered its rows. Each runs on the
+    // shared connection (inside the caller's transaction when the calling
+    // thread holds one).
+    //
+    // What is kept of one row: the row as last synced; the row as the
+    // records last knew it when a cycle committed rows that did not reach
+    // them (null otherwise); whether a change made here was written over it.
+    struct KeptRow {
+        SyncRow row;
+        SyncRow seen;
+        bool changedHere = false;
+    };
+    // Keeps the current row of that guid as last synced, unless one is kept
+    // already, and notes that a change made here goes over it. False when a
+    // statement failed; true also when the table holds no such row.
+    bool KeepSyncedRow(const QString& table, const QString& guid);
+    // A failed cycle changed the row: keeps the snapshot's row as last
+    // synced (unless one is kept already) and as the row the records know.
+    bool KeepSeenRow(const QString& table, const QString& guid, const QHash<QString, QVariant>& row);
+    // The writer wrote these columns of this copy into the row: the row the
+    // records know takes them as the database now holds them.
+    bool UpdateSeenColumns(const QString& table, const QString& guid, const QHash<QString, QVariant>& seen,
+                           const QStringList& columns);
+    // The kept row of that guid; none when none is kept or the query failed.
+    std::optional<KeptRow> KeptSyncedRow(const QString& table, const QString& guid);
+    // Every kept row of the table by guid (empty after a failed query).
+    QHash<QString, KeptRow> KeptSyncedRows(const QString& table);
+    // After a good cycle's rows reached the records: nothing is kept.
+    void ForgetSyncedRows();
+
     // ---- snapshots, gathering and broadcast (DravikBaseInbound.cpp) ----
     // Copies the six mirrored tables into their snapshots in one
     // transaction; false (nothing left half made) when any step failed.
     bool CreateDBSnapShot();
     // True when another connection committed since the last look.
     bool CheckForLocalDBUpdates();
+    // After a cycle whose committed rows did not reach the records: keeps
+    // the snapshot's rows of the rows that changed or went (as last synced),
+    // so that neither the next snapshot nor a local edit loses them. False
+    // when a statement failed.
+    bool KeepSnapshotRowsOfChanges();
+    // Adds to the change set, for each table with rows in it, the rows as
+    // last synced ("<table>_last_synced", by guid) and the guids whose kept
+    // row says a change made here waits ("<table>_changes_waiting"). full:
+    // the set holds every row, not only those that changed.
+    void AddLastSyncedRows(ChangeSet& changes, bool full);
     // The rows that changed since the snapshot; none when nothing did.
     std::optional<ChangeSet> GatherChanges();
     void BuildParentRowsForPrivateData(ChangeSet& changes, QHash<QString, int64_t>& counts);

@@ -191,8 +191,10 @@ void DravikBase::ThreadHandler() {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("DravikBase.ThreadHandler"), 3, std::current_exception());
         // Rows the helper may have committed have not reached the records.
-        if (CheckForLocalDBUpdates())
+        if (CheckForLocalDBUpdates()) {
             ReSyncFlag = true;
+            KeepSnapshotRowsOfChanges();
+        }
         SyncInProgress = false;
     }
     EndOfCycle();
@@ -239,10 +241,14 @@ bool DravikBase::RunSyncCycleSteps(const QString& user, const QString& password)
                     : OutputForLog(mLastResult, password);
 
     // 6. A failed run may still have committed rows (its pull before its push
-    // failed): they must reach the records through a later gathering.
+    // failed): they must reach the records through a later gathering, and
+    // until then the rows as last synced are kept, so that neither the next
+    // snapshot nor a local edit writes the records' stale columns over them.
     if (!error.isEmpty()) {
-        if (CheckForLocalDBUpdates())
+        if (CheckForLocalDBUpdates()) {
             ReSyncFlag = true;
+            KeepSnapshotRowsOfChanges();
+        }
         failCycle(error);
         return false;
     }
@@ -258,11 +264,14 @@ bool DravikBase::RunSyncCycleSteps(const QString& user, const QString& password)
     // 8.
     if (!QueueSnapshot().empty())
         Debug::Msg(QStringLiteral("Cancelled AWS Upload. We have another sync about to happen."));
-    // 9.
+    // 9. Once the records hold the rows, the changes written here are
+    // synced: the rows kept as their bases go.
     const bool moved = CheckForLocalDBUpdates();
-    if (moved || ReSyncFlag) {
-        if (!GatherAndBroadcast())
-            ReSyncFlag = true;
+    if ((moved || ReSyncFlag) && !GatherAndBroadcast()) {
+        ReSyncFlag = true;
+        KeepSnapshotRowsOfChanges();
+    } else {
+        ForgetSyncedRows();
     }
     // 10.-12.
     NotifyObservers(2, mLastResult, std::nullopt);

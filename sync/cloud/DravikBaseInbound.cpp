@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/DataToFromSync.h"
+#include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
 #include "platform/RuntimeException.h"
@@ -14,7 +15,10 @@
 #include "sync/cloud/CloudChangeWatcher.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QSet>
 #include <QThread>
 
 #include <optional>
@@ -52,6 +56,24 @@ const Mirrored kMirrored[] = {
      "SELECT project_guid, * FROM session", true},
 };
 
+// The guids of the table's rows whose compared columns differ from the
+// snapshot's (changed or new since it was taken).
+QString changedGuidsQuery(const Mirrored& m) {
+    QStringList cols;
+    for (const QString& c : QString::fromLatin1(m.columns).split(QLatin1Char(',')))
+        cols << QLatin1Char('"') + c + QLatin1Char('"');
+    return QStringLiteral("SELECT guid FROM (SELECT %1 FROM %2 EXCEPT SELECT %1 FROM %2_snapshot)")
+        .arg(cols.join(QStringLiteral(", ")), QString::fromLatin1(m.table));
+}
+
+// The snapshot's rows of the table's rows that changed or went since it was
+// taken: those rows as last synced.
+QString syncedRowsQuery(const Mirrored& m) {
+    const QString t = QString::fromLatin1(m.table);
+    return QStringLiteral("SELECT * FROM %1_snapshot WHERE guid IN (%2) OR guid NOT IN (SELECT guid FROM %1)")
+        .arg(t, changedGuidsQuery(m));
+}
+
 const char* const kSnapshotOrder[] = {"private_data", "category", "project", "session", "employee", "client",
                                       "proj2emp"};
 
@@ -80,6 +102,18 @@ const KeyKind kBroadcastKeys[] = {
     {"session_updates", "Session", false},   {"session_deletes", "Session", true},
     {"session_inserts", "Session", false},   {"private_data_updates", "PREF", false},
 };
+
+// The kind text of the incoming rows of that record kind.
+QString kindText(SyncableKind kind) {
+    switch (kind) {
+    case SyncableKind::Session: return QStringLiteral("Session");
+    case SyncableKind::Project: return QStringLiteral("Project");
+    case SyncableKind::Category: return QStringLiteral("Category");
+    case SyncableKind::Client: return QStringLiteral("Client");
+    case SyncableKind::Employee: return QStringLiteral("Employee");
+    default: return QString();
+    }
+}
 
 const char* const kPostOrder[] = {"Employee", "Client", "Category", "Project", "Session", "PREF"};
 
@@ -289,6 +323,104 @@ bool DravikBase::CheckForLocalDBUpdates() {
     return true;
 }
 
+bool DravikBase::KeepSnapshotRowsOfChanges() {
+    const DBOutcome begun = BeginTransaction();
+    if (begun.error) {
+        Debug::Warning(QStringLiteral("DravikBase.KeepSnapshotRowsOfChanges could not begin: ") + begun.message, 3);
+        return false;
+    }
+    bool ok = true;
+    for (const Mirrored& m : kMirrored) {
+        const QString table = QString::fromLatin1(m.table);
+        if (table == QLatin1String("private_data"))
+            continue;
+        try {
+            for (const auto& [key, row] : ConvertRecordSetToDict(syncedRowsQuery(m)))
+                ok = KeepSeenRow(table, row->value(QStringLiteral("guid")).toString(), *row) && ok;
+        } catch (const IOException& e) {
+            Debug::Warning(QStringLiteral("DravikBase.KeepSnapshotRowsOfChanges"), 3, &e);
+            ok = false;
+        }
+    }
+    if (!ok) {
+        DB.rollback();
+        return false;
+    }
+    const DBOutcome committed = EndTransaction();
+    return !committed.error;
+}
+
+void DravikBase::AddLastSyncedRows(ChangeSet& changes, bool full) {
+    for (const Mirrored& m : kMirrored) {
+        const QString table = QString::fromLatin1(m.table);
+        if (table == QLatin1String("private_data"))
+            continue;
+        const SyncRows updates = changes.value(table + QStringLiteral("_updates"));
+        const SyncRows deletes = changes.value(table + QStringLiteral("_deletes"));
+        if (updates.empty() && deletes.empty())
+            continue;
+        QHash<QString, SyncRow> before;
+        QSet<QString> changed;
+        try {
+            if (full) {
+                for (const auto& [key, row] : ConvertRecordSetToDict(syncedRowsQuery(m)))
+                    before.insert(row->value(QStringLiteral("guid")).toString(), row);
+                for (const auto& [key, row] : ConvertRecordSetToDict(changedGuidsQuery(m)))
+                    changed.insert(row->value(QStringLiteral("guid")).toString());
+            } else {
+                // The gathering's own rows are the changed ones (a parent row
+                // it added for changed private values is keyed by its guid):
+                // the snapshot is read for them alone.
+                QJsonArray guids;
+                for (const auto& [key, row] : updates) {
+                    const QString guid = row->value(QStringLiteral("guid")).toString();
+                    if (key != guid) {
+                        changed.insert(guid);
+                        guids.append(guid);
+                    }
+                }
+                for (const auto& [key, row] : deletes)
+                    guids.append(row->value(QStringLiteral("guid")).toString());
+                const QString list = QString::fromUtf8(QJsonDocument(guids).toJson(QJsonDocument::Compact));
+                for (const auto& [key, row] : ConvertRecordSetToDict(
+                         QStringLiteral("SELECT * FROM %1_snapshot WHERE guid IN (SELECT value FROM json_each(?))")
+                             .arg(table),
+                         {SQLiteValue::ofText(list)}))
+                    before.insert(row->value(QStringLiteral("guid")).toString(), row);
+            }
+        } catch (const IOException&) {
+            // Without a snapshot the rows as last synced are not known: the
+            // rows are applied as they were before merging existed.
+            continue;
+        }
+        const QHash<QString, KeptRow> kept = KeptSyncedRows(table);
+        SyncRows lastSynced;
+        SyncRows waiting;
+        const auto add = [&](const SyncRows& rows, bool deletion) {
+            for (const auto& [key, row] : rows) {
+                const QString guid = row->value(QStringLiteral("guid")).toString();
+                if (const auto k = kept.constFind(guid); k != kept.constEnd()) {
+                    lastSynced.emplace_back(guid, k->row);
+                    if (k->changedHere)
+                        waiting.emplace_back(guid, nullptr);
+                } else if (const auto b = before.constFind(guid); b != before.constEnd()) {
+                    lastSynced.emplace_back(guid, *b);
+                } else if (!deletion && !changed.contains(guid)) {
+                    // Brought along unchanged (a full gathering, or a parent
+                    // of changed private values): as it was synced.
+                    lastSynced.emplace_back(guid, row);
+                }
+            }
+        };
+        add(updates, false);
+        add(deletes, true);
+        if (!lastSynced.empty())
+            changes.insert(table + QStringLiteral("_last_synced"), std::move(lastSynced));
+        if (!waiting.empty())
+            changes.insert(table + QStringLiteral("_changes_waiting"), std::move(waiting));
+    }
+}
+
 // ---- gathering ----
 
 std::optional<ChangeSet> DravikBase::GatherChanges() {
@@ -329,6 +461,7 @@ std::optional<ChangeSet> DravikBase::GatherChanges() {
     BuildParentRowsForPrivateData(changes, counts);
     if (!full)
         BuildProjectRowsForTeamChanges(changes, counts);
+    AddLastSyncedRows(changes, full);
     if (full) {
         Debug::Msg(QStringLiteral("****** Full Synchronization Detected! *******"));
         ReSyncFlag = false;
@@ -455,6 +588,21 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
     // The reader's statement is finalized before anything is posted: the
     // records' listeners may close the database.
     std::optional<PrivateValuesReader> privateValues(std::in_place, DB);
+    // The rows as last synced, and the guids of the changes made here that
+    // wait, by table.
+    QHash<QString, QHash<QString, SyncRow>> lastSynced;
+    QHash<QString, QSet<QString>> waiting;
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
+        if (it.key().endsWith(QLatin1String("_last_synced"))) {
+            QHash<QString, SyncRow>& rows = lastSynced[it.key().chopped(12)];
+            for (const auto& [guid, row] : it.value())
+                rows.insert(guid, row);
+        } else if (it.key().endsWith(QLatin1String("_changes_waiting"))) {
+            QSet<QString>& guids = waiting[it.key().chopped(16)];
+            for (const auto& entry : it.value())
+                guids.insert(entry.first);
+        }
+    }
     for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
         const KeyKind* match = nullptr;
         for (const KeyKind& k : kBroadcastKeys)
@@ -462,6 +610,9 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
                 match = &k;
         if (!match)
             continue;
+        const QString table = it.key().left(it.key().lastIndexOf(QLatin1Char('_'))).toLower();
+        const auto syncedRows = lastSynced.constFind(table);
+        const auto waitingGuids = waiting.constFind(table);
         const bool prefs = QLatin1String(match->key) == QLatin1String("private_data_updates");
         const bool inserts = QLatin1String(match->key) == QLatin1String("session_inserts");
         // One text of the kind for all the key's records.
@@ -478,6 +629,12 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
                 continue;
             auto record = std::make_shared<DataToFromSync>(kind, match->deleted);
             record->SetDataPublic(row);
+            if (syncedRows != lastSynced.constEnd()) {
+                if (const auto synced = syncedRows->constFind(guid); synced != syncedRows->constEnd())
+                    record->LastSynced = *synced;
+            }
+            if (waitingGuids != waiting.constEnd() && waitingGuids->contains(guid))
+                record->LocalChangeWaits = true;
             std::optional<QHash<QString, QVariant>> priv = privateValues->read(guid);
             if (!priv)
                 priv = GetPrivateDataFromTable(QStringLiteral("private_data"), guid);
@@ -502,6 +659,20 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
         App* app = App::instance();
         if (!bus)
             return;
+        // A record still waiting in the outbound queue holds a change of
+        // its own that the rows have not seen.
+        const std::vector<std::shared_ptr<SyncableData>> queued = QueueSnapshot();
+        if (!queued.empty()) {
+            QSet<QString> keys;
+            for (const auto& r : queued)
+                if (r)
+                    keys.insert(kindText(r->SyncKind()) + QLatin1Char('\t') + r->GetUID());
+            for (auto list = lists.begin(); list != lists.end(); ++list)
+                for (const auto& record : *list)
+                    if (keys.contains(record->Kind + QLatin1Char('\t') +
+                                      record->GetPublicData()->value(guidKey).toString()))
+                        record->LocalChangeWaits = true;
+        }
         bus->Freeze(true);
         try {
             for (const char* kind : kPostOrder) {

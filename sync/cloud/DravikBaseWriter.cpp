@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
+#include "core/changes/FieldMerge.h"
 #include "core/changes/SyncableData.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
@@ -35,6 +36,28 @@ QString ident(const QString& name) {
 bool onMainThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
+}
+
+// The column of a row read from the database, any letter case; an invalid
+// value when the row has none.
+QVariant columnOf(const QHash<QString, QVariant>& row, const QString& name) {
+    const auto exact = row.constFind(name);
+    if (exact != row.constEnd())
+        return *exact;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return QVariant();
+}
+
+QVariant variantOf(const SQLiteValue& v) {
+    switch (v.cls) {
+    case SQLiteValue::Class::Null: return QVariant();
+    case SQLiteValue::Class::Integer: return QVariant(qint64(v.integer));
+    case SQLiteValue::Class::Real: return QVariant(v.real);
+    case SQLiteValue::Class::Text: return QVariant(v.text);
+    }
+    return QVariant();
 }
 
 bool isConstraint(const DBOutcome& o) {
@@ -421,7 +444,12 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                 syncLog(QStringLiteral("Got an outbound delete for an employee but employee deletes "
                                        "are not allowed"));
             } else if (row->Deleted) {
-                ok(SavePrivateData(OperationType::Delete, priv, guid)) &&
+                // The row as last synced stays known: the other copy's change
+                // of it may come back over this deletion.
+                ok(KeepSyncedRow(table, guid) ? DBOutcome{}
+                                              : DBOutcome{true, SQLITE_ERROR,
+                                                          QStringLiteral("could not keep the synced row")}) &&
+                    ok(SavePrivateData(OperationType::Delete, priv, guid)) &&
                     ok(DB.exec(QStringLiteral("DELETE FROM ") + ident(table) +
                                    QStringLiteral(" WHERE guid = ?"),
                                {SQLiteValue::ofText(guid)})
@@ -438,35 +466,59 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                             nullptr, std::dynamic_pointer_cast<::Client>(row->OriginalObject)));
                 }
             } else if (ok(SavePrivateData(OperationType::Save, priv, guid))) {
-                const DBResult exists = DB.exec(QStringLiteral("SELECT count(*) FROM ") + ident(table) +
-                                                    QStringLiteral(" WHERE guid = ?"),
-                                                {SQLiteValue::ofText(guid)});
-                if (ok(exists.outcome)) {
+                SyncRows current;
+                try {
+                    current = ConvertRecordSetToDict(QStringLiteral("SELECT * FROM ") + ident(table) +
+                                                         QStringLiteral(" WHERE guid = ? LIMIT 1"),
+                                                     {SQLiteValue::ofText(guid)});
+                } catch (const IOException& e) {
+                    ok(DBOutcome{true, SQLITE_ERROR, e.Message()});
+                }
+                if (!failed.error) {
                     std::vector<SQLiteValue> values;
-                    if (exists.firstInteger() > 0) {
+                    if (!current.empty()) {
+                        // Only the columns this copy changed are written. A
+                        // column the database holds differently from the row
+                        // as last synced is a change the records have not
+                        // taken yet (rows a failed cycle committed): it stays
+                        // for the merge of the next gathering to settle.
+                        // Rewriting a row that already holds these values
+                        // would record a change, and its push would carry
+                        // this copy over a newer edit from another device.
+                        const QHash<QString, QVariant>& now = *current.front().second;
+                        const std::optional<KeptRow> kept = KeptSyncedRow(table, guid);
+                        const SyncRow seen = kept ? kept->seen : SyncRow();
                         QStringList sets;
-                        QStringList same;
-                        std::vector<SQLiteValue> current;
+                        QStringList written;
                         for (const auto& [name, value] : GetColumnAndValueNamesFromDict(pub)) {
+                            const SQLiteValue bound = value.value_or(SQLiteValue::null());
+                            const QVariant stored = columnOf(now, name);
+                            if (FieldMerge::SameValue(variantOf(bound), stored))
+                                continue;
+                            if (seen && !FieldMerge::SameValue(stored, columnOf(*seen, name)))
+                                continue;
                             sets << ident(name) + QStringLiteral(" = ?");
-                            same << ident(name) + QStringLiteral(" IS ?");
-                            values.push_back(value.value_or(SQLiteValue::null()));
+                            values.push_back(bound);
+                            written << name;
                         }
-                        current = values;
                         values.push_back(SQLiteValue::ofText(guid));
-                        // A row that already holds these values is left alone:
-                        // rewriting it would record a change, and its push would
-                        // carry this copy over a newer edit from another device
-                        // that has not reached us yet (the full upload after a
-                        // sign-in rewrites every record).
-                        values.insert(values.end(), current.begin(), current.end());
-                        statement = sets.isEmpty()
-                                        ? QStringLiteral("SELECT 1 FROM ") + ident(table) +
-                                              QStringLiteral(" WHERE guid = ?")
-                                        : QStringLiteral("UPDATE ") + ident(table) +
-                                              QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                                              QStringLiteral(" WHERE guid = ? AND NOT (") +
-                                              same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+                        if (!sets.isEmpty()) {
+                            // The row as last synced is kept before the first
+                            // change of this copy goes over it.
+                            ok(KeepSyncedRow(table, guid)
+                                   ? DBOutcome{}
+                                   : DBOutcome{true, SQLITE_ERROR, QStringLiteral("could not keep the synced row")});
+                            statement = QStringLiteral("UPDATE ") + ident(table) + QStringLiteral(" SET ") +
+                                        sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE guid = ?");
+                            if (!failed.error)
+                                ok(DB.exec(statement, values).outcome);
+                            // The records know what they wrote: those columns
+                            // are theirs again, as the database now holds them.
+                            if (!failed.error && seen)
+                                ok(UpdateSeenColumns(table, guid, *seen, written)
+                                       ? DBOutcome{}
+                                       : DBOutcome{true, SQLITE_ERROR, QStringLiteral("could not keep the seen row")});
+                        }
                     } else {
                         QStringList names;
                         for (const QString& n : GetColumnNamesFromDict(pub, isEmployee))
@@ -481,8 +533,9 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                                     QLatin1Char(')');
                         if (isEmployee)
                             Debug::Warning(QStringLiteral("We shouldn't be inserting employees"), 5);
+                        if (!failed.error)
+                            ok(DB.exec(statement, values).outcome);
                     }
-                    ok(DB.exec(statement, values).outcome);
                     if (kindIs("Project") && pub.contains(QStringLiteral("zgroup_id")) &&
                         pub.value(QStringLiteral("zgroup_id")).toLongLong() == 0) {
                         const QString text = QStringLiteral(

@@ -7,9 +7,17 @@ generations, the client stamps it has taken, and one row table per synced
 table (deletions stay as tombstones). HTTP/1.1 is spoken by hand over sockets
 so that a test can have a reply cut at an exact byte.
 
-Conflict rule: the last push wins. A pushed change replaces the server's row
-whatever generation it was based on; a deletion leaves a tombstone. Local
-generations of one push are taken oldest (most negative) first.
+Conflict rule: columns merge. A pushed change made to the version the
+server still holds replaces the row; a deletion leaves a tombstone. A change
+made to an older version (another client's push came in between) is merged
+against that version, which the server keeps (h$ tables): the columns the
+push changed and the server did not take the push's values, every other
+column keeps the server's (where both changed a column the first push
+stands; the later pusher gets the row back in its reply and decides). A
+row the server deleted since stays deleted, and a deletion of a row the
+server changed since is not taken. When the version the change was made to
+is no longer known, the push replaces the row. Local generations of one
+push are taken oldest (most negative) first.
 
 Identity columns are numbered by the server: a pushed row whose number is
 missing or taken by another row gets the next free one (the push's reply
@@ -50,7 +58,8 @@ Admin requests (all POST, for tests):
                        (a new generation; clients before it get a column dump)
   /admin/fault  body {"status": s, "code": c, "when": "before"|"after",
                       "drop_after": n, "drop_after_commit": true, "truncate": n,
-                      "corrupt": true, "stall": seconds, "forever244": true (pulls and pushes),
+                      "corrupt": true, "stall": seconds, "delay": seconds (the reply comes late, whole),
+                      "forever244": true (pulls and pushes),
                       "drop_upload": n (a push's connection closes after n body bytes)}
                 applies to the next sync request (forever244 until cleared)
   /admin/password?db=N  body {"name": n, "password": p}  changes a user's password
@@ -609,7 +618,70 @@ def package_rows(pkg, schema, tname, gen):
         yield r[0], r[1], values, all(v is None for v in values.values())
 
 
-def copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0=None):
+def keep_versions(con, tid, rids_sql, params):
+    """Copies the current versions of the rows that rids_sql selects (a
+    query of z_rid values) into the table's history h$<tid>, before a push
+    replaces them: a later push made to one of them is merged against it."""
+    table = qi("r$" + tid)
+    have = [r[1] for r in con.execute("PRAGMA table_info(%s)" % table)]
+    hist = qi("h$" + tid)
+    known = [r[1] for r in con.execute("PRAGMA table_info(%s)" % hist)]
+    if not known:
+        con.execute("CREATE TABLE %s (%s, PRIMARY KEY (z_rid, z_gen))" % (hist, ", ".join(qi(c) for c in have)))
+    else:
+        for c in have:
+            if c not in known:
+                con.execute("ALTER TABLE %s ADD COLUMN %s" % (hist, qi(c)))
+    names = ", ".join(qi(c) for c in have)
+    con.execute("INSERT OR IGNORE INTO %s (%s) SELECT %s FROM %s WHERE z_rid IN (%s)"
+                % (hist, names, names, table, rids_sql), params)
+
+
+def merge_stale_changes(con, pkg, schema, tname, gen, new_gen):
+    """Settles the package's changes of this generation that were made to a
+    version the server no longer holds (see the conflict rule). Returns the
+    row ids settled here, which the plain copy leaves alone."""
+    tid = tname[4:]
+    cols = table_cols(schema, tid)
+    pcols = [r[1] for r in con.execute("PRAGMA pkgfile.table_info(%s)" % qi(tname))][3:]
+    table = qi("r$" + tid)
+    hist = qi("h$" + tid)
+    if not [r for r in con.execute("PRAGMA table_info(%s)" % hist)]:
+        return set()
+    stale = con.execute("SELECT p.z_rid, p.z_gen_del FROM pkgfile.%s p JOIN %s r ON r.z_rid = p.z_rid "
+                        "WHERE p.z_gen_add=? AND typeof(p.z_rid)='blob' AND p.z_gen_del > 0 AND r.z_gen <> p.z_gen_del"
+                        % (qi(tname), table), (gen,)).fetchall()
+    settled = set()
+    quoted = ", ".join(qi(c) for c in cols)
+    for rid, base_gen in stale:
+        base = con.execute("SELECT z_deleted, %s FROM %s WHERE z_rid=? AND z_gen=?" % (quoted, hist),
+                           (rid, base_gen)).fetchone()
+        if base is None:
+            continue  # the version is not known: the push replaces the row
+        server = con.execute("SELECT z_deleted, z_gen, %s FROM %s WHERE z_rid=?" % (quoted, table), (rid,)).fetchone()
+        pushed = con.execute("SELECT %s FROM pkgfile.%s WHERE z_rid=? AND z_gen_add=?"
+                             % (", ".join(qi(c) for c in pcols) or "NULL", qi(tname)), (rid, gen)).fetchone()
+        pushed = dict(zip(pcols, pushed))
+        settled.add(rid)
+        push_deletes = all(v is None for v in pushed.values())
+        if server[0] or push_deletes:
+            continue  # deleted there since, or a deletion of a row changed since: the server's stands
+        was = dict(zip(cols, base[1:]))
+        now = dict(zip(cols, server[2:]))
+        merged = dict(now)
+        for c in cols:
+            if c in pushed and pushed[c] != was[c] and now[c] == was[c]:
+                merged[c] = pushed[c]
+        if merged == now:
+            continue
+        keep_versions(con, tid, "?", (rid,))
+        con.execute("UPDATE %s SET z_gen=?, z_prev=?, %s WHERE z_rid=?"
+                    % (table, ", ".join("%s=?" % qi(c) for c in cols)),
+                    [new_gen, server[1]] + [merged[c] for c in cols] + [rid])
+    return settled
+
+
+def copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0=None, merge=False):
     """put_rows of package_rows(pkg, schema, tname, gen) under new_gen, copied
     inside SQLite from the package attached as "pkgfile"; with g0 a change of
     a version older than g0 is refused. The first row that fails a check
@@ -629,11 +701,20 @@ def copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0=None):
         if bad[0] != 16:
             raise Reply(406, "row id of %d bytes" % bad[0], ERR_PACKAGE_REJECTED)
         raise Reply(406, "changes a version of purged generation %d" % bad[1], ERR_PURGED_DATA)
+    settled = merge_stale_changes(con, pkg, schema, tname, gen, new_gen) if merge else set()
+    # A new row (no version it replaces) has nothing to keep.
+    keep_versions(con, tid, "SELECT p.z_rid %s AND p.z_gen_del IS NOT NULL" % rows, (gen,))
     if con.execute("SELECT 1 %s GROUP BY p.z_rid HAVING COUNT(*) > 1 LIMIT 1" % rows, (gen,)).fetchone():
         # A row id twice: each later row must see the earlier one, row by row.
         put_rows(con, schema, tid, ((rid, values, deleted)
-                                    for rid, _, values, deleted in package_rows(pkg, schema, tname, gen)), new_gen)
+                                    for rid, _, values, deleted in package_rows(pkg, schema, tname, gen)
+                                    if rid not in settled), new_gen)
         return
+    if settled:
+        con.execute("CREATE TEMP TABLE IF NOT EXISTS settled (rid BLOB PRIMARY KEY)")
+        con.execute("DELETE FROM temp.settled")
+        con.executemany("INSERT INTO temp.settled VALUES (?)", ((r,) for r in settled))
+        rows += " AND p.z_rid NOT IN (SELECT rid FROM temp.settled)"
     table = qi("r$" + tid)
     names = ", ".join(qi(n) for n in ["z_rid", "z_gen", "z_prev", "z_deleted"] + cols)
     deleted = " AND ".join("p.%s IS NULL" % qi(c) for c in pcols) or "1"
@@ -674,7 +755,7 @@ def apply_package(con, pkg, schema, tables):
         con.execute("INSERT INTO client_stamps VALUES (?, ?)", (stamp, new_gen))
     for gen in fresh:  # oldest (most negative) first, so later changes win
         for tname in tables:
-            copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0)
+            copy_package_rows(con, pkg, schema, tname, gen, new_gen, g0, merge=True)
     if fresh:
         con.execute("INSERT INTO gens VALUES (?, ?)", (new_gen, secrets.randbits(62)))
         assign_identities(con, schema, new_gen)
@@ -720,6 +801,8 @@ def handle_admin(path, params, body):
         con.execute("DELETE FROM gens WHERE gen < ? AND gen <> (SELECT MAX(gen) FROM gens)", (g0,))
         for tid in schema["tbls"]:
             con.execute("DELETE FROM %s WHERE z_deleted=1 AND z_gen < ?" % qi("r$" + tid), (g0,))
+            if [r for r in con.execute("PRAGMA table_info(%s)" % qi("h$" + tid))]:
+                con.execute("DELETE FROM %s WHERE z_gen < ?" % qi("h$" + tid), (g0,))
         con.close()
         return 200, b"ok"
     if path == "/admin/filter":
@@ -842,6 +925,8 @@ def send_reply(sock, status, body, code, f):
     if "drop_after" in f:
         sock.sendall(data[: int(f["drop_after"])])
         return
+    if f.get("delay"):
+        time.sleep(float(f["delay"]))  # then the whole reply, late
     if f.get("stall"):
         # Nothing is sent while stalled: a reply whose whole head had arrived
         # would end a request that has no body, and the client would go on.

@@ -265,12 +265,20 @@ TEST_F(SyncRun, TwoClientsConverge)
     ASSERT_EQ(sync(a), 0) << details;
     EXPECT_EQ(clients(a), "1:Acme 3:Cogs");
 
-    // Both edit the same row: the later push wins everywhere.
+    // Both edit one row between syncs: a column each changed stands on
+    // both; where both changed the same column the first push stands (the
+    // later pusher gets it back in its reply).
     Plain(a).exec("UPDATE clients SET name = 'FromA' WHERE id = 1");
     Plain(b).exec("UPDATE clients SET name = 'FromB' WHERE id = 1");
+    Plain(b).exec("UPDATE clients SET rate = 9 WHERE id = 3");
+    Plain(a).exec("UPDATE clients SET name = 'Cogs A' WHERE id = 3");
     ASSERT_EQ(sync(a), 0) << details;
     ASSERT_EQ(sync(b), 0) << details;
-    EXPECT_EQ(clients(b), "1:FromB 3:Cogs");
+    ASSERT_EQ(sync(a), 0) << details;
+    for (const std::string& copy : {a, b}) {
+        EXPECT_EQ(clients(copy), "1:FromA 3:Cogs A");
+        EXPECT_EQ(Plain(copy).text("SELECT rate FROM clients WHERE id = 3"), "9");
+    }
     expectNothingLost("after the concurrent edit");
 }
 
