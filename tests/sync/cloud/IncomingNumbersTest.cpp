@@ -19,15 +19,13 @@ namespace {
 
 // What one value does to its row.
 struct Outcome {
-    enum Kind { Taken, Refused, Older } kind;
+    enum Kind { Taken, Refused } kind;
     QString field;  // Taken: the field as the case reads it
 };
 Outcome taken(const QString& field) {
     return {Outcome::Taken, field};
 }
 const Outcome kRefused{Outcome::Refused, {}};
-// An older last-modified: the row loses against the record's newer change.
-const Outcome kOlder{Outcome::Older, {}};
 
 // The values no device writes, as SQL literals, with what they give: the
 // database's own affinity turns some into other texts ("1e300" in an
@@ -310,14 +308,16 @@ TEST_F(IncomingNumbers, EveryNumericColumnOfEveryRowKind) {
     const Column columns[] = {
         // Moments: blank is "not given", 12 seconds after 1970 is a moment.
         {"session", "date", false, taken("1773000000"), taken("12")},
-        {"session", "last_modified", false, taken("1773000000"), kOlder},
+        // An older last-modified is a moment too: no change of this copy
+        // waits, so the row, the newest change the cycle brings, applies.
+        {"session", "last_modified", false, taken("1773000000"), taken("12")},
         {"session", "timer_start", false, taken("none"), taken("12")},
         {"session", "Away_Dialog_Last_Closed", true, taken("none"), taken("12")},
         {"session", "duration", false, taken("0"), taken("12")},
         {"session", "rate", false, taken("0"), taken("0.12")},
         {"expense", "expense", false, taken("0"), taken("0.12")},
         {"project", "zgroup_id", false, taken("0"), taken("12")},
-        {"project", "last_modified", false, taken("1773000000"), kOlder},
+        {"project", "last_modified", false, taken("1773000000"), taken("12")},
         {"project", "created", false, taken("1772000000"), taken("12")},
         {"project", "budget_hours", false, taken("0"), taken("0.12")},
         {"project", "budget_money", false, taken("0"), taken("0.12")},
@@ -328,7 +328,7 @@ TEST_F(IncomingNumbers, EveryNumericColumnOfEveryRowKind) {
         // A team row's rate: blank is no rate of the member's own.
         {"team", "rate", false, taken("none"), taken("0.12")},
         {"category", "rate", false, taken("0"), taken("0.12")},
-        {"category", "last_modified", false, taken("1773000000"), kOlder},
+        {"category", "last_modified", false, taken("1773000000"), taken("12")},
         // A blank order is no order: the category keeps its own.
         {"category", "view_order", true, taken("5"), taken("12")},
         // Increments are whole minutes: blank is none.
@@ -370,12 +370,6 @@ TEST_F(IncomingNumbers, EveryNumericColumnOfEveryRowKind) {
                 if (hasText(c))
                     EXPECT_FALSE(textArrived(c, n)) << "nothing of the row is applied";
                 EXPECT_TRUE(warnings.contains(col + (outOfRange ? " is out of range: " : " is no")))
-                    << warnings.toStdString();
-                break;
-            case Outcome::Older:
-                EXPECT_EQ(record(c, n).toStdString(), before.toStdString());
-                EXPECT_FALSE(textArrived(c, n));
-                EXPECT_FALSE(warnings.contains(" is out of range") || warnings.contains(" is no number"))
                     << warnings.toStdString();
                 break;
             case Outcome::Taken:
