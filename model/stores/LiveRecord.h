@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -64,5 +65,10 @@ template <class Record>
 bool IsLive(const std::shared_ptr<Record>& held) {
     return held && Of(held) == held;
 }
+
+// For a value that carries a project, category, client or team member (a
+// list row's or a menu entry's tag): true when that record is no longer the
+// live record of its UID. False for a value that carries none of them.
+bool HoldsGoneRecord(const QVariant& value);
 
 }  // namespace LiveRecord

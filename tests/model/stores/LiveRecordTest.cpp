@@ -40,14 +40,18 @@ public:
         return {
             {"project", [this](const QString& n) -> Any { return newProject(n); },
              [&a](const Any& r) { a.ProjectKeeper->Delete(as<Project>(r), std::nullopt, true, nullptr); },
-             [&a](const Any& from, const Any& into) { a.ProjectKeeper->MergeProjects(as<Project>(into), as<Project>(from)); },
+             [&a](const Any& from, const Any& into) {
+                 a.ProjectKeeper->MergeProjects(as<Project>(into), as<Project>(from));
+             },
              [&a](const Any& r, const QString& n) { a.ProjectKeeper->RenameProject(as<Project>(r), n); },
              [](const Any& r) { return as<Project>(r)->UID(); },
              [](const Any& r) -> Any { return LiveRecord::Of(as<Project>(r)); },
              [](const QString& u) -> Any { return LiveRecord::ProjectOf(u); }},
             {"category", [this](const QString& n) -> Any { return newCategory(n, Currency()); },
              [&a](const Any& r) { a.CatKeeper->DeleteCategory(as<Category>(r), nullptr); },
-             [&a](const Any& from, const Any& into) { a.CatKeeper->DeleteCategory(as<Category>(from), as<Category>(into)); },
+             [&a](const Any& from, const Any& into) {
+                 a.CatKeeper->DeleteCategory(as<Category>(from), as<Category>(into));
+             },
              [](const Any& r, const QString& n) { as<Category>(r)->SetName(n); },
              [](const Any& r) { return as<Category>(r)->UID(); },
              [](const Any& r) -> Any { return LiveRecord::Of(as<Category>(r)); },
@@ -65,7 +69,9 @@ public:
                  return m;
              },
              [&a](const Any& r) { a.EmployeeKeeper->Remove(as<cEmployee>(r), false); }, nullptr,
-             [&a](const Any& r, const QString& n) { a.EmployeeKeeper->Rename(n, QStringLiteral("X"), as<cEmployee>(r)); },
+             [&a](const Any& r, const QString& n) {
+                 a.EmployeeKeeper->Rename(n, QStringLiteral("X"), as<cEmployee>(r));
+             },
              [](const Any& r) { return as<cEmployee>(r)->UID; },
              [](const Any& r) -> Any { return LiveRecord::Of(as<cEmployee>(r)); },
              [&a](const QString& u) -> Any { return LiveRecord::MemberOf(*a.EmployeeKeeper, u); }},
@@ -81,18 +87,20 @@ TEST_F(LiveRecords, EveryKindFollowsItsRecordToTheEndOfTheChainOrToNothing) {
         const char* row;
         bool needsMerge;
         std::function<void(const Kind&, const Any& a, const Any& b, const Any& c, const Any& twin)> change;
-        char expected;  // 'A' the held record, 'B', 'C', '-' none
+        char expected;  // 'A' the held record, 'B', 'C', 'T' its case twin, '-' none
     };
     const Row rows[] = {
         {"untouched", false, [](const Kind&, const Any&, const Any&, const Any&, const Any&) {}, 'A'},
         {"deleted", false, [](const Kind& k, const Any& a, const Any&, const Any&, const Any&) { k.remove(a); }, '-'},
         {"renamed in letter case", false,
-         [](const Kind& k, const Any& a, const Any&, const Any&, const Any&) { k.rename(a, QStringLiteral("DESIGN")); },
+         [](const Kind& k, const Any& a, const Any&, const Any&, const Any&) {
+             k.rename(a, QStringLiteral("DESIGN"));
+         },
          'A'},
         {"its case twin deleted", false,
          [](const Kind& k, const Any&, const Any&, const Any&, const Any& twin) { k.remove(twin); }, 'A'},
-        {"merged once", true, [](const Kind& k, const Any& a, const Any& b, const Any&, const Any&) { k.merge(a, b); },
-         'B'},
+        {"merged once", true,
+         [](const Kind& k, const Any& a, const Any& b, const Any&, const Any&) { k.merge(a, b); }, 'B'},
         {"merged twice, A into B into C", true,
          [](const Kind& k, const Any& a, const Any& b, const Any& c, const Any&) {
              k.merge(a, b);
