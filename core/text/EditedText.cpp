@@ -101,4 +101,23 @@ Outcome Close(const QString& stored, const QString& shown, const QString& edited
     return {true, mine, true};
 }
 
+QString Merged(const QString& stored, const QString& shown, const QString& edited, const QString& current) {
+    const Outcome out = Close(stored, shown, edited, current);
+    return out.write ? out.text : current;
+}
+
+qsizetype Follow(const QString& before, const QString& after, qsizetype position) {
+    position = std::clamp<qsizetype>(position, 0, before.size());
+    const Stretch change = changed(before, after);
+    if (position <= change.start)
+        return position;
+    if (position >= change.end)
+        return position + (after.size() - before.size());
+    // Never between the two halves of a character.
+    qsizetype at = change.toEnd;
+    if (at > 0 && at < after.size() && after.at(at).isLowSurrogate() && after.at(at - 1).isHighSurrogate())
+        ++at;
+    return at;
+}
+
 }  // namespace EditedText

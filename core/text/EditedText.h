@@ -36,4 +36,15 @@ struct Outcome {
 // touch different stretches of the text.
 Outcome Close(const QString& stored, const QString& shown, const QString& edited, const QString& current);
 
+// The text an editor stores as it closes: the edit merged as Close merges
+// it, or `current` as it is when there is nothing to write.
+QString Merged(const QString& stored, const QString& shown, const QString& edited, const QString& current);
+
+// Where a position of `before` stands in `after`, when an editor's text
+// changes from `before` to `after` without the user (notes merged in): a
+// position ahead of the changed stretch stays, one behind it moves with the
+// text, one inside it goes to the stretch's end. So the caret keeps its
+// place among what the user typed.
+qsizetype Follow(const QString& before, const QString& after, qsizetype position);
+
 }  // namespace EditedText

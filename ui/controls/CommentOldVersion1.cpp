@@ -138,16 +138,28 @@ void CommentOldVersion1::SaveText() {
     if (!DirtyData)
         return;
     try {
+        bool showStored = false;
         if (!mShowsCue) {
             const auto session = mDirtyFor.lock();
-            writeNotes(toPlainText(), mLoaded, session);
-            // What is stored now is the ground for the next edit.
-            if (session && session == mCurrentSession)
-                mLoaded = Loaded{session->Comment(), toPlainText()};
+            const QString text = toPlainText();
+            writeNotes(text, mLoaded, session);
+            // What is stored now is the ground for the next edit. When it is
+            // more than this text makes of the loaded notes (a change made
+            // elsewhere was merged in), the field shows it: the next edit
+            // then starts from it instead of writing this text back over it.
+            if (session && session == mCurrentSession) {
+                const QString stored = session->Comment();
+                if (stored == EditedText::Apply(mLoaded.stored, mLoaded.shown, text))
+                    mLoaded = Loaded{stored, text};
+                else
+                    showStored = true;
+            }
         }
         // Only now are the edits in the session: a failure above keeps them
         // pending for the next save.
         DirtyData = false;
+        if (showStored && !mClosed)
+            Update();
     } catch (...) {
         warn("CommentOldVersion1.SaveText", 4);
     }

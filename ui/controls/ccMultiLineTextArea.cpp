@@ -118,9 +118,6 @@ ccMultiLineTextArea::ccMultiLineTextArea(SessionBox_o* list, int row, int column
     font.setPixelSize(std::max(1, qRound(mTextSize)));
     mEdit->setFont(font);
     mInitialText = list->Cell(row, column);
-    // The notes as stored, which the editor's own form of them may differ
-    // from (line ends, no-break spaces): only what is typed changes them.
-    mStoredNotes = session ? session->Comment() : mInitialText;
 
     connect(mEdit, &TextAreaWithSpellCheckingAndCopyPasteMenu::TextChangeEvent, this,
             &ccMultiLineTextArea::taEdit_TextChangeEvent);
@@ -130,10 +127,16 @@ ccMultiLineTextArea::ccMultiLineTextArea(SessionBox_o* list, int row, int column
     show();
     raise();
 
-    // Loading the notes: their change must not resize the editor yet.
+    // Loading the notes: their change must not resize the editor yet, nor
+    // count as typing against the cloud limit.
     Freeze = true;
     SetFocusToListBox = false;
     mEdit->setPlainText(mInitialText);
+    // The ground of what is typed is the text loaded, the cell's, even when
+    // the session's notes are newer than a cell that lags: the session's
+    // notes are then a change made elsewhere, merged at closing, and never
+    // replaced by the cell's older text.
+    mStoredNotes = mInitialText;
     mShownNotes = mEdit->toPlainText();
     mLastLength = mShownNotes.size();
     mEdit->setFocus();
@@ -332,7 +335,8 @@ QString ccMultiLineTextArea::CutNotes(const QString& text, int limit) {
 
 void ccMultiLineTextArea::taEdit_TextChangeEvent() {
     try {
-        if (mCutting)
+        // The text being loaded is the notes as they are: never cut.
+        if (mCutting || Freeze)
             return;
         const QString text = mEdit->toPlainText();
         // The limit holds back what is typed past it; notes already longer

@@ -56,8 +56,9 @@ public:
     bool Freeze = false;
     bool Closed = false;
 
-    // While cloud sync is on, typing stops at this many characters (notes
-    // already longer are kept whole; the cloud holds their beginning).
+    // While cloud sync is on, typing and pasting stop at this many UTF-16
+    // units (notes already longer are kept whole, opened and edited: the
+    // cloud holds their beginning).
     static constexpr int kCloudNotesLimit = 15000;
     // What the user is told when typing reaches the limit, and whether it
     // was.
@@ -99,9 +100,10 @@ private:
     QPointer<SessionBox_o> mList;
     std::weak_ptr<Session> mSession;
     QString mInitialText;
-    // The session's notes when the editor opened, and the text area's form
-    // of them: the difference to the text area's text at closing is what
-    // was typed.
+    // The text the editor loaded (the cell's), and the text area's form of
+    // it: the difference to the text area's text at closing is what was
+    // typed; the session's notes, if they differ from the loaded text by
+    // then, changed elsewhere and are merged with it.
     QString mStoredNotes;
     QString mShownNotes;
     qsizetype mLastLength = 0;

@@ -124,6 +124,15 @@ void MainCommentEditing::loadNotes(const QString& notes) {
     mNeedsLoad = false;
 }
 
+void MainCommentEditing::reloadNotes(const QString& notes) {
+    const QString before = toPlainText();
+    const int caret = textCursor().position();
+    loadNotes(notes);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(int(EditedText::Follow(before, toPlainText(), caret)));
+    setTextCursor(cursor);
+}
+
 void MainCommentEditing::showPlaceholder() {
     if (mShowsPlaceholder)
         return;
@@ -175,13 +184,8 @@ void MainCommentEditing::Update() {
             // edit.
             const QString notes = CurrentSession->Comment();
             const QString own = mShowsPlaceholder ? kPlaceholder : mShownNotes;
-            if (mNeedsLoad || notes != mStoredNotes || toPlainText() != own) {
-                const int caret = textCursor().position();
-                loadNotes(notes);
-                QTextCursor cursor = textCursor();
-                cursor.setPosition(std::clamp(caret, 0, int(toPlainText().size())));
-                setTextCursor(cursor);
-            }
+            if (mNeedsLoad || notes != mStoredNotes || toPlainText() != own)
+                reloadNotes(notes);
             if (notes.isEmpty() && !HasFocus) {
                 showPlaceholder();
                 setColours(UIStyles::GetTextColorMediumGrey());
@@ -247,13 +251,23 @@ void MainCommentEditing::SaveText() {
             EditedText::Close(mStoredNotes, mShownNotes, text, CurrentSession->Comment());
         if (!out.write)
             return;
+        const QString mine = EditedText::Apply(mStoredNotes, mShownNotes, text);
         CurrentSession->NeedsPriorityUpdate = false;
         {
             FreezeGuard frozen(CurrentSession->Freeze, FreezeGuard::OnExit::Clear);
             CurrentSession->SetComment(out.text);
         }
-        mStoredNotes = out.text;
-        mShownNotes = text;
+        if (out.text == mine) {
+            mStoredNotes = out.text;
+            mShownNotes = text;
+        } else {
+            // Merged with a change made elsewhere that has not reached the
+            // editor yet: it shows the merged notes at once and measures the
+            // next key against them, or that key would write this text,
+            // without the other change, back over them.
+            reloadNotes(CurrentSession->Comment());
+            SetWindowHeight();
+        }
         // The session's own stamp is skipped while frozen; without one,
         // device sync would take the notes edit for older than the phone's.
         CurrentSession->SetLastModified(Date::now());

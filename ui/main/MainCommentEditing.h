@@ -78,6 +78,9 @@ private:
     // Shows the notes as stored; what the editor makes of them is the
     // ground typing is measured against.
     void loadNotes(const QString& notes);
+    // Loads notes changed elsewhere, or that an edit was merged into, the
+    // caret kept among the typed text.
+    void reloadNotes(const QString& notes);
     // Shows the grey cue; known by this state, not by its text, so notes
     // that read like the cue stay notes.
     void showPlaceholder();

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "core/utils/UtilsText.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -116,7 +117,9 @@ void EditCategoryDialogBase::resizeEvent(QResizeEvent* event) {
 
 void EditCategoryDialogBase::Reset() {
     DontUpdate = true;
-    Name_f->setText(MyCategory->Name());
+    mLoadedName = MyCategory->Name();
+    Name_f->setText(mLoadedName);
+    mShownName = Name_f->text();
     Name_f->setSelection(0, Name_f->text().size());
     ApplyBox->hide();
     mColor = MyCategory->theColor();
@@ -150,8 +153,15 @@ bool EditCategoryDialogBase::CheckInput() {
     UserDialogs& ask = UserDialogs::instance();
     // Tidied only when edited: the name as stored (from a sync, or another
     // program) stays as it is.
-    if (!MyCategory || Name_f->text() != MyCategory->Name())
+    if (!MyCategory || Name_f->text() != mShownName)
         Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
+    if (MyCategory) {
+        // The name to store, shown: the category's own when the field was
+        // left alone, else the edit merged with a rename made elsewhere.
+        Name_f->setText(EditedText::Merged(mLoadedName, mShownName, Name_f->text(), MyCategory->Name()));
+        mLoadedName = MyCategory->Name();
+        mShownName = mLoadedName;
+    }
     const QString name = Name_f->text();
     if (name.isEmpty()) {
         ask.Message(QStringLiteral("Please enter a category name."));

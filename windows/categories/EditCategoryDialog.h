@@ -57,6 +57,11 @@ protected:
     int mShortHeight;
     int mFullHeight;
     uint32_t mColor = 0;  // the category's colour, carried from Reset to OK
+    // The name Reset loaded, and the field's form of it: a field left as it
+    // was keeps the name as it is by then (renamed elsewhere meanwhile,
+    // perhaps); an edit is merged with such a rename.
+    QString mLoadedName;
+    QString mShownName;
 };
 
 // The dialog the category manager's list opens for one category. OK stores

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "core/utils/UtilsText.h"
 #include "ui/controls/CharacterLimitValidator.h"
 #include "model/client/Client.h"
@@ -160,6 +161,8 @@ void wClientEdit::SetClient(const std::shared_ptr<Client>& client) {
         tfName->clear();
         EraseClientOnCancel = true;
     }
+    mLoadedName = client ? client->Name() : QString();
+    mShownName = tfName->text();
     AddProjects();
 }
 
@@ -193,7 +196,7 @@ bool wClientEdit::isAProjectSelected() const {
 
 void wClientEdit::pbOK_Action() {
     // Tidied only when edited: the name as stored stays as it is.
-    if (!theClient || tfName->text() != theClient->Name())
+    if (!theClient || tfName->text() != mShownName)
         tfName->setText(tfName->text().trimmed());
     if (tfName->text().isEmpty()) {
         hideWindow();
@@ -212,8 +215,15 @@ void wClientEdit::pbOK_Action() {
 
 void wClientEdit::CreateOrModifyClient() {
     try {
-        if (!theClient || tfName->text() != theClient->Name())
+        if (!theClient || tfName->text() != mShownName)
             tfName->setText(Utils::UserInputCleanWhitespaceAndGremlins(tfName->text()));
+        if (theClient) {
+            // The name to store, shown: the client's own when the field was
+            // left alone, else the edit merged with a rename made elsewhere.
+            tfName->setText(EditedText::Merged(mLoadedName, mShownName, tfName->text(), theClient->Name()));
+            mLoadedName = theClient->Name();
+            mShownName = mLoadedName;
+        }
         const QString name = tfName->text();
         if (name.startsWith(QStringLiteral("###"))) {
             message(QStringLiteral("Sorry.  You can't have a client that starts with \"###\"."));
@@ -227,8 +237,11 @@ void wClientEdit::CreateOrModifyClient() {
         // the project editor still opens, with no client.
         if (name.isEmpty())
             return;
-        if (theClient ? EditClient() : CreateClient())
+        if (theClient ? EditClient() : CreateClient()) {
+            mLoadedName = theClient->Name();
+            mShownName = tfName->text();
             SetClientOnProjects();
+        }
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("wClientEdit.CreateOrModifyClient"), 3, std::current_exception());

@@ -89,4 +89,10 @@ private:
 
     bool EraseClientOnCancel = false;
     QPointer<NewProjectDialog> m_projectDialog;
+    // The client's name as loaded (or last written), and the field's form
+    // of it: a field left as it was keeps the name as it is by then
+    // (renamed elsewhere meanwhile, perhaps); an edit is merged with such a
+    // rename.
+    QString mLoadedName;
+    QString mShownName;
 };

@@ -332,8 +332,10 @@ void NewProjectDialog::Event_OpenDialog() {
             FreezeUpdateJobNumber = true;
             Name_f->setText(p->GetName());
             FreezeUpdateJobNumber = false;
+            m_loadedName = {p->GetName(), Name_f->text()};
             Name_f->selectAll();
             JobNumberField->setText(p->JobNumber());
+            m_loadedJob = {p->JobNumber(), JobNumberField->text()};
             if (p->AllowedToSeeMoney) {
                 if (p->BudgetedMoney() != Currency()) {
                     // In the form the save reads back, so that OK alone

@@ -178,4 +178,17 @@ private:
     QHash<QObject*, std::function<void()>> m_enterHelp;
     QHash<QObject*, std::function<void()>> m_focusHelp;
     bool m_line2Grey = true;
+    // The edited project's name and job number as loaded (or last written),
+    // and the fields' form of them: a field left as it was keeps the text
+    // as it is by then (renamed elsewhere meanwhile, perhaps); an edit is
+    // merged with such a change.
+    struct Loaded {
+        QString stored;
+        QString shown;
+    };
+    Loaded m_loadedName;
+    Loaded m_loadedJob;
+    // Puts the text to store into a field: the project's own when the field
+    // was left alone, else the edit merged with a change made elsewhere.
+    void mergeIntoField(QLineEdit* field, Loaded& loaded, const QString& current);
 };

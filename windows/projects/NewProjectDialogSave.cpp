@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/EditedText.h"
 #include "core/utils/UtilsText.h"
 #include "integrations/calendar/CalendarKeeper.h"
 #include "integrations/calendar/ciCalPopup.h"
@@ -136,13 +137,17 @@ bool NewProjectDialog::CreateOrModifyProject() {
         // 1-3: tidy both texts, each step written back; a text the user left
         // as the project has it (from a sync, an import or another program)
         // stays as it is.
-        if (!theProject || Name_f->text() != theProject->GetName()) {
+        if (!theProject || Name_f->text() != m_loadedName.shown) {
             Name_f->setText(Name_f->text().trimmed());
             Name_f->setText(Name_f->text().replace(QChar(0x2014), QLatin1Char('-')));
             Name_f->setText(Utils::UserInputCleanWhitespaceAndGremlins(Name_f->text()));
         }
-        if (!theProject || JobNumberField->text() != theProject->JobNumber())
+        if (!theProject || JobNumberField->text() != m_loadedJob.shown)
             JobNumberField->setText(Utils::UserInputCleanWhitespaceAndGremlins(JobNumberField->text()));
+        if (theProject) {
+            mergeIntoField(Name_f, m_loadedName, theProject->GetName());
+            mergeIntoField(JobNumberField, m_loadedJob, theProject->JobNumber());
+        }
         Name_f->end(false);
         // 4-6: refusals.
         if (!VerifyProjectName())
@@ -199,6 +204,17 @@ bool NewProjectDialog::CreateOrModifyProject() {
         plainBox(QStringLiteral("An error occured. Unable to modify this project."));
         return false;
     }
+}
+
+void NewProjectDialog::mergeIntoField(QLineEdit* field, Loaded& loaded, const QString& current) {
+    const QString merged = EditedText::Merged(loaded.stored, loaded.shown, field->text(), current);
+    // The name and the job number fill each other in as they change; this
+    // is no typing.
+    const bool frozen = FreezeUpdateJobNumber;
+    FreezeUpdateJobNumber = true;
+    field->setText(merged);
+    FreezeUpdateJobNumber = frozen;
+    loaded = {current, current};
 }
 
 void NewProjectDialog::writeFields() {

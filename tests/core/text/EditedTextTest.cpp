@@ -121,4 +121,32 @@ TEST(EditedText, AChangeMadeElsewhereWhileOpenSurvives) {
     }
 }
 
+TEST(EditedText, TheCaretFollowsTheTextAroundAMergedChange) {
+    const QString typed = QStringLiteral("call Ann today");
+    const struct {
+        const char* name;
+        QString after;
+        qsizetype position;
+        qsizetype expected;
+    } cases[] = {
+        {"a longer word before the caret", QStringLiteral("phone Ann today"), 14, 15},
+        {"a shorter word before the caret", QStringLiteral("go Ann today"), 14, 12},
+        {"a change after the caret", QStringLiteral("call Ann tomorrow"), 4, 4},
+        {"the caret at the start of the change", QStringLiteral("call Bob today"), 5, 5},
+        {"the caret inside the change", QStringLiteral("call Bob today"), 6, 8},
+        {"nothing changed", typed, 9, 9},
+        {"a position past the end", QStringLiteral("phone Ann today"), 99, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EditedText::Follow(typed, c.after, c.position), c.expected);
+    }
+    // Two characters whose second halves are the same unit: the stretch
+    // that changed ends between the halves of the new one, the caret
+    // after it.
+    const QString linearA = QString::fromUtf16(u"\U00010600");
+    ASSERT_EQ(linearA.at(1), kEmoji.at(1));
+    EXPECT_EQ(EditedText::Follow(QStringLiteral("a") + kEmoji, QStringLiteral("bc") + linearA, 1), 4);
+}
+
 }  // namespace

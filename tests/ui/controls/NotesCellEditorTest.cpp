@@ -6,6 +6,7 @@
 
 #include "core/utils/UtilsDrawing.h"
 #include "platform/desktop/UserDialogs.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 #include "ui/controls/SessionBox_o.h"
 #include "ui/controls/ccMultiLineTextArea.h"
@@ -14,9 +15,12 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -250,6 +254,7 @@ TEST_F(NotesCellEditor, CloudSyncCutsAt15000WithoutSplittingACharacter) {
     EXPECT_EQ(sessions[0]->Comment(), cut);
 
     app->Prefs->WinPrefSyncCloud = false;
+    list->SetCell(0, 1, sessions[0]->Comment());  // as the list shows the stored notes
     editor = open(0);
     editor->taEdit()->setPlainText(QString(20000, QLatin1Char('b')));
     EXPECT_EQ(editor->taEdit()->toPlainText().size(), 20000) << "no limit without cloud sync";
@@ -373,6 +378,58 @@ TEST_F(NotesCellEditor, TypingChangesOnlyWhatWasTypedAndKeepsChangesMadeMeanwhil
     list->CloseCommentEditing();
     EXPECT_EQ(session->Comment(), longNotes);
     app->Prefs->WinPrefSyncCloud = false;
+}
+
+// A cell that still shows older notes (the list has not heard of a change
+// made elsewhere yet): the editor loads the cell's text, and that text is
+// the ground of the edit, so the newer notes are merged with it and never
+// replaced by the older text.
+TEST_F(NotesCellEditor, ALaggingCellIsTheGroundOfTheEdit) {
+    const QString older = QStringLiteral("call Ann\r\nsend the offer");
+    const QString newer = QStringLiteral("ring Ann\r\nsend the offer");
+    const struct {
+        const char* name;
+        std::function<void(QPlainTextEdit*)> edit;
+        QString result;
+        bool told;  // the edit replaced the change made elsewhere
+    } cases[] = {
+        {"untouched", [](QPlainTextEdit*) {}, newer, false},
+        {"typed at the end",
+         [](QPlainTextEdit* e) {
+             e->moveCursor(QTextCursor::End);
+             QTest::keyClicks(e, QStringLiteral(" today"));
+         },
+         QStringLiteral("ring Ann\r\nsend the offer today"), false},
+        {"one Backspace at the end",
+         [](QPlainTextEdit* e) {
+             e->moveCursor(QTextCursor::End);
+             QTest::keyClick(e, Qt::Key_Backspace);
+         },
+         QStringLiteral("ring Ann\r\nsend the offe"), false},
+        {"the same word changed here",
+         [](QPlainTextEdit* e) {
+             e->moveCursor(QTextCursor::Start);
+             QTest::keyClick(e, Qt::Key_Delete);
+             QTest::keyClicks(e, QStringLiteral("b"));
+         },
+         QStringLiteral("ball Ann\r\nsend the offer"), true},
+    };
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scoped(&dialogs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = addRow(older);
+        const int row = list->RowCount() - 1;
+        session->SetComment(newer);
+        ASSERT_EQ(list->Cell(row, 1), older);
+        dialogs.asked.clear();
+        ccMultiLineTextArea* editor = open(row);
+        ASSERT_EQ(editor->taEdit()->toPlainText(), QStringLiteral("call Ann\nsend the offer"));
+        c.edit(editor->taEdit());
+        list->CloseCommentEditing();
+        EXPECT_EQ(session->Comment(), c.result);
+        EXPECT_EQ(dialogs.asked, c.told ? QStringList{ccMultiLineTextArea::OverwroteNotice()} : QStringList());
+    }
 }
 
 TEST_F(NotesCellEditor, SessionDeletedWhileEditingGetsNothing) {
