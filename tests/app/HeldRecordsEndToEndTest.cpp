@@ -457,12 +457,14 @@ TEST_F(HeldRecords, EveryHolderActsOnTheEndOfTheChainOrOnNothingAndSaysSo) {
          [](Ctx& x) {
              auto* d = new NewProjectDialog(nullptr, as<Project>(x.a));
              d->Name_f->setText(QStringLiteral("Edited ") + as<Project>(x.a)->Name());
-             x.uid = d->Name_f->text();
              x.window = d;
          },
          [](Ctx& x) -> Any {
              qobject_cast<NewProjectDialog*>(x.window.data())->OK_Action();
-             return which<Project>(x.four(), [&](const std::shared_ptr<Project>& r) { return r->Name() == x.uid; });
+             // The typed name, merged with a rename made meanwhile.
+             return which<Project>(x.four(), [](const std::shared_ptr<Project>& r) {
+                 return r->Name().startsWith(QStringLiteral("Edited "));
+             });
          },
          none},
         {"category editor", [this] { return categories(); }, true, true, false,
@@ -470,12 +472,13 @@ TEST_F(HeldRecords, EveryHolderActsOnTheEndOfTheChainOrOnNothingAndSaysSo) {
              auto* d = new EditCategoryDialog;
              d->Init(nullptr, as<Category>(x.a));
              d->Name_f->setText(QStringLiteral("Edited ") + as<Category>(x.a)->Name());
-             x.uid = d->Name_f->text();
              x.window = d;
          },
          [](Ctx& x) -> Any {
              qobject_cast<EditCategoryDialog*>(x.window.data())->ChangeCategory();
-             return which<Category>(x.four(), [&](const std::shared_ptr<Category>& r) { return r->Name() == x.uid; });
+             return which<Category>(x.four(), [](const std::shared_ptr<Category>& r) {
+                 return r->Name().startsWith(QStringLiteral("Edited "));
+             });
          },
          none},
         {"budget window", [this] { return projects(); }, true, true, false,
