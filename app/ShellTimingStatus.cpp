@@ -9,6 +9,7 @@
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/RecentProjects.h"
 #include "platform/RuntimeException.h"
@@ -39,18 +40,6 @@ MainWindow* quickStartWindow(Shell& app, const std::shared_ptr<Project>& project
     return window;
 }
 
-// The store's own record for a project a menu or window still holds: the
-// project itself, its successor when it was merged away, or none when it was
-// deleted (time started there would be kept by no save).
-std::shared_ptr<Project> heldProject(const Shell& app, const std::shared_ptr<Project>& project) {
-    if (!project || !app.ProjectKeeper)
-        return project;
-    if (!project->Deleted() && app.ProjectKeeper->FindProjectByUID(project->UID()) == project)
-        return project;
-    const auto replacement = app.ProjectKeeper->FindReplacementProject(project->UID());
-    return replacement && !replacement->Deleted() ? replacement : nullptr;
-}
-
 }  // namespace
 
 void Shell::QuickStartProject(const std::shared_ptr<Project>& given) {
@@ -62,7 +51,9 @@ void Shell::QuickStartProject(const std::shared_ptr<Project>& given) {
             UserDialogs::instance().Beep();
             return;
         }
-        const auto project = heldProject(*this, given);
+        // A menu entry may hold a project merged away since (perhaps more than
+        // once): the start goes to the project at the end of the chain.
+        const auto project = LiveRecord::Of(given);
         if (!project) {
             Debug::Warning(QStringLiteral("Quickstartproject given a deleted project: ") + given->GetName(), 3);
             UserDialogs::instance().Beep();
@@ -90,7 +81,7 @@ void Shell::QuickStartProject(const std::shared_ptr<Session>& session) {
             UserDialogs::instance().Beep();
             return;
         }
-        if (session->Deleted() || heldProject(*this, project) != project) {
+        if (session->Deleted() || !LiveRecord::IsLive(project)) {
             Debug::Warning(QStringLiteral("Quickstartproject given a deleted session or project"), 3);
             UserDialogs::instance().Beep();
             return;

@@ -8,9 +8,11 @@
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -304,7 +306,9 @@ void ReportDrawerListBox::cellAction(int row, int column, bool post) {
         const auto record = RowRecord(row);
         if (!record || !StillHeld(record)) {
             // The record left the store since the rows were built: the click
-            // is ignored and the rows follow the store again.
+            // is ignored, said so, and the rows follow the store again.
+            if (record)
+                UserDialogs::instance().Beep();
             Update();
             return;
         }
@@ -462,8 +466,7 @@ void ReportDrawerListBoxProjects::Update() {
 bool ReportDrawerListBoxProjects::StillHeld(const NamedDataPtr& record) const {
     App* a = app();
     const auto project = std::dynamic_pointer_cast<Project>(record);
-    return project && a && a->ProjectKeeper && !project->Deleted() &&
-           a->ProjectKeeper->FindProjectByUID(project->UID()) == project;
+    return project && a && a->ProjectKeeper && LiveRecord::IsLive(project);
 }
 
 uint64_t ReportDrawerListBoxProjects::StoreMark() const {
@@ -526,7 +529,7 @@ void ReportDrawerListBoxCat::Update() {
 bool ReportDrawerListBoxCat::StillHeld(const NamedDataPtr& record) const {
     App* a = app();
     const auto category = std::dynamic_pointer_cast<Category>(record);
-    return category && a && a->CatKeeper && a->CatKeeper->FindCategoryByUID(category->UID()) == category;
+    return category && a && a->CatKeeper && LiveRecord::IsLive(category);
 }
 
 void ReportDrawerListBoxCat::StoreRows(NamedDataList& records, QStringList& names) const {
@@ -568,7 +571,7 @@ void ReportDrawerListBoxEmployee::Update() {
 bool ReportDrawerListBoxEmployee::StillHeld(const NamedDataPtr& record) const {
     App* a = app();
     const auto member = std::dynamic_pointer_cast<cEmployee>(record);
-    return member && a && a->EmployeeKeeper && a->EmployeeKeeper->GetEmployeeByUID(member->GetUID()) == member;
+    return member && a && a->EmployeeKeeper && LiveRecord::IsLive(member);
 }
 
 void ReportDrawerListBoxEmployee::StoreRows(NamedDataList& records, QStringList& names) const {

@@ -1,5 +1,8 @@
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 
+#include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
+
 #include <QAction>
 
 namespace GlobalMenuLinks {
@@ -32,7 +35,17 @@ MenuTag MenuTag::Of(const std::shared_ptr<::Project>& project) {
     MenuTag t;
     t.kind = Kind::Project;
     t.project = project;
+    if (project)
+        t.projectUID = project->UID();
     return t;
+}
+
+std::shared_ptr<::Project> MenuTag::LiveProject() const {
+    if (kind != Kind::Project)
+        return nullptr;
+    if (const auto held = project.lock())
+        return LiveRecord::Of(held);
+    return projectUID.isEmpty() ? nullptr : LiveRecord::ProjectOf(projectUID);
 }
 
 MenuTag MenuTag::Of(const std::shared_ptr<::Session>& session) {

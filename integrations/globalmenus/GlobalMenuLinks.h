@@ -40,18 +40,23 @@ std::function<void(QAction*)>& AdoptQuickStartEntry();
 
 // What a global menu item stands for: a text keyword, a project or a
 // session. Records are held weakly, so a menu built before a deletion does
-// nothing when its item is chosen.
+// nothing when its item is chosen; a project also by its UID, so that an item
+// of a project merged away since leads to the project that took its place.
 struct MenuTag {
     enum class Kind { None, Text, Project, Session };
     Kind kind = Kind::None;
     QString text;
     std::weak_ptr<::Project> project;
+    QString projectUID;
     std::weak_ptr<::Session> session;
 
     MenuTag() = default;
     static MenuTag Of(const QString& text);
     static MenuTag Of(const std::shared_ptr<::Project>& project);
     static MenuTag Of(const std::shared_ptr<::Session>& session);
+    // The live project the item stands for now (LiveRecord): none when it
+    // was deleted, or for an item of another kind.
+    std::shared_ptr<::Project> LiveProject() const;
 };
 
 // What each global menu action carries in its data: the caption as built

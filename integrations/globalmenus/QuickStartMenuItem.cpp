@@ -7,6 +7,7 @@
 #include "model/project/Project.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -59,9 +60,15 @@ void UpdateQuickStartMenu() {
 
 bool Action(const QAction* entry) {
     const MenuItemData data = GlobalMenuText::DataOf(entry);
-    const auto project = data.tag.kind == MenuTag::Kind::Project ? data.tag.project.lock() : nullptr;
-    if (!project) {
+    if (data.tag.kind != MenuTag::Kind::Project) {
         Debug::Warning(QStringLiteral("QuickStartMenuItem.Action got unknown tag"), 3);
+        return true;
+    }
+    // The entry's project, or the one it was merged into since.
+    const auto project = data.tag.LiveProject();
+    if (!project) {
+        Debug::Warning(QStringLiteral("QuickStartMenuItem.Action: the entry's project was deleted"), 3);
+        UserDialogs::instance().Beep();
         return true;
     }
     if (App* app = App::instance())

@@ -14,6 +14,7 @@
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/FileClosing.h"
 
@@ -186,8 +187,11 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
         switch (tag.kind) {
         case MenuTag::Kind::Session: {
             const auto session = tag.session.lock();
-            if (!session)
-                return;  // deleted since the menu was built
+            if (!session || session->Deleted()) {
+                // Deleted since the menu was built: nothing to time.
+                UserDialogs::instance().Beep();
+                return;
+            }
             if (!session->IsTiming() && !session->IsPaused()) {
                 Debug::Warning(
                     QStringLiteral("cGlobalMenu.MenuItemAction: Menu item selected but session was not active"), 3);
@@ -199,8 +203,12 @@ void cGlobalMenu::MenuItemAction(const QString& itemText, const MenuTag& tag) {
             return;
         }
         case MenuTag::Kind::Project: {
-            if (const auto project = tag.project.lock())
+            // A project merged away since the menu was built starts its
+            // successor; one deleted starts nothing.
+            if (const auto project = tag.LiveProject())
                 ShellRequests::Of().QuickStartProject(project);
+            else
+                UserDialogs::instance().Beep();
             return;
         }
         case MenuTag::Kind::Text: {

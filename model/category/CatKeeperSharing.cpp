@@ -213,6 +213,9 @@ void CatKeeper_o::ChangeCategoryUID(const std::shared_ptr<Category>& cat, const 
             GlobalCatsDict.remove(oldUID);
         cat->SetUID(newUID);
         GlobalCatsDict.insert(newUID, cat);
+        // Whoever still names the old UID reaches the category under its new one.
+        if (oldUID.compare(newUID, Qt::CaseInsensitive) != 0)
+            ReplacedCategories.insert(oldUID, newUID);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CatKeeper_o.ChangeCategoryUID"), 4, &e);
     }

@@ -309,6 +309,18 @@ std::shared_ptr<Category> CatKeeper_o::FindReplacementCategory(const QString& ui
     return nullptr;
 }
 
+QString CatKeeper_o::ReplacementUID(const QString& uid) const {
+    if (uid.isEmpty())
+        return {};
+    if (const auto it = ReplacedCategories.constFind(uid); it != ReplacedCategories.cend())
+        return it.value();
+    for (auto it = ReplacedCategories.cbegin(); it != ReplacedCategories.cend(); ++it) {
+        if (it.key().compare(uid, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return {};
+}
+
 std::vector<std::shared_ptr<Category>> CatKeeper_o::GetAll() const {
     return std::vector<std::shared_ptr<Category>>(GlobalCats.begin() + 1, GlobalCats.end());
 }

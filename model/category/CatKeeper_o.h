@@ -72,8 +72,14 @@ public:
     std::shared_ptr<Category> FindCategory(const QString& name, bool exact,
                                            const std::shared_ptr<Category>& skip = nullptr);
     std::shared_ptr<Category> FindCategoryByUID(const QString& uid) const;
-    // The category that replaced the deleted category of that UID, or nullptr.
+    // The category that replaced the deleted category of that UID, or nullptr
+    // (one step; a holder of a category follows the whole chain through
+    // LiveRecord instead).
     std::shared_ptr<Category> FindReplacementCategory(const QString& uid) const;
+    // The UID that took the place of that UID (a deletion with a replacement,
+    // or a change of UID), one step, whether or not it is held; empty when
+    // none. Letter case ignored.
+    QString ReplacementUID(const QString& uid) const;
     // The categories from index 1 on.
     std::vector<std::shared_ptr<Category>> GetAll() const;
     // The categories in store order from index 0, archived ones only when

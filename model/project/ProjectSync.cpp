@@ -23,6 +23,7 @@
 #include "model/client/Contact.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "settings/PropertyList.h"
@@ -325,9 +326,7 @@ bool Project::SyncImportReadElement(const QString& column, const QVariant& value
                 return false;
             std::shared_ptr<Category> category;
             if (!text.isEmpty()) {
-                category = app->CatKeeper->FindCategoryByUID(text);
-                if (!category)
-                    category = app->CatKeeper->FindReplacementCategory(text);
+                category = LiveRecord::CategoryOf(*app->CatKeeper, text);
                 if (!category)
                     Debug::Warning(QStringLiteral("Project.SyncImportReadElement couldn't assign "
                                                   "category ") +

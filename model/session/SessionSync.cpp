@@ -20,6 +20,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -447,11 +448,13 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
                 SetProject(app->ProjectKeeper->GetNoProject(), false);
                 return false;
             }
-            if (auto project = app->ProjectKeeper->FindProjectByUID(uid)) {
+            if (auto project = app->ProjectKeeper->FindProjectByUID(uid); project && !project->Deleted()) {
                 SetProject(project, false);
                 return false;
             }
-            if (auto replacement = app->ProjectKeeper->FindReplacementProject(uid)) {
+            // A project merged away (perhaps more than once) stands for the
+            // project at the end of the chain.
+            if (auto replacement = LiveRecord::ProjectOf(*app->ProjectKeeper, uid)) {
                 SetProject(replacement, false);
                 return true;
             }
@@ -466,9 +469,7 @@ bool Session::SyncImportReadElement(const QString& key, const QVariant& value) {
             const QString uid = value.toString();
             std::shared_ptr<Category> category;
             if (!uid.isEmpty()) {
-                category = app->CatKeeper->FindCategoryByUID(uid);
-                if (!category)
-                    category = app->CatKeeper->FindReplacementCategory(uid);
+                category = LiveRecord::CategoryOf(*app->CatKeeper, uid);
                 if (!category)
                     Debug::Warning(QStringLiteral("Session.SyncImportReadElement couldn't assign "
                                                   "category ") +

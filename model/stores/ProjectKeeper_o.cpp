@@ -163,6 +163,10 @@ bool ProjectKeeper_o::ChangeProjectUID(const std::shared_ptr<Project>& project,
         mByUID.remove(uidKey(oldUID));
         project->SetUID(newUID);
         mByUID.insert(uidKey(newUID), project);
+        // Whoever still names the old UID (a merge's successor entry, a row
+        // from outside) reaches the project under its new one.
+        if (uidKey(oldUID) != uidKey(newUID))
+            mReplacedProjects.insert(uidKey(oldUID), newUID);
         QMutexLocker lock(&mMenuLock);
         for (NameList* names : {&mMenu, &mFavoritesMenu, &mArchiveMenu, &mExtrasMenu}) {
             for (MenuEntry& e : *names) {
@@ -372,6 +376,10 @@ std::shared_ptr<Project> ProjectKeeper_o::FindProjectByUID(const QString& uid) c
 std::shared_ptr<Project> ProjectKeeper_o::FindReplacementProject(const QString& uid) const {
     const auto it = mReplacedProjects.constFind(uidKey(uid));
     return it == mReplacedProjects.constEnd() ? nullptr : FindProjectByUID(it.value());
+}
+
+QString ProjectKeeper_o::ReplacementUID(const QString& uid) const {
+    return uid.isEmpty() ? QString() : mReplacedProjects.value(uidKey(uid));
 }
 
 ProjectKeeper_o::ProjectList ProjectKeeper_o::GetAllProjects() const {

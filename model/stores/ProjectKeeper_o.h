@@ -90,8 +90,12 @@ public:
     std::shared_ptr<Project> FindProjectByNameOrUID(const QString& name, const QString& uid) const;
     std::shared_ptr<Project> FindProjectByUID(const QString& uid) const;
     // The project that took the place of a merged project of that UID (one
-    // step), when it is still held.
+    // step), when it is still held. A holder of a project follows the whole
+    // chain through LiveRecord instead.
     std::shared_ptr<Project> FindReplacementProject(const QString& uid) const;
+    // The UID that took the place of that UID (a merge, or a change of UID),
+    // one step, whether or not it is held; empty when none.
+    QString ReplacementUID(const QString& uid) const;
     // The projects not marked deleted, in the store's order; with a date only
     // those modified at or after it.
     ProjectList GetAllProjects() const;
@@ -360,7 +364,7 @@ private:
     // HeldProjectsInMenuOrder and the generation it was ranked at (0: none).
     mutable std::shared_ptr<const KeptMenuOrder> mMenuOrdered;
     mutable uint64_t mMenuOrderedGeneration = 0;
-    // Merged project's UID (folded) to its successor's UID.
+    // Merged or re-keyed project's UID (folded) to its successor's UID.
     QHash<QString, QString> mReplacedProjects;
 
     mutable QRecursiveMutex mMenuLock;

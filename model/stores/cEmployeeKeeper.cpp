@@ -477,6 +477,8 @@ void cEmployeeKeeper::RemoveUIDChangeObserver(int token) {
 
 void cEmployeeKeeper::EmployeeIDChanged(const QString& oldUID, const QString& newUID) {
     mIndexStale = true;
+    if (!oldUID.isEmpty() && key(oldUID) != key(newUID))
+        mChangedUIDs.insert(key(oldUID), newUID);
     const auto observers = mObservers;
     for (const auto& [token, observer] : observers)
         observer(oldUID, newUID);

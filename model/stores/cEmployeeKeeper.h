@@ -105,6 +105,9 @@ public:
     int AddUIDChangeObserver(UIDChangeObserver observer);
     void RemoveUIDChangeObserver(int token);
     void EmployeeIDChanged(const QString& oldUID, const QString& newUID);
+    // The UID a member took in place of that UID, one step; empty when none.
+    // Letter case ignored.
+    QString ChangedUID(const QString& uid) const { return uid.isEmpty() ? QString() : mChangedUIDs.value(key(uid)); }
 
     // The question before other people's members are removed, and the help
     // page it offers. Tests install their own; empty puts the default back.
@@ -136,4 +139,6 @@ private:
     std::shared_ptr<cEmployee> CurrentEmployeeCached;
     std::vector<std::pair<int, UIDChangeObserver>> mObservers;
     int mNextToken = 1;
+    // A member's former UID (key) to the UID it took instead.
+    QHash<QString, QString> mChangedUIDs;
 };

@@ -17,6 +17,7 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/IncomingRow.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -112,7 +113,10 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
         if (uid.isEmpty())
             throw RuntimeException(QStringLiteral("A new session row has no guid"));
         ProjectKeeper_o* projects = app ? app->ProjectKeeper.get() : nullptr;
-        const auto project = projects ? projects->FindProjectByUID(projectUID) : nullptr;
+        // The project the session will land in: one merged away (perhaps
+        // more than once) stands for the project at the end of the chain,
+        // whose permissions decide.
+        const auto project = projects ? LiveRecord::ProjectOf(*projects, projectUID) : nullptr;
         if (project) {
             if (!project->AllowedToSeeOthers) {
                 const QString memberUID =
@@ -130,7 +134,7 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
                 if (!member || member != current)
                     return true;  // a colleague's session the member may not see
             }
-        } else if (!projectUID.isEmpty() && !(projects && projects->FindReplacementProject(projectUID))) {
+        } else if (!projectUID.isEmpty()) {
             Debug::Warning(QStringLiteral("cSessionKeeper.ReceiveDataToSync ") + uid +
                                QStringLiteral(" Session had a bad project UID of ") + projectUID,
                            3);

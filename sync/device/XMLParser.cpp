@@ -14,6 +14,7 @@
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/SyncDevice.h"
 #include "model/stores/SyncDeviceKeeper.h"
@@ -758,7 +759,7 @@ bool XMLParser::applyProject(Node node) {
     project->Freeze = true;
     try {
         if (!categoryUID.isEmpty()) {
-            if (const auto cat = app->CatKeeper->FindCategoryByUID(categoryUID)) {
+            if (const auto cat = LiveRecord::CategoryOf(*app->CatKeeper, categoryUID)) {
                 project->SetDefaultCategory(cat);
             } else {
                 Debug::Msg(QStringLiteral("Could not find a category with ID ") + categoryUID +
@@ -818,15 +819,17 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
 
     if (app->DeletedItems->HaveUID(uid))
         return true;
+    // A project or category merged away here since the phone last synced
+    // stands for the record at the end of the chain.
     const auto project = projectUID.isEmpty() ? app->ProjectKeeper->GetNoProject()
-                                              : app->ProjectKeeper->FindProjectByUID(projectUID);
+                                              : LiveRecord::ProjectOf(*app->ProjectKeeper, projectUID);
     if (!project) {
         Debug::Warning(QStringLiteral("Wifi imported Session given unknown project ID. Session ignored... ") + notes, 3);
         return true;
     }
     std::shared_ptr<Category> category;
     if (!categoryUID.isEmpty()) {
-        category = app->CatKeeper->FindCategoryByUID(categoryUID);
+        category = LiveRecord::CategoryOf(*app->CatKeeper, categoryUID);
         if (!category)
             Debug::Msg(QStringLiteral("XMLParser.ParseSessionsOrExpensesiOS wifi import: Session had nil "
                                       "category. Setting to No Category. Incoming ID: ") +

@@ -5,7 +5,9 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/MenuCommands.h"
 
 #include <QAction>
@@ -82,9 +84,17 @@ void CatPopup::MenuAction(const QVariant& tag) {
                 return;
             }
         }
-        const auto category = tag.value<std::shared_ptr<Category>>();
-        if (!category) {
+        const auto held = tag.value<std::shared_ptr<Category>>();
+        if (!held) {
             Debug::Warning(QStringLiteral("Unknown Menu in Category Popup"), 3);
+            return;
+        }
+        // An entry of a category replaced since the menu was built acts on
+        // its successor, one of a deleted category on nothing.
+        const auto category = LiveRecord::Of(held);
+        if (!category) {
+            Debug::Warning(QStringLiteral("CatPopup: the chosen category was deleted"), 3);
+            UserDialogs::instance().Beep();
             return;
         }
         InBatch(static_cast<int>(mySessions.size()), [&] {

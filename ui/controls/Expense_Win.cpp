@@ -1,10 +1,12 @@
 #include "ui/controls/Expense_Win.h"
 
 #include "core/App.h"
+#include "core/diagnostics/Debug.h"
 #include "core/sound/Sounds.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Expense.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/CalendarBev.h"
@@ -154,8 +156,17 @@ bool Expense_Win::AddExpense() {
     const Currency amount = number.RemoveMoneyFormatting(amountText);
     const QString comment = Comment_f->toPlainText();
     const auto category = CatPop->GetCategory();
+    // The project may have been merged away while the window was open (the
+    // expense goes to the project at the end of the chain) or deleted (it
+    // takes none, and the user's text stays).
+    const auto project = myProject ? LiveRecord::Of(myProject) : nullptr;
+    if (myProject && !project) {
+        Debug::Warning(QStringLiteral("Expense_Win.AddExpense: the project was deleted"), 3);
+        UserDialogs::instance().Beep();
+        return false;
+    }
     const std::shared_ptr<Expense> expense =
-        myProject ? myProject->AddExpense(*date, 0, comment, category, amount, Currency(), QString(), true, true,
+        project ? project->AddExpense(*date, 0, comment, category, amount, Currency(), QString(), true, true,
                                           nullptr, false, QString(), true)
                   : nullptr;
     // The project logged its own failure; nothing was added, so nothing is

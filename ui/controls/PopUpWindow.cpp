@@ -3,6 +3,8 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsLists.h"
 #include "core/utils/UtilsWindows.h"
+#include "model/stores/LiveRecord.h"
+#include "platform/desktop/UserDialogs.h"
 #include "platform/RuntimeException.h"
 #include "ui/controls/PopupGeometry.h"
 #include "ui/controls/SteadyClock.h"
@@ -26,6 +28,12 @@
 #include <algorithm>
 
 namespace {
+
+// A row of a record the store deleted or merged away while the list was up:
+// it can no longer be ticked or chosen.
+bool recordGone(const std::shared_ptr<PopupMenuItem>& item) {
+    return item && LiveRecord::HoldsGoneRecord(item->Tag);
+}
 
 QPointer<PopUpWindow>& theInstance() {
     static QPointer<PopUpWindow> instance;
@@ -654,6 +662,10 @@ bool PopUpWindow::lbPopupList_KeyDown(const QString& key) {
         // A row whose item left the control meanwhile chooses nothing.
         if (GetPopupIndex(QString()) < 0)
             return true;
+        if ((!multiple || !mkeyInputBuffer.isEmpty()) && recordGone(RowItem(row))) {
+            UserDialogs::instance().Beep();
+            return true;
+        }
         field->clear();
         if (!multiple) {
             field->setText(RowText(row));
@@ -720,6 +732,10 @@ bool PopUpWindow::lbPopupList_CellClick(int row, int, int x, int y) {
         LoseFocus();
         return false;
     }
+    if (recordGone(RowItem(ListIndex()))) {
+        UserDialogs::instance().Beep();
+        return true;
+    }
     QLineEdit* field = Caller->tfEntryField;
     field->setText(RowText(row));
     field->setCursorPosition(int(field->text().size()));
@@ -757,7 +773,7 @@ bool PopUpWindow::ToggleCheckBoxes(int row, bool force) {
         const bool tick = current->IsSelectAll();
         for (const auto& v : values) {
             if (v->IsValueRow())
-                v->Selected = tick;
+                v->Selected = tick && !recordGone(v);
             else if (v->IsCommandObject())
                 v->Selected = false;
         }
@@ -771,6 +787,15 @@ bool PopUpWindow::ToggleCheckBoxes(int row, bool force) {
         mkeyInputBuffer.clear();
         return true;
     } else {
+        if (recordGone(current)) {
+            // Its record was deleted or merged away: never ticked, and a
+            // tick it had goes.
+            current->Selected = false;
+            RefreshCheckBoxes();
+            lbPopupList->viewport()->update();
+            UserDialogs::instance().Beep();
+            return false;
+        }
         for (const auto& v : values)
             if (v->IsCommandObject())
                 v->Selected = false;

@@ -4,8 +4,10 @@
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 #include "ui/controls/MenuCommands.h"
 
 #include <QAction>
@@ -93,9 +95,18 @@ void ProjectPopup::MenuAction(const QVariant& tag, Entry entry) {
                 return;
             }
         }
-        const auto project = tag.value<std::shared_ptr<Project>>();
-        if (!project) {
+        const auto held = tag.value<std::shared_ptr<Project>>();
+        if (!held) {
             Debug::Warning(QStringLiteral("Unknown Menu in Project Popup"), 3);
+            return;
+        }
+        // The menu was built before the store changed, maybe: an entry of a
+        // project merged away acts on its successor, one of a deleted
+        // project on nothing.
+        const auto project = LiveRecord::Of(held);
+        if (!project) {
+            Debug::Warning(QStringLiteral("ProjectPopup: the chosen project was deleted"), 3);
+            UserDialogs::instance().Beep();
             return;
         }
         if (entry == Entry::EditThisProject) {

@@ -12,6 +12,7 @@
 #include "model/client/ClientKeeper.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -67,6 +68,14 @@ std::shared_ptr<T> recordOf(const QVariant& tag) {
     if (tag.metaType() != QMetaType::fromType<std::shared_ptr<T>>())
         return nullptr;
     return tag.value<std::shared_ptr<T>>();
+}
+
+// The record a ticked row chooses: none for a record the store deleted or
+// merged away while the list was up, which no filter may hold.
+template <typename T>
+std::shared_ptr<T> chosenRecordOf(const QVariant& tag) {
+    auto record = recordOf<T>(tag);
+    return record && LiveRecord::IsLive(record) ? record : nullptr;
 }
 
 // The records of a choice by address, sorted once: a fill of thousands of
@@ -320,7 +329,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             ViewData::ClientList chosen;
             for (const Item& row : rows)
                 if (row && row->Selected)
-                    if (auto c = recordOf<Client>(row->Tag))
+                    if (auto c = chosenRecordOf<Client>(row->Tag))
                         chosen.push_back(c);
             // A client together with "No Client" is two choices: the face
             // gives the summary, not the one name.
@@ -340,7 +349,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             ViewData::CategoryList chosen;
             for (const Item& row : rows)
                 if (row && row->Selected)
-                    if (auto c = recordOf<Category>(row->Tag))
+                    if (auto c = chosenRecordOf<Category>(row->Tag))
                         chosen.push_back(c);
             if (chosen.size() == 1) {
                 popup->SetCurrentSelection(chosen.front()->Name());
@@ -356,7 +365,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             ViewData::EmployeeList chosen;
             for (const Item& row : rows)
                 if (row && row->Selected)
-                    if (auto e = recordOf<cEmployee>(row->Tag))
+                    if (auto e = chosenRecordOf<cEmployee>(row->Tag))
                         chosen.push_back(e);
             if (chosen.size() == 1) {
                 popup->SetCurrentSelection(chosen.front()->GetName());
@@ -373,7 +382,7 @@ void BottomMenus::MenuChanged(const Items& rows, ccCustomPopup* popup) {
             ViewData::ProjectList chosen;
             for (const Item& row : rows)
                 if (row && row->Selected)
-                    if (auto p = recordOf<Project>(row->Tag))
+                    if (auto p = chosenRecordOf<Project>(row->Tag))
                         chosen.push_back(p);
             if (chosen.size() == 1) {
                 popup->SetCurrentSelection(chosen.front()->Name());

@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/stores/LiveRecord.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "storage/datafile/File.h"
@@ -181,6 +182,9 @@ void CatChanger_o::SetShowExisting() {
     try {
         // The shown category keeps its place in the popup only; a session
         // bound to a category that has no row (an archived one) keeps it.
+        // One merged away meanwhile is shown as its successor.
+        if (const auto live = LiveRecord::Of(mShown); live && live != mShown)
+            mShown = live;
         if (mShown && SetPopupToThis(mShown))
             return;
         CatKeeper_o* store = categoryStore();
@@ -294,11 +298,12 @@ void CatChanger_o::ChangedCheckBody() {
 
 std::shared_ptr<Category> CatChanger_o::GetCategory() {
     try {
-        if (auto selected = CategoryAt(currentIndex()))
+        // A row or a shown category merged away since stands for its
+        // successor; one deleted gives the default.
+        if (auto selected = LiveRecord::Of(CategoryAt(currentIndex())))
             return selected;
-        CatKeeper_o* store = categoryStore();
-        if (store && mShown && store->FindCategoryByUID(mShown->UID()) == mShown)
-            return mShown;
+        if (auto shown = LiveRecord::Of(mShown))
+            return shown;
         App* app = App::instance();
         return app && app->Prefs ? app->Prefs->GetDefaultCat() : nullptr;
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -116,8 +117,15 @@ void EmployeePopup::MenuAction(QAction* chosen) {
     if (!chosen)
         return;
     const QVariant tag = chosen->data();
-    if (const auto member = tag.value<std::shared_ptr<cEmployee>>()) {
-        Assign(member);
+    if (const auto held = tag.value<std::shared_ptr<cEmployee>>()) {
+        // A member removed from the store since the menu was built takes no
+        // sessions.
+        if (const auto member = LiveRecord::Of(held)) {
+            Assign(member);
+        } else {
+            Debug::Warning(QStringLiteral("EmployeePopup: the chosen member left the team"), 3);
+            UserDialogs::instance().Beep();
+        }
         return;
     }
     if (tag.typeId() == QMetaType::Int)

@@ -13,10 +13,12 @@
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
+#include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "storage/datafile/FileKeeper.h"
 #include "sync/cloud/DravikBase.h"
@@ -479,6 +481,16 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
             return;
         if (!mUIState)
             throw NilObjectException(QStringLiteral("MainWindow.StartTiming: no view state"));
+        // A session deleted, or of a project the store no longer holds, before
+        // the window heard of it times nowhere: no save would keep the time.
+        if (const auto target = session ? session : mCurrentSession;
+            target && (target->Deleted() || (target->myProject() && !LiveRecord::IsLive(target->myProject())))) {
+            Debug::Warning(QStringLiteral("MainWindow.StartTiming: the session or its project was deleted"), 3);
+            UserDialogs::instance().Beep();
+            if (target == mCurrentSession)
+                CreateEmptySession();
+            return;
+        }
         mUIState->MainAreaIsEditing = true;
         mUIState->SetMainAreaShowingPlay(true);
         mRunning = true;
@@ -629,14 +641,17 @@ void MainWindow::CreateEmptySession() {
             return;
         if (mUIState)
             mUIState->MainAreaIsEditing = false;
-        if (!CurrentProject) {
+        // The project the window was on may have been merged away (the new
+        // session goes to its successor) or deleted (to another project).
+        std::shared_ptr<Project> project = LiveRecord::Of(CurrentProject);
+        if (!project) {
             App* app = App::instance();
             if (app && app->ProjectKeeper)
-                SetCurrentProject(app->ProjectKeeper->GetAProject());
+                project = app->ProjectKeeper->GetAProject();
         }
-        if (!CurrentProject)
+        if (!project)
             throw NilObjectException(QStringLiteral("MainWindow.CreateEmptySession: no project"));
-        SetCurrentSession(CurrentProject->CreateInvisibleEmptySession());
+        SetCurrentSession(project->CreateInvisibleEmptySession());
     });
 }
 

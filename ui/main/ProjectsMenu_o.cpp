@@ -7,8 +7,10 @@
 #include "core/diagnostics/Debug.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
+#include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/main/ProjectMenuResponder.h"
 
@@ -367,8 +369,11 @@ void ProjectsMenu_o::SetShowExisting() {
         }
         if (mShownCommand != kNoCommand && SetPopupToCommand(mShownCommand))
             return;
-        // The shown project by its row; a selection given by name alone by
-        // the first row of that name.
+        // The shown project by its row (its successor's when it was merged
+        // away meanwhile); a selection given by name alone by the first row
+        // of that name.
+        if (const auto live = LiveRecord::Of(mShown); live && live != mShown)
+            mShown = live;
         if (mShown ? SetPopupToThis(mShown) : SetPopupToThis(CurrentSelection))
             return;
         if (mSession) {
@@ -500,9 +505,18 @@ bool ProjectsMenu_o::ChangedCheckHeaders() {
 void ProjectsMenu_o::ChangedCheckBody() {
     try {
         CurrentSelection = currentText();
-        const auto project = SelectedProject();
-        if (!project) {
+        const auto row = SelectedProject();
+        if (!row) {
             Debug::Msg(QStringLiteral("No project found in ProjectsMenu_o.changedCheckBody"));
+            return;
+        }
+        // A row of a project merged away before the popup heard of it
+        // chooses its successor; one of a deleted project chooses nothing.
+        const auto project = LiveRecord::Of(row);
+        if (!project) {
+            Debug::Warning(QStringLiteral("ProjectsMenu_o: the chosen project was deleted"), 3);
+            UserDialogs::instance().Beep();
+            Update();
             return;
         }
         mShown = project;

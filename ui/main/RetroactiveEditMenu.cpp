@@ -28,9 +28,10 @@ namespace {
 
 // What a recent entry carries: the record itself, held weakly so that a menu
 // kept past a deletion does nothing.
+// The global menus' tag, so that an entry chosen after its record went
+// away is told as theirs are (a merged project leads to its successor).
 struct RecentTag {
-    std::weak_ptr<Project> project;
-    std::weak_ptr<Session> session;
+    MenuTag tag;
 };
 
 std::shared_ptr<Session> currentSession() {
@@ -124,7 +125,7 @@ void RetroactiveEditMenu::AddRecent(QMenu* menu) {
     menu->addSeparator();
     for (const auto& project : projects) {
         if (!project->isTiming() && !project->isPaused()) {
-            AddMenuItem(project->Name(), true, menu, QVariant::fromValue(RecentTag{project, {}}),
+            AddMenuItem(project->Name(), true, menu, QVariant::fromValue(RecentTag{MenuTag::Of(project)}),
                         MenuPictures::ProjectIcon(*project));
             continue;
         }
@@ -139,7 +140,7 @@ void RetroactiveEditMenu::AddRecent(QMenu* menu) {
         const QString caption =
             project->Name() + (paused ? QStringLiteral(" ...PAUSED... [") : QStringLiteral(" ...TIMING... [")) + time +
             QLatin1Char(']');
-        AddMenuItem(caption, true, menu, QVariant::fromValue(RecentTag{{}, session}),
+        AddMenuItem(caption, true, menu, QVariant::fromValue(RecentTag{MenuTag::Of(session)}),
                     MenuPictures::Named(paused ? QStringLiteral("nssi_Pause") : QStringLiteral("nssi_Playing")));
     }
 }
@@ -166,12 +167,8 @@ bool RetroactiveEditMenu::HandleMenuItemChosen(QAction* item) {
     if (item->data().metaType() == QMetaType::fromType<RecentTag>()) {
         const auto tag = item->data().value<RecentTag>();
         App* app = App::instance();
-        if (app && app->GlobalMenu) {
-            if (auto session = tag.session.lock())
-                app->GlobalMenu->MenuItemAction(QString(), MenuTag::Of(session));
-            else if (auto project = tag.project.lock())
-                app->GlobalMenu->MenuItemAction(QString(), MenuTag::Of(project));
-        }
+        if (app && app->GlobalMenu)
+            app->GlobalMenu->MenuItemAction(QString(), tag.tag);
         return true;
     }
     MainWindow* window = ParentWindow;

@@ -9,6 +9,7 @@
 #include "model/category/Category.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/Date.h"
 #include "platform/RuntimeException.h"
@@ -146,6 +147,11 @@ std::optional<TimerKeeper::SessionList> TimerKeeper::GetInvisibleRecentSessions(
         int64_t count = 0;
         for (auto it = values.rbegin(); it != values.rend(); ++it) {
             const auto& s = *it;
+            // A deleted session, or one of a project the store no longer
+            // holds, is no timer to offer: counted, it would crowd a live
+            // pair out of the list.
+            if (!s || s->Deleted() || !LiveRecord::IsLive(s->myProject()))
+                continue;
             bool found = false;
             for (auto& entry : kept) {
                 if (entry->myProject() == s->myProject() && entry->TheCategory() == s->TheCategory()) {

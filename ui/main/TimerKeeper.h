@@ -62,8 +62,9 @@ public:
     virtual void EraseAll();
     // One session per pair, newest first, at most NumberOfRecentToDisplay
     // pairs (but at least one when anything is held); visible sessions win
-    // over placeholders of their pair. The keeper's own sessions. None after
-    // a caught error.
+    // over placeholders of their pair. Deleted sessions and sessions of
+    // projects the store no longer holds are neither counted nor given. The
+    // keeper's own sessions. None after a caught error.
     std::optional<SessionList> GetInvisibleRecentSessions();
     // Up to NumberOfRecentToDisplay entries of RecentTimers, last first.
     std::optional<std::vector<std::shared_ptr<TimerClass>>> GetTimers();

@@ -4,6 +4,7 @@
 #include "model/money/Currency.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 
@@ -74,6 +75,16 @@ bool wBudgetChooser::Event_CancelClose(bool quitting) {
         const auto project = TheProject;
         if (!project)
             throw NilObjectException(QStringLiteral("no project"));
+        // A project deleted or merged away while the window was up takes no
+        // budget: a save would keep none, and a budget typed for it is not
+        // its successor's.
+        if (!LiveRecord::IsLive(project)) {
+            TheProject.reset();
+            Debug::Warning(QStringLiteral("wBudgetChooser: the project was deleted; the budget is not kept"), 3);
+            if (!quitting)
+                UserDialogs::instance().Beep();
+            return false;
+        }
         // Read in the user's number format, grouping included. An empty
         // field clears the budget; a text that is no number leaves it as it
         // was and says so, rather than storing 0.

@@ -11,6 +11,7 @@
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/ColourScheme.h"
@@ -349,6 +350,13 @@ void Away_win::OK_Action() {
             close();
             return;
         }
+        if (m_session->Deleted()) {
+            // Deleted meanwhile: there is no time left to take the minutes from.
+            Debug::Warning(QStringLiteral("Away_win.OK.Action: the session was deleted"), 3);
+            UserDialogs::instance().Beep();
+            close();
+            return;
+        }
         const int64_t seconds = myMinutes * 60;
         if (SubtractRadio->isChecked()) {
             m_applied = true;
@@ -372,8 +380,11 @@ void Away_win::OK_Action() {
         // loses anything, so a failure leaves it whole and a second OK
         // cannot take the minutes twice.
         const QString name = ProjectPop->currentText();
-        const auto project = ProjectPop->currentData().value<std::shared_ptr<Project>>();
-        if (!project || project->Deleted()) {
+        // The project chosen may have been merged away (perhaps more than
+        // once) while the window was up: the minutes go to the project at
+        // the end of the chain; a deleted one takes none.
+        const auto project = LiveRecord::Of(ProjectPop->currentData().value<std::shared_ptr<Project>>());
+        if (!project) {
             Debug::Warning(QStringLiteral("Away_win.OK.Action couldn't find project ") + name, 3);
             UserDialogs::instance().Beep();
             return;

@@ -9,6 +9,7 @@
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -28,6 +29,15 @@ namespace {
 const QString kHiddenTag = QStringLiteral(
     "You do not have permission to view this rate. This category is used in a shared project that has not "
     "assigned you permission to view financial info.");
+
+// A category deleted or merged away since the dialog opened takes no edit: a
+// save would keep none of it. Says so.
+bool categoryStillHeld(const std::shared_ptr<Category>& category) {
+    if (!category || LiveRecord::IsLive(category))
+        return true;
+    UserDialogs::instance().Message(QStringLiteral("This category has been deleted. Your changes were not saved."));
+    return false;
+}
 
 const Number& formatter() {
     App* app = App::instance();
@@ -248,6 +258,8 @@ bool EditCategoryDialog::ChangeCategory() {
     App* app = App::instance();
     bool frozen = false;
     try {
+        if (!categoryStillHeld(MyCategory))
+            return false;
         if (!CheckInput())
             return false;
         if (!app)
@@ -326,6 +338,8 @@ void EditCategoryDialog_old::Reset() {
 
 bool EditCategoryDialog_old::ChangeCategory() {
     try {
+        if (!categoryStillHeld(MyCategory))
+            return false;
         if (!CheckInput())
             return false;
         if (RateAdjusted && !ApplyNew->isChecked())

@@ -9,6 +9,7 @@
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -263,7 +264,7 @@ bool wClientEdit::EditClient() {
     // A client deleted in another window since this one opened takes no
     // edit, and no project is given it: a save would keep neither.
     App* app = App::instance();
-    if (!app || !app->ClientKeeper || app->ClientKeeper->Get(theClient->UID()) != theClient) {
+    if (!app || !app->ClientKeeper || !LiveRecord::IsLive(theClient)) {
         message(QStringLiteral("This client has been deleted. Your changes were not saved."));
         return false;
     }

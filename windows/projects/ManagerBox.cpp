@@ -655,8 +655,11 @@ void ManagerBox::MergeSelected() {
             for (int i = topLevelItemCount() - 1; i >= 0; --i)
                 if (Row(i)->project == p)
                     delete takeTopLevelItem(i);
+            // The receiving project is the merged one's successor, so that
+            // whatever still holds the merged project (an open window, a
+            // timer, a menu entry, a row from the cloud) follows it there.
             if (app && app->ProjectKeeper)
-                app->ProjectKeeper->Delete(p, std::nullopt, true, nullptr);
+                app->ProjectKeeper->Delete(p, std::nullopt, true, keep);
         }
     } catch (...) {
         rethrowIfEnding(std::current_exception());

@@ -15,6 +15,7 @@
 #include "model/client/Contact.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -126,6 +127,13 @@ bool NewProjectDialog::integrateOn() const {
 
 bool NewProjectDialog::CreateOrModifyProject() {
     try {
+        // A project deleted or merged away since the dialog opened takes no
+        // edit: a save would keep none of it, and the name and settings
+        // typed for it are not the successor's.
+        if (theProject && !LiveRecord::IsLive(theProject)) {
+            plainBox(QStringLiteral("This project has been deleted. Your changes were not saved."));
+            return false;
+        }
         // 1-3: tidy both texts, each step written back; a text the user left
         // as the project has it (from a sync, an import or another program)
         // stays as it is.
@@ -233,7 +241,13 @@ void NewProjectDialog::writeFields() {
         p->SetBudgetedHours(budget.hours);
         p->SetBudgetedMoney(budget.money);
         const int row = ClientPop->currentIndex();
-        p->SetClient(row >= 0 ? ClientPop->RowTag(row) : nullptr);
+        // A client chosen in the popup and deleted since is given to no
+        // project (one another record took the place of is that record).
+        const auto chosen = row >= 0 ? ClientPop->RowTag(row) : nullptr;
+        const auto client = LiveRecord::Of(chosen);
+        if (chosen && !client)
+            UserDialogs::instance().Beep();
+        p->SetClient(client);
     }
     // 14: one recorded change.
     bracket.release();

@@ -7,7 +7,7 @@
 #include "core/text/EditedText.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/project/Project.h"
-#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/LiveRecord.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
@@ -116,12 +116,10 @@ bool ProjectNotes::Event_CancelClose(bool) {
         // while the window was open; untouched, it writes nothing.
         const EditedText::Outcome out =
             EditedText::Close(m_initialText, m_shownText, taNotes->toPlainText(), TheProject->Notes());
-        // A project deleted since the window opened takes no notes: they
-        // would be announced for saving and sync on a record no save keeps.
-        App* held = App::instance();
-        const bool gone = TheProject->Deleted() ||
-                          (held && held->ProjectKeeper &&
-                           held->ProjectKeeper->FindProjectByUID(TheProject->UID()) != TheProject);
+        // A project deleted or merged away since the window opened takes no
+        // notes: they would be announced for saving and sync on a record no
+        // save keeps (a merge keeps the other project's own notes).
+        const bool gone = !LiveRecord::IsLive(TheProject);
         if (gone && out.write) {
             Debug::Warning(QStringLiteral("ProjectNotes: its project was deleted; the notes are not kept"), 3);
             UserDialogs::instance().Beep();

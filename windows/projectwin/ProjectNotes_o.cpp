@@ -1,7 +1,10 @@
 #include "windows/projectwin/ProjectNotes_o.h"
 
+#include "core/diagnostics/Debug.h"
 #include "core/text/EditedText.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
+#include "platform/desktop/UserDialogs.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -67,6 +70,20 @@ void ProjectNotes_o::Update() {
     // changed elsewhere meanwhile are merged with it, and an untouched
     // area writes nothing over them.
     const QString text = toPlainText();
+    if (!LiveRecord::IsLive(MyProject)) {
+        // Deleted or merged away since the notes were shown: the notes went
+        // with the record (a merge keeps the other project's own notes), and
+        // written now they would be posted for saving and sync on a record
+        // no save keeps. The typing is refused, once, and said so.
+        if (text != mShownNotes) {
+            Debug::Warning(QStringLiteral("ProjectNotes_o: its project ") + MyProject->GetName() +
+                               QStringLiteral(" was deleted; the notes are not kept"),
+                           3);
+            UserDialogs::instance().Beep();
+            mShownNotes = text;
+        }
+        return;
+    }
     const EditedText::Outcome out = EditedText::Close(mLoadedNotes, mShownNotes, text, MyProject->Notes());
     if (out.write) {
         const bool merged = out.text != EditedText::Apply(mLoadedNotes, mShownNotes, text);

@@ -13,6 +13,7 @@
 #include "model/money/Number.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/Date.h"
@@ -414,14 +415,14 @@ void ProjectWin::StartStop() {
 }
 
 bool ProjectWin::followProjectInStore() {
-    App* app = App::instance();
-    if (!CurrentProject || !app || !app->ProjectKeeper)
-        return CurrentProject != nullptr;
-    const ProjectKeeper_o& store = *app->ProjectKeeper;
-    if (!CurrentProject->Deleted() && store.FindProjectByUID(CurrentProject->UID()) == CurrentProject)
+    if (!CurrentProject)
+        return false;
+    // To the end of the chain: A merged into B and B into C before the
+    // window heard of either leads to C.
+    const auto replacement = LiveRecord::Of(CurrentProject);
+    if (replacement == CurrentProject)
         return true;
-    const auto replacement = store.FindReplacementProject(CurrentProject->UID());
-    if (!replacement || replacement->Deleted()) {
+    if (!replacement) {
         Debug::Msg(QStringLiteral("ProjectWin: its project ") + CurrentProject->GetName() +
                    QStringLiteral(" was deleted; the window closes"));
         if (Running || Paused) {

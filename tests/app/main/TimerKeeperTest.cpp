@@ -167,6 +167,39 @@ TEST_F(Keeper, FollowsTimingSessionsAndPostsWhenTheNewestPairChanges) {
     keeper.Unsubscribe(listener.get());
 }
 
+// With room for two timers: Travel, then Docs, then Site timed; Docs and Site
+// deleted since. The list gives Travel, not the two gone sessions (which the
+// favourites view drops, leaving it empty). A session deleted alone counts no
+// more than one of a deleted project; one of a project merged away counts, as
+// the successor's, since it lives on there.
+TEST_F(Keeper, DeletedSessionsAndProjectsLeaveRoomForTheLiveTimers) {
+    TimerKeeper keeper;
+    app->Prefs->NumberOfRecentToDisplay = 2;
+    auto docs = addProject(QStringLiteral("Docs"));
+    auto site = addProject(QStringLiteral("Site"));
+    auto travelled = pairSession(travel, coding, 30);
+    keeper.AddTimer(travelled);
+    keeper.AddTimer(pairSession(docs, coding, 20));
+    keeper.AddTimer(pairSession(site, coding, 10));
+    app->ProjectKeeper->Delete(docs, std::nullopt, true, nullptr);
+    app->ProjectKeeper->Delete(site, std::nullopt, true, nullptr);
+    EXPECT_EQ(keeper.GetInvisibleRecentSessions().value(), (TimerKeeper::SessionList{travelled}));
+
+    auto alone = pairSession(design, coding, 5);
+    keeper.AddTimer(alone);
+    alone->Delete(false, nullptr, false, false);
+    EXPECT_EQ(keeper.GetInvisibleRecentSessions().value(), (TimerKeeper::SessionList{travelled}));
+
+    auto merged = addProject(QStringLiteral("Merged"));
+    auto moved = pairSession(merged, meeting, 1);
+    keeper.AddTimer(moved);
+    app->ProjectKeeper->MergeProjects(design, merged);
+    const auto list = keeper.GetInvisibleRecentSessions().value();
+    EXPECT_EQ(list, (TimerKeeper::SessionList{moved, travelled}));
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front()->myProject(), design);
+}
+
 TEST_F(Keeper, LearnsOnlyFromSessionsThatStartTiming) {
     TimerKeeper keeper;
     auto running = pairSession(design, coding, 0);

@@ -667,6 +667,8 @@ TEST_F(ProjectManagerTest, MergeKeepsTheReceivingRowAndRefusesSomeoneElsesShared
     dialogs.answers = {Answer::Yes};
     w->ActiveBox->MergeSelected();
     EXPECT_TRUE(merged->Deleted());
+    EXPECT_EQ(app->ProjectKeeper->FindReplacementProject(merged->UID()), keep)
+        << "whatever holds the merged project follows it to the receiving one";
     EXPECT_EQ(rows(w->ActiveBox), (QStringList{"Website", "Other"}));
     w->OKBut->click();
     EXPECT_EQ(visibleSessions(keep), 3);

@@ -181,8 +181,8 @@ TEST_F(EntryDialogs, MutedOrRefusedOrWithoutAnExpense) {
     settle();
     project->AllowedToSeeMoney = true;
 
-    // A project that cannot make the expense (it is not held by the store):
-    // the window stays with the user's text, nothing is heard, the program
+    // A project that cannot take the expense (it is not held by the store):
+    // the window stays with the user's text, no sound is heard, the program
     // goes on.
     auto orphan = std::make_unique<Project>(QStringLiteral("Orphan"), QString());
     const std::shared_ptr<Project> unowned(std::shared_ptr<Project>(), orphan.get());
@@ -197,7 +197,8 @@ TEST_F(EntryDialogs, MutedOrRefusedOrWithoutAnExpense) {
     EXPECT_EQ(w->Amount_f->text(), "3.10");
     EXPECT_EQ(w->Comment_f->toPlainText(), "lost");
     EXPECT_TRUE(sounds.played.empty());
-    EXPECT_TRUE(Debug::WarningHistory().contains("Project.AddSession"));
+    EXPECT_TRUE(Debug::WarningHistory().contains("Expense_Win.AddExpense: the project was deleted"))
+        << "a project the store does not hold is refused before anything is made";
     shot(w, "expense-window");
     w->close();
     settle();

@@ -17,6 +17,27 @@
 #include <functional>
 #include <memory>
 
+// Opens the popup's list with the text and runs the action while it is up;
+// a list the action leaves up is hidden after five seconds so that a failing
+// test ends. Returns once the list has gone.
+inline void runWhileListOpen(ccCustomPopup* popup, const std::function<void(PopUpWindow*)>& action,
+                             const QString& text = QString()) {
+    bool ran = false;
+    QTimer::singleShot(0, [&ran, action] {
+        ran = true;
+        action(PopUpWindow::instance());
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (PopUpWindow::isOpen())
+            PopUpWindow::instance()->hide();
+    });
+    guard.start(5000);
+    popup->CreateShowPopup(text);
+    EXPECT_TRUE(ran);
+}
+
 struct PopupHost {
     PopupHost() {
         window = new QWidget;
@@ -36,24 +57,9 @@ struct PopupHost {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Opens the list with the text and runs the action while it is up; a
-    // list the action leaves up is hidden after five seconds so that a
-    // failing test ends.
+    // Opens the list with the text and runs the action while it is up.
     void whileOpen(const std::function<void(PopUpWindow*)>& action, const QString& text = QString()) {
-        bool ran = false;
-        QTimer::singleShot(0, [&ran, action] {
-            ran = true;
-            action(PopUpWindow::instance());
-        });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (PopUpWindow::isOpen())
-                PopUpWindow::instance()->hide();
-        });
-        guard.start(5000);
-        popup->CreateShowPopup(text);
-        EXPECT_TRUE(ran);
+        runWhileListOpen(popup, action, text);
     }
 
     QPointer<QWidget> window;
