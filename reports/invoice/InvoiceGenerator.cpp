@@ -13,6 +13,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/contacts/AddressBookContact.h"
@@ -641,13 +642,13 @@ std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
             if (!s->IsExpense()) {
                 r.startTime = Utils::ShortTimeWorking(s->TheDate());
                 r.endTime = Utils::ShortTimeWorking(s->EndTime());
-                r.hours = formatTime(s->GetTimeRounded(), code);
+                r.hours = formatTime(LineFigures::Seconds(*s), code);
             }
             if (const auto who = s->Employee()) {
                 r.who = who->GetName();
                 r.initials = who->Initials();
             }
-            r.amount = money(s->GetMoney(true, true));
+            r.amount = money(LineFigures::Money(*s));
             if (const auto cat = s->TheCategory())
                 r.category = cat->Name();
             r.notes = s->Comment();
@@ -891,7 +892,7 @@ Currency InvoiceWindow::SelectionMoney(SessionBox_o* list, bool timeMoney, bool 
     for (const auto& s : SessionsOfSelectedRows(list)) {
         if (!(s->IsExpense() ? expenses : timeMoney) || (leaveOutTaxIncluded && s->ExpenseIncludesTax()))
             continue;
-        sum += s->GetMoney(true, true);
+        sum += LineFigures::Money(*s);
     }
     return sum;
 }
@@ -899,7 +900,7 @@ Currency InvoiceWindow::SelectionMoney(SessionBox_o* list, bool timeMoney, bool 
 int64_t InvoiceWindow::SelectionTime(SessionBox_o* list) {
     int64_t sum = 0;
     for (const auto& s : SessionsOfSelectedRows(list))
-        sum += s->GetTimeDisplay();
+        sum += LineFigures::Seconds(*s);
     return sum;
 }
 
