@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
@@ -44,6 +45,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -409,6 +411,7 @@ void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Pro
     // it leaves the view state while both still exist.
     if (list)
         connect(list, &QObject::destroyed, this, &QWidget::close);
+    FollowTotals();
     ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
     UIState = list ? list->TheUIState.data() : nullptr;
     if (!UIState) {
@@ -794,6 +797,50 @@ QMap<QString, qint64> packageFiles(const QString& root) {
     return out;
 }
 }  // namespace
+
+InvoiceWindow::~InvoiceWindow() {
+    App* app = App::instance();
+    if (app && app->SessionBroadcaster && mSessionsListener)
+        app->SessionBroadcaster->DeRegister(mSessionsListener.get());
+}
+
+void InvoiceWindow::FollowTotals() {
+    App* app = App::instance();
+    if (!app || mSessionsListener)
+        return;
+    QPointer<InvoiceWindow> self(this);
+    const auto heard = [self](const QVariant&) {
+        if (self)
+            self->refreshTotalSoon();
+        return false;
+    };
+    mSessionsListener = std::make_shared<FunctionListener>(heard, [heard](const QVariant& v) { heard(v); });
+    if (app->SessionBroadcaster)
+        app->SessionBroadcaster->Register(mSessionsListener);
+    connect(app, &App::allWindowsUpdateRequested, this, &InvoiceWindow::refreshTotalSoon);
+}
+
+void InvoiceWindow::refreshTotalSoon() {
+    // A burst of changes is read once, after the list has heard all of them.
+    if (mRefreshOwed)
+        return;
+    mRefreshOwed = true;
+    QTimer::singleShot(0, this, [this] {
+        mRefreshOwed = false;
+        try {
+            RefreshTotal();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("InvoiceWindow.RefreshTotal"), 3, std::current_exception());
+        }
+    });
+}
+
+void InvoiceWindow::changeEvent(QEvent* event) {
+    BWWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && mSessionsListener)
+        refreshTotalSoon();
+}
 
 bool InvoiceWindow::TaxRatesReadable() const {
     for (const QLineEdit* field : {TaxRate, TaxRate2}) {

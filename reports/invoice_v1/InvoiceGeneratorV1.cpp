@@ -325,6 +325,7 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
         connect(list, &QObject::destroyed, this, &QWidget::close);
     if (report)
         connect(report, &QObject::destroyed, this, &QWidget::close);
+    FollowTotals();
     MultiProjects = list && list->myProjects.size() - 1 > 1;
     ShowWhat->setCurrentIndex(onlySelected && showDetails ? 1 : 0);
     App* app = App::instance();
