@@ -404,14 +404,19 @@ struct Figures {
 };
 
 // What the lines written add up to, for the grand-total line: the session
-// lines' durations and amounts as written, and whether a subtotal line
-// stands among them.
+// lines' durations and amounts as written, whether a subtotal line stands
+// among them, and the top-level subtotal lines' figures with the number of
+// sessions behind them.
 struct Sums {
     Figures sessions;
     bool subtotalLines = false;
+    Figures topLevel;
+    qsizetype topLevelSessions = 0;
     Sums& operator+=(const Sums& other) {
         sessions += other.sessions;
         subtotalLines = subtotalLines || other.subtotalLines;
+        topLevel += other.topLevel;
+        topLevelSessions += other.topLevelSessions;
         return *this;
     }
 };
@@ -503,6 +508,10 @@ public:
                 const Currency amount = subtotal->GetTotalMoney(true, true, false, true, mMoneyOf);
                 const std::optional<int64_t> seconds = subtotalSeconds(taken, *subtotal);
                 sums.subtotalLines = true;
+                if (subtotal->Level() == 1) {
+                    sums.topLevel += Figures{seconds.value_or(0), amount};
+                    sums.topLevelSessions += subtotal->Sessions.size();
+                }
                 if (mSetup.identifier)
                     out.empty(1);
                 out.text(mSetup.projectColumn >= 0 ? taken.line.text(mSetup.projectColumn) : QStringView());
@@ -629,7 +638,8 @@ std::optional<QString> projectOfRows(const std::vector<Taken>& taken) {
             see(static_cast<RowData*>(t.tag)->Session.get());
             break;
         case RowKinds::Subtotal:
-            for (const auto& s : static_cast<RowSubtotal*>(t.tag)->GetSessions()) {
+            // Read in place: a row of a whole list holds every session.
+            for (const auto& [uid, s] : static_cast<RowSubtotal*>(t.tag)->Sessions.entries()) {
                 see(s.get());
                 if (several)
                     break;
@@ -651,15 +661,19 @@ std::optional<QString> projectOfRows(const std::vector<Taken>& taken) {
 
 // What the Grand Total adds: every session the written lines stand for,
 // each once, as its line shows it. Session lines alone: their own sums.
-// Every line of the list: the list's own total. Else the sessions of the
+// Every line of the list: its top-level rows when they hold all its
+// sessions, else the list's own total. Otherwise the sessions of the
 // session lines and those behind the subtotal lines, taken once each, so a
 // summary's total is that of its outermost rows and a subtotal line beside
 // some of its own sessions counts them once.
 Figures grandTotal(const std::vector<Taken>& taken, const Sums& sums, SessionBox_o& list) {
     if (!sums.subtotalLines)
         return sums.sessions;
-    if (qsizetype(taken.size()) == qsizetype(list.ListCount()) && list.MasterSubTotal)
+    if (qsizetype(taken.size()) == qsizetype(list.ListCount()) && list.MasterSubTotal) {
+        if (sums.topLevelSessions == list.MasterSubTotal->Sessions.size())
+            return sums.topLevel;
         return {list.MasterSubTotal->GetTotalTime(true), list.MasterSubTotal->GetTotalMoney(true, true, false, true)};
+    }
     RowKinds kinds;
     std::unordered_set<Session*> seen;
     Figures grand;
@@ -675,7 +689,7 @@ Figures grandTotal(const std::vector<Taken>& taken, const Sums& sums, SessionBox
             count(static_cast<RowData*>(t.tag)->Session.get());
             break;
         case RowKinds::Subtotal:
-            for (const auto& s : static_cast<RowSubtotal*>(t.tag)->GetSessions())
+            for (const auto& [uid, s] : static_cast<RowSubtotal*>(t.tag)->Sessions.entries())
                 count(s.get());
             break;
         case RowKinds::Blank:
