@@ -614,44 +614,49 @@ private:
     QString mMemberName;
 };
 
-// The project of the sessions the taken rows show, those behind their
-// subtotal rows included (not the invisible one a row of a project without
-// sessions holds); several: "Multiple Projects"; none: nothing.
-std::optional<QString> projectOfRows(const std::vector<Taken>& taken) {
+// Hands visit each session the taken rows stand for: a session row's own,
+// those behind a subtotal row (read in place: a row of a whole list holds
+// every session) and an other row's, until visit answers false.
+template <class Visit>
+void forSessionsOfRows(const std::vector<Taken>& taken, Visit visit) {
     RowKinds kinds;
-    const Project* one = nullptr;
-    bool several = false;
-    const auto see = [&](const Session* s) {
-        const Project* p = s && !s->Invisible() ? s->ProjectHeld().get() : nullptr;
-        if (!p || p == one)
-            return;
-        several = one != nullptr;
-        one = p;
-    };
     for (const Taken& t : taken) {
-        if (several)
-            break;
         if (!t.tag)
             continue;
         switch (kinds.of(t.tag)) {
         case RowKinds::SessionRow:
-            see(static_cast<RowData*>(t.tag)->Session.get());
+            if (!visit(static_cast<RowData*>(t.tag)->Session.get()))
+                return;
             break;
         case RowKinds::Subtotal:
-            // Read in place: a row of a whole list holds every session.
-            for (const auto& [uid, s] : static_cast<RowSubtotal*>(t.tag)->Sessions.entries()) {
-                see(s.get());
-                if (several)
-                    break;
-            }
+            for (const auto& [uid, s] : static_cast<RowSubtotal*>(t.tag)->Sessions.entries())
+                if (!visit(s.get()))
+                    return;
             break;
         case RowKinds::Blank:
             break;
         case RowKinds::Other:
-            see(t.tag->GetSession().get());
+            if (!visit(t.tag->GetSession().get()))
+                return;
             break;
         }
     }
+}
+
+// The project of the sessions the taken rows show, those behind their
+// subtotal rows included (not the invisible one a row of a project without
+// sessions holds); several: "Multiple Projects"; none: nothing.
+std::optional<QString> projectOfRows(const std::vector<Taken>& taken) {
+    const Project* one = nullptr;
+    bool several = false;
+    forSessionsOfRows(taken, [&](const Session* s) {
+        const Project* p = s && !s->Invisible() ? s->ProjectHeld().get() : nullptr;
+        if (p && p != one) {
+            several = one != nullptr;
+            one = p;
+        }
+        return !several;
+    });
     if (several)
         return QStringLiteral("Multiple Projects");
     if (one)
@@ -674,31 +679,13 @@ Figures grandTotal(const std::vector<Taken>& taken, const Sums& sums, SessionBox
             return sums.topLevel;
         return {list.MasterSubTotal->GetTotalTime(true), list.MasterSubTotal->GetTotalMoney(true, true, false, true)};
     }
-    RowKinds kinds;
     std::unordered_set<Session*> seen;
     Figures grand;
-    const auto count = [&](Session* s) {
+    forSessionsOfRows(taken, [&](Session* s) {
         if (s && seen.insert(s).second)
             grand += Figures{LineFigures::Seconds(*s), LineFigures::Money(*s)};
-    };
-    for (const Taken& t : taken) {
-        if (!t.tag)
-            continue;
-        switch (kinds.of(t.tag)) {
-        case RowKinds::SessionRow:
-            count(static_cast<RowData*>(t.tag)->Session.get());
-            break;
-        case RowKinds::Subtotal:
-            for (const auto& [uid, s] : static_cast<RowSubtotal*>(t.tag)->Sessions.entries())
-                count(s.get());
-            break;
-        case RowKinds::Blank:
-            break;
-        case RowKinds::Other:
-            count(t.tag->GetSession().get());
-            break;
-        }
-    }
+        return true;
+    });
     return grand;
 }
 
