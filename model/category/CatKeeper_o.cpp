@@ -83,7 +83,7 @@ void CatKeeper_o::AddNewCategory(const std::shared_ptr<Category>& cat, bool upda
             if (app && app->SessionKeeper)
                 for (const auto& s : app->SessionKeeper->GetAllSessions())
                     if (s && s->CategoryField() == cat)
-                        s->SetTheCategory(held);
+                        s->ReplaceCategory(held);
             if (app && app->ProjectKeeper)
                 for (const auto& p : app->ProjectKeeper->GetAllProjects())
                     if (p->DefaultCategory() == cat)
@@ -163,7 +163,7 @@ bool CatKeeper_o::DeleteCategory(const std::shared_ptr<Category>& cat,
         if (replacement && app && app->SessionKeeper) {
             for (const auto& s : app->SessionKeeper->GetAllSessions()) {
                 if (s->CategoryField() == cat)
-                    s->SetTheCategory(replacement);
+                    s->ReplaceCategory(replacement);
             }
         }
         if (app && app->ProjectKeeper) {

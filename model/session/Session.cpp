@@ -378,12 +378,29 @@ void Session::SetTheCategory(const std::shared_ptr<Category>& category) {
         Debug::Warning(QStringLiteral("Session.TheCategory.Set already deleted"), 3);
         return;
     }
+    changeCategory(category, nullptr);
+}
+
+void Session::ReplaceCategory(const std::shared_ptr<Category>& category) {
+    if (Killed || category == mTheCategory)
+        return;
+    if (mDeleted) {
+        Debug::Warning(QStringLiteral("Session.ReplaceCategory already deleted"), 3);
+        return;
+    }
+    changeCategory(category, TheCategory());
+}
+
+void Session::changeCategory(const std::shared_ptr<Category>& category, const std::shared_ptr<Category>& from) {
     try {
         {
             // One post for the whole change: the rate's own post is held.
             FreezeGuard frozen(Freeze, FreezeGuard::OnExit::Restore);
             mTheCategory = category;
-            UpdateRate();
+            if (from)
+                UpdateRateAfterMove(mmyProject, from, mEmployee);
+            else
+                UpdateRate();
             RowIdentifierCache.clear();
         }
         if (!Freeze)
@@ -465,6 +482,9 @@ void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyR
     }
     try {
         auto self = shared_from_this();
+        // The rate follows the whole move: the old project and category
+        // against the new ones (UpdateRateAfterMove below).
+        const auto oldCategory = TheCategory();
         if (applyRule)
             SetProject_ChangeCategory(project);
         const auto old = mmyProject;
@@ -502,7 +522,7 @@ void Session::moveToProject(const std::shared_ptr<Project>& project, bool applyR
         RowIdentifierCache.clear();
         if (project)
             project->AddSession(self, recent);
-        UpdateRateAfterMove(old, mEmployee);
+        UpdateRateAfterMove(old, oldCategory, mEmployee);
         Update(true, false, std::nullopt, false);
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.SetProject"), 3, &e);
@@ -521,8 +541,11 @@ void Session::SetProject_ChangeCategory(const std::shared_ptr<Project>& newProje
         throw NilObjectException(QStringLiteral("Session.SetProject_ChangeCategory"));
     const auto c = TheCategory();
     const auto o = mmyProject->DefaultCategory();
-    if (c == o || c == noCategory)
-        SetTheCategory(n);
+    // The category alone: the move settles the rate.
+    if ((c == o || c == noCategory) && n != c) {
+        mTheCategory = n;
+        RowIdentifierCache.clear();
+    }
 }
 
 void Session::SetProjectForced(const std::shared_ptr<Project>& project) {

@@ -113,10 +113,15 @@ public:
                                 const std::shared_ptr<Category>& category,
                                 const std::shared_ptr<cEmployee>& member);
     void UpdateRate();
-    // After a change of project or member: the session keeps its own rate
-    // unless the rules of its new place give another than those of the old
-    // one, and then it takes that one. Without an old place, the rules.
+    // After a change of project, category or member: the session keeps its
+    // own rate (one set by hand included) unless the rules of its new place
+    // give another than those of the old one, and then it takes that one.
+    // Without an old project or member, the rules. The first form is for a
+    // place whose category stayed.
     void UpdateRateAfterMove(const std::shared_ptr<Project>& fromProject,
+                             const std::shared_ptr<cEmployee>& fromMember);
+    void UpdateRateAfterMove(const std::shared_ptr<Project>& fromProject,
+                             const std::shared_ptr<Category>& fromCategory,
                              const std::shared_ptr<cEmployee>& fromMember);
     virtual Currency GetMoney(bool timeMoney, bool expenseMoney);
     virtual void SetMoney(Currency amount);
@@ -216,7 +221,15 @@ public:
     // when none is set.
     std::shared_ptr<Category> TheCategory();
     std::shared_ptr<Category> CategoryField() const { return mTheCategory; }
+    // The category the user gives this session: the session takes the rate
+    // the rules give it there (also when the category stays).
     void SetTheCategory(const std::shared_ptr<Category>& category);
+    // The category a command gives many sessions at once in place of
+    // another (a category deleted with a replacement, or found to be
+    // another record of the same category): the rate follows
+    // UpdateRateAfterMove, so a rate set by hand stays unless the rules give
+    // the new category another rate than the old one. One post.
+    void ReplaceCategory(const std::shared_ptr<Category>& category);
     std::shared_ptr<cEmployee> Employee() const { return mEmployee; }
     // The project, team member and stored category as held, without a
     // count taken on each (an atomic operation that also holds back the
@@ -428,6 +441,9 @@ private:
                     const std::shared_ptr<Project>& project, bool* memberFound,
                     std::optional<Date>* lastModified, Currency* rateRead);
     void moveToProject(const std::shared_ptr<Project>& project, bool applyRule, bool withEvent);
+    // Sets the category, then the rate: by the rules, or (from a category)
+    // as UpdateRateAfterMove gives it; one post.
+    void changeCategory(const std::shared_ptr<Category>& category, const std::shared_ptr<Category>& from);
     // The category rule of SetProject, run while the old project is set.
     void SetProject_ChangeCategory(const std::shared_ptr<Project>& newProject);
     void stopUpdateTimer();

@@ -122,11 +122,17 @@ void Session::UpdateRate() {
 
 void Session::UpdateRateAfterMove(const std::shared_ptr<Project>& fromProject,
                                   const std::shared_ptr<cEmployee>& fromMember) {
+    UpdateRateAfterMove(fromProject, mTheCategory, fromMember);
+}
+
+void Session::UpdateRateAfterMove(const std::shared_ptr<Project>& fromProject,
+                                  const std::shared_ptr<Category>& fromCategory,
+                                  const std::shared_ptr<cEmployee>& fromMember) {
     if (!fromProject || !fromMember) {
         UpdateRate();
         return;
     }
-    const Currency there = RateByRules(fromProject, mTheCategory, fromMember);
+    const Currency there = RateByRules(fromProject, fromCategory, fromMember);
     const Currency here = RateByRules(mmyProject, mTheCategory, mEmployee);
     if (here != there)
         SetRate(here);

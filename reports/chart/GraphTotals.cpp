@@ -1,4 +1,6 @@
-// The grouping passes of the pie chart: sessions into named groups.
+// The grouping passes of the pie chart: sessions into named groups, each
+// session counting the minutes its line in the list shows, so that slices,
+// percentages and legend times add up as the list's subtotals do.
 #include "reports/chart/Graph.h"
 
 #include "core/App.h"
@@ -7,6 +9,7 @@
 #include "model/client/Client.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "reports/chart/GraphSessionList.h"
@@ -68,7 +71,7 @@ void Graph::ShowProjects() {
                 continue;
             auto p = projectOf(*s);
             const QString& name = p->Name();
-            const double seconds = static_cast<double>(s->GetTimeRounded());
+            const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             const qsizetype at = groupOf.value(name, -1);
             if (at < 0) {
                 groupOf.insert(name, Names.size());
@@ -101,7 +104,7 @@ void Graph::ShowCategories() {
             if (!cat)
                 throw NilObjectException(QStringLiteral("session without a category"));
             const qsizetype at = names.indexOf(cat->Name());
-            const double seconds = static_cast<double>(s->GetTimeRounded());
+            const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
                 names.append(cat->Name());
                 values.append(seconds);
@@ -130,7 +133,7 @@ void Graph::ShowEmployees() {
                 throw NilObjectException(QStringLiteral("session without a team member"));
             const QString name = member->GetName();
             const qsizetype at = names.indexOf(name);
-            const double seconds = static_cast<double>(s->GetTimeRounded());
+            const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
                 names.append(name);
                 values.append(seconds);
@@ -169,7 +172,7 @@ void Graph::ShowClients() {
             const auto client = p->Client();
             const QString name = client ? client->Name() : kNoClient;
             const qsizetype at = names.indexOf(name);
-            const double seconds = static_cast<double>(s->GetTimeRounded());
+            const double seconds = static_cast<double>(LineFigures::Seconds(*s));
             if (at < 0) {
                 names.append(name);
                 values.append(seconds);

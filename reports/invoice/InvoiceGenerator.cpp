@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsFiles.h"
@@ -13,6 +14,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/contacts/AddressBookContact.h"
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -408,6 +411,7 @@ void InvoiceGenerator::Constructor(SessionBox_o* list, const std::shared_ptr<Pro
     // it leaves the view state while both still exist.
     if (list)
         connect(list, &QObject::destroyed, this, &QWidget::close);
+    FollowTotals();
     ShowWhat->setCurrentIndex(list && list->SelectedRowCount() > 1 ? 1 : 0);
     UIState = list ? list->TheUIState.data() : nullptr;
     if (!UIState) {
@@ -641,13 +645,13 @@ std::vector<InvoiceTemplate::Row> InvoiceGenerator::Rows(int code) {
             if (!s->IsExpense()) {
                 r.startTime = Utils::ShortTimeWorking(s->TheDate());
                 r.endTime = Utils::ShortTimeWorking(s->EndTime());
-                r.hours = formatTime(s->GetTimeRounded(), code);
+                r.hours = formatTime(LineFigures::Seconds(*s), code);
             }
             if (const auto who = s->Employee()) {
                 r.who = who->GetName();
                 r.initials = who->Initials();
             }
-            r.amount = money(s->GetMoney(true, true));
+            r.amount = money(LineFigures::Money(*s));
             if (const auto cat = s->TheCategory())
                 r.category = cat->Name();
             r.notes = s->Comment();
@@ -794,6 +798,50 @@ QMap<QString, qint64> packageFiles(const QString& root) {
 }
 }  // namespace
 
+InvoiceWindow::~InvoiceWindow() {
+    App* app = App::instance();
+    if (app && app->SessionBroadcaster && mSessionsListener)
+        app->SessionBroadcaster->DeRegister(mSessionsListener.get());
+}
+
+void InvoiceWindow::FollowTotals() {
+    App* app = App::instance();
+    if (!app || mSessionsListener)
+        return;
+    QPointer<InvoiceWindow> self(this);
+    const auto heard = [self](const QVariant&) {
+        if (self)
+            self->refreshTotalSoon();
+        return false;
+    };
+    mSessionsListener = std::make_shared<FunctionListener>(heard, [heard](const QVariant& v) { heard(v); });
+    if (app->SessionBroadcaster)
+        app->SessionBroadcaster->Register(mSessionsListener);
+    connect(app, &App::allWindowsUpdateRequested, this, &InvoiceWindow::refreshTotalSoon);
+}
+
+void InvoiceWindow::refreshTotalSoon() {
+    // A burst of changes is read once, after the list has heard all of them.
+    if (mRefreshOwed)
+        return;
+    mRefreshOwed = true;
+    QTimer::singleShot(0, this, [this] {
+        mRefreshOwed = false;
+        try {
+            RefreshTotal();
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("InvoiceWindow.RefreshTotal"), 3, std::current_exception());
+        }
+    });
+}
+
+void InvoiceWindow::changeEvent(QEvent* event) {
+    BWWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && mSessionsListener)
+        refreshTotalSoon();
+}
+
 bool InvoiceWindow::TaxRatesReadable() const {
     for (const QLineEdit* field : {TaxRate, TaxRate2}) {
         QString text = field->text();
@@ -891,7 +939,7 @@ Currency InvoiceWindow::SelectionMoney(SessionBox_o* list, bool timeMoney, bool 
     for (const auto& s : SessionsOfSelectedRows(list)) {
         if (!(s->IsExpense() ? expenses : timeMoney) || (leaveOutTaxIncluded && s->ExpenseIncludesTax()))
             continue;
-        sum += s->GetMoney(true, true);
+        sum += LineFigures::Money(*s);
     }
     return sum;
 }
@@ -899,7 +947,7 @@ Currency InvoiceWindow::SelectionMoney(SessionBox_o* list, bool timeMoney, bool 
 int64_t InvoiceWindow::SelectionTime(SessionBox_o* list) {
     int64_t sum = 0;
     for (const auto& s : SessionsOfSelectedRows(list))
-        sum += s->GetTimeDisplay();
+        sum += LineFigures::Seconds(*s);
     return sum;
 }
 

@@ -32,6 +32,7 @@ class InvoiceWindow : public BWWindow {
     Q_OBJECT
 public:
     explicit InvoiceWindow(QWidget* parent = nullptr) : BWWindow(parent) {}
+    ~InvoiceWindow() override;
     virtual void SetAllProjects() {}
     virtual void SetCurrentProject(const std::shared_ptr<Project>&) {}
 
@@ -76,6 +77,15 @@ public:
     static void SetRenamerForTests(Renamer renamer);
 
 protected:
+    // Keeps the shown total what the list's total is now: the window reads
+    // it again (RefreshTotal) at the next turn of the event loop after a
+    // session changed anywhere (once for a burst of changes, when the list
+    // has heard them), after a refresh of every window and whenever the
+    // window is activated. Called once the window has its list.
+    void FollowTotals();
+    virtual void RefreshTotal() {}
+    void changeEvent(QEvent* event) override;
+
     // Whether both tax fields hold a rate; the first that does not is
     // named to the user, before anything of an invoice is asked or made.
     bool TaxRatesReadable() const;
@@ -99,6 +109,12 @@ protected:
     // A failure tells the user, leaves any old invoice as it was and
     // returns false.
     static bool WriteRtfdPackage(const FolderItem& tmpl, const FolderItem& chosen, const QString& text);
+
+private:
+    void refreshTotalSoon();
+
+    std::shared_ptr<FunctionListener> mSessionsListener;
+    bool mRefreshOwed = false;
 };
 
 // "Make an Invoice": turns what a session list shows into an invoice filled
@@ -203,6 +219,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Focus in and out of the address and tax fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void RefreshTotal() override { SetDatesandTotal(); }
 
 private:
     void pmDetails_Change();

@@ -12,6 +12,7 @@
 #include "model/client/Contact.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
@@ -324,6 +325,7 @@ void InvoiceGeneratorV1::Constructor(bool onlySelected, bool showDetails, bool s
         connect(list, &QObject::destroyed, this, &QWidget::close);
     if (report)
         connect(report, &QObject::destroyed, this, &QWidget::close);
+    FollowTotals();
     MultiProjects = list && list->myProjects.size() - 1 > 1;
     ShowWhat->setCurrentIndex(onlySelected && showDetails ? 1 : 0);
     App* app = App::instance();
@@ -756,15 +758,14 @@ std::vector<InvoiceTemplate::Row> InvoiceGeneratorV1::rows(int mode) {
         } else {
             r.kind = s->IsExpense() ? InvoiceTemplate::RowKind::Expense : InvoiceTemplate::RowKind::Session;
             r.date = Utils::ShortDateWorking(s->TheDate());
-            const int64_t rounded = s->GetTimeRounded();
+            // The hours and amount the list's line shows, which [totaltime]
+            // and the totals add; an expense shows no hours there.
             if (!s->IsExpense()) {
                 r.startTime = Utils::ShortTimeWorking(s->TheDate());
                 r.endTime = Utils::ShortTimeWorking(s->EndTime());
-                r.hours = formatTime(rounded, mode);
-            } else if (rounded != 0) {
-                r.hours = formatTime(rounded, mode);
+                r.hours = formatTime(LineFigures::Seconds(*s), mode);
             }
-            r.amount = money(s->GetMoney(true, true));
+            r.amount = money(LineFigures::Money(*s));
             if (IncludingCat->isChecked())
                 if (const auto cat = s->TheCategory())
                     r.category = cat->Name();

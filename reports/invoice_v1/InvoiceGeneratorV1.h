@@ -122,6 +122,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void RefreshTotal() override { SetDatesandTotal(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

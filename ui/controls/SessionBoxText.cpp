@@ -10,6 +10,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
@@ -27,8 +28,10 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <thread>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/mman.h>
@@ -334,7 +337,7 @@ private:
     QString mScratch;
 };
 
-// Each session's money as GetMoney gives it, read once in one call: a
+// Each session's money as its line shows it, read once in one call: a
 // session's amount is summed by every subtotal row above it and written on
 // its own line. Kept like the texts above; a session read again only after
 // its place was taken is asked again.
@@ -345,7 +348,7 @@ public:
             mSlots.resize(kSlots);
         Slot& slot = mSlots[size_t((quint64(reinterpret_cast<quintptr>(&s)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
         if (slot.session != &s) {
-            slot.amount = s.GetMoney(true, true);
+            slot.amount = LineFigures::Money(s);
             slot.session = &s;
         }
         return slot.amount;
@@ -389,13 +392,31 @@ struct RowsSetup {
     int durationColumn;  // where a subtotal's seconds are; -1: asked of the list
 };
 
-// The session lines' duration and money, for the grand-total line.
-struct Sums {
+// A duration and an amount as lines show them.
+struct Figures {
     int64_t seconds = 0;
     Currency money;
-    Sums& operator+=(const Sums& other) {
+    Figures& operator+=(const Figures& other) {
         seconds += other.seconds;
         money += other.money;
+        return *this;
+    }
+};
+
+// What the lines written add up to, for the grand-total line: the session
+// lines' durations and amounts as written, whether a subtotal line stands
+// among them, and the top-level subtotal lines' figures with the number of
+// sessions behind them.
+struct Sums {
+    Figures sessions;
+    bool subtotalLines = false;
+    Figures topLevel;
+    qsizetype topLevelSessions = 0;
+    Sums& operator+=(const Sums& other) {
+        sessions += other.sessions;
+        subtotalLines = subtotalLines || other.subtotalLines;
+        topLevel += other.topLevel;
+        topLevelSessions += other.topLevelSessions;
         return *this;
     }
 };
@@ -485,11 +506,17 @@ public:
                 // The amount the row's money cell shows, from the row's own
                 // total rather than read back from the shown text.
                 const Currency amount = subtotal->GetTotalMoney(true, true, false, true, mMoneyOf);
+                const std::optional<int64_t> seconds = subtotalSeconds(taken, *subtotal);
+                sums.subtotalLines = true;
+                if (subtotal->Level() == 1) {
+                    sums.topLevel += Figures{seconds.value_or(0), amount};
+                    sums.topLevelSessions += subtotal->Sessions.size();
+                }
                 if (mSetup.identifier)
                     out.empty(1);
                 out.text(mSetup.projectColumn >= 0 ? taken.line.text(mSetup.projectColumn) : QStringView());
                 out.empty(mSetup.filler);
-                out.field(subtotalHours(taken));
+                out.field(subtotalHours(taken, seconds));
                 out.field(mTexts.money(amount));
                 out.empty(2);
                 out.end();
@@ -497,9 +524,10 @@ public:
             }
             if (mOffThread && (!s->CategoryHeld() || (mSetup.identifier && s->UID.isEmpty())))
                 throw CallingThreadOnly();
-            sums.seconds += s->GetTimeRounded();
+            // The grand total adds the figures as the line shows them.
+            const int64_t seconds = LineFigures::Seconds(*s);
             const Currency amount = mAmounts.of(*s);
-            sums.money += amount;
+            sums.sessions += Figures{seconds, amount};
             const Project* project = s->ProjectHeld().get();
             const cEmployee* member = s->EmployeeHeld().get();
             // A session without a category of its own reads the store's
@@ -533,7 +561,7 @@ public:
                     out.field(mTexts.time(end));
                 }
             }
-            out.field(mTexts.duration(s->GetTimeDisplay()));
+            out.field(mTexts.duration(seconds));
             out.field(mTexts.money(amount));
             out.text(category->Name());
             out.note(s->Comment());
@@ -552,19 +580,27 @@ private:
     const Session* sessionAhead(RowParent* tag) {
         return tag && mKinds.of(tag) == RowKinds::SessionRow ? static_cast<RowData*>(tag)->Session.get() : nullptr;
     }
-    // A subtotal row's duration as GetSubTotal gives it, each distinct one
-    // formatted once.
-    QString subtotalHours(const Taken& taken) {
+    // A subtotal row's seconds: those its Duration cell keeps (the row's
+    // shown total), or its total when the list has no such cell; none when
+    // the cell can't be read.
+    std::optional<int64_t> subtotalSeconds(const Taken& taken, RowSubtotal& subtotal) {
         if (mSetup.durationColumn < 0)
-            return mList->GetSubTotal(taken.row, QStringLiteral("HOURS"), mSetup.separator, mSetup.durationCode)
-                .trimmed();
+            return subtotal.GetTotalTime(true);
         try {
-            return mTexts.subtotalDuration(taken.line.cellTag(mSetup.durationColumn).toLongLong());
+            return taken.line.cellTag(mSetup.durationColumn).toLongLong();
         } catch (...) {
             rethrowIfEnding(std::current_exception());
             Debug::WarningFor(QStringLiteral("SessionBox_o.GetSubTotal"), 3, std::current_exception());
-            return QString();
+            return std::nullopt;
         }
+    }
+    // A subtotal row's duration as GetSubTotal gives it, each distinct one
+    // formatted once.
+    QString subtotalHours(const Taken& taken, const std::optional<int64_t>& seconds) {
+        if (mSetup.durationColumn < 0)
+            return mList->GetSubTotal(taken.row, QStringLiteral("HOURS"), mSetup.separator, mSetup.durationCode)
+                .trimmed();
+        return seconds ? mTexts.subtotalDuration(*seconds) : QString();
     }
 
     const RowsSetup& mSetup;
@@ -577,6 +613,81 @@ private:
     const cEmployee* mLastMember = nullptr;
     QString mMemberName;
 };
+
+// Hands visit each session the taken rows stand for: a session row's own,
+// those behind a subtotal row (read in place: a row of a whole list holds
+// every session) and an other row's, until visit answers false.
+template <class Visit>
+void forSessionsOfRows(const std::vector<Taken>& taken, Visit visit) {
+    RowKinds kinds;
+    for (const Taken& t : taken) {
+        if (!t.tag)
+            continue;
+        switch (kinds.of(t.tag)) {
+        case RowKinds::SessionRow:
+            if (!visit(static_cast<RowData*>(t.tag)->Session.get()))
+                return;
+            break;
+        case RowKinds::Subtotal:
+            for (const auto& [uid, s] : static_cast<RowSubtotal*>(t.tag)->Sessions.entries())
+                if (!visit(s.get()))
+                    return;
+            break;
+        case RowKinds::Blank:
+            break;
+        case RowKinds::Other:
+            if (!visit(t.tag->GetSession().get()))
+                return;
+            break;
+        }
+    }
+}
+
+// The project of the sessions the taken rows show, those behind their
+// subtotal rows included (not the invisible one a row of a project without
+// sessions holds); several: "Multiple Projects"; none: nothing.
+std::optional<QString> projectOfRows(const std::vector<Taken>& taken) {
+    const Project* one = nullptr;
+    bool several = false;
+    forSessionsOfRows(taken, [&](const Session* s) {
+        const Project* p = s && !s->Invisible() ? s->ProjectHeld().get() : nullptr;
+        if (p && p != one) {
+            several = one != nullptr;
+            one = p;
+        }
+        return !several;
+    });
+    if (several)
+        return QStringLiteral("Multiple Projects");
+    if (one)
+        return one->Name();
+    return std::nullopt;
+}
+
+// What the Grand Total adds: every session the written lines stand for,
+// each once, as its line shows it. Session lines alone: their own sums.
+// Every line of the list: its top-level rows when they hold all its
+// sessions, else the list's own total. Otherwise the sessions of the
+// session lines and those behind the subtotal lines, taken once each, so a
+// summary's total is that of its outermost rows and a subtotal line beside
+// some of its own sessions counts them once.
+Figures grandTotal(const std::vector<Taken>& taken, const Sums& sums, SessionBox_o& list) {
+    if (!sums.subtotalLines)
+        return sums.sessions;
+    if (qsizetype(taken.size()) == qsizetype(list.ListCount()) && list.MasterSubTotal) {
+        if (sums.topLevelSessions == list.MasterSubTotal->Sessions.size())
+            return sums.topLevel;
+        return {list.MasterSubTotal->GetTotalTime(true), list.MasterSubTotal->GetTotalMoney(true, true, false, true)};
+    }
+    std::unordered_set<Session*> seen;
+    Figures grand;
+    forSessionsOfRows(taken, [&](Session* s) {
+        if (s && seen.insert(s).second)
+            grand += Figures{LineFigures::Seconds(*s), LineFigures::Money(*s)};
+        return true;
+    });
+    return grand;
+}
 
 // A long list's rows are written by several threads at once: each takes the
 // next part of the rows, writes it into a text of its own, and the parts
@@ -711,17 +822,19 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
             const auto [low, high] = GetDateRange(!HideTicked);
             const QString range = (low ? Utils::ShortDateWorking(*low) : QString()) + QStringLiteral(" to ") +
                                   (high ? Utils::ShortDateWorking(*high) : QString());
-            QString name;
-            if (GetTotalProjects() > 1) {
+            // The projects of what is exported, not those the list could show.
+            // Rows that show no session name the list's projects.
+            std::optional<QString> name = projectOfRows(taken);
+            if (!name && GetTotalProjects() > 1) {
                 name = QStringLiteral("Multiple Projects");
-            } else {
+            } else if (!name) {
                 const auto project = myProjects.at(1);
                 if (!project)
                     throw NilObjectException(QStringLiteral("no project"));
                 name = project->Name();
             }
             LineWriter out(buffer, separator);
-            out.text(QString(name + QStringLiteral(": ") + range));
+            out.text(QString(*name + QStringLiteral(": ") + range));
             out.end();
         }
 
@@ -758,8 +871,9 @@ QString SessionBox_o::GetSelectedAsText(bool header, bool total, bool moneySymbo
                 out.empty(1);
             out.field(QStringLiteral("Grand Total"));
             out.empty(setup.filler);
-            out.field(format.FormatTime(sums.seconds, durationCode));
-            out.field(format.FormatMoney(sums.money, moneySymbol, true));
+            const Figures grand = grandTotal(taken, sums, *this);
+            out.field(format.FormatTime(grand.seconds, durationCode));
+            out.field(format.FormatMoney(grand.money, moneySymbol, true));
             out.empty(2);
             out.end();
         }

@@ -1,6 +1,7 @@
 // The session list's totals: time and money of every item or of the
 // selection, for the totals label and the invoice windows. Each call reads
-// the rows and the selection afresh.
+// the rows and the selection afresh. Every total adds its sessions' figures
+// as their lines show them (LineFigures).
 //
 // A blank divider row shows no session and is no subtotal: it decides
 // nothing. Counting it as a row to walk would make every total of a summary
@@ -10,6 +11,7 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "model/money/Number.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "ui/main/ColumnList.h"
@@ -100,15 +102,12 @@ std::vector<std::pair<int, int>> SessionBox_o::allRows() const {
 
 void SessionBox_o::RowSums::add(Session& session, int sign) {
     const int done = session.GetTicked() ? 1 : 0;
-    time[done] += sign * session.GetTimeDisplay();
-    if (session.IsExpense()) {
-        Currency& sum = session.ExpenseIncludesTax() ? taxMoney[done] : expenseMoney[done];
-        const Currency money = session.GetMoney(false, true);
-        sum = sign > 0 ? sum + money : sum - money;
-    } else {
-        const Currency money = session.GetMoney(true, false);
-        timeMoney[done] = sign > 0 ? timeMoney[done] + money : timeMoney[done] - money;
-    }
+    time[done] += sign * LineFigures::Seconds(session);
+    const Currency money = LineFigures::Money(session);
+    Currency& sum = !session.IsExpense()             ? timeMoney[done]
+                    : session.ExpenseIncludesTax() ? taxMoney[done]
+                                                   : expenseMoney[done];
+    sum = sign > 0 ? sum + money : sum - money;
 }
 
 int64_t SessionBox_o::RowSums::Time(bool includeTicked) const {

@@ -7,6 +7,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
@@ -302,7 +303,7 @@ void RowData::Update(bool wantRowNumber) {
         const bool expense = Session->IsExpense();
         // -1: a duration mode that keeps the cell's text.
         const int mode = expense ? -1 : durationMode(app->Prefs->ShowDurationAs.load());
-        const Currency money = Session->GetMoney(true, true);
+        const Currency money = LineFigures::Money(*Session);
         // The kept texts are read in place: each copy took and gave back a
         // count on a text shared by thousands of rows. Each stands until
         // the next text of its kind is asked for, after this row's cells.
@@ -312,7 +313,7 @@ void RowData::Update(bool wantRowNumber) {
         const QString& startEnd = startEndCell(*Session, expense, locale);
         static const QString noDuration;
         const QString& duration =
-            mode >= 0 ? keptDurationText(Session->GetTimeDisplay(), mode, locale) : noDuration;
+            mode >= 0 ? keptDurationText(LineFigures::Seconds(*Session), mode, locale) : noDuration;
         const QString& moneyText = keptMoneyText(money, locale);
         const QString category = Session->TheCategory()->Name();
         const QString comment = Session->Comment();

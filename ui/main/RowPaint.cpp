@@ -80,10 +80,6 @@ std::shared_ptr<Project> topmostProject(const RowSubtotal& row) {
     return project;
 }
 
-int64_t wholeUnits(const Currency& money) {
-    return money.raw() / Currency::kScale;  // cut toward zero
-}
-
 }  // namespace
 
 // ---- session rows ----
@@ -252,14 +248,9 @@ void RowSubtotal::CellBackgroundPaint(QPainter& g, int row, int column, bool isS
             if (project->AllowedToSeeMoney &&
                 (overBudget || (hoverRow == row && hoverColumn == c.Duration) || project->BudgetedHours() > 0 ||
                  project->BudgetedMoney() > Currency())) {
-                QImage bar;
-                if (project->BudgetedHours() > 0)
-                    bar = BudgetBar::CreateBudgetBar(GetTotalTime(true), int64_t(project->BudgetedHours() * 60 * 60),
-                                                     overBudget, cellWidth(g), cellHeight(g), false);
-                else
-                    bar = BudgetBar::CreateBudgetBar(wholeUnits(GetTotalMoney(true, true, false, true)),
-                                                     wholeUnits(project->BudgetedMoney()), overBudget, cellWidth(g),
-                                                     cellHeight(g), true);
+                const BudgetUse use = GetBudgetUse(*project);
+                const QImage bar = BudgetBar::CreateBudgetBar(use.used, use.budget, overBudget, cellWidth(g),
+                                                              cellHeight(g), use.money);
                 if (!bar.isNull())
                     g.drawImage(QPoint(0, 0), bar);
             }

@@ -8,6 +8,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/session/LineFigures.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
@@ -1087,7 +1088,7 @@ int64_t RowSubtotal::GetTotalTime(bool countTicked) {
         for (const auto& [uid, s] : Sessions.entries()) {
             if (!s || (!countTicked && s->GetTicked()))
                 continue;
-            total += s->GetTimeDisplay();
+            total += LineFigures::Seconds(*s);
         }
         return total;
     } catch (...) {
@@ -1100,7 +1101,7 @@ int64_t RowSubtotal::GetTotalTime(bool countTicked) {
 Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded,
                                     bool countTicked) {
     return GetTotalMoney(timeSessions, expenses, leaveOutTaxIncluded, countTicked,
-                         [](Session& s) { return s.GetMoney(true, true); });
+                         [](Session& s) { return LineFigures::Money(s); });
 }
 
 Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded, bool countTicked,
@@ -1126,13 +1127,26 @@ Currency RowSubtotal::GetTotalMoney(bool timeSessions, bool expenses, bool leave
     }
 }
 
+RowSubtotal::BudgetUse RowSubtotal::GetBudgetUse(const Project& project) {
+    BudgetUse use;
+    if (project.BudgetedHours() > 0) {
+        use.used = GetTotalTime(true);
+        use.budget = int64_t(project.BudgetedHours() * 60 * 60);
+    } else {
+        use.money = true;
+        use.used = GetTotalMoney(true, true, false, true).raw() / Currency::kScale;
+        use.budget = project.BudgetedMoney().raw() / Currency::kScale;
+    }
+    return use;
+}
+
 std::pair<int64_t, Currency> RowSubtotal::walkedTotals() {
     try {
         int64_t time = 0;
         Currency money;
         forEachSessionReadAhead(Sessions.entries(), [&](Session& s) {
-            time += s.GetTimeDisplay();
-            money += s.GetMoney(true, true);
+            time += LineFigures::Seconds(s);
+            money += LineFigures::Money(s);
         });
         return {time, money};
     } catch (...) {
@@ -1190,8 +1204,8 @@ std::pair<int64_t, Currency> RowSubtotal::shownTotals() {
         try {
             for (const size_t at : std::as_const(mKept->live)) {
                 if (const auto& s = Sessions.entryAt(at).second) {
-                    time += s->GetTimeDisplay();
-                    money += s->GetMoney(true, true);
+                    time += LineFigures::Seconds(*s);
+                    money += LineFigures::Money(*s);
                 }
             }
         } catch (...) {
@@ -1216,8 +1230,8 @@ void RowSubtotal::keptCount(size_t at, const std::shared_ptr<::Session>& session
         counted.held = true;
         counted.live = session->IsTiming() || session->IsPaused();
         if (!counted.live) {
-            counted.time = session->GetTimeDisplay();
-            counted.money = session->GetMoney(true, true);
+            counted.time = LineFigures::Seconds(*session);
+            counted.money = LineFigures::Money(*session);
         }
         if (at >= k->counted.size())
             k->counted.resize(Sessions.indexEnd());

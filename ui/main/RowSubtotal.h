@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class Project;
 class QPainter;
 class RowData;
 class UIState;
@@ -351,6 +352,16 @@ public:
     // caller that keeps the amounts it has read (see GetSelectedAsText).
     Currency GetTotalMoney(bool timeSessions, bool expenses, bool leaveOutTaxIncluded, bool countTicked,
                            const std::function<Currency(::Session&)>& moneyOf);
+    // What a project row's budget bar is drawn from: the row's total as its
+    // Duration or Money cell shows it (done sessions included) against the
+    // project's budget, in seconds, or in whole money units (cut toward
+    // zero) when the project is budgeted in money and not in hours. A
+    // budget of 0 is none.
+    struct BudgetUse {
+        int64_t used = 0, budget = 0;
+        bool money = false;
+    };
+    BudgetUse GetBudgetUse(const Project& project);
     std::shared_ptr<::Session> GetTimingSession() const;
     std::shared_ptr<::Session> GetTopmostSession() const;
     void UpdateTimingStatus();

@@ -394,9 +394,11 @@ void Away_win::OK_Action() {
         if (AddSessionForTests())
             added = AddSessionForTests()(project, start, seconds, comment, category);
         else
-            added = project->AddSession(start, seconds, comment, category, Currency(),
-                                        category ? category->Rate() : Currency(), QString(), true, true, nullptr,
-                                        false, QString(), true, false);
+            // A rate of 0 asks for the rate the rules give there, as a
+            // session started in that project takes: the member's own rate
+            // in the project before the category's.
+            added = project->AddSession(start, seconds, comment, category, Currency(), Currency(), QString(), true,
+                                        true, nullptr, false, QString(), true, false);
         if (!added)
             throw RuntimeException(QStringLiteral("the moved session could not be added"));
         m_applied = true;

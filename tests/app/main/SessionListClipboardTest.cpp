@@ -250,7 +250,7 @@ TEST_F(SessionListClipboardTest, DragsCarryTheRowsAndDropsMoveThem) {
     select({"a1", "a2"});
     QDrag two(list.get());
     ASSERT_TRUE(list->Event_DragRow(&two, lineOf(*list, "a1")));
-    EXPECT_TRUE(two.mimeData()->text().startsWith("Multiple Projects: "));
+    EXPECT_TRUE(two.mimeData()->text().startsWith("Alpha: ")) << "the dragged sessions' project";
     EXPECT_TRUE(two.mimeData()->text().contains("\nGrand Total\t"));
     // Only subtotal rows: no drag.
     select({"Alpha"});

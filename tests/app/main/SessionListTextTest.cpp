@@ -99,15 +99,20 @@ TEST_F(SessionListTextTest, EveryCallersArgumentsAgainstTheGoldenFile) {
         EXPECT_EQ(actual[i], expected[i]);
 }
 
-TEST_F(SessionListTextTest, NothingTakenGivesNoTextAndOnlySubtotalsGiveAZeroTotal) {
+TEST_F(SessionListTextTest, NothingTakenGivesNoTextAndASubtotalAloneItsOwnTotal) {
     list->clearSelection();
     EXPECT_EQ(text(true, true, true, 4, "", 1, false, false), "");
     SessionBox_o empty(headings());
     EXPECT_EQ(empty.GetSelectedAsText(true, true, true, 4, "", 1, false, false), "");
+    // Beta: b1 0:45, b2 0:15 and big 25:42 at 60.00.
     select({"Beta"});
     const QString t = text(false, true, true, 4, "", 1, false, false);
     EXPECT_TRUE(t.startsWith("\n")) << "a top-level group starts with an empty line";
-    EXPECT_TRUE(t.endsWith("Grand Total\t\t\t\t\t\t0:00\t$0\t\t\n")) << t.toStdString();
+    EXPECT_TRUE(t.endsWith("Grand Total\t\t\t\t\t\t26:42\t$1,602.00\t\t\n")) << t.toStdString();
+    // With one of its own sessions beside it, each session counts once.
+    select({"Beta", "b1"});
+    EXPECT_TRUE(text(false, true, true, 4, "", 1, false, false)
+                    .endsWith("Grand Total\t\t\t\t\t\t26:42\t$1,602.00\t\t\n"));
 }
 
 TEST_F(SessionListTextTest, TheGrandTotalIsAddedWhateverTheLastNotesSay) {
@@ -188,7 +193,7 @@ TEST_F(SessionListTextTest, AStoredDurationFormatOutsideTheThreeLeavesDurationsE
     EXPECT_EQ(lines[0].split('\t')[6], list->Cell(lineOf(*list, "Beta"), int(list->ColumnList->Duration)).trimmed());
     EXPECT_EQ(lines[1].split('\t')[6], "");
     EXPECT_EQ(lines[2].split('\t')[6], "");
-    EXPECT_EQ(lines[2].split('\t')[7], "45.00");
+    EXPECT_EQ(lines[2].split('\t')[7], "1,602.00") << "Beta's sessions, b1 among them, once each";
 }
 
 TEST_F(SessionListTextTest, AMarkedRowCountsAsTaken) {

@@ -8,8 +8,19 @@
 #include "core/changes/DataToFromSync.h"
 #include "model/calendar/CalEvent.h"
 #include "tests/model/RecordingCalendar.h"
+#include "tests/support/QtPrinters.h"
+
+#include "model/stores/ProjectKeeper_o.h"
+#include "ui/controls/ProjectPopup.h"
+#include "ui/main/CatChanger_o.h"
+#include "windows/away/Away_win.h"
+#include "windows/categories/CategoryWindows.h"
+#include "windows/categories/EditCategoryDialog.h"
+#include "windows/import/Import.h"
 
 #include <QDrag>
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace {
 
@@ -296,6 +307,216 @@ TEST_F(SessionRates, ACopyKeepsItsRateUnlessItsNewPlaceGivesAnother) {
         list->UpdateSessions();
         EXPECT_EQ(listTotal(), r.amount + (originalStays ? originalAmount : Currency()));
         clearMade();
+    }
+}
+
+
+// The project menu of the session list, moving the sessions it was given.
+class MovingPopup : public ProjectPopup {
+public:
+    static void Move(const std::vector<std::shared_ptr<Session>>& sessions, const std::shared_ptr<Project>& to) {
+        std::shared_ptr<MovingPopup> menu(new MovingPopup);
+        menu->mySessions = sessions;
+        menu->MenuAction(QVariant::fromValue(to), Entry::Row);
+    }
+};
+
+// Every command that changes many sessions at once, over sessions billed at
+// the rules' rate and at rates set by hand (one in an archived project, one
+// of another member over the member's own project rate): each session bills
+// at the rate the rule for moves gives it (its own rate, unless the rules
+// of its new place give another than those of its old one), a command that
+// sets rates sets them, and a rate set by hand survives every other.
+TEST_F(SessionRates, EveryCommandOverManySessionsKeepsTheRatesItDoesNotSet) {
+    // hand: Plain, set by hand to 80; archived: an archived project, 95 by
+    // hand; rules: Plain at Travel's 50; member: Acme at Ann's 55.25; bob:
+    // Acme, 99.50 by hand over Bob's 44.75. All under Travel (50.00), the
+    // default category of Plain, Acme and the archived project; Other's is
+    // Admin (50.00).
+    enum { Hand, Archived, Rules, Member, Bob, kSessions };
+    struct World {
+        std::shared_ptr<Category> travel, admin, meals;
+        std::shared_ptr<Project> plain, other, archived;
+        std::shared_ptr<Session> s[kSessions];
+    };
+    using Command = std::function<std::shared_ptr<Session>(World&)>;  // what it made, if anything
+    struct Row {
+        const char* name;
+        Command run;
+        int64_t cents[kSessions];
+        int64_t madeCents;  // -1: the command makes no session
+    };
+    const auto bySpecificRate = [](World& w, bool all) {
+        EditCategoryDialog d;
+        d.Init(nullptr, w.travel);
+        d.Rate_f->setText(QStringLiteral("70"));
+        (all ? d.ApplyAll : d.ApplySpecific)->setChecked(true);
+        EXPECT_TRUE(d.ChangeCategory());
+        return std::shared_ptr<Session>();
+    };
+    const auto imported = [this](World& w, const std::shared_ptr<Project>& into) {
+        Import::Pending line{into, me(), 3600, when(), w.travel, QStringLiteral("imported")};
+        EXPECT_EQ(Import::Commit({line}), 1);
+        for (const auto& s : into->GetAllSessions())
+            if (s && s->Comment() == QLatin1String("imported"))
+                return s;
+        return std::shared_ptr<Session>();
+    };
+    const Row rows[] = {
+        {"replace Travel with Admin (the same rate)",
+         [](World& w) {
+             CategoryWindows::ApplyDeletions({w.travel}, {w.admin}, QStringLiteral("refused"));
+             return std::shared_ptr<Session>();
+         },
+         {8000, 9500, 5000, 5525, 9950}, -1},
+        {"replace Travel with Meals (60.00)",
+         [](World& w) {
+             CategoryWindows::ApplyDeletions({w.travel}, {w.meals}, QStringLiteral("refused"));
+             return std::shared_ptr<Session>();
+         },
+         {6000, 6000, 6000, 5525, 9950}, -1},
+        {"delete Travel (its sessions go to No Category, which has no rate)",
+         [this](World& w) {
+             CategoryWindows::ApplyDeletions({w.travel}, {app->CatKeeper->GetNoCategory()}, QStringLiteral("refused"));
+             return std::shared_ptr<Session>();
+         },
+         {0, 0, 0, 5525, 9950}, -1},
+        {"merge Plain into Other (the same rules)",
+         [this](World& w) {
+             app->ProjectKeeper->MergeProjects(w.other, w.plain);
+             return std::shared_ptr<Session>();
+         },
+         {8000, 9500, 5000, 5525, 9950}, -1},
+        {"merge Plain into Acme (Ann's own rate)",
+         [this](World& w) {
+             app->ProjectKeeper->MergeProjects(acme, w.plain);
+             return std::shared_ptr<Session>();
+         },
+         {5525, 9500, 5525, 5525, 9950}, -1},
+        {"move to Other by the project menu (the category follows to Admin)",
+         [](World& w) {
+             MovingPopup::Move({w.s[Hand], w.s[Rules]}, w.other);
+             return std::shared_ptr<Session>();
+         },
+         {8000, 9500, 5000, 5525, 9950}, -1},
+        {"move to Acme by the project menu",
+         [this](World& w) {
+             MovingPopup::Move({w.s[Hand], w.s[Rules]}, acme);
+             return std::shared_ptr<Session>();
+         },
+         {5525, 9500, 5525, 5525, 9950}, -1},
+        {"Edit Category: 70.00 for all sessions (sets rates by the rules)",
+         [&](World& w) { return bySpecificRate(w, true); }, {7000, 7000, 7000, 5525, 4475}, -1},
+        {"Edit Category: 70.00 for the sessions at the old rate",
+         [&](World& w) { return bySpecificRate(w, false); }, {8000, 9500, 7000, 5525, 9950}, -1},
+        {"away Move of 45 minutes into Acme",
+         [this](World& w) {
+             auto running = w.plain->AddSession(Date::now(), 0, QStringLiteral("running"), w.travel, Currency(),
+                                                Currency(), QString(), true, false, me(), false, QString(), true,
+                                                false);
+             running->StartTiming(false);
+             advance(3600);
+             Date away = Date::now();
+             away.SetTotalSeconds(away.TotalSeconds() - 45 * 60);
+             QPointer<Away_win> window = new Away_win(away, running);
+             window->show();
+             window->SetCurrentProject(acme);
+             window->CatChanger->SetCurrent(w.travel);
+             EXPECT_TRUE(window->PutRadio->isChecked());
+             window->OK_Action();
+             delete window.data();
+             running->StopTiming(true, true);
+             for (const auto& s : acme->GetAllSessions())
+                 if (s && !s->Invisible() && s->GetTimeUnrounded() == 45 * 60)
+                     return s;
+             return std::shared_ptr<Session>();
+         },
+         {8000, 9500, 5000, 5525, 9950}, 5525},
+        {"paste the session rated by hand",
+         [this](World& w) {
+             putOnClipboard(w.s[Hand]->GetUID());
+             const auto before = w.plain->GetAllSessions().size();
+             const auto into = makeList(true);
+             into->ShowAllProjects = false;
+             into->myProjects = {nullptr, w.plain};
+             into->mEditPaste();
+             deliver();
+             EXPECT_EQ(w.plain->GetAllSessions().size(), before + 1);
+             return w.plain->GetAllSessions().back();
+         },
+         {8000, 9500, 5000, 5525, 9950}, 8000},
+        {"duplicate the sessions rated by hand",
+         [this](World& w) {
+             list->myProjects = {nullptr, acme, w.plain, w.archived};
+             list->UpdateSessions();
+             select({QStringLiteral("hand"), QStringLiteral("bob")});
+             EXPECT_TRUE(list->_EditDuplicateSession_Action());
+             deliver();
+             std::shared_ptr<Session> copy;
+             for (const auto& s : w.plain->GetAllSessions())
+                 if (s && s != w.s[Hand] && s->Comment() == QLatin1String("hand"))
+                     copy = s;
+             for (const auto& s : acme->GetAllSessions())
+                 if (s && s != w.s[Bob] && s->Comment() == QLatin1String("bob"))
+                     EXPECT_EQ(s->StoredRate(), cents(9950)) << "the other copy";
+             return copy;
+         },
+         {8000, 9500, 5000, 5525, 9950}, 8000},
+        {"import a line into Acme", [&](World& w) { return imported(w, acme); }, {8000, 9500, 5000, 5525, 9950},
+         5525},
+        {"import a line into Plain", [&](World& w) { return imported(w, w.plain); },
+         {8000, 9500, 5000, 5525, 9950}, 5000},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ++n;
+        World w;
+        w.travel = newCategory(QStringLiteral("Travel %1").arg(n), cents(5000));
+        w.admin = newCategory(QStringLiteral("Admin %1").arg(n), cents(5000));
+        w.meals = newCategory(QStringLiteral("Meals %1").arg(n), cents(6000));
+        w.plain = newProject(QStringLiteral("Plain %1").arg(n));
+        w.other = newProject(QStringLiteral("Other %1").arg(n));
+        w.archived = newProject(QStringLiteral("Archived %1").arg(n));
+        for (const auto& p : {w.plain, w.archived, acme})
+            p->SetDefaultCategory(w.travel);
+        w.other->SetDefaultCategory(w.admin);
+        const auto add = [&](const std::shared_ptr<Project>& p, const std::shared_ptr<cEmployee>& member,
+                             const char* notes, int64_t byHand) {
+            auto s = p->AddSession(when(), kTwoHours, QString::fromLatin1(notes), w.travel, Currency(), Currency(),
+                                   QString(), true, false, member, false, QString(), true, false);
+            if (byHand)
+                s->SetRate(cents(byHand));
+            return s;
+        };
+        w.s[Hand] = add(w.plain, me(), "hand", 8000);
+        w.s[Archived] = add(w.archived, me(), "archived", 9500);
+        w.s[Rules] = add(w.plain, me(), "rules", 0);
+        w.s[Member] = add(acme, me(), "member", 0);
+        w.s[Bob] = add(acme, bob, "bob", 9950);
+        w.archived->SetArchived(true);
+        deliver();
+        ASSERT_EQ(w.s[Rules]->StoredRate(), cents(5000));
+        ASSERT_EQ(w.s[Member]->StoredRate(), cents(5525));
+
+        const auto made = r.run(w);
+        deliver();
+        const char* names[kSessions] = {"hand", "archived", "rules", "member", "bob"};
+        for (int i = 0; i < kSessions; ++i) {
+            EXPECT_EQ(w.s[i]->StoredRate().toString(), cents(r.cents[i]).toString()) << names[i];
+            EXPECT_EQ(w.s[i]->GetMoney(true, true).toString(), cents(2 * r.cents[i]).toString())
+                << names[i] << ": two hours";
+        }
+        if (r.madeCents >= 0) {
+            ASSERT_TRUE(made) << "the command's session";
+            EXPECT_EQ(made->StoredRate().toString(), cents(r.madeCents).toString()) << "the command's session";
+        }
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s && !s->Invisible() && !s->Deleted())
+                s->Delete(false, nullptr, false, false);
+        deliver();
+        list->myProjects = {nullptr, acme, probono, plain, other};
+        list->UpdateSessions();
     }
 }
 

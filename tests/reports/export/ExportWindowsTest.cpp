@@ -151,7 +151,8 @@ TEST_F(ExportFixture, AnAsciiPresetExportIsTheListsTextByteForByte) {
         TestFiles::readFile(TestFiles::fixtures(QStringLiteral("export/bonus-text.txt"))).split('\n');
     QList<QByteArray> lines = bytes.split('\n');
     ASSERT_GE(lines.size(), 4) << bytes.toStdString();
-    EXPECT_TRUE(lines.first().startsWith("Multiple Projects: ")) << lines.first().toStdString();
+    // Both exported sessions are of one project: the header names it.
+    EXPECT_TRUE(lines.first().startsWith("Smith, Jones: ")) << lines.first().toStdString();
     lines.removeFirst();
     int sessionLines = 0;
     for (const QByteArray& line : lines) {

@@ -3,6 +3,7 @@
 // and by category, two subtotal levels and a selection, with and without
 // expenses whose amount includes tax, with none, one or two taxes.
 #include "tests/ui/main/SessionListFixture.h"
+#include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 
@@ -262,6 +263,50 @@ TEST_F(InvoiceMoney, AFixtureToCheckByHand) {
               "Time 2h: $100.00; expenses $31.90; total $131.90\n"
               "Tax 19% $22.80, 5% $6.00 ($28.80); to pay $160.70");
     EXPECT_TRUE(website->Notes().startsWith("3/2/26 Invoice #7 ($160.70) made. Status: UNPAID\n"));
+}
+
+// Sessions changed elsewhere while the window is open: its Total is what
+// the list and the invoice it makes bill, after a change heard on the
+// session bus, after a refresh of every window and once it is activated.
+TEST_F(InvoiceMoney, TheTotalFollowsSessionsChangedWhileTheWindowIsOpen) {
+    list = makeList(true);  // hears the session bus, as a window's list does
+    auto layout = sessionAt(website, 2026, 2, 3, 9, 3600, QStringLiteral("Layout"), design);
+    auto review = sessionAt(website, 2026, 2, 10, 13, 1800, QStringLiteral("Review"), design);
+    fill(true, {});
+    InvoiceGenerator& w = open();
+    w.show();
+    EXPECT_EQ(w.Total->text(), "$75.00");
+    const auto settle = [this] {
+        flush();
+        QCoreApplication::processEvents();
+    };
+
+    layout->SetDurationNotIncludingRunningTimer(7200);
+    settle();
+    EXPECT_EQ(w.Total->text(), "$125.00") << "a session's new duration";
+    expense(12, 1234, false, QStringLiteral("Fonts"));
+    settle();
+    EXPECT_EQ(w.Total->text(), "$137.34") << "an expense added";
+    review->Delete(false, nullptr, false, false);
+    settle();
+    EXPECT_EQ(w.Total->text(), "$112.34") << "a session deleted";
+
+    // A change no post told, and the list read again.
+    const auto unheard = [&](int64_t seconds) {
+        layout->Freeze = true;
+        layout->SetDurationNotIncludingRunningTimer(seconds);
+        layout->Freeze = false;
+        list->UpdateSessions();
+    };
+    unheard(5400);
+    app->UpdateAllWindows();
+    settle();
+    EXPECT_EQ(w.Total->text(), "$87.34") << "a refresh of every window";
+    unheard(3600);
+    ASSERT_TRUE(ActivateAgain(&w));
+    settle();
+    EXPECT_EQ(w.Total->text(), "$62.34") << "the window activated again";
+    EXPECT_EQ(w.GetTotalMoney(true, true, false), Currency::fromCents(6234)) << "what the invoice bills";
 }
 
 TEST_F(InvoiceMoney, ThePeriodIsTheListsDateRange) {

@@ -2,6 +2,7 @@
 // its address and tax fields, templates, totals and the Make Invoice run
 // over a real session list with subtotal and blank rows.
 #include "tests/ui/main/SessionListFixture.h"
+#include "tests/support/ActivateAgain.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -447,6 +449,39 @@ TEST_F(InvoiceV1, DatesAndTotalFollowHideHiddenAndShowWhat) {
     EXPECT_EQ(win->WhenTo->text(), today);
     EXPECT_EQ(win->Total->text(), "$0");
     delete win.data();
+}
+
+// Sessions changed elsewhere while the window is open: the Total it shows is
+// what the list and its invoice bill, after the change is heard and once the
+// window is activated.
+TEST_F(InvoiceV1, TheTotalFollowsSessionsChangedWhileTheWindowIsOpen) {
+    list = makeList(true);  // hears the session bus, as the report's list does
+    auto a = sessionAt(design, 2026, 3, 10, 9, 3600, QStringLiteral("a"));
+    a->SetRate(Currency::fromUnits(50));
+    fill();
+    open();
+    win->show();
+    EXPECT_EQ(win->Total->text(), "$50.00");
+    const auto settle = [this] {
+        flush();
+        QCoreApplication::processEvents();
+    };
+    a->SetDurationNotIncludingRunningTimer(5400);
+    settle();
+    EXPECT_EQ(win->Total->text(), "$75.00") << "a session's new duration";
+    auto b = sessionAt(design, 2026, 3, 11, 9, 1800, QStringLiteral("b"));
+    b->SetRate(Currency::fromUnits(50));
+    settle();
+    EXPECT_EQ(win->Total->text(), "$100.00") << "a session added";
+
+    // A change no post told, and the list read again.
+    a->Freeze = true;
+    a->SetDurationNotIncludingRunningTimer(3600);
+    a->Freeze = false;
+    list->UpdateSessions();
+    ASSERT_TRUE(ActivateAgain(win));
+    settle();
+    EXPECT_EQ(win->Total->text(), "$75.00") << "the window activated again";
 }
 
 namespace {
