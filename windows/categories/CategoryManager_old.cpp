@@ -21,10 +21,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -125,6 +127,14 @@ int CategoryManager_old::OpeningHeight(int rows, int availableHeight) {
 
 void CategoryManager_old::Init() {
     CatBox->Init(this);
+    CatBox->NoteShown();
+    if (App* app = App::instance(); app && !mRefreshRegistered) {
+        mRefreshRegistered = true;
+        app->OnFullRefresh(this, [self = QPointer<CategoryManager_old>(this)] {
+            if (self)
+                self->RefreshList();
+        });
+    }
     QScreen* screen = Utils::GetMyScreen(this, false);
     if (!screen)
         return;
@@ -136,6 +146,33 @@ void CategoryManager_old::Init() {
 
 void CategoryManager_old::Update() {
     CatBox->Populate();
+    CatBox->NoteShown();
+}
+
+void CategoryManager_old::ReplayFrozenUpdates() {
+    RefreshList();
+}
+
+void CategoryManager_old::RefreshList() {
+    try {
+        App* app = App::instance();
+        if (!app || !app->CatKeeper)
+            return;
+        if (!CatBox->EditedSinceShown() && DeletedCategories.empty()) {
+            const auto chosen = CatBox->SelectedCategories();
+            Update();
+            CatBox->SelectCategories(chosen);
+            return;
+        }
+        CatBox->RefreshRows();
+        for (const auto& cat : app->CatKeeper->GetAll(true))
+            if (cat && !CatBox->HoldsCategory(cat) &&
+                std::find(DeletedCategories.begin(), DeletedCategories.end(), cat) == DeletedCategories.end())
+                CatBox->InsertCurrent(cat, true);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("CategoryManager_old.RefreshList"), 3, std::current_exception());
+    }
 }
 
 void CategoryManager_old::ChangeCatName(const QString& oldName, const QString& newName,

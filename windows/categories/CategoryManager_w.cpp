@@ -15,9 +15,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -157,7 +160,51 @@ int CategoryManager_w::OpeningHeight(int rows, int availableHeight) {
 void CategoryManager_w::Init() {
     CatBox->Init(this, false);
     ArchiveBox->Init(this, true);
+    CatBox->NoteShown();
+    ArchiveBox->NoteShown();
     placeWindow();
+    if (App* app = App::instance(); app && !mRefreshRegistered) {
+        mRefreshRegistered = true;
+        app->OnFullRefresh(this, [self = QPointer<CategoryManager_w>(this)] {
+            if (self)
+                self->RefreshLists();
+        });
+    }
+}
+
+void CategoryManager_w::ReplayFrozenUpdates() {
+    RefreshLists();
+}
+
+void CategoryManager_w::RefreshLists() {
+    try {
+        App* app = App::instance();
+        if (!app || !app->CatKeeper)
+            return;
+        if (!CatBox->EditedSinceShown() && !ArchiveBox->EditedSinceShown() && DeletedCategories.empty()) {
+            // Nothing of the user's to keep: the lists are made again, as
+            // opening the window makes them, the selection kept.
+            for (ManagerBoxCat* box : {CatBox, ArchiveBox}) {
+                const auto chosen = box->SelectedCategories();
+                box->Populate(box == ArchiveBox);
+                box->SelectCategories(chosen);
+                box->NoteShown();
+            }
+            return;
+        }
+        // The user's order, dividers and moves stand; each row shows its
+        // category as it is now, and one new to the store joins the end of
+        // its list.
+        CatBox->RefreshRows();
+        ArchiveBox->RefreshRows();
+        for (const auto& cat : app->CatKeeper->GetCatListByCategory(true))
+            if (cat && !CatBox->HoldsCategory(cat) && !ArchiveBox->HoldsCategory(cat) &&
+                std::find(DeletedCategories.begin(), DeletedCategories.end(), cat) == DeletedCategories.end())
+                (cat->Archived() ? ArchiveBox : CatBox)->InsertCurrent(cat, true);
+    } catch (...) {
+        rethrowIfEnding(std::current_exception());
+        Debug::WarningFor(QStringLiteral("CategoryManager_w.RefreshLists"), 3, std::current_exception());
+    }
 }
 
 void CategoryManager_w::placeWindow() {

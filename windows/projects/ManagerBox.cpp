@@ -201,6 +201,65 @@ void ManagerBox::Populate(const std::vector<std::shared_ptr<Project>>* projects)
     }
 }
 
+std::vector<std::pair<const Project*, bool>> ManagerBox::shownRows() const {
+    std::vector<std::pair<const Project*, bool>> rows;
+    rows.reserve(size_t(topLevelItemCount()));
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const ManagerRow* row = Row(i);
+        rows.emplace_back(row->project.get(), !row->isDivider() && row->checkState(0) == Qt::Checked);
+    }
+    return rows;
+}
+
+void ManagerBox::RefreshRows() {
+    App* app = App::instance();
+    const auto store = app ? app->ProjectKeeper : nullptr;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i) {
+        ManagerRow* row = Row(i);
+        if (row->isDivider() || !row->project)
+            continue;
+        const auto& p = row->project;
+        if (p->Deleted() || (store && store->FindProjectByUID(p->GetUID()) != p)) {
+            delete takeTopLevelItem(i);
+            continue;
+        }
+        row->setText(1, p->Name());
+        try {
+            row->created = p->Created;
+            row->setText(2, Utils::ShortDateWorking(p->Created));
+        } catch (...) {
+            rethrowIfEnding(std::current_exception());
+            Debug::WarningFor(QStringLiteral("ManagerBox.RefreshRows"), 3, std::current_exception());
+        }
+    }
+}
+
+bool ManagerBox::HoldsProject(const std::shared_ptr<Project>& project) const {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (Row(i)->project == project)
+            return true;
+    return false;
+}
+
+void ManagerBox::AppendRow(const std::shared_ptr<Project>& project) {
+    if (project)
+        addTopLevelItem(makeProjectRow(project, false));
+}
+
+std::vector<std::shared_ptr<Project>> ManagerBox::SelectedProjects() const {
+    std::vector<std::shared_ptr<Project>> chosen;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (Row(i)->isSelected() && Row(i)->project)
+            chosen.push_back(Row(i)->project);
+    return chosen;
+}
+
+void ManagerBox::SelectProjects(const std::vector<std::shared_ptr<Project>>& projects) {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (const auto& p = Row(i)->project)
+            Row(i)->setSelected(std::find(projects.begin(), projects.end(), p) != projects.end());
+}
+
 void ManagerBox::CheckFavorites(const std::vector<std::shared_ptr<Project>>& favourites) {
     QSet<const Project*> favourite;
     for (const auto& p : favourites)
