@@ -27,6 +27,7 @@
 #include "reports/chart/GraphLargeWin.h"
 #include "tests/support/WaitUntil.h"
 #include "windows/categories/CategoryManager_old.h"
+#include "windows/preferences/Pref_win.h"
 #include "windows/categories/CategoryManager_w.h"
 #include "windows/categories/ManagerBoxCat.h"
 #include "windows/projects/ManagerBox.h"
@@ -472,6 +473,41 @@ TEST_F(ListsAfterFreeze, EveryWindowShowsWhatAFreshBuildShowsAfterAFreezeOfAnySi
                 EXPECT_NE(after[i].second.toStdString(), before[i].second.toStdString())
                     << after[i].first << ": the changes reached it";
         }
+        closeAll();
+    }
+}
+
+// The preferences that change how every list writes its lines (the duration
+// style, relative dates) ask for the full refresh themselves: every window's
+// list then shows what a fresh build of it shows.
+TEST_F(ListsAfterFreeze, APreferenceThatRefreshesEveryWindowReachesEveryList) {
+    const struct {
+        const char* name;
+        std::function<void(Pref_win*)> change;
+    } changes[] = {
+        {"durations shown as 1.5h", [](Pref_win* w) { w->pmDurationType->setCurrentIndex(2); }},
+        {"dates shown without Today and Yesterday", [](Pref_win* w) { w->cbRelativeDates->click(); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(openFile());
+        SessionBox_o* lists[] = {openList(Kind::Main, {2, 4}, true, false), openList(Kind::Report, {2, 4}, true, false),
+                                 openList(Kind::ProjectWindow, {2, 4}, true, false)};
+        QStringList before;
+        for (SessionBox_o* list : lists)
+            before << listing(*list);
+        Pref_win* prefs = Pref_win::Instance();
+        prefs->show();
+        c.change(prefs);
+        deliver();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i == 0 ? "main window" : i == 1 ? "report window" : "version-1 window");
+            const QString after = listing(*lists[i]);
+            EXPECT_NE(after.toStdString(), before[i].toStdString()) << "the change reached the list";
+            lists[i]->UpdateSessions();
+            EXPECT_EQ(after.toStdString(), listing(*lists[i]).toStdString());
+        }
+        delete prefs;
         closeAll();
     }
 }
