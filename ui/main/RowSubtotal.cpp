@@ -949,14 +949,20 @@ void RowSubtotal::takeMovedSessionRows() {
     }
 }
 
-void RowSubtotal::mergeIntoSessionRows(const std::vector<std::shared_ptr<RowData>>& made, int sort) {
-    std::vector<DetailKey> madeKeys;
-    madeKeys.reserve(made.size());
-    for (const auto& row : made) {
+std::vector<RowSubtotal::DetailKey> RowSubtotal::placeAllBy(const std::vector<std::shared_ptr<RowData>>& rows,
+                                                             int sort) {
+    std::vector<DetailKey> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) {
         if (!row)
             throw NilObjectException(QStringLiteral("missing row"));
-        madeKeys.push_back(placeBy(*row, sort));
+        keys.push_back(placeBy(*row, sort));
     }
+    return keys;
+}
+
+void RowSubtotal::mergeIntoSessionRows(const std::vector<std::shared_ptr<RowData>>& made, int sort) {
+    std::vector<DetailKey> madeKeys = placeAllBy(made, sort);
     std::vector<std::shared_ptr<RowData>> joining = made;
     sortByKeys(joining, madeKeys);
     std::sort(madeKeys.begin(), madeKeys.end());
@@ -978,14 +984,7 @@ void RowSubtotal::mergeIntoSessionRows(const std::vector<std::shared_ptr<RowData
 void RowSubtotal::SortRowDataList() {
     settleSessionRows();
     mRowKeys.clear();
-    const int key = detailSort();
-    std::vector<DetailKey> keys;
-    keys.reserve(RowDataList.size());
-    for (const auto& row : RowDataList) {
-        if (!row)
-            throw NilObjectException(QStringLiteral("missing row"));
-        keys.push_back(placeBy(*row, key));
-    }
+    const std::vector<DetailKey> keys = placeAllBy(RowDataList, detailSort());
     if (!keys.empty())
         sortByKeys(RowDataList, keys);
     else

@@ -470,6 +470,8 @@ private:
     // The row is placed by its session's key now: that key is kept as the
     // one its line stands by, and returned.
     DetailKey placeBy(RowData& row, int sort);
+    // placeBy for each row, the keys in the rows' order.
+    std::vector<DetailKey> placeAllBy(const std::vector<std::shared_ptr<RowData>>& rows, int sort);
     // The session rows of sessions that stayed in this row but whose key
     // moved them from their place (their posts were heard as changes): each
     // is taken out of the row's books to be placed again by ShowDetails,

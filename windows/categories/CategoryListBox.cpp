@@ -1,9 +1,7 @@
 #include "windows/categories/CategoryListBox.h"
 
-#include "core/App.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsLists.h"
-#include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "platform/RuntimeException.h"
 #include "windows/categories/CategoryWindows.h"
@@ -65,13 +63,11 @@ std::vector<const Category*> CategoryListBox::shownRows() const {
 }
 
 void CategoryListBox::RefreshRows() {
-    App* app = App::instance();
-    const auto store = app ? app->CatKeeper : nullptr;
     for (int i = RowCount() - 1; i >= 0; --i) {
         const auto cat = CategoryAt(i);
         if (!cat)
             continue;
-        if (cat->Deleted() || (store && store->FindCategoryByUID(cat->GetUID()) != cat)) {
+        if (cat->Deleted() || !CategoryWindows::StoreHolds(cat)) {
             delete takeTopLevelItem(i);
             continue;
         }

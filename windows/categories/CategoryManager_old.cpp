@@ -26,7 +26,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -155,20 +154,9 @@ void CategoryManager_old::ReplayFrozenUpdates() {
 
 void CategoryManager_old::RefreshList() {
     try {
-        App* app = App::instance();
-        if (!app || !app->CatKeeper)
-            return;
-        if (!CatBox->EditedSinceShown() && DeletedCategories.empty()) {
-            const auto chosen = CatBox->SelectedCategories();
-            Update();
-            CatBox->SelectCategories(chosen);
-            return;
-        }
-        CatBox->RefreshRows();
-        for (const auto& cat : app->CatKeeper->GetAll(true))
-            if (cat && !CatBox->HoldsCategory(cat) &&
-                std::find(DeletedCategories.begin(), DeletedCategories.end(), cat) == DeletedCategories.end())
-                CatBox->InsertCurrent(cat, true);
+        CategoryWindows::FollowStore(
+            {CatBox}, DeletedCategories, [this](CategoryListBox&) { CatBox->Populate(); },
+            [this](const Category&) -> CategoryListBox* { return CatBox; });
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("CategoryManager_old.RefreshList"), 3, std::current_exception());

@@ -178,29 +178,10 @@ void CategoryManager_w::ReplayFrozenUpdates() {
 
 void CategoryManager_w::RefreshLists() {
     try {
-        App* app = App::instance();
-        if (!app || !app->CatKeeper)
-            return;
-        if (!CatBox->EditedSinceShown() && !ArchiveBox->EditedSinceShown() && DeletedCategories.empty()) {
-            // Nothing of the user's to keep: the lists are made again, as
-            // opening the window makes them, the selection kept.
-            for (ManagerBoxCat* box : {CatBox, ArchiveBox}) {
-                const auto chosen = box->SelectedCategories();
-                box->Populate(box == ArchiveBox);
-                box->SelectCategories(chosen);
-                box->NoteShown();
-            }
-            return;
-        }
-        // The user's order, dividers and moves stand; each row shows its
-        // category as it is now, and one new to the store joins the end of
-        // its list.
-        CatBox->RefreshRows();
-        ArchiveBox->RefreshRows();
-        for (const auto& cat : app->CatKeeper->GetCatListByCategory(true))
-            if (cat && !CatBox->HoldsCategory(cat) && !ArchiveBox->HoldsCategory(cat) &&
-                std::find(DeletedCategories.begin(), DeletedCategories.end(), cat) == DeletedCategories.end())
-                (cat->Archived() ? ArchiveBox : CatBox)->InsertCurrent(cat, true);
+        CategoryWindows::FollowStore(
+            {CatBox, ArchiveBox}, DeletedCategories,
+            [this](CategoryListBox& list) { static_cast<ManagerBoxCat&>(list).Populate(&list == ArchiveBox); },
+            [this](const Category& cat) -> CategoryListBox* { return cat.Archived() ? ArchiveBox : CatBox; });
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("CategoryManager_w.RefreshLists"), 3, std::current_exception());

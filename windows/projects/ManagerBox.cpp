@@ -169,18 +169,22 @@ ManagerRow* ManagerBox::makeProjectRow(const std::shared_ptr<Project>& project, 
     row->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
     row->setTextAlignment(0, Qt::AlignCenter);
     row->project = project;
-    row->setText(1, project->Name());
+    writeProject(*row, QStringLiteral("ManagerBox.AddRow"));
+    return row;
+}
+
+void ManagerBox::writeProject(ManagerRow& row, const QString& context) {
+    row.setText(1, row.project->Name());
     try {
-        row->created = project->Created;
-        row->setText(2, Utils::ShortDateWorking(project->Created));
+        row.created = row.project->Created;
+        row.setText(2, Utils::ShortDateWorking(row.project->Created));
     } catch (...) {
         rethrowIfEnding(std::current_exception());
-        row->created.reset();
-        row->setText(2, QString());
-        Debug::WarningFor(QStringLiteral("ManagerBox.AddRow"), 3, std::current_exception());
+        row.created.reset();
+        row.setText(2, QString());
+        Debug::WarningFor(context, 3, std::current_exception());
         beep();
     }
-    return row;
 }
 
 ManagerRow* ManagerBox::makeDividerRow() {
@@ -223,14 +227,7 @@ void ManagerBox::RefreshRows() {
             delete takeTopLevelItem(i);
             continue;
         }
-        row->setText(1, p->Name());
-        try {
-            row->created = p->Created;
-            row->setText(2, Utils::ShortDateWorking(p->Created));
-        } catch (...) {
-            rethrowIfEnding(std::current_exception());
-            Debug::WarningFor(QStringLiteral("ManagerBox.RefreshRows"), 3, std::current_exception());
-        }
+        writeProject(*row, QStringLiteral("ManagerBox.RefreshRows"));
     }
 }
 

@@ -112,6 +112,9 @@ protected:
 
 private:
     ManagerRow* makeProjectRow(const std::shared_ptr<Project>& project, bool ticked);
+    // Writes the row's project's name and creation date; a date that cannot
+    // be read leaves the cell empty, is logged under the context and beeps.
+    void writeProject(ManagerRow& row, const QString& context);
     static ManagerRow* makeDividerRow();
     int firstSelectedIndex() const;
     void beep() const;
