@@ -154,11 +154,6 @@ void App::OnFullRefresh(QObject* holder, std::function<void()> refresh) {
     m_fullRefreshes.push_back({holder, std::move(refresh)});
 }
 
-int App::FullRefreshHolders() const {
-    return int(std::count_if(m_fullRefreshes.begin(), m_fullRefreshes.end(),
-                             [](const FullRefresh& r) { return !r.holder.isNull(); }));
-}
-
 void App::UpdateMenusAndDock() {
     try {
         const auto windows = QApplication::topLevelWidgets();

@@ -227,8 +227,6 @@ public:
     // shown to the user registers once, when it is made; the entry goes with
     // the holder. Main thread.
     void OnFullRefresh(QObject* holder, std::function<void()> refresh);
-    // The holders registered now (those gone are not counted).
-    int FullRefreshHolders() const;
     // Tells menusAndDockUpdateRequested when a window is visible.
     void UpdateMenusAndDock();
     // Tells syncSpinnerRequested on the main thread.
